@@ -1,0 +1,10 @@
+# One test program per folder of tests: every *_test.cpp under DIR, linked with LIBS.
+function(tavn_add_test_dir NAME DIR)
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${DIR}/*_test.cpp")
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${NAME} ${_sources})
+  target_link_libraries(${NAME} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60)
+endfunction()
