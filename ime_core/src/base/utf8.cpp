@@ -1,0 +1,132 @@
+#include "ime_core/base/utf8.h"
+
+namespace tavn {
+
+namespace {
+
+// Bounds of the second byte after each lead byte; later continuation bytes are 80..BF.
+struct LeadInfo {
+  std::uint8_t length;
+  std::uint8_t second_low;
+  std::uint8_t second_high;
+};
+
+LeadInfo lead_info(std::uint8_t b) {
+  if (b < 0x80) return {1, 0, 0};
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};
+  if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return {3, 0x80, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};
+  if (b == 0xF0) return {4, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// Number of bytes of the longest prefix at `p` that is a valid start of a sequence (at least 1),
+// and whether the sequence is complete.
+std::size_t valid_prefix(const std::uint8_t* p, std::size_t n, bool& complete) {
+  complete = false;
+  LeadInfo info = lead_info(p[0]);
+  if (info.length == 0) return 1;
+  if (info.length == 1) {
+    complete = true;
+    return 1;
+  }
+  std::size_t i = 1;
+  for (; i < info.length; ++i) {
+    if (i >= n) return i;
+    std::uint8_t low = i == 1 ? info.second_low : 0x80;
+    std::uint8_t high = i == 1 ? info.second_high : 0xBF;
+    if (p[i] < low || p[i] > high) return i;
+  }
+  complete = true;
+  return info.length;
+}
+
+}  // namespace
+
+std::size_t utf8_sequence_length(std::string_view text) {
+  if (text.empty()) return 0;
+  bool complete = false;
+  std::size_t n = valid_prefix(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), complete);
+  return complete ? n : 0;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // ASCII runs are the common case in asset files.
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    bool complete = false;
+    std::size_t len = valid_prefix(p + i, n - i, complete);
+    if (!complete) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string utf8_lossy(ByteSpan bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    bool complete = false;
+    std::size_t len = valid_prefix(p + i, n - i, complete);
+    if (complete) {
+      out.append(reinterpret_cast<const char*>(p + i), len);
+    } else {
+      out.append("\xEF\xBF\xBD");
+    }
+    i += len;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+char32_t next_code_point(std::string_view& text) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  char32_t c;
+  std::size_t len;
+  if (p[0] < 0x80) {
+    c = p[0];
+    len = 1;
+  } else if (p[0] < 0xE0) {
+    c = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+    len = 2;
+  } else if (p[0] < 0xF0) {
+    c = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    len = 3;
+  } else {
+    c = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+    len = 4;
+  }
+  text.remove_prefix(len);
+  return c;
+}
+
+}  // namespace tavn
