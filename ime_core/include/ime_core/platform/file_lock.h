@@ -1,0 +1,38 @@
+#pragma once
+// A lock over a lock file, shared between processes and between threads of one process (each
+// FileLock object is its own holder). flock locks belong to the open file, so two objects over the
+// same path exclude each other even in one process, and closing one never drops another's lock.
+// Error texts are the OS messages.
+#include <filesystem>
+
+#include "ime_core/base/result.h"
+
+namespace tavn {
+
+class FileLock {
+ public:
+  // Opens the lock file, creating it (0600) when it is missing. Nothing is locked yet.
+  static Result<FileLock> open(const std::filesystem::path& path);
+
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  // Closing the file releases any lock still held.
+  ~FileLock();
+
+  // Block until granted. Changing between shared and exclusive is not atomic: the lock may be
+  // released for a moment in between.
+  Result<void> lock_shared();
+  Result<void> lock_exclusive();
+  // False when another holder has the file locked.
+  Result<bool> try_lock_exclusive();
+  Result<void> unlock();
+
+ private:
+  explicit FileLock(int fd) noexcept : fd_(fd) {}
+
+  int fd_ = -1;
+};
+
+}  // namespace tavn

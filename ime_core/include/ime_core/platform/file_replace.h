@@ -1,0 +1,26 @@
+#pragma once
+// Durable file updates: a reader sees either the old file or the new one, never a torn write,
+// and the change survives a crash once the call returns. Error texts are the OS messages.
+#include <sys/types.h>
+
+#include <filesystem>
+
+#include "ime_core/base/bytes.h"
+#include "ime_core/base/result.h"
+
+namespace tavn {
+
+// fsync of an open descriptor, or of the file or folder at path.
+Result<void> flush_file(int fd);
+Result<void> flush_file(const std::filesystem::path& path);
+
+// Renames from over to (an existing to is replaced in one step), then flushes the folder so the
+// new name is on disk.
+Result<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Writes bytes to a hidden temporary in path's folder, flushes it and renames it over path. On
+// failure path is left as it was and the temporary is removed. mode is the new file's permission
+// (less the umask), so a secret can be written 0600 from the start.
+Result<void> write_file_atomically(const std::filesystem::path& path, ByteSpan bytes, mode_t mode = 0666);
+
+}  // namespace tavn

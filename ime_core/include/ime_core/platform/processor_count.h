@@ -1,0 +1,9 @@
+#pragma once
+// How many threads the machine can run at once; sizes worker fan-outs.
+
+namespace tavn {
+
+// Never 0, even where the count cannot be found.
+unsigned processor_count();
+
+}  // namespace tavn

@@ -1,0 +1,63 @@
+#include "ime_core/platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace tavn {
+namespace {
+
+// 0 or the errno of flock; a wait cut short by a signal is resumed.
+int flock_retrying(int fd, int operation) {
+  while (::flock(fd, operation) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+Result<void> apply(int fd, int operation) {
+  if (int error = flock_retrying(fd, operation); error != 0) return fail(std::system_category().message(error));
+  return {};
+}
+
+}  // namespace
+
+Result<FileLock> FileLock::open(const std::filesystem::path& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fail(std::system_category().message(errno));
+  return FileLock(fd);
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<void> FileLock::lock_shared() { return apply(fd_, LOCK_SH); }
+Result<void> FileLock::lock_exclusive() { return apply(fd_, LOCK_EX); }
+Result<void> FileLock::unlock() { return apply(fd_, LOCK_UN); }
+
+Result<bool> FileLock::try_lock_exclusive() {
+  int error = flock_retrying(fd_, LOCK_EX | LOCK_NB);
+  if (error == 0) return true;
+  if (error == EWOULDBLOCK) return false;
+  return fail(std::system_category().message(error));
+}
+
+}  // namespace tavn

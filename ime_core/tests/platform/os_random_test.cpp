@@ -1,0 +1,34 @@
+#include "ime_core/platform/os_random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace tavn {
+namespace {
+
+TEST(OsRandom, CallsGiveDifferentBytes) {
+  std::array<std::uint8_t, 32> a{};
+  std::array<std::uint8_t, 32> b{};
+  ASSERT_TRUE(os_random_bytes(a).has_value());
+  ASSERT_TRUE(os_random_bytes(b).has_value());
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, (std::array<std::uint8_t, 32>{}));
+}
+
+TEST(OsRandom, HexNamesAreLowercaseHexOfTwiceTheLength) {
+  for (std::size_t n : {0u, 1u, 8u, 33u}) {
+    Result<std::string> name = random_hex_name(n);
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->size(), 2 * n);
+    EXPECT_TRUE(std::all_of(name->begin(), name->end(),
+                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        << *name;
+  }
+  EXPECT_NE(random_hex_name(16).value(), random_hex_name(16).value());
+}
+
+}  // namespace
+}  // namespace tavn
