@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,20 +76,35 @@ struct ImlxImage {
 
   std::uint64_t section(ImlxSection s) const { return section_start[static_cast<std::size_t>(s)]; }
 
-  // Pokes for damaging a field; they grow nothing and assert the offset lies inside the image.
+  // File offset of entry `index` of a section, by the section's entry width (1 for the blobs,
+  // 4 for u32 tables, 8 for pair tables, 16 for the evidence rows). Throws for an absent section,
+  // so a test cannot poke a section the file does not have.
+  std::uint64_t at(ImlxSection s, std::uint64_t index = 0) const;
+
+  // Pokes for damaging a field; they grow nothing and throw std::out_of_range unless the field
+  // lies inside the image.
   void put_u8(std::uint64_t offset, std::uint8_t value);
   void put_u32(std::uint64_t offset, std::uint32_t value);
   void put_u64(std::uint64_t offset, std::uint64_t value);
   void put_f64(std::uint64_t offset, double value);
+  void put_bytes(std::uint64_t offset, std::string_view bytes);
+  std::uint32_t get_u32(std::uint64_t offset) const;
   void truncate(std::uint64_t length);
 
-  // Writes the checksum that the version defines (nothing for version 1).
+  // Writes the checksum that the version defines (nothing for version 1, nor when the image is
+  // too short to hold the field).
   void seal();
+  // Throws std::runtime_error when the file cannot be written.
   void write_to(const std::filesystem::path& path) const;
 };
 
-// Builds a sealed image from the tables.
+// Builds a sealed image from the tables. Throws std::invalid_argument when the tables cannot be
+// written at all (per-word or per-row tables of the wrong length, extra strings below version 3,
+// a language longer than 8 bytes); anything the format can hold but a reader refuses is written.
 ImlxImage build_imlx(const ImlxSpec& spec);
+
+// build_imlx, then write_to; answers the image so the test can refer to its offsets.
+ImlxImage write_imlx(const ImlxSpec& spec, const std::filesystem::path& path);
 
 // Words sorted bytewise with their counts aligned; handy for specs of valid files.
 void sort_words(ImlxSpec& spec);

@@ -36,6 +36,33 @@ inline constexpr std::size_t kImlxSectionCount = 16;
 inline constexpr std::uint32_t kSentenceStartWordId = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kUnknownWordId = 0xFFFFFFFEu;
 
+// Byte offsets of the header fields.
+namespace imlx_field {
+inline constexpr std::uint64_t kMagic = 0;
+inline constexpr std::uint64_t kVersion = 4;
+inline constexpr std::uint64_t kWordCount = 8;             // W
+inline constexpr std::uint64_t kBigramContextCount = 12;   // N1
+inline constexpr std::uint64_t kBigramEntryCount = 16;     // N2
+inline constexpr std::uint64_t kTrigramContextCount = 20;  // N3
+inline constexpr std::uint64_t kTrigramEntryCount = 24;    // N4
+inline constexpr std::uint64_t kFlags = 28;
+inline constexpr std::uint64_t kTotalCount = 32;
+inline constexpr std::uint64_t kChecksum = 40;
+inline constexpr std::uint64_t kLanguage = 48;  // 8 bytes
+inline constexpr std::uint64_t kBigramDiscount = 56;
+inline constexpr std::uint64_t kTrigramDiscount = 64;
+inline constexpr std::uint64_t kBigramTypeTotal = 72;
+inline constexpr std::uint64_t kExtraStringCount = 80;  // X
+inline constexpr std::uint64_t kReserved = 84;           // 12 bytes
+inline constexpr std::uint64_t kModelKind = 96;
+inline constexpr std::uint64_t kProbabilityScale = 100;
+inline constexpr std::uint64_t kSourceIdentity = 104;  // 32 bytes
+}  // namespace imlx_field
+
+inline constexpr std::uint32_t kImlxFlagKneserNey = 1u;
+inline constexpr std::uint32_t kImlxModelKindSourceDiscounted = 1u;
+inline constexpr std::uint32_t kImlxProbabilityScale = 1000000000u;
+
 // Header sizes of versions 1 to 5.
 inline constexpr std::uint64_t imlx_header_size(std::uint32_t version) {
   switch (version) {
@@ -62,6 +89,13 @@ std::string describe_lexicon_error(const LexiconError& error);
 
 using SectionStarts = std::array<std::uint64_t, kImlxSectionCount>;
 
+// Where each section starts, and the blob sizes read on the way (each one fits in the file).
+struct ImlxLayout {
+  SectionStarts start{};  // 0 for an absent section
+  std::uint64_t word_blob_size = 0;
+  std::uint64_t extra_blob_size = 0;
+};
+
 // An opened, validated lexicon. Immutable; reads go straight to the map.
 struct LexiconFile {
   MappedFile mapping;
@@ -81,6 +115,14 @@ struct LexiconFile {
   std::optional<std::array<std::uint8_t, 32>> source_identity;
   SectionStarts section_start{};  // 0 for an absent section
 
+  // Sizes that the layout proved to lie inside the map. The readers bound every offset read
+  // from the file by these, not by the offset tables' own last entries, which may lie in a
+  // damaged file of versions 1-4.
+  std::uint64_t bigram_entry_count = 0;   // N2
+  std::uint64_t trigram_entry_count = 0;  // N4
+  std::uint64_t word_blob_size = 0;
+  std::uint64_t extra_blob_size = 0;
+
   ByteSpan bytes() const { return mapping.bytes(); }
   std::uint64_t section(ImlxSection s) const { return section_start[static_cast<std::size_t>(s)]; }
 };
@@ -90,10 +132,13 @@ std::expected<LexiconFile, LexiconError> open_imlx(const std::filesystem::path& 
 // The checksum as the version defines it (versions 2-4: body only; 5: all but the checksum field).
 std::uint64_t imlx_checksum(ByteSpan file, std::uint32_t version);
 
-std::expected<SectionStarts, LexiconError> imlx_section_layout(ByteSpan file, std::uint64_t header_size,
-                                                              bool has_kneser_ney);
+// Counts come from the header inside file; X is read when the header has it (96 bytes or more).
+std::expected<ImlxLayout, LexiconError> imlx_section_layout(ByteSpan file, std::uint64_t header_size,
+                                                           bool has_kneser_ney);
 
-// Version 5 validations; each answers nothing or an Invalid message.
+// Version 5 validations; each answers nothing or an Invalid message. The lexicon passed carries
+// the counts, blob sizes and section starts that the layout found in the same file. A table that
+// does not fit the file answers Truncated, so they never read outside it whatever they are given.
 std::expected<void, LexiconError> check_v5_header(ByteSpan file);
 std::expected<void, LexiconError> check_offsets(ByteSpan file, std::uint64_t table_start, std::uint64_t count,
                                                 std::uint64_t end_value);

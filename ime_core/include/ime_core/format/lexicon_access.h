@@ -67,9 +67,12 @@ RowLookup pair_table_contains(const LexiconFile& lexicon, std::uint32_t first, s
 LexiconRead<ContextStats> lexicon_extra_pair(const LexiconFile& lexicon, std::uint64_t bigram_row);
 LexiconRead<ContextStats> lexicon_extra_pair2(const LexiconFile& lexicon, std::uint64_t trigram_row);
 LexiconRead<std::optional<RowSlice>> bigram_successors(const LexiconFile& lexicon, std::uint32_t context);
+
+// Continuation count of a word; 0 when the file has no Kneser-Ney tables.
 LexiconRead<std::uint32_t> continuation_count(const LexiconFile& lexicon, std::uint32_t id);
 
-// Row r of the trigram table (its entries), for the readers of the trigram level.
+// Row r of the bigram or trigram table (its entries), for readers that walk rows by index.
+LexiconRead<RowSlice> bigram_row(const LexiconFile& lexicon, std::uint64_t row);
 LexiconRead<RowSlice> trigram_row(const LexiconFile& lexicon, std::uint64_t row);
 
 }  // namespace tavn
