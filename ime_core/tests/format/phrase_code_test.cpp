@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -37,7 +38,8 @@ class PhraseCodeTest : public ::testing::Test {
     fs::path path = dir_ / "lexicon.imlx";
     testdata::build_imlx(spec).write_to(path);
     auto lexicon = open_imlx(path, true);
-    EXPECT_TRUE(lexicon.has_value());
+    // Thrown, so that the test fails with the reason instead of reading an empty result.
+    if (!lexicon) throw std::runtime_error(describe_lexicon_error(lexicon.error()));
     return make_engine(std::move(*lexicon));
   }
 
