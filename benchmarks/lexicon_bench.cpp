@@ -61,34 +61,34 @@ struct Fixture {
     }
     words.resize(kWords);
 
-    testdata::ImlxSpec spec;
-    spec.words = words;
-    spec.counts.resize(kWords);
-    for (std::size_t i = 0; i < kWords; ++i) spec.counts[i] = 1 + static_cast<std::uint32_t>(random() % 1000);
+    testdata::ImlxTables tables;
+    tables.words = words;
+    tables.counts.resize(kWords);
+    for (std::size_t i = 0; i < kWords; ++i) tables.counts[i] = 1 + static_cast<std::uint32_t>(random() % 1000);
     // A bigram row for every fifth word and a trigram row for every tenth, four successors each.
     for (std::uint32_t context = 0; context < kWords; context += 5) {
       testdata::ImlxBigramRow row{context, {}};
       for (std::uint32_t k = 0; k < 4; ++k) row.entries.emplace_back(k * 100000 + context % 1000, 100000000);
-      spec.bigrams.push_back(std::move(row));
+      tables.bigrams.push_back(std::move(row));
     }
     for (std::uint32_t first = 0; first < kWords; first += 10) {
       testdata::ImlxTrigramRow row{first, first + 1, {}};
       for (std::uint32_t k = 0; k < 4; ++k) row.entries.emplace_back(k * 100000 + first % 1000, 100000000);
-      spec.trigrams.push_back(std::move(row));
+      tables.trigrams.push_back(std::move(row));
     }
-    spec.extras = {{"phrase one", 1}, {"phrase two", 2}};
+    tables.extras = {{"phrase one", 1}, {"phrase two", 2}};
 
-    spec.version = 3;
-    spec.language = "zh";
-    spec.kneser_ney = true;
+    tables.version = 3;
+    tables.language = "zh";
+    tables.kneser_ney = true;
     v3_path = dir / "bench_v3.imlx";
-    testdata::write_imlx(spec, v3_path);
+    testdata::write_imlx(tables, v3_path);
 
-    spec.version = 5;
-    spec.kneser_ney = false;
-    spec.evidence.assign(spec.bigrams.size(), {1.0, 1.0});
+    tables.version = 5;
+    tables.kneser_ney = false;
+    tables.evidence.assign(tables.bigrams.size(), {1.0, 1.0});
     v5_path = dir / "bench_v5.imlx";
-    testdata::write_imlx(spec, v5_path);
+    testdata::write_imlx(tables, v5_path);
   }
   ~Fixture() {
     std::error_code ignored;

@@ -104,29 +104,29 @@ void ImlxImage::write_to(const std::filesystem::path& path) const {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-ImlxImage build_imlx(const ImlxSpec& spec) {
-  const std::uint32_t version = spec.version;
+ImlxImage build_imlx(const ImlxTables& tables) {
+  const std::uint32_t version = tables.version;
   const std::uint64_t header_size = imlx_header_size(version);
   require(header_size != 0, "IMLX versions are 1 to 5");
-  const std::size_t w = spec.words.size();
-  require(spec.counts.empty() || spec.counts.size() == w, "counts: one per word");
-  require(spec.language.size() <= 8, "language: at most 8 bytes");
-  require(spec.extras.empty() || version >= 3, "extra strings need version 3 or later");
+  const std::size_t w = tables.words.size();
+  require(tables.counts.empty() || tables.counts.size() == w, "counts: one per word");
+  require(tables.language.size() <= 8, "language: at most 8 bytes");
+  require(tables.extras.empty() || version >= 3, "extra strings need version 3 or later");
 
-  const std::uint32_t flags = spec.flags.value_or(spec.kneser_ney && version >= 2 ? kImlxFlagKneserNey : 0);
+  const std::uint32_t flags = tables.flags.value_or(tables.kneser_ney && version >= 2 ? kImlxFlagKneserNey : 0);
   // Where the reader finds the sections decides what is written: versions 1 never read flags.
   const bool kn_sections = version >= 2 && (flags & kImlxFlagKneserNey) != 0;
   const bool evidence_section = version == 5;
   if (kn_sections) {
-    require(spec.continuation_counts.empty() || spec.continuation_counts.size() == w,
+    require(tables.continuation_counts.empty() || tables.continuation_counts.size() == w,
             "continuation counts: one per word");
-    require(spec.bigram_stats.empty() || spec.bigram_stats.size() == spec.bigrams.size(),
+    require(tables.bigram_stats.empty() || tables.bigram_stats.size() == tables.bigrams.size(),
             "bigram stats: one per bigram row");
-    require(spec.trigram_stats.empty() || spec.trigram_stats.size() == spec.trigrams.size(),
+    require(tables.trigram_stats.empty() || tables.trigram_stats.size() == tables.trigrams.size(),
             "trigram stats: one per trigram row");
   }
   if (evidence_section) {
-    require(spec.evidence.empty() || spec.evidence.size() == spec.bigrams.size(), "evidence: one per bigram row");
+    require(tables.evidence.empty() || tables.evidence.size() == tables.bigrams.size(), "evidence: one per bigram row");
   }
 
   ImlxImage image;
@@ -136,7 +136,7 @@ ImlxImage build_imlx(const ImlxSpec& spec) {
   out.assign(header_size, 0);
 
   std::uint64_t mass = 0;
-  for (std::size_t i = 0; i < w; ++i) mass += spec.counts.empty() ? 1 : spec.counts[i];
+  for (std::size_t i = 0; i < w; ++i) mass += tables.counts.empty() ? 1 : tables.counts[i];
 
   {
     std::uint8_t* h = out.data();
@@ -145,23 +145,23 @@ ImlxImage build_imlx(const ImlxSpec& spec) {
     std::memcpy(h + imlx_field::kMagic, "IMLX", 4);
     put32(imlx_field::kVersion, version);
     put32(imlx_field::kWordCount, narrow(w, "too many words"));
-    put32(imlx_field::kBigramContextCount, narrow(spec.bigrams.size(), "too many bigram rows"));
-    put32(imlx_field::kBigramEntryCount, entry_total(spec.bigrams));
-    put32(imlx_field::kTrigramContextCount, narrow(spec.trigrams.size(), "too many trigram rows"));
-    put32(imlx_field::kTrigramEntryCount, entry_total(spec.trigrams));
+    put32(imlx_field::kBigramContextCount, narrow(tables.bigrams.size(), "too many bigram rows"));
+    put32(imlx_field::kBigramEntryCount, entry_total(tables.bigrams));
+    put32(imlx_field::kTrigramContextCount, narrow(tables.trigrams.size(), "too many trigram rows"));
+    put32(imlx_field::kTrigramEntryCount, entry_total(tables.trigrams));
     put32(imlx_field::kFlags, flags);
-    put64(imlx_field::kTotalCount, spec.total_count.value_or(mass));
+    put64(imlx_field::kTotalCount, tables.total_count.value_or(mass));
     if (version >= 2) {
-      std::memcpy(h + imlx_field::kLanguage, spec.language.data(), spec.language.size());
-      put64(imlx_field::kBigramDiscount, std::bit_cast<std::uint64_t>(spec.bigram_discount));
-      put64(imlx_field::kTrigramDiscount, std::bit_cast<std::uint64_t>(spec.trigram_discount));
-      put64(imlx_field::kBigramTypeTotal, spec.bigram_type_total);
+      std::memcpy(h + imlx_field::kLanguage, tables.language.data(), tables.language.size());
+      put64(imlx_field::kBigramDiscount, std::bit_cast<std::uint64_t>(tables.bigram_discount));
+      put64(imlx_field::kTrigramDiscount, std::bit_cast<std::uint64_t>(tables.trigram_discount));
+      put64(imlx_field::kBigramTypeTotal, tables.bigram_type_total);
     }
-    if (version >= 3) put32(imlx_field::kExtraStringCount, narrow(spec.extras.size(), "too many extra strings"));
+    if (version >= 3) put32(imlx_field::kExtraStringCount, narrow(tables.extras.size(), "too many extra strings"));
     if (version == 5) {
-      put32(imlx_field::kModelKind, spec.model_kind);
-      put32(imlx_field::kProbabilityScale, spec.probability_scale);
-      std::memcpy(h + imlx_field::kSourceIdentity, spec.source_identity.data(), spec.source_identity.size());
+      put32(imlx_field::kModelKind, tables.model_kind);
+      put32(imlx_field::kProbabilityScale, tables.probability_scale);
+      std::memcpy(h + imlx_field::kSourceIdentity, tables.source_identity.data(), tables.source_identity.size());
     }
   }
 
@@ -205,81 +205,81 @@ ImlxImage build_imlx(const ImlxSpec& spec) {
   };
 
   strings(ImlxSection::WordOffsets, ImlxSection::WordBlob,
-          [&](std::size_t i) -> std::string_view { return spec.words[i]; }, w);
+          [&](std::size_t i) -> std::string_view { return tables.words[i]; }, w);
   begin_section(ImlxSection::WordCounts);
-  for (std::size_t i = 0; i < w; ++i) body.u32(spec.counts.empty() ? 1 : spec.counts[i]);
+  for (std::size_t i = 0; i < w; ++i) body.u32(tables.counts.empty() ? 1 : tables.counts[i]);
   begin_section(ImlxSection::BigramContexts);
-  for (const auto& row : spec.bigrams) body.u32(row.context);
-  row_offsets(ImlxSection::BigramRowOffsets, spec.bigrams);
-  entries(ImlxSection::BigramEntries, spec.bigrams);
+  for (const auto& row : tables.bigrams) body.u32(row.context);
+  row_offsets(ImlxSection::BigramRowOffsets, tables.bigrams);
+  entries(ImlxSection::BigramEntries, tables.bigrams);
   begin_section(ImlxSection::TrigramContexts);
-  for (const auto& row : spec.trigrams) {
+  for (const auto& row : tables.trigrams) {
     body.u32(row.first);
     body.u32(row.second);
   }
-  row_offsets(ImlxSection::TrigramRowOffsets, spec.trigrams);
-  entries(ImlxSection::TrigramEntries, spec.trigrams);
+  row_offsets(ImlxSection::TrigramRowOffsets, tables.trigrams);
+  entries(ImlxSection::TrigramEntries, tables.trigrams);
   if (kn_sections) {
     begin_section(ImlxSection::ContinuationCounts);
-    for (std::size_t i = 0; i < w; ++i) body.u32(spec.continuation_counts.empty() ? 0 : spec.continuation_counts[i]);
-    stats(ImlxSection::BigramContextStats, spec.bigram_stats, spec.bigrams.size());
-    stats(ImlxSection::TrigramContextStats, spec.trigram_stats, spec.trigrams.size());
+    for (std::size_t i = 0; i < w; ++i) body.u32(tables.continuation_counts.empty() ? 0 : tables.continuation_counts[i]);
+    stats(ImlxSection::BigramContextStats, tables.bigram_stats, tables.bigrams.size());
+    stats(ImlxSection::TrigramContextStats, tables.trigram_stats, tables.trigrams.size());
   }
   if (evidence_section) {
     begin_section(ImlxSection::ContextEvidence);
-    for (std::size_t r = 0; r < spec.bigrams.size(); ++r) {
-      const ImlxEvidence e = spec.evidence.empty() ? ImlxEvidence{1.0, 1.0} : spec.evidence[r];
+    for (std::size_t r = 0; r < tables.bigrams.size(); ++r) {
+      const ImlxEvidence e = tables.evidence.empty() ? ImlxEvidence{1.0, 1.0} : tables.evidence[r];
       body.f64(e.context);
       body.f64(e.observed);
     }
   }
-  if (!spec.extras.empty()) {
+  if (!tables.extras.empty()) {
     strings(ImlxSection::ExtraStringOffsets, ImlxSection::ExtraStringBlob,
-            [&](std::size_t i) -> std::string_view { return spec.extras[i].text; }, spec.extras.size());
+            [&](std::size_t i) -> std::string_view { return tables.extras[i].text; }, tables.extras.size());
     begin_section(ImlxSection::ExtraStringValues);
-    for (const auto& extra : spec.extras) body.u32(extra.value);
+    for (const auto& extra : tables.extras) body.u32(extra.value);
   }
-  out.insert(out.end(), spec.trailing.begin(), spec.trailing.end());
+  out.insert(out.end(), tables.trailing.begin(), tables.trailing.end());
 
   image.seal();
   return image;
 }
 
-ImlxImage write_imlx(const ImlxSpec& spec, const std::filesystem::path& path) {
-  ImlxImage image = build_imlx(spec);
+ImlxImage write_imlx(const ImlxTables& tables, const std::filesystem::path& path) {
+  ImlxImage image = build_imlx(tables);
   image.write_to(path);
   return image;
 }
 
-void sort_words(ImlxSpec& spec) {
-  require(spec.counts.empty() || spec.counts.size() == spec.words.size(), "counts: one per word");
-  std::vector<std::size_t> order(spec.words.size());
+void sort_words(ImlxTables& tables) {
+  require(tables.counts.empty() || tables.counts.size() == tables.words.size(), "counts: one per word");
+  std::vector<std::size_t> order(tables.words.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   // std::string's order compares as unsigned bytes: the file's order.
   std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return spec.words[a] < spec.words[b]; });
+                   [&](std::size_t a, std::size_t b) { return tables.words[a] < tables.words[b]; });
   std::vector<std::string> words;
   std::vector<std::uint32_t> counts;
   words.reserve(order.size());
   for (std::size_t i : order) {
-    words.push_back(std::move(spec.words[i]));
-    if (!spec.counts.empty()) counts.push_back(spec.counts[i]);
+    words.push_back(std::move(tables.words[i]));
+    if (!tables.counts.empty()) counts.push_back(tables.counts[i]);
   }
-  spec.words = std::move(words);
-  spec.counts = std::move(counts);
+  tables.words = std::move(words);
+  tables.counts = std::move(counts);
 }
 
-ImlxSpec minimal_v5_spec(std::vector<std::string> sorted_words) {
-  ImlxSpec spec;
-  spec.version = 5;
-  spec.language = "zh";
-  spec.words = std::move(sorted_words);
-  spec.counts.assign(spec.words.size(), 1);
-  if (!spec.words.empty()) {
-    spec.bigrams.push_back({kSentenceStartWordId, {{0u, kImlxProbabilityScale / 2}}});
-    spec.evidence.push_back({1.0, 1.0});
+ImlxTables minimal_v5_tables(std::vector<std::string> sorted_words) {
+  ImlxTables tables;
+  tables.version = 5;
+  tables.language = "zh";
+  tables.words = std::move(sorted_words);
+  tables.counts.assign(tables.words.size(), 1);
+  if (!tables.words.empty()) {
+    tables.bigrams.push_back({kSentenceStartWordId, {{0u, kImlxProbabilityScale / 2}}});
+    tables.evidence.push_back({1.0, 1.0});
   }
-  return spec;
+  return tables;
 }
 
 }  // namespace tavn::testdata

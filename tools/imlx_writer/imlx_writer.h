@@ -38,7 +38,7 @@ struct ImlxExtraString {
 
 // Tables are written as given, in the given order: sorting is the caller's (see sorted_words),
 // so that unordered files can be made too.
-struct ImlxSpec {
+struct ImlxTables {
   std::uint32_t version = 3;
   std::vector<std::string> words;
   std::vector<std::uint32_t> counts;  // empty: every word counts 1
@@ -101,16 +101,16 @@ struct ImlxImage {
 // Builds a sealed image from the tables. Throws std::invalid_argument when the tables cannot be
 // written at all (per-word or per-row tables of the wrong length, extra strings below version 3,
 // a language longer than 8 bytes); anything the format can hold but a reader refuses is written.
-ImlxImage build_imlx(const ImlxSpec& spec);
+ImlxImage build_imlx(const ImlxTables& tables);
 
 // build_imlx, then write_to; answers the image so the test can refer to its offsets.
-ImlxImage write_imlx(const ImlxSpec& spec, const std::filesystem::path& path);
+ImlxImage write_imlx(const ImlxTables& tables, const std::filesystem::path& path);
 
-// Words sorted bytewise with their counts aligned; handy for specs of valid files.
-void sort_words(ImlxSpec& spec);
+// Words sorted bytewise with their counts aligned; handy for the tables of valid files.
+void sort_words(ImlxTables& tables);
 
-// A valid version 5 spec over the given sorted words: one bigram row from the sentence start
+// A valid version 5 tables over the given sorted words: one bigram row from the sentence start
 // marker to the first word, evidence (1.0, 1.0), counts 1. Tests change what they need.
-ImlxSpec minimal_v5_spec(std::vector<std::string> sorted_words);
+ImlxTables minimal_v5_tables(std::vector<std::string> sorted_words);
 
 }  // namespace tavn::testdata

@@ -18,45 +18,45 @@ namespace tavn {
 namespace {
 
 using testdata::ImlxImage;
-using testdata::ImlxSpec;
+using testdata::ImlxTables;
 namespace field = imlx_field;
 
 constexpr std::uint32_t kScale = kImlxProbabilityScale;
 
 // A small valid version 5 model: three words, three bigram rows (the last one from the sentence
 // start), two trigram rows and two extra strings.
-ImlxSpec v5_spec() {
-  ImlxSpec spec;
-  spec.version = 5;
-  spec.words = {"a", "b", "c"};
-  spec.counts = {2, 3, 5};
-  spec.bigrams = {{0, {{1, 400000000}, {2, 500000000}}},
+ImlxTables v5_tables() {
+  ImlxTables tables;
+  tables.version = 5;
+  tables.words = {"a", "b", "c"};
+  tables.counts = {2, 3, 5};
+  tables.bigrams = {{0, {{1, 400000000}, {2, 500000000}}},
                   {2, {{0, kScale}}},
                   {kSentenceStartWordId, {{0, 300000000}}}};
-  spec.evidence = {{2.0, 1.8}, {1.0, 1.0}, {4.0, 2.0}};
-  spec.trigrams = {{0, 1, {{2, kScale}}}, {kSentenceStartWordId, 0, {{1, 5}, {2, 6}}}};
-  spec.extras = {{"a b", 7}, {"b c", 9}};
-  return spec;
+  tables.evidence = {{2.0, 1.8}, {1.0, 1.0}, {4.0, 2.0}};
+  tables.trigrams = {{0, 1, {{2, kScale}}}, {kSentenceStartWordId, 0, {{1, 5}, {2, 6}}}};
+  tables.extras = {{"a b", 7}, {"b c", 9}};
+  return tables;
 }
 
 // A version 2-4 file with every table filled.
-ImlxSpec older_spec(std::uint32_t version) {
-  ImlxSpec spec;
-  spec.version = version;
-  spec.language = "mn";
-  spec.words = {"alpha", "beta", "gamma", "delta-not-sorted-on-purpose"};
-  spec.counts = {10, 20, 30, 40};
-  spec.bigrams = {{0, {{1, 3}, {2, 4}}}, {kSentenceStartWordId, {{0, 9}}}};
-  spec.trigrams = {{0, 1, {{2, 2}}}};
-  spec.kneser_ney = version >= 2;
-  spec.continuation_counts = {1, 2, 3, 4};
-  spec.bigram_stats = {{7, 2}, {9, 1}};
-  spec.trigram_stats = {{2, 1}};
-  spec.bigram_discount = 0.75;
-  spec.trigram_discount = 0.5;
-  spec.bigram_type_total = 3;
-  if (version >= 3) spec.extras = {{"alpha beta", 11}};
-  return spec;
+ImlxTables older_tables(std::uint32_t version) {
+  ImlxTables tables;
+  tables.version = version;
+  tables.language = "mn";
+  tables.words = {"alpha", "beta", "gamma", "delta-not-sorted-on-purpose"};
+  tables.counts = {10, 20, 30, 40};
+  tables.bigrams = {{0, {{1, 3}, {2, 4}}}, {kSentenceStartWordId, {{0, 9}}}};
+  tables.trigrams = {{0, 1, {{2, 2}}}};
+  tables.kneser_ney = version >= 2;
+  tables.continuation_counts = {1, 2, 3, 4};
+  tables.bigram_stats = {{7, 2}, {9, 1}};
+  tables.trigram_stats = {{2, 1}};
+  tables.bigram_discount = 0.75;
+  tables.trigram_discount = 0.5;
+  tables.bigram_type_total = 3;
+  if (version >= 3) tables.extras = {{"alpha beta", 11}};
+  return tables;
 }
 
 std::string fmt_hex(std::uint64_t v) {
@@ -74,19 +74,19 @@ class ImlxOpenTest : public lexicon_test::LexiconTest {};
 TEST_F(ImlxOpenTest, OpensEveryVersionWithItsHeaderFieldsAndLayout) {
   for (std::uint32_t version = 1; version <= 5; ++version) {
     SCOPED_TRACE(version);
-    const ImlxSpec spec = version == 5 ? v5_spec() : older_spec(version);
-    const ImlxImage image = testdata::build_imlx(spec);
+    const ImlxTables tables = version == 5 ? v5_tables() : older_tables(version);
+    const ImlxImage image = testdata::build_imlx(tables);
     auto opened = open(image);
     ASSERT_TRUE(opened) << describe_lexicon_error(opened.error());
     const LexiconFile& lexicon = *opened;
 
     EXPECT_EQ(lexicon.version, version);
-    EXPECT_EQ(lexicon.word_count, spec.words.size());
-    EXPECT_EQ(lexicon.bigram_context_count, spec.bigrams.size());
-    EXPECT_EQ(lexicon.trigram_context_count, spec.trigrams.size());
-    EXPECT_EQ(lexicon.extra_string_count, version >= 3 ? spec.extras.size() : 0u);
+    EXPECT_EQ(lexicon.word_count, tables.words.size());
+    EXPECT_EQ(lexicon.bigram_context_count, tables.bigrams.size());
+    EXPECT_EQ(lexicon.trigram_context_count, tables.trigrams.size());
+    EXPECT_EQ(lexicon.extra_string_count, version >= 3 ? tables.extras.size() : 0u);
     std::uint64_t mass = 0;
-    for (auto c : spec.counts) mass += c;
+    for (auto c : tables.counts) mass += c;
     EXPECT_EQ(lexicon.total_count, mass);
     EXPECT_EQ(lexicon.bytes().size(), image.bytes.size());
     // The reader finds every section where the writer put it, absent ones as 0.
@@ -101,7 +101,7 @@ TEST_F(ImlxOpenTest, OpensEveryVersionWithItsHeaderFieldsAndLayout) {
     } else {
       EXPECT_EQ(lexicon.checksum, stored_checksum(image));
       EXPECT_NE(lexicon.checksum, 0u);
-      EXPECT_EQ(lexicon.language, spec.language);
+      EXPECT_EQ(lexicon.language, tables.language);
     }
     if (version >= 2 && version <= 4) {
       EXPECT_TRUE(lexicon.has_kneser_ney);
@@ -114,7 +114,7 @@ TEST_F(ImlxOpenTest, OpensEveryVersionWithItsHeaderFieldsAndLayout) {
       EXPECT_FALSE(lexicon.has_kneser_ney);
       EXPECT_EQ(lexicon.probability_scale, std::optional<std::uint32_t>(kScale));
       ASSERT_TRUE(lexicon.source_identity);
-      EXPECT_EQ(*lexicon.source_identity, spec.source_identity);
+      EXPECT_EQ(*lexicon.source_identity, tables.source_identity);
       EXPECT_NE(lexicon.section(ImlxSection::ContextEvidence), 0u);
     } else {
       EXPECT_FALSE(lexicon.probability_scale);
@@ -123,26 +123,26 @@ TEST_F(ImlxOpenTest, OpensEveryVersionWithItsHeaderFieldsAndLayout) {
     }
 
     // The tables read back through the accessors.
-    for (std::uint32_t id = 0; id < spec.words.size(); ++id) {
-      EXPECT_EQ(word_text(lexicon, id).value(), spec.words[id]);
-      EXPECT_EQ(word_value_at(lexicon, id).value(), spec.counts[id]);
+    for (std::uint32_t id = 0; id < tables.words.size(); ++id) {
+      EXPECT_EQ(word_text(lexicon, id).value(), tables.words[id]);
+      EXPECT_EQ(word_value_at(lexicon, id).value(), tables.counts[id]);
     }
     for (std::uint64_t i = 0; i < lexicon.extra_string_count; ++i) {
-      EXPECT_EQ(extra_string_text(lexicon, i).value(), spec.extras[i].text);
-      EXPECT_EQ(extra_string_value(lexicon, i).value(), spec.extras[i].value);
+      EXPECT_EQ(extra_string_text(lexicon, i).value(), tables.extras[i].text);
+      EXPECT_EQ(extra_string_value(lexicon, i).value(), tables.extras[i].value);
     }
-    const auto row = bigram_successors(lexicon, spec.bigrams[0].context).value();
+    const auto row = bigram_successors(lexicon, tables.bigrams[0].context).value();
     ASSERT_TRUE(row);
-    ASSERT_EQ(row->count, spec.bigrams[0].entries.size());
-    EXPECT_EQ(row->entry(1).word, spec.bigrams[0].entries[1].first);
-    EXPECT_EQ(row->entry(1).value, spec.bigrams[0].entries[1].second);
+    ASSERT_EQ(row->count, tables.bigrams[0].entries.size());
+    EXPECT_EQ(row->entry(1).word, tables.bigrams[0].entries[1].first);
+    EXPECT_EQ(row->entry(1).value, tables.bigrams[0].entries[1].second);
   }
 }
 
 TEST_F(ImlxOpenTest, VersionOneIgnoresFlagsAndHasNoKneserNeySections) {
-  ImlxSpec spec = older_spec(1);
-  spec.flags = kImlxFlagKneserNey;
-  const ImlxImage image = testdata::build_imlx(spec);
+  ImlxTables tables = older_tables(1);
+  tables.flags = kImlxFlagKneserNey;
+  const ImlxImage image = testdata::build_imlx(tables);
   auto lexicon = open(image);
   ASSERT_TRUE(lexicon) << describe_lexicon_error(lexicon.error());
   EXPECT_FALSE(lexicon->has_kneser_ney);
@@ -167,9 +167,9 @@ TEST_F(ImlxOpenTest, LanguageIsDecodedLossilyWithoutTrailingNuls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    ImlxSpec spec = older_spec(2);
-    spec.language = c.field;
-    auto lexicon = open(spec);
+    ImlxTables tables = older_tables(2);
+    tables.language = c.field;
+    auto lexicon = open(tables);
     ASSERT_TRUE(lexicon) << describe_lexicon_error(lexicon.error());
     EXPECT_EQ(lexicon->language, c.language);
   }
@@ -178,9 +178,9 @@ TEST_F(ImlxOpenTest, LanguageIsDecodedLossilyWithoutTrailingNuls) {
 TEST_F(ImlxOpenTest, TrailingBytesAreAllowedAndCoveredByTheChecksum) {
   for (std::uint32_t version : {3u, 5u}) {
     SCOPED_TRACE(version);
-    ImlxSpec spec = version == 5 ? v5_spec() : older_spec(version);
-    spec.trailing = {1, 2, 3, 4, 5};
-    ImlxImage image = testdata::build_imlx(spec);
+    ImlxTables tables = version == 5 ? v5_tables() : older_tables(version);
+    tables.trailing = {1, 2, 3, 4, 5};
+    ImlxImage image = testdata::build_imlx(tables);
     EXPECT_EQ(open_error(image), "opened");
     image.put_u8(image.bytes.size() - 1, 0x99);
     EXPECT_NE(open_error(image).find("词库损坏(校验和 "), std::string::npos);
@@ -190,28 +190,28 @@ TEST_F(ImlxOpenTest, TrailingBytesAreAllowedAndCoveredByTheChecksum) {
 TEST_F(ImlxOpenTest, ValidVersion5EdgeCasesOpen) {
   struct Case {
     const char* name;
-    std::function<void(ImlxSpec&)> edit;
+    std::function<void(ImlxTables&)> edit;
   };
   const Case cases[] = {
-      {"row summing to exactly the scale with equal evidence", [](ImlxSpec&) {}},
-      {"words a, ab", [](ImlxSpec& s) { s.words = {"a", "ab", "c"}; }},
-      {"language z, h and six NULs", [](ImlxSpec& s) { s.language = std::string("zh\0\0\0\0\0\0", 8); }},
-      {"extra strings in no order", [](ImlxSpec& s) { s.extras = {{"c a", 1}, {"a b", 2}}; }},
-      {"extra strings without a space", [](ImlxSpec& s) { s.extras = {{"x", 1}}; }},
-      {"subnormal evidence", [](ImlxSpec& s) { s.evidence[1] = {5e-324, 5e-324}; }},
+      {"row summing to exactly the scale with equal evidence", [](ImlxTables&) {}},
+      {"words a, ab", [](ImlxTables& s) { s.words = {"a", "ab", "c"}; }},
+      {"language z, h and six NULs", [](ImlxTables& s) { s.language = std::string("zh\0\0\0\0\0\0", 8); }},
+      {"extra strings in no order", [](ImlxTables& s) { s.extras = {{"c a", 1}, {"a b", 2}}; }},
+      {"extra strings without a space", [](ImlxTables& s) { s.extras = {{"x", 1}}; }},
+      {"subnormal evidence", [](ImlxTables& s) { s.evidence[1] = {5e-324, 5e-324}; }},
       {"evidence ratio within 1e-12 of the row mass",
-       [](ImlxSpec& s) { s.evidence[1] = {1.0, 1.0 - 5e-13}; }},
+       [](ImlxTables& s) { s.evidence[1] = {1.0, 1.0 - 5e-13}; }},
       {"sentence start in both trigram context ids",
-       [](ImlxSpec& s) { s.trigrams.push_back({kSentenceStartWordId, kSentenceStartWordId, {{0, 1}}}); }},
-      {"no trigram rows", [](ImlxSpec& s) { s.trigrams.clear(); }},
-      {"no extra strings", [](ImlxSpec& s) { s.extras.clear(); }},
-      {"reserved flag bit 1", [](ImlxSpec& s) { s.flags = 2; }},
+       [](ImlxTables& s) { s.trigrams.push_back({kSentenceStartWordId, kSentenceStartWordId, {{0, 1}}}); }},
+      {"no trigram rows", [](ImlxTables& s) { s.trigrams.clear(); }},
+      {"no extra strings", [](ImlxTables& s) { s.extras.clear(); }},
+      {"reserved flag bit 1", [](ImlxTables& s) { s.flags = 2; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ImlxSpec spec = v5_spec();
-    c.edit(spec);
-    EXPECT_EQ(open_error(testdata::build_imlx(spec)), "opened");
+    ImlxTables tables = v5_tables();
+    c.edit(tables);
+    EXPECT_EQ(open_error(testdata::build_imlx(tables)), "opened");
   }
 }
 
@@ -219,18 +219,18 @@ TEST_F(ImlxOpenTest, ValidVersion5EdgeCasesOpen) {
 
 struct DamageCase {
   const char* name;
-  std::function<void(ImlxSpec&)> edit;    // applied to the tables before writing
+  std::function<void(ImlxTables&)> edit;    // applied to the tables before writing
   std::function<void(ImlxImage&)> poke;   // applied to the written bytes, then sealed again
   std::string expected;
 };
 
-void expect_refusals(const ImlxSpec& base, const std::vector<DamageCase>& cases,
+void expect_refusals(const ImlxTables& base, const std::vector<DamageCase>& cases,
                      const std::function<std::string(const ImlxImage&)>& open_error) {
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ImlxSpec spec = base;
-    if (c.edit) c.edit(spec);
-    ImlxImage image = testdata::build_imlx(spec);
+    ImlxTables tables = base;
+    if (c.edit) c.edit(tables);
+    ImlxImage image = testdata::build_imlx(tables);
     if (c.poke) {
       c.poke(image);
       image.seal();
@@ -246,31 +246,31 @@ TEST_F(ImlxOpenTest, Version5HeaderChecks) {
   const std::string chinese = invalid("source-discounted model requires Chinese assets");
   const std::string kn_metadata = invalid("probability model cannot contain KN metadata");
   const std::vector<DamageCase> cases = {
-      {"flags bit 0", [](ImlxSpec& s) { s.flags = 1; }, nullptr, kn_flags},
-      {"flags bit 2", [](ImlxSpec& s) { s.flags = 4; }, nullptr, kn_flags},
-      {"flags bit 31", [](ImlxSpec& s) { s.flags = 0x80000000u; }, nullptr, kn_flags},
-      {"model kind 0", [](ImlxSpec& s) { s.model_kind = 0; }, nullptr, invalid("unknown probability model kind")},
-      {"model kind 2", [](ImlxSpec& s) { s.model_kind = 2; }, nullptr, invalid("unknown probability model kind")},
-      {"scale 10^6", [](ImlxSpec& s) { s.probability_scale = 1000000; }, nullptr,
+      {"flags bit 0", [](ImlxTables& s) { s.flags = 1; }, nullptr, kn_flags},
+      {"flags bit 2", [](ImlxTables& s) { s.flags = 4; }, nullptr, kn_flags},
+      {"flags bit 31", [](ImlxTables& s) { s.flags = 0x80000000u; }, nullptr, kn_flags},
+      {"model kind 0", [](ImlxTables& s) { s.model_kind = 0; }, nullptr, invalid("unknown probability model kind")},
+      {"model kind 2", [](ImlxTables& s) { s.model_kind = 2; }, nullptr, invalid("unknown probability model kind")},
+      {"scale 10^6", [](ImlxTables& s) { s.probability_scale = 1000000; }, nullptr,
        invalid("unsupported probability scale")},
-      {"language zh_CN", [](ImlxSpec& s) { s.language = "zh_CN"; }, nullptr, chinese},
-      {"language z, h, space", [](ImlxSpec& s) { s.language = "zh "; }, nullptr, chinese},
-      {"language ZH", [](ImlxSpec& s) { s.language = "ZH"; }, nullptr, chinese},
-      {"language empty", [](ImlxSpec& s) { s.language = ""; }, nullptr, chinese},
-      {"bigram discount", [](ImlxSpec& s) { s.bigram_discount = 0.5; }, nullptr, kn_metadata},
-      {"trigram discount", [](ImlxSpec& s) { s.trigram_discount = -0.0; }, nullptr, kn_metadata},
+      {"language zh_CN", [](ImlxTables& s) { s.language = "zh_CN"; }, nullptr, chinese},
+      {"language z, h, space", [](ImlxTables& s) { s.language = "zh "; }, nullptr, chinese},
+      {"language ZH", [](ImlxTables& s) { s.language = "ZH"; }, nullptr, chinese},
+      {"language empty", [](ImlxTables& s) { s.language = ""; }, nullptr, chinese},
+      {"bigram discount", [](ImlxTables& s) { s.bigram_discount = 0.5; }, nullptr, kn_metadata},
+      {"trigram discount", [](ImlxTables& s) { s.trigram_discount = -0.0; }, nullptr, kn_metadata},
       {"last byte of the bigram type total", nullptr, [](ImlxImage& i) { i.put_u8(79, 1); }, kn_metadata},
-      {"source identity all zero", [](ImlxSpec& s) { s.source_identity = {}; }, nullptr,
+      {"source identity all zero", [](ImlxTables& s) { s.source_identity = {}; }, nullptr,
        invalid("missing asset source identity")},
       // The first failing check wins.
       {"kind and scale both wrong",
-       [](ImlxSpec& s) {
+       [](ImlxTables& s) {
          s.model_kind = 3;
          s.probability_scale = 7;
        },
        nullptr, invalid("unknown probability model kind")},
   };
-  expect_refusals(v5_spec(), cases, [this](const ImlxImage& i) { return open_error(i); });
+  expect_refusals(v5_tables(), cases, [this](const ImlxImage& i) { return open_error(i); });
 }
 
 TEST_F(ImlxOpenTest, Version5VocabularyAndOffsetChecks) {
@@ -281,8 +281,8 @@ TEST_F(ImlxOpenTest, Version5VocabularyAndOffsetChecks) {
   const std::string unordered = invalid("empty or unordered vocabulary");
   const std::vector<DamageCase> cases = {
       {"no words",
-       [](ImlxSpec& s) {
-         s = ImlxSpec{};
+       [](ImlxTables& s) {
+         s = ImlxTables{};
          s.version = 5;
        },
        nullptr, invalid("empty vocabulary")},
@@ -292,10 +292,10 @@ TEST_F(ImlxOpenTest, Version5VocabularyAndOffsetChecks) {
        nonmonotonic},
       {"word offset past the blob", nullptr,
        [](ImlxImage& i) { i.put_u32(i.at(ImlxSection::WordOffsets, 1), 4); }, nonmonotonic},
-      {"total count above the sum", [](ImlxSpec& s) { s.total_count = 11; }, nullptr, mass},
-      {"total count below the sum", [](ImlxSpec& s) { s.total_count = 9; }, nullptr, mass},
+      {"total count above the sum", [](ImlxTables& s) { s.total_count = 11; }, nullptr, mass},
+      {"total count below the sum", [](ImlxTables& s) { s.total_count = 9; }, nullptr, mass},
       {"zero counts and zero total",
-       [](ImlxSpec& s) {
+       [](ImlxTables& s) {
          s.counts = {0, 0, 0};
          s.total_count = 0;
        },
@@ -304,18 +304,18 @@ TEST_F(ImlxOpenTest, Version5VocabularyAndOffsetChecks) {
        [](ImlxImage& i) { i.put_u32(i.at(ImlxSection::ExtraStringOffsets, 0), 2); }, endpoints},
       {"extra offset past its blob", nullptr,
        [](ImlxImage& i) { i.put_u32(i.at(ImlxSection::ExtraStringOffsets, 1), 7); }, nonmonotonic},
-      {"word a twice", [](ImlxSpec& s) { s.words = {"a", "a", "c"}; }, nullptr, unordered},
-      {"words ab, a", [](ImlxSpec& s) { s.words = {"ab", "a", "c"}; }, nullptr, unordered},
-      {"empty first word", [](ImlxSpec& s) { s.words = {"", "b", "c"}; }, nullptr, unordered},
-      {"word with a lone continuation byte", [](ImlxSpec& s) { s.words = {"a", "b\x80", "c"}; }, nullptr, utf8},
-      {"word with a surrogate", [](ImlxSpec& s) { s.words = {"a", "b\xED\xA0\x80", "c"}; }, nullptr, utf8},
-      {"word with an overlong form", [](ImlxSpec& s) { s.words = {"a", "b\xC0\xAF", "c"}; }, nullptr, utf8},
+      {"word a twice", [](ImlxTables& s) { s.words = {"a", "a", "c"}; }, nullptr, unordered},
+      {"words ab, a", [](ImlxTables& s) { s.words = {"ab", "a", "c"}; }, nullptr, unordered},
+      {"empty first word", [](ImlxTables& s) { s.words = {"", "b", "c"}; }, nullptr, unordered},
+      {"word with a lone continuation byte", [](ImlxTables& s) { s.words = {"a", "b\x80", "c"}; }, nullptr, utf8},
+      {"word with a surrogate", [](ImlxTables& s) { s.words = {"a", "b\xED\xA0\x80", "c"}; }, nullptr, utf8},
+      {"word with an overlong form", [](ImlxTables& s) { s.words = {"a", "b\xC0\xAF", "c"}; }, nullptr, utf8},
       // UTF-8 is checked before order, word by word.
-      {"unordered word with bad UTF-8", [](ImlxSpec& s) { s.words = {"b", "\xFF", "c"}; }, nullptr, utf8},
-      {"extra string with bad UTF-8", [](ImlxSpec& s) { s.extras[1].text = "b \xF5"; }, nullptr, utf8},
-      {"empty extra string", [](ImlxSpec& s) { s.extras[0].text = ""; }, nullptr, unordered},
+      {"unordered word with bad UTF-8", [](ImlxTables& s) { s.words = {"b", "\xFF", "c"}; }, nullptr, utf8},
+      {"extra string with bad UTF-8", [](ImlxTables& s) { s.extras[1].text = "b \xF5"; }, nullptr, utf8},
+      {"empty extra string", [](ImlxTables& s) { s.extras[0].text = ""; }, nullptr, unordered},
   };
-  expect_refusals(v5_spec(), cases, [this](const ImlxImage& i) { return open_error(i); });
+  expect_refusals(v5_tables(), cases, [this](const ImlxImage& i) { return open_error(i); });
 }
 
 TEST_F(ImlxOpenTest, Version5ProbabilityRowChecks) {
@@ -336,51 +336,51 @@ TEST_F(ImlxOpenTest, Version5ProbabilityRowChecks) {
        [](ImlxImage& i) { i.put_u32(i.at(ImlxSection::BigramRowOffsets, 1), 4); }, nonmonotonic},
       {"trigram row offsets end past N4", nullptr,
        [](ImlxImage& i) { i.put_u32(i.at(ImlxSection::TrigramRowOffsets, 2), 4); }, endpoints},
-      {"bigram context equal to W", [](ImlxSpec& s) { s.bigrams[1].context = 3; }, nullptr, contexts},
+      {"bigram context equal to W", [](ImlxTables& s) { s.bigrams[1].context = 3; }, nullptr, contexts},
       {"sentence start row followed by another",
-       [](ImlxSpec& s) { std::swap(s.bigrams[1], s.bigrams[2]); s.evidence[1] = s.evidence[2] = {1.0, 1.0}; },
+       [](ImlxTables& s) { std::swap(s.bigrams[1], s.bigrams[2]); s.evidence[1] = s.evidence[2] = {1.0, 1.0}; },
        nullptr, contexts},
-      {"bigram contexts repeated", [](ImlxSpec& s) { s.bigrams[1].context = 0; }, nullptr, contexts},
-      {"unknown-word marker as context", [](ImlxSpec& s) { s.bigrams[1].context = kUnknownWordId; }, nullptr,
+      {"bigram contexts repeated", [](ImlxTables& s) { s.bigrams[1].context = 0; }, nullptr, contexts},
+      {"unknown-word marker as context", [](ImlxTables& s) { s.bigrams[1].context = kUnknownWordId; }, nullptr,
        contexts},
-      {"trigram rows out of order", [](ImlxSpec& s) { std::swap(s.trigrams[0], s.trigrams[1]); }, nullptr,
+      {"trigram rows out of order", [](ImlxTables& s) { std::swap(s.trigrams[0], s.trigrams[1]); }, nullptr,
        contexts},
-      {"trigram rows equal", [](ImlxSpec& s) { s.trigrams[1].first = 0; s.trigrams[1].second = 1; }, nullptr,
+      {"trigram rows equal", [](ImlxTables& s) { s.trigrams[1].first = 0; s.trigrams[1].second = 1; }, nullptr,
        contexts},
-      {"trigram second id equal to W", [](ImlxSpec& s) { s.trigrams[0].second = 3; }, nullptr, contexts},
-      {"empty bigram row", [](ImlxSpec& s) { s.bigrams[1].entries.clear(); }, nullptr,
+      {"trigram second id equal to W", [](ImlxTables& s) { s.trigrams[0].second = 3; }, nullptr, contexts},
+      {"empty bigram row", [](ImlxTables& s) { s.bigrams[1].entries.clear(); }, nullptr,
        invalid("empty stored probability row")},
-      {"empty trigram row", [](ImlxSpec& s) { s.trigrams[1].entries.clear(); }, nullptr,
+      {"empty trigram row", [](ImlxTables& s) { s.trigrams[1].entries.clear(); }, nullptr,
        invalid("empty stored probability row")},
-      {"entry id equal to W", [](ImlxSpec& s) { s.bigrams[1].entries = {{3, 1}}; }, nullptr, entries},
-      {"entry ids repeated", [](ImlxSpec& s) { s.bigrams[0].entries = {{1, 1}, {1, 1}}; }, nullptr, entries},
-      {"entry ids descending", [](ImlxSpec& s) { s.bigrams[0].entries = {{2, 1}, {1, 1}}; }, nullptr, entries},
-      {"zero coefficient", [](ImlxSpec& s) { s.bigrams[0].entries[1].second = 0; }, nullptr, entries},
-      {"coefficient above the scale", [](ImlxSpec& s) { s.bigrams[1].entries[0].second = kScale + 1; }, nullptr,
+      {"entry id equal to W", [](ImlxTables& s) { s.bigrams[1].entries = {{3, 1}}; }, nullptr, entries},
+      {"entry ids repeated", [](ImlxTables& s) { s.bigrams[0].entries = {{1, 1}, {1, 1}}; }, nullptr, entries},
+      {"entry ids descending", [](ImlxTables& s) { s.bigrams[0].entries = {{2, 1}, {1, 1}}; }, nullptr, entries},
+      {"zero coefficient", [](ImlxTables& s) { s.bigrams[0].entries[1].second = 0; }, nullptr, entries},
+      {"coefficient above the scale", [](ImlxTables& s) { s.bigrams[1].entries[0].second = kScale + 1; }, nullptr,
        entries},
-      {"trigram entry id equal to W", [](ImlxSpec& s) { s.trigrams[1].entries[1].first = 3; }, nullptr, entries},
+      {"trigram entry id equal to W", [](ImlxTables& s) { s.trigrams[1].entries[1].first = 3; }, nullptr, entries},
       {"bigram row one unit above the scale",
-       [](ImlxSpec& s) { s.bigrams[1].entries = {{0, kScale / 2}, {1, kScale / 2 + 1}}; }, nullptr, exceeds},
-      {"trigram row above the scale", [](ImlxSpec& s) { s.trigrams[1].entries = {{1, kScale}, {2, 1}}; },
+       [](ImlxTables& s) { s.bigrams[1].entries = {{0, kScale / 2}, {1, kScale / 2 + 1}}; }, nullptr, exceeds},
+      {"trigram row above the scale", [](ImlxTables& s) { s.trigrams[1].entries = {{1, kScale}, {2, 1}}; },
        nullptr, exceeds},
-      {"observed evidence at half the context evidence", [](ImlxSpec& s) { s.evidence[1] = {2.0, 1.0}; },
+      {"observed evidence at half the context evidence", [](ImlxTables& s) { s.evidence[1] = {2.0, 1.0}; },
        nullptr, evidence},
-      {"observed above context evidence", [](ImlxSpec& s) { s.evidence[2] = {1.0, 1.5}; }, nullptr, evidence},
-      {"zero context evidence", [](ImlxSpec& s) { s.evidence[2] = {0.0, 0.0}; }, nullptr, evidence},
-      {"zero observed evidence", [](ImlxSpec& s) { s.evidence[2] = {1.0, 0.0}; }, nullptr, evidence},
-      {"negative evidence", [](ImlxSpec& s) { s.evidence[2] = {-1.0, -2.0}; }, nullptr, evidence},
-      {"NaN context evidence", [nan](ImlxSpec& s) { s.evidence[2] = {nan, 1.0}; }, nullptr, evidence},
-      {"NaN observed evidence", [nan](ImlxSpec& s) { s.evidence[2] = {1.0, nan}; }, nullptr, evidence},
-      {"infinite evidence", [inf](ImlxSpec& s) { s.evidence[2] = {inf, inf}; }, nullptr, evidence},
+      {"observed above context evidence", [](ImlxTables& s) { s.evidence[2] = {1.0, 1.5}; }, nullptr, evidence},
+      {"zero context evidence", [](ImlxTables& s) { s.evidence[2] = {0.0, 0.0}; }, nullptr, evidence},
+      {"zero observed evidence", [](ImlxTables& s) { s.evidence[2] = {1.0, 0.0}; }, nullptr, evidence},
+      {"negative evidence", [](ImlxTables& s) { s.evidence[2] = {-1.0, -2.0}; }, nullptr, evidence},
+      {"NaN context evidence", [nan](ImlxTables& s) { s.evidence[2] = {nan, 1.0}; }, nullptr, evidence},
+      {"NaN observed evidence", [nan](ImlxTables& s) { s.evidence[2] = {1.0, nan}; }, nullptr, evidence},
+      {"infinite evidence", [inf](ImlxTables& s) { s.evidence[2] = {inf, inf}; }, nullptr, evidence},
       // Row checks run in file order: the bigram table's fault is reported before the trigram's.
       {"faults in both tables",
-       [](ImlxSpec& s) {
+       [](ImlxTables& s) {
          s.trigrams[0].entries.clear();
          s.bigrams[2].entries.clear();
        },
        nullptr, invalid("empty stored probability row")},
   };
-  expect_refusals(v5_spec(), cases, [this](const ImlxImage& i) { return open_error(i); });
+  expect_refusals(v5_tables(), cases, [this](const ImlxImage& i) { return open_error(i); });
 }
 
 TEST_F(ImlxOpenTest, RefusesFilesThatAreNotLexiconsOrOfUnknownVersion) {
@@ -394,7 +394,7 @@ TEST_F(ImlxOpenTest, RefusesFilesThatAreNotLexiconsOrOfUnknownVersion) {
   };
   for (std::uint32_t version : {3u, 5u}) {
     SCOPED_TRACE(version);
-    expect_refusals(version == 5 ? v5_spec() : older_spec(version), cases,
+    expect_refusals(version == 5 ? v5_tables() : older_tables(version), cases,
                     [this](const ImlxImage& i) { return open_error(i); });
   }
 }
@@ -408,16 +408,16 @@ TEST_F(ImlxOpenTest, ShortFilesAreTruncatedBeforeAnythingElse) {
       {"39 bytes", nullptr, truncated_to(39), "词库截断或头部计数损坏(需 40 字节,实际 39)"},
       {"header of 95 bytes", nullptr, truncated_to(95), "词库截断或头部计数损坏(需 96 字节,实际 95)"},
   };
-  expect_refusals(older_spec(3), v3_cases, [this](const ImlxImage& i) { return open_error(i); });
-  expect_refusals(older_spec(2),
+  expect_refusals(older_tables(3), v3_cases, [this](const ImlxImage& i) { return open_error(i); });
+  expect_refusals(older_tables(2),
                   {{"version 2 of 79 bytes", nullptr, truncated_to(79), "词库截断或头部计数损坏(需 80 字节,实际 79)"}},
                   [this](const ImlxImage& i) { return open_error(i); });
-  expect_refusals(v5_spec(),
+  expect_refusals(v5_tables(),
                   {{"version 5 of 120 bytes", nullptr, truncated_to(120),
                     "词库截断或头部计数损坏(需 136 字节,实际 120)"}},
                   [this](const ImlxImage& i) { return open_error(i); });
   // Under 40 bytes even a wrong magic reports the length.
-  expect_refusals(older_spec(3),
+  expect_refusals(older_tables(3),
                   {{"short and not IMLX",
                     nullptr,
                     [](ImlxImage& i) {
@@ -469,12 +469,12 @@ std::uint64_t reference_fnv(const std::vector<std::uint8_t>& bytes,
 
 TEST_F(ImlxOpenTest, ChecksumCoversTheRangesOfEachVersion) {
   for (std::uint32_t version = 2; version <= 4; ++version) {
-    const ImlxImage image = testdata::build_imlx(older_spec(version));
+    const ImlxImage image = testdata::build_imlx(older_tables(version));
     const std::size_t header = imlx_header_size(version);
     EXPECT_EQ(imlx_checksum(image.bytes, version), reference_fnv(image.bytes, {{header, image.bytes.size()}}))
         << version;
   }
-  const ImlxImage v5 = testdata::build_imlx(v5_spec());
+  const ImlxImage v5 = testdata::build_imlx(v5_tables());
   EXPECT_EQ(imlx_checksum(v5.bytes, 5), reference_fnv(v5.bytes, {{0, 40}, {48, v5.bytes.size()}}));
   // An empty body hashes to the offset basis.
   const std::vector<std::uint8_t> bare_header(80, 0);
@@ -482,7 +482,7 @@ TEST_F(ImlxOpenTest, ChecksumCoversTheRangesOfEachVersion) {
 }
 
 TEST_F(ImlxOpenTest, ChecksumMismatchReportsStoredThenComputed) {
-  ImlxImage image = testdata::build_imlx(v5_spec());
+  ImlxImage image = testdata::build_imlx(v5_tables());
   const std::uint64_t good = stored_checksum(image);
   image.put_u64(field::kChecksum, 0xabc);
   auto lexicon = open(image);
@@ -498,57 +498,57 @@ TEST_F(ImlxOpenTest, ChecksumMismatchReportsStoredThenComputed) {
 
 TEST_F(ImlxOpenTest, ChecksumScopeDiffersBetweenVersions) {
   // A changed byte inside the stored checksum of version 5: the stored value no longer matches.
-  ImlxImage v5 = testdata::build_imlx(v5_spec());
+  ImlxImage v5 = testdata::build_imlx(v5_tables());
   v5.put_u8(44, v5.bytes[44] ^ 0x01);
   EXPECT_NE(open_error(v5).find("词库损坏(校验和 "), std::string::npos);
 
   // The language is header: versions 2-4 do not hash it, version 5 does.
-  ImlxImage v3 = testdata::build_imlx(older_spec(3));
+  ImlxImage v3 = testdata::build_imlx(older_tables(3));
   v3.put_u8(field::kLanguage + 1, 'x');
   auto changed = open(v3);
   ASSERT_TRUE(changed) << describe_lexicon_error(changed.error());
   EXPECT_EQ(changed->language, "mx");
 
   // Version 5 hashes its header: a changed header field outside the checks fails the checksum.
-  ImlxImage v5_count = testdata::build_imlx(v5_spec());
+  ImlxImage v5_count = testdata::build_imlx(v5_tables());
   v5_count.put_u64(field::kTotalCount, 11);  // a header field outside any body
   EXPECT_NE(open_error(v5_count).find("词库损坏(校验和 "), std::string::npos);
-  ImlxImage v3_count = testdata::build_imlx(older_spec(3));
+  ImlxImage v3_count = testdata::build_imlx(older_tables(3));
   v3_count.put_u64(field::kTotalCount, 11);
   EXPECT_EQ(open_error(v3_count), "opened");
 
   // A body byte counts for every version.
   for (std::uint32_t version = 2; version <= 5; ++version) {
-    ImlxImage image = testdata::build_imlx(version == 5 ? v5_spec() : older_spec(version));
+    ImlxImage image = testdata::build_imlx(version == 5 ? v5_tables() : older_tables(version));
     image.put_u8(image.at(ImlxSection::WordBlob), 'z');
     EXPECT_NE(open_error(image).find("词库损坏(校验和 "), std::string::npos) << version;
   }
   // Version 1 has no checksum to compare.
-  ImlxImage v1 = testdata::build_imlx(older_spec(1));
+  ImlxImage v1 = testdata::build_imlx(older_tables(1));
   v1.put_u8(v1.at(ImlxSection::WordBlob), 'z');
   EXPECT_EQ(open_error(v1), "opened");
 }
 
 TEST_F(ImlxOpenTest, Version5HeaderIsCheckedBeforeTheChecksum) {
-  ImlxImage image = testdata::build_imlx(v5_spec());
+  ImlxImage image = testdata::build_imlx(v5_tables());
   image.put_u32(field::kModelKind, 9);  // not sealed again
   EXPECT_EQ(open_error(image), invalid("unknown probability model kind"));
 }
 
 // ---- Layout ----
 
-ImlxSpec two_word_spec(std::uint32_t version) {
-  ImlxSpec spec = version == 5 ? testdata::minimal_v5_spec({"a", "b"}) : ImlxSpec{};
-  spec.version = version;
-  spec.words = {"a", "b"};
-  spec.counts = {1, 1};
-  spec.bigrams = {{0, {{1, version == 5 ? kScale : 1}}}};
-  return spec;
+ImlxTables two_word_tables(std::uint32_t version) {
+  ImlxTables tables = version == 5 ? testdata::minimal_v5_tables({"a", "b"}) : ImlxTables{};
+  tables.version = version;
+  tables.words = {"a", "b"};
+  tables.counts = {1, 1};
+  tables.bigrams = {{0, {{1, version == 5 ? kScale : 1}}}};
+  return tables;
 }
 
 TEST_F(ImlxOpenTest, SectionsStartAtTheirAlignedOffsets) {
   {
-    const ImlxImage image = testdata::build_imlx(two_word_spec(2));
+    const ImlxImage image = testdata::build_imlx(two_word_tables(2));
     ASSERT_EQ(image.bytes.size(), 144u);
     auto lexicon = open(image);
     ASSERT_TRUE(lexicon) << describe_lexicon_error(lexicon.error());
@@ -561,7 +561,7 @@ TEST_F(ImlxOpenTest, SectionsStartAtTheirAlignedOffsets) {
     EXPECT_EQ(open_error(short_one), "词库截断或头部计数损坏(需 144 字节,实际 143)");
   }
   {
-    const ImlxImage image = testdata::build_imlx(two_word_spec(5));
+    const ImlxImage image = testdata::build_imlx(two_word_tables(5));
     ASSERT_EQ(image.bytes.size(), 216u);
     auto lexicon = open(image);
     ASSERT_TRUE(lexicon) << describe_lexicon_error(lexicon.error());
@@ -591,10 +591,10 @@ TEST_F(ImlxOpenTest, LayoutReportsTheEndOfTheFirstSectionThatDoesNotFit) {
       {"Kneser-Ney flag without the tables", nullptr, [](ImlxImage& i) { i.put_u32(field::kFlags, 1); },
        "词库截断或头部计数损坏(需 152 字节,实际 144)"},
   };
-  expect_refusals(two_word_spec(2), cases, [this](const ImlxImage& i) { return open_error(i); });
+  expect_refusals(two_word_tables(2), cases, [this](const ImlxImage& i) { return open_error(i); });
 
   // Extra strings of version 3: a huge X, and a blob that claims more than the file holds.
-  ImlxSpec v3 = two_word_spec(3);
+  ImlxTables v3 = two_word_tables(3);
   v3.extras = {{"a b", 1}};
   const ImlxImage v3_image = testdata::build_imlx(v3);
   const std::uint64_t extra_offsets = v3_image.section(ImlxSection::ExtraStringOffsets);
@@ -610,7 +610,7 @@ TEST_F(ImlxOpenTest, LayoutReportsTheEndOfTheFirstSectionThatDoesNotFit) {
   expect_refusals(v3, v3_cases, [this](const ImlxImage& i) { return open_error(i); });
 
   // The public layout function answers the same for the raw bytes.
-  ImlxImage damaged = testdata::build_imlx(two_word_spec(2));
+  ImlxImage damaged = testdata::build_imlx(two_word_tables(2));
   damaged.put_u32(field::kWordCount, 0xFFFFFFFFu);
   auto layout = imlx_section_layout(damaged.bytes, 80, false);
   ASSERT_FALSE(layout);
@@ -621,7 +621,7 @@ TEST_F(ImlxOpenTest, LayoutReportsTheEndOfTheFirstSectionThatDoesNotFit) {
 
 TEST_F(ImlxOpenTest, Version5LayoutIsCheckedBeforeItsTables) {
   // A version 5 row table that would be refused still reports the truncation first.
-  ImlxImage image = testdata::build_imlx(two_word_spec(5));
+  ImlxImage image = testdata::build_imlx(two_word_tables(5));
   image.put_u32(image.at(ImlxSection::BigramRowOffsets, 0), 7);
   image.truncate(210);
   image.seal();

@@ -11,13 +11,13 @@ namespace tavn {
 namespace {
 
 using testdata::ImlxImage;
-using testdata::ImlxSpec;
+using testdata::ImlxTables;
 
 class ImlxWriterTest : public lexicon_test::LexiconTest {};
 
 TEST_F(ImlxWriterTest, MinimalVersion5SpecOpensAndKeepsChangesValid) {
-  ImlxSpec spec = testdata::minimal_v5_spec({"a", "b", "c"});
-  const LexiconFile lexicon = open_valid(spec);
+  ImlxTables tables = testdata::minimal_v5_tables({"a", "b", "c"});
+  const LexiconFile lexicon = open_valid(tables);
   EXPECT_EQ(lexicon.version, 5u);
   EXPECT_EQ(lexicon.total_count, 3u);
   const auto start = bigram_successors(lexicon, kSentenceStartWordId).value();
@@ -25,26 +25,26 @@ TEST_F(ImlxWriterTest, MinimalVersion5SpecOpensAndKeepsChangesValid) {
   EXPECT_EQ(start->entry(0).word, 0u);
 
   // A second row with its own evidence, the usual next step of a test.
-  spec.bigrams.insert(spec.bigrams.begin(), {1, {{2, 1000}}});
-  spec.evidence.insert(spec.evidence.begin(), {3.0, 2.0});
-  spec.extras = {{"a b", 5}};
-  EXPECT_EQ(open_error(testdata::build_imlx(spec)), "opened");
+  tables.bigrams.insert(tables.bigrams.begin(), {1, {{2, 1000}}});
+  tables.evidence.insert(tables.evidence.begin(), {3.0, 2.0});
+  tables.extras = {{"a b", 5}};
+  EXPECT_EQ(open_error(testdata::build_imlx(tables)), "opened");
 }
 
 TEST_F(ImlxWriterTest, SortWordsKeepsCountsWithTheirWords) {
-  ImlxSpec spec;
-  spec.words = {"b", "\xE4\xB8\xAD", "a", "ab"};
-  spec.counts = {2, 4, 1, 3};
-  testdata::sort_words(spec);
-  EXPECT_EQ(spec.words, (std::vector<std::string>{"a", "ab", "b", "\xE4\xB8\xAD"}));
-  EXPECT_EQ(spec.counts, (std::vector<std::uint32_t>{1, 3, 2, 4}));
+  ImlxTables tables;
+  tables.words = {"b", "\xE4\xB8\xAD", "a", "ab"};
+  tables.counts = {2, 4, 1, 3};
+  testdata::sort_words(tables);
+  EXPECT_EQ(tables.words, (std::vector<std::string>{"a", "ab", "b", "\xE4\xB8\xAD"}));
+  EXPECT_EQ(tables.counts, (std::vector<std::uint32_t>{1, 3, 2, 4}));
 }
 
 TEST_F(ImlxWriterTest, PokesStayInsideTheImageAndSealFollowsTheVersion) {
-  ImlxSpec spec;
-  spec.version = 2;
-  spec.words = {"a"};
-  ImlxImage image = testdata::build_imlx(spec);
+  ImlxTables tables;
+  tables.version = 2;
+  tables.words = {"a"};
+  ImlxImage image = testdata::build_imlx(tables);
   const std::uint64_t size = image.bytes.size();
   EXPECT_THROW(image.put_u32(size - 3, 1), std::out_of_range);
   EXPECT_THROW(image.put_u64(size, 1), std::out_of_range);
@@ -61,27 +61,27 @@ TEST_F(ImlxWriterTest, PokesStayInsideTheImageAndSealFollowsTheVersion) {
 }
 
 TEST_F(ImlxWriterTest, RefusesTablesItCannotWrite) {
-  ImlxSpec counts;
+  ImlxTables counts;
   counts.words = {"a", "b"};
   counts.counts = {1};
   EXPECT_THROW(testdata::build_imlx(counts), std::invalid_argument);
 
-  ImlxSpec extras;
+  ImlxTables extras;
   extras.version = 2;
   extras.words = {"a"};
   extras.extras = {{"a b", 1}};
   EXPECT_THROW(testdata::build_imlx(extras), std::invalid_argument);
 
-  ImlxSpec language;
+  ImlxTables language;
   language.words = {"a"};
   language.language = "123456789";
   EXPECT_THROW(testdata::build_imlx(language), std::invalid_argument);
 
-  ImlxSpec evidence = testdata::minimal_v5_spec({"a"});
+  ImlxTables evidence = testdata::minimal_v5_tables({"a"});
   evidence.evidence.push_back({1.0, 1.0});
   EXPECT_THROW(testdata::build_imlx(evidence), std::invalid_argument);
 
-  ImlxSpec version;
+  ImlxTables version;
   version.version = 6;
   EXPECT_THROW(testdata::build_imlx(version), std::invalid_argument);
 }

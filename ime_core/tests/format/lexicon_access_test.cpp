@@ -13,7 +13,7 @@ namespace tavn {
 namespace {
 
 using testdata::ImlxImage;
-using testdata::ImlxSpec;
+using testdata::ImlxTables;
 
 const std::string kFffd = "\xEF\xBF\xBD";        // U+FFFD
 const std::string kFffe = "\xEF\xBF\xBE";        // U+FFFE
@@ -23,11 +23,11 @@ const std::string k20000 = "\xF0\xA0\x80\x80";   // U+20000
 class LexiconAccessTest : public lexicon_test::LexiconTest {
  protected:
   LexiconFile words_lexicon(std::vector<std::string> words) {
-    ImlxSpec spec;
-    spec.version = 3;
-    spec.words = std::move(words);
-    testdata::sort_words(spec);
-    return open_valid(spec);
+    ImlxTables tables;
+    tables.version = 3;
+    tables.words = std::move(words);
+    testdata::sort_words(tables);
+    return open_valid(tables);
   }
 };
 
@@ -92,11 +92,11 @@ TEST_F(LexiconAccessTest, WordPrefixRangeOfLongPrefixes) {
 }
 
 TEST_F(LexiconAccessTest, PairTableContainsGivesRowOrInsertionPoint) {
-  ImlxSpec spec;
-  spec.version = 3;
-  for (int i = 0; i < 12; ++i) spec.words.push_back(std::string(1, static_cast<char>('a' + i)));
-  spec.trigrams = {{2, 3, {{1, 1}}}, {5, 8, {{1, 1}}}, {5, 10, {{1, 1}}}, {kSentenceStartWordId, 4, {{1, 1}}}};
-  const LexiconFile lexicon = open_valid(spec);
+  ImlxTables tables;
+  tables.version = 3;
+  for (int i = 0; i < 12; ++i) tables.words.push_back(std::string(1, static_cast<char>('a' + i)));
+  tables.trigrams = {{2, 3, {{1, 1}}}, {5, 8, {{1, 1}}}, {5, 10, {{1, 1}}}, {kSentenceStartWordId, 4, {{1, 1}}}};
+  const LexiconFile lexicon = open_valid(tables);
   struct Case {
     std::uint32_t first, second;
     bool found;
@@ -113,31 +113,31 @@ TEST_F(LexiconAccessTest, PairTableContainsGivesRowOrInsertionPoint) {
     EXPECT_EQ(lookup.found, c.found);
     EXPECT_EQ(lookup.row, c.row);
   }
-  ImlxSpec no_trigrams = spec;
+  ImlxTables no_trigrams = tables;
   no_trigrams.trigrams.clear();
   const RowLookup none = pair_table_contains(open_valid(no_trigrams), 5, 8);
   EXPECT_FALSE(none.found);
   EXPECT_EQ(none.row, 0u);
 }
 
-ImlxSpec kneser_ney_spec(std::uint32_t version) {
-  ImlxSpec spec;
-  spec.version = version;
-  spec.words = {"a", "b", "c", "d"};
-  spec.counts = {5, 6, 7, 8};
-  spec.bigrams = {{0, {{1, 3}}}, {2, {{0, 1}, {1, 2}, {3, 4}}}, {kSentenceStartWordId, {{2, 9}, {3, 1}}}};
-  spec.trigrams = {{0, 1, {{2, 3}}}, {2, 3, {{0, 1}}}};
-  spec.kneser_ney = true;
-  spec.continuation_counts = {11, 12, 13, 14};
-  spec.bigram_stats = {{3, 1}, {7, 3}, {10, 2}};
-  spec.trigram_stats = {{3, 1}, {1, 1}};
-  spec.bigram_type_total = 6;
-  if (version >= 3) spec.extras = {{"a b", 21}, {"c", 22}, {"d a b", 23}};
-  return spec;
+ImlxTables kneser_ney_tables(std::uint32_t version) {
+  ImlxTables tables;
+  tables.version = version;
+  tables.words = {"a", "b", "c", "d"};
+  tables.counts = {5, 6, 7, 8};
+  tables.bigrams = {{0, {{1, 3}}}, {2, {{0, 1}, {1, 2}, {3, 4}}}, {kSentenceStartWordId, {{2, 9}, {3, 1}}}};
+  tables.trigrams = {{0, 1, {{2, 3}}}, {2, 3, {{0, 1}}}};
+  tables.kneser_ney = true;
+  tables.continuation_counts = {11, 12, 13, 14};
+  tables.bigram_stats = {{3, 1}, {7, 3}, {10, 2}};
+  tables.trigram_stats = {{3, 1}, {1, 1}};
+  tables.bigram_type_total = 6;
+  if (version >= 3) tables.extras = {{"a b", 21}, {"c", 22}, {"d a b", 23}};
+  return tables;
 }
 
 TEST_F(LexiconAccessTest, KneserNeyStatisticsAndSuccessorRows) {
-  const LexiconFile lexicon = open_valid(kneser_ney_spec(3));
+  const LexiconFile lexicon = open_valid(kneser_ney_tables(3));
   EXPECT_EQ(lexicon_extra_pair(lexicon, 1).value().total, 7u);
   EXPECT_EQ(lexicon_extra_pair(lexicon, 1).value().distinct, 3u);
   EXPECT_EQ(lexicon_extra_pair(lexicon, 2).value().total, 10u);
@@ -174,9 +174,9 @@ TEST_F(LexiconAccessTest, KneserNeyStatisticsAndSuccessorRows) {
 }
 
 TEST_F(LexiconAccessTest, WithoutKneserNeyTablesStatisticsAreZero) {
-  ImlxSpec spec = kneser_ney_spec(2);
-  spec.kneser_ney = false;
-  const LexiconFile lexicon = open_valid(spec);
+  ImlxTables tables = kneser_ney_tables(2);
+  tables.kneser_ney = false;
+  const LexiconFile lexicon = open_valid(tables);
   ASSERT_FALSE(lexicon.has_kneser_ney);
   for (std::uint64_t row = 0; row < lexicon.bigram_context_count; ++row) {
     EXPECT_EQ(lexicon_extra_pair(lexicon, row).value().total, 0u);
@@ -189,7 +189,7 @@ TEST_F(LexiconAccessTest, WithoutKneserNeyTablesStatisticsAreZero) {
 }
 
 TEST_F(LexiconAccessTest, IndexesOutOfRangeAreDamageNotReads) {
-  const LexiconFile lexicon = open_valid(kneser_ney_spec(3));
+  const LexiconFile lexicon = open_valid(kneser_ney_tables(3));
   struct Case {
     const char* name;
     std::function<std::optional<LexiconDamage>()> read;
@@ -271,7 +271,7 @@ TEST_F(LexiconAccessTest, DamagedVersion3OffsetsGiveDamageFromTheReaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ImlxImage image = testdata::build_imlx(kneser_ney_spec(3));
+    ImlxImage image = testdata::build_imlx(kneser_ney_tables(3));
     c.poke(image);
     image.seal();
     auto lexicon = open(image);
@@ -283,7 +283,7 @@ TEST_F(LexiconAccessTest, DamagedVersion3OffsetsGiveDamageFromTheReaders) {
 }
 
 TEST_F(LexiconAccessTest, UndamagedNeighboursOfADamagedEntryStillRead) {
-  ImlxImage image = testdata::build_imlx(kneser_ney_spec(3));
+  ImlxImage image = testdata::build_imlx(kneser_ney_tables(3));
   // Words a, b, c, d: the end of b and the start of c move past the blob.
   image.put_u32(image.at(ImlxSection::WordOffsets, 2), 0x7FFFFFFFu);
   image.seal();

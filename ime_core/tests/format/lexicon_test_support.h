@@ -39,12 +39,12 @@ class LexiconTest : public ::testing::Test {
     image.write_to(path);
     return open_imlx(path, verify);
   }
-  std::expected<LexiconFile, LexiconError> open(const testdata::ImlxSpec& spec, bool verify = true) {
-    return open(testdata::build_imlx(spec), verify);
+  std::expected<LexiconFile, LexiconError> open(const testdata::ImlxTables& tables, bool verify = true) {
+    return open(testdata::build_imlx(tables), verify);
   }
   // Opens a file that must be valid; fails the test with the reader's text otherwise.
-  LexiconFile open_valid(const testdata::ImlxSpec& spec) {
-    auto lexicon = open(spec);
+  LexiconFile open_valid(const testdata::ImlxTables& tables) {
+    auto lexicon = open(tables);
     if (!lexicon) {
       ADD_FAILURE() << describe_lexicon_error(lexicon.error());
       throw std::runtime_error("lexicon did not open");

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testdata::ImlxExtraString;
-using testdata::ImlxSpec;
+using testdata::ImlxTables;
 
 class PhraseCodeTest : public ::testing::Test {
  protected:
@@ -30,13 +30,13 @@ class PhraseCodeTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   std::shared_ptr<Engine> engine_with(std::vector<ImlxExtraString> extras, std::string language = "mn") {
-    ImlxSpec spec;
-    spec.version = 3;
-    spec.language = std::move(language);
-    spec.words = {"a", "b"};
-    spec.extras = std::move(extras);
+    ImlxTables tables;
+    tables.version = 3;
+    tables.language = std::move(language);
+    tables.words = {"a", "b"};
+    tables.extras = std::move(extras);
     fs::path path = dir_ / "lexicon.imlx";
-    testdata::build_imlx(spec).write_to(path);
+    testdata::build_imlx(tables).write_to(path);
     auto lexicon = open_imlx(path, true);
     // Thrown, so that the test fails with the reason instead of reading an empty result.
     if (!lexicon) throw std::runtime_error(describe_lexicon_error(lexicon.error()));
@@ -186,11 +186,11 @@ TEST_F(PhraseCodeTest, ExtraStringsPastTheIndexLimitNeverMatch) {
 }
 
 TEST_F(PhraseCodeTest, DamagedExtraStringOffsetsAreAnErrorNotACrash) {
-  ImlxSpec spec;
-  spec.version = 3;
-  spec.words = {"a"};
-  spec.extras = {{"red sun", 1}, {"blue sky", 2}};
-  auto image = testdata::build_imlx(spec);
+  ImlxTables tables;
+  tables.version = 3;
+  tables.words = {"a"};
+  tables.extras = {{"red sun", 1}, {"blue sky", 2}};
+  auto image = testdata::build_imlx(tables);
   // Point the middle offset far past the blob.
   image.put_u32(image.section(ImlxSection::ExtraStringOffsets) + 4, 0x7FFFFFFF);
   image.seal();
