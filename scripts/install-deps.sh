@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev
+  libzstd-dev
+  libgmp-dev
 )
 
 missing=()
