@@ -1,4 +1,4 @@
-#include "offline/fixed_text.h"
+#include "ime_core/base/fixed_text.h"
 
 #include <algorithm>
 
