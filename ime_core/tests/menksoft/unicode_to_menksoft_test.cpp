@@ -119,5 +119,29 @@ TEST(MenksoftRoundTrip, WholeRunMapEntriesAreInverse) {
   }
 }
 
+// Every three-letter word comes back with its letters. The one exception is stated by the tables
+// themselves: a medial U+182C before a consonant takes a glyph that reads back as U+182D.
+TEST(MenksoftRoundTrip, EveryThreeLetterWordKeepsItsLetters) {
+  std::u32string alphabet;
+  for (char32_t c = 0x1820; c <= 0x1842; ++c) alphabet.push_back(c);
+  int checked = 0;
+  for (char32_t a : alphabet) {
+    for (char32_t b : alphabet) {
+      for (char32_t c : alphabet) {
+        if (b == 0x182C && c >= 0x1828) continue;
+        std::u32string word{a, b, c};
+        std::u32string back = decode_code_points(menksoft_to_unicode_text(unicode_to_menksoft_text(utf8_of(word))));
+        std::u32string letters;
+        for (char32_t x : back) {
+          if (x >= 0x1820 && x <= 0x1842) letters.push_back(x);
+        }
+        ASSERT_EQ(code_point_list(utf8_of(letters)), code_point_list(utf8_of(word)));
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 35000);
+}
+
 }  // namespace
 }  // namespace tavn
