@@ -8,6 +8,7 @@ packages=(
   libfmt-dev
   libzstd-dev
   libgmp-dev
+  libicu-dev
 )
 
 missing=()

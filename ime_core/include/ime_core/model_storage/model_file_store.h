@@ -1,0 +1,83 @@
+#pragma once
+// Two-phase writes of a user model file: the bytes are written, hashed and flushed in a staging
+// file beside the destination, and only then renamed over it, so a reader sees the old file or
+// the new one and a failure leaves the old file as it was.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ime_core/sha256/sha256.h"
+#include "ime_core/user_model/model_writer.h"
+
+namespace tavn {
+
+// Mode of the transaction that prepares a write. Other values (import, reset, ...) always write
+// an attached model.
+inline constexpr std::uint8_t kReadOnlyTransaction = 0;
+inline constexpr std::uint8_t kAutomaticLearningTransaction = 1;
+
+// One staged, uncommitted file. Destroying the record deletes a staging file still present.
+class StagedModelFile {
+ public:
+  StagedModelFile(std::filesystem::path destination, std::filesystem::path directory,
+                  std::filesystem::path staging_path, Sha256Digest digest);
+  StagedModelFile(StagedModelFile&& other) noexcept;
+  StagedModelFile& operator=(StagedModelFile&& other) noexcept;
+  StagedModelFile(const StagedModelFile&) = delete;
+  StagedModelFile& operator=(const StagedModelFile&) = delete;
+  ~StagedModelFile();
+
+  const std::filesystem::path& destination() const { return destination_; }
+  const std::filesystem::path& directory() const { return directory_; }
+  // Present until the file is committed or deleted.
+  const std::optional<std::filesystem::path>& staging_path() const { return staging_path_; }
+  const Sha256Digest& content_digest() const { return digest_; }
+
+ private:
+  friend ModelResult<std::filesystem::path> commit_staged_file(StagedModelFile staged);
+  friend void discard_staging_file(StagedModelFile& staged);
+
+  std::filesystem::path destination_;
+  std::filesystem::path directory_;
+  std::optional<std::filesystem::path> staging_path_;
+  Sha256Digest digest_{};
+};
+
+struct PreparedModelWrite {
+  std::string text;
+  std::shared_ptr<const UserModel> model;  // read back from text: memory and file agree
+  std::optional<StagedModelFile> staged;   // nothing for a memory-only outcome
+};
+
+// Serialises, reads back and (for an attached model) stages the model.
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode,
+                                                  const ModelClock& clock);
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode);
+
+// The destination with "." and ".." resolved textually, its folder resolved through links, and
+// the whole path resolved when it names a regular file (a link at the end is kept as it is).
+ModelResult<std::filesystem::path> canonical_model_destination(const std::filesystem::path& destination);
+
+// ".ime-model-v2-" + SHA-256 hex of the canonical destination + "-".
+ModelResult<std::string> model_artifact_name(const std::filesystem::path& destination);
+
+ModelResult<StagedModelFile> store_model_file(const std::filesystem::path& destination, std::string_view bytes);
+
+// Renames the staged file over the destination and returns the destination's folder. On failure
+// the staging file is deleted.
+ModelResult<std::filesystem::path> commit_staged_file(StagedModelFile staged);
+
+// Deletes the staging file if it is still present; deletion errors are ignored.
+void discard_staging_file(StagedModelFile& staged);
+
+// Flushes a folder so a rename into it survives a crash.
+ModelResult<void> flush_model_directory(const std::filesystem::path& directory);
+
+// The whole road for an attached model: prepare, commit the staged file, flush the folder.
+// Returns the model read back from the written text.
+ModelResult<std::shared_ptr<const UserModel>> write_model_file(std::shared_ptr<const UserModel> model,
+                                                               std::uint8_t mode, const ModelClock& clock);
+
+}  // namespace tavn

@@ -1,0 +1,198 @@
+#include "ime_core/model_storage/model_file_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "ime_core/platform/file_replace.h"
+#include "ime_core/user_model/model_reader.h"
+
+namespace tavn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One counter for the staging names of every store in the process.
+std::atomic<std::uint64_t> staging_counter{0};
+
+std::unexpected<ModelError> os_error(int error) { return platform_error(std::system_category().message(error)); }
+
+struct AbsoluteDestination {
+  fs::path path;
+  fs::path directory;
+  fs::path file_name;
+};
+
+ModelResult<AbsoluteDestination> absolute_destination(const fs::path& destination) {
+  if (destination.empty()) return invalid_input(std::system_category().message(ENOENT));
+  std::error_code ec;
+  fs::path absolute = fs::absolute(destination, ec);
+  if (ec) return invalid_input(ec.message());
+  absolute = absolute.lexically_normal();
+  if (!absolute.has_filename()) return invalid_input("model destination must name a file");
+  if (!absolute.has_parent_path() || absolute.parent_path() == absolute) return invalid_input("missing model directory");
+  return AbsoluteDestination{absolute, absolute.parent_path(), absolute.filename()};
+}
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;  // a write that accepts nothing would loop for ever
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+StagedModelFile::StagedModelFile(fs::path destination, fs::path directory, fs::path staging_path, Sha256Digest digest)
+    : destination_(std::move(destination)),
+      directory_(std::move(directory)),
+      staging_path_(std::move(staging_path)),
+      digest_(digest) {}
+
+StagedModelFile::StagedModelFile(StagedModelFile&& other) noexcept
+    : destination_(std::move(other.destination_)),
+      directory_(std::move(other.directory_)),
+      staging_path_(std::exchange(other.staging_path_, std::nullopt)),
+      digest_(other.digest_) {}
+
+StagedModelFile& StagedModelFile::operator=(StagedModelFile&& other) noexcept {
+  if (this != &other) {
+    discard_staging_file(*this);
+    destination_ = std::move(other.destination_);
+    directory_ = std::move(other.directory_);
+    staging_path_ = std::exchange(other.staging_path_, std::nullopt);
+    digest_ = other.digest_;
+  }
+  return *this;
+}
+
+StagedModelFile::~StagedModelFile() { discard_staging_file(*this); }
+
+void discard_staging_file(StagedModelFile& staged) {
+  if (!staged.staging_path_) return;
+  std::error_code ignored;
+  fs::remove(*staged.staging_path_, ignored);
+  staged.staging_path_.reset();
+}
+
+ModelResult<fs::path> canonical_model_destination(const fs::path& destination) {
+  auto absolute = absolute_destination(destination);
+  if (!absolute) return std::unexpected(absolute.error());
+  std::error_code ec;
+  fs::path directory = fs::canonical(absolute->directory, ec);
+  if (ec) return platform_error(ec.message());
+  fs::path joined = directory / absolute->file_name;
+  fs::file_status status = fs::symlink_status(joined, ec);
+  if (ec && status.type() != fs::file_type::not_found) return platform_error(ec.message());
+  if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory ||
+      status.type() == fs::file_type::symlink) {
+    return joined;
+  }
+  fs::path resolved = fs::canonical(joined, ec);
+  if (ec) return platform_error(ec.message());
+  return resolved;
+}
+
+ModelResult<std::string> model_artifact_name(const fs::path& destination) {
+  auto canonical = canonical_model_destination(destination);
+  if (!canonical) return std::unexpected(canonical.error());
+  Sha256 hasher;
+  hasher.update(std::string_view(canonical->native()));
+  Sha256Digest digest = hasher.finish();
+  return ".ime-model-v2-" + hex_lower(digest) + "-";
+}
+
+ModelResult<StagedModelFile> store_model_file(const fs::path& destination, std::string_view bytes) {
+  auto absolute = absolute_destination(destination);
+  if (!absolute) return std::unexpected(absolute.error());
+  auto prefix = model_artifact_name(destination);
+  if (!prefix) return std::unexpected(prefix.error());
+
+  fs::path staging_path;
+  int fd = -1;
+  for (;;) {
+    std::uint64_t n = staging_counter.fetch_add(1);
+    staging_path = absolute->directory / (*prefix + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+    if (staging_path == absolute->path) continue;
+    fd = ::open(staging_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) break;
+    if (errno == EEXIST) continue;
+    return os_error(errno);
+  }
+  Sha256 hasher;
+  hasher.update(bytes);
+  StagedModelFile staged(absolute->path, absolute->directory, staging_path, hasher.finish());
+  // From here on, leaving by any failure destroys the record, which deletes the staging file.
+  int error = write_all(fd, bytes);
+  if (error == 0) {
+    auto flushed = flush_file(fd);
+    if (!flushed) {
+      ::close(fd);
+      return platform_error(flushed.error());
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return os_error(error);
+  return staged;
+}
+
+ModelResult<fs::path> commit_staged_file(StagedModelFile staged) {
+  if (!staged.staging_path_) return invalid_input("staged model file was already committed");
+  if (::rename(staged.staging_path_->c_str(), staged.destination_.c_str()) != 0) {
+    int error = errno;
+    discard_staging_file(staged);
+    return os_error(error);
+  }
+  staged.staging_path_.reset();
+  return staged.directory_;
+}
+
+ModelResult<void> flush_model_directory(const fs::path& directory) {
+  auto flushed = flush_file(directory);
+  if (!flushed) return platform_error(flushed.error());
+  return {};
+}
+
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode,
+                                                  const ModelClock& clock) {
+  if (mode == kReadOnlyTransaction) return invalid_data("read-only transactions cannot prepare a model write");
+  std::string text = write_user_model(*model, clock);
+  auto parsed = parse_user_model(*model, text);
+  if (!parsed) return std::unexpected(parsed.error());
+  model.reset();
+  PreparedModelWrite prepared{std::move(text), std::move(*parsed), std::nullopt};
+  const UserModel& written = *prepared.model;
+  if (!written.attachment || (written.incognito && mode == kAutomaticLearningTransaction)) return prepared;
+  auto staged = store_model_file(written.attachment->destination, prepared.text);
+  if (!staged) return std::unexpected(staged.error());
+  prepared.staged.emplace(std::move(*staged));
+  return prepared;
+}
+
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode) {
+  return commit_model_text(std::move(model), mode, [] { return std::chrono::system_clock::now(); });
+}
+
+ModelResult<std::shared_ptr<const UserModel>> write_model_file(std::shared_ptr<const UserModel> model,
+                                                               std::uint8_t mode, const ModelClock& clock) {
+  auto prepared = commit_model_text(std::move(model), mode, clock);
+  if (!prepared) return std::unexpected(prepared.error());
+  if (prepared->staged) {
+    auto directory = commit_staged_file(std::move(*prepared->staged));
+    if (!directory) return std::unexpected(directory.error());
+    if (auto flushed = flush_model_directory(*directory); !flushed) return std::unexpected(flushed.error());
+  }
+  return std::move(prepared->model);
+}
+
+}  // namespace tavn

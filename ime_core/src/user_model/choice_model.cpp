@@ -1,0 +1,334 @@
+#include "ime_core/user_model/choice_model.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ime_core/user_model/model_json.h"
+#include "ime_core/user_model/user_model.h"
+
+namespace tavn {
+namespace {
+
+// Weights are held in units of 2^-1074 (the smallest subnormal).
+constexpr long kUnitShift = 1074;
+
+const char* const kFeatureContract = "tavn.choice.word-pair.v1";
+
+std::unexpected<ModelError> object_required() { return invalid_data("choice object required"); }
+std::unexpected<ModelError> schema_differs() { return invalid_data("choice schema fields differ or repeat"); }
+
+// The object's keys, sorted and without repeats, must be exactly the given (sorted) list.
+ModelResult<void> check_choice_schema(const ModelJsonValue& object, std::initializer_list<std::string_view> required) {
+  std::vector<std::string_view> keys;
+  keys.reserve(object.members.size());
+  for (const ModelJsonMember& member : object.members) keys.push_back(member.key);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<std::string_view> wanted(required);
+  std::sort(wanted.begin(), wanted.end());
+  if (keys != wanted) return schema_differs();
+  return {};
+}
+
+ModelResult<std::string_view> string_field(const ModelJsonValue& object, std::string_view key) {
+  const ModelJsonValue* value = object.find(key);
+  if (value == nullptr || !value->is_string()) return invalid_data(fmt::format("choice field {} must be string", key));
+  return std::string_view(value->text);
+}
+
+ModelResult<std::uint64_t> revision_field(const ModelJsonValue& object, std::string_view key) {
+  auto text = string_field(object, key);
+  if (!text) return std::unexpected(text.error());
+  return parse_choice_revision(*text);
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A signed 32-bit decimal in canonical form.
+ModelResult<std::int32_t> parse_choice_exponent(std::string_view text) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (!all_digits(digits)) return invalid_data("invalid choice exponent");
+  std::int64_t magnitude = 0;
+  for (char c : digits) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > 2147483648LL) return invalid_data("invalid choice exponent");
+  }
+  std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return invalid_data("invalid choice exponent");
+  if (std::to_string(value) != text) return invalid_data("noncanonical choice exponent");
+  return static_cast<std::int32_t>(value);
+}
+
+struct ActorRecord {
+  std::string owner;
+  ChoiceActor actor;
+};
+
+ModelResult<void> insert_feature(ChoiceActor& actor, ChoiceFeature feature, ExactDyadic weight, const char* duplicate) {
+  if (!actor.features.emplace(std::move(feature), std::move(weight)).second) return invalid_data(duplicate);
+  return {};
+}
+
+ModelResult<ActorRecord> parse_actor(const ModelJsonMember& entry) {
+  if (auto ok = check_choice_text(entry.key); !ok) return std::unexpected(ok.error());
+  const ModelJsonValue& object = entry.value;
+  if (!object.is_object()) return object_required();
+  if (auto ok = check_choice_schema(object, {"pairs", "revision", "words"}); !ok) return std::unexpected(ok.error());
+  ActorRecord record{entry.key, {}};
+  auto revision = revision_field(object, "revision");
+  if (!revision) return std::unexpected(revision.error());
+  record.actor.revision = *revision;
+
+  const ModelJsonValue& words = *object.find("words");
+  if (!words.is_object()) return object_required();
+  for (const ModelJsonMember& word : words.members) {
+    if (auto ok = check_choice_text(word.key); !ok) return std::unexpected(ok.error());
+    auto weight = parse_exact_dyadic(word.value);
+    if (!weight) return std::unexpected(weight.error());
+    if (auto ok = insert_feature(record.actor, {word.key, std::nullopt}, std::move(*weight), "duplicate choice word"); !ok) {
+      return std::unexpected(ok.error());
+    }
+  }
+  const ModelJsonValue& pairs = *object.find("pairs");
+  if (!pairs.is_object()) return object_required();
+  for (const ModelJsonMember& row : pairs.members) {
+    if (auto ok = check_choice_text(row.key); !ok) return std::unexpected(ok.error());
+    if (!row.value.is_object()) return object_required();
+    if (row.value.members.empty()) return invalid_data("empty sparse choice pair row");
+    for (const ModelJsonMember& next : row.value.members) {
+      if (auto ok = check_choice_text(next.key); !ok) return std::unexpected(ok.error());
+      auto weight = parse_exact_dyadic(next.value);
+      if (!weight) return std::unexpected(weight.error());
+      if (auto ok = insert_feature(record.actor, {row.key, next.key}, std::move(*weight), "duplicate choice pair"); !ok) {
+        return std::unexpected(ok.error());
+      }
+    }
+  }
+  return record;
+}
+
+const char* const kNotFinite = "signed parameter is not finite binary64";
+
+ModelResult<void> validate_choice_actor(const ActorRecord& record) {
+  if (record.owner.empty() || record.owner.find('\0') != std::string::npos) {
+    return invalid_data("signed writer identity must be nonempty and contain no NUL");
+  }
+  if (record.actor.revision == 0) return invalid_data("signed writer revision must be positive");
+  // |value| < revision x 2^1025, that is |units| < revision x 2^2099.
+  mpz_class bound = record.actor.revision;
+  mpz_mul_2exp(bound.get_mpz_t(), bound.get_mpz_t(), 2099);
+  for (const auto& [feature, weight] : record.actor.features) {
+    if (sgn(weight.units) == 0) return invalid_data("zero contributions must be omitted from sparse rows");
+    if (mpz_cmpabs(weight.units.get_mpz_t(), bound.get_mpz_t()) >= 0) return invalid_data("exact contribution exceeds the bound implied by its revision");
+  }
+  return {};
+}
+
+// build_choice_actors: checks and inserts the actors in file order, then combines their weights.
+ModelResult<void> build_choice_actors(std::vector<ActorRecord> records, ChoiceModel& model) {
+  for (ActorRecord& record : records) {
+    if (auto ok = validate_choice_actor(record); !ok) return ok;
+    if (model.actors.contains(record.owner)) {
+      return invalid_data(fmt::format("duplicate signed writer: {}", record.owner));
+    }
+    model.actors.emplace(std::move(record.owner), std::move(record.actor));
+  }
+  return combine_choice_weights(model);
+}
+
+}  // namespace
+
+ModelResult<void> check_choice_text(std::string_view text) {
+  if (text.empty() || text.find('\0') != std::string_view::npos) return invalid_data("empty or NUL choice text");
+  return {};
+}
+
+ModelResult<std::uint64_t> parse_choice_revision(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (!all_digits(digits)) return invalid_data("invalid choice revision");
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return invalid_data("invalid choice revision");
+  if (std::to_string(value) != text) return invalid_data("noncanonical choice revision");
+  return value;
+}
+
+ModelResult<std::set<std::string, std::less<>>> parse_support_set(const ModelJsonValue& value) {
+  if (!value.is_object()) return object_required();
+  std::set<std::string, std::less<>> members;
+  for (const ModelJsonMember& member : value.members) {
+    if (auto ok = check_choice_text(member.key); !ok) return std::unexpected(ok.error());
+    if (!member.value.is_number() || member.value.number != 1.0) return invalid_data("invalid choice support entry");
+    members.insert(member.key);
+  }
+  return members;
+}
+
+ModelResult<ExactDyadic> parse_exact_dyadic(const ModelJsonValue& value) {
+  if (!value.is_object()) return object_required();
+  if (auto ok = check_choice_schema(value, {"coefficient", "exponent"}); !ok) return std::unexpected(ok.error());
+  auto exponent_text = string_field(value, "exponent");
+  if (!exponent_text) return std::unexpected(exponent_text.error());
+  auto exponent = parse_choice_exponent(*exponent_text);
+  if (!exponent) return std::unexpected(exponent.error());
+  auto coefficient_text = string_field(value, "coefficient");
+  if (!coefficient_text) return std::unexpected(coefficient_text.error());
+
+  std::string_view coefficient = *coefficient_text;
+  if (coefficient == "0") {
+    if (*exponent != 0) return invalid_data("noncanonical exact dyadic number");
+    return ExactDyadic{};
+  }
+  bool negative = coefficient.starts_with('-');
+  std::string_view digits = negative ? coefficient.substr(1) : coefficient;
+  long shift = static_cast<long>(*exponent) + kUnitShift;
+  if (digits.empty() || digits.size() > 652 || digits.front() == '0' || !all_digits(digits) || shift < 0 ||
+      shift > 2162 || (digits.back() - '0') % 2 == 0) {
+    return invalid_data("noncanonical exact dyadic number");
+  }
+  mpz_class magnitude(std::string(digits), 10);
+  if (static_cast<long>(mpz_sizeinbase(magnitude.get_mpz_t(), 2)) + shift > 2163) {
+    return invalid_data("exact contribution exceeds the bound implied by its revision");
+  }
+  ExactDyadic result;
+  mpz_mul_2exp(result.units.get_mpz_t(), magnitude.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+  if (negative) result.units = -result.units;
+  return result;
+}
+
+std::optional<double> exact_dyadic_to_f64(const mpz_class& units) {
+  if (sgn(units) == 0) return 0.0;
+  mpz_class magnitude = abs(units);
+  long bits = static_cast<long>(mpz_sizeinbase(magnitude.get_mpz_t(), 2));
+  double result;
+  if (bits <= 53) {
+    // Exactly representable: a subnormal or a small normal.
+    result = std::ldexp(mpz_get_d(magnitude.get_mpz_t()), static_cast<int>(-kUnitShift));
+  } else {
+    long shift = bits - 53;
+    mpz_class kept;
+    mpz_fdiv_q_2exp(kept.get_mpz_t(), magnitude.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+    // Round half to even on the bits shifted out.
+    bool half = mpz_tstbit(magnitude.get_mpz_t(), static_cast<mp_bitcnt_t>(shift - 1)) != 0;
+    bool below_half_nonzero = mpz_scan1(magnitude.get_mpz_t(), 0) < static_cast<mp_bitcnt_t>(shift - 1);
+    if (half && (below_half_nonzero || mpz_odd_p(kept.get_mpz_t()))) kept += 1;
+    result = std::ldexp(mpz_get_d(kept.get_mpz_t()), static_cast<int>(shift - kUnitShift));
+  }
+  if (!std::isfinite(result)) return std::nullopt;
+  return sgn(units) < 0 ? -result : result;
+}
+
+ModelResult<void> combine_choice_weights(ChoiceModel& model) {
+  std::map<ChoiceFeature, mpz_class> sums;
+  for (const auto& [owner, actor] : model.actors) {
+    for (const auto& [feature, weight] : actor.features) sums[feature] += weight.units;
+  }
+  model.combined_words.clear();
+  model.combined_pairs.clear();
+  for (const auto& [feature, sum] : sums) {
+    std::optional<double> value = exact_dyadic_to_f64(sum);
+    if (!value) return invalid_data(kNotFinite);
+    if (feature.is_pair()) {
+      model.combined_pairs[feature.word][*feature.next_word] = *value;
+    } else {
+      model.combined_words[feature.word] = *value;
+    }
+  }
+  for (const auto& [word, row] : model.combined_pairs) {
+    for (const auto& [next_word, weight] : row) {
+      auto found = model.combined_words.find(next_word);
+      double word_weight = found == model.combined_words.end() ? 0.0 : found->second;
+      if (!std::isfinite(weight + word_weight)) return invalid_data(kNotFinite);
+    }
+  }
+  return {};
+}
+
+ModelResult<ChoiceModel> parse_choice_model(const ModelJsonValue& value) {
+  if (!value.is_object()) return object_required();
+  if (auto ok = check_choice_schema(value, {"actors", "featureContract", "lastCommit", "modelRevision",
+                                            "registeredReadings", "rejectedCandidates"});
+      !ok) {
+    return std::unexpected(ok.error());
+  }
+  auto contract = string_field(value, "featureContract");
+  if (!contract) return std::unexpected(contract.error());
+  if (*contract != kFeatureContract) return invalid_data("unsupported choice feature contract");
+
+  ChoiceModel model;
+  auto revision = revision_field(value, "modelRevision");
+  if (!revision) return std::unexpected(revision.error());
+  model.model_revision = *revision;
+
+  const ModelJsonValue& actors = *value.find("actors");
+  if (!actors.is_object()) return object_required();
+  std::vector<ActorRecord> records;
+  records.reserve(actors.members.size());
+  for (const ModelJsonMember& entry : actors.members) {
+    auto record = parse_actor(entry);
+    if (!record) return std::unexpected(record.error());
+    records.push_back(std::move(*record));
+  }
+  if (auto ok = build_choice_actors(std::move(records), model); !ok) return std::unexpected(ok.error());
+
+  const ModelJsonValue& readings = *value.find("registeredReadings");
+  if (!readings.is_object()) return object_required();
+  for (const ModelJsonMember& entry : readings.members) {
+    if (auto ok = check_choice_text(entry.key); !ok) return std::unexpected(ok.error());
+    auto set = parse_support_set(entry.value);
+    if (!set) return std::unexpected(set.error());
+    if (set->empty() || !model.registered_readings.emplace(entry.key, std::move(*set)).second) {
+      return invalid_data("invalid reading support row");
+    }
+  }
+
+  auto rejected = parse_support_set(*value.find("rejectedCandidates"));
+  if (!rejected) return std::unexpected(rejected.error());
+  model.rejected_candidates = std::move(*rejected);
+
+  const ModelJsonValue& last = *value.find("lastCommit");
+  if (!last.is_null()) {
+    if (!last.is_object()) return object_required();
+    if (auto ok = check_choice_schema(last, {"owner", "sequence"}); !ok) return std::unexpected(ok.error());
+    auto owner = string_field(last, "owner");
+    if (!owner) return std::unexpected(owner.error());
+    if (auto ok = check_choice_text(*owner); !ok) return std::unexpected(ok.error());
+    auto sequence = revision_field(last, "sequence");
+    if (!sequence) return std::unexpected(sequence.error());
+    if (*sequence == 0) return invalid_data("zero completed sequence");
+    model.last_commit = ChoiceCommit{std::string(*owner), *sequence};
+  }
+  return model;
+}
+
+ChoiceModel default_choice_model(const UserWordTable& user_words) {
+  ChoiceModel model;
+  for (const UserWordRow& row : user_words.rows) {
+    for (const auto& [reading, count] : row.codes) {
+      if (count > 0) model.registered_readings[row.word].insert(reading);
+    }
+  }
+  return model;
+}
+
+double choice_pair_lookup(const ChoiceModel& model, std::string_view word, std::string_view next_word) {
+  auto row = model.combined_pairs.find(word);
+  if (row == model.combined_pairs.end()) return 0.0;
+  auto found = row->second.find(next_word);
+  return found == row->second.end() ? 0.0 : found->second;
+}
+
+}  // namespace tavn
