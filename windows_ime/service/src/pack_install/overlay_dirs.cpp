@@ -1,0 +1,37 @@
+#include "pack_install/overlay_dirs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace tavn {
+namespace {
+
+bool metadata_readable(const std::filesystem::path& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+Result<void> migrate_overlays_dir(const std::filesystem::path& installed_root, std::string_view lang) {
+  const auto legacy = installed_root / lang / "overlays";
+  const auto parent = installed_root / ".overlays";
+  const auto target = parent / lang;
+  if (!metadata_readable(legacy)) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(parent, ec);
+  if (ec) return fail(fmt::format("创建云词库目录失败：{}", ec.message()));
+  if (metadata_readable(target)) return fail("云词库目录冲突，原数据已保留");
+  if (std::rename(legacy.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    if (metadata_readable(legacy)) return fail(fmt::format("迁移云词库失败：{}", std::system_category().message(error)));
+  }
+  return {};
+}
+
+}  // namespace tavn

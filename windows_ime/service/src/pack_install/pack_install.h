@@ -1,0 +1,43 @@
+#pragma once
+// Making sure a language's installed folder holds exactly the files of its shipped pack: reused
+// when its ledger names the same pack and a quick check passes, otherwise installed afresh
+// through a side folder that takes the old folder's place only when every step succeeded.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "ime_core/base/result.h"
+#include "ime_core/platform/file_lock.h"
+#include "log/log_sink.h"
+
+namespace tavn {
+
+struct PackDirs {
+  std::filesystem::path bundle_dir;      // the shipped "<lang>.imp" packs
+  std::filesystem::path installed_root;  // the data folder's "packs"
+
+  std::filesystem::path shipped_pack(std::string_view lang) const;
+  std::filesystem::path language_dir(std::string_view lang) const;
+  std::filesystem::path side_dir(std::string_view lang) const;  // "<lang>.part"
+  std::filesystem::path lock_file(std::string_view lang) const;  // ".locks/<lang>.lock"
+};
+
+// Waits for the exclusive lock on the language's pack-folder lock file, creating it when needed.
+Result<FileLock> lock_language_pack_dir(const PackDirs& dirs, std::string_view lang);
+
+// Unlocks and closes; a failure to unlock is of no consequence, since closing releases it too.
+void release_dir_lock(FileLock lock);
+
+// The decision and, when needed, the installation. The caller holds the language's lock.
+// Answers the installed language folder, or the language's load error.
+Result<std::filesystem::path> settle_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log);
+
+// Installs the shipped pack into <lang>.part and puts it in place of <lang>. The caller holds the
+// language's lock; pack_sha256 is the digest of the shipped pack.
+Result<void> install_language_pack(const PackDirs& dirs, std::string_view lang, const std::string& pack_sha256,
+                                   LogSink& log);
+
+// lock_language_pack_dir, settle_language_pack, release_dir_lock: the load thread's first step.
+Result<std::filesystem::path> prepare_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log);
+
+}  // namespace tavn
