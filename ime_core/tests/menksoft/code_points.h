@@ -1,5 +1,6 @@
 #pragma once
 // Builds UTF-8 test texts from code points, and shows texts as code points when a test fails.
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
