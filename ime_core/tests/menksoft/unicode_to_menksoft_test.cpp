@@ -85,6 +85,35 @@ TEST(UnicodeToMenksoft, LettersByPosition) {
   });
 }
 
+TEST(UnicodeToMenksoft, ConsonantTablesAndTheirRules) {
+  expect_converts({
+      // Initial consonants of longer words look at the letter after them.
+      {U"\u182A\u1823\u1828", U"\uE2C2\uE28A\uE2B5"},
+      {U"\u182A\u1833\u1820\u1828", U"\uE2C1\uE313\uE26C\uE2B5"},
+      {U"\u182A\u1834\u1820", U"\uE2C7\uE317\uE268"},
+      {U"\u182D\u1825\u1828", U"\uE2E6\uE29D\uE2B5"},
+      {U"\u182C\u1821\u1828", U"\uE2D0\uE277\uE2B5"},
+      {U"\u1828\u180B\u1820\u1828", U"\uE2B2\uE26C\uE2B5"},
+      {U"\u1826\u180B\u1828\u1820", U"\uE2AC\uE2B9\uE268"},
+      // Medial consonants look at the letter after them and whether it ends the word.
+      {U"\u1820\u182D\u1820", U"\uE266\uE2EC\uE268"},
+      {U"\u1821\u182D\u1821", U"\uE271\uE2EB\uE275"},
+      {U"\u1820\u182C\u1832\u1820", U"\uE266\uE2D8\uE30B\uE268"},
+      {U"\u1820\u1829\u182D\u1820", U"\uE266\uE2BD\uE2EC\uE268"},
+      {U"\u1820\u1837\u1820", U"\uE266\uE326\uE268"},
+      {U"\u1820\u1828\u180B\u1822\u1828", U"\uE266\uE2B7\uE27E\uE2B5"},
+      {U"\u1820\u182A\u1825\u1828", U"\uE266\uE2C6\uE29F\uE2B5"},
+      {U"\u1828\u182D\u1825", U"\uE2B1\uE2ED\uE29A"},
+      // The rules that replace table cells.
+      {U"\u1820\u182D\u1832\u1820", U"\uE266\uE2EE\uE30B\uE268"},
+      {U"\u1821\u182C\u1832\u1821", U"\uE271\uE2DF\uE30B\uE273"},
+      {U"\u1820\u182A\u182E\u1820", U"\uE266\uE2C5\uE2F6\uE268"},
+      {U"\u1820\u182A\u1840\u1820", U"\uE266\uE2C5\uE34D\uE268"},
+      {U"\u1820\u1828\u1822\u182D", U"\uE266\uE2B7\uE27E\uE2E7"},
+      {U"\u182A\u1820\u180B\u1828", U"\uE2C1\uE26E\uE2B5"},
+  });
+}
+
 // Converting to glyph codes and back gives the same Unicode for words that the glyph codes write
 // without choice, and the same letters for words whose selectors the glyphs leave implicit.
 TEST(MenksoftRoundTrip, UnicodeWordsComeBack) {
