@@ -16,6 +16,7 @@
 #include "ime_core/base/fnv1a.h"
 #include "ime_core/base/worker_scope.h"
 #include "ime_core/format/imlx.h"
+#include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/os_random.h"
 #include "ime_core/sha256/sha256.h"
 #include "member_stream.h"
@@ -203,6 +204,8 @@ Result<PackExtraction> extract_distribution_pack(const fs::path& pack_path, cons
       auto stream = MemberStream::open(pack_fd.get(), member.stored_length);
       if (!stream) return fail(std::move(stream.error()));
       if (auto copied = copy_member(*stream, member, out.get(), copy_buffer); !copied) return fail(copied.error());
+      // On disk before the installation that lists it can be taken as complete.
+      if (auto flushed = flush_file(out.get()); !flushed) return fail(std::move(flushed.error()));
 
       // The main Chinese lexicon is the largest member: its checksum and digest passes overlap
       // the extraction of the rest.

@@ -188,6 +188,8 @@ TEST_F(PackExtractTest, MembersThatFailTheirChecks) {
        v3_bad_sum_error},
       {"a later member failing while the lexicon is verified", zh_bad_second, none, "aux 类型或版本不符"},
       {"names that differ only in case", case_twins, none, "分发包成员名重复:a.bin"},
+      // The reader lets a trailing separator pass; such a name is no file name on this system.
+      {"a name with a trailing separator", one_member("a/", content), none, "Is a directory"},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir_ / "out");

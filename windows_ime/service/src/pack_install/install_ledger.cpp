@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "ime_core/platform/file_replace.h"
 #include "pack_install/ledger_json.h"
 
 namespace tavn {
@@ -96,6 +97,11 @@ Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
       return fail(os_text(error));
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  // The installation is trusted by its ledger and marker alone, so both reach the disk first.
+  if (auto flushed = flush_file(fd); !flushed) {
+    ::close(fd);
+    return flushed;
   }
   if (::close(fd) != 0) return fail(os_text(errno));
   return {};

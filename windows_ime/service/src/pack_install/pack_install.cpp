@@ -15,6 +15,7 @@
 
 #include "ime_core/pack/pack.h"
 #include "ime_core/pack_stream/pack_stream.h"
+#include "ime_core/platform/file_replace.h"
 #include "ime_core/sha256/sha256.h"
 #include "pack_install/install_ledger.h"
 #include "pack_install/overlay_dirs.h"
@@ -120,8 +121,13 @@ Result<void> install_language_pack(const PackDirs& dirs, std::string_view lang, 
   if (auto written = write_install_ledger(side / kLedgerFileName, serialize_install_ledger(ledger)); !written) {
     return fail(fmt::format("写安装台账失败：{}", written.error()));
   }
+  // The members' names in the side folder reach the disk before it becomes the installation.
+  if (auto flushed = flush_file(side); !flushed) return fail(fmt::format("写安装台账失败：{}", flushed.error()));
   if (auto migrated = migrate_overlays_dir(dirs.installed_root, lang); !migrated) return migrated;
   if (auto replaced = replace_language_dir(side, dirs.language_dir(lang)); !replaced) return replaced;
+  // The swap itself is done; a failure to make it durable only means a later start may find
+  // the old folder and install again.
+  (void)flush_file(dirs.installed_root);
 
   const auto elapsed = std::chrono::steady_clock::now() - started;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
