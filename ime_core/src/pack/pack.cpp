@@ -1,6 +1,7 @@
 #include "ime_core/pack/pack.h"
 
 #include <fcntl.h>
+#include <unicode/uchar.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,10 +55,9 @@ bool is_single_member_name(std::string_view name) {
 }
 
 std::string member_name_fold(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string folded;
+  folded.reserve(name.size());
+  while (!name.empty()) append_utf8(folded, static_cast<char32_t>(u_foldCase(next_code_point(name), U_FOLD_CASE_DEFAULT)));
   return folded;
 }
 

@@ -105,6 +105,8 @@ TEST_F(PackReaderTest, DamagedPacksFailWithTheirTexts) {
       {"name that is not UTF-8", named({"a\xff"}), none, "分发包表区损坏"},
       {"same name twice", named({"zh.imlx", "b", "zh.imlx"}), none, "分发包成员名重复:zh.imlx"},
       {"names differing only in case", named({"Zh.IMLX", "zh.imlx"}), none, "分发包成员名重复:zh.imlx"},
+      {"names differing only in non-ASCII case", named({"\xC3\x89t\xC3\xA9.tsv", "\xC3\xA9T\xC3\x89.tsv"}), none,
+       "分发包成员名重复:\xC3\xA9T\xC3\x89.tsv"},
       {"stored bytes end 15 bytes before the end", two_members(),
        [](PackImage& p) { p.truncate(p.bytes.size() - 1); }, "zh_input_preview.bin 载荷越界"},
       {"offset that overflows", two_members(), [](PackImage& p) { p.set_offset(0, ~std::uint64_t{0} - 100); },

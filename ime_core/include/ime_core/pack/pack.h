@@ -59,8 +59,8 @@ Result<DictionaryPack> open_dictionary_pack(const std::filesystem::path& path);
 // separators and later "." steps are skipped, so "a/" and "a/." pass.
 bool is_single_member_name(std::string_view name);
 
-// The key under which member names collide: ASCII letters folded to lower case, since two names
-// that differ only in letter case would be one file on a case-insensitive file system.
+// The key under which member names collide: the simple Unicode case folding of valid UTF-8, since
+// two names that differ only in letter case would be one file on a case-insensitive file system.
 std::string member_name_fold(std::string_view name);
 
 // The I/O text of a read that met the end of the data before filling its buffer.
