@@ -22,15 +22,15 @@ def fail(message):
     sys.exit(1)
 
 
-def section(lines, start_marker, stop_marker):
-    """Lines from the first line that starts with start_marker up to the next stop_marker line."""
+def section(lines, title):
+    """Lines of the chapter whose "# " heading ends with title, up to the next such heading."""
     for i, line in enumerate(lines):
-        if line.startswith(start_marker):
+        if line.startswith("# ") and line.rstrip().endswith(title):
             for j in range(i + 1, len(lines)):
-                if lines[j].startswith(stop_marker):
+                if lines[j].startswith("# "):
                     return lines[i:j]
             return lines[i:]
-    fail("missing section " + start_marker)
+    fail("missing chapter " + title)
 
 
 def table_rows(lines, caption):
@@ -59,9 +59,9 @@ def seq(cell):
 def ranges(text):
     """"U+E264-U+E265, U+E270" as a sorted list of code points."""
     out = []
-    for part in re.findall(r"U\+([0-9A-F]{4})(?:-U\+([0-9A-F]{4}))?", text):
-        lo = int(part[0], 16)
-        hi = int(part[1], 16) if part[1] else lo
+    for found in re.findall(r"U\+([0-9A-F]{4})(?:-U\+([0-9A-F]{4}))?", text):
+        lo = int(found[0], 16)
+        hi = int(found[1], 16) if found[1] else lo
         out.extend(range(lo, hi + 1))
     return out
 
@@ -199,16 +199,16 @@ def latin_cell(cell):
 def romanisation_tables(romanisation_path, notes_path):
     """The six letter tables, checked against the copy the transliteration notes give of them."""
     lines = open(romanisation_path, encoding="utf-8").read().split("\n")
-    part = section(lines, "# Part 3.104", "# Part 3.105")
+    chapter = section(lines, "Mongolian letter romanisation tables")
     single = [{}, {}, {}]
-    for row in table_rows(part, "Single-letter tables"):
+    for row in table_rows(chapter, "Single-letter tables"):
         code = int(row[0][2:], 16)
         for t in range(3):
             latin = latin_cell(row[2 + t])
             if latin is not None:
                 single[t][code] = latin
     double = [{}, {}, {}]
-    for row in table_rows(part, "Two-letter tables"):
+    for row in table_rows(chapter, "Two-letter tables"):
         code = int(row[0][2:], 16)
         for t in range(3):
             latin = latin_cell(row[2 + t])
@@ -222,7 +222,7 @@ def romanisation_tables(romanisation_path, notes_path):
         fail("table 5 is not table 3 with QA added")
 
     notes = open(notes_path, encoding="utf-8").read().split("\n")
-    translit = section(notes, "# Part 9.104", "# Part 9.105")
+    translit = section(notes, "MVF transliteration and word splitting")
     for row in table_rows(translit, "Six letter tables"):
         code = int(row[0], 16)
         for t in range(3):
@@ -268,8 +268,8 @@ def main():
     if len(sys.argv) != 2:
         fail("usage: mongolian_tables.py NOTES.md | --romanisation ROMANISATION_NOTES.md NOTES.md")
     lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
-    forward = section(lines, "# Part 9.101", "# Part 9.102")
-    reverse = section(lines, "# Part 9.102", "# Part 9.103")
+    forward = section(lines, "Menksoft glyph codes to Unicode Mongolian")
+    reverse = section(lines, "Unicode Mongolian to Menksoft glyph codes")
     text = "\n".join(forward)
 
     signs = forward_sign_table(table_rows(forward, "The sign table"))
