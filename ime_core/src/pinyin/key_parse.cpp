@@ -55,7 +55,10 @@ class KeyParser {
       if (!find_crosses(crosses)) return std::unexpected(KeyParseFailure::cancelled);
     }
     if (key_count() + crosses.size() > kMaxNodes) return std::unexpected(KeyParseFailure::too_long);
+    out_.edges.reserve(key_count() * 8);
+    segments_.reserve(key_count() * 8);
     if (!enumerate_runs()) return std::unexpected(KeyParseFailure::cancelled);
+    run_edge_count_ = out_.edges.size();
     if (!add_crosses(crosses)) return std::unexpected(KeyParseFailure::cancelled);
     order_edges();
     if (!find_open_tail()) return std::unexpected(KeyParseFailure::cancelled);
@@ -177,7 +180,26 @@ class KeyParser {
     return true;
   }
 
+  // Edges of one run share start and end; ordering them by syllable here keeps the whole list
+  // in order, because runs are read by start, then end.
   bool read_run(std::size_t s, std::size_t e, ChineseInputLayout layout) {
+    const std::size_t first_edge = out_.edges.size();
+    const bool read = read_run_edges(s, e, layout);
+    order_by_syllable(std::span(out_.edges).subspan(first_edge));
+    return read;
+  }
+
+  // A stable insertion sort: run lists are short and nearly ordered already.
+  static void order_by_syllable(std::span<SyllableEdge> edges) {
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+      const SyllableEdge edge = edges[i];
+      std::size_t j = i;
+      for (; j > 0 && edges[j - 1].syllable > edge.syllable; --j) edges[j] = edges[j - 1];
+      edges[j] = edge;
+    }
+  }
+
+  bool read_run_edges(std::size_t s, std::size_t e, ChineseInputLayout layout) {
     const std::string_view run = keys(s, e);
     const bool closed = is_closed_group(s, e);
     SeenSet seen;
@@ -319,12 +341,16 @@ class KeyParser {
     return true;
   }
 
+  // The run edges are already in order (read_run); only the cross edges, added last, are merged in.
   void order_edges() {
-    std::stable_sort(out_.edges.begin(), out_.edges.end(), [](const SyllableEdge& a, const SyllableEdge& b) {
+    const auto before = [](const SyllableEdge& a, const SyllableEdge& b) {
       if (a.start != b.start) return a.start < b.start;
       if (a.end != b.end) return a.end < b.end;
       return a.syllable < b.syllable;
-    });
+    };
+    const auto crosses = out_.edges.begin() + static_cast<std::ptrdiff_t>(run_edge_count_);
+    std::stable_sort(crosses, out_.edges.end(), before);
+    std::inplace_merge(out_.edges.begin(), crosses, out_.edges.end(), before);
     const std::size_t nodes = out_.node_count();
     out_.node_edges.assign(nodes + 1, EdgeRange{});
     std::size_t i = 0;
@@ -363,6 +389,7 @@ class KeyParser {
   std::vector<std::uint8_t> is_boundary_;  // per key count 0 ... n
   std::vector<ClosedGroup> closed_;        // per key
   bool trailing_apostrophe_ = false;
+  std::size_t run_edge_count_ = 0;
 };
 
 // The layout keys from k to the end are read under, or nothing when they mix exact and other

@@ -78,6 +78,10 @@ void expect_well_formed(const KeyParse& p, std::string_view raw) {
     if (i > 0) {
       const SyllableEdge& prev = p.edges[i - 1];
       EXPECT_LE(std::tie(prev.start, prev.end, prev.syllable), std::tie(e.start, e.end, e.syllable));
+      // Equal edges keep their creation order, which is the order of their segments.
+      if (std::tie(prev.start, prev.end, prev.syllable) == std::tie(e.start, e.end, e.syllable)) {
+        EXPECT_LT(prev.segment, e.segment);
+      }
     }
     const InputSegment& seg = p.segments[e.segment];
     EXPECT_LT(seg.start, seg.end);
@@ -359,6 +363,19 @@ TEST(ChineseKeyParse, SyllableAtKeyPositionAndOpenSegments) {
   EXPECT_FALSE(syllable_at_key_position(inv, cross, 5).empty());  // key 3: "ao"
   // Without an open tail there is nothing to grow.
   EXPECT_TRUE(syllable_at_key_position(inv, must_parse("ni'", request(kLetters)), 0).empty());
+}
+
+TEST(ChineseKeyParse, SharedSegmentOutlivesTheParse) {
+  SharedSegment kept;
+  {
+    const KeyParse p = must_parse("nihao", request(kLetters));
+    const SyllableEdge& hao = p.edges_from(2).back();
+    kept = p.segments.share(hao.segment);
+    EXPECT_EQ(kept.get(), &p.segments[hao.segment]);
+  }
+  EXPECT_EQ(kept->text, "hao");
+  EXPECT_EQ(kept->start, 2u);
+  EXPECT_EQ(kept->end, 5u);
 }
 
 TEST(ChineseKeyParse, CancelledAndTooLong) {

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ime_core/base/fnv1a.h"
+
 namespace tavn {
 
+// Keys are a few letters long; FNV-1a inlines to a short loop where a general string hash does not.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const { return static_cast<std::size_t>(fnv1a64(as_bytes(text))); }
 };
 
 template <class Value>
