@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <span>
 #include <cerrno>
 #include <system_error>
 #include <unordered_set>
@@ -26,6 +27,22 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 
 // sum = a + b, false when it would pass 2^64 - 1.
 bool add_checked(std::uint64_t a, std::uint64_t b, std::uint64_t& sum) { return !__builtin_add_overflow(a, b, &sum); }
+
+// Exactly out.size() bytes, resuming after interrupted and short reads; the OS text, or the
+// end-of-data text when the file ends first.
+Result<void> read_exact_fd(int fd, std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail(os_text(errno));
+    }
+    if (got == 0) return fail(std::string(kEndOfDataText));
+    done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -59,20 +76,6 @@ std::string member_name_fold(std::string_view name) {
   folded.reserve(name.size());
   while (!name.empty()) append_utf8(folded, static_cast<char32_t>(u_foldCase(next_code_point(name), U_FOLD_CASE_DEFAULT)));
   return folded;
-}
-
-Result<void> read_exact_fd(int fd, std::span<std::uint8_t> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t got = ::read(fd, out.data() + done, out.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_text(errno));
-    }
-    if (got == 0) return fail(std::string(kEndOfDataText));
-    done += static_cast<std::size_t>(got);
-  }
-  return {};
 }
 
 Result<DictionaryPack> read_dictionary_pack(int fd) {

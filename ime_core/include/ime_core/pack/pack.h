@@ -4,7 +4,6 @@
 // table and every member's position against the file size; it never reads member data.
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +64,5 @@ std::string member_name_fold(std::string_view name);
 
 // The I/O text of a read that met the end of the data before filling its buffer.
 inline constexpr std::string_view kEndOfDataText = "failed to fill whole buffer";
-
-// Reads exactly out.size() bytes from fd, resuming after interrupted and short reads. Errors: the
-// OS text, or kEndOfDataText at the end of the file.
-Result<void> read_exact_fd(int fd, std::span<std::uint8_t> out);
 
 }  // namespace tavn

@@ -288,6 +288,16 @@ TEST_F(PackInstallTest, FailuresLeaveTheInstalledFolderUntouched) {
   }
 }
 
+TEST_F(PackInstallTest, ASideFolderThatCannotBeMadeEndsTheInstallation) {
+  ship(zh_pack());
+  // The caller holds the lock; here the data folder's "packs" is a file, so nothing fits under it.
+  fs::create_directories(dirs_.installed_root.parent_path());
+  std::ofstream(dirs_.installed_root) << "not a folder";
+  auto installed = settle_language_pack(dirs_, "zh", log_);
+  ASSERT_FALSE(installed.has_value());
+  EXPECT_EQ(installed.error(), "建解封目录失败：Not a directory");
+}
+
 TEST_F(PackInstallTest, WithoutAShippedPackOnlyAUsableInstallationServes) {
   auto none = prepare();
   ASSERT_FALSE(none.has_value());
