@@ -21,6 +21,10 @@ const ModelJsonValue* ModelJsonValue::find(std::string_view key) const {
   return nullptr;
 }
 
+ModelJsonValue* ModelJsonValue::find(std::string_view key) {
+  return const_cast<ModelJsonValue*>(std::as_const(*this).find(key));
+}
+
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

@@ -28,13 +28,14 @@ bool check_model_schema(const ModelJsonValue& object, std::initializer_list<std:
   });
 }
 
-ModelResult<TextMap<double>> read_counts(const ModelJsonValue& value, std::string_view field) {
+// The keys are moved out of the parsed tree, which is not used afterwards.
+ModelResult<TextMap<double>> read_counts(ModelJsonValue& value, std::string_view field) {
   if (!value.is_object()) return invalid_data(fmt::format("{} must be an object", field));
   TextMap<double> counts;
   counts.reserve(value.members.size());
-  for (const ModelJsonMember& member : value.members) {
+  for (ModelJsonMember& member : value.members) {
     if (!finite_nonnegative(member.value)) return invalid_data(fmt::format("{} must be a finite nonnegative number", field));
-    counts.emplace(member.key, member.value.number);
+    counts.emplace(std::move(member.key), member.value.number);
   }
   return counts;
 }
@@ -79,6 +80,7 @@ ModelResult<UserWordTable> parse_zw_rows(const ModelJsonValue* zw) {
 
 ModelResult<std::shared_ptr<const UserModel>> parse_user_model(const UserModel& model_template, std::string_view text) {
   std::optional<ModelJsonValue> root = parse_model_json_value(text);
+  // Checked in the order below; the first failing step decides the message.
   if (!root) return invalid_data("invalid model JSON");
   if (!root->is_object()) return invalid_data("model must be an object");
 
@@ -116,12 +118,12 @@ ModelResult<std::shared_ptr<const UserModel>> parse_user_model(const UserModel& 
   model->unigram_total = unigram_total;
   model->bigrams.counts = std::move(*bigrams);
 
-  if (const ModelJsonValue* display = root->find("display")) {
+  if (ModelJsonValue* display = root->find("display")) {
     if (!display->is_object()) return invalid_data("display must be an object");
     model->display.reserve(display->members.size());
-    for (const ModelJsonMember& member : display->members) {
+    for (ModelJsonMember& member : display->members) {
       if (!member.value.is_string()) return invalid_data("display value must be a string");
-      model->display.emplace(member.key, member.value.text);
+      model->display.emplace(std::move(member.key), std::move(member.value.text));
     }
   }
 

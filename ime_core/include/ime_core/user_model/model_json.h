@@ -27,6 +27,7 @@ struct ModelJsonValue {
 
   // The member's value, or nullptr.
   const ModelJsonValue* find(std::string_view key) const;
+  ModelJsonValue* find(std::string_view key);
 };
 
 struct ModelJsonMember {

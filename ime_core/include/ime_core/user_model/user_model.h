@@ -21,9 +21,11 @@ namespace tavn {
 // Word-pair keys join the previous word and the word with this separator.
 inline constexpr char kPairSeparator = '\x1f';
 
+// Heterogeneous lookup by string_view. Deliberately not noexcept: libstdc++ then stores each key's
+// hash in its node, so probes and rehashes never hash a stored text again.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 template <class V>
