@@ -128,6 +128,8 @@ struct KeyParse {
 
 // 2 no typo correction, 1 every correction, 0 keystroke typos only without transpositions.
 enum class CorrectionLevel : std::uint8_t { keystroke_only = 0, all = 1, off = 2 };
+// Realtime decoding's name for the level.
+using ParseMode = CorrectionLevel;
 
 enum class KeyParseFailure : std::uint8_t {
   not_keys,   // the raw text is no key string of the layout; callers show it raw
