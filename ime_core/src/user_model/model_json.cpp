@@ -21,6 +21,23 @@ const ModelJsonValue* ModelJsonValue::find(std::string_view key) const {
   return nullptr;
 }
 
+ModelJsonValue::~ModelJsonValue() {
+  // Every nested object is moved out before its holder dies, so each destructor below sees at
+  // most one level of members.
+  std::vector<ModelJsonValue> pending;
+  auto take_nested = [&pending](ModelJsonValue& value) {
+    for (ModelJsonMember& member : value.members) {
+      if (!member.value.members.empty()) pending.push_back(std::move(member.value));
+    }
+  };
+  take_nested(*this);
+  while (!pending.empty()) {
+    ModelJsonValue value = std::move(pending.back());
+    pending.pop_back();
+    take_nested(value);
+  }
+}
+
 ModelJsonValue* ModelJsonValue::find(std::string_view key) {
   return const_cast<ModelJsonValue*>(std::as_const(*this).find(key));
 }

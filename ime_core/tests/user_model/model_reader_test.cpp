@@ -1,6 +1,7 @@
 #include "ime_core/user_model/model_reader.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cmath>
 #include <string>
@@ -118,13 +119,15 @@ TEST(ModelReader, AcceptsTheEdgesOfTheFormat) {
 TEST(ModelReader, ReadsNumbersStringsAndTheTotals) {
   auto model = parse_user_model(
       template_for("zh"),
-      v2("", R"({"tiny": 1e-400, "a": 2.5, "\ud83d\ude00\/\b\f\n\r\t\"\\\u00e9\u0000": 0.5E+1})",
+      v2("", R"({"tiny": 1e-400, "subnormal": 4.9e-324, "negative zero": -0, "a": 2.5, "\ud83d\ude00\/\b\f\n\r\t\"\\\u00e9\u0000": 0.5E+1})",
          R"({"x\u001fy": 1, "x\u001fz": 0, "\u001fy": 3, "x\u001f": 4, "nokey": 5, "x\u001fy\u001fw": 2})"));
   ASSERT_TRUE(model.has_value()) << model.error().message;
   const UserModel& m = **model;
   EXPECT_EQ(m.unigrams.at("tiny"), 0.0);
+  EXPECT_EQ(m.unigrams.at("subnormal"), 5e-324);
+  EXPECT_TRUE(std::signbit(m.unigrams.at("negative zero")));
   EXPECT_EQ(m.unigrams.at(std::string("\U0001F600/\b\f\n\r\t\"\\\u00e9\0", 15)), 5.0);
-  EXPECT_EQ(m.unigram_total, 7.5);
+  EXPECT_EQ(m.unigram_total, 7.5 + 5e-324);
   EXPECT_EQ(m.total, 1.0);
   // Successors: positive counts of keys with two non-empty halves, split at the first separator.
   ASSERT_EQ(m.bigrams.successors.size(), 1u);
@@ -166,13 +169,34 @@ TEST(ModelReader, KeepsTheTemplateAndRebuildsTheUserWordIndexes) {
   EXPECT_EQ(m.registered_reading_table.rows[0].word, "a");
 }
 
-TEST(ModelReader, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+// Runs fn on a thread with a small stack, so that recursion over the nesting depth would crash.
+template <class F>
+void on_small_stack(F fn) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<F*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &fn), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(ModelReader, DeepNestingNeitherParsesNorFreesByRecursion) {
   std::string deep = R"({"v": 2, "lang": "zh", "n": 1, "uni": {}, "bi": {}, "display": {}, "choice": )";
-  for (int i = 0; i < 200000; ++i) deep += R"({"a": )";
+  for (int i = 0; i < 100000; ++i) deep += R"({"a": )";
   deep += "1";
-  for (int i = 0; i < 200000; ++i) deep += "}";
+  for (int i = 0; i < 100000; ++i) deep += "}";
   deep += "}";
-  EXPECT_EQ(read_error(deep), "choice schema fields differ or repeat");
+  std::string message;
+  on_small_stack([&] {
+    auto model = parse_user_model(template_for("zh"), deep);
+    message = model ? "(accepted)" : model.error().message;
+  });
+  EXPECT_EQ(message, "choice schema fields differ or repeat");
 }
 
 TEST(ModelJson, RefusesRepeatedKeysInLargeObjectsToo) {

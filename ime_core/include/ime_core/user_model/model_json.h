@@ -20,6 +20,14 @@ struct ModelJsonValue {
   std::string text;      // String: UTF-8, may hold U+0000
   std::vector<ModelJsonMember> members;  // Object: in file order, keys unique
 
+  ModelJsonValue() = default;
+  ModelJsonValue(const ModelJsonValue&) = default;
+  ModelJsonValue(ModelJsonValue&&) noexcept = default;
+  ModelJsonValue& operator=(const ModelJsonValue&) = default;
+  ModelJsonValue& operator=(ModelJsonValue&&) noexcept = default;
+  // Frees nested objects from a work list, not by recursion, so depth cannot exhaust the stack.
+  ~ModelJsonValue();
+
   bool is_object() const { return kind == Kind::Object; }
   bool is_string() const { return kind == Kind::String; }
   bool is_number() const { return kind == Kind::Number; }

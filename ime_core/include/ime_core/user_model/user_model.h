@@ -57,7 +57,7 @@ struct PairTable {
   friend bool operator==(const PairTable&, const PairTable&) = default;
 };
 
-// Where a model is stored; a model without one lives in memory only.
+// Where a model is stored (its store path); a model without one lives in memory only.
 struct ModelAttachment {
   std::filesystem::path destination;
   std::uint8_t flag = 0;
@@ -78,12 +78,12 @@ struct UserModel {
 
   double total = 0.0;          // "n"
   TextMap<double> unigrams;    // "uni"
-  double unigram_total = 0.0;  // the sum of the unigram counts
+  double unigram_total = 0.0;  // the sum of the unigram counts (learning calls it the decayed total)
   PairTable bigrams;           // "bi"
   TextMap<std::string> display;
   UserWordTable user_words;    // "zw"
   ChoiceModel choice;
-  UserWordTable registered_reading_table;  // derived from choice.registered_readings
+  UserWordTable registered_reading_table;  // the reading rows, derived from choice.registered_readings
 
   friend bool operator==(const UserModel&, const UserModel&) = default;
 };
