@@ -1,7 +1,10 @@
 #include "ime_core/model_storage/model_file_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -141,6 +144,24 @@ TEST_F(ModelFileStore, AFailedRenameLeavesTheDestinationAndNoStagingFile) {
   ASSERT_FALSE(committed.has_value());
   EXPECT_EQ(committed.error().kind, ModelErrorKind::Platform);
   EXPECT_EQ(read(dir_ / "zh.json" / "inside"), "kept");
+  EXPECT_EQ(names(), std::vector<std::string>{"zh.json"});
+}
+
+TEST_F(ModelFileStore, AFailedWriteLeavesNoStagingFileAndTheOldFile) {
+  write(dir_ / "zh.json", "old");
+  // A file size limit makes the write fail part-way (EFBIG instead of the signal).
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto staged = store_model_file(dir_ / "zh.json", std::string(10000, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+  ASSERT_FALSE(staged.has_value());
+  EXPECT_EQ(staged.error().kind, ModelErrorKind::Platform);
+  EXPECT_EQ(read(dir_ / "zh.json"), "old");
   EXPECT_EQ(names(), std::vector<std::string>{"zh.json"});
 }
 
