@@ -1,6 +1,7 @@
 #include "ime_core/engine/engine.h"
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/platform/mapped_file.h"
 
 namespace tavn {
@@ -12,6 +13,10 @@ std::string_view word_joiner_for(std::string_view language) {
 std::shared_ptr<Engine> make_engine(LexiconFile lexicon) {
   auto engine = std::make_shared<Engine>();
   engine->word_joiner = std::string(word_joiner_for(lexicon.language));
+  if (lexicon.language == "zh") {
+    engine->chinese = std::make_unique<ChineseEngineData>();
+    engine->chinese->inventory = std::make_shared<const SyllableInventory>(build_syllable_inventory());
+  }
   engine->lexicon = std::move(lexicon);
   return engine;
 }

@@ -1,0 +1,13 @@
+#include "ime_core/engine/engine_handle.h"
+
+namespace tavn {
+
+EngineHandle make_engine_handle(std::shared_ptr<const Engine> engine) {
+  EngineHandle handle;
+  handle.engine = std::move(engine);
+  handle.layer = std::make_shared<const UserLayer>();
+  handle.options.fill(true);
+  return handle;
+}
+
+}  // namespace tavn
