@@ -1,0 +1,52 @@
+#pragma once
+// Lexicons for the index builder tests: written from tables at run time and opened.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "../format/lexicon_test_support.h"
+#include "ime_core/base/utf8.h"
+#include "ime_core/format/lexicon_access.h"
+
+namespace tavn::index_test {
+
+// UTF-8 of a list of code points, so that tests name letters by their numbers.
+inline std::string cps(std::initializer_list<char32_t> code_points) {
+  std::string text;
+  for (char32_t c : code_points) append_utf8(text, c);
+  return text;
+}
+
+struct WordRow {
+  std::string text;
+  std::uint32_t count;
+};
+
+// Version 3 tables (language and extra strings) over the rows, sorted bytewise.
+inline testdata::ImlxTables lexicon_tables(std::string language, const std::vector<WordRow>& rows,
+                                           std::vector<testdata::ImlxExtraString> extras = {}) {
+  testdata::ImlxTables tables;
+  tables.version = 3;
+  tables.language = std::move(language);
+  for (const WordRow& row : rows) {
+    tables.words.push_back(row.text);
+    tables.counts.push_back(row.count);
+  }
+  testdata::sort_words(tables);
+  tables.extras = std::move(extras);
+  return tables;
+}
+
+class IndexTest : public lexicon_test::LexiconTest {
+ protected:
+  // Id of a word in an opened lexicon; fails the test when it is missing.
+  static std::uint32_t id_of(const LexiconFile& lexicon, std::string_view text) {
+    auto found = find_word_id(lexicon, text);
+    EXPECT_TRUE(found && found->found) << text;
+    return found ? found->id : 0;
+  }
+};
+
+}  // namespace tavn::index_test
