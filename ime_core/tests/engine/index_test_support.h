@@ -8,6 +8,8 @@
 
 #include "../format/lexicon_test_support.h"
 #include "ime_core/base/utf8.h"
+#include "ime_core/engine/key_tables.h"
+#include "ime_core/engine/phrase_table.h"
 #include "ime_core/format/lexicon_access.h"
 
 namespace tavn::index_test {
@@ -37,6 +39,41 @@ inline testdata::ImlxTables lexicon_tables(std::string language, const std::vect
   testdata::sort_words(tables);
   tables.extras = std::move(extras);
   return tables;
+}
+
+// Tables as plain values, so that a test compares whole tables and a failure shows them.
+using IdLists = std::vector<std::pair<std::string, std::vector<std::uint32_t>>>;
+inline IdLists contents(const KeyIdTable& table) {
+  IdLists lists;
+  for (std::size_t i = 0; i < table.key_count(); ++i) {
+    std::vector<std::uint32_t> ids;
+    IndexRange range = table.value_range(i);
+    for (std::size_t j = range.first; j < range.end; ++j) ids.push_back(table.value_at(j));
+    lists.emplace_back(std::string(table.key_at(i)), std::move(ids));
+  }
+  return lists;
+}
+
+using KeyEntries = std::vector<std::pair<std::string, std::uint32_t>>;
+inline KeyEntries contents(const KeyList& list) {
+  KeyEntries entries;
+  for (std::size_t i = 0; i < list.size(); ++i) entries.emplace_back(std::string(list.key_at(i)), list.value_at(i));
+  return entries;
+}
+
+using PhraseLists = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::uint32_t>>>>;
+inline PhraseLists contents(const PhraseTable& table) {
+  PhraseLists lists;
+  for (std::size_t i = 0; i < table.key_count(); ++i) {
+    std::vector<std::pair<std::string, std::uint32_t>> records;
+    auto [first, end] = phrase_record_range(table, i);
+    for (std::size_t j = first; j < end; ++j) {
+      PhraseRecordView record = phrase_record_view(table, j);
+      records.emplace_back(std::string(record.text), record.value);
+    }
+    lists.emplace_back(std::string(phrase_key_at(table, i)), std::move(records));
+  }
+  return lists;
 }
 
 class IndexTest : public lexicon_test::LexiconTest {
