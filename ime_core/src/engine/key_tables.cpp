@@ -29,7 +29,20 @@ std::size_t lower_bound_of(std::size_t count, std::string_view key, const KeyAt&
   return lo;
 }
 
+template <class T>
+std::string bytes_of(const PackedArray<T>& array) {
+  return std::string(reinterpret_cast<const char*>(array.bytes().data()), array.bytes().size());
+}
+
 }  // namespace
+
+std::vector<std::string> key_list_sections(const KeyList& list) {
+  return {std::string(list.key_bytes().view()), bytes_of(list.entries())};
+}
+
+std::vector<std::string> key_id_table_sections(const KeyIdTable& table) {
+  return {std::string(table.key_bytes().view()), bytes_of(table.entries()), bytes_of(table.values())};
+}
 
 std::string_view KeyList::key_at(std::size_t i) const { return key_of(keys_.view(), entries_, i); }
 

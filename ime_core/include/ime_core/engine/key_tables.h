@@ -120,4 +120,9 @@ std::optional<KeyList> map_key_list(const SharedAuxCache& cache, std::size_t tex
 std::optional<KeyIdTable> map_key_id_table(const SharedAuxCache& cache, std::size_t first_section,
                                            std::uint64_t value_bound);
 
+// The cache sections of a table, exactly as it is held: keys and entries (a key list), keys,
+// entries and values (a key-id table).
+std::vector<std::string> key_list_sections(const KeyList& list);
+std::vector<std::string> key_id_table_sections(const KeyIdTable& table);
+
 }  // namespace tavn
