@@ -1,6 +1,7 @@
 #include "ime_core/engine/engine.h"
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/platform/mapped_file.h"
 
@@ -16,6 +17,8 @@ std::shared_ptr<Engine> make_engine(LexiconFile lexicon) {
   if (lexicon.language == "zh") {
     engine->chinese = std::make_unique<ChineseEngineData>();
     engine->chinese->inventory = std::make_shared<const SyllableInventory>(build_syllable_inventory());
+    // The key list is still empty; its index holds the root and the syllable ranges.
+    build_lexical_prefix_index(engine->translit_keys, engine->chinese->inventory.get());
   }
   engine->lexicon = std::move(lexicon);
   return engine;

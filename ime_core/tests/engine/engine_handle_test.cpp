@@ -1,0 +1,50 @@
+// A new engine handle. (The pinyin inventory and the user model headers each define TextHash, so
+// this file includes only the second.)
+#include "ime_core/engine/engine_handle.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "imlx_writer/imlx_writer.h"
+
+namespace tavn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<const Engine> engine_of(const char* language) {
+  fs::path p = fs::temp_directory_path() / ("tavn_engine_handle_" + std::to_string(::getpid()) + language);
+  testdata::ImlxTables tables;
+  tables.language = language;
+  tables.words = {"a", "b"};
+  testdata::write_imlx(tables, p);
+  auto lexicon = open_imlx(p, true);
+  fs::remove(p);
+  if (!lexicon) throw std::runtime_error("lexicon did not open");
+  return make_engine(std::move(*lexicon));
+}
+
+TEST(EngineHandle, NewHandleHasNoModelAnEmptyLayerAndEveryOptionOn) {
+  std::shared_ptr<const Engine> engine = engine_of("mvf");
+  EngineHandle handle = make_engine_handle(engine);
+  EXPECT_EQ(handle.engine, engine);
+  EXPECT_EQ(handle.cache_weight, 0.0);
+  EXPECT_EQ(handle.user_model, nullptr);
+  ASSERT_NE(handle.layer, nullptr);
+  EXPECT_TRUE(handle.layer->cache_words.empty());
+  EXPECT_TRUE(handle.layer->volatile_pairs.counts.empty());
+  EXPECT_EQ(handle.layer->cache_total, 0.0);
+  EXPECT_EQ(handle.layer->volatile_count, 0.0);
+  EXPECT_EQ(handle.layer->volatile_total, 0.0);
+  EXPECT_TRUE(handle.overlays == nullptr);
+  for (bool option : handle.options) EXPECT_TRUE(option);
+  EXPECT_FALSE(handle.phrase_in_complete);
+  // Copies share the engine and the layer.
+  EngineHandle copy = handle;
+  EXPECT_EQ(copy.layer, handle.layer);
+}
+
+}  // namespace
+}  // namespace tavn
