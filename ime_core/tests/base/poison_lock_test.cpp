@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <latch>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,9 @@ struct HolderCase {
   std::function<int(Locks&)> ways_granted;
   int ways;
 };
+
+// Keeps the registered test names stable: without it the case prints as its raw bytes.
+void PrintTo(const HolderCase& c, std::ostream* out) { *out << c.name; }
 
 int granted(PoisonMutex<Data>& m) { return m.lock().has_value() ? 1 : 0; }
 int granted(PoisonRwLock<Data>& rw) {
