@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "ime_core/user_model/model_json.h"
+#include "ime_core/json/json.h"
 #include "ime_core/user_model/user_model.h"
 
 namespace tavn {
@@ -23,10 +23,10 @@ std::unexpected<ModelError> object_required() { return invalid_data("choice obje
 std::unexpected<ModelError> schema_differs() { return invalid_data("choice schema fields differ or repeat"); }
 
 // The object's keys, sorted and without repeats, must be exactly the given (sorted) list.
-ModelResult<void> check_choice_schema(const ModelJsonValue& object, std::initializer_list<std::string_view> required) {
+ModelResult<void> check_choice_schema(const JsonValue& object, std::initializer_list<std::string_view> required) {
   std::vector<std::string_view> keys;
   keys.reserve(object.members.size());
-  for (const ModelJsonMember& member : object.members) keys.push_back(member.key);
+  for (const JsonMember& member : object.members) keys.push_back(member.key);
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<std::string_view> wanted(required);
@@ -35,13 +35,13 @@ ModelResult<void> check_choice_schema(const ModelJsonValue& object, std::initial
   return {};
 }
 
-ModelResult<std::string_view> string_field(const ModelJsonValue& object, std::string_view key) {
-  const ModelJsonValue* value = object.find(key);
+ModelResult<std::string_view> string_field(const JsonValue& object, std::string_view key) {
+  const JsonValue* value = object.find(key);
   if (value == nullptr || !value->is_string()) return invalid_data(fmt::format("choice field {} must be string", key));
   return std::string_view(value->text);
 }
 
-ModelResult<std::uint64_t> revision_field(const ModelJsonValue& object, std::string_view key) {
+ModelResult<std::uint64_t> revision_field(const JsonValue& object, std::string_view key) {
   auto text = string_field(object, key);
   if (!text) return std::unexpected(text.error());
   return parse_choice_revision(*text);
@@ -81,9 +81,9 @@ ModelResult<void> insert_feature(ChoiceActor& actor, ChoiceFeature feature, Exac
   return {};
 }
 
-ModelResult<ActorRecord> parse_actor(const ModelJsonMember& entry) {
+ModelResult<ActorRecord> parse_actor(const JsonMember& entry) {
   if (auto ok = check_choice_text(entry.key); !ok) return std::unexpected(ok.error());
-  const ModelJsonValue& object = entry.value;
+  const JsonValue& object = entry.value;
   if (!object.is_object()) return object_required();
   if (auto ok = check_choice_schema(object, {"pairs", "revision", "words"}); !ok) return std::unexpected(ok.error());
   ActorRecord record{entry.key, {}};
@@ -91,9 +91,9 @@ ModelResult<ActorRecord> parse_actor(const ModelJsonMember& entry) {
   if (!revision) return std::unexpected(revision.error());
   record.actor.revision = *revision;
 
-  const ModelJsonValue& words = *object.find("words");
+  const JsonValue& words = *object.find("words");
   if (!words.is_object()) return object_required();
-  for (const ModelJsonMember& word : words.members) {
+  for (const JsonMember& word : words.members) {
     if (auto ok = check_choice_text(word.key); !ok) return std::unexpected(ok.error());
     auto weight = parse_exact_dyadic(word.value);
     if (!weight) return std::unexpected(weight.error());
@@ -101,13 +101,13 @@ ModelResult<ActorRecord> parse_actor(const ModelJsonMember& entry) {
       return std::unexpected(ok.error());
     }
   }
-  const ModelJsonValue& pairs = *object.find("pairs");
+  const JsonValue& pairs = *object.find("pairs");
   if (!pairs.is_object()) return object_required();
-  for (const ModelJsonMember& row : pairs.members) {
+  for (const JsonMember& row : pairs.members) {
     if (auto ok = check_choice_text(row.key); !ok) return std::unexpected(ok.error());
     if (!row.value.is_object()) return object_required();
     if (row.value.members.empty()) return invalid_data("empty sparse choice pair row");
-    for (const ModelJsonMember& next : row.value.members) {
+    for (const JsonMember& next : row.value.members) {
       if (auto ok = check_choice_text(next.key); !ok) return std::unexpected(ok.error());
       auto weight = parse_exact_dyadic(next.value);
       if (!weight) return std::unexpected(weight.error());
@@ -166,18 +166,18 @@ ModelResult<std::uint64_t> parse_choice_revision(std::string_view text) {
   return value;
 }
 
-ModelResult<std::set<std::string, std::less<>>> parse_support_set(const ModelJsonValue& value) {
+ModelResult<std::set<std::string, std::less<>>> parse_support_set(const JsonValue& value) {
   if (!value.is_object()) return object_required();
   std::set<std::string, std::less<>> members;
-  for (const ModelJsonMember& member : value.members) {
+  for (const JsonMember& member : value.members) {
     if (auto ok = check_choice_text(member.key); !ok) return std::unexpected(ok.error());
-    if (!member.value.is_number() || member.value.number != 1.0) return invalid_data("invalid choice support entry");
+    if (!member.value.is_number() || member.value.as_f64() != 1.0) return invalid_data("invalid choice support entry");
     members.insert(member.key);
   }
   return members;
 }
 
-ModelResult<ExactDyadic> parse_exact_dyadic(const ModelJsonValue& value) {
+ModelResult<ExactDyadic> parse_exact_dyadic(const JsonValue& value) {
   if (!value.is_object()) return object_required();
   if (auto ok = check_choice_schema(value, {"coefficient", "exponent"}); !ok) return std::unexpected(ok.error());
   auto exponent_text = string_field(value, "exponent");
@@ -257,7 +257,7 @@ ModelResult<void> combine_choice_weights(ChoiceModel& model) {
   return {};
 }
 
-ModelResult<ChoiceModel> parse_choice_model(const ModelJsonValue& value) {
+ModelResult<ChoiceModel> parse_choice_model(const JsonValue& value) {
   if (!value.is_object()) return object_required();
   if (auto ok = check_choice_schema(value, {"actors", "featureContract", "lastCommit", "modelRevision",
                                             "registeredReadings", "rejectedCandidates"});
@@ -273,20 +273,20 @@ ModelResult<ChoiceModel> parse_choice_model(const ModelJsonValue& value) {
   if (!revision) return std::unexpected(revision.error());
   model.model_revision = *revision;
 
-  const ModelJsonValue& actors = *value.find("actors");
+  const JsonValue& actors = *value.find("actors");
   if (!actors.is_object()) return object_required();
   std::vector<ActorRecord> records;
   records.reserve(actors.members.size());
-  for (const ModelJsonMember& entry : actors.members) {
+  for (const JsonMember& entry : actors.members) {
     auto record = parse_actor(entry);
     if (!record) return std::unexpected(record.error());
     records.push_back(std::move(*record));
   }
   if (auto ok = build_choice_actors(std::move(records), model); !ok) return std::unexpected(ok.error());
 
-  const ModelJsonValue& readings = *value.find("registeredReadings");
+  const JsonValue& readings = *value.find("registeredReadings");
   if (!readings.is_object()) return object_required();
-  for (const ModelJsonMember& entry : readings.members) {
+  for (const JsonMember& entry : readings.members) {
     if (auto ok = check_choice_text(entry.key); !ok) return std::unexpected(ok.error());
     auto set = parse_support_set(entry.value);
     if (!set) return std::unexpected(set.error());
@@ -299,7 +299,7 @@ ModelResult<ChoiceModel> parse_choice_model(const ModelJsonValue& value) {
   if (!rejected) return std::unexpected(rejected.error());
   model.rejected_candidates = std::move(*rejected);
 
-  const ModelJsonValue& last = *value.find("lastCommit");
+  const JsonValue& last = *value.find("lastCommit");
   if (!last.is_null()) {
     if (!last.is_object()) return object_required();
     if (auto ok = check_choice_schema(last, {"owner", "sequence"}); !ok) return std::unexpected(ok.error());

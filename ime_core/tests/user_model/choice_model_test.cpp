@@ -5,17 +5,17 @@
 #include <cmath>
 #include <string>
 
-#include "ime_core/user_model/model_json.h"
+#include "ime_core/json/json.h"
 #include "ime_core/user_model/model_reader.h"
 #include "model_fixtures.h"
 
 namespace tavn {
 namespace {
 
-ModelJsonValue json(const std::string& text) {
+JsonValue json(const std::string& text) {
   auto value = parse_model_json_value(text);
   EXPECT_TRUE(value.has_value()) << text;
-  return value.value_or(ModelJsonValue{});
+  return value.value_or(JsonValue{});
 }
 
 std::string dyadic_error(const std::string& coefficient, const std::string& exponent) {

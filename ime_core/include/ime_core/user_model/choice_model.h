@@ -14,7 +14,7 @@
 
 namespace tavn {
 
-struct ModelJsonValue;
+struct JsonValue;
 struct UserWordTable;
 
 // A weight of value units x 2^-1074, exact: reading and writing never round it.
@@ -62,14 +62,14 @@ struct ChoiceModel {
   friend bool operator==(const ChoiceModel&, const ChoiceModel&) = default;
 };
 
-ModelResult<ChoiceModel> parse_choice_model(const ModelJsonValue& value);
+ModelResult<ChoiceModel> parse_choice_model(const JsonValue& value);
 
 // The choice model of a version-1 file: readings of the user words whose count is above 0.
 ChoiceModel default_choice_model(const UserWordTable& user_words);
 
-ModelResult<ExactDyadic> parse_exact_dyadic(const ModelJsonValue& value);
+ModelResult<ExactDyadic> parse_exact_dyadic(const JsonValue& value);
 ModelResult<std::uint64_t> parse_choice_revision(std::string_view text);
-ModelResult<std::set<std::string, std::less<>>> parse_support_set(const ModelJsonValue& value);
+ModelResult<std::set<std::string, std::less<>>> parse_support_set(const JsonValue& value);
 ModelResult<void> check_choice_text(std::string_view text);
 
 // Fills the combined word and pair weights of the model from its actors.

@@ -12,19 +12,22 @@
 
 #include <fmt/format.h>
 
+#include "ime_core/json/json.h"
 #include "ime_core/platform/file_replace.h"
-#include "pack_install/ledger_json.h"
 
 namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = LedgerJson::Kind;
+using Kind = JsonValue::Kind;
+
+// Deeper nesting than any ledger needs is refused outright.
+constexpr JsonParseOptions kLedgerParse{.max_depth = 64};
 
 std::string os_text(int error) { return std::system_category().message(error); }
 
 // Each known key at most once; unknown keys are left alone.
-bool has_duplicate_key(const LedgerJson& object) {
+bool has_duplicate_key(const JsonValue& object) {
   std::set<std::string_view> seen;
   for (const auto& [key, value] : object.members) {
     if (!seen.insert(key).second) return true;
@@ -32,26 +35,19 @@ bool has_duplicate_key(const LedgerJson& object) {
   return false;
 }
 
-const LedgerJson* member(const LedgerJson& object, std::string_view key) {
-  for (const auto& [name, value] : object.members) {
-    if (name == key) return &value;
-  }
-  return nullptr;
-}
-
-std::optional<std::string> string_member(const LedgerJson& object, std::string_view key) {
-  const LedgerJson* value = member(object, key);
+std::optional<std::string> string_member(const JsonValue& object, std::string_view key) {
+  const JsonValue* value = object.find(key);
   if (value == nullptr || value->kind != Kind::String) return std::nullopt;
   return value->text;
 }
 
-std::optional<std::uint64_t> u64_member(const LedgerJson& object, std::string_view key) {
-  const LedgerJson* value = member(object, key);
+std::optional<std::uint64_t> u64_member(const JsonValue& object, std::string_view key) {
+  const JsonValue* value = object.find(key);
   if (value == nullptr) return std::nullopt;
   return value->as_u64();
 }
 
-std::optional<InstalledFile> parse_installed_file(const LedgerJson& value) {
+std::optional<InstalledFile> parse_installed_file(const JsonValue& value) {
   if (value.kind != Kind::Object || has_duplicate_key(value)) return std::nullopt;
   auto name = string_member(value, "name");
   auto size = u64_member(value, "size");
@@ -129,14 +125,14 @@ bool is_lower_hex_sha256(std::string_view text) {
 }
 
 std::optional<Ledger> parse_install_ledger(std::string_view text) {
-  auto root = parse_ledger_json(text);
+  auto root = parse_json(text, kLedgerParse);
   if (!root || root->kind != Kind::Object || has_duplicate_key(*root)) return std::nullopt;
   Ledger ledger;
   auto pack_version = string_member(*root, "pack_version");
   auto files = u64_member(*root, "files");
-  const LedgerJson* list = member(*root, "installed_files");
+  const JsonValue* list = root->find("installed_files");
   if (!pack_version || !files || list == nullptr || list->kind != Kind::Array) return std::nullopt;
-  if (const LedgerJson* digest = member(*root, "bundled_archive_sha256"); digest != nullptr) {
+  if (const JsonValue* digest = root->find("bundled_archive_sha256"); digest != nullptr) {
     if (digest->kind == Kind::String) {
       ledger.bundled_archive_sha256 = digest->text;
     } else if (digest->kind != Kind::Null) {
@@ -146,7 +142,7 @@ std::optional<Ledger> parse_install_ledger(std::string_view text) {
   ledger.pack_version = std::move(*pack_version);
   ledger.files = *files;
   ledger.installed_files.reserve(list->items.size());
-  for (const LedgerJson& item : list->items) {
+  for (const JsonValue& item : list->items) {
     auto file = parse_installed_file(item);
     if (!file) return std::nullopt;
     ledger.installed_files.push_back(std::move(*file));

@@ -1,0 +1,273 @@
+#include <unordered_set>
+#include <utility>
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/json/json.h"
+
+namespace tavn {
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool has_duplicate_key(const std::vector<JsonMember>& members) {
+  if (members.size() < 2) return false;
+  if (members.size() <= 8) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      for (std::size_t j = i + 1; j < members.size(); ++j) {
+        if (members[i].key == members[j].key) return true;
+      }
+    }
+    return false;
+  }
+  std::unordered_set<std::string_view> keys;
+  keys.reserve(members.size());
+  for (const JsonMember& member : members) {
+    if (!keys.insert(member.key).second) return true;
+  }
+  return false;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view text, const JsonParseOptions& options) : text_(text), options_(options) {}
+
+  std::expected<JsonValue, JsonError> parse() {
+    // Each open container, and for an object the key whose value is being read.
+    struct Frame {
+      JsonValue container;
+      std::string key;
+    };
+    std::vector<Frame> stack;
+    skip_space();
+    for (;;) {
+      // Read one value, or open a container and go on to its first element.
+      if (stack.size() > options_.max_depth) return fail(JsonErrorKind::TooDeep);
+      if (at_end()) return fail(JsonErrorKind::Syntax);
+      JsonValue value;
+      const char c = text_[pos_];
+      if (c == '{' || c == '[') {
+        const bool object = c == '{';
+        value.kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
+        ++pos_;
+        skip_space();
+        if (!peek(object ? '}' : ']')) {
+          Frame frame{std::move(value), {}};
+          if (object && !read_key(frame.key)) return std::unexpected(error_);
+          stack.push_back(std::move(frame));
+          continue;
+        }
+        ++pos_;
+      } else if (c == '"') {
+        ++pos_;
+        value.kind = JsonValue::Kind::String;
+        if (!read_string(value.text)) return std::unexpected(error_);
+      } else if (c == '-' || is_digit(c)) {
+        if (!read_number(value)) return std::unexpected(error_);
+      } else if (!read_literal(value)) {
+        return std::unexpected(error_);
+      }
+
+      // Hand the value to its container; close every container that ends here.
+      for (;;) {
+        if (stack.empty()) {
+          skip_space();
+          if (!at_end()) return fail(JsonErrorKind::Syntax);
+          return value;
+        }
+        Frame& top = stack.back();
+        const bool object = top.container.is_object();
+        if (object) {
+          top.container.members.push_back(JsonMember{std::move(top.key), std::move(value)});
+        } else {
+          top.container.items.push_back(std::move(value));
+        }
+        skip_space();
+        if (peek(',')) {
+          ++pos_;
+          skip_space();
+          if (object && !read_key(top.key)) return std::unexpected(error_);
+          break;
+        }
+        if (!peek(object ? '}' : ']')) return fail(JsonErrorKind::Syntax);
+        if (object && options_.refuse_duplicate_keys && has_duplicate_key(top.container.members)) {
+          return fail(JsonErrorKind::DuplicateKey);
+        }
+        ++pos_;
+        value = std::move(top.container);
+        stack.pop_back();
+      }
+    }
+  }
+
+ private:
+  bool at_end() const { return pos_ >= text_.size(); }
+  bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+  void skip_space() {
+    while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+  }
+
+  // Records the fault at the current position. A byte that starts no UTF-8 sequence is reported
+  // as such even where the grammar would refuse any byte.
+  std::unexpected<JsonError> fail(JsonErrorKind kind) {
+    if (kind == JsonErrorKind::Syntax && !at_end() && static_cast<unsigned char>(text_[pos_]) >= 0x80 &&
+        utf8_sequence_length(text_.substr(pos_)) == 0) {
+      kind = JsonErrorKind::IllFormedUtf8;
+    }
+    error_ = JsonError{kind, pos_};
+    return std::unexpected(error_);
+  }
+  bool refuse(JsonErrorKind kind) {
+    fail(kind);
+    return false;
+  }
+
+  // A key, optional space, the colon and the space before the value.
+  bool read_key(std::string& key) {
+    if (!peek('"')) return refuse(JsonErrorKind::Syntax);
+    ++pos_;
+    key.clear();
+    if (!read_string(key)) return false;
+    skip_space();
+    if (!peek(':')) return refuse(JsonErrorKind::Syntax);
+    ++pos_;
+    skip_space();
+    return true;
+  }
+
+  bool read_hex4(char32_t& out) {
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = pos_ < text_.size() ? hex_value(text_[pos_]) : -1;
+      if (h < 0) return refuse(JsonErrorKind::BadEscape);
+      out = out * 16 + static_cast<char32_t>(h);
+      ++pos_;
+    }
+    return true;
+  }
+
+  // After the opening quotation mark. Plain runs are copied whole; only bytes that may need a
+  // look are handled one by one.
+  bool read_string(std::string& out) {
+    for (;;) {
+      const std::size_t run = pos_;
+      while (pos_ < text_.size()) {
+        const auto b = static_cast<unsigned char>(text_[pos_]);
+        if (b == '"' || b == '\\' || b < 0x20) break;
+        if (b < 0x80) {
+          ++pos_;
+          continue;
+        }
+        const std::size_t length = utf8_sequence_length(text_.substr(pos_));
+        if (length == 0) return refuse(JsonErrorKind::IllFormedUtf8);
+        pos_ += length;
+      }
+      out.append(text_.substr(run, pos_ - run));
+      if (at_end()) return refuse(JsonErrorKind::Syntax);
+      const char c = text_[pos_];
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (c != '\\') return refuse(JsonErrorKind::Syntax);  // a raw control character
+      ++pos_;
+      if (at_end()) return refuse(JsonErrorKind::Syntax);
+      switch (text_[pos_++]) {
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '/': out.push_back('/'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'u': {
+          char32_t unit = 0;
+          if (!read_hex4(unit)) return false;
+          if (unit >= 0xDC00 && unit <= 0xDFFF) return refuse(JsonErrorKind::BadEscape);
+          if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (text_.substr(pos_, 2) != "\\u") return refuse(JsonErrorKind::BadEscape);
+            pos_ += 2;
+            char32_t low = 0;
+            if (!read_hex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) return refuse(JsonErrorKind::BadEscape);
+            unit = 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00);
+          }
+          append_utf8(out, unit);
+          break;
+        }
+        default:
+          --pos_;
+          return refuse(JsonErrorKind::BadEscape);
+      }
+    }
+  }
+
+  bool read_literal(JsonValue& value) {
+    const std::string_view rest = text_.substr(pos_);
+    if (rest.starts_with("true")) {
+      value.kind = JsonValue::Kind::Bool;
+      value.boolean = true;
+      pos_ += 4;
+    } else if (rest.starts_with("false")) {
+      value.kind = JsonValue::Kind::Bool;
+      pos_ += 5;
+    } else if (rest.starts_with("null")) {
+      value.kind = JsonValue::Kind::Null;
+      pos_ += 4;
+    } else {
+      return refuse(JsonErrorKind::Syntax);
+    }
+    return true;
+  }
+
+  bool digits() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
+    return pos_ > start || refuse(JsonErrorKind::Syntax);
+  }
+
+  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? ; a digit right after a leading "0" is left
+  // over and refused by the next step.
+  bool read_number(JsonValue& value) {
+    const std::size_t start = pos_;
+    if (peek('-')) ++pos_;
+    if (peek('0')) {
+      ++pos_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (peek('.')) {
+      ++pos_;
+      if (!digits()) return false;
+    }
+    if (peek('e') || peek('E')) {
+      ++pos_;
+      if (peek('+') || peek('-')) ++pos_;
+      if (!digits()) return false;
+    }
+    value.kind = JsonValue::Kind::Number;
+    value.text.assign(text_.substr(start, pos_ - start));
+    return true;
+  }
+
+  std::string_view text_;
+  const JsonParseOptions& options_;
+  std::size_t pos_ = 0;
+  JsonError error_;
+};
+
+}  // namespace
+
+std::expected<JsonValue, JsonError> parse_json(std::string_view text, const JsonParseOptions& options) {
+  return Parser(text, options).parse();
+}
+
+}  // namespace tavn

@@ -1,0 +1,88 @@
+#include <locale.h>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "ime_core/json/json.h"
+
+namespace tavn {
+namespace {
+
+bool all_digits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool has_children(const JsonValue& value) { return !value.items.empty() || !value.members.empty(); }
+
+}  // namespace
+
+JsonValue::~JsonValue() {
+  // Every nested container is moved out before its holder dies, so each destructor below sees at
+  // most one level of children.
+  if (!has_children(*this)) return;
+  std::vector<JsonValue> pending;
+  auto take_nested = [&pending](JsonValue& value) {
+    for (JsonValue& item : value.items) {
+      if (has_children(item)) pending.push_back(std::move(item));
+    }
+    for (JsonMember& member : value.members) {
+      if (has_children(member.value)) pending.push_back(std::move(member.value));
+    }
+  };
+  take_nested(*this);
+  while (!pending.empty()) {
+    JsonValue value = std::move(pending.back());
+    pending.pop_back();
+    take_nested(value);
+  }
+}
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+  for (const JsonMember& member : members) {
+    if (member.key == key) return &member.value;
+  }
+  return nullptr;
+}
+
+JsonValue* JsonValue::find(std::string_view key) { return const_cast<JsonValue*>(std::as_const(*this).find(key)); }
+
+std::optional<std::uint64_t> JsonValue::as_u64() const {
+  if (kind != Kind::Number || !all_digits(text)) return std::nullopt;
+  std::uint64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> JsonValue::as_i64() const {
+  if (kind != Kind::Number) return std::nullopt;
+  std::string_view digits = text;
+  if (digits.starts_with('-')) digits.remove_prefix(1);
+  if (!all_digits(digits)) return std::nullopt;
+  std::int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> JsonValue::as_f64() const {
+  if (kind != Kind::Number) return std::nullopt;
+  double value = 0.0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size()) return value;
+  if (error != std::errc::result_out_of_range) return std::nullopt;
+  // Out of range either way: strtod in the C locale tells overflow (infinity) from underflow.
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  value = ::strtod_l(text.c_str(), nullptr, c_locale);
+  if (std::isinf(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace tavn
