@@ -94,6 +94,31 @@ TEST(ModelReader, RefusesMalformedFilesWithTheirMessages) {
   for (const Case& c : cases) EXPECT_EQ(read_error(c.text), c.message) << c.text;
 }
 
+// Arrays and numbers beyond binary64 make the whole text unreadable wherever they stand, before
+// any field is looked at; a plain-digit number is in range up to the binary64 maximum.
+TEST(ModelReader, RefusesArraysAndHugeNumbersAnywhere) {
+  const std::string max_digits = "17976931348623157" + std::string(292, '0');
+  const std::string above_max = "17976931348623159" + std::string(292, '0');
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[]", "invalid model JSON"},
+      {"[" + v2() + "]", "invalid model JSON"},
+      {v2(R"(, "ts": [])"), "invalid model JSON"},
+      {v2(R"(, "ts": 1e999)"), "invalid model JSON"},
+      {v2(R"(, "display": {"a": [1]})"), "invalid model JSON"},
+      {v2("", R"({"a": 1E400})"), "invalid model JSON"},
+      {v2("", "{\"a\": " + above_max + "}"), "invalid model JSON"},
+      {v2("", "{\"a\": -" + above_max + ".5}"), "invalid model JSON"},
+      {v2("", "{\"a\": " + max_digits + ".0}"), "(accepted)"},
+      {v2("", R"({"a": 1e-999})"), "(accepted)"},
+      {v2(R"(, "ts": 1)"), "model timestamp must be a string"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_error(c.text), c.message) << c.text;
+}
+
 TEST(ModelReader, AcceptsTheEdgesOfTheFormat) {
   struct Case {
     const char* what;
