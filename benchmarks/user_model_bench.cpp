@@ -66,7 +66,7 @@ void BM_ReadUserModel(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadUserModel)->Unit(benchmark::kMillisecond);
 
-// The syntax alone, to tell parsing from building the model's tables.
+// Parsing with the model file's own checks (no arrays, numbers in range), without building its tables.
 void BM_ParseModelJson(benchmark::State& state) {
   const std::string text = write_user_model(large_model(), kClock);
   for (auto _ : state) {
