@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "ime_core/base/result.h"
+#include "ime_core/core_aux/bigram_assets.h"
+#include "ime_core/engine/asset_tables.h"
 #include "ime_core/engine/key_tables.h"
 #include "ime_core/engine/packed_array.h"
 #include "ime_core/engine/phrase_table.h"
 #include "ime_core/engine/translit_key_list.h"
 #include "ime_core/format/imlx.h"
+#include "ime_core/zh_segmentation/segmentation.h"
 
 namespace tavn {
 
@@ -86,6 +89,7 @@ struct ChineseEngineData {
   std::atomic<std::shared_ptr<const ChineseInputAssets>> input_assets;
   // The lexicon's source identity, copied in at the end of the load.
   std::optional<std::array<std::uint8_t, 32>> source_identity;
+  std::optional<S2tTables> s2t;  // simplified/traditional tables, when "_s2t.tsv" gave any
 };
 
 struct Engine {
@@ -98,6 +102,12 @@ struct Engine {
   TranslitKeyList translit_keys;  // with its lexical prefix index
   KeyIdTable translit_buckets;    // translit prefix buckets
   PhraseTable phrase_table;
+
+  EngineAssetTables assets;  // tables of the small asset files
+  std::unique_ptr<const SegmentationModel> segmentation;  // zh with a version 5 lexicon only
+  std::vector<std::uint32_t> prediction_order;            // word ids by descending count
+  StemBigramTable stem_bigram_table;
+  NumberBigrams number_bigrams;
 };
 
 // The text placed between words for a lexicon header language.
