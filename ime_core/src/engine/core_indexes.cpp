@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/engine/mvf_suffix.h"
 #include "ime_core/format/lexicon_access.h"
 #include "posting_table.h"
+#include "ranked_prefixes.h"
 #include "text_chars.h"
 
 namespace tavn {
@@ -70,19 +72,27 @@ Result<PackedArray<std::uint64_t>> row_sums(const LexiconFile& lexicon, std::uin
 Result<KeyIdTable> build_prefix_idx(const LexiconFile& lexicon) {
   auto vocabulary = read_vocabulary(lexicon);
   if (!vocabulary) return fail(std::move(vocabulary.error()));
-  std::vector<RankedPosting> postings;
-  postings.reserve(vocabulary->texts.size() * 3);
-  for (std::uint32_t id = 0; id < vocabulary->texts.size(); ++id) {
-    text_chars::for_each_prefix(vocabulary->texts[id], MAX_PREFIX_CHARS, [&](std::string_view prefix) {
-      postings.push_back({prefix, id, vocabulary->counts[id], {}});
-    });
+  const auto& texts = vocabulary->texts;
+  const auto& counts = vocabulary->counts;
+  auto by_count = [](const auto& a, const auto& b) { return a.count != b.count ? a.count > b.count : a.id < b.id; };
+
+  // Older lexicons are not checked for UTF-8 or order at open; only valid text can be walked in runs.
+  if (!std::all_of(texts.begin(), texts.end(), [](std::string_view t) { return is_valid_utf8(t); })) {
+    std::vector<RankedPosting> postings;
+    postings.reserve(texts.size() * 3);
+    for (std::uint32_t id = 0; id < texts.size(); ++id) {
+      text_chars::for_each_prefix(texts[id], MAX_PREFIX_CHARS, [&](std::string_view prefix) {
+        postings.push_back({prefix, id, counts[id], {}});
+      });
+    }
+    return posting_table::group(postings, by_count, MAX_IDS_PER_KEY, false);
   }
-  return posting_table::group(
-      postings,
-      [](const RankedPosting& a, const RankedPosting& b) {
-        return a.count != b.count ? a.count > b.count : a.id < b.id;
-      },
-      MAX_IDS_PER_KEY, false);
+  std::vector<PrefixSource> sources;
+  sources.reserve(texts.size());
+  for (std::uint32_t id = 0; id < texts.size(); ++id) sources.push_back({texts[id], id, counts[id]});
+  auto by_text = [](const PrefixSource& a, const PrefixSource& b) { return a.text < b.text; };
+  if (!std::is_sorted(sources.begin(), sources.end(), by_text)) std::sort(sources.begin(), sources.end(), by_text);
+  return ranked_prefix_table(sources, MAX_PREFIX_CHARS, MAX_IDS_PER_KEY, false);
 }
 
 Result<NgramSums> build_ngram_sums(const LexiconFile& lexicon) {

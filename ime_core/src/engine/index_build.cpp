@@ -102,8 +102,8 @@ Result<FirstCodes> first_codes_in_shards(std::span<const TranslitItem> items, co
   auto shards = join_stage(scope);
   if (!shards) return fail(std::move(shards.error()));
   FirstCodes merged;
-  for (const FirstCodes& shard : *shards) merge_first_codes(merged, shard);
-  sort_first_codes(merged);
+  for (const FirstCodes& shard : *shards) merged.append(shard);
+  merged.finish();
   return merged;
 }
 

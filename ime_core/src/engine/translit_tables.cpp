@@ -7,7 +7,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/phrase_collector.h"
 #include "ime_core/format/lexicon_access.h"
-#include "posting_table.h"
+#include "ranked_prefixes.h"
 #include "text_chars.h"
 
 namespace tavn {
@@ -97,24 +97,16 @@ Result<KeyList> build_translit_key_list(std::span<const TranslitItem> sorted_ite
 }
 
 Result<KeyIdTable> collect_prefix_buckets(const LexiconFile& lexicon, std::span<const TranslitItem> sorted_items) {
-  struct Posting {
-    std::string_view key;
-    std::uint32_t id;
-    std::uint32_t count;
-  };
-  std::vector<Posting> postings;
-  postings.reserve(sorted_items.size() * 2);
+  std::vector<PrefixSource> sources;
+  sources.reserve(sorted_items.size());
   for (const TranslitItem& item : sorted_items) {
     if (item.key.empty()) continue;
     auto count = word_value_at(lexicon, item.word_id);
     if (!count) return fail(describe_lexicon_damage(count.error()));
-    text_chars::for_each_prefix(item.key, MAX_PREFIX_CHARS, [&](std::string_view prefix) {
-      postings.push_back({prefix, item.word_id, *count});
-    });
+    sources.push_back({item.key, item.word_id, *count});
   }
-  return posting_table::group(
-      postings, [](const Posting& a, const Posting& b) { return a.count != b.count ? a.count > b.count : a.id < b.id; },
-      MAX_IDS_PER_KEY, true);
+  // The source text was checked as UTF-8 when it was read, and the items are sorted by key.
+  return ranked_prefix_table(sources, MAX_PREFIX_CHARS, MAX_IDS_PER_KEY, true);
 }
 
 Result<KeyIdTable> join_prefix_segments(std::span<const KeyIdTable> segments) {
@@ -144,29 +136,46 @@ std::vector<std::size_t> prefix_segment_cuts(std::span<const TranslitItem> sorte
   return cuts;
 }
 
+void FirstCodes::add(std::uint32_t word_id, char32_t code) {
+  pairs_.push_back((static_cast<std::uint64_t>(word_id) << 32) | code);
+}
+
+void FirstCodes::append(const FirstCodes& part) { pairs_.insert(pairs_.end(), part.pairs_.begin(), part.pairs_.end()); }
+
+void FirstCodes::finish() {
+  std::sort(pairs_.begin(), pairs_.end());
+  pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+  ids_.clear();
+  starts_.clear();
+  codes_.clear();
+  codes_.reserve(pairs_.size());
+  for (std::uint64_t pair : pairs_) {
+    const auto id = static_cast<std::uint32_t>(pair >> 32);
+    if (ids_.empty() || ids_.back() != id) {
+      ids_.push_back(id);
+      starts_.push_back(static_cast<std::uint32_t>(codes_.size()));
+    }
+    codes_.push_back(static_cast<char32_t>(pair & 0xFFFFFFFFu));
+  }
+  starts_.push_back(static_cast<std::uint32_t>(codes_.size()));
+  pairs_ = {};
+}
+
+std::span<const char32_t> FirstCodes::of(std::uint32_t word_id) const {
+  auto it = std::lower_bound(ids_.begin(), ids_.end(), word_id);
+  if (it == ids_.end() || *it != word_id) return {};
+  const std::size_t i = static_cast<std::size_t>(it - ids_.begin());
+  return std::span<const char32_t>(codes_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+}
+
 FirstCodes collect_first_codes(std::span<const TranslitItem> items) {
   FirstCodes codes;
   for (const TranslitItem& item : items) {
     if (item.key.empty()) continue;
     std::string_view key = item.key;
-    char32_t first = text_chars::take(key);
-    std::vector<char32_t>& list = codes[item.word_id];
-    if (std::find(list.begin(), list.end(), first) == list.end()) list.push_back(first);
+    codes.add(item.word_id, text_chars::take(key));
   }
   return codes;
-}
-
-void merge_first_codes(FirstCodes& into, const FirstCodes& part) {
-  for (const auto& [id, part_list] : part) {
-    std::vector<char32_t>& list = into[id];
-    for (char32_t c : part_list) {
-      if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
-    }
-  }
-}
-
-void sort_first_codes(FirstCodes& codes) {
-  for (auto& entry : codes) std::sort(entry.second.begin(), entry.second.end());
 }
 
 Result<std::vector<PhraseGroup>> build_mvf_abbreviations(const LexiconFile& lexicon, const FirstCodes& first_codes,
@@ -174,7 +183,7 @@ Result<std::vector<PhraseGroup>> build_mvf_abbreviations(const LexiconFile& lexi
   PhraseCollector collector;
   WordIds word_ids(lexicon);
   const std::uint64_t count = std::min<std::uint64_t>(lexicon.extra_string_count, MAX_EXTRA_STRINGS);
-  std::vector<const std::vector<char32_t>*> lists;
+  std::vector<std::span<const char32_t>> lists;
   std::vector<std::size_t> index;
   std::string key;
   for (std::uint64_t j = 0; j < count; ++j) {
@@ -190,11 +199,11 @@ Result<std::vector<PhraseGroup>> build_mvf_abbreviations(const LexiconFile& lexi
       std::string_view word = text->substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
       auto id = word_ids.find(word);
       if (!id) return fail(describe_lexicon_damage(id.error()));
-      auto codes = *id ? first_codes.find(**id) : first_codes.end();
-      if (codes == first_codes.end() || codes->second.empty()) {
+      std::span<const char32_t> codes = *id ? first_codes.of(**id) : std::span<const char32_t>{};
+      if (codes.empty()) {
         complete = false;
       } else {
-        lists.push_back(&codes->second);
+        lists.push_back(codes);
       }
       if (end == std::string_view::npos) break;
       start = end + 1;
@@ -207,12 +216,12 @@ Result<std::vector<PhraseGroup>> build_mvf_abbreviations(const LexiconFile& lexi
     index.assign(lists.size(), 0);
     for (std::size_t made = 0;;) {
       key.clear();
-      for (std::size_t w = 0; w < lists.size(); ++w) append_utf8(key, (*lists[w])[index[w]]);
+      for (std::size_t w = 0; w < lists.size(); ++w) append_utf8(key, lists[w][index[w]]);
       collector.add_record(key, phrase, *value);
       if (++made == MAX_ABBREV_COMBINATIONS) break;
       bool carried_out = true;  // every index wrapped: all combinations made
       for (std::size_t w = lists.size(); w-- > 0;) {
-        if (++index[w] < lists[w]->size()) {
+        if (++index[w] < lists[w].size()) {
           carried_out = false;
           break;
         }

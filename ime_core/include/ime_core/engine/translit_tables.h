@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "ime_core/base/result.h"
@@ -39,12 +38,23 @@ Result<KeyIdTable> join_prefix_segments(std::span<const KeyIdTable> segments);
 // byte: ascending, starting with 0 and ending with the item count.
 std::vector<std::size_t> prefix_segment_cuts(std::span<const TranslitItem> sorted_items, std::size_t parts);
 
-// Word id -> the distinct first code points of its keys.
-using FirstCodes = std::unordered_map<std::uint32_t, std::vector<char32_t>>;
+// Word id -> the distinct first code points of its keys, ascending. Shards add what they find;
+// appending the shards in order and finishing gives the merged lists.
+class FirstCodes {
+ public:
+  void add(std::uint32_t word_id, char32_t code);
+  void append(const FirstCodes& part);
+  void finish();
+  // The word's code points, empty for a word without any; only after finish().
+  std::span<const char32_t> of(std::uint32_t word_id) const;
+
+ private:
+  std::vector<std::uint64_t> pairs_;  // word id in the high half, code point in the low
+  std::vector<std::uint32_t> ids_;    // finished: distinct word ids, ascending
+  std::vector<std::uint32_t> starts_;  // finished: start of each id's codes, one more than ids_
+  std::vector<char32_t> codes_;
+};
 FirstCodes collect_first_codes(std::span<const TranslitItem> items);
-// Adds the code points of part that into lacks, in part's order.
-void merge_first_codes(FirstCodes& into, const FirstCodes& part);
-void sort_first_codes(FirstCodes& codes);
 
 // Abbreviation keys of the lexicon's multi-word extra strings: one first code point per word,
 // at most 16 combinations per phrase, at most 20 phrases per key; sorted by key.
