@@ -128,7 +128,7 @@ std::vector<PhraseGroup> phrase_table_groups(const PhraseTable& table) {
   return groups;
 }
 
-std::vector<std::string> phrase_table_sections(const PhraseTable& table) {
+Result<std::vector<std::string>> phrase_table_sections(const PhraseTable& table) {
   std::string entries;
   entries.assign(reinterpret_cast<const char*>(table.entries().bytes().data()), table.entries().bytes().size());
   std::string records;
@@ -140,13 +140,15 @@ std::vector<std::string> phrase_table_sections(const PhraseTable& table) {
   };
   for (std::size_t j = 0; j < table.record_count(); ++j) {
     PhraseRecordView r = phrase_record_view(table, j);
+    if (texts.size() > std::numeric_limits<std::uint32_t>::max()) return fail("phrase texts exceed 32-bit offsets");
     auto [it, added] = text_start.try_emplace(r.text, static_cast<std::uint32_t>(texts.size()));
     if (added) texts.append(r.text);
     append_u32(it->second);
     append_u32(static_cast<std::uint32_t>(r.text.size()));
     append_u32(r.value);
   }
-  return {std::string(table.key_bytes().view()), std::move(entries), std::move(records), std::move(texts)};
+  return std::vector<std::string>{std::string(table.key_bytes().view()), std::move(entries), std::move(records),
+                                  std::move(texts)};
 }
 
 }  // namespace tavn

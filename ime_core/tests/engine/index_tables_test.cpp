@@ -152,7 +152,7 @@ TEST_F(IndexTables, PhraseTableReadsTheSameOwnedAndMappedAndStoresEachTextOnce) 
   auto shared = text("\xE0\xBD\x80");
   auto owned = flatten_phrase_table({{"a", {{shared, 3}, {text("x"), 1}}}, {"ab", {}}, {"b", {{shared, 9}}}});
   ASSERT_TRUE(owned.has_value());
-  auto sections = phrase_table_sections(*owned);
+  auto sections = *phrase_table_sections(*owned);
   ASSERT_EQ(sections.size(), 4u);
   EXPECT_EQ(sections[3], "\xE0\xBD\x80x") << "each distinct text once, in order of first use";
   EXPECT_EQ(sections[2].size(), 36u);
@@ -192,7 +192,7 @@ TEST_F(IndexTables, EmptyPhraseTableFindsNothing) {
   EXPECT_FALSE(phrase_find_key(empty, "a").found);
   EXPECT_EQ(phrase_find_key(empty, "a").index, 0u);
   std::vector<std::string> file(5);
-  auto sections = phrase_table_sections(empty);
+  auto sections = *phrase_table_sections(empty);
   file.insert(file.end(), sections.begin(), sections.end());
   auto mapped = map_phrase_table(round_trip(file, {0, 2, 5, 8}), 5, true);
   ASSERT_TRUE(mapped.has_value());
@@ -202,7 +202,7 @@ TEST_F(IndexTables, EmptyPhraseTableFindsNothing) {
 
 TEST_F(IndexTables, DamagedPhraseSectionsGiveNoTable) {
   auto owned = flatten_phrase_table({{"a", {{text("\xC3\xA9"), 1}}}, {"b", {{text("y"), 2}}}});
-  const auto good = phrase_table_sections(*owned);
+  const auto good = *phrase_table_sections(*owned);
   auto records = [](std::vector<std::uint32_t> v) { return encode_u32_array(v); };
   struct Case {
     const char* what;

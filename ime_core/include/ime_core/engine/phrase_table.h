@@ -101,7 +101,7 @@ std::optional<std::vector<PhraseRecordView>> phrase_records_for_key(const Phrase
 std::vector<PhraseGroup> phrase_table_groups(const PhraseTable& table);
 
 // The four cache sections of a table: keys, entries, 12-byte records, record texts; each distinct
-// record text stored once, in the order of first occurrence.
-std::vector<std::string> phrase_table_sections(const PhraseTable& table);
+// record text stored once, in the order of first occurrence. Texts beyond 32-bit offsets are refused.
+Result<std::vector<std::string>> phrase_table_sections(const PhraseTable& table);
 
 }  // namespace tavn
