@@ -160,3 +160,32 @@ TEST_F(CoreIndexesTest, DamagedWordOffsetsAreAnErrorNotARead) {
 
 }  // namespace
 }  // namespace tavn
+
+namespace tavn {
+namespace {
+
+class CoreIndexesOlderLexiconTest : public index_test::IndexTest {};
+
+// Versions before 5 are not checked for order or UTF-8 at open; the prefix lists stay the same.
+TEST_F(CoreIndexesOlderLexiconTest, UnsortedAndInvalidVocabulariesGiveTheSameLists) {
+  testdata::ImlxTables tables;
+  tables.version = 3;
+  tables.language = "zh";
+  tables.words = {"b", "ab", "a"};
+  tables.counts = {1, 2, 2};
+  auto unsorted = open_valid(tables);
+  auto table = build_prefix_idx(unsorted);
+  ASSERT_TRUE(table.has_value());
+  EXPECT_EQ(contents(*table), (IdLists{{"a", {1, 2}}, {"ab", {1}}, {"b", {0}}}));
+
+  tables.words = {"b", "ab", "a\xFF" "c", "a"};
+  tables.counts = {1, 2, 2, 5};
+  auto invalid = open_valid(tables);
+  table = build_prefix_idx(invalid);
+  ASSERT_TRUE(table.has_value());
+  // A byte that begins no character counts as one.
+  EXPECT_EQ(contents(*table), (IdLists{{"a", {3, 1, 2}}, {"ab", {1}}, {"a\xFF", {2}}, {"a\xFF" "c", {2}}, {"b", {0}}}));
+}
+
+}  // namespace
+}  // namespace tavn

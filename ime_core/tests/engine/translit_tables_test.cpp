@@ -72,6 +72,21 @@ TEST_F(TranslitTablesTest, ABucketKeepsTheFortyBestWords) {
   EXPECT_EQ(target->translit_buckets.values_for("k"), expected);
 }
 
+TEST_F(TranslitTablesTest, AWordWithManyKeysUnderOnePrefixCountsOnce) {
+  std::vector<index_test::WordRow> rows = {{"best", 9}};
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "best\ta" + std::to_string(i) + "\n";
+  for (int i = 0; i < 45; ++i) {
+    rows.push_back({"w" + std::to_string(100 + i), 1});
+    text += "w" + std::to_string(100 + i) + "\taz\n";
+  }
+  auto target = engine(lexicon_tables("ug", rows));
+  build(target, text);
+  std::vector<std::uint32_t> expected = {0};
+  for (std::uint32_t id = 1; id < MAX_IDS_PER_KEY; ++id) expected.push_back(id);
+  EXPECT_EQ(target->translit_buckets.values_for("a"), expected);
+}
+
 TEST_F(TranslitTablesTest, AbsentEmptyAndSharedSources) {
   auto target = engine(lexicon_tables("ug", {{"w1", 5}}));
   build(target, "w1\tab\n");
