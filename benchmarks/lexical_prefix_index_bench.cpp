@@ -12,7 +12,9 @@
 #include "ime_core/aux_cache/aux_cache.h"
 #include "ime_core/engine/translit_key_list.h"
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
+#include "ime_core/lexical_prefix_index/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
+#include "imlx_writer/imlx_writer.h"
 
 namespace {
 
@@ -111,6 +113,42 @@ void BM_ChildLookupPerSyllable(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_ChildLookupPerSyllable);
+
+// The estimate over random ranges of up to 2,000 entries of the key list, blocks already computed,
+// in a Chinese engine of 50,000 words.
+void BM_RangeEstimate(benchmark::State& state) {
+  testdata::ImlxTables tables;
+  tables.language = "zh";
+  std::mt19937 random(11);
+  for (std::size_t i = 0; i < 50000; ++i) {
+    std::string word = "w";
+    word += std::to_string(1000000 + i);
+    tables.words.push_back(std::move(word));
+    tables.counts.push_back(random() % 100000);
+  }
+  auto path = std::filesystem::temp_directory_path() / ("tavn_lpi_bench_" + std::to_string(::getpid()) + ".imlx");
+  testdata::write_imlx(tables, path);
+  auto lexicon = open_imlx(path, true);
+  std::filesystem::remove(path);
+  if (!lexicon) {
+    state.SkipWithError("lexicon did not open");
+    return;
+  }
+  auto engine = make_engine(std::move(*lexicon));
+  KeyListBuilder b;
+  for (std::size_t i = 0; i < keys().size(); ++i) b.add(keys().key_at(i), static_cast<std::uint32_t>(i % 50000));
+  engine->translit_keys = TranslitKeyList(*b.finish());
+  benchmark::DoNotOptimize(best_prior_in_range(*engine, 0, 1, nullptr));
+  std::uniform_int_distribution<std::size_t> start(0, kKeys - 2001);
+  std::uniform_int_distribution<std::size_t> length(0, 2000);
+  double sum = 0;
+  for (auto _ : state) {
+    std::size_t lo = start(random);
+    sum += *best_prior_in_range(*engine, lo, lo + length(random), nullptr);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_RangeEstimate);
 
 }  // namespace
 
