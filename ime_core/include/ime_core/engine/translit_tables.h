@@ -28,7 +28,8 @@ bool translit_item_less(const TranslitItem& a, const TranslitItem& b);
 Result<KeyList> build_translit_key_list(std::span<const TranslitItem> sorted_items);
 
 // Prefix buckets of one run of sorted items: every prefix of 1 to 4 characters of a key, with up
-// to 40 distinct word ids, highest word count first, ties by id.
+// to 40 distinct word ids, highest word count first, ties by id. Keys are valid UTF-8, as the
+// source text is checked when it is read.
 Result<KeyIdTable> collect_prefix_buckets(const LexiconFile& lexicon, std::span<const TranslitItem> sorted_items);
 
 // Tables of consecutive runs whose prefixes never meet, concatenated in order.
