@@ -60,6 +60,7 @@ double peak_rss_mb() {
 }
 
 void BM_BuildPrefixIndex(benchmark::State& state) {
+  benchmark::DoNotOptimize(keys().size());
   for (auto _ : state) {
     TranslitKeyList list(keys());
     build_lexical_prefix_index(list, &inventory());

@@ -1,9 +1,9 @@
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 
 #include <algorithm>
-#include <deque>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 
 #include "ime_core/engine/translit_key_list.h"
 #include "ime_core/pinyin/syllable_inventory.h"
@@ -22,20 +22,22 @@ std::string_view piece_at(std::string_view key, std::size_t depth) {
   return rest.substr(0, rest.find(kSeparator));
 }
 
+// Distinct pieces are few (about the syllables and abbreviations) while keys hold millions, so
+// they are gathered in a hash set and only the distinct ones sorted.
 std::vector<std::string_view> sorted_pieces(const KeyList& keys) {
-  std::vector<std::string_view> pieces;
+  std::unordered_set<std::string_view> distinct;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     std::string_view key = keys.key_at(i);
     std::size_t pos = 0;
     while (true) {
       std::size_t cut = key.find(kSeparator, pos);
-      pieces.push_back(key.substr(pos, cut == std::string_view::npos ? std::string_view::npos : cut - pos));
+      distinct.insert(key.substr(pos, cut == std::string_view::npos ? std::string_view::npos : cut - pos));
       if (cut == std::string_view::npos) break;
       pos = cut + 1;
     }
   }
+  std::vector<std::string_view> pieces(distinct.begin(), distinct.end());
   std::sort(pieces.begin(), pieces.end());
-  pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
   return pieces;
 }
 
