@@ -17,15 +17,20 @@ namespace {
 // Workers are named by their fault text, so that one that throws is reported with it too.
 std::string fault_of_worker(std::string_view name, std::string_view /*what*/) { return std::string(name); }
 
-// Starts one worker of a stage: it announces itself, runs build, and fails with the stage's
-// text whatever went wrong inside.
+// What every worker of a stage does: announce itself, build, and fail with the stage's text
+// whatever went wrong inside.
+template <class Build>
+auto run_stage(std::string_view fault, const IndexBuildTuning& tuning, const Build& build) -> decltype(build()) {
+  if (tuning.worker_start) tuning.worker_start(fault);
+  auto built = build();
+  if (!built) return fail(std::string(fault));
+  return built;
+}
+
 template <class T, class Build>
 void spawn_stage(WorkerScope<T>& scope, std::string_view fault, const IndexBuildTuning& tuning, Build build) {
   scope.spawn(std::string(fault), [fault, &tuning, build = std::move(build)]() -> Result<T> {
-    if (tuning.worker_start) tuning.worker_start(fault);
-    auto built = build();
-    if (!built) return fail(std::string(fault));
-    return std::move(*built);
+    return run_stage(fault, tuning, build);
   });
 }
 
@@ -34,24 +39,19 @@ Result<typename WorkerScope<T>::Joined> join_stage(WorkerScope<T>& scope) {
   return scope.join_all(fault_of_worker);
 }
 
-// One worker's output slot of build_engine_indexes, filled when the worker succeeds.
+// A worker of build_engine_indexes, which hands its table back through its own output slot.
 template <class T, class Build>
 void spawn_into(WorkerScope<void>& scope, std::string_view fault, const IndexBuildTuning& tuning, T& out,
                 Build build) {
   scope.spawn(std::string(fault), [fault, &tuning, &out, build = std::move(build)]() -> Result<void> {
-    if (tuning.worker_start) tuning.worker_start(fault);
-    auto built = build();
-    if (!built) return fail(std::string(fault));
+    auto built = run_stage(fault, tuning, build);
+    if (!built) return fail(std::move(built.error()));
     out = std::move(*built);
     return {};
   });
 }
 
 std::size_t ceil_div(std::size_t n, std::size_t d) { return d == 0 ? n : (n + d - 1) / d; }
-
-std::uint8_t first_byte(const TranslitItem& item) {
-  return item.key.empty() ? 0 : static_cast<std::uint8_t>(item.key.front());
-}
 
 Result<std::vector<TranslitItem>> parse_in_shards(const LexiconFile& lexicon,
                                                   const std::vector<std::string_view>& lines,
@@ -135,7 +135,7 @@ Result<void> sort_translit_items(std::vector<TranslitItem>& items, const IndexBu
   }
 
   std::array<std::vector<TranslitItem>, 256> buckets;
-  for (const TranslitItem& item : items) buckets[first_byte(item)].push_back(item);
+  for (const TranslitItem& item : items) buckets[translit_first_byte(item)].push_back(item);
   std::vector<std::vector<TranslitItem>*> to_sort;
   for (auto& bucket : buckets) {
     if (bucket.size() > 1) to_sort.push_back(&bucket);

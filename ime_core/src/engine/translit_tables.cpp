@@ -14,10 +14,6 @@ namespace tavn {
 
 namespace {
 
-std::uint8_t first_byte(const TranslitItem& item) {
-  return item.key.empty() ? 0 : static_cast<std::uint8_t>(item.key.front());
-}
-
 // Word lookups by text, each text searched once.
 class WordIds {
  public:
@@ -129,7 +125,7 @@ std::vector<std::size_t> prefix_segment_cuts(std::span<const TranslitItem> sorte
   for (std::size_t i = 1; i < parts; ++i) {
     std::size_t a = n * i / parts;
     if (a < 1 || a >= n) continue;
-    while (a < n && first_byte(sorted_items[a]) == first_byte(sorted_items[a - 1])) ++a;
+    while (a < n && translit_first_byte(sorted_items[a]) == translit_first_byte(sorted_items[a - 1])) ++a;
     if (a < n && a > cuts.back()) cuts.push_back(a);
   }
   cuts.push_back(n);

@@ -24,6 +24,11 @@ Result<std::vector<TranslitItem>> parse_translit_rows(const LexiconFile& lexicon
 // Key bytewise, then word id.
 bool translit_item_less(const TranslitItem& a, const TranslitItem& b);
 
+// The byte that sorting buckets and prefix segments go by: the key's first, 0 for an empty key.
+inline std::uint8_t translit_first_byte(const TranslitItem& item) {
+  return item.key.empty() ? 0 : static_cast<std::uint8_t>(item.key.front());
+}
+
 // The key list of sorted items.
 Result<KeyList> build_translit_key_list(std::span<const TranslitItem> sorted_items);
 
