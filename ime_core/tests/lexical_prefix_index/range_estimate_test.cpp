@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "imlx_writer/imlx_writer.h"
 
@@ -94,6 +95,27 @@ TEST_F(RangeEstimate, CancelledScanKeepsNoBlocksAndOtherEnginesGiveZero) {
   auto plain = engine({5, 6, 7}, 100, "mvf");
   EXPECT_EQ(plain->chinese, nullptr);
   EXPECT_EQ(*best_prior_in_range(*plain, 0, 100, nullptr), 0.0);
+}
+
+TEST_F(RangeEstimate, ConcurrentFirstUsesAllReadTheOneStoredBlockList) {
+  std::vector<std::uint32_t> counts;
+  for (std::uint32_t i = 0; i < 50; ++i) counts.push_back(i * 13 % 50);
+  auto e = engine(counts, 5000);
+  std::vector<double> results(8);
+  std::vector<std::shared_ptr<const TranslitPriorBlocks>> seen(8);
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < results.size(); ++t) {
+      threads.emplace_back([&, t] {
+        results[t] = *best_prior_in_range(*e, t, 5000 - t, nullptr);
+        seen[t] = e->chinese->translit_prior_blocks.load();
+      });
+    }
+  }
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    EXPECT_DOUBLE_EQ(results[t], std::log(49 / 5000.0));
+    EXPECT_EQ(seen[t], seen[0]) << "one list is stored and every thread reads it";
+  }
 }
 
 }  // namespace
