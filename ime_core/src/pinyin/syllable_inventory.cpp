@@ -25,7 +25,7 @@ bool starts_with_retroflex(std::string_view text) {
 }
 
 // The fixed aliases, then the v-aliases of the j, q, x, y + u syllables in id order.
-std::vector<Alias> build_aliases(const TextMap<SyllableId>& ids, std::span<const std::string_view> syllables) {
+std::vector<Alias> build_aliases(const ShortTextMap<SyllableId>& ids, std::span<const std::string_view> syllables) {
   std::vector<Alias> aliases;
   aliases.push_back({"lue", ids.find(std::string_view("lve"))->second, SpellingKind::alias});
   aliases.push_back({"nue", ids.find(std::string_view("nve"))->second, SpellingKind::alias});
@@ -145,7 +145,7 @@ std::optional<Replacement> final_alternative(std::string_view s) {
   return std::nullopt;
 }
 
-void build_fuzzy_alternatives(SyllableInventory& inv, const TextMap<SyllableId>& ids) {
+void build_fuzzy_alternatives(SyllableInventory& inv, const ShortTextMap<SyllableId>& ids) {
   for (std::size_t id = 0; id < inv.syllables.size(); ++id) {
     const std::string_view s = inv.syllables[id];
     const auto initials = initial_alternatives(s);
@@ -232,7 +232,7 @@ bool maps_to_keys(std::string_view text, ChineseInputLayout layout, std::string_
 SyllableInventory build_syllable_inventory() {
   SyllableInventory inv;
   const auto texts = pinyin_syllable_texts();
-  TextMap<SyllableId> ids;
+  ShortTextMap<SyllableId> ids;
   for (std::size_t id = 0; id < texts.size(); ++id) {
     inv.syllables.emplace_back(texts[id]);
     ids.emplace(texts[id], static_cast<SyllableId>(id));

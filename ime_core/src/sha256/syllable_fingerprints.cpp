@@ -44,7 +44,7 @@ Sha256Digest syllable_mapping_fingerprint(const SyllableInventory& inventory) {
   stream.u32(static_cast<std::uint32_t>(inventory.syllables.size()));
   for (const std::string& s : inventory.syllables) stream.text(s);
   const auto& key_map = inventory.key_syllables[0];
-  std::vector<const TextMap<std::vector<SyllableId>>::value_type*> keys;
+  std::vector<const ShortTextMap<std::vector<SyllableId>>::value_type*> keys;
   keys.reserve(key_map.size());
   for (const auto& entry : key_map) keys.push_back(&entry);
   std::sort(keys.begin(), keys.end(), [](const auto* a, const auto* b) { return a->first < b->first; });

@@ -41,22 +41,22 @@ struct SyllableInventory {
   std::vector<std::uint32_t> spelling_start;  // syllables + 1 entries
 
   // Mapped full spelling or alias -> syllables it spells.
-  PerLayout<TextMap<std::vector<SyllableId>>> key_syllables;
+  PerLayout<ShortTextMap<std::vector<SyllableId>>> key_syllables;
   // Mapped proper prefix -> the canonical prefixes it can grow into, sorted.
-  PerLayout<TextMap<std::vector<std::string>>> open_prefixes;
+  PerLayout<ShortTextMap<std::vector<std::string>>> open_prefixes;
   // (mapped prefix, canonical prefix) -> the smallest typed prefix that produced the pair.
   PerLayout<TextPairMap<std::string>> open_prefix_sources;
   std::unordered_map<SyllableId, std::vector<FuzzyAlternative>> fuzzy_alternatives;
   // Abbreviation letters (single letters, zh, ch, sh) -> syllables.
-  TextMap<std::vector<SyllableId>> abbreviations;
-  PerLayout<TextMap<std::vector<SyllableId>>> abbreviation_keys;
+  ShortTextMap<std::vector<SyllableId>> abbreviations;
+  PerLayout<ShortTextMap<std::vector<SyllableId>>> abbreviation_keys;
 
   // Mapped typo text -> (syllable, kind), sorted, distinct.
-  PerLayout<TextMap<std::vector<TypoReading>>> typo_syllables;
+  PerLayout<ShortTextMap<std::vector<TypoReading>>> typo_syllables;
   // (mapped typo text, typo_source_tag) -> the smallest typo text that produced the key.
   PerLayout<TextTagMap<std::string>> typo_sources;
   // Mapped transposition that is itself a valid key -> syllables, sorted, distinct.
-  PerLayout<TextMap<std::vector<SyllableId>>> transposition_syllables;
+  PerLayout<ShortTextMap<std::vector<SyllableId>>> transposition_syllables;
   // (mapped transposition, syllable) -> the smallest transposition that produced the key.
   PerLayout<TextTagMap<std::string>> transposition_sources;
 

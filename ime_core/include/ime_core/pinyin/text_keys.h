@@ -13,14 +13,15 @@
 
 namespace tavn {
 
-// Keys are a few letters long; FNV-1a inlines to a short loop where a general string hash does not.
-struct TextHash {
+// Keys are a few letters long; FNV-1a inlines to a short loop where a general string hash does not,
+// so the pinyin tables use this hash rather than the general TextHash.
+struct ShortTextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view text) const { return static_cast<std::size_t>(fnv1a64(as_bytes(text))); }
 };
 
 template <class Value>
-using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+using ShortTextMap = std::unordered_map<std::string, Value, ShortTextHash, std::equal_to<>>;
 
 // A text with a small tag (a syllable id, or a syllable id with a typo kind).
 struct TextTagView {
@@ -45,11 +46,11 @@ struct TextPairKey {
 struct CompositeKeyHash {
   using is_transparent = void;
   std::size_t operator()(const TextTagView& key) const {
-    return TextHash{}(key.text) ^ (std::size_t{key.tag} * 0x9e3779b97f4a7c15ULL);
+    return ShortTextHash{}(key.text) ^ (std::size_t{key.tag} * 0x9e3779b97f4a7c15ULL);
   }
   std::size_t operator()(const TextTagKey& key) const { return (*this)(TextTagView{key.text, key.tag}); }
   std::size_t operator()(const TextPairView& key) const {
-    return TextHash{}(key.first) * 31 + TextHash{}(key.second);
+    return ShortTextHash{}(key.first) * 31 + ShortTextHash{}(key.second);
   }
   std::size_t operator()(const TextPairKey& key) const { return (*this)(TextPairView{key.first, key.second}); }
 };

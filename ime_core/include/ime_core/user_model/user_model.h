@@ -14,23 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "ime_core/base/text_map.h"
 #include "ime_core/user_model/choice_model.h"
 
 namespace tavn {
 
 // Word-pair keys join the previous word and the word with this separator.
 inline constexpr char kPairSeparator = '\x1f';
-
-// Heterogeneous lookup by string_view. Deliberately not noexcept: libstdc++ then stores each key's
-// hash in its node, so probes and rehashes never hash a stored text again.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-template <class V>
-using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 // Rows of (word, codes) with a word index and a reading index that are rebuilt, never edited.
 struct UserWordRow {
