@@ -6,6 +6,8 @@
 
 #include "../format/lexicon_test_support.h"
 #include "ime_core/engine/asset_steps.h"
+#include "ime_core/engine/tibetan_abbrev.h"
+#include "ime_core/engine/translit_tables.h"
 
 namespace tavn {
 namespace {
@@ -37,7 +39,8 @@ TEST_F(AssetStepsTest, EveryWritingStepRefusesASharedEngine) {
   const std::shared_ptr<const Engine> second = e;
   const AssetStep steps[] = {load_suffix_raw,    load_block_list, load_keymap_alternatives, load_suffix_table,
                              load_suffix_chains, load_merge_map,  load_s2t_tables,          load_segmentation_asset,
-                             load_stem_bigram_asset, load_num_bigram_asset};
+                             load_stem_bigram_asset, load_num_bigram_asset, load_suffix_codes,
+                             load_phrase_whitelist};
   for (AssetStep step : steps) {
     const auto result = step(e, path);
     ASSERT_FALSE(result.has_value());
@@ -105,6 +108,54 @@ TEST_F(AssetStepsTest, SegmentationIsRequiredOnlyForVersion5Chinese) {
   ASSERT_TRUE(load_segmentation_asset(zh, write("seg.tsv", "a\t3\n")));
   ASSERT_NE(zh->segmentation, nullptr);
   EXPECT_EQ(zh->prediction_order.size(), 3u);
+}
+
+TEST_F(AssetStepsTest, SuffixCodesNeedSuffixesAndTranslitKeys) {
+  const auto e = engine("ug");
+  const auto codes = write("codes.tsv", "ab\tzz\tanything\ncd\taa\nab\tbb\nnotab\nxx\tcc\n");
+  ASSERT_TRUE(load_suffix_table(e, write("suffix.tsv", "ab\t\tback\t\t5\ncd\t\tfront\t\t2\n")));
+  ASSERT_TRUE(load_suffix_codes(e, codes));
+  EXPECT_TRUE(e->assets.suffix_codes.empty());  // no translit keys yet
+
+  const std::vector<TranslitItem> items = {{"a", 0}};
+  e->translit_keys = TranslitKeyList(*build_translit_key_list(items));
+  ASSERT_TRUE(load_suffix_codes(e, codes));
+  const std::vector<std::pair<std::string, std::string>> expected = {{"aa", "cd"}, {"bb", "ab"}, {"zz", "ab"}};
+  EXPECT_EQ(e->assets.suffix_codes, expected);
+
+  const auto no_suffixes = engine("ug");
+  no_suffixes->translit_keys = TranslitKeyList(*build_translit_key_list(items));
+  ASSERT_TRUE(load_suffix_codes(no_suffixes, codes));
+  EXPECT_TRUE(no_suffixes->assets.suffix_codes.empty());
+}
+
+TEST_F(AssetStepsTest, WhitelistPhrasesPairKeysAndFirstWords) {
+  const auto e = engine("mvf");
+  ASSERT_TRUE(load_phrase_whitelist(e, write("wl.tsv", "x y\tignored\nx y\r\n b  c\n\tonly tab\n")));
+  ASSERT_TRUE(load_phrase_whitelist(e, write("wl2.tsv", "a\n")));
+  EXPECT_EQ(e->assets.whitelist_pair_keys,
+            (TextKeySet{"x\x1fy", "\x1f" "b\x1f\x1f" "c", "a"}));
+  EXPECT_EQ(e->assets.whitelist_first_words, (std::vector<std::string>{"a", "x"}));
+  EXPECT_EQ(e->assets.whitelist_phrases, (TextKeySet{"x y", " b  c", "a"}));
+}
+
+TEST_F(AssetStepsTest, TibetanWhitelistPhrasesJoinTheRootKeyTable) {
+  const std::string bod = "\xE0\xBD\x96\xE0\xBD\xBC\xE0\xBD\x91";  // བོད
+  const std::string yig = "\xE0\xBD\xA1\xE0\xBD\xB2\xE0\xBD\x82";  // ཡིག
+  const std::string joined = bod + "\xE0\xBC\x8B" + yig;
+  const auto key = tibetan_root_key(joined);
+  ASSERT_TRUE(key.has_value());
+  const auto e = engine("bo");
+  const auto file = write("wl.tsv", bod + " " + yig + "\n");
+  ASSERT_TRUE(load_phrase_whitelist(e, file));
+  EXPECT_EQ(e->assets.whitelist_phrases, TextKeySet{joined});
+  const auto records = phrase_records_for_key(e->phrase_table, *key);
+  ASSERT_TRUE(records.has_value());
+  EXPECT_EQ(*records, (std::vector<PhraseRecordView>{{joined, 1}}));
+  // Filed once: a second load of the same phrase adds no record.
+  const std::size_t count = e->phrase_table.record_count();
+  ASSERT_TRUE(load_phrase_whitelist(e, file));
+  EXPECT_EQ(e->phrase_table.record_count(), count);
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ Result<void> load_suffix_table(const std::shared_ptr<Engine>& engine, const std:
 // Needs the suffix table's info: run after load_suffix_table.
 Result<void> load_suffix_chains(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
 Result<void> load_merge_map(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
+// Ignored while the suffix table or the translit key list is empty.
+Result<void> load_suffix_codes(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
+// Adds the file's phrases to the whitelist tables; a Tibetan engine also files each new phrase
+// under its root-letter key in the phrase table.
+Result<void> load_phrase_whitelist(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
 // Kept only by a Chinese engine, and only when a row gave a pair.
 Result<void> load_s2t_tables(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
 

@@ -68,6 +68,14 @@ struct EngineAssetTables {
   SuffixTables suffix;
   SuffixChains suffix_chains;
   TextKeyMap<std::string> merge_map;
+
+  // "_suffix_code.tsv": (code, suffix), by code then suffix.
+  std::vector<std::pair<std::string, std::string>> suffix_codes;
+  // "_phrase_wl.tsv": each phrase's words joined by U+001F, its distinct first words in byte
+  // order, and its words joined by the engine's word joiner.
+  TextKeySet whitelist_pair_keys;
+  std::vector<std::string> whitelist_first_words;
+  TextKeySet whitelist_phrases;
 };
 
 // Each reader takes the whole file text. Those that add to a table leave earlier rows of other
