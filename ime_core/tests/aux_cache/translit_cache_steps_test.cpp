@@ -2,11 +2,11 @@
 // is never used by other languages, for another lexicon, or when damaged.
 #include <gtest/gtest.h>
 
-#include "../format/lexicon_test_support.h"
 #include "asset_builder/asset_builder.h"
 #include "ime_core/aux_cache/translit_cache_steps.h"
 #include "ime_core/engine/index_build.h"
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -29,7 +29,7 @@ class TranslitCacheStepsTest : public ::testing::Test {
     write_translit_aux(*engine, folder.directory);
     return engine;
   }
-  lexicon_test::TempDir dir_;
+  testdata::TempDir dir_;
 };
 
 std::vector<std::string> all_sections(const Engine& e) {
@@ -94,7 +94,9 @@ TEST_F(TranslitCacheStepsTest, DamagedOrForeignCachesAreNotLoaded) {
                           ? std::filesystem::file_size(folder.file("_translit.aux"))
                           : 0;
     EXPECT_EQ(load_translit_aux(open_engine(folder), folder.directory), Result<bool>(false)) << int(damage);
-    if (size) EXPECT_EQ(std::filesystem::file_size(folder.file("_translit.aux")), size);
+    if (size) {
+      EXPECT_EQ(std::filesystem::file_size(folder.file("_translit.aux")), size);
+    }
   }
 }
 

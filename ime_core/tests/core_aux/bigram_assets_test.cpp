@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../format/lexicon_test_support.h"
 #include "ime_core/core_aux/bigram_assets.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -67,7 +67,7 @@ TEST(StemBigramTest, AViewReadsTheSameSections) {
   EXPECT_EQ(describe(view), "k: one=1 two=2; m: three=3");
 }
 
-class NumberBigramTest : public lexicon_test::LexiconTest {
+class NumberBigramTest : public testdata::LexiconTest {
  protected:
   LexiconFile lexicon() {
     testdata::ImlxTables tables;

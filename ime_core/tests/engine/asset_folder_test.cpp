@@ -2,9 +2,9 @@
 // file feeds its load step; damaged files read as their damage says.
 #include <gtest/gtest.h>
 
-#include "../format/lexicon_test_support.h"
 #include "asset_builder/asset_builder.h"
 #include "ime_core/engine/asset_steps.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -19,7 +19,7 @@ class AssetFolderTest : public ::testing::Test {
     if (!lexicon) throw std::runtime_error(describe_lexicon_error(lexicon.error()));
     return make_engine(std::move(*lexicon));
   }
-  lexicon_test::TempDir dir_;
+  testdata::TempDir dir_;
 };
 
 TEST_F(AssetFolderTest, EveryLanguageFeedsItsSteps) {

@@ -4,15 +4,15 @@
 
 #include <fstream>
 
-#include "../format/lexicon_test_support.h"
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/tibetan_abbrev.h"
 #include "ime_core/engine/translit_tables.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
 
-class AssetStepsTest : public lexicon_test::LexiconTest {
+class AssetStepsTest : public testdata::LexiconTest {
  protected:
   std::shared_ptr<Engine> engine(std::string language, std::uint32_t version = 3) {
     testdata::ImlxTables tables;
@@ -30,7 +30,7 @@ class AssetStepsTest : public lexicon_test::LexiconTest {
   }
   std::filesystem::path absent() const { return dir_.file("absent.tsv"); }
 
-  lexicon_test::TempDir dir_;
+  testdata::TempDir dir_;
 };
 
 TEST_F(AssetStepsTest, EveryWritingStepRefusesASharedEngine) {

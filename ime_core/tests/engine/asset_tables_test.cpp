@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../format/lexicon_test_support.h"
 #include "ime_core/engine/asset_lines.h"
 #include "ime_core/engine/asset_tables.h"
 #include "ime_core/format/lexicon_access.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -53,7 +53,7 @@ TEST(AssetLinesTest, LinesDropOneCarriageReturnAndNoFinalEmptyLine) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b\r", "c"}));
 }
 
-class SuffixRawTest : public lexicon_test::LexiconTest {};
+class SuffixRawTest : public testdata::LexiconTest {};
 
 TEST_F(SuffixRawTest, KeysAreLexiconWordsAndValuesU32) {
   testdata::ImlxTables tables;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../format/lexicon_test_support.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/key_tables.h"
 #include "ime_core/engine/phrase_table.h"
 #include "ime_core/format/lexicon_access.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn::index_test {
 
@@ -76,7 +76,7 @@ inline PhraseLists contents(const PhraseTable& table) {
   return lists;
 }
 
-class IndexTest : public lexicon_test::LexiconTest {
+class IndexTest : public testdata::LexiconTest {
  protected:
   // Id of a word in an opened lexicon; fails the test when it is missing.
   static std::uint32_t id_of(const LexiconFile& lexicon, std::string_view text) {

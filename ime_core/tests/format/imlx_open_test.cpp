@@ -12,7 +12,7 @@
 #include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
 #include "imlx_writer/imlx_writer.h"
-#include "lexicon_test_support.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -67,7 +67,7 @@ std::string fmt_hex(std::uint64_t v) {
 
 std::uint64_t stored_checksum(const ImlxImage& image) { return load_u64_le(image.bytes.data() + field::kChecksum); }
 
-class ImlxOpenTest : public lexicon_test::LexiconTest {};
+class ImlxOpenTest : public testdata::LexiconTest {};
 
 // ---- Valid files ----
 

@@ -5,7 +5,7 @@
 
 #include "ime_core/format/lexicon_access.h"
 #include "imlx_writer/imlx_writer.h"
-#include "lexicon_test_support.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using testdata::ImlxImage;
 using testdata::ImlxTables;
 
-class ImlxWriterTest : public lexicon_test::LexiconTest {};
+class ImlxWriterTest : public testdata::LexiconTest {};
 
 TEST_F(ImlxWriterTest, MinimalVersion5SpecOpensAndKeepsChangesValid) {
   ImlxTables tables = testdata::minimal_v5_tables({"a", "b", "c"});

@@ -7,7 +7,7 @@
 
 #include "ime_core/format/lexicon_access.h"
 #include "imlx_writer/imlx_writer.h"
-#include "lexicon_test_support.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -20,7 +20,7 @@ const std::string kFffe = "\xEF\xBF\xBE";        // U+FFFE
 const std::string kFfff = "\xEF\xBF\xBF";        // U+FFFF
 const std::string k20000 = "\xF0\xA0\x80\x80";   // U+20000
 
-class LexiconAccessTest : public lexicon_test::LexiconTest {
+class LexiconAccessTest : public testdata::LexiconTest {
  protected:
   LexiconFile words_lexicon(std::vector<std::string> words) {
     ImlxTables tables;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/temp_dir.h"
 #include "pack_writer/pack_writer.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -33,7 +33,7 @@ PackTables named(std::vector<std::string> names) {
   return tables;
 }
 
-class PackReaderTest : public testing_support::TempDirTest {
+class PackReaderTest : public testdata::TempDirTest {
  protected:
   Result<DictionaryPack> read(const PackImage& image) {
     const auto path = dir_ / ("pack" + std::to_string(serial_++) + ".imp");

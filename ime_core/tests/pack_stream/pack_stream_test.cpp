@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "../platform/temp_dir.h"
 #include "ime_core/sha256/sha256.h"
 #include "imlx_writer/imlx_writer.h"
 #include "pack_writer/pack_writer.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -64,7 +64,7 @@ PackTables one_member(std::string name, std::vector<std::uint8_t> bytes) {
   return tables;
 }
 
-class PackExtractTest : public testing_support::TempDirTest {
+class PackExtractTest : public testdata::TempDirTest {
  protected:
   Result<PackExtraction> extract(const PackImage& image) {
     image.write_to(pack_path());

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "temp_dir.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
 
-class FileLockTest : public testing_support::TempDirTest {
+class FileLockTest : public testdata::TempDirTest {
  protected:
   FileLock open_lock() {
     Result<FileLock> lock = FileLock::open(dir_ / "TavnType_Dictionary_v1.lock");

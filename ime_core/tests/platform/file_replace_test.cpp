@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -26,7 +26,7 @@ void write_plain(const std::filesystem::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-class FileReplace : public testing_support::TempDirTest {};
+class FileReplace : public testdata::TempDirTest {};
 
 TEST_F(FileReplace, WriteAtomicallyCreatesOrReplacesAndLeavesNoTemporary) {
   struct Case {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "../format/lexicon_test_support.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_segmentation/chinese_character.h"
 #include "ime_core/zh_segmentation/segmentation.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -22,7 +22,7 @@ const std::string kXue = "\xE5\xAD\xA6";
 const std::string kSheng = "\xE7\x94\x9F";
 const std::string kHao = "\xE5\xA5\xBD";  // not in the vocabulary
 
-class SegmentationTest : public lexicon_test::LexiconTest {
+class SegmentationTest : public testdata::LexiconTest {
  protected:
   void SetUp() override {
     testdata::ImlxTables tables;

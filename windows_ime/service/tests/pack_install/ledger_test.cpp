@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "../../../../ime_core/tests/platform/temp_dir.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -87,7 +87,7 @@ TEST(InstallLedger, BrokenRulesMakeItUnreadable) {
   for (const std::string& text : unreadable) EXPECT_FALSE(parse_install_ledger(text).has_value()) << text;
 }
 
-class QuickCheckTest : public testing_support::TempDirTest {
+class QuickCheckTest : public testdata::TempDirTest {
  protected:
   // A zh folder that passes: the files of the sample ledger with their sizes, and the marker.
   void SetUp() override {

@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "../../../../ime_core/tests/platform/temp_dir.h"
 #include "ime_core/sha256/sha256.h"
 #include "imlx_writer/imlx_writer.h"
 #include "pack_install/install_ledger.h"
 #include "pack_install/overlay_dirs.h"
 #include "pack_writer/pack_writer.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -76,7 +76,7 @@ std::string read_text(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class PackInstallTest : public testing_support::TempDirTest {
+class PackInstallTest : public testdata::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
