@@ -23,7 +23,7 @@ void append_le(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
 }  // namespace
 
 StemBigramTable::StemBigramTable(std::shared_ptr<const void> owner, Sections sections)
-    : owner_(std::move(owner)), sections_(sections) {}
+    : owner_(std::move(owner)), sections_(sections), owned_(false) {}
 
 std::string_view StemBigramTable::key_at(std::size_t i) const {
   const std::uint8_t* entry = sections_.entries.data() + i * 8;
@@ -88,9 +88,10 @@ StemBigramTable build_stem_bigram_table(std::string_view text) {
     }
   }
   // The source text is what an asset file held, far below 4 GiB, so the u32 offsets hold.
-  StemBigramTable table(arrays, {as_bytes(arrays->key_bytes), ByteSpan(arrays->entries),
-                                 as_bytes(arrays->record_text), ByteSpan(arrays->records)});
-  table.owned_ = true;
+  StemBigramTable table;
+  table.owner_ = arrays;
+  table.sections_ = {as_bytes(arrays->key_bytes), ByteSpan(arrays->entries), as_bytes(arrays->record_text),
+                     ByteSpan(arrays->records)};
   return table;
 }
 

@@ -51,7 +51,7 @@ class StemBigramTable {
  private:
   std::shared_ptr<const void> owner_;
   Sections sections_;
-  bool owned_ = false;
+  bool owned_ = true;  // an empty table is owned; only a view into a mapping is not
   friend StemBigramTable build_stem_bigram_table(std::string_view text);
 };
 
