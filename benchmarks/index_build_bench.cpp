@@ -16,6 +16,7 @@
 #include "ime_core/engine/engine.h"
 #include "ime_core/engine/index_build.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -32,14 +33,12 @@ const char* const kSyllables[] = {"a",    "ai",   "an",    "ba",   "bei", "bian"
                                   "yu",   "zai",  "zhe",   "zhong", "zi", "zuo"};
 
 struct Fixture {
-  std::filesystem::path dir;
+  testdata::TempDir folder;
+  const std::filesystem::path& dir = folder.path();
   std::filesystem::path lexicon[2];
   std::filesystem::path translit;
 
   Fixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavn_index_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir = pattern;
 
     std::mt19937_64 random(20261216);
     std::uniform_int_distribution<int> length(1, 4);
@@ -96,10 +95,6 @@ struct Fixture {
       }
       out << word << '\t' << full << '\n' << word << '\t' << initials << '\n';
     }
-  }
-  ~Fixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 };
 

@@ -3,7 +3,6 @@
 // range estimate of the lattice over random key ranges.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "ime_core/lexical_prefix_index/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ void BM_MapStoredPrefixIndex(benchmark::State& state) {
   sections.resize(kPrefixIndexFirstSection);
   auto index = prefix_index_sections(list.prefix_index(), list.size());
   sections.insert(sections.end(), index.begin(), index.end());
-  auto path = std::filesystem::temp_directory_path() / ("tavn_lpi_bench_" + std::to_string(::getpid()) + ".aux");
+  testdata::TempDir folder;
+  const auto path = folder.file("zh_translit.aux");
   write_aux_cache(path, kTranslitAuxMagic, kTranslitAuxVersion, 1, sections);
   for (auto _ : state) {
     auto cache = map_aux_file(path, kTranslitAuxMagic, kTranslitAuxVersion, 1, kTranslitAuxSections,
@@ -87,7 +88,6 @@ void BM_MapStoredPrefixIndex(benchmark::State& state) {
     if (!mapped) state.SkipWithError("stored index did not map");
     benchmark::DoNotOptimize(mapped);
   }
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_MapStoredPrefixIndex)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +127,8 @@ void BM_RangeEstimate(benchmark::State& state) {
     tables.words.push_back(std::move(word));
     tables.counts.push_back(random() % 100000);
   }
-  auto path = std::filesystem::temp_directory_path() / ("tavn_lpi_bench_" + std::to_string(::getpid()) + ".imlx");
+  testdata::TempDir folder;
+  const auto path = folder.file("zh.imlx");
   testdata::write_imlx(tables, path);
   auto lexicon = open_imlx(path, true);
   std::filesystem::remove(path);

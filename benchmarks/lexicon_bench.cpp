@@ -11,6 +11,7 @@
 #include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -30,15 +31,13 @@ void put_utf8(std::string& out, char32_t c) {
 
 // Two versions of one vocabulary, written once per run and removed at exit.
 struct Fixture {
-  std::filesystem::path dir;
+  testdata::TempDir folder;
+  const std::filesystem::path& dir = folder.path();
   std::filesystem::path v3_path;
   std::filesystem::path v5_path;
   std::vector<std::string> words;
 
   Fixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavn_lexicon_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir = pattern;
 
     // Chinese-like words of 1-4 characters drawn from 3500 common code points, plus some Latin.
     std::mt19937_64 random(20240601);
@@ -89,10 +88,6 @@ struct Fixture {
     tables.evidence.assign(tables.bigrams.size(), {1.0, 1.0});
     v5_path = dir / "bench_v5.imlx";
     testdata::write_imlx(tables, v5_path);
-  }
-  ~Fixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 };
 

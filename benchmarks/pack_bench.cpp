@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ime_core/pack_stream/pack_stream.h"
-#include "ime_core/platform/os_random.h"
 #include "imlx_writer/imlx_writer.h"
 #include "pack_writer/pack_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -22,22 +22,12 @@ struct BenchPack {
   std::uint64_t unpacked_bytes = 0;
 };
 
-// Removes the benchmark's folder when the program ends.
-struct FolderRemover {
-  fs::path dir;
-  ~FolderRemover() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-};
-
 const BenchPack& bench_pack() {
-  static FolderRemover remover;
+  // Declared first so that it outlives the pack made in it.
+  static const tavn::testdata::TempDir folder;
   static const BenchPack made = [] {
     BenchPack p;
-    p.dir = fs::temp_directory_path() / ("tavn-pack-bench-" + tavn::random_hex_name(8).value());
-    fs::create_directories(p.dir);
-    remover.dir = p.dir;
+    p.dir = folder.path();
     std::vector<std::string> words;
     constexpr int kWords = 1'200'000;
     words.reserve(kWords);

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/imlx.h"
 #include "ime_core/zh_segmentation/segmentation.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ constexpr char32_t kFirstChar = 0x4E00;
 constexpr char32_t kCharCount = 3000;
 
 struct Fixture {
+  testdata::TempDir folder;
   std::filesystem::path path;
   std::unique_ptr<LexiconFile> lexicon;
   std::unique_ptr<SegmentationModel> model;
@@ -57,7 +58,7 @@ struct Fixture {
     testdata::sort_words(sorting);
     sorting.words.erase(std::unique(sorting.words.begin(), sorting.words.end()), sorting.words.end());
     testdata::ImlxTables tables = testdata::minimal_v5_tables(sorting.words);
-    path = std::filesystem::temp_directory_path() / ("tavn_seg_bench_" + std::to_string(::getpid()) + ".imlx");
+    path = folder.file("segmentation.imlx");
     testdata::write_imlx(tables, path);
     lexicon = std::make_unique<LexiconFile>(*open_imlx(path, false));
     std::string asset;
@@ -65,7 +66,6 @@ struct Fixture {
     for (const std::string& word : tables.words) asset += word + "\t" + std::to_string(count(random)) + "\n";
     model = std::move(*parse_segmentation_asset(*lexicon, asset, "bench"));
   }
-  ~Fixture() { std::filesystem::remove(path); }
 };
 
 Fixture& fixture() {

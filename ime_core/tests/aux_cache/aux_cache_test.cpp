@@ -1,7 +1,6 @@
 #include "ime_core/aux_cache/aux_cache.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/sha256/syllable_fingerprints.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -23,17 +23,8 @@ constexpr std::uint32_t kMagic = kTranslitAuxMagic;
 constexpr std::uint32_t kVersion = kTranslitAuxVersion;
 constexpr std::uint64_t kPrint = 0x1122334455667788ULL;
 
-class AuxCacheFile : public ::testing::Test {
+class AuxCacheFile : public testdata::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavn_aux_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path path(const char* name = "zh_translit.aux") const { return dir_ / name; }
 
   std::string read(const fs::path& p) const {
@@ -53,8 +44,6 @@ class AuxCacheFile : public ::testing::Test {
     static constexpr std::size_t kText[] = {0};
     return map_aux_file(p, magic, version, print, 3, kText);
   }
-
-  fs::path dir_;
 };
 
 std::uint64_t le64(const std::string& s, std::size_t at) { return load_u64_le(as_bytes(s).data() + at); }

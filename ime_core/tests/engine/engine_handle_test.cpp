@@ -3,11 +3,11 @@
 #include "ime_core/engine/engine_handle.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace tavn {
 namespace {
@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::shared_ptr<const Engine> engine_of(const char* language) {
-  fs::path p = fs::temp_directory_path() / ("tavn_engine_handle_" + std::to_string(::getpid()) + language);
+  testdata::TempDir dir;
+  const fs::path p = dir.file(std::string(language) + ".imlx");
   testdata::ImlxTables tables;
   tables.language = language;
   tables.words = {"a", "b"};

@@ -1,12 +1,12 @@
 // The engine record as a new engine has it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "ime_core/engine/engine.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace tavn {
 namespace {
@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::shared_ptr<Engine> engine_of(const char* language) {
-  fs::path p = fs::temp_directory_path() / ("tavn_engine_record_" + std::to_string(::getpid()) + language);
+  testdata::TempDir dir;
+  const fs::path p = dir.file(std::string(language) + ".imlx");
   testdata::ImlxTables tables;
   tables.language = language;
   tables.words = {"a", "b"};

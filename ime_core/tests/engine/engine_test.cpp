@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ime_core/engine/phrase_table.h"
+#include "test_support/temp_dir.h"
 
 namespace tavn {
 namespace {
@@ -63,9 +64,8 @@ TEST(Engine, WritingNeedsTheOnlyReference) {
 }
 
 TEST(Engine, AssetTextIsAbsentWhenUnreadableOrNotUtf8) {
-  fs::path dir = fs::temp_directory_path() / "tavn_asset_text_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  testdata::TempDir temp;
+  const fs::path& dir = temp.path();
   std::ofstream(dir / "good.tsv", std::ios::binary) << "a\tb\n\xE4\xB8\xAD";
   std::ofstream(dir / "bad.tsv", std::ios::binary) << "a\t\xFF\n";
   std::ofstream(dir / "empty.tsv", std::ios::binary);
@@ -75,7 +75,6 @@ TEST(Engine, AssetTextIsAbsentWhenUnreadableOrNotUtf8) {
   EXPECT_FALSE(read_asset_text(dir / "bad.tsv").has_value());
   EXPECT_FALSE(read_asset_text(dir / "missing.tsv").has_value());
   EXPECT_FALSE(read_asset_text(dir).has_value());
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The engine's key tables and phrase table, owned and viewed in a mapped cache: the same answers
 // either way, and the mapped form made only from sections that pass their checks.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -9,31 +8,21 @@
 #include "ime_core/engine/key_tables.h"
 #include "ime_core/engine/phrase_table.h"
 #include "ime_core/engine/translit_key_list.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class IndexTables : public ::testing::Test {
+class IndexTables : public testdata::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavn_tables_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Maps the sections back, every section listed as text where text is asked for.
   SharedAuxCache round_trip(const std::vector<std::string>& sections, std::vector<std::size_t> text_sections) {
     fs::path p = dir_ / "t_translit.aux";
     write_aux_cache(p, kTranslitAuxMagic, kTranslitAuxVersion, 9, sections);
     return map_aux_file(p, kTranslitAuxMagic, kTranslitAuxVersion, 9, sections.size(), text_sections);
   }
-
-  fs::path dir_;
 };
 
 KeyIdTable sample_id_table() {

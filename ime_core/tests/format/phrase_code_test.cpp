@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -18,17 +19,8 @@ namespace fs = std::filesystem;
 using testdata::ImlxExtraString;
 using testdata::ImlxTables;
 
-class PhraseCodeTest : public ::testing::Test {
+class PhraseCodeTest : public testdata::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavn_phrase_code_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::shared_ptr<Engine> engine_with(std::vector<ImlxExtraString> extras, std::string language = "mn") {
     ImlxTables tables;
     tables.version = 3;
@@ -48,8 +40,6 @@ class PhraseCodeTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-
-  fs::path dir_;
 };
 
 using Listing = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::uint32_t>>>>;

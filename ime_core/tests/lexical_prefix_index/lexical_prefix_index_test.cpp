@@ -1,7 +1,6 @@
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "ime_core/engine/translit_key_list.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/sha256/syllable_fingerprints.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -195,18 +195,13 @@ TEST(LexicalPrefixIndex, EveryNodeOfAGeneratedListMatchesAScanOfTheKeys) {
   expect_ranges_match_a_scan(indexed(keys));
 }
 
-class StoredPrefixIndex : public ::testing::Test {
+class StoredPrefixIndex : public testdata::TempDirTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavn_lpi_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    TempDirTest::SetUp();
     list_ = indexed({"ni", "ni'hao", "nian", "n'h", "zhong'guo"});
     sections_ = sections_of(list_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static std::vector<std::string> sections_of(const TranslitKeyList& list) {
     std::vector<std::string> s = key_list_sections(list.keys());
@@ -229,7 +224,6 @@ class StoredPrefixIndex : public ::testing::Test {
     return map_lexical_prefix_index(cache, list_.size(), with);
   }
 
-  fs::path dir_;
   TranslitKeyList list_;
   std::vector<std::string> sections_;
 };

@@ -1,7 +1,6 @@
 #include "ime_core/lexical_prefix_index/range_estimate.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -9,23 +8,15 @@
 #include <thread>
 
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RangeEstimate : public ::testing::Test {
+class RangeEstimate : public testdata::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavn_range_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // An engine over words w000.. with the given counts and a key list of `entries` entries whose
   // word ids cycle through the words in a scrambled order.
   std::shared_ptr<Engine> engine(std::vector<std::uint32_t> counts, std::size_t entries,
@@ -51,8 +42,6 @@ class RangeEstimate : public ::testing::Test {
     e->translit_keys = TranslitKeyList(*keys.finish());
     return e;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(RangeEstimate, MatchesTheLargestCountOfEveryRange) {

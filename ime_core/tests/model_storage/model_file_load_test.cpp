@@ -1,11 +1,12 @@
 #include "ime_core/model_storage/model_file_load.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -14,18 +15,14 @@ namespace fs = std::filesystem;
 
 const ModelClock kClock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(981173106)); };
 
-class ModelFileLoad : public ::testing::Test {
+class ModelFileLoad : public testdata::TempDirTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "model-load-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    TempDirTest::SetUp();
     template_.language = "zh";
     template_.attachment = ModelAttachment{dir_ / "zh.json", 0};
     template_.blocked_words = {"blocked"};
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
   static std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,7 +34,6 @@ class ModelFileLoad : public ::testing::Test {
     return load_model_file(template_, [this](std::string_view line) { log_.emplace_back(line); }, kClock);
   }
 
-  fs::path dir_;
   UserModel template_;
   std::vector<std::string> log_;
 };

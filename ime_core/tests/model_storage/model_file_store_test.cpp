@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "ime_core/user_model/model_reader.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -19,15 +20,8 @@ namespace fs = std::filesystem;
 
 const ModelClock kClock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(981173106)); };
 
-class ModelFileStore : public ::testing::Test {
+class ModelFileStore : public testdata::TempDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "model-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -53,8 +47,6 @@ class ModelFileStore : public ::testing::Test {
     model->total = 2;
     return model;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ModelFileStore, ArtifactNamesFollowTheCanonicalDestination) {

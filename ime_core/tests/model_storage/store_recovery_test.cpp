@@ -1,28 +1,21 @@
 #include "ime_core/model_storage/store_recovery.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "ime_core/model_storage/model_file_store.h"
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class StoreRecovery : public ::testing::Test {
+class StoreRecovery : public testdata::TempDirTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "model-recovery-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
 
   std::vector<std::string> names() const {
@@ -46,8 +39,6 @@ class StoreRecovery : public ::testing::Test {
     auto lease = lease_paths(destination);
     return recover_model_store(dir_ / destination, lease);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(StoreRecovery, DeletesLeftoversAndKeepsEverythingElse) {

@@ -1,13 +1,14 @@
 #include "ime_core/sha256/sha256.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "test_support/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -127,24 +128,14 @@ TEST(HexLower, DigitsAndNibbleOrder) {
   EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
-class FileSha256 : public ::testing::Test {
+class FileSha256 : public testdata::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tavn_sha256_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path write(const char* name, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path path = dir_ / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return path;
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(FileSha256, MatchesTheInMemoryDigest) {
