@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/engine_load.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -31,12 +31,11 @@ const char* const kSyllables[] = {"a", "ai", "an", "ba", "bei", "bian", "chang",
                                   "wei", "wo", "xian", "xiao", "xue", "yi", "you", "zhong"};
 
 struct Folder {
-  std::filesystem::path directory;
+  testdata::TempDir temp;
+  const std::filesystem::path& directory = temp.path();
   std::filesystem::path lexicon;
 
   Folder() {
-    directory = std::filesystem::temp_directory_path() / ("tavn_load_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
     lexicon = directory / "zh.imlx";
     std::mt19937 random(11);
     std::uniform_int_distribution<char32_t> pick(0, kCharCount - 1);
@@ -72,7 +71,6 @@ struct Folder {
       segmentation << word << '\t' << count(random) << '\n';
     }
   }
-  ~Folder() { std::filesystem::remove_all(directory); }
 
   void drop_caches() const {
     std::filesystem::remove(directory / "zh_core.aux");
