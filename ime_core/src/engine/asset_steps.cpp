@@ -182,7 +182,7 @@ Result<void> load_phrase_whitelist(const std::shared_ptr<Engine>& engine, const 
     });
     if (e.lexicon.language == "bo" && !phrases.empty()) add_whitelist_to_phrase_table(e, phrases);
     tables.whitelist_first_words.assign(first_words.begin(), first_words.end());
-    tables.whitelist_phrases = TextKeySet(phrases.begin(), phrases.end());
+    tables.whitelist_phrases = TextSet(phrases.begin(), phrases.end());
   });
 }
 

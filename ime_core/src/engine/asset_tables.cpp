@@ -88,9 +88,9 @@ void read_block_list(std::string_view text, BlockTables& tables) {
     if (block_word) tables.blocked_words.emplace(phrase);
     const auto tokens = space_separated_tokens(phrase);
     for (std::size_t i = 1; i < tokens.size(); ++i) {
-      auto add_pair = [&](TextKeyMap<TextKeySet>& pairs) {
+      auto add_pair = [&](TextMap<TextSet>& pairs) {
         auto it = pairs.find(tokens[i - 1]);
-        if (it == pairs.end()) it = pairs.emplace(std::string(tokens[i - 1]), TextKeySet{}).first;
+        if (it == pairs.end()) it = pairs.emplace(std::string(tokens[i - 1]), TextSet{}).first;
         it->second.emplace(tokens[i]);
       };
       add_pair(tables.blocked_association_pairs);
@@ -126,7 +126,7 @@ SuffixTables read_suffix_table(std::string_view text) {
     excluded_row.push_back(fields.size() >= 6 && fields[5] == "0");
   });
 
-  TextKeySet excluded;
+  TextSet excluded;
   std::uint64_t sum = 0;
   for (std::size_t i = 0; i < tables.entries.size(); ++i) {
     // The total only weighs suffixes against each other; saturating keeps it meaningful.
@@ -138,7 +138,7 @@ SuffixTables read_suffix_table(std::string_view text) {
 
   std::stable_sort(tables.entries.begin(), tables.entries.end(), heavier_first);
 
-  TextKeyMap<std::size_t> last_position;
+  TextMap<std::size_t> last_position;
   for (std::size_t i = 0; i < tables.entries.size(); ++i) {
     const SuffixEntry& entry = tables.entries[i];
     tables.info.insert_or_assign(entry.text, SuffixInfo{entry.class_letter, entry.count});
@@ -165,7 +165,7 @@ SuffixTables read_suffix_table(std::string_view text) {
   return tables;
 }
 
-void read_suffix_chains(std::string_view text, const TextKeyMap<SuffixInfo>& info, SuffixChains& chains) {
+void read_suffix_chains(std::string_view text, const TextMap<SuffixInfo>& info, SuffixChains& chains) {
   if (info.empty()) return;
   std::vector<std::string_view> touched;
   for_each_line(text, [&](std::string_view line) {
@@ -183,7 +183,7 @@ void read_suffix_chains(std::string_view text, const TextKeyMap<SuffixInfo>& inf
   for (auto& [suffix, list] : chains) std::stable_sort(list.begin(), list.end(), heavier_first);
 }
 
-void read_merge_map(std::string_view text, TextKeyMap<std::string>& merge_map) {
+void read_merge_map(std::string_view text, TextMap<std::string>& merge_map) {
   constexpr std::string_view kNarrowNoBreakSpace = "\xE2\x80\xAF";  // U+202F
   for_each_line(text, [&](std::string_view line) {
     if (is_comment(line)) return;

@@ -134,9 +134,9 @@ TEST_F(AssetStepsTest, WhitelistPhrasesPairKeysAndFirstWords) {
   ASSERT_TRUE(load_phrase_whitelist(e, write("wl.tsv", "x y\tignored\nx y\r\n b  c\n\tonly tab\n")));
   ASSERT_TRUE(load_phrase_whitelist(e, write("wl2.tsv", "a\n")));
   EXPECT_EQ(e->assets.whitelist_pair_keys,
-            (TextKeySet{"x\x1fy", "\x1f" "b\x1f\x1f" "c", "a"}));
+            (TextSet{"x\x1fy", "\x1f" "b\x1f\x1f" "c", "a"}));
   EXPECT_EQ(e->assets.whitelist_first_words, (std::vector<std::string>{"a", "x"}));
-  EXPECT_EQ(e->assets.whitelist_phrases, (TextKeySet{"x y", " b  c", "a"}));
+  EXPECT_EQ(e->assets.whitelist_phrases, (TextSet{"x y", " b  c", "a"}));
 }
 
 TEST_F(AssetStepsTest, TibetanWhitelistPhrasesJoinTheRootKeyTable) {
@@ -148,7 +148,7 @@ TEST_F(AssetStepsTest, TibetanWhitelistPhrasesJoinTheRootKeyTable) {
   const auto e = engine("bo");
   const auto file = write("wl.tsv", bod + " " + yig + "\n");
   ASSERT_TRUE(load_phrase_whitelist(e, file));
-  EXPECT_EQ(e->assets.whitelist_phrases, TextKeySet{joined});
+  EXPECT_EQ(e->assets.whitelist_phrases, TextSet{joined});
   const auto records = phrase_records_for_key(e->phrase_table, *key);
   ASSERT_TRUE(records.has_value());
   EXPECT_EQ(*records, (std::vector<PhraseRecordView>{{joined, 1}}));

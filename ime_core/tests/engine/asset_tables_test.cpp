@@ -16,7 +16,7 @@ namespace {
 
 const std::string kNnbsp = "\xE2\x80\xAF";  // U+202F
 
-std::vector<std::string> sorted(const TextKeySet& set) {
+std::vector<std::string> sorted(const TextSet& set) {
   std::vector<std::string> out(set.begin(), set.end());
   std::sort(out.begin(), out.end());
   return out;
@@ -159,14 +159,14 @@ TEST(SuffixChainTest, ChainsNeedKnownSuffixesAndSortByCount) {
 }
 
 TEST(MergeMapTest, LeadingNarrowSpacesOnly) {
-  TextKeyMap<std::string> merge_map;
+  TextMap<std::string> merge_map;
   read_merge_map("a\t" + kNnbsp + kNnbsp + "suf\n" +            // kept unchanged
                      "b\tx" + kNnbsp + "y\n" +                  // inner U+202F: skipped
                      "c\tone\ttwo\n" +                          // the rest of the line is the value
                      "\tempty left\n" + "d\t\n" + "# e\tf\n" +  // skipped
                      "c\tthree\n",                              // a later row replaces
                  merge_map);
-  const TextKeyMap<std::string> expected = {{"a", kNnbsp + kNnbsp + "suf"}, {"c", "three"}};
+  const TextMap<std::string> expected = {{"a", kNnbsp + kNnbsp + "suf"}, {"c", "three"}};
   EXPECT_EQ(merge_map, expected);
 }
 
@@ -198,7 +198,7 @@ TEST(S2tTablesTest, MapsCharactersAndLongestKey) {
       "a\t\n");
   ASSERT_TRUE(tables.has_value());
   EXPECT_EQ(tables->s2t_max_key_chars, 2u);
-  EXPECT_EQ(tables->s2t_map, (TextKeyMap<std::string>{{"\xE5\x8F\x91", "\xE9\xAB\xAE"}, {"\xE5\x8F\x91\xE5\xB1\x95", "X"}}));
+  EXPECT_EQ(tables->s2t_map, (TextMap<std::string>{{"\xE5\x8F\x91", "\xE9\xAB\xAE"}, {"\xE5\x8F\x91\xE5\xB1\x95", "X"}}));
   EXPECT_EQ(tables->t2s_chars, (std::unordered_map<char32_t, char32_t>{{U'\u767C', U'\u53D1'}, {U'\u9AEE', U'\u53D1'}}));
 
   EXPECT_FALSE(read_s2t_tables("a\t\n\tb\nnotab\n").has_value());

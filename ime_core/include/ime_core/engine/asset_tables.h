@@ -13,16 +13,16 @@
 
 #include "ime_core/format/imlx.h"
 #include "ime_core/gb2010/gb2010.h"
-#include "ime_core/base/text_key_hash.h"
+#include "ime_core/base/text_map.h"
 
 namespace tavn {
 
 // "_block.tsv": phrases never learned, phrases never associated, and the word pairs of both.
 struct BlockTables {
-  TextKeySet blocked_words;
-  TextKeySet blocked_associations;
-  TextKeyMap<TextKeySet> blocked_word_pairs;
-  TextKeyMap<TextKeySet> blocked_association_pairs;
+  TextSet blocked_words;
+  TextSet blocked_associations;
+  TextMap<TextSet> blocked_word_pairs;
+  TextMap<TextSet> blocked_association_pairs;
 };
 
 // "_keymap.tsv": each character's alternatives in file order, duplicates kept.
@@ -44,17 +44,17 @@ struct SuffixInfo {
 
 struct SuffixTables {
   std::vector<SuffixEntry> entries;  // count descending, then text ascending
-  TextKeyMap<SuffixInfo> info;
+  TextMap<SuffixInfo> info;
   std::vector<std::string> matches;  // longest ending first: tried in this order
   std::uint64_t total = 1;           // sum of the counts, at least 1
 };
 
 // "_suffix_chain.tsv": the suffixes that may follow a suffix, by count descending, text ascending.
-using SuffixChains = TextKeyMap<std::vector<SuffixEntry>>;
+using SuffixChains = TextMap<std::vector<SuffixEntry>>;
 
 // "_s2t.tsv", kept only by a Chinese engine.
 struct S2tTables {
-  TextKeyMap<std::string> s2t_map;
+  TextMap<std::string> s2t_map;
   std::unordered_map<char32_t, char32_t> t2s_chars;
   std::size_t s2t_max_key_chars = 1;
 };
@@ -67,15 +67,15 @@ struct EngineAssetTables {
   KeymapAlternatives keymap_alternatives;
   SuffixTables suffix;
   SuffixChains suffix_chains;
-  TextKeyMap<std::string> merge_map;
+  TextMap<std::string> merge_map;
 
   // "_suffix_code.tsv": (code, suffix), by code then suffix.
   std::vector<std::pair<std::string, std::string>> suffix_codes;
   // "_phrase_wl.tsv": each phrase's words joined by U+001F, its distinct first words in byte
   // order, and its words joined by the engine's word joiner.
-  TextKeySet whitelist_pair_keys;
+  TextSet whitelist_pair_keys;
   std::vector<std::string> whitelist_first_words;
-  TextKeySet whitelist_phrases;
+  TextSet whitelist_phrases;
 };
 
 // Each reader takes the whole file text. Those that add to a table leave earlier rows of other
@@ -86,8 +86,8 @@ void read_block_list(std::string_view text, BlockTables& tables);
 void read_keymap_alternatives(std::string_view text, KeymapAlternatives& alternatives);
 SuffixTables read_suffix_table(std::string_view text);
 // Nothing changes while `info` is empty.
-void read_suffix_chains(std::string_view text, const TextKeyMap<SuffixInfo>& info, SuffixChains& chains);
-void read_merge_map(std::string_view text, TextKeyMap<std::string>& merge_map);
+void read_suffix_chains(std::string_view text, const TextMap<SuffixInfo>& info, SuffixChains& chains);
+void read_merge_map(std::string_view text, TextMap<std::string>& merge_map);
 Gb2010Table read_gb2010_rows(std::string_view text);
 // Nothing when no row gives a simplified/traditional pair.
 std::optional<S2tTables> read_s2t_tables(std::string_view text);
