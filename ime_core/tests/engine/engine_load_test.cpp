@@ -49,7 +49,9 @@ TEST_F(EngineLoadTest, EveryLanguageLoadsItsFolder) {
     EXPECT_FALSE(e.assets.whitelist_phrases.empty());
     EXPECT_EQ(e.stem_bigram_table.record_count(), 2u);
     EXPECT_EQ(e.segmentation != nullptr, language == AssetLanguage::zh_v5);
-    if (e.chinese) EXPECT_EQ(e.chinese->source_identity, e.lexicon.source_identity);
+    if (e.chinese) {
+      EXPECT_EQ(e.chinese->source_identity, e.lexicon.source_identity);
+    }
     EXPECT_EQ(handle->cache_weight, 0.0);
     EXPECT_FALSE(std::filesystem::exists(f.file("_core.aux")));
   }
