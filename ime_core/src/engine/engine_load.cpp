@@ -8,6 +8,7 @@
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/index_build.h"
 #include "ime_core/format/phrase_code.h"
+#include "ime_core/zh_lattice/lattice_word_index.h"
 
 namespace tavn {
 namespace {
@@ -76,6 +77,7 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
   }
   gb2010 = load_gb2010_table(*engine, file("_gb2010.tsv"));
   if (auto done = run(load_s2t_tables, "_s2t.tsv"); !done) return done;
+  if (auto done = run(build_lattice_word_index, "_reading.tsv"); !done) return done;
   if (auto done = run(load_segmentation_asset, "_segmentation.tsv"); !done) return done;
   if (!core_loaded) {
     if (auto done = run(load_stem_bigram_asset, "_stem_bigram.tsv"); !done) return done;

@@ -20,6 +20,7 @@
 #include "ime_core/engine/phrase_table.h"
 #include "ime_core/engine/translit_key_list.h"
 #include "ime_core/format/imlx.h"
+#include "ime_core/zh_lattice/reading_index.h"
 #include "ime_core/zh_segmentation/segmentation.h"
 
 namespace tavn {
@@ -90,6 +91,7 @@ struct ChineseEngineData {
   // The lexicon's source identity, copied in at the end of the load.
   std::optional<std::array<std::uint8_t, 32>> source_identity;
   std::optional<S2tTables> s2t;  // simplified/traditional tables, when "_s2t.tsv" gave any
+  ReadingIndex readings;         // from "_reading.tsv"
 };
 
 struct Engine {
