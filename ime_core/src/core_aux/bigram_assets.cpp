@@ -1,6 +1,7 @@
 #include "ime_core/core_aux/bigram_assets.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "ime_core/engine/asset_lines.h"
@@ -62,6 +63,9 @@ std::optional<std::size_t> StemBigramTable::find_key(std::string_view key) const
 }
 
 StemBigramTable build_stem_bigram_table(std::string_view text) {
+  // Keys and record texts are slices of distinct lines, so every offset is below the text's size;
+  // a text that u32 offsets cannot address gives no table rather than wrapped offsets.
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) return {};
   // Keys are few and unique once grouped; an ordered map gives the byte order of the flat table.
   std::map<std::string_view, std::vector<std::pair<std::string_view, std::uint64_t>>> groups;
   std::vector<std::string_view> fields;
@@ -87,7 +91,6 @@ StemBigramTable build_stem_bigram_table(std::string_view text) {
       ++record_index;
     }
   }
-  // The source text is what an asset file held, far below 4 GiB, so the u32 offsets hold.
   StemBigramTable table;
   table.owner_ = arrays;
   table.sections_ = {as_bytes(arrays->key_bytes), ByteSpan(arrays->entries), as_bytes(arrays->record_text),
