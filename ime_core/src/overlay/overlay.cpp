@@ -51,6 +51,11 @@ std::u32string first_characters(const std::vector<std::string>& alternatives) {
   return firsts;
 }
 
+// Mapping keeps the byte length, so the mapped alternative is compared in place.
+bool mapped_prefix_of(std::string_view alternative, ChineseInputLayout layout, std::string_view keys) {
+  return alternative.size() <= keys.size() && maps_to_keys(alternative, layout, keys.substr(0, alternative.size()));
+}
+
 int precedence(OverlayMatch match) {
   switch (match) {
     case OverlayMatch::Exact: return 3;
@@ -240,9 +245,8 @@ LayoutMatch match_overlay_path_exact(const OverlayPath& path, std::size_t first_
   if (first_segment >= path.segments.size()) return keys.empty() ? LayoutMatch::Match : LayoutMatch::NoMatch;
   if (keys.empty()) return LayoutMatch::NoMatch;
   for (const std::string& alternative : *path.segments[first_segment]) {
-    std::string mapped = map_layout_letters(alternative, layout);
-    if (!keys.starts_with(mapped)) continue;
-    LayoutMatch tail = match_overlay_path_exact(path, first_segment + 1, keys.substr(mapped.size()), layout, cancel);
+    if (!mapped_prefix_of(alternative, layout, keys)) continue;
+    LayoutMatch tail = match_overlay_path_exact(path, first_segment + 1, keys.substr(alternative.size()), layout, cancel);
     if (tail != LayoutMatch::NoMatch) return tail;
   }
   return LayoutMatch::NoMatch;
@@ -254,13 +258,12 @@ LayoutMatch match_overlay_path_prefix(const OverlayPath& path, std::size_t first
   if (keys.empty()) return LayoutMatch::Match;
   if (first_segment >= path.segments.size()) return LayoutMatch::NoMatch;
   for (const std::string& alternative : *path.segments[first_segment]) {
-    std::string mapped = map_layout_letters(alternative, layout);
-    if (keys.size() < mapped.size()) {
-      if (std::string_view(mapped).starts_with(keys)) return LayoutMatch::Match;
+    if (keys.size() < alternative.size()) {
+      if (maps_to_keys(std::string_view(alternative).substr(0, keys.size()), layout, keys)) return LayoutMatch::Match;
       continue;
     }
-    if (!keys.starts_with(mapped)) continue;
-    LayoutMatch tail = match_overlay_path_prefix(path, first_segment + 1, keys.substr(mapped.size()), layout, cancel);
+    if (!mapped_prefix_of(alternative, layout, keys)) continue;
+    LayoutMatch tail = match_overlay_path_prefix(path, first_segment + 1, keys.substr(alternative.size()), layout, cancel);
     if (tail != LayoutMatch::NoMatch) return tail;
   }
   return LayoutMatch::NoMatch;

@@ -174,7 +174,11 @@ TEST(OverlayBuild, IndexesAreSortedAndSegmentsShared) {
 
 TEST(OverlayBuild, EntryLimitSkipsNewTextsButStillMerges) {
   std::string text;
-  for (std::size_t i = 0; i < kMaxOverlayEntries; ++i) text += "w" + std::to_string(i) + "\n";
+  for (std::size_t i = 0; i < kMaxOverlayEntries; ++i) {
+    text += 'w';
+    text += std::to_string(i);
+    text += '\n';
+  }
   text += "extra\nw7\tseven\t5\n";
   OverlayBuild built = build(text);
   EXPECT_EQ(built.accepted_entries, kMaxOverlayEntries);
