@@ -43,6 +43,25 @@ void decay_and_prune(TextMap<double>& weights, double factor) {
   }
 }
 
+// Decays the pair weights and their successor index together, dropping the pairs below the kept
+// minimum when `prune` is set. The same product of the same weight lands in both, so the index
+// stays what a rebuild would make, without rebuilding its maps on every decay.
+void decay_pairs(PairTable& pairs, double factor, bool prune) {
+  if (prune) decay_and_prune(pairs.counts, factor);
+  else
+    for (auto& [key, weight] : pairs.counts) weight *= factor;
+  for (auto left = pairs.successors.begin(); left != pairs.successors.end();) {
+    auto& rights = left->second;
+    for (auto right = rights.begin(); right != rights.end();) {
+      right->second *= factor;
+      if (!(right->second > 0.0) || (prune && !(right->second >= kMinKeptWeight))) right = rights.erase(right);
+      else ++right;
+    }
+    if (rights.empty()) left = pairs.successors.erase(left);
+    else ++left;
+  }
+}
+
 // Weight descending by the total order of doubles, then text ascending.
 template <class Entry>
 bool heavier_first(const Entry& a, const Entry& b) {
@@ -114,8 +133,7 @@ void learn_into_volatile(const Engine& engine, const std::vector<std::string>& w
   const BlockTables& block = engine.assets.block;
   if (context_empty && decay < 1.0) {
     for (auto& [word, weight] : layer.volatile_words) weight *= decay;
-    for (auto& [key, weight] : layer.volatile_pairs.counts) weight *= decay;
-    rebuild_pair_successors(layer.volatile_pairs);
+    decay_pairs(layer.volatile_pairs, decay, false);
     layer.volatile_total *= decay;
   }
   std::optional<std::string_view> prev = context_prev;
@@ -195,8 +213,7 @@ void decay_model(UserModel& model, double decay) {
   prune_model_words(model, removed);
   for (const std::string& word : removed) model.display.erase(word);
 
-  decay_and_prune(model.bigrams.counts, decay);
-  rebuild_pair_successors(model.bigrams);
+  decay_pairs(model.bigrams, decay, true);
   prune_model_pairs(model.bigrams);
 
   model.unigram_total = 0.0;

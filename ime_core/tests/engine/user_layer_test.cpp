@@ -115,6 +115,10 @@ TEST_F(UserLayerTest, VolatileLayerDecaysWithoutRemovingAndSkipsCacheAtZeroWeigh
   EXPECT_TRUE(h.layer->volatile_words.contains("b"));
   EXPECT_GT(h.layer->volatile_words.at("b"), 0.0);
   EXPECT_LT(h.layer->volatile_words.at("b"), 1e-9);
+  PairTable rebuilt = h.layer->volatile_pairs;
+  rebuild_pair_successors(rebuilt);
+  EXPECT_EQ(h.layer->volatile_pairs.successors, rebuilt.successors);
+  EXPECT_EQ(h.layer->volatile_pairs.successors.at("a").at("b"), h.layer->volatile_pairs.counts.at(key("a", "b")));
   // Decay 1 or a context: nothing decays. The volatile pairs are not capped.
   EngineHandle n = handle(0.0);
   for (int i = 0; i < 1002; ++i) apply_words_to_user_layer(n, {"a", "b"}, {}, 1.0);
@@ -222,6 +226,9 @@ TEST_F(UserLayerTest, ModelDecayPrunesWordsPairsDisplayAndRows) {
   EXPECT_EQ(m.bigrams.counts.size(), 24000u);
   EXPECT_FALSE(m.bigrams.counts.contains(key("p", "faint")));
   EXPECT_EQ(m.bigrams.successors.at("p").size(), 24000u);
+  PairTable rebuilt = m.bigrams;
+  rebuild_pair_successors(rebuilt);
+  EXPECT_EQ(m.bigrams.successors, rebuilt.successors);
   // Weight 7 (i % 3 == 2, 10000 pairs) and 6 (10000) stay whole; of weight 5 the first 4000 by key.
   EXPECT_TRUE(m.bigrams.counts.contains(key("p", "03999")));
   EXPECT_TRUE(m.bigrams.counts.contains(key("p", "11997")));
