@@ -13,7 +13,8 @@ namespace tavn {
 namespace {
 
 // Layers and models are only ever written by the model-writer thread while it holds the only
-// reference, so no reader can observe the in-place change.
+// reference, so no reader can observe the in-place change. Every layer and model is created as a
+// non-const object (make_shared<T>), which is what makes the const_cast below well-defined.
 template <class T>
 T& make_mut(std::shared_ptr<const T>& shared) {
   if (!shared) shared = std::make_shared<T>();

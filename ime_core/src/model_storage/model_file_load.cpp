@@ -89,7 +89,7 @@ fs::path quarantine_path(const fs::path& model_path, std::chrono::system_clock::
 
 ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const ModelLogSink& log,
                                          const ModelClock& clock) {
-  auto empty = [&] { return std::make_shared<const UserModel>(empty_model_like(model_template)); };
+  auto empty = [&] { return std::shared_ptr<const UserModel>(std::make_shared<UserModel>(empty_model_like(model_template))); };
   if (!model_template.attachment) return LoadedModel{empty(), std::nullopt};
   const fs::path& path = model_template.attachment->destination;
   auto bytes = read_whole_file(path);
