@@ -29,4 +29,14 @@ std::string LexiconTest::open_error(const ImlxImage& image, bool verify) {
   return lexicon ? std::string("opened") : describe_lexicon_error(lexicon.error());
 }
 
+std::shared_ptr<Engine> engine_from_tables(const ImlxTables& tables) {
+  TempDir dir;
+  const auto path = dir.file("lexicon.imlx");
+  build_imlx(tables).write_to(path);
+  // The map keeps the lexicon's pages after the folder is removed.
+  auto lexicon = open_imlx(path, true);
+  if (!lexicon) throw std::runtime_error(describe_lexicon_error(lexicon.error()));
+  return make_engine(std::move(*lexicon));
+}
+
 }  // namespace tavn::testdata

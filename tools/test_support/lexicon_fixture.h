@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <expected>
+#include <memory>
 #include <string>
 
+#include "ime_core/engine/engine.h"
 #include "ime_core/format/imlx.h"
 #include "imlx_writer/imlx_writer.h"
 #include "test_support/temp_dir.h"
@@ -24,5 +26,9 @@ class LexiconTest : public ::testing::Test {
   TempDir dir_;
   int serial_ = 0;
 };
+
+// A new, unshared engine over a lexicon written from the tables; throws with the reader's text
+// when the tables do not make a valid lexicon.
+std::shared_ptr<Engine> engine_from_tables(const ImlxTables& tables);
 
 }  // namespace tavn::testdata

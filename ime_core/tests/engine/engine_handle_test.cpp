@@ -1,5 +1,4 @@
-// A new engine handle. (The pinyin inventory and the user model headers each define TextHash, so
-// this file includes only the second.)
+// A new engine handle.
 #include "ime_core/engine/engine_handle.h"
 
 #include <gtest/gtest.h>
@@ -7,24 +6,18 @@
 #include <filesystem>
 
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<const Engine> engine_of(const char* language) {
-  testdata::TempDir dir;
-  const fs::path p = dir.file(std::string(language) + ".imlx");
+std::shared_ptr<Engine> engine_of(const char* language) {
   testdata::ImlxTables tables;
   tables.language = language;
   tables.words = {"a", "b"};
-  testdata::write_imlx(tables, p);
-  auto lexicon = open_imlx(p, true);
-  fs::remove(p);
-  if (!lexicon) throw std::runtime_error("lexicon did not open");
-  return make_engine(std::move(*lexicon));
+  return testdata::engine_from_tables(tables);
 }
 
 TEST(EngineHandle, NewHandleHasNoModelAnEmptyLayerAndEveryOptionOn) {

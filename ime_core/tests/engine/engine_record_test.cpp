@@ -6,7 +6,7 @@
 #include "ime_core/engine/engine.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn {
 namespace {
@@ -14,16 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::shared_ptr<Engine> engine_of(const char* language) {
-  testdata::TempDir dir;
-  const fs::path p = dir.file(std::string(language) + ".imlx");
   testdata::ImlxTables tables;
   tables.language = language;
   tables.words = {"a", "b"};
-  testdata::write_imlx(tables, p);
-  auto lexicon = open_imlx(p, true);
-  fs::remove(p);
-  if (!lexicon) throw std::runtime_error("lexicon did not open");
-  return make_engine(std::move(*lexicon));
+  return testdata::engine_from_tables(tables);
 }
 
 TEST(EngineRecord, OnlyAChineseEngineHasChineseDataWithAnIndexOverItsEmptyKeys) {

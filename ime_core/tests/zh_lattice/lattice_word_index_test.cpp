@@ -10,6 +10,7 @@
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/format/lexicon_access.h"
 #include "imlx_writer/imlx_writer.h"
+#include "test_support/lexicon_fixture.h"
 #include "test_support/temp_dir_test.h"
 
 namespace tavn {
@@ -27,11 +28,7 @@ class LatticeWordIndexTest : public testdata::TempDirTest {
     tables.language = language;
     tables.words = {kNihao, kZhong, kLv};
     testdata::sort_words(tables);
-    auto path = dir_ / "lexicon.imlx";
-    testdata::build_imlx(tables).write_to(path);
-    auto lexicon = open_imlx(path, true);
-    if (!lexicon) throw std::runtime_error(describe_lexicon_error(lexicon.error()));
-    return make_engine(std::move(*lexicon));
+    return testdata::engine_from_tables(tables);
   }
 
   std::filesystem::path readings(const std::string& text) {
