@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "imlx_writer/imlx_writer.h"
 #include "test_support/lexicon_fixture.h"
@@ -11,7 +10,6 @@
 namespace tavn {
 namespace {
 
-namespace fs = std::filesystem;
 
 std::shared_ptr<Engine> engine_of(const char* language) {
   testdata::ImlxTables tables;

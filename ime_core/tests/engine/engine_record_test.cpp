@@ -1,7 +1,6 @@
 // The engine record as a new engine has it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "ime_core/engine/engine.h"
 #include "ime_core/pinyin/syllable_inventory.h"
@@ -11,7 +10,6 @@
 namespace tavn {
 namespace {
 
-namespace fs = std::filesystem;
 
 std::shared_ptr<Engine> engine_of(const char* language) {
   testdata::ImlxTables tables;
