@@ -1,9 +1,12 @@
 #pragma once
 // Builds UTF-8 test texts from code points, and shows texts as code points when a test fails.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ime_core/menksoft/code_point_walk.h"
 
@@ -28,6 +31,21 @@ inline std::string code_point_list(std::string_view text) {
     out += buf;
   }
   return out;
+}
+
+// One conversion example: the input and the text it must become, as code points.
+struct ConversionCase {
+  std::u32string input;
+  std::u32string expected;
+};
+
+// Checks each case through convert (UTF-8 in, UTF-8 out); failures show code points.
+template <class Convert>
+void expect_conversions(Convert&& convert, const std::vector<ConversionCase>& cases) {
+  for (const ConversionCase& c : cases) {
+    EXPECT_EQ(code_point_list(convert(utf8_of(c.input))), code_point_list(utf8_of(c.expected)))
+        << "input " << code_point_list(utf8_of(c.input));
+  }
 }
 
 }  // namespace tavn::testdata

@@ -12,16 +12,8 @@ namespace {
 using testdata::code_point_list;
 using testdata::utf8_of;
 
-struct Case {
-  std::u32string input;
-  std::u32string expected;
-};
-
-void expect_converts(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    std::string got = menksoft_to_unicode_text(utf8_of(c.input));
-    EXPECT_EQ(code_point_list(got), code_point_list(utf8_of(c.expected))) << "input " << code_point_list(utf8_of(c.input));
-  }
+void expect_converts(const std::vector<testdata::ConversionCase>& cases) {
+  testdata::expect_conversions([](const std::string& text) { return menksoft_to_unicode_text(text); }, cases);
 }
 
 TEST(MenksoftToUnicode, IsolatedFormsAndWordBreaks) {
