@@ -1,7 +1,6 @@
 #include "ime_core/engine/typo_variants.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <span>
 #include <unordered_set>
 
@@ -178,18 +177,23 @@ double insertion_cost(std::size_t n, std::size_t p) {
   return std::min(0.45 + 0.01 * static_cast<double>(n - p), 0.59);
 }
 
+// Guesses of one tier as they come; a text may come several times.
+using Tier = std::vector<ScoredText>;
+
 class Tiers {
  public:
-  Tiers(std::string_view language, bool harmony_filter) : language_(language), harmony_filter_(harmony_filter) {}
+  Tiers(std::string_view language, bool harmony_filter) : language_(language), harmony_filter_(harmony_filter) {
+    primary.reserve(256);
+  }
 
-  ScoreMap primary, insertion, edit;
+  Tier primary, insertion, edit;
 
-  void add(ScoreMap& tier, std::string text, double cost) {
-    auto it = tier.try_emplace(std::move(text), kCostCeiling).first;
-    if (cost < it->second) it->second = cost;
+  // A stored cost starts at the ceiling and only goes down.
+  void add(Tier& tier, std::string text, double cost) {
+    tier.push_back({std::move(text), cost < kCostCeiling ? cost : kCostCeiling});
   }
   // The same, unless the variant breaks the vowel harmony that the typed text keeps.
-  void add_harmonic(ScoreMap& tier, std::string text, double cost) {
+  void add_harmonic(Tier& tier, std::string text, double cost) {
     if (harmony_filter_ && is_disharmonic(language_, text)) return;
     add(tier, std::move(text), cost);
   }
@@ -199,12 +203,18 @@ class Tiers {
   bool harmony_filter_;
 };
 
-std::vector<ScoredText> sorted_tier(ScoreMap&& tier) {
-  std::vector<ScoredText> list = collect_scored_texts(std::move(tier));
-  std::stable_sort(list.begin(), list.end(), [](const ScoredText& a, const ScoredText& b) {
+// Each text once at its lowest cost, without the typed text, by cost and then text.
+Tier sorted_tier(Tier&& tier, std::string_view typed) {
+  std::sort(tier.begin(), tier.end(), [](const ScoredText& a, const ScoredText& b) {
+    return a.text != b.text ? bytewise_less(a.text, b.text) : a.score < b.score;
+  });
+  tier.erase(std::unique(tier.begin(), tier.end(), [](const ScoredText& a, const ScoredText& b) { return a.text == b.text; }),
+             tier.end());
+  std::erase_if(tier, [&](const ScoredText& entry) { return entry.text == typed; });
+  std::sort(tier.begin(), tier.end(), [](const ScoredText& a, const ScoredText& b) {
     return value_ascending(a.score, a.text, b.score, b.text);
   });
-  return list;
+  return std::move(tier);
 }
 
 }  // namespace
@@ -298,14 +308,10 @@ std::vector<TypoVariant> typo_variants(const EngineHandle& view, std::string_vie
     tiers.add_harmonic(tiers.edit, u.swapped(n - 2), 0.6);
   }
 
-  for (ScoreMap* tier : {&tiers.primary, &tiers.insertion, &tiers.edit}) {
-    if (auto it = tier->find(typed); it != tier->end()) tier->erase(it);
-  }
-
   const std::size_t primary_limit = wide ? 64 : (confusions.empty() ? 8 : 32);
-  std::vector<ScoredText> primary = sorted_tier(std::move(tiers.primary));
-  std::vector<ScoredText> insertion = sorted_tier(std::move(tiers.insertion));
-  std::vector<ScoredText> edit = sorted_tier(std::move(tiers.edit));
+  Tier primary = sorted_tier(std::move(tiers.primary), typed);
+  Tier insertion = sorted_tier(std::move(tiers.insertion), typed);
+  Tier edit = sorted_tier(std::move(tiers.edit), typed);
 
   std::vector<TypoVariant> result;
   result.reserve(std::min(primary.size(), primary_limit) + std::min<std::size_t>(insertion.size(), 64) + edit.size());
