@@ -90,6 +90,8 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
 Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_path, EngineLoadOptions options) {
   auto lexicon = open_imlx(lexicon_path, options.verify_lexicon);
   if (!lexicon) return fail(describe_lexicon_error(lexicon.error()));
+  // Word probabilities divide by the corpus total; without one every query score is undefined.
+  if (lexicon->total_count == 0) return fail("lexicon corpus total is 0: " + lexicon_path.string());
   std::shared_ptr<Engine> engine = make_engine(std::move(*lexicon));
 
   // Without a directory or a language no asset file is read: the engine is the lexicon's alone.

@@ -162,7 +162,7 @@ LexiconRead<ContextStats> lexicon_extra_pair2(const LexiconFile& lexicon, std::u
   return stats_at(lexicon, ImlxSection::TrigramContextStats, trigram_row);
 }
 
-LexiconRead<std::optional<RowSlice>> bigram_successors(const LexiconFile& lexicon, std::uint32_t context) {
+RowLookup bigram_context_row(const LexiconFile& lexicon, std::uint32_t context) {
   const std::uint64_t rows = lexicon.bigram_context_count;
   std::uint64_t lo = 0;
   std::uint64_t hi = rows;
@@ -174,8 +174,13 @@ LexiconRead<std::optional<RowSlice>> bigram_successors(const LexiconFile& lexico
       hi = mid;
     }
   }
-  if (lo == rows || u32_at(lexicon, ImlxSection::BigramContexts, lo) != context) return std::optional<RowSlice>{};
-  const auto row = bigram_row(lexicon, lo);
+  return {lo < rows && u32_at(lexicon, ImlxSection::BigramContexts, lo) == context, lo};
+}
+
+LexiconRead<std::optional<RowSlice>> bigram_successors(const LexiconFile& lexicon, std::uint32_t context) {
+  const RowLookup found = bigram_context_row(lexicon, context);
+  if (!found.found) return std::optional<RowSlice>{};
+  const auto row = bigram_row(lexicon, found.row);
   if (!row) return std::unexpected(row.error());
   return std::optional<RowSlice>{*row};
 }

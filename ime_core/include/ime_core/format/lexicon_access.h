@@ -66,6 +66,8 @@ LexiconRead<std::uint32_t> extra_string_value(const LexiconFile& lexicon, std::u
 RowLookup pair_table_contains(const LexiconFile& lexicon, std::uint32_t first, std::uint32_t second);
 LexiconRead<ContextStats> lexicon_extra_pair(const LexiconFile& lexicon, std::uint64_t bigram_row);
 LexiconRead<ContextStats> lexicon_extra_pair2(const LexiconFile& lexicon, std::uint64_t trigram_row);
+// The bigram row of a context word id, else where it would be inserted.
+RowLookup bigram_context_row(const LexiconFile& lexicon, std::uint32_t context);
 LexiconRead<std::optional<RowSlice>> bigram_successors(const LexiconFile& lexicon, std::uint32_t context);
 
 // Continuation count of a word; 0 when the file has no Kneser-Ney tables.
