@@ -98,6 +98,67 @@ TEST(TypoVariants, ConfusionTablesOfEachLanguage) {
             nullptr);
 }
 
+// Every row of each language's confusion table: the letter before a filler that no row names.
+TEST(TypoVariants, EveryConfusionRowOfEachLanguage) {
+  struct Row {
+    char32_t from, to;
+    double cost;
+  };
+  struct Table {
+    const char* language;
+    char32_t filler;
+    std::vector<Row> rows;
+  };
+  const Table tables[] = {
+      {"mn_cyrl", U'т', {{U'о', U'ө', 0.3}, {U'ө', U'о', 0.3}, {U'у', U'ү', 0.3}, {U'ү', U'у', 0.3},
+                          {U'е', U'э', 0.35}, {U'э', U'е', 0.35}, {U'и', U'й', 0.35}, {U'й', U'и', 0.35},
+                          {U'ь', U'ъ', 0.4}, {U'ъ', U'ь', 0.4}, {U'х', U'к', 0.45}, {U'к', U'х', 0.45}}},
+      {"kk_arab", 0x062F, {{0x062D, 0x06BE, 0.35}, {0x06BE, 0x062D, 0.35}, {0x0639, 0x063A, 0.35},
+                           {0x063A, 0x0639, 0.35}, {0x063A, 0x06AF, 0.4},  {0x0642, 0x0643, 0.4},
+                           {0x0643, 0x0642, 0.4},  {0x06AF, 0x063A, 0.4},  {0x0627, 0x06D5, 0.4},
+                           {0x06D5, 0x0627, 0.4},  {0x06C7, 0x06C6, 0.4},  {0x06C6, 0x06C7, 0.4},
+                           {0x064A, 0x0649, 0.4},  {0x0649, 0x064A, 0.4},  {0x0628, 0x067E, 0.45},
+                           {0x067E, 0x0628, 0.45}, {0x062C, 0x0686, 0.45}, {0x0686, 0x062C, 0.45},
+                           {0x0633, 0x0634, 0.45}, {0x0634, 0x0633, 0.45}}},
+      {"mvf", 0x1828, {{0x1823, 0x1824, 0.3},  {0x1824, 0x1823, 0.3},  {0x1825, 0x1826, 0.3},
+                       {0x1826, 0x1825, 0.3},  {0x1832, 0x1833, 0.35}, {0x1833, 0x1832, 0.35},
+                       {0x182C, 0x182D, 0.35}, {0x182D, 0x182C, 0.35}, {0x1834, 0x1835, 0.4},
+                       {0x1835, 0x1834, 0.4},  {0x1836, 0x1822, 0.4},  {0x1822, 0x1836, 0.4},
+                       {0x1820, 0x1821, 0.45}, {0x1821, 0x1820, 0.45}}},
+      {"ug", 0x062F, {{0x06D5, 0x06D0, 0.35}, {0x06D5, 0x0627, 0.35}, {0x06D0, 0x06D5, 0.35},
+                      {0x06D0, 0x0649, 0.35}, {0x0627, 0x06D5, 0.35}, {0x0649, 0x06D0, 0.35},
+                      {0x0649, 0x064A, 0.4},  {0x06C7, 0x06C8, 0.35}, {0x06C8, 0x06C7, 0.35},
+                      {0x06C8, 0x06C6, 0.35}, {0x0648, 0x06C6, 0.35}, {0x06C6, 0x0648, 0.35},
+                      {0x06C6, 0x06C8, 0.35}, {0x062D, 0x06BE, 0.35}, {0x064A, 0x0649, 0.4},
+                      {0x0642, 0x0643, 0.4},  {0x0643, 0x0642, 0.4},  {0x063A, 0x06AF, 0.4},
+                      {0x06AF, 0x063A, 0.4},  {0x0628, 0x067E, 0.45}, {0x067E, 0x0628, 0.45},
+                      {0x062C, 0x0686, 0.45}, {0x062C, 0x0698, 0.45}, {0x0686, 0x062C, 0.45},
+                      {0x0698, 0x062C, 0.45}, {0x0633, 0x0634, 0.45}, {0x0634, 0x0633, 0.45}}},
+  };
+  std::vector<Row> tibetan = {{0x0F40, 0x0F41, 0.35}, {0x0F41, 0x0F40, 0.35}, {0x0F45, 0x0F46, 0.35},
+                              {0x0F46, 0x0F45, 0.35}, {0x0F4F, 0x0F50, 0.35}, {0x0F50, 0x0F4F, 0.35},
+                              {0x0F54, 0x0F55, 0.35}, {0x0F55, 0x0F54, 0.35}, {0x0F59, 0x0F5A, 0.35},
+                              {0x0F5A, 0x0F59, 0.35}, {0x0F60, 0x0F68, 0.4},  {0x0F68, 0x0F60, 0.4},
+                              {0x0F72, 0x0F74, 0.5},  {0x0F7C, 0x0F72, 0.5}};
+  for (char32_t letter = 0x0F40; letter <= 0x0F69; ++letter) {
+    if (letter == 0x0F48) continue;
+    tibetan.push_back({letter, letter + 0x50, 0.4});
+    tibetan.push_back({letter + 0x50, letter, 0.4});
+  }
+  ASSERT_EQ(tibetan.size(), 96u);
+  std::vector<Table> all(std::begin(tables), std::end(tables));
+  all.push_back({"bo", 0x0F0B, tibetan});
+
+  for (const Table& table : all) {
+    const EngineHandle handle = handle_for(table.language, {.edits = false});
+    for (const Row& row : table.rows) {
+      const auto variants = typo_variants(handle, cps({row.from, table.filler}), true);
+      EXPECT_TRUE(has_variant(variants, cps({row.to, table.filler}), row.cost))
+          << table.language << " U+" << std::hex << static_cast<std::uint32_t>(row.from);
+    }
+  }
+}
+
 TEST(TypoVariants, UyghurHamzaInFrontAndBeforeEachLaterVowel) {
   // ا ب ا ئ ا : hamza in front, before the vowel at 2, not before the vowel at 4 (it follows ئ).
   const std::string typed = cps({0x0627, 0x0628, 0x0627, 0x0626, 0x0627});
