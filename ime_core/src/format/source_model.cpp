@@ -29,23 +29,6 @@ bool needs_word_check(TargetKind kind) {
   return kind != TargetKind::SentenceStart && kind != TargetKind::OtherToken && kind != TargetKind::None;
 }
 
-// The row of a context in the bigram contexts, which ascend by id.
-std::optional<std::uint64_t> find_bigram_context(const LexiconFile& lexicon, std::uint32_t key) {
-  const std::uint8_t* contexts = lexicon.bytes().data() + lexicon.section(ImlxSection::BigramContexts);
-  std::uint64_t lo = 0;
-  std::uint64_t hi = lexicon.bigram_context_count;
-  while (lo < hi) {
-    const std::uint64_t mid = lo + (hi - lo) / 2;
-    if (load_u32_le(contexts + mid * 4) < key) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  if (lo == lexicon.bigram_context_count || load_u32_le(contexts + lo * 4) != key) return std::nullopt;
-  return lo;
-}
-
 // The observed row of one table's row r; `missing` when the engine or lexicon cannot give it.
 PredictionResult<ObservedRowRef> observe_row(SourceQueryState& state, bool trigram, std::uint64_t r,
                                              std::uint64_t full_mass, const CancelFlag* cancel) {
@@ -80,6 +63,22 @@ mpz_class exact_u64(std::uint64_t value) {
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> bigram_context_position(const LexiconFile& lexicon, std::uint32_t key) {
+  const std::uint8_t* contexts = lexicon.bytes().data() + lexicon.section(ImlxSection::BigramContexts);
+  std::uint64_t lo = 0;
+  std::uint64_t hi = lexicon.bigram_context_count;
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (load_u32_le(contexts + mid * 4) < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == lexicon.bigram_context_count || load_u32_le(contexts + lo * 4) != key) return std::nullopt;
+  return lo;
+}
 
 PredictionResult<std::string_view> check_target_word_id(SourceQueryState& state, TargetKind kind, std::uint32_t id) {
   if (kind == TargetKind::LexiconWord) {
@@ -134,7 +133,7 @@ PredictionResult<ObservedContextRows> observed_trigram_row(SourceQueryState& sta
   } else {
     state.stats.row_cache_misses.add();
     state.stats.bigram_context_searches.add();
-    if (const auto r = find_bigram_context(lexicon, k2)) {
+    if (const auto r = bigram_context_position(lexicon, k2)) {
       state.stats.rows_found.add();
       // The sentence start row carries twice the mass; its retained part is still checked against one scale.
       const std::uint64_t full = k2 == kSentenceStartWordId ? state.source_scale * 2 : state.source_scale;

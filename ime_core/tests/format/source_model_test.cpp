@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "ime_core/engine/core_indexes.h"
+#include "engine_fixture/ngram_sums_fixture.h"
 #include "test_support/lexicon_fixture.h"
 
 namespace tavn {
@@ -32,10 +32,7 @@ ImlxTables model_tables(bool with_start_row = true) {
 
 // An engine over the tables whose retained masses are the row sums, or the given ones.
 std::shared_ptr<Engine> engine_with_sums(const ImlxTables& tables, std::optional<std::vector<std::uint64_t>> bigram = {}) {
-  auto engine = testdata::engine_from_tables(tables);
-  auto sums = build_ngram_sums(engine->lexicon);
-  if (!sums) throw std::runtime_error(sums.error());
-  engine->core.ngram_sums = std::move(*sums);
+  auto engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
   if (bigram) engine->core.ngram_sums.bigram = PackedArray<std::uint64_t>(*bigram);
   return engine;
 }

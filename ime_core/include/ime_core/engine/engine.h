@@ -28,6 +28,7 @@ namespace tavn {
 struct SyllableInventory;
 struct ChineseInputAssets;
 struct UserModel;
+struct InitialPrior;
 
 inline constexpr std::string_view kEngineSharedError =
     "engine assets are shared; finish asset loading before sharing";
@@ -110,6 +111,10 @@ struct Engine {
   std::vector<std::uint32_t> prediction_order;            // word ids by descending count
   StemBigramTable stem_bigram_table;
   NumberBigrams number_bigrams;
+
+  // The sentence-start prior row (engine/prior_set.h): null until the first query builds it, then
+  // set once and only read.
+  mutable std::atomic<std::shared_ptr<const InitialPrior>> initial_prior_set;
 };
 
 // The text placed between words for a lexicon header language.
