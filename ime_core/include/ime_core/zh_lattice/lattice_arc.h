@@ -1,0 +1,80 @@
+#pragma once
+// The records of a Chinese lattice row: what kinds of syllable edges a path used, the chain of
+// spelling segments it was read through, and the finished word arc that realtime decoding sorts
+// and turns into its word graph.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ime_core/base/result.h"
+#include "ime_core/pinyin/key_parse.h"
+
+namespace tavn {
+
+// The failure text of a lattice operation that saw its cancel flag set.
+inline constexpr std::string_view kLatticeCancelled = "cancelled";
+
+template <class T>
+bool lattice_cancelled(const Result<T>& result) {
+  return !result && result.error() == kLatticeCancelled;
+}
+
+inline std::unexpected<std::string> lattice_cancel() { return fail(std::string(kLatticeCancelled)); }
+
+// Word ids with this bit name a reading word of the user layer or user model.
+inline constexpr std::uint32_t kReadingWordBit = 0x80000000u;
+
+// A path holds at most this many syllables; an open tail adds one more end position.
+inline constexpr std::size_t kMaxPathSyllables = 8;
+using SyllableEnds = std::array<std::uint16_t, kMaxPathSyllables>;
+
+// Class bits of a path.
+inline constexpr std::uint8_t kClassPartial = 1;    // an edge completed from an incomplete key piece
+inline constexpr std::uint8_t kClassInexact = 2;    // a longer syllable not typed as exact letters, or an open tail
+
+// Sticky along a path: once set, set on every extension.
+struct PathFlags {
+  std::uint8_t nonplain = 0;   // an edge of kind 1, 2 or 3
+  std::uint8_t kind2 = 0;      // an edge of kind 2
+  std::uint8_t adjusted = 0;   // an edge with the partial or the corrected mark
+  std::uint8_t corrected = 0;  // an edge with the corrected mark
+  std::uint8_t cls = 0;        // kClass* bits
+  friend bool operator==(const PathFlags&, const PathFlags&) = default;
+};
+
+// The segments of a path, shared between a path and all its extensions: each link adds one
+// segment to the chain of its prefix, so extending a path costs one small allocation.
+struct SegmentLink;
+using SegmentChain = std::shared_ptr<const SegmentLink>;
+struct SegmentLink {
+  SharedSegment segment;
+  SegmentChain previous;
+  std::uint32_t count = 0;  // segments in the chain up to and including this one
+};
+
+SegmentChain extend_segments(SegmentChain chain, SharedSegment segment);
+// The chain's segments in path order.
+std::shared_ptr<const std::vector<SharedSegment>> segment_list(const SegmentChain& chain);
+
+struct LatticeArc {
+  SyllableEnds ends{};  // end of each syllable of the path; the last used slot is `end`
+  std::shared_ptr<const std::vector<SharedSegment>> segments;
+  std::shared_ptr<const std::string> text;  // the spelling the word was read as
+  double score = 0.0;  // path score plus the reading prior of (word, text)
+  std::uint32_t word = 0;
+  std::uint16_t start = 0;
+  std::uint16_t end = 0;
+  PathFlags flags;  // cls is the arc's class
+  std::uint8_t overflow = 0;  // kept beyond the first 12 arcs of its span
+  std::uint8_t exact = 0;     // the path carries no penalty at all
+};
+
+struct LatticeRows {
+  std::vector<LatticeArc> arcs;          // the kept arcs of every row, rows in position order
+  std::vector<LatticeArc> initial_arcs;  // every arc of the row at position 0, unpruned
+};
+
+}  // namespace tavn

@@ -1,0 +1,30 @@
+#pragma once
+// Everything a lattice row reads besides the key parse, gathered once per call from the engine
+// handle: the engine with its Chinese data (syllable spellings and the reading prior) and the
+// learned readings beside it.
+#include <cstdint>
+#include <string_view>
+
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/zh_lattice/user_readings.h"
+
+namespace tavn {
+
+// The reading-prior weight of the word read as the spelling: 0.0 without Chinese data, or when
+// the word or the spelling has no entry.
+double lookup_prior_weight(const ChineseEngineData* assets, std::uint32_t word, std::string_view spelling);
+
+struct LatticeSources {
+  explicit LatticeSources(const EngineHandle& handle)
+      : engine(*handle.engine), assets(handle.engine->chinese.get()), readings(handle) {}
+
+  const Engine& engine;
+  const ChineseEngineData* assets;  // null for an engine without Chinese data
+  UserReadings readings;
+
+  double prior(std::uint32_t word, std::string_view spelling) const {
+    return lookup_prior_weight(assets, word, spelling);
+  }
+};
+
+}  // namespace tavn

@@ -1,0 +1,420 @@
+#include "ime_core/zh_lattice/lattice_rows.h"
+
+#include <algorithm>
+#include <bitset>
+#include <compare>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ime_core/format/lexicon_access.h"
+#include "ime_core/lexical_prefix_index/range_estimate.h"
+#include "ime_core/pinyin/syllable_inventory.h"
+#include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/zh_lattice/lattice_sources.h"
+#include "ime_core/zh_lattice/open_tail.h"
+#include "ime_core/zh_lattice/row_arc_map.h"
+#include "ime_core/zh_lattice/row_ranking.h"
+
+namespace tavn {
+namespace {
+
+using SyllableSet = std::bitset<512>;
+using SharedText = std::shared_ptr<const std::string>;
+
+constexpr std::size_t kFilterEdgeCount = 5;  // fewer edges at a position are all tried
+constexpr double kFuzzyPenalty = -1.05;
+constexpr double kPartialPenalty = -3.5;
+constexpr double kCorrectedPenalty = -4.5;
+constexpr double kCrossPenalty = -4.5;  // edge kinds 1 and 2
+
+struct SearchState {
+  SharedText text;  // syllable spellings joined by apostrophes
+  bool on_index = true;
+  std::uint32_t node = 0;  // prefix-index node while on the index; the root is node 0
+  SegmentChain segments;
+  std::uint64_t position = 0;
+  SyllableEnds ends{};
+  double score = 0.0;
+  double priority = 0.0;
+  std::uint64_t depth = 0;
+  std::uint64_t lo = 0;  // prefix range of the node; empty off the index
+  std::uint64_t hi = 0;
+  PathFlags flags;
+};
+
+// Greater priority first, then the later position, then the bytewise smaller text.
+bool expanded_before(const SearchState& a, const SearchState& b) {
+  const auto order = std::strong_order(a.priority, b.priority);
+  if (order != 0) return order > 0;
+  if (a.position != b.position) return a.position > b.position;
+  return *a.text < *b.text;
+}
+
+struct SeenKey {
+  std::uint64_t position;
+  SharedText text;
+  std::uint8_t nonplain;
+  std::uint8_t kind2;
+  std::uint8_t cls;
+  friend bool operator==(const SeenKey& a, const SeenKey& b) {
+    return a.position == b.position && a.nonplain == b.nonplain && a.kind2 == b.kind2 && a.cls == b.cls &&
+           *a.text == *b.text;
+  }
+};
+
+struct SeenKeyHash {
+  std::size_t operator()(const SeenKey& k) const {
+    std::size_t h = std::hash<std::string_view>{}(*k.text);
+    h ^= (k.position << 24 | std::size_t{k.nonplain} << 16 | std::size_t{k.kind2} << 8 | k.cls) +
+         0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+struct RangeHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& r) const {
+    return std::hash<std::uint64_t>{}(r.first * 0x9e3779b97f4a7c15ULL ^ r.second);
+  }
+};
+
+// One call: the rows of its positions with the caches they share.
+class LatticeCall {
+ public:
+  explicit LatticeCall(const LatticeQuery& query)
+      : query_(query),
+        parse_(query.parse),
+        cancel_(query.cancel),
+        sources_(query.handle),
+        inventory_(*sources_.engine.chinese->inventory),
+        keys_(sources_.engine.translit_keys),
+        index_(keys_.prefix_index()),
+        width_(query.input_length()),
+        letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0) {}
+
+  Result<void> build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial);
+
+ private:
+  Result<void> row_start_tails(std::uint16_t p);
+  Result<void> expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap);
+  Result<void> inner_tails(std::uint16_t p, const SearchState& s);
+  const SyllableSet& node_syllables(std::uint32_t node);
+  const SyllableSet& text_syllables(std::string_view text);
+  bool edge_is_exact(const SyllableEdge& e, std::string_view spelling) const;
+  Result<double> range_estimate(std::uint64_t lo, std::uint64_t hi);
+  RowArcMap& map_for(bool nonplain) { return nonplain ? irregular_ : plain_; }
+
+  const LatticeQuery& query_;
+  const KeyParse& parse_;
+  const CancelFlag* cancel_;
+  LatticeSources sources_;
+  const SyllableInventory& inventory_;
+  const TranslitKeyList& keys_;
+  const LexicalPrefixIndex& index_;
+  const std::size_t width_;
+  const double letter_penalty_;
+
+  RowArcMap plain_;
+  RowArcMap irregular_;
+  std::unordered_map<std::uint32_t, SyllableSet> node_sets_;
+  std::unordered_map<std::string, SyllableSet> text_sets_;
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
+  std::vector<std::uint32_t> words_;  // reused per edge
+};
+
+Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial) {
+  plain_ = RowArcMap();
+  irregular_ = RowArcMap();
+  if (auto done = row_start_tails(p); !done) return done;
+
+  std::vector<SearchState> heap;
+  SearchState root;
+  root.text = std::make_shared<const std::string>();
+  root.position = p;
+  root.lo = 0;
+  root.hi = keys_.size();
+  heap.push_back(std::move(root));
+  const auto heap_less = [](const SearchState& a, const SearchState& b) { return expanded_before(b, a); };
+  std::unordered_set<SeenKey, SeenKeyHash> seen;
+  std::size_t budget = kRowStateBudget;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), heap_less);
+    SearchState s = std::move(heap.back());
+    heap.pop_back();
+    if (is_cancelled(cancel_)) return lattice_cancel();
+    if (budget == 0) break;
+    if (!seen.insert(SeenKey{s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls}).second) continue;
+    --budget;
+    if (s.depth >= kMaxPathSyllables) continue;
+    const std::size_t before = heap.size();
+    if (auto done = expand(p, s, heap); !done) return done;
+    for (std::size_t i = before; i < heap.size(); ++i) std::push_heap(heap.begin(), heap.begin() + i + 1, heap_less);
+  }
+  return finish_lattice_row(sources_, plain_, irregular_, p, row, initial, cancel_);
+}
+
+Result<void> LatticeCall::row_start_tails(std::uint16_t p) {
+  for (const std::string& tail : syllable_at_key_position(inventory_, parse_, p)) {
+    if (is_cancelled(cancel_)) return lattice_cancel();
+    OpenTailArcs arcs;
+    arcs.typed = tail;
+    arcs.start = p;
+    arcs.end = static_cast<std::uint16_t>(width_);
+    arcs.base = 0.0;
+    arcs.letter_penalty = letter_penalty_;
+    arcs.lo = 0;
+    arcs.hi = keys_.size();
+    arcs.flags.cls = kClassInexact;
+    arcs.segments = extend_segments(nullptr, admit_open_layout_spans(parse_, inventory_, p, tail));
+    if (auto done = emit_open_tail_arcs(sources_, arcs, plain_, cancel_); !done) return done;
+  }
+  return {};
+}
+
+Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
+  for (const std::string& tail : syllable_at_key_position(inventory_, parse_, s.position)) {
+    if (is_cancelled(cancel_)) return lattice_cancel();
+    std::string typed;
+    typed.reserve(s.text->size() + 1 + tail.size());
+    typed.append(*s.text).append(1, '\'').append(tail);
+    OpenTailArcs arcs;
+    arcs.typed = typed;
+    arcs.start = p;
+    arcs.end = static_cast<std::uint16_t>(width_);
+    arcs.base = s.score;
+    arcs.letter_penalty = letter_penalty_;
+    arcs.lo = s.lo;
+    arcs.hi = s.hi;
+    arcs.ends = std::span(s.ends).first(s.depth);
+    arcs.flags = s.flags;
+    arcs.flags.cls |= kClassInexact;
+    arcs.segments = extend_segments(s.segments, admit_open_layout_spans(parse_, inventory_, s.position, tail));
+    if (auto done = emit_open_tail_arcs(sources_, arcs, map_for(s.flags.nonplain != 0), cancel_); !done) return done;
+  }
+  return {};
+}
+
+const SyllableSet& LatticeCall::node_syllables(std::uint32_t node) {
+  auto [slot, inserted] = node_sets_.try_emplace(node);
+  if (inserted) {
+    const std::size_t first = index_.node_at(node).first_child;
+    const std::size_t last = index_.node_at(node + 1).first_child;
+    for (std::size_t j = first; j < last; ++j) {
+      const std::uint32_t code = index_.child_label_at(j);
+      for (std::size_t i = index_.code_row_start(code); i < index_.code_row_start(code + 1); ++i) {
+        slot->second.set(index_.syllable_id_at(i));
+      }
+    }
+  }
+  return slot->second;
+}
+
+const SyllableSet& LatticeCall::text_syllables(std::string_view text) {
+  auto found = text_sets_.find(std::string(text));
+  if (found != text_sets_.end()) return found->second;
+  SyllableSet set;
+  std::string prefix(text);
+  prefix += '\'';
+  const auto list = sources_.readings.spellings();
+  for (std::size_t i = sources_.readings.spelling_lower_bound(prefix); i < list.size(); ++i) {
+    const std::string_view s = list[i].first;
+    if (!s.starts_with(prefix)) break;
+    std::string_view piece = s.substr(prefix.size());
+    piece = piece.substr(0, piece.find('\''));
+    for (SyllableId id : inventory_.syllables_for_key(ChineseInputLayout::letters, piece)) {
+      if (id < set.size()) set.set(id);
+    }
+  }
+  return text_sets_.emplace(std::string(text), set).first->second;
+}
+
+bool LatticeCall::edge_is_exact(const SyllableEdge& e, std::string_view spelling) const {
+  if (spelling.size() == 1) return true;
+  const auto separators = parse_.separator_positions();
+  if (std::binary_search(separators.begin(), separators.end(), e.start) ||
+      std::binary_search(separators.begin(), separators.end(), e.end)) {
+    return false;
+  }
+  const std::size_t first = count_u16_below(separators, e.start);
+  const std::size_t last = std::min(count_u16_below(separators, e.end), parse_.exact.size());
+  if (first >= last) return false;
+  return std::all_of(parse_.exact.begin() + static_cast<std::ptrdiff_t>(first),
+                     parse_.exact.begin() + static_cast<std::ptrdiff_t>(last), [](std::uint8_t x) { return x != 0; });
+}
+
+Result<double> LatticeCall::range_estimate(std::uint64_t lo, std::uint64_t hi) {
+  auto [slot, inserted] = estimates_.try_emplace({lo, hi}, 0.0);
+  if (inserted) {
+    const std::optional<double> estimate = best_prior_in_range(sources_.engine, lo, hi, cancel_);
+    if (!estimate) {
+      estimates_.erase(slot);
+      return lattice_cancel();
+    }
+    slot->second = *estimate;
+  }
+  return slot->second;
+}
+
+Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap) {
+  const std::size_t q = s.position;
+  const std::string& t = *s.text;
+  if (s.depth > 0 && q < width_) {
+    if (auto done = inner_tails(p, s); !done) return done;
+  }
+  if (q >= parse_.node_edges.size()) return {};
+  const std::span<const SyllableEdge> edges = parse_.edges_from(q);
+
+  const SyllableSet* index_set = nullptr;
+  const SyllableSet* reading_set = nullptr;
+  const bool filtered = s.depth > 0 && edges.size() >= kFilterEdgeCount;
+  if (filtered) {
+    static const SyllableSet kNone;
+    index_set = s.on_index ? &node_syllables(s.node) : &kNone;
+    reading_set = sources_.readings.has_words() ? &text_syllables(t) : &kNone;
+  }
+
+  for (const SyllableEdge& e : edges) {
+    if (is_cancelled(cancel_)) return lattice_cancel();
+    if (e.syllable >= inventory_.syllables.size() || e.segment >= parse_.segments.size()) continue;
+    if (filtered && !index_set->test(e.syllable) && !reading_set->test(e.syllable)) continue;
+    const std::uint8_t kind = e.kind();
+    const bool cross = kind == 1 || kind == 2;
+    if (s.flags.nonplain && cross) continue;
+
+    const std::string& spelling = inventory_.syllables[e.syllable];
+    std::string next_text;
+    next_text.reserve(t.size() + 1 + spelling.size());
+    next_text.append(t);
+    if (!t.empty()) next_text += '\'';
+    next_text.append(spelling);
+    const SharedText text = std::make_shared<const std::string>(std::move(next_text));
+
+    SyllableEnds ends = s.ends;
+    ends[s.depth] = e.end;
+    const double penalty = (((e.fuzzy ? kFuzzyPenalty : 0.0) + (e.partial() ? kPartialPenalty : 0.0)) +
+                            (e.corrected() ? kCorrectedPenalty : 0.0)) +
+                           (cross ? kCrossPenalty : 0.0);
+    const double score = penalty + s.score;
+
+    PathFlags flags = s.flags;
+    flags.nonplain |= kind != 0 ? 1 : 0;
+    flags.kind2 |= kind == 2 ? 1 : 0;
+    flags.adjusted |= (e.partial() || e.corrected()) ? 1 : 0;
+    flags.corrected |= e.corrected() ? 1 : 0;
+    if (e.partial()) {
+      flags.cls |= kClassPartial;
+    } else if (spelling.size() >= 2 && !edge_is_exact(e, spelling)) {
+      flags.cls |= kClassInexact;
+    }
+
+    // The index step: follow the child whose piece is exactly this syllable, else leave the index.
+    bool on_index = false;
+    std::uint32_t node = 0;
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    words_.clear();
+    if (s.on_index && e.syllable < index_.syllable_count()) {
+      const SyllableCodeRange codes = index_.syllable_range(e.syllable);
+      const std::size_t first = index_.node_at(s.node).first_child;
+      const std::size_t last = index_.node_at(s.node + 1).first_child;
+      std::size_t a = first;
+      std::size_t b = last;
+      while (a < b) {
+        const std::size_t mid = a + (b - a) / 2;
+        if (index_.child_label_at(mid) < codes.lo) {
+          a = mid + 1;
+        } else {
+          b = mid;
+        }
+      }
+      if (codes.exact != 0 && a < last && index_.child_label_at(a) == codes.lo) {
+        on_index = true;
+        node = static_cast<std::uint32_t>(a + 1);
+        const PrefixNode child = index_.node_at(node);
+        lo = child.prefix_start;
+        hi = child.prefix_end;
+        const std::size_t exact_end =
+            std::min<std::size_t>({child.exact_end, std::size_t{child.exact_start} + kIndexWordsPerNode, keys_.size()});
+        for (std::size_t i = child.exact_start; i < exact_end; ++i) words_.push_back(keys_.word_id_at(i));
+      }
+    }
+    const auto spellings = sources_.readings.spellings();
+    for (std::size_t i = sources_.readings.spelling_lower_bound(*text);
+         i < spellings.size() && spellings[i].first == *text; ++i) {
+      words_.push_back(reading_word_id(spellings[i].second));
+    }
+
+    SegmentChain segments;
+    if (!words_.empty()) {
+      segments = extend_segments(s.segments, parse_.segments.share(e.segment));
+      RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
+      for (std::uint32_t w : words_) {
+        ArcDraft& arc = RowArcMap::arc(span, w, flags.cls);
+        const ArcMerge merge = compare_arc_reading(sources_, w, arc, *text, score);
+        const bool wins = merge == ArcMerge::replace ||
+                          (merge == ArcMerge::tie && flags.kind2 == 1 && arc.flags.kind2 != 1);
+        if (!wins) continue;
+        arc.ends = ends;
+        arc.segments = segments;
+        arc.text = text;
+        arc.score = score;
+        arc.flags = flags;
+        arc.exact = score == 0.0 ? 1 : 0;
+      }
+    }
+
+    if (e.end >= width_) continue;
+    const bool continued = sources_.readings.has_words() && sources_.readings.continues(*text + '\'');
+    if (lo >= hi && !continued) continue;
+    double priority = score;
+    if (!continued) {
+      auto estimate = range_estimate(lo, hi);
+      if (!estimate) return std::unexpected(std::move(estimate.error()));
+      priority = score + *estimate;
+    }
+    SearchState child;
+    child.text = text;
+    child.on_index = on_index;
+    child.node = node;
+    child.segments = segments ? std::move(segments) : extend_segments(s.segments, parse_.segments.share(e.segment));
+    child.position = e.end;
+    child.ends = ends;
+    child.score = score;
+    child.priority = priority;
+    child.depth = s.depth + 1;
+    child.lo = lo;
+    child.hi = hi;
+    child.flags = flags;
+    heap.push_back(std::move(child));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<const std::uint64_t> positions) {
+  LatticeRows rows;
+  if (positions.empty()) return rows;
+  const Engine& engine = *query.handle.engine;
+  if (!engine.chinese || !engine.chinese->inventory || !engine.translit_keys.prefix_index().present()) {
+    return fail(std::string(kMissingPrefixIndex));
+  }
+  const std::size_t width = query.input_length();
+  LatticeCall call(query);
+  std::vector<std::vector<LatticeArc>> built;
+  built.reserve(positions.size());
+  for (std::uint64_t p : positions) {
+    if (is_cancelled(query.cancel)) return lattice_cancel();
+    if (p >= width) return fail(std::string(kPositionBeyondInput));
+    auto done = call.build_row(static_cast<std::uint16_t>(p), built.emplace_back(), rows.initial_arcs);
+    if (!done) return std::unexpected(std::move(done.error()));
+  }
+  for (std::vector<LatticeArc>& row : built) {
+    if (is_cancelled(query.cancel)) return lattice_cancel();
+    rows.arcs.insert(rows.arcs.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+  }
+  return rows;
+}
+
+}  // namespace tavn

@@ -1,0 +1,157 @@
+#include "ime_core/zh_lattice/row_ranking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <unordered_set>
+
+#include "ime_core/format/lexicon_access.h"
+
+namespace tavn {
+namespace {
+
+constexpr double kFrequentEnough = 1e-6;
+
+double relative_count(const Engine& engine, std::uint32_t count) {
+  const double total = static_cast<double>(std::max<std::uint64_t>(engine.lexicon.total_count, 1));
+  return static_cast<double>(count) / total;
+}
+
+// UTF-8 characters: bytes that are not continuation bytes.
+std::size_t character_count(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Arcs of the irregular map whose word a plain path found in the same span go.
+void drop_irregular_duplicates(RowArcMap& plain, RowArcMap& irregular) {
+  for (RowArcMap::Span& span : irregular.spans()) {
+    const RowArcMap::Span* plain_span = plain.find_span(span.start, span.end);
+    if (plain_span == nullptr) continue;
+    std::unordered_set<std::uint32_t> plain_words;
+    for (const auto& [key, arc] : plain_span->arcs) plain_words.insert(RowArcMap::word_of(key));
+    std::erase_if(span.arcs, [&](const auto& entry) { return plain_words.contains(RowArcMap::word_of(entry.first)); });
+  }
+}
+
+enum class Survival : std::uint8_t { dropped, kept, overflow };
+
+Result<Survival> survival_beyond_quota(const LatticeSources& sources, const RowCandidate& c) {
+  std::string_view text;
+  std::optional<std::uint32_t> count;
+  if ((c.word & kReadingWordBit) != 0) {
+    text = sources.readings.word_text(c.word & ~kReadingWordBit);
+  } else {
+    auto read = word_text(sources.engine.lexicon, c.word);
+    if (!read) return fail(describe_lexicon_damage(read.error()));
+    text = *read;
+    auto value = word_value_at(sources.engine.lexicon, c.word);
+    if (!value) return fail(describe_lexicon_damage(value.error()));
+    count = *value;
+  }
+  if (sources.readings.is_protected(text)) return Survival::kept;
+  const std::size_t characters = character_count(text);
+  if (count && characters == 1 && relative_count(sources.engine, *count) >= kFrequentEnough) return Survival::overflow;
+  if (characters >= 2) return Survival::overflow;
+  return Survival::dropped;
+}
+
+LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t end,
+                    std::shared_ptr<const std::vector<SharedSegment>> segments, std::uint8_t overflow) {
+  const ArcDraft& arc = *c.arc;
+  LatticeArc out;
+  out.ends = arc.ends;
+  out.segments = std::move(segments);
+  out.text = arc.text;
+  out.score = arc.score + c.prior;
+  out.word = c.word;
+  out.start = start;
+  out.end = end;
+  out.flags = arc.flags;
+  out.overflow = overflow;
+  out.exact = arc.exact;
+  return out;
+}
+
+Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& span, bool collect_initial,
+                         std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial, const CancelFlag* cancel) {
+  std::vector<RowCandidate> candidates;
+  candidates.reserve(span.arcs.size());
+  SpanCandidates walk(sources, span);
+  while (true) {
+    auto next = next_row_candidate(walk);
+    if (!next) return std::unexpected(std::move(next.error()));
+    if (!*next) break;
+    candidates.push_back(**next);
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const RowCandidate& a, const RowCandidate& b) {
+    const auto order = std::strong_order(a.merit, b.merit);
+    if (order != 0) return order > 0;
+    if (a.word != b.word) return a.word < b.word;
+    return a.arc->flags.cls < b.arc->flags.cls;  // one word under several classes: a fixed order
+  });
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (is_cancelled(cancel)) return lattice_cancel();
+    const RowCandidate& c = candidates[k];
+    std::uint8_t overflow = 0;
+    if (k >= kArcsKeptPerSpan) {
+      auto survival = survival_beyond_quota(sources, c);
+      if (!survival) return std::unexpected(std::move(survival.error()));
+      if (*survival == Survival::dropped) {
+        if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, segment_list(c.arc->segments), 0));
+        continue;
+      }
+      overflow = *survival == Survival::overflow ? 1 : 0;
+    }
+    auto segments = segment_list(c.arc->segments);
+    if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, segments, 0));
+    row.push_back(make_arc(c, span.start, span.end, std::move(segments), overflow));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::optional<RowCandidate>> SpanCandidates::next() {
+  if (next_ == end_) return std::optional<RowCandidate>();
+  const auto& [key, arc] = *next_++;
+  RowCandidate c;
+  c.arc = &arc;
+  c.word = RowArcMap::word_of(key);
+  c.prior = arc.text ? sources_.prior(c.word, *arc.text) : 0.0;
+  if ((c.word & kReadingWordBit) != 0) {
+    c.freq = kFrequencyFloor;
+  } else {
+    auto count = word_value_at(sources_.engine.lexicon, c.word);
+    if (!count) return fail(describe_lexicon_damage(count.error()));
+    c.freq = std::log(std::max(relative_count(sources_.engine, *count), 1e-12));
+  }
+  c.merit = (c.freq + c.prior) + arc.score;
+  return c;
+}
+
+Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
+                                std::uint16_t start, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial,
+                                const CancelFlag* cancel) {
+  drop_irregular_duplicates(plain, irregular);
+  for (RowArcMap* map : {&plain, &irregular}) {
+    // Spans in position order, so that a row comes out the same however its map was filled.
+    std::vector<const RowArcMap::Span*> spans;
+    for (const RowArcMap::Span& span : map->spans()) {
+      if (!span.arcs.empty()) spans.push_back(&span);
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const RowArcMap::Span* a, const RowArcMap::Span* b) {
+                return std::pair(a->start, a->end) < std::pair(b->start, b->end);
+              });
+    for (const RowArcMap::Span* span : spans) {
+      auto done = finish_span(sources, *span, start == 0, row, initial, cancel);
+      if (!done) return done;
+    }
+  }
+  plain = RowArcMap();
+  irregular = RowArcMap();
+  return {};
+}
+
+}  // namespace tavn
