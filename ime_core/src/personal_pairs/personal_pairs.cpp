@@ -19,11 +19,11 @@ bool all_chinese(std::string_view text) {
 
 }  // namespace
 
-Result<PersonalPairs> build_personal_pairs(const UserModel* model, const UserLayer& layer, std::string_view tail,
+Result<NextWordMatch> build_personal_pairs(const UserModel* model, const UserLayer& layer, std::string_view tail,
                                            const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return fail(std::string(kCancelled));
   const auto& successors = model != nullptr ? model->bigrams.successors : layer.volatile_pairs.successors;
-  PersonalPairs result;
+  NextWordMatch result;
   // Suffixes from the whole tail down to its last character: the longest learned one wins.
   std::string_view suffix = tail;
   while (!suffix.empty()) {

@@ -13,14 +13,14 @@
 
 namespace tavn {
 
-struct PersonalPairs {
+struct NextWordMatch {
   std::optional<std::string> matched_word;  // the ending of the tail that was found
   TextMap<double> next_words;               // its learned next words with their weights
 };
 
 // The successors of the longest all-Chinese ending of the tail that is a learned previous word:
 // of the attached model's pairs, else of the layer's volatile pairs. Fails only with "cancelled".
-Result<PersonalPairs> build_personal_pairs(const UserModel* model, const UserLayer& layer, std::string_view tail,
+Result<NextWordMatch> build_personal_pairs(const UserModel* model, const UserLayer& layer, std::string_view tail,
                                            const CancelFlag* cancel);
 
 enum class EndingMatch : std::uint8_t { No = 0, Yes = 1, Cancelled = 2 };

@@ -1,0 +1,200 @@
+#include "ime_core/engine/context_tokens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_segmentation/chinese_character.h"
+#include "ime_core/zh_segmentation/segmentation.h"
+#include "text_chars.h"
+
+namespace tavn {
+
+namespace {
+
+constexpr std::size_t kMaxPathWordChars = 8;
+constexpr std::size_t kCancelStride = 64;
+// ln(10^-12): the floor of a word's log share.
+constexpr double kLogFloor = -27.631021115928547;
+constexpr double kShareFloor = 1e-12;
+
+std::unexpected<std::string> cancelled() { return fail(std::string(kCancelled)); }
+std::unexpected<std::string> damaged(const LexiconDamage& damage) { return fail(describe_lexicon_damage(damage)); }
+
+bool is_chinese(char32_t c) { return c != text_chars::kNoCodePoint && is_chinese_character(c); }
+
+// Runs of Chinese and of other characters; a Chinese run joins the piece before it when that was
+// Chinese too, across context texts.
+Result<std::vector<std::string>> context_pieces(std::span<const std::string> texts, const CancelFlag* cancel) {
+  std::vector<std::string> pieces;
+  bool last_run_chinese = false;
+  for (const std::string& text : texts) {
+    if (is_cancelled(cancel)) return cancelled();
+    std::string_view rest = text;
+    bool in_run = false;
+    bool run_chinese = false;
+    while (!rest.empty()) {
+      if (is_cancelled(cancel)) return cancelled();
+      const std::string_view at = rest;
+      const bool chinese = is_chinese(text_chars::take(rest));
+      const std::string_view character = at.substr(0, at.size() - rest.size());
+      if (!in_run || chinese != run_chinese) {
+        if (!(chinese && last_run_chinese)) pieces.emplace_back();
+        in_run = true;
+        run_chinese = chinese;
+        last_run_chinese = chinese;
+      }
+      pieces.back().append(character);
+    }
+  }
+  return pieces;
+}
+
+// A piece kept whole because the user taught it, the recency cache holds it, or it is not Chinese.
+Result<bool> keeps_whole(const EngineHandle& handle, const UserLayer& layer, std::string_view piece,
+                         const CancelFlag* cancel) {
+  const auto found = find_word_id(handle.engine->lexicon, piece);
+  if (!found) return damaged(found.error());
+  if (found->found) return true;
+  if (handle.user_model) {
+    const auto& words = handle.user_model->unigrams;
+    if (handle.user_model->case_fold ? words.contains(lowercase_text(piece)) : words.contains(piece)) return true;
+  } else if (layer.volatile_words.contains(piece)) {
+    return true;
+  }
+  if (handle.cache_weight > 0.0 && layer.cache_words.contains(piece)) return true;
+  std::size_t seen = 0;
+  while (!piece.empty()) {
+    if (seen++ % kCancelStride == 0 && is_cancelled(cancel)) return cancelled();
+    if (!is_chinese(text_chars::take(piece))) return true;
+  }
+  return false;
+}
+
+double log_share(double count, double total) { return std::log(std::max(count / total, kShareFloor)); }
+
+// The most probable cut of a Chinese piece into vocabulary words of at most 8 characters, unknown
+// single characters allowed; the longest word wins ties.
+Result<std::vector<std::string>> lexicon_best_path(const LexiconFile& lexicon, std::string_view piece,
+                                                   const CancelFlag* cancel) {
+  std::vector<std::size_t> offsets{0};
+  for (std::string_view rest = piece; !rest.empty();) {
+    if (offsets.size() % kCancelStride == 0 && is_cancelled(cancel)) return cancelled();
+    rest.remove_prefix(text_chars::length_at(rest));
+    offsets.push_back(piece.size() - rest.size());
+  }
+  const std::size_t n = offsets.size() - 1;
+  const double total = static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
+  std::vector<double> best(n + 1, -std::numeric_limits<double>::infinity());
+  std::vector<std::size_t> back(n + 1, 0);
+  best[0] = 0.0;
+  for (std::size_t e = 1; e <= n; ++e) {
+    if (is_cancelled(cancel)) return cancelled();
+    for (std::size_t j = e > kMaxPathWordChars ? e - kMaxPathWordChars : 0; j < e; ++j) {
+      const std::string_view candidate = piece.substr(offsets[j], offsets[e] - offsets[j]);
+      const auto found = find_word_id(lexicon, candidate);
+      if (!found) return damaged(found.error());
+      double value;
+      if (found->found) {
+        if (found->id >= 0x80000000u) {
+          value = kLogFloor;
+        } else {
+          const auto count = word_value_at(lexicon, found->id);
+          if (!count) return damaged(count.error());
+          value = log_share(static_cast<double>(*count), total);
+        }
+      } else if (e == j + 1) {
+        value = log_share(1.0, total);
+      } else {
+        continue;
+      }
+      if (best[j] + value > best[e]) {
+        best[e] = best[j] + value;
+        back[e] = j;
+      }
+    }
+  }
+  std::vector<std::string> words;
+  for (std::size_t e = n; e > 0; e = back[e]) words.emplace_back(piece.substr(offsets[back[e]], offsets[e] - offsets[back[e]]));
+  std::reverse(words.begin(), words.end());
+  return words;
+}
+
+const UserLayer& layer_of(const EngineHandle& handle) {
+  static const UserLayer kEmpty;
+  return handle.layer ? *handle.layer : kEmpty;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> tokenize_context(const EngineHandle& handle, std::span<const std::string> context_texts,
+                                                  const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return cancelled();
+  const Engine& engine = *handle.engine;
+  std::vector<std::string> tokens;
+  if (!engine.chinese) {
+    tokens.reserve(context_texts.size());
+    for (const std::string& text : context_texts) {
+      if (is_cancelled(cancel)) return cancelled();
+      tokens.push_back(text);
+    }
+    return tokens;
+  }
+  auto pieces = context_pieces(context_texts, cancel);
+  if (!pieces) return std::unexpected(pieces.error());
+
+  if (engine.lexicon.probability_scale) {
+    if (!engine.segmentation) return fail(std::string(kMissingSegmentationError));
+    for (const std::string& piece : *pieces) {
+      auto words = segment_text_into_words(*engine.segmentation, engine.lexicon, piece, cancel);
+      if (!words) return std::unexpected(words.error());
+      for (SegmentedWord& word : *words) tokens.push_back(std::move(word.text));
+    }
+    return tokens;
+  }
+
+  const UserLayer& layer = layer_of(handle);
+  for (std::string& piece : *pieces) {
+    if (is_cancelled(cancel)) return cancelled();
+    const auto whole = keeps_whole(handle, layer, piece, cancel);
+    if (!whole) return std::unexpected(whole.error());
+    if (*whole) {
+      tokens.push_back(std::move(piece));
+      continue;
+    }
+    auto words = lexicon_best_path(engine.lexicon, piece, cancel);
+    if (!words) return std::unexpected(words.error());
+    for (std::string& word : *words) tokens.push_back(std::move(word));
+  }
+  return tokens;
+}
+
+LexiconRead<std::optional<std::uint32_t>> vocabulary_id(const Engine& engine, std::string_view text, bool map_unknown) {
+  if (text == kSentenceStartToken) return std::optional<std::uint32_t>(kSentenceStartWordId);
+  const auto found = find_word_id(engine.lexicon, text);
+  if (!found) return std::unexpected(found.error());
+  if (found->found) return std::optional<std::uint32_t>(found->id);
+  if (map_unknown) return std::optional<std::uint32_t>(kUnknownWordId);
+  return std::optional<std::uint32_t>{};
+}
+
+Result<std::string> join_segments(std::span<const std::string> segments, const CancelFlag* cancel) {
+  std::string tail;
+  for (const std::string& segment : segments) {
+    if (is_cancelled(cancel)) return cancelled();
+    std::string_view rest = segment;
+    while (!rest.empty()) {
+      if (is_cancelled(cancel)) return cancelled();
+      const std::string_view at = rest;
+      if (is_chinese(text_chars::take(rest))) {
+        tail.append(at.substr(0, at.size() - rest.size()));
+      } else {
+        tail.clear();
+      }
+    }
+  }
+  return tail;
+}
+
+}  // namespace tavn
