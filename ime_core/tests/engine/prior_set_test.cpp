@@ -174,6 +174,51 @@ TEST(PriorSet, DiscountedCountRows) {
   }
 }
 
+TEST(PriorSet, RowsOfEveryCountLexiconVersion) {
+  struct Case {
+    std::uint32_t version;
+    bool kneser_ney;
+    std::map<std::uint32_t, double> bigram;
+    std::uint64_t bigram_mode;
+    double bigram_backoff;
+    std::map<std::uint32_t, double> trigram;
+    double trigram_backoff;
+  };
+  const std::vector<Case> cases = {
+      {1, false, {{1, 0.75}, {2, 0.25}}, 0, 0.0, {{2, 1.0}}, 0.0},
+      {2, false, {{1, 0.75}, {2, 0.25}}, 0, 0.0, {{2, 1.0}}, 0.0},
+      {4, false, {{1, 0.75}, {2, 0.25}}, 0, 0.0, {{2, 1.0}}, 0.0},
+      // Kneser-Ney statistics: bigram total 8, discount 1 (d's 0 is below it: G = 2 + 0 + 0);
+      // trigram total 5, discount 0.5, every value reaches it: G = 4 - 0.5.
+      {2, true, {{1, 0.25}, {2, 0.0}, {3, 0.0}}, 1, 1.0 - 2.0 / 8.0, {{2, 0.7}}, 1.0 - 3.5 / 5.0},
+  };
+  for (const Case& c : cases) {
+    ImlxTables tables = count_tables(false);
+    tables.version = c.version;
+    if (c.kneser_ney) {
+      tables.kneser_ney = true;
+      tables.bigram_stats = {{8, 3}};
+      tables.trigram_stats = {{5, 1}};
+      tables.bigram_discount = 1.0;
+      tables.trigram_discount = 0.5;
+    }
+    auto engine = engine_of(tables);
+    PriorRowCache cache;
+    const PriorSet set = prepare(*engine, 0u, 1u, cache);
+    const std::string name = "version " + std::to_string(c.version) + (c.kneser_ney ? " with Kneser-Ney" : "");
+    ASSERT_TRUE(set.trigram.has_value()) << name;
+    EXPECT_EQ(sorted(set.trigram->probabilities), c.trigram) << name;
+    EXPECT_DOUBLE_EQ(set.trigram->backoff_weight, c.trigram_backoff) << name;
+    EXPECT_EQ(set.bigram, nullptr) << name;  // b has no row
+    const PriorSet after_a = prepare(*engine, std::nullopt, 0u, cache);
+    ASSERT_NE(after_a.bigram, nullptr) << name;
+    EXPECT_EQ(sorted(after_a.bigram->probabilities), c.bigram) << name;
+    EXPECT_EQ(after_a.bigram->mode, c.bigram_mode) << name;
+    EXPECT_DOUBLE_EQ(after_a.bigram->backoff_weight, c.bigram_backoff) << name;
+    EXPECT_FALSE(after_a.probability_model) << name;
+  }
+}
+
 TEST(PriorSet, TheRowCacheAnswersTheSecondCall) {
   auto engine = engine_of(count_tables(false));
   PriorRowCache cache;
