@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "asset_builder/asset_builder.h"
+#include "ime_core/engine/query_probability_context.h"
 #include "ime_core/engine/word_probability.h"
 #include "loaded_query_engine.h"
 
@@ -154,6 +156,64 @@ TEST(NextWordMap, KneserNeyTablesDiscountBothStages) {
 TEST_F(NextWordMapTest, NoDiscountedEstimateWithoutKneserNeyTables) {
   const LexiconFile& lexicon = view_.engine->lexicon;
   EXPECT_FALSE(discounted_successor_estimate(lexicon, find_word_id(lexicon, kMongol)->id, 0, false, 0).value());
+}
+
+}  // namespace
+}  // namespace tavn
+
+namespace tavn {
+namespace {
+
+const std::string kZhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";  // 中国 40
+const std::string kRen = "\xE4\xBA\xBA";                   // 人 30
+const std::string kXuesheng = "\xE5\xAD\xA6\xE7\x94\x9F";  // 学生 20
+const std::string kZhong = "\xE4\xB8\xAD";                 // 中 10
+
+EngineTables chinese_tables() {
+  EngineTables t;
+  t.language = "zh";
+  t.version = 3;
+  t.words = {{kZhongguo, 40}, {kRen, 30}, {kXuesheng, 20}, {kZhong, 10}};
+  t.rows = {
+      {{kStart}, {{kZhongguo, 6}, {kRen, 2}}},
+      {{kZhongguo}, {{kRen, 5}, {kXuesheng, 3}}},
+      {{kRen, kZhongguo}, {{kXuesheng, 2}, {kZhong, 2}}},
+  };
+  t.assets["_translit.tsv"] = kZhongguo + "\tzhongguo\n" + kRen + "\tren\n" + kXuesheng + "\txuesheng\n" + kZhong +
+                              "\tzhong\n";
+  return t;
+}
+
+TEST(NextWordMap, ChineseCountRowsGoThroughTheProbabilityContext) {
+  testdata::TempDir dir;
+  EngineHandle view = loaded_engine::load_engine(dir, chinese_tables());
+  ASSERT_TRUE(view.engine->chinese);
+  // A count lexicon reads the sentence start's row like any word's: its shares replace, at 0.4.
+  expect_scores(base_next_word_map(view, {}), {{kZhongguo, 0.4 * 6 / 8}, {kRen, 0.4 * 2 / 8}}, "sentence start");
+  // A word's own count row replaces: 0.4 of the row shares.
+  expect_scores(base_next_word_map(view, std::vector<std::string>{kZhongguo}), {{kRen, 0.4 * 5 / 8}, {kXuesheng, 0.4 * 3 / 8}},
+                "word row");
+  // The pair row replaces the word row's value where it has the word.
+  expect_scores(base_next_word_map(view, std::vector<std::string>{kRen, kZhongguo}),
+                {{kRen, 0.4 * 5 / 8}, {kXuesheng, 0.5}, {kZhong, 0.5}}, "pair row");
+  expect_scores(base_next_word_map(view, std::vector<std::string>{"x"}), {}, "unknown last word");
+}
+
+TEST(NextWordMap, ProbabilityRowsGiveTheContextProbabilityOfEveryWeighedWord) {
+  testdata::TempDir dir;
+  const auto folder = testdata::build_asset_folder(testdata::AssetLanguage::zh_v5, dir.path());
+  auto view = load_engine_assets(folder.lexicon, {});
+  ASSERT_TRUE(view) << view.error();
+  auto context = probability_context_for_words(*view, {});
+  ASSERT_TRUE(context) << context.error();
+  ASSERT_TRUE(context->lower);
+  ASSERT_EQ(context->lower->weights.size(), 1u);  // the sentence start's row has one word
+  const std::uint32_t id = context->lower->weights.begin()->first;
+  const double p = context_word_probability(view->engine->lexicon, *context, id).value();
+  ASSERT_GT(p, 0.0);
+  const std::string word(word_text(view->engine->lexicon, id).value());
+  expect_scores(base_next_word_map(*view, {}), {{word, p}}, "sentence start");
+  expect_scores(base_next_word_map(*view, std::vector<std::string>{"<s>"}), {{word, p}}, "<s>");
 }
 
 }  // namespace
