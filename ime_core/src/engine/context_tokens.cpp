@@ -24,10 +24,10 @@ std::unexpected<std::string> damaged(const LexiconDamage& damage) { return fail(
 
 bool is_chinese(char32_t c) { return c != text_chars::kNoCodePoint && is_chinese_character(c); }
 
-// Runs of Chinese and of other characters; a Chinese run joins the piece before it when that was
+// Runs of Chinese and of other characters; a Chinese run joins the chunk before it when that was
 // Chinese too, across context texts.
-Result<std::vector<std::string>> context_pieces(std::span<const std::string> texts, const CancelFlag* cancel) {
-  std::vector<std::string> pieces;
+Result<std::vector<std::string>> context_chunks(std::span<const std::string> texts, const CancelFlag* cancel) {
+  std::vector<std::string> chunks;
   bool last_run_chinese = false;
   for (const std::string& text : texts) {
     if (is_cancelled(cancel)) return cancelled();
@@ -40,49 +40,49 @@ Result<std::vector<std::string>> context_pieces(std::span<const std::string> tex
       const bool chinese = is_chinese(text_chars::take(rest));
       const std::string_view character = at.substr(0, at.size() - rest.size());
       if (!in_run || chinese != run_chinese) {
-        if (!(chinese && last_run_chinese)) pieces.emplace_back();
+        if (!(chinese && last_run_chinese)) chunks.emplace_back();
         in_run = true;
         run_chinese = chinese;
         last_run_chinese = chinese;
       }
-      pieces.back().append(character);
+      chunks.back().append(character);
     }
   }
-  return pieces;
+  return chunks;
 }
 
-// A piece kept whole because the user taught it, the recency cache holds it, or it is not Chinese.
-Result<bool> keeps_whole(const EngineHandle& handle, const UserLayer& layer, std::string_view piece,
+// A chunk kept whole because the user taught it, the recency cache holds it, or it is not Chinese.
+Result<bool> keeps_whole(const EngineHandle& handle, const UserLayer& layer, std::string_view chunk,
                          const CancelFlag* cancel) {
-  const auto found = find_word_id(handle.engine->lexicon, piece);
+  const auto found = find_word_id(handle.engine->lexicon, chunk);
   if (!found) return damaged(found.error());
   if (found->found) return true;
   if (handle.user_model) {
     const auto& words = handle.user_model->unigrams;
-    if (handle.user_model->case_fold ? words.contains(lowercase_text(piece)) : words.contains(piece)) return true;
-  } else if (layer.volatile_words.contains(piece)) {
+    if (handle.user_model->case_fold ? words.contains(lowercase_text(chunk)) : words.contains(chunk)) return true;
+  } else if (layer.volatile_words.contains(chunk)) {
     return true;
   }
-  if (handle.cache_weight > 0.0 && layer.cache_words.contains(piece)) return true;
+  if (handle.cache_weight > 0.0 && layer.cache_words.contains(chunk)) return true;
   std::size_t seen = 0;
-  while (!piece.empty()) {
+  while (!chunk.empty()) {
     if (seen++ % kCancelStride == 0 && is_cancelled(cancel)) return cancelled();
-    if (!is_chinese(text_chars::take(piece))) return true;
+    if (!is_chinese(text_chars::take(chunk))) return true;
   }
   return false;
 }
 
 double log_share(double count, double total) { return std::log(std::max(count / total, kShareFloor)); }
 
-// The most probable cut of a Chinese piece into vocabulary words of at most 8 characters, unknown
+// The most probable cut of a Chinese chunk into vocabulary words of at most 8 characters, unknown
 // single characters allowed; the longest word wins ties.
-Result<std::vector<std::string>> lexicon_best_path(const LexiconFile& lexicon, std::string_view piece,
+Result<std::vector<std::string>> lexicon_best_path(const LexiconFile& lexicon, std::string_view chunk,
                                                    const CancelFlag* cancel) {
   std::vector<std::size_t> offsets{0};
-  for (std::string_view rest = piece; !rest.empty();) {
+  for (std::string_view rest = chunk; !rest.empty();) {
     if (offsets.size() % kCancelStride == 0 && is_cancelled(cancel)) return cancelled();
     rest.remove_prefix(text_chars::length_at(rest));
-    offsets.push_back(piece.size() - rest.size());
+    offsets.push_back(chunk.size() - rest.size());
   }
   const std::size_t n = offsets.size() - 1;
   const double total = static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
@@ -92,7 +92,7 @@ Result<std::vector<std::string>> lexicon_best_path(const LexiconFile& lexicon, s
   for (std::size_t e = 1; e <= n; ++e) {
     if (is_cancelled(cancel)) return cancelled();
     for (std::size_t j = e > kMaxPathWordChars ? e - kMaxPathWordChars : 0; j < e; ++j) {
-      const std::string_view candidate = piece.substr(offsets[j], offsets[e] - offsets[j]);
+      const std::string_view candidate = chunk.substr(offsets[j], offsets[e] - offsets[j]);
       const auto found = find_word_id(lexicon, candidate);
       if (!found) return damaged(found.error());
       double value;
@@ -116,7 +116,7 @@ Result<std::vector<std::string>> lexicon_best_path(const LexiconFile& lexicon, s
     }
   }
   std::vector<std::string> words;
-  for (std::size_t e = n; e > 0; e = back[e]) words.emplace_back(piece.substr(offsets[back[e]], offsets[e] - offsets[back[e]]));
+  for (std::size_t e = n; e > 0; e = back[e]) words.emplace_back(chunk.substr(offsets[back[e]], offsets[e] - offsets[back[e]]));
   std::reverse(words.begin(), words.end());
   return words;
 }
@@ -141,13 +141,13 @@ Result<std::vector<std::string>> tokenize_context(const EngineHandle& handle, st
     }
     return tokens;
   }
-  auto pieces = context_pieces(context_texts, cancel);
-  if (!pieces) return std::unexpected(pieces.error());
+  auto chunks = context_chunks(context_texts, cancel);
+  if (!chunks) return std::unexpected(chunks.error());
 
   if (engine.lexicon.probability_scale) {
     if (!engine.segmentation) return fail(std::string(kMissingSegmentationError));
-    for (const std::string& piece : *pieces) {
-      auto words = segment_text_into_words(*engine.segmentation, engine.lexicon, piece, cancel);
+    for (const std::string& chunk : *chunks) {
+      auto words = segment_text_into_words(*engine.segmentation, engine.lexicon, chunk, cancel);
       if (!words) return std::unexpected(words.error());
       for (SegmentedWord& word : *words) tokens.push_back(std::move(word.text));
     }
@@ -155,15 +155,15 @@ Result<std::vector<std::string>> tokenize_context(const EngineHandle& handle, st
   }
 
   const UserLayer& layer = layer_of(handle);
-  for (std::string& piece : *pieces) {
+  for (std::string& chunk : *chunks) {
     if (is_cancelled(cancel)) return cancelled();
-    const auto whole = keeps_whole(handle, layer, piece, cancel);
+    const auto whole = keeps_whole(handle, layer, chunk, cancel);
     if (!whole) return std::unexpected(whole.error());
     if (*whole) {
-      tokens.push_back(std::move(piece));
+      tokens.push_back(std::move(chunk));
       continue;
     }
-    auto words = lexicon_best_path(engine.lexicon, piece, cancel);
+    auto words = lexicon_best_path(engine.lexicon, chunk, cancel);
     if (!words) return std::unexpected(words.error());
     for (std::string& word : *words) tokens.push_back(std::move(word));
   }

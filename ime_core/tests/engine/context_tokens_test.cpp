@@ -55,7 +55,7 @@ TEST(TokenizeContext, ChineseRunsJoinAcrossTextsAndOtherRunsStandAlone) {
   EXPECT_EQ(tokens(handle, {"ab" + kZhong + kGuo + "c", "d"}), (Texts{"ab", kZhong + kGuo, "c", "d"}));
 }
 
-TEST(TokenizeContext, LexiconBestPathCutsChinesePieces) {
+TEST(TokenizeContext, LexiconBestPathCutsChineseChunks) {
   const auto handle = handle_of(testdata::engine_from_tables(chinese_tables(3)));
   EXPECT_EQ(tokens(handle, {kZhong + kGuo + kRen}), (Texts{kZhong + kGuo, kRen}));
   std::string nine;

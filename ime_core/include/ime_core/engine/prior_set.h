@@ -46,7 +46,7 @@ LexiconRead<PriorRow> build_prior_row(const Engine& engine, std::uint64_t bigram
 
 double prior_row_probability(const PriorRow& row, std::uint32_t word, double lower_probability);
 
-// The pieces that prepare_prior_set is made of, for callers that keep other caches.
+// The steps that prepare_prior_set is made of, for callers that keep other caches.
 
 // True when the previous word has a bigram row of its own to look up; false means the sentence
 // start (also a known sentence-start marker in a version 5 lexicon).
