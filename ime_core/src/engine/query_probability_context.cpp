@@ -1,17 +1,17 @@
 #include "ime_core/engine/query_probability_context.h"
 
+#include "ime_core/engine/context_tokens.h"
 #include "ime_core/engine/prepare_probability_context.h"
-#include "ime_core/engine/word_probability.h"
 
 namespace tavn {
 
 namespace {
 
-// The id of a context word: the sentence start for "<s>", the unknown word outside the vocabulary.
+// "<s>" is the sentence start, a word outside the vocabulary the unknown word.
 Result<std::uint32_t> context_word_id(const Engine& engine, std::string_view word) {
-  auto found = lookup_word_id(engine, word);
-  if (!found) return fail(describe_lexicon_damage(found.error()));
-  return found->found ? found->id : kUnknownWordId;
+  auto id = vocabulary_id(engine, word, true);
+  if (!id) return fail(describe_lexicon_damage(id.error()));
+  return id->value_or(kUnknownWordId);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The engine call surface's query calls: texts as the caller hands them over (NUL-terminated,
+// possibly missing or ill-formed), results as JSON arrays of {"w": text, "s": score}.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ime_core/base/result.h"
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/engine/scored_texts.h"
+
+namespace tavn {
+
+// The typed text, or the empty text when it is missing or not UTF-8.
+std::string_view typed_text_or_empty(const char* text);
+
+// The context words: the text split at every U+001F; none when it is missing, empty or not UTF-8.
+std::vector<std::string> split_context_words(const char* context);
+
+// [{"w":"text","s":0.123456789012},...] in list order, scores with 12 decimals.
+std::string scored_texts_json(std::span<const ScoredText> list);
+
+// The word suggestions for the typed text after the context, as JSON.
+Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* text, const char* context,
+                                        std::uint32_t limit);
+
+}  // namespace tavn

@@ -1,0 +1,78 @@
+#include "ime_core/engine_owner/engine_query_json.h"
+
+#include <fmt/format.h>
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/engine/word_suggestion.h"
+
+namespace tavn {
+
+namespace {
+
+constexpr std::string_view kContextSeparator = "\x1F";
+
+// The call surface's own string literal: the quote and the backslash escaped, line feed,
+// carriage return and tab as their short escapes, other control characters as \u00xx.
+void append_json_string(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+std::string_view typed_text_or_empty(const char* text) {
+  if (text == nullptr) return {};
+  const std::string_view view(text);
+  return is_valid_utf8(view) ? view : std::string_view{};
+}
+
+std::vector<std::string> split_context_words(const char* context) {
+  std::vector<std::string> words;
+  const std::string_view text = typed_text_or_empty(context);
+  if (text.empty()) return words;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(kContextSeparator, start);
+    words.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + kContextSeparator.size();
+  }
+  return words;
+}
+
+std::string scored_texts_json(std::span<const ScoredText> list) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out.append("{\"w\":");
+    append_json_string(out, list[i].text);
+    fmt::format_to(std::back_inserter(out), ",\"s\":{:.12f}}}", list[i].score);
+  }
+  out.push_back(']');
+  return out;
+}
+
+Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* text, const char* context,
+                                        std::uint32_t limit) {
+  const std::vector<std::string> words = split_context_words(context);
+  auto suggestions = word_suggestion_root(handle, typed_text_or_empty(text), words, limit);
+  if (!suggestions) return std::unexpected(suggestions.error());
+  return scored_texts_json(*suggestions);
+}
+
+}  // namespace tavn

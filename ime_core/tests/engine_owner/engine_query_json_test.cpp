@@ -1,0 +1,56 @@
+#include "ime_core/engine_owner/engine_query_json.h"
+
+#include <gtest/gtest.h>
+
+#include "../engine/loaded_query_engine.h"
+
+namespace tavn {
+namespace {
+
+const std::string kKhol = "\xD1\x85\xD0\xBE\xD0\xBB";   // хол 10
+const std::string kKhoel = "\xD1\x85\xD3\xA9\xD0\xBB";  // хөл 300
+const std::string kNom = "\xD0\xBD\xD0\xBE\xD0\xBC";    // ном 690
+
+TEST(EngineQueryJson, ContextTextsSplitAtTheUnitSeparator) {
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(split_context_words(nullptr), Words{});
+  EXPECT_EQ(split_context_words(""), Words{});
+  EXPECT_EQ(split_context_words("a\xFF\x1F" "b"), Words{});
+  EXPECT_EQ(split_context_words("a"), Words{"a"});
+  EXPECT_EQ(split_context_words("a\x1F" "bc"), (Words{"a", "bc"}));
+  EXPECT_EQ(split_context_words("\x1F" "a\x1F"), (Words{"", "a", ""}));
+
+  EXPECT_EQ(typed_text_or_empty(nullptr), "");
+  EXPECT_EQ(typed_text_or_empty("ab\xC0\xAF"), "");
+  EXPECT_EQ(typed_text_or_empty(kKhol.c_str()), kKhol);
+}
+
+TEST(EngineQueryJson, ScoredTextsAreObjectsWithTwelveDecimals) {
+  const std::vector<ScoredText> list = {{"a\"b\\", 1.0}, {"x\n\x01", 0.000123456789012345}, {"", 0.0}};
+  EXPECT_EQ(scored_texts_json(list),
+            R"([{"w":"a\"b\\","s":1.000000000000},{"w":"x\n\u0001","s":0.000123456789},{"w":"","s":0.000000000000}])");
+  EXPECT_EQ(scored_texts_json({}), "[]");
+}
+
+TEST(EngineQueryJson, WordSuggestionsOfTheCallSurface) {
+  loaded_engine::EngineTables t;
+  t.words = {{kKhol, 10}, {kKhoel, 300}, {kNom, 690}};
+  testdata::TempDir dir;
+  const EngineHandle handle = loaded_engine::load_engine(dir, t);
+
+  auto json = engine_query_json_b(handle, kKhol.c_str(), (kNom + "\x1F").c_str(), 5);
+  ASSERT_TRUE(json) << json.error();
+  EXPECT_EQ(*json, "[{\"w\":\"" + kKhol + "\",\"s\":1.000000000000},{\"w\":\"" + kKhoel + "\",\"s\":0.090358263574}]");
+
+  json = engine_query_json_b(handle, kKhol.c_str(), nullptr, 1);
+  ASSERT_TRUE(json);
+  EXPECT_EQ(*json, "[{\"w\":\"" + kKhol + "\",\"s\":1.000000000000}]");
+
+  // An ill-formed typed text is the empty text, which has no suggestions here.
+  json = engine_query_json_b(handle, "\xD1", "", 5);
+  ASSERT_TRUE(json);
+  EXPECT_EQ(*json, "[]");
+}
+
+}  // namespace
+}  // namespace tavn
