@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "ime_core/format/source_model.h"
 
 namespace tavn {
 
@@ -113,9 +112,9 @@ bool is_ordinary_previous_word(const LexiconFile& lexicon, bool previous_known, 
 }
 
 LexiconRead<std::optional<PriorRow>> bigram_prior_row(const Engine& engine, std::uint32_t previous) {
-  const auto position = bigram_context_position(engine.lexicon, previous);
-  if (!position) return std::optional<PriorRow>{};
-  auto row = build_prior_row(engine, *position, 1.0);
+  const RowLookup position = bigram_context_row(engine.lexicon, previous);
+  if (!position.found) return std::optional<PriorRow>{};
+  auto row = build_prior_row(engine, position.row, 1.0);
   if (!row) return std::unexpected(row.error());
   return std::optional<PriorRow>(std::move(*row));
 }
@@ -134,8 +133,8 @@ LexiconRead<std::optional<PriorRow>> trigram_prior_row(const Engine& engine, boo
 LexiconRead<std::shared_ptr<const InitialPrior>> initial_prior(const Engine& engine) {
   if (auto built = engine.initial_prior_set.load(std::memory_order_acquire)) return built;
   InitialPrior prior;
-  if (const auto position = bigram_context_position(engine.lexicon, kSentenceStartWordId)) {
-    auto row = build_prior_row(engine, *position, kInitialPriorWeight);
+  if (const RowLookup position = bigram_context_row(engine.lexicon, kSentenceStartWordId); position.found) {
+    auto row = build_prior_row(engine, position.row, kInitialPriorWeight);
     if (!row) return std::unexpected(row.error());
     prior.rule = share(adjust_rule_of(*row));
     prior.row = share(std::move(*row));

@@ -64,22 +64,6 @@ mpz_class exact_u64(std::uint64_t value) {
 
 }  // namespace
 
-std::optional<std::uint64_t> bigram_context_position(const LexiconFile& lexicon, std::uint32_t key) {
-  const std::uint8_t* contexts = lexicon.bytes().data() + lexicon.section(ImlxSection::BigramContexts);
-  std::uint64_t lo = 0;
-  std::uint64_t hi = lexicon.bigram_context_count;
-  while (lo < hi) {
-    const std::uint64_t mid = lo + (hi - lo) / 2;
-    if (load_u32_le(contexts + mid * 4) < key) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  if (lo == lexicon.bigram_context_count || load_u32_le(contexts + lo * 4) != key) return std::nullopt;
-  return lo;
-}
-
 PredictionResult<std::string_view> check_target_word_id(SourceQueryState& state, TargetKind kind, std::uint32_t id) {
   if (kind == TargetKind::LexiconWord) {
     const LexiconFile& lexicon = state.engine->lexicon;
@@ -133,11 +117,11 @@ PredictionResult<ObservedContextRows> observed_trigram_row(SourceQueryState& sta
   } else {
     state.stats.row_cache_misses.add();
     state.stats.bigram_context_searches.add();
-    if (const auto r = bigram_context_position(lexicon, k2)) {
+    if (const RowLookup found = bigram_context_row(lexicon, k2); found.found) {
       state.stats.rows_found.add();
       // The sentence start row carries twice the mass; its retained part is still checked against one scale.
       const std::uint64_t full = k2 == kSentenceStartWordId ? state.source_scale * 2 : state.source_scale;
-      auto row = observe_row(state, false, *r, full, cancel);
+      auto row = observe_row(state, false, found.row, full, cancel);
       if (!row) return std::unexpected(row.error());
       rows.bigram = std::move(*row);
     }

@@ -40,9 +40,6 @@ struct Target {
   friend bool operator==(const Target&, const Target&) = default;
 };
 
-// The row of a context word in the bigram contexts, which ascend by id; nothing when it has none.
-std::optional<std::uint64_t> bigram_context_position(const LexiconFile& lexicon, std::uint32_t context);
-
 struct ObservedContextRows {
   ObservedRowRef bigram;   // null: no row
   ObservedRowRef trigram;  // null: no row, or not looked up
