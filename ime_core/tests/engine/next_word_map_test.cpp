@@ -216,5 +216,42 @@ TEST(NextWordMap, ProbabilityRowsGiveTheContextProbabilityOfEveryWeighedWord) {
   expect_scores(base_next_word_map(*view, std::vector<std::string>{"<s>"}), {{word, p}}, "<s>");
 }
 
+// With context statistics the count rows are discounted and interpolate: the word stage takes
+// 0.4 x (p0 x scale + add) of the word row, the pair stage (that value) x scale + add of the pair row.
+TEST(NextWordMap, ChineseDiscountedRowsInterpolateInBothStages) {
+  EngineTables t = chinese_tables();
+  t.rows.erase(t.rows.begin());  // no sentence-start row
+  t.kneser_ney = true;
+  t.bigram_stats = {{8, 2}};
+  t.trigram_stats = {{4, 2}};
+  t.bigram_discount = 0.5;
+  t.trigram_discount = 0.5;
+  testdata::TempDir dir;
+  EngineHandle view = loaded_engine::load_engine(dir, t);
+  // Word row of 中国: shares (5 - 0.5) / 8 and (3 - 0.5) / 8, backoff 1 - 7 / 8.
+  const double ren = 0.3 * 0.125 + 4.5 / 8;
+  const double xuesheng = 0.2 * 0.125 + 2.5 / 8;
+  expect_scores(base_next_word_map(view, std::vector<std::string>{kZhongguo}), {{kRen, 0.4 * ren}, {kXuesheng, 0.4 * xuesheng}},
+                "word row");
+  // Pair row: shares 1.5 / 4, backoff 1 - 3 / 4.
+  expect_scores(base_next_word_map(view, std::vector<std::string>{kRen, kZhongguo}),
+                {{kRen, 0.4 * ren}, {kXuesheng, xuesheng * 0.25 + 1.5 / 4}, {kZhong, (0.1 * 0.125) * 0.25 + 1.5 / 4}},
+                "pair row");
+}
+
+TEST(NextWordMap, ASuccessorOutsideTheVocabularyIsAnErrorNotACrash) {
+  testdata::TempDir dir;
+  const auto lexicon = dir.file("mn_cyrl.imlx");
+  testdata::ImlxImage image = testdata::build_imlx(loaded_engine::imlx_tables(plain_tables()));
+  image.put_u32(image.at(ImlxSection::BigramEntries, 0), 999);  // the successor of "1", the first row
+  image.seal();
+  image.write_to(lexicon);
+  auto view = load_engine_assets(lexicon, {});
+  ASSERT_TRUE(view) << view.error();
+  auto got = next_word_map(*view, std::vector<std::string>{"1"});
+  ASSERT_FALSE(got);
+  EXPECT_NE(got.error().find("999"), std::string::npos) << got.error();
+}
+
 }  // namespace
 }  // namespace tavn
