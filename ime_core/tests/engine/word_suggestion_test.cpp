@@ -218,5 +218,22 @@ TEST(WordSuggestion, TheChineseSourceModelWeighsByTheProbabilityContext) {
   }
 }
 
+TEST(WordSuggestion, TypedWordsAreNormalisedAsTheLanguageWritesThem) {
+  testdata::TempDir dir;
+  const auto folder = testdata::build_asset_folder(testdata::AssetLanguage::mvf, dir.path());
+  auto mvf = load_engine_assets(folder.lexicon, {});
+  ASSERT_TRUE(mvf) << mvf.error();
+  // A suffix word drops its variation selectors and writes U+1823 as U+1824.
+  const std::string typed = cps({0x202F, 0x1823, 0x180B, 0x1828});
+  auto got = word_suggestion_root(*mvf, typed, {}, 8);
+  ASSERT_TRUE(got) << got.error();
+  ASSERT_FALSE(got->empty());
+  EXPECT_EQ(got->front(), (WordSuggestion{cps({0x202F, 0x1824, 0x1828}), 1.0}));
+}
+
+TEST_F(WordSuggestionTest, CapitalisedCyrillicIsTheLowerCaseWord) {
+  expect_list(suggest("\xD0\xA5\xD0\x9E\xD0\x9B"), {{kKhol, 1.0}, {kKhoel, std::exp(-4 * 0.3) * 0.3}}, "ХОЛ");
+}
+
 }  // namespace
 }  // namespace tavn
