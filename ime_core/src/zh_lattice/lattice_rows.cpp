@@ -83,8 +83,7 @@ struct RangeHash {
 class LatticeCall {
  public:
   explicit LatticeCall(const LatticeQuery& query)
-      : query_(query),
-        parse_(query.parse),
+      : parse_(query.parse),
         cancel_(query.cancel),
         sources_(query.handle),
         inventory_(*sources_.engine.chinese->inventory),
@@ -105,7 +104,6 @@ class LatticeCall {
   Result<double> range_estimate(std::uint64_t lo, std::uint64_t hi);
   RowArcMap& map_for(bool nonplain) { return nonplain ? irregular_ : plain_; }
 
-  const LatticeQuery& query_;
   const KeyParse& parse_;
   const CancelFlag* cancel_;
   LatticeSources sources_;

@@ -5,6 +5,42 @@
 
 namespace tavn {
 
+namespace {
+
+std::size_t slot_of(std::uint64_t key, std::size_t mask) {
+  key ^= key >> 29;
+  key *= 0xbf58476d1ce4e5b9ULL;
+  key ^= key >> 32;
+  return static_cast<std::size_t>(key) & mask;
+}
+
+}  // namespace
+
+ArcDraft& ArcTable::find_or_add(std::uint64_t key) {
+  if ((entries_.size() + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
+    const std::uint32_t held = slots_[i];
+    if (held == 0) {
+      entries_.emplace_back(key, ArcDraft{});
+      slots_[i] = static_cast<std::uint32_t>(entries_.size());
+      return entries_.back().second;
+    }
+    if (entries_[held - 1].first == key) return entries_[held - 1].second;
+  }
+}
+
+void ArcTable::rehash(std::size_t slot_count) {
+  slots_.assign(slot_count, 0);
+  if (slot_count == 0) return;
+  const std::size_t mask = slot_count - 1;
+  for (std::size_t e = 0; e < entries_.size(); ++e) {
+    std::size_t i = slot_of(entries_[e].first, mask);
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<std::uint32_t>(e + 1);
+  }
+}
+
 RowArcMap::Span& RowArcMap::span(std::uint16_t start, std::uint16_t end) {
   if (Span* found = find_span(start, end)) return *found;
   Span& created = spans_.emplace_back();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ime_core/format/lexicon_access.h"
@@ -17,10 +18,13 @@ double relative_count(const Engine& engine, std::uint32_t count) {
   return static_cast<double>(count) / total;
 }
 
-// UTF-8 characters: bytes that are not continuation bytes.
-std::size_t character_count(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// UTF-8 characters (bytes that are not continuation bytes), counted up to two.
+std::size_t character_count_to_two(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count == 2) break;
+  }
+  return count;
 }
 
 // Arcs of the irregular map whose word a plain path found in the same span go.
@@ -30,28 +34,28 @@ void drop_irregular_duplicates(RowArcMap& plain, RowArcMap& irregular) {
     if (plain_span == nullptr) continue;
     std::unordered_set<std::uint32_t> plain_words;
     for (const auto& [key, arc] : plain_span->arcs) plain_words.insert(RowArcMap::word_of(key));
-    std::erase_if(span.arcs, [&](const auto& entry) { return plain_words.contains(RowArcMap::word_of(entry.first)); });
+    span.arcs.erase_keys_if([&](std::uint64_t key) { return plain_words.contains(RowArcMap::word_of(key)); });
   }
 }
 
 enum class Survival : std::uint8_t { dropped, kept, overflow };
 
-Result<Survival> survival_beyond_quota(const LatticeSources& sources, const RowCandidate& c) {
+Result<Survival> survival_beyond_quota(const LatticeSources& sources, bool protects_any, const RowCandidate& c) {
+  const bool reading_word = (c.word & kReadingWordBit) != 0;
+  const bool frequent = !reading_word && relative_count(sources.engine, c.count) >= kFrequentEnough;
+  // A frequent word stays as overflow whatever its length; only a protected one stays in full.
+  if (frequent && !protects_any) return Survival::overflow;
   std::string_view text;
-  std::optional<std::uint32_t> count;
-  if ((c.word & kReadingWordBit) != 0) {
+  if (reading_word) {
     text = sources.readings.word_text(c.word & ~kReadingWordBit);
   } else {
     auto read = word_text(sources.engine.lexicon, c.word);
     if (!read) return fail(describe_lexicon_damage(read.error()));
     text = *read;
-    auto value = word_value_at(sources.engine.lexicon, c.word);
-    if (!value) return fail(describe_lexicon_damage(value.error()));
-    count = *value;
   }
   if (sources.readings.is_protected(text)) return Survival::kept;
-  const std::size_t characters = character_count(text);
-  if (count && characters == 1 && relative_count(sources.engine, *count) >= kFrequentEnough) return Survival::overflow;
+  const std::size_t characters = character_count_to_two(text);
+  if (frequent && characters == 1) return Survival::overflow;
   if (characters >= 2) return Survival::overflow;
   return Survival::dropped;
 }
@@ -73,8 +77,29 @@ LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t en
   return out;
 }
 
+// Arcs of one path share its segment list.
+class SegmentLists {
+ public:
+  std::shared_ptr<const std::vector<SharedSegment>> of(const SegmentChain& chain) {
+    auto [slot, inserted] = lists_.try_emplace(chain.get());
+    if (inserted) slot->second = segment_list(chain);
+    return slot->second;
+  }
+
+ private:
+  std::unordered_map<const SegmentLink*, std::shared_ptr<const std::vector<SharedSegment>>> lists_;
+};
+
+bool ranks_before(const RowCandidate& a, const RowCandidate& b) {
+  const auto order = std::strong_order(a.merit, b.merit);
+  if (order != 0) return order > 0;
+  if (a.word != b.word) return a.word < b.word;
+  return a.arc->flags.cls < b.arc->flags.cls;  // one word under several classes: a fixed order
+}
+
 Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& span, bool collect_initial,
-                         std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial, const CancelFlag* cancel) {
+                         SegmentLists& lists, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial,
+                         const CancelFlag* cancel) {
   std::vector<RowCandidate> candidates;
   candidates.reserve(span.arcs.size());
   SpanCandidates walk(sources, span);
@@ -84,26 +109,24 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
     if (!*next) break;
     candidates.push_back(**next);
   }
-  std::sort(candidates.begin(), candidates.end(), [](const RowCandidate& a, const RowCandidate& b) {
-    const auto order = std::strong_order(a.merit, b.merit);
-    if (order != 0) return order > 0;
-    if (a.word != b.word) return a.word < b.word;
-    return a.arc->flags.cls < b.arc->flags.cls;  // one word under several classes: a fixed order
-  });
+  const bool protects_any = candidates.size() > kArcsKeptPerSpan && sources.readings.protects_any();
+  // Only the first 12 places depend on the order; what follows is judged arc by arc.
+  const auto quota = candidates.begin() + static_cast<std::ptrdiff_t>(std::min(kArcsKeptPerSpan, candidates.size()));
+  std::partial_sort(candidates.begin(), quota, candidates.end(), ranks_before);
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     if (is_cancelled(cancel)) return lattice_cancel();
     const RowCandidate& c = candidates[k];
     std::uint8_t overflow = 0;
     if (k >= kArcsKeptPerSpan) {
-      auto survival = survival_beyond_quota(sources, c);
+      auto survival = survival_beyond_quota(sources, protects_any, c);
       if (!survival) return std::unexpected(std::move(survival.error()));
       if (*survival == Survival::dropped) {
-        if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, segment_list(c.arc->segments), 0));
+        if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, lists.of(c.arc->segments), 0));
         continue;
       }
       overflow = *survival == Survival::overflow ? 1 : 0;
     }
-    auto segments = segment_list(c.arc->segments);
+    auto segments = lists.of(c.arc->segments);
     if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, segments, 0));
     row.push_back(make_arc(c, span.start, span.end, std::move(segments), overflow));
   }
@@ -124,6 +147,7 @@ Result<std::optional<RowCandidate>> SpanCandidates::next() {
   } else {
     auto count = word_value_at(sources_.engine.lexicon, c.word);
     if (!count) return fail(describe_lexicon_damage(count.error()));
+    c.count = *count;
     c.freq = std::log(std::max(relative_count(sources_.engine, *count), 1e-12));
   }
   c.merit = (c.freq + c.prior) + arc.score;
@@ -134,6 +158,7 @@ Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain,
                                 std::uint16_t start, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial,
                                 const CancelFlag* cancel) {
   drop_irregular_duplicates(plain, irregular);
+  SegmentLists lists;
   for (RowArcMap* map : {&plain, &irregular}) {
     // Spans in position order, so that a row comes out the same however its map was filled.
     std::vector<const RowArcMap::Span*> spans;
@@ -145,7 +170,7 @@ Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain,
                 return std::pair(a->start, a->end) < std::pair(b->start, b->end);
               });
     for (const RowArcMap::Span* span : spans) {
-      auto done = finish_span(sources, *span, start == 0, row, initial, cancel);
+      auto done = finish_span(sources, *span, start == 0, lists, row, initial, cancel);
       if (!done) return done;
     }
   }

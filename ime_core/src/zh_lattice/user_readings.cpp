@@ -45,6 +45,13 @@ bool UserReadings::continues(std::string_view prefix) const {
   return at < list.size() && std::string_view(list[at].first).starts_with(prefix);
 }
 
+bool UserReadings::protects_any() const {
+  if (choice_ == nullptr) return false;
+  if (!choice_->registered_readings.empty()) return true;
+  return std::any_of(choice_->actors.begin(), choice_->actors.end(),
+                     [](const auto& actor) { return !actor.second.features.empty(); });
+}
+
 bool UserReadings::is_protected(std::string_view text) const {
   if (choice_ == nullptr) return false;
   if (choice_->registered_readings.find(text) != choice_->registered_readings.end()) return true;

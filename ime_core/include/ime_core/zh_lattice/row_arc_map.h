@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ime_core/zh_lattice/lattice_arc.h"
@@ -25,13 +25,40 @@ struct ArcDraft {
   std::uint8_t exact = 0;
 };
 
+// The arcs of one span by key, in insertion order. Open addressing over a flat list: a row holds
+// thousands of arcs, and a node per arc would cost an allocation each.
+class ArcTable {
+ public:
+  using Entry = std::pair<std::uint64_t, ArcDraft>;
+
+  // The arc of the key, created empty when absent.
+  ArcDraft& find_or_add(std::uint64_t key);
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+  // Removes the arcs whose key the predicate accepts, keeping the order of the others.
+  template <class Pred>
+  void erase_keys_if(Pred pred) {
+    std::erase_if(entries_, [&](const Entry& e) { return pred(e.first); });
+    rehash(slots_.size());
+  }
+
+ private:
+  void rehash(std::size_t slot_count);
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;  // entry index + 1; 0 is empty; a power of two in size
+};
+
 class RowArcMap {
  public:
   struct Span {
     std::uint16_t start = 0;
     std::uint16_t end = 0;
-    // Keyed by (word << 8) | class.
-    std::unordered_map<std::uint64_t, ArcDraft> arcs;
+    ArcTable arcs;  // keyed by (word << 8) | class
   };
 
   static constexpr std::uint64_t arc_key(std::uint32_t word, std::uint8_t cls) {
@@ -44,7 +71,7 @@ class RowArcMap {
   Span* find_span(std::uint16_t start, std::uint16_t end);
   // The arc of (word, class) in the span, created empty when absent.
   static ArcDraft& arc(Span& span, std::uint32_t word, std::uint8_t cls) {
-    return span.arcs.try_emplace(arc_key(word, cls)).first->second;
+    return span.arcs.find_or_add(arc_key(word, cls));
   }
 
   std::deque<Span>& spans() { return spans_; }

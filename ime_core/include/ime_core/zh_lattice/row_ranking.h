@@ -23,6 +23,7 @@ inline constexpr double kFrequencyFloor = -27.631021115928547;
 struct RowCandidate {
   const ArcDraft* arc = nullptr;
   std::uint32_t word = 0;
+  std::uint32_t count = 0;  // lexicon count of a lexicon word
   double prior = 0.0;  // reading prior of (word, text)
   double freq = 0.0;   // log relative count of the word
   double merit = 0.0;  // (freq + prior) + score
@@ -39,8 +40,8 @@ class SpanCandidates {
 
  private:
   const LatticeSources& sources_;
-  std::unordered_map<std::uint64_t, ArcDraft>::const_iterator next_;
-  std::unordered_map<std::uint64_t, ArcDraft>::const_iterator end_;
+  std::vector<ArcTable::Entry>::const_iterator next_;
+  std::vector<ArcTable::Entry>::const_iterator end_;
 };
 
 inline Result<std::optional<RowCandidate>> next_row_candidate(SpanCandidates& span) { return span.next(); }

@@ -35,6 +35,8 @@ class UserReadings {
 
   // A key of the registered readings, or a word that some actor of the choice record has learned.
   bool is_protected(std::string_view text) const;
+  // False when no text is protected.
+  bool protects_any() const;
 
  private:
   const UserWordTable* table_ = nullptr;

@@ -1,0 +1,150 @@
+// Lattice rows of typed Chinese key strings over a generated 500,000-word lexicon: every start
+// position of 1,000 key strings of 4-24 keys, built from the spellings of lexicon words run
+// together and cut at a random length, so that most strings end in an unfinished syllable.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <random>
+
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
+#include "ime_core/pinyin/key_parse.h"
+#include "ime_core/pinyin/syllable_inventory.h"
+#include "ime_core/zh_lattice/lattice_rows.h"
+#include "imlx_writer/imlx_writer.h"
+#include "test_support/lexicon_fixture.h"
+
+namespace {
+
+using namespace tavn;
+
+constexpr std::size_t kWords = 500000;
+constexpr std::size_t kKeyStrings = 1000;
+
+struct Setup {
+  EngineHandle handle;
+  std::vector<KeyParse> parses;
+  std::size_t positions = 0;
+};
+
+// Common syllables come up far more often than rare ones, as in real text.
+SyllableId skewed_syllable(std::mt19937& random, std::size_t count) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double x = u(random);
+  return static_cast<SyllableId>(std::min<std::size_t>(count - 1, static_cast<std::size_t>(count * x * x)));
+}
+
+// Syllable counts as in a Chinese lexicon: few single characters, mostly two-character words.
+int syllable_count(std::mt19937& random) {
+  const std::uint32_t r = random() % 100;
+  return r < 4 ? 1 : r < 64 ? 2 : r < 89 ? 3 : 4;
+}
+
+// A text of n CJK characters, distinct for distinct serials of one length.
+std::string word_text(int n, std::size_t serial) {
+  constexpr std::size_t kCharacters = 20992;  // U+4E00..U+9FFF
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    const char32_t c = 0x4E00 + static_cast<char32_t>(serial % kCharacters);
+    serial /= kCharacters;
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return text;
+}
+
+Setup make_setup() {
+  const SyllableInventory inventory = build_syllable_inventory();
+  std::mt19937 random(2026);
+  std::vector<std::pair<std::string, std::string>> words;  // (text, spelling)
+  std::size_t serials[5] = {};
+  while (words.size() < kWords) {
+    const int n = syllable_count(random);
+    if (n == 1 && serials[1] == 20992) continue;
+    std::string spelling;
+    for (int p = n; p > 0; --p) {
+      if (!spelling.empty()) spelling += '\'';
+      spelling += inventory.syllables[skewed_syllable(random, inventory.syllables.size())];
+    }
+    words.emplace_back(word_text(n, serials[n]++), std::move(spelling));
+  }
+  std::sort(words.begin(), words.end());
+  testdata::ImlxTables tables;
+  tables.language = "zh";
+  std::vector<std::string> spellings;
+  for (auto& [text, spelling] : words) {
+    tables.words.push_back(text);
+    tables.counts.push_back(1 + static_cast<std::uint32_t>(1e6 / (1.0 + static_cast<double>(random() % kWords))));
+    spellings.push_back(std::move(spelling));
+  }
+  auto engine = testdata::engine_from_tables(tables);
+  std::vector<std::pair<std::string, std::uint32_t>> entries;
+  entries.reserve(kWords);
+  for (std::uint32_t i = 0; i < kWords; ++i) entries.emplace_back(spellings[i], i);
+  std::sort(entries.begin(), entries.end());
+  KeyListBuilder keys;
+  for (const auto& [key, id] : entries) keys.add(key, id);
+  engine->translit_keys = TranslitKeyList(*keys.finish());
+  build_lexical_prefix_index(engine->translit_keys, engine->chinese->inventory.get());
+
+  Setup setup;
+  std::uniform_int_distribution<std::size_t> word(0, kWords - 1);
+  std::uniform_int_distribution<std::size_t> length(4, 24);
+  while (setup.parses.size() < kKeyStrings) {
+    const std::size_t want = length(random);
+    std::string raw;
+    while (raw.size() < want) {
+      for (char c : spellings[word(random)]) {
+        if (c != '\'') raw += c;
+      }
+    }
+    raw.resize(want);
+    KeyParseRequest request;
+    request.several_keys = true;
+    auto parse = parse_chinese_keys(inventory, raw, request);
+    if (!parse) continue;
+    setup.positions += parse->position_count();
+    setup.parses.push_back(std::move(*parse));
+  }
+  setup.handle = make_engine_handle(std::move(engine));
+  return setup;
+}
+
+const Setup& setup() {
+  static const Setup built = make_setup();
+  return built;
+}
+
+// One iteration: every start position of one key string, the strings taken in turn.
+void BM_LatticeRowsPerKeyString(benchmark::State& state) {
+  const Setup& s = setup();
+  std::size_t next = 0;
+  std::size_t arcs = 0;
+  std::vector<std::uint64_t> positions;
+  for (auto _ : state) {
+    const KeyParse& parse = s.parses[next];
+    next = (next + 1) % s.parses.size();
+    positions.resize(parse.position_count());
+    std::iota(positions.begin(), positions.end(), 0u);
+    LatticeQuery query(s.handle, parse);
+    auto rows = build_lattice_rows(query, positions);
+    if (!rows) {
+      state.SkipWithError(rows.error().c_str());
+      return;
+    }
+    arcs += rows->arcs.size();
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["arcs_per_string"] = benchmark::Counter(static_cast<double>(arcs), benchmark::Counter::kAvgIterations);
+  state.counters["positions_per_string"] =
+      static_cast<double>(s.positions) / static_cast<double>(s.parses.size());
+}
+BENCHMARK(BM_LatticeRowsPerKeyString)->Unit(benchmark::kMicrosecond)->Iterations(kKeyStrings);
+
+}  // namespace
+
+BENCHMARK_MAIN();
