@@ -13,16 +13,9 @@ namespace {
 
 constexpr double kWordStageWeight = 0.4;
 constexpr double kBackoffFloor = 0.15;
-constexpr double kStemFollowerWeight = 0.4 * 0.6;
 
 std::unexpected<std::string> damaged(const LexiconDamage& damage) {
   return std::unexpected(describe_lexicon_damage(damage));
-}
-
-std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  for (std::size_t at = 0; at < text.size(); at += text_chars::length_at(text.substr(at))) ++n;
-  return n;
 }
 
 double unigram_share(const LexiconFile& lexicon, std::uint32_t count) {
@@ -236,7 +229,8 @@ bool offer_stem_followers(const StemBigramTable& table, std::string_view stem, S
   const double f = static_cast<double>(total);
   for (std::size_t j = first; j < end; ++j) {
     const StemBigramRecord record = table.record_at(j);
-    offer_score(scores, record.text, static_cast<double>(record.value) * kWordStageWeight / f * kStemFollowerWeight);
+    // count x 0.4 / F x 0.4 x 0.6, in that order.
+    offer_score(scores, record.text, static_cast<double>(record.value) * 0.4 / f * 0.4 * 0.6);
   }
   return true;
 }
@@ -257,9 +251,9 @@ Result<void> stripped_suffix_words(const EngineHandle& view, std::span<const std
   auto own_row = has_successor_row(engine, last);
   if (!own_row) return damaged(own_row.error());
   if (*own_row) return {};
-  const std::size_t length = char_count(last);
+  const std::size_t length = text_chars::char_count(last);
   for (const std::string& suffix : engine.assets.suffix.matches) {
-    if (char_count(suffix) + 1 >= length || !last.ends_with(suffix)) continue;
+    if (text_chars::char_count(suffix) + 1 >= length || !last.ends_with(suffix)) continue;
     const std::string_view stem = std::string_view(last).substr(0, last.size() - suffix.size());
     auto stem_row = has_successor_row(engine, stem);
     if (!stem_row) return damaged(stem_row.error());

@@ -26,6 +26,13 @@ inline char32_t take(std::string_view& text) {
   return next_code_point(text);
 }
 
+// The number of characters, each ill-formed byte counting as one.
+inline std::size_t char_count(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < text.size(); at += length_at(text.substr(at))) ++n;
+  return n;
+}
+
 // Calls fn(prefix) for the prefixes of 1 to max_chars characters, shortest first.
 template <class Fn>
 void for_each_prefix(std::string_view text, std::size_t max_chars, Fn&& fn) {

@@ -31,12 +31,6 @@ std::unexpected<std::string> damaged(const LexiconDamage& damage) {
 
 double closeness(double cost) { return std::exp(-4.0 * cost); }
 
-std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  for (std::size_t at = 0; at < text.size(); at += text_chars::length_at(text.substr(at))) ++n;
-  return n;
-}
-
 std::string_view without_last_char(std::string_view text) {
   std::size_t last = 0;
   for (std::size_t at = 0; at < text.size(); at += text_chars::length_at(text.substr(at))) last = at;
@@ -164,7 +158,7 @@ Result<std::vector<WordSuggestion>> suggest_for_non_word(const Query& q) {
   NonWordOffers offers(q, numeric, std::move(*next_words));
 
   std::vector<TypoVariant> variants = typo_variants(q.view, q.typed, true);
-  if (q.view.options[kOptionTypoCorrection] && q.view.options[kOptionTypoEdits] && char_count(q.typed) >= 3) {
+  if (q.view.options[kOptionTypoCorrection] && q.view.options[kOptionTypoEdits] && text_chars::char_count(q.typed) >= 3) {
     variants.push_back({std::string(without_last_char(q.typed)), kDroppedLastCharCost});
   }
   for (const TypoVariant& variant : variants) {
