@@ -98,6 +98,23 @@ TEST_F(LatticeRowsTest, FuzzyThenPartialSyllableScoresAndFlags) {
   EXPECT_EQ(tail->segments->back()->kind, SegmentKind::open);
 }
 
+TEST_F(LatticeRowsTest, KeysCrossedOverASyllableBoundaryReadThroughCrossEdges) {
+  build({{kNihao, 10, {"ni'hao"}}, {kNi, 5, {"ni"}}});
+  KeyParseRequest request;
+  request.correction = CorrectionLevel::all;
+  request.several_keys = true;
+  auto parse = parse_chinese_keys(inventory(), "nhiao", request);  // "nih" typed as "nhi"
+  ASSERT_TRUE(parse);
+  auto got = rows(*parse, {0});
+  ASSERT_TRUE(got) << got.error();
+  auto nihao = find(got->arcs, id(kNihao), 0, static_cast<std::uint16_t>(parse->position_count()));
+  const auto crossed = std::find_if(nihao.begin(), nihao.end(), [](const LatticeArc& a) { return a.flags.kind2 == 1; });
+  ASSERT_NE(crossed, nihao.end());
+  EXPECT_EQ(crossed->flags.nonplain, 1);
+  EXPECT_EQ(crossed->score, -4.5);  // the head of the cross costs, its tail does not
+  EXPECT_EQ(crossed->exact, 0);
+}
+
 TEST_F(LatticeRowsTest, EmptyCancelledAndOutOfRangeCalls) {
   build({{kNi, 5, {"ni"}}});
   const KeyParse parse = this->parse("ni");
