@@ -349,10 +349,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
       for (std::uint32_t w : words_) {
         ArcDraft& arc = RowArcMap::arc(span, w, flags.cls);
-        const ArcMerge merge = compare_arc_reading(sources_, w, arc, *text, score);
-        const bool wins = merge == ArcMerge::replace ||
-                          (merge == ArcMerge::tie && flags.kind2 == 1 && arc.flags.kind2 != 1);
-        if (!wins) continue;
+        if (!search_reading_replaces(sources_, w, arc, *text, score, flags.kind2)) continue;
         arc.ends = ends;
         arc.segments = segments;
         arc.text = text;

@@ -67,4 +67,17 @@ ArcMerge compare_arc_reading(const LatticeSources& sources, std::uint32_t word, 
   return std::strong_order(candidate, held) == 0 ? ArcMerge::tie : ArcMerge::keep;
 }
 
+bool search_reading_replaces(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
+                             std::string_view text, double score, std::uint8_t kind2) {
+  switch (compare_arc_reading(sources, word, stored, text, score)) {
+    case ArcMerge::replace:
+      return true;
+    case ArcMerge::tie:
+      return kind2 == 1 && stored.flags.kind2 != 1;
+    case ArcMerge::keep:
+      break;
+  }
+  return false;
+}
+
 }  // namespace tavn

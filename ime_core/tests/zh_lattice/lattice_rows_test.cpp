@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <set>
 
 #include "ime_core/base/worker_scope.h"
 #include "ime_core/zh_lattice/user_readings.h"
@@ -182,6 +183,33 @@ TEST_F(LatticeRowsTest, NodeContributesAtMostFourHundredWords) {
   std::vector<std::uint32_t> first(400);
   std::iota(first.begin(), first.end(), 0u);
   EXPECT_EQ(searched, first);
+}
+
+// "bbbbb": every key abbreviates the same n syllables. Learned readings spell every four of them
+// followed by ba, so each path of up to four syllables continues; the row pops the root, n + n^2
+// + n^3 shorter paths and then only as many four-syllable paths as the budget has left, each
+// of which finds its one reading word.
+TEST_F(LatticeRowsTest, RowStopsWhenItsStateBudgetIsSpent) {
+  build({{"x", 1, {"ma"}}});
+  const KeyParse parse = this->parse("bbbbb");
+  std::vector<std::string> syllables;
+  for (const SyllableEdge& e : parse.edges_from(0)) syllables.push_back(inventory().syllables[e.syllable]);
+  const std::size_t n = syllables.size();
+  ASSERT_GE(n, 10u);
+  std::vector<testdata::LearnedReading> readings;
+  for (std::size_t i = 0; i < n * n * n * n; ++i) {
+    std::string spelling;
+    for (std::size_t k = 0, rest = i; k < 4; ++k, rest /= n) spelling += syllables[rest % n] + "'";
+    readings.push_back({"r" + std::to_string(i), {{spelling + "ba", 1.0}}});
+  }
+  learn_readings(readings);
+  auto got = rows(parse, {0});
+  ASSERT_TRUE(got) << got.error();
+  std::set<std::uint32_t> found;
+  for (const LatticeArc& a : got->initial_arcs) {
+    if (a.end == 5 && (a.word & kReadingWordBit) != 0) found.insert(a.word);
+  }
+  EXPECT_EQ(found.size(), kRowStateBudget - (1 + n + n * n + n * n * n));
 }
 
 TEST_F(LatticeRowsTest, ReadingSpellingsLeadPathsOffTheIndex) {

@@ -166,6 +166,13 @@ TEST_F(OpenTailTest, StoredArcChangesOnlyForABetterReading) {
                                          {"ni'hang", -2.6, ArcMerge::keep}}) {
     EXPECT_EQ(compare_arc_reading(sources, w, stored, c.text, c.score), c.merge) << c.text << " " << c.score;
   }
+  // The row search breaks ties in favour of a path through a cross head.
+  EXPECT_TRUE(search_reading_replaces(sources, w, stored, "ni'hao", -2.0, 1));
+  EXPECT_FALSE(search_reading_replaces(sources, w, stored, "ni'hao", -2.0, 0));
+  EXPECT_FALSE(search_reading_replaces(sources, w, stored, "ni'hao", -2.5, 1));
+  EXPECT_TRUE(search_reading_replaces(sources, w, stored, "ni'hao", -1.5, 0));
+  stored.flags.kind2 = 1;
+  EXPECT_FALSE(search_reading_replaces(sources, w, stored, "ni'hang", -2.5, 1));
   // A re-emitted tail of the same spelling with an equal score leaves the arc alone.
   RowArcMap map;
   ASSERT_TRUE(emit("ni'ha", 3, map));

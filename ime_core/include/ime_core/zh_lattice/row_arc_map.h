@@ -91,4 +91,9 @@ enum class ArcMerge : std::uint8_t { keep, replace, tie };
 ArcMerge compare_arc_reading(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
                              std::string_view text, double score);
 
+// The row search's rule: a better reading replaces the stored arc, and on a tie a path through
+// a cross head (kind2) replaces one without.
+bool search_reading_replaces(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
+                             std::string_view text, double score, std::uint8_t kind2);
+
 }  // namespace tavn
