@@ -119,6 +119,7 @@ class LatticeCall {
   std::unordered_map<std::string, SyllableSet> text_sets_;
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
   std::vector<std::uint32_t> words_;  // reused per edge
+  std::string text_buffer_;           // reused per edge
 };
 
 Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial) {
@@ -281,12 +282,16 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     if (s.flags.nonplain && cross) continue;
 
     const std::string& spelling = inventory_.syllables[e.syllable];
-    std::string next_text;
-    next_text.reserve(t.size() + 1 + spelling.size());
-    next_text.append(t);
+    // The path's text is built in a reused buffer and shared only once an arc or a child needs it.
+    std::string& next_text = text_buffer_;
+    next_text.assign(t);
     if (!t.empty()) next_text += '\'';
     next_text.append(spelling);
-    const SharedText text = std::make_shared<const std::string>(std::move(next_text));
+    SharedText text;
+    auto shared_text = [&] {
+      if (!text) text = std::make_shared<const std::string>(next_text);
+      return text;
+    };
 
     SyllableEnds ends = s.ends;
     ends[s.depth] = e.end;
@@ -338,8 +343,8 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
       }
     }
     const auto spellings = sources_.readings.spellings();
-    for (std::size_t i = sources_.readings.spelling_lower_bound(*text);
-         i < spellings.size() && spellings[i].first == *text; ++i) {
+    for (std::size_t i = sources_.readings.spelling_lower_bound(next_text);
+         i < spellings.size() && spellings[i].first == next_text; ++i) {
       words_.push_back(reading_word_id(spellings[i].second));
     }
 
@@ -349,10 +354,10 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
       for (std::uint32_t w : words_) {
         ArcDraft& arc = RowArcMap::arc(span, w, flags.cls);
-        if (!search_reading_replaces(sources_, w, arc, *text, score, flags.kind2)) continue;
+        if (!search_reading_replaces(sources_, w, arc, next_text, score, flags.kind2)) continue;
         arc.ends = ends;
         arc.segments = segments;
-        arc.text = text;
+        arc.text = shared_text();
         arc.score = score;
         arc.flags = flags;
         arc.exact = score == 0.0 ? 1 : 0;
@@ -360,7 +365,12 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     }
 
     if (e.end >= width_) continue;
-    const bool continued = sources_.readings.has_words() && sources_.readings.continues(*text + '\'');
+    bool continued = false;
+    if (sources_.readings.has_words()) {
+      next_text += '\'';
+      continued = sources_.readings.continues(next_text);
+      next_text.pop_back();
+    }
     if (lo >= hi && !continued) continue;
     double priority = score;
     if (!continued) {
@@ -369,7 +379,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
       priority = score + *estimate;
     }
     SearchState child;
-    child.text = text;
+    child.text = shared_text();
     child.on_index = on_index;
     child.node = node;
     child.segments = segments ? std::move(segments) : extend_segments(s.segments, parse_.segments.share(e.segment));
