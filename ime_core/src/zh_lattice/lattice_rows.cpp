@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ime_core/format/lexicon_access.h"
+#include "ime_core/base/text_map.h"
 #include "ime_core/lexical_prefix_index/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_lattice/key_position.h"
@@ -116,7 +116,7 @@ class LatticeCall {
   RowArcMap plain_;
   RowArcMap irregular_;
   std::unordered_map<std::uint32_t, SyllableSet> node_sets_;
-  std::unordered_map<std::string, SyllableSet> text_sets_;
+  TextMap<SyllableSet> text_sets_;
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
   std::vector<std::uint32_t> words_;  // reused per edge
   std::string text_buffer_;           // reused per edge
@@ -210,7 +210,7 @@ const SyllableSet& LatticeCall::node_syllables(std::uint32_t node) {
 }
 
 const SyllableSet& LatticeCall::text_syllables(std::string_view text) {
-  auto found = text_sets_.find(std::string(text));
+  auto found = text_sets_.find(text);
   if (found != text_sets_.end()) return found->second;
   SyllableSet set;
   std::string prefix(text);
