@@ -6,6 +6,7 @@
 #include <map>
 
 #include "lattice_fixture.h"
+#include "test_support/temp_dir.h"
 
 namespace tavn {
 namespace {
@@ -146,6 +147,33 @@ TEST_F(RowRankingTest, CandidatesCarryPriorFrequencyAndMerit) {
   auto end = next_row_candidate(walk);
   ASSERT_TRUE(end);
   EXPECT_FALSE(end->has_value());
+}
+
+TEST_F(RowRankingTest, ADamagedWordOffsetIsReportedNotRead) {
+  testdata::ImlxTables tables;
+  tables.version = 3;
+  tables.language = "zh";
+  for (int i = 0; i < 14; ++i) {
+    tables.words.push_back("k" + std::to_string(10 + i));
+    tables.counts.push_back(i == 12 ? 1 : 1000);  // word 12 ranks last, beyond the first 12
+  }
+  tables.total_count = 10000000;
+  testdata::ImlxImage image = testdata::build_imlx(tables);
+  image.put_u32(image.at(ImlxSection::WordOffsets, 13), 0x7FFFFFFFu);  // the end of word 12
+  image.seal();
+  testdata::TempDir dir;
+  image.write_to(dir.file("zh.imlx"));
+  auto lexicon = open_imlx(dir.file("zh.imlx"), true);
+  ASSERT_TRUE(lexicon);
+  engine_ = make_engine(std::move(*lexicon));
+  handle_ = make_engine_handle(engine_);
+  RowArcMap plain, irregular;
+  for (std::uint32_t w = 0; w < 14; ++w) put(plain, 0, 2, w, 0.0);
+  LatticeSources sources(handle_);
+  std::vector<LatticeArc> row, initial;
+  auto done = finish_lattice_row(sources, plain, irregular, 0, row, initial, nullptr);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error(), "\xE8\xAF\x8D\xE5\xBA\x93\xE6\x95\xB0\xE6\x8D\xAE\xE6\x8D\x9F\xE5\x9D\x8F: word offsets 12");
 }
 
 TEST_F(RowRankingTest, CancelledWhileRanking) {
