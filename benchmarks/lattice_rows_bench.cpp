@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 #include <random>
+#include <span>
+#include <string>
 
+#include "ime_core/base/worker_scope.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 #include "ime_core/pinyin/key_parse.h"
@@ -144,6 +146,39 @@ void BM_LatticeRowsPerKeyString(benchmark::State& state) {
       static_cast<double>(s.positions) / static_cast<double>(s.parses.size());
 }
 BENCHMARK(BM_LatticeRowsPerKeyString)->Unit(benchmark::kMicrosecond)->Iterations(kKeyStrings);
+
+// The same, with the positions cut into at most four chunks: the first on this thread, the others
+// on scoped workers, joined in chunk order, as realtime decoding runs them.
+void BM_LatticeRowsFourChunks(benchmark::State& state) {
+  const Setup& s = setup();
+  std::size_t next = 0;
+  std::vector<std::uint64_t> positions;
+  for (auto _ : state) {
+    const KeyParse& parse = s.parses[next];
+    next = (next + 1) % s.parses.size();
+    positions.resize(parse.position_count());
+    std::iota(positions.begin(), positions.end(), 0u);
+    LatticeQuery query(s.handle, parse);
+    const std::size_t chunk = (positions.size() + 3) / 4;
+    std::vector<LatticeRowsTask> tasks;
+    for (std::size_t at = 0; at < positions.size(); at += chunk) {
+      tasks.push_back({&query, std::span<const std::uint64_t>(positions).subspan(at, std::min(chunk, positions.size() - at))});
+    }
+    WorkerScope<LatticeRows> scope;
+    for (std::size_t i = 1; i < tasks.size(); ++i) {
+      scope.spawn("lattice-" + std::to_string(i), [&, i] { return lattice_rows_task(tasks[i]); });
+    }
+    auto first = lattice_rows_task(tasks[0]);
+    auto others = scope.join_all();
+    if (!first || !others) {
+      state.SkipWithError("lattice rows failed");
+      return;
+    }
+    for (LatticeRows& rows : *others) first->arcs.insert(first->arcs.end(), rows.arcs.begin(), rows.arcs.end());
+    benchmark::DoNotOptimize(first);
+  }
+}
+BENCHMARK(BM_LatticeRowsFourChunks)->Unit(benchmark::kMicrosecond)->Iterations(kKeyStrings)->UseRealTime();
 
 }  // namespace
 
