@@ -35,6 +35,13 @@ class Sha256 {
   std::uint64_t blocks_ = 0;
 };
 
+// The digest of a byte string in one call.
+inline Sha256Digest sha256_bytes(ByteSpan bytes) {
+  Sha256 hasher;
+  hasher.update(bytes);
+  return hasher.finish();
+}
+
 // Two lower-case digits per byte, high nibble first, no separators.
 std::string hex_lower(ByteSpan bytes);
 

@@ -1,0 +1,32 @@
+#pragma once
+// The Chinese input assets an engine previews with: held in the set-once cell of its Chinese
+// data, derived from the engine's own lexicon the first time they are asked for, or installed
+// from a checked blob before the engine is shared.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/base/result.h"
+#include "ime_core/engine/engine.h"
+#include "ime_core/zh_input_preview/chinese_input_assets.h"
+
+namespace tavn {
+
+using SharedInputAssets = std::shared_ptr<const ChineseInputAssets>;
+
+inline constexpr std::string_view kInputAssetsNeedChineseEngine = "Chinese input assets require a Chinese engine";
+inline constexpr std::string_view kInputAssetsInstalledOnce = "Chinese input assets already installed";
+
+// The installed assets, derived and installed first when the cell is empty. When several threads
+// derive at once, the first store wins and every caller gets the stored value.
+Result<SharedInputAssets> install_chinese_input_assets(const Engine& engine, const CancelFlag* cancel = nullptr);
+
+// Releases the assets and gives the text of a cell found set while it was being filled.
+std::string input_assets_installed_once(SharedInputAssets assets);
+
+// Installs checked assets into an engine that is not yet shared: the engine takes the assets'
+// inventory, and the cell drops what it held and takes the new assets.
+Result<void> replace_chinese_input_assets(const std::shared_ptr<Engine>& engine, SharedInputAssets assets);
+
+}  // namespace tavn
