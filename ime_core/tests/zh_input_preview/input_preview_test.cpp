@@ -69,6 +69,12 @@ TEST(InputPreview, JsonOfWholeReadings) {
        R"({"keys":"nhiao","spans":[{"start":0,"end":5,"kind":"corrected","text":"nhiao"}]})"},
       {flat_assets(), "zhnog", {.correction = true},
        R"({"keys":"zhnog","spans":[{"start":0,"end":5,"kind":"corrected","text":"zhnog"}]})"},
+      // Without correction the swapped keys of zhnog read as abbreviations and an unfinished g.
+      {flat_assets(), "zhnog", {},
+       R"({"keys":"zhnog","spans":[{"start":0,"end":2,"kind":"abbreviated","text":"zh"},)"
+       R"({"start":2,"end":3,"kind":"abbreviated","text":"n"},{"start":3,"end":4,"kind":"syllable","text":"o"},)"
+       R"({"start":4,"end":5,"kind":"open","text":"g"}]})"},
+      {flat_assets(), "zho", {}, R"({"keys":"zho","spans":[{"start":0,"end":3,"kind":"open","text":"zho"}]})"},
       {flat_assets(), "''", {}, R"({"keys":"''","spans":[{"start":0,"end":2,"kind":"separator","text":"''"}]})"},
       // Not a key string: shown raw, with the JSON escapes of quote, backslash and control characters.
       {flat_assets(), "a\"b\\c\td\x01", {},
@@ -145,14 +151,6 @@ TEST(InputPreview, EqualReadingsKeepTheFirstEdge) {
   zhong_first.syllable_prior[syllable_id(zhong_first, "zhong")] = -1.0;
   EXPECT_EQ(spans_of(xiong_first, "94664", {.layout = 1}).at(0).text, "xiong");
   EXPECT_EQ(spans_of(zhong_first, "94664", {.layout = 1}).at(0).text, "zhong");
-}
-
-TEST(InputPreview, TypoCorrectionFollowsTheRequest) {
-  // Without correction the swapped keys of zhnog are read as abbreviations and an open tail.
-  for (const PreviewSpan& span : spans_of(flat_assets(), "zhnog", {.correction = false})) {
-    EXPECT_NE(span.kind, K::corrected) << span.text;
-  }
-  EXPECT_EQ(spans_of(flat_assets(), "zhnog", {.correction = true}).at(0).kind, K::corrected);
 }
 
 TEST(InputPreview, RequestErrorsAndCancellation) {
