@@ -153,6 +153,22 @@ TEST(InputPreview, EqualReadingsKeepTheFirstEdge) {
   EXPECT_EQ(spans_of(zhong_first, "94664", {.layout = 1}).at(0).text, "zhong");
 }
 
+TEST(InputPreview, ACrossCostsOneTransposition) {
+  // nhiao: ni and hao crossed (head -4.5, tail nothing) against n abbreviating ni (-3.5), hia a
+  // typo of hai (-4.5) and o. Only these syllables are likely; o's prior decides.
+  auto assets_with_o = [](double o_prior) {
+    ChineseInputAssets assets = testdata::flat_input_assets(-50.0, -100.0, 1);
+    for (std::string_view s : {"ni", "hao", "hai"}) assets.syllable_prior[syllable_id(assets, s)] = -1.0;
+    assets.syllable_prior[syllable_id(assets, "o")] = o_prior;
+    return assets;
+  };
+  // Crossed: -1 - 4.5 - 1 = -6.5; the other reading: -1 - 3.5 - 1 - 4.5 + o = -10 + o.
+  EXPECT_EQ(spans_of(assets_with_o(3.4), "nhiao", {.correction = true}),
+            (std::vector<PreviewSpan>{{"nhiao", 0, 5, K::corrected}}));
+  EXPECT_EQ(spans_of(assets_with_o(3.6), "nhiao", {.correction = true}),
+            (std::vector<PreviewSpan>{{"n", 0, 1, K::abbreviated}, {"hia", 1, 4, K::corrected}, {"o", 4, 5, K::syllable}}));
+}
+
 TEST(InputPreview, RequestErrorsAndCancellation) {
   EXPECT_EQ(preview_chinese_input(flat_assets(), "", {.layout = 3}, nullptr).error(), "unknown Chinese input layout");
   EXPECT_EQ(preview_chinese_input(flat_assets(), "nihao", {.layout = 3}, nullptr).error(),
