@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -47,6 +48,14 @@ bool is_blank(std::string_view line) {
     line.remove_prefix(n);
   }
   return true;
+}
+
+// The key of the row at offset: up to its first TAB or LF. Keys are short, so a byte loop beats
+// two library scans of the whole line.
+std::string_view row_key(std::string_view text, std::size_t offset) {
+  std::size_t end = offset;
+  while (end < text.size() && text[end] != '\t' && text[end] != '\n') ++end;
+  return text.substr(offset, end - offset);
 }
 
 bool same_transformed(std::string_view a, std::string_view b, const KeyTransform& transform) {
@@ -105,6 +114,7 @@ std::uint32_t inline_rank(std::string_view value) {
 
 InlineTable build_inline_table(std::string_view text, const KeyTransform& transform) {
   std::vector<std::uint32_t> rows;
+  rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -118,16 +128,16 @@ InlineTable build_inline_table(std::string_view text, const KeyTransform& transf
   InlineTable table{text, std::vector<std::uint32_t>(std::bit_ceil(wanted), 0), &transform};
   const std::size_t mask = table.slot_count() - 1;
   for (const std::uint32_t offset : rows) {
-    const InlineRow row = inline_table_line(text, offset);
-    for (std::size_t slot = hash_transformed(row.key, transform) & mask;; slot = (slot + 1) & mask) {
+    const std::string_view key = row_key(text, offset);
+    for (std::size_t slot = hash_transformed(key, transform) & mask;; slot = (slot + 1) & mask) {
       std::uint32_t& stored = table.slots[slot];
       if (stored == 0) {
         stored = offset + 1;
         break;
       }
-      const InlineRow held = inline_table_line(text, stored - 1);
-      if (same_transformed(held.key, row.key, transform)) {
-        if (inline_rank(row.value) < inline_rank(held.value)) stored = offset + 1;
+      if (same_transformed(row_key(text, stored - 1), key, transform)) {
+        const std::uint32_t held_rank = inline_rank(inline_table_line(text, stored - 1).value);
+        if (inline_rank(inline_table_line(text, offset).value) < held_rank) stored = offset + 1;
         break;
       }
     }

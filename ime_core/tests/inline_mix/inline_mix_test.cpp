@@ -110,7 +110,7 @@ TEST(SpellingIsPinyin, ReadsOnlyPlainSyllables) {
       {"zhongg", kLetters, PinyinSpelling::prefix},
       {"hello", kLetters, PinyinSpelling::not_pinyin},
       {"api", kLetters, PinyinSpelling::complete},  // a pi
-      {"zg", kLetters, PinyinSpelling::not_pinyin},  // only abbreviations
+      {"zg", kLetters, PinyinSpelling::not_pinyin},  // no syllable, no syllable beginning
       {"z'g'", kLetters, PinyinSpelling::not_pinyin},  // apostrophes make each letter an abbreviation
       {"hello!", kLetters, PinyinSpelling::not_pinyin},
       {"", kLetters, PinyinSpelling::not_pinyin},
