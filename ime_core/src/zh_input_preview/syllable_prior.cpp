@@ -27,13 +27,36 @@ void append_reading_text(const SyllableInventory& inventory, std::span<const Syl
 
 std::unexpected<std::string> cancelled() { return fail("cancelled"); }
 
+// A word met under a path, with the exponential of that reading's weight.
+struct Visit {
+  std::uint32_t word = 0;
+  double weight = 0.0;
+};
+
+// Consecutive visits under one path, the path kept in a shared buffer.
+struct VisitGroup {
+  std::uint32_t path_start = 0;
+  std::uint32_t path_length = 0;
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+
+bool same_path(const VisitGroup& group, const std::vector<SyllableId>& paths, std::span<const SyllableId> path) {
+  return group.path_length == path.size() &&
+         std::equal(path.begin(), path.end(), paths.begin() + group.path_start);
+}
+
 // Visits every (word, reading path) the prefix index holds, in the fixed walk order, with the
 // exponential of the reading's weight. Both passes of the derivation walk identically, so the
 // sums they make are added in the same order on every run.
 template <class Visit>
 Result<void> walk_word_readings(const Engine& engine, const CancelFlag* cancel, Visit&& visit) {
   const SyllableInventory& inventory = *engine.chinese->inventory;
-  const auto& readings = engine.chinese->readings.by_word;
+  // Word id -> its reading weights, as an array: the walk asks for every word it meets.
+  std::vector<const TextMap<double>*> readings(engine.lexicon.word_count, nullptr);
+  for (const auto& [word, row] : engine.chinese->readings.by_word) {
+    if (word < readings.size()) readings[word] = &row;
+  }
   std::vector<WalkEntry> stack;
   stack.push_back({{0}, {}});
   std::string text;
@@ -54,12 +77,12 @@ Result<void> walk_word_readings(const Engine& engine, const CancelFlag* cancel, 
       for (std::uint32_t word : *words) {
         if (is_cancelled(cancel)) return cancelled();
         double weight = 0.0;
-        if (auto row = readings.find(word); row != readings.end()) {
+        if (const TextMap<double>* row = readings[word]) {
           if (!text_ready) {
             append_reading_text(inventory, path, text);
             text_ready = true;
           }
-          if (auto value = row->second.find(text); value != row->second.end()) weight = value->second;
+          if (auto value = row->find(text); value != row->end()) weight = value->second;
         }
         if (auto done = visit(word, std::exp(weight), std::span<const SyllableId>(path)); !done) return done;
       }
@@ -81,6 +104,11 @@ std::optional<std::vector<PositionChildGroup>> expand_prefix_positions(const Eng
   // (syllable, position reached): sorted and made distinct, this is the ordered map of ordered
   // sets, and a position given twice adds nothing the second time.
   std::vector<std::pair<SyllableId, std::uint32_t>> reached;
+  std::size_t slots = 0;
+  for (std::uint32_t position : positions) {
+    if (std::size_t{position} + 1 < node_count) slots += index.node_at(position + 1).first_child - index.node_at(position).first_child;
+  }
+  reached.reserve(slots);
   for (std::uint32_t position : positions) {
     if (is_cancelled(cancel)) return std::nullopt;
     if (std::size_t{position} + 1 >= node_count) continue;
@@ -99,6 +127,7 @@ std::optional<std::vector<PositionChildGroup>> expand_prefix_positions(const Eng
   reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
 
   std::vector<PositionChildGroup> groups;
+  groups.reserve(reached.size());
   for (const auto& [syllable, position] : reached) {
     if (groups.empty() || groups.back().syllable != syllable) groups.push_back({{}, {}, syllable});
     PositionChildGroup& group = groups.back();
@@ -115,6 +144,9 @@ std::optional<std::vector<std::uint32_t>> collect_position_words(const Engine& e
   const TranslitKeyList& keys = engine.translit_keys;
   const std::uint64_t word_count = engine.lexicon.word_count;
   std::vector<std::uint32_t> words;
+  std::size_t entries = 0;
+  for (const PositionWordRange& range : ranges) entries += range.end - std::min(range.first, range.end);
+  words.reserve(entries);
   for (const PositionWordRange& range : ranges) {
     if (is_cancelled(cancel)) return std::nullopt;
     const std::size_t end = std::min<std::size_t>(range.end, keys.size());
@@ -145,23 +177,37 @@ Result<std::vector<double>> derive_syllable_prior(const Engine& engine, const Ca
   if (!engine.translit_keys.prefix_index().present()) return fail(std::string(kMissingTranslitIndex));
   const std::size_t syllable_count = engine.chinese->inventory->syllables.size();
 
+  // The first pass walks the index and records its visits; the second replays them in the same
+  // order, which is what a second identical walk would visit, without walking again.
   std::vector<double> word_norm(engine.lexicon.word_count, 0.0);
-  auto normed = walk_word_readings(engine, cancel, [&](std::uint32_t word, double weight, std::span<const SyllableId>) {
+  std::vector<Visit> visits;
+  std::vector<VisitGroup> groups;
+  std::vector<SyllableId> paths;
+  auto walked = walk_word_readings(engine, cancel, [&](std::uint32_t word, double weight, std::span<const SyllableId> path) {
     word_norm[word] += weight;
+    if (groups.empty() || groups.back().end != visits.size() || !same_path(groups.back(), paths, path)) {
+      groups.push_back({static_cast<std::uint32_t>(paths.size()), static_cast<std::uint32_t>(path.size()), visits.size(),
+                        visits.size()});
+      paths.insert(paths.end(), path.begin(), path.end());
+    }
+    visits.push_back({word, weight});
+    ++groups.back().end;
     return Result<void>{};
   });
-  if (!normed) return std::unexpected(std::move(normed.error()));
+  if (!walked) return std::unexpected(std::move(walked.error()));
 
   std::vector<double> mass(syllable_count, 0.0);
-  auto massed = walk_word_readings(engine, cancel,
-                                   [&](std::uint32_t word, double weight, std::span<const SyllableId> path) -> Result<void> {
-                                     auto count = word_value_at(engine.lexicon, word);
-                                     if (!count) return fail(describe_lexicon_damage(count.error()));
-                                     const double share = weight * static_cast<double>(*count) / word_norm[word];
-                                     for (SyllableId s : path) mass[s] += share;
-                                     return {};
-                                   });
-  if (!massed) return std::unexpected(std::move(massed.error()));
+  for (const VisitGroup& group : groups) {
+    const std::span<const SyllableId> path(paths.data() + group.path_start, group.path_length);
+    for (std::size_t v = group.first; v < group.end; ++v) {
+      if (is_cancelled(cancel)) return cancelled();
+      const Visit visit = visits[v];
+      auto count = word_value_at(engine.lexicon, visit.word);
+      if (!count) return fail(describe_lexicon_damage(count.error()));
+      const double share = visit.weight * static_cast<double>(*count) / word_norm[visit.word];
+      for (SyllableId s : path) mass[s] += share;
+    }
+  }
 
   double total = 0.0;
   for (double m : mass) total += m;
