@@ -153,6 +153,19 @@ TEST(InputPreview, EqualReadingsKeepTheFirstEdge) {
   EXPECT_EQ(spans_of(zhong_first, "94664", {.layout = 1}).at(0).text, "zhong");
 }
 
+TEST(InputPreview, AFuzzyReadingPaysItsPenalty) {
+  // With z/zh fuzzy, zong also reads as zhong (a corrected span) at zhong's prior - 1.05.
+  auto assets_with_zhong = [](double zhong_prior) {
+    ChineseInputAssets assets = testdata::flat_input_assets(kPrior, -100.0, 1);
+    assets.syllable_prior[syllable_id(assets, "zhong")] = zhong_prior;
+    return assets;
+  };
+  const PreviewRequest fuzzy{.fuzzy_mask = fuzzy_bits::z_zh};
+  EXPECT_EQ(spans_of(assets_with_zhong(-3.9), "zong", fuzzy), (std::vector<PreviewSpan>{{"zong", 0, 4, K::corrected}}));
+  EXPECT_EQ(spans_of(assets_with_zhong(-4.0), "zong", fuzzy), (std::vector<PreviewSpan>{{"zong", 0, 4, K::syllable}}));
+  EXPECT_EQ(spans_of(assets_with_zhong(-1.0), "zong"), (std::vector<PreviewSpan>{{"zong", 0, 4, K::syllable}}));
+}
+
 TEST(InputPreview, ACrossCostsOneTransposition) {
   // nhiao: ni and hao crossed (head -4.5, tail nothing) against n abbreviating ni (-3.5), hia a
   // typo of hai (-4.5) and o. Only these syllables are likely; o's prior decides.
