@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ime_core/sha256/syllable_fingerprints.h"
+#include "ime_core/zh_input_preview/syllable_prior.h"
 
 namespace tavn::testdata {
 namespace {
@@ -51,6 +52,15 @@ std::string write_input_asset_blob(const InputAssetFields& fields) {
   put_bytes(out, field::kPayloadDigest, digest);
   if (fields.length) out.resize(*fields.length, '\0');
   return out;
+}
+
+Result<std::string> derive_input_asset_blob(const Engine& engine) {
+  if (!engine.chinese || !engine.chinese->inventory) return fail(std::string(kChineseEngineRequired));
+  if (!engine.chinese->source_identity) return fail("the lexicon has no source identity to bind the assets to");
+  auto prior = derive_syllable_prior(engine, nullptr);
+  if (!prior) return std::unexpected(std::move(prior.error()));
+  return write_input_asset_blob(
+      input_asset_fields(*engine.chinese->inventory, *engine.chinese->source_identity, std::move(*prior)));
 }
 
 }  // namespace tavn::testdata

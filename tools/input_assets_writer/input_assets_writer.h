@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/base/result.h"
+#include "ime_core/engine/engine.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/sha256/sha256.h"
 #include "ime_core/zh_input_assets/input_asset_blob.h"
@@ -33,5 +35,10 @@ InputAssetFields input_asset_fields(const SyllableInventory& inventory, const In
                                     std::vector<double> prior);
 
 std::string write_input_asset_blob(const InputAssetFields& fields);
+
+// The blob of a loaded zh engine: its derived syllable prior, bound to its lexicon's source
+// identity. Fails without Chinese data or without a source identity, or with the derivation's
+// error.
+Result<std::string> derive_input_asset_blob(const Engine& engine);
 
 }  // namespace tavn::testdata

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "../zh_lattice/lattice_fixture.h"
+#include "ime_core/zh_input_assets/input_asset_blob.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
+#include "input_assets_writer/input_assets_writer.h"
 
 namespace tavn {
 namespace {
@@ -96,6 +98,21 @@ TEST_F(InputAssetsInstallTest, CheckedAssetsReplaceDerivedOnesBeforeSharing) {
   EXPECT_EQ(replace_chinese_input_assets(other_language_engine(), checked).error(),
             "Chinese input assets require a Chinese engine");
   EXPECT_EQ(input_assets_installed_once(checked), "Chinese input assets already installed");
+}
+
+TEST_F(InputAssetsInstallTest, ABlobWrittenForTheEngineChecksAndMatchesTheDerivation) {
+  auto blob = testdata::derive_input_asset_blob(*engine_);
+  ASSERT_TRUE(blob) << blob.error();
+  auto checked = check_chinese_input_asset(as_bytes(*blob), kIdentity, engine_->chinese->inventory);
+  ASSERT_TRUE(checked) << checked.error();
+  auto derived = install_chinese_input_assets(*engine_);
+  ASSERT_TRUE(derived);
+  EXPECT_EQ(checked->syllable_prior, (*derived)->syllable_prior);
+  EXPECT_EQ(checked->open_spelling_scores, (*derived)->open_spelling_scores);
+  EXPECT_EQ(checked->parent, (*derived)->parent);
+
+  engine_->chinese->source_identity.reset();
+  EXPECT_FALSE(testdata::derive_input_asset_blob(*engine_));
 }
 
 }  // namespace
