@@ -46,11 +46,11 @@ bool same_path(const VisitGroup& group, const std::vector<SyllableId>& paths, st
          std::equal(path.begin(), path.end(), paths.begin() + group.path_start);
 }
 
-// Visits every (word, reading path) the prefix index holds, in the fixed walk order, with the
-// exponential of the reading's weight. Both passes of the derivation walk identically, so the
-// sums they make are added in the same order on every run.
-template <class Visit>
-Result<void> walk_word_readings(const Engine& engine, const CancelFlag* cancel, Visit&& visit) {
+// Visits every (word, reading path) the prefix index holds, in the fixed walk order (last pushed
+// positions first, syllables ascending, words ascending), with the exponential of the reading's
+// weight. The order fixes the order of the sums, so a derivation gives the same bits every time.
+template <class OnVisit>
+Result<void> walk_word_readings(const Engine& engine, const CancelFlag* cancel, OnVisit&& visit) {
   const SyllableInventory& inventory = *engine.chinese->inventory;
   // Word id -> its reading weights, as an array: the walk asks for every word it meets.
   std::vector<const TextMap<double>*> readings(engine.lexicon.word_count, nullptr);
