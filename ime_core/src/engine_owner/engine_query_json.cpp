@@ -4,34 +4,13 @@
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/word_suggestion.h"
+#include "ime_core/user_model/model_writer.h"
 
 namespace tavn {
 
 namespace {
 
 constexpr std::string_view kContextSeparator = "\x1F";
-
-// The call surface's own string literal: the quote and the backslash escaped, line feed,
-// carriage return and tab as their short escapes, other control characters as \u00xx.
-void append_json_string(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (char c : text) {
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out.push_back('"');
-}
 
 }  // namespace
 
@@ -60,7 +39,7 @@ std::string scored_texts_json(std::span<const ScoredText> list) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out.push_back(',');
     out.append("{\"w\":");
-    append_json_string(out, list[i].text);
+    append_json_string_literal(out, list[i].text);
     fmt::format_to(std::back_inserter(out), ",\"s\":{:.12f}}}", list[i].score);
   }
   out.push_back(']');
