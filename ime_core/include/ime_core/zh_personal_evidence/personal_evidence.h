@@ -1,0 +1,43 @@
+#pragma once
+// The user's counts as evidence rows that realtime decoding mixes into every static word
+// probability. Built once, then shared read-only by reference count.
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ime_core/base/text_map.h"
+#include "ime_core/engine/posterior_evidence_row.h"
+
+namespace tavn {
+
+enum class PersonalEvidenceKind : std::uint8_t {
+  General = 0,           // no context word
+  LeftContext = 1,       // the query's left context, which carries a context text
+  EmptyLeftContext = 2,  // a left context without a context text: no counts
+  LastWord = 3,          // the evidence of a context's last word
+};
+
+// The part of the evidence that a word's static weight is read from.
+struct PersonalCountTable {
+  TextMap<double> counts;  // only counts above zero
+  TextSet excluded;
+};
+
+struct PersonalEvidence {
+  PersonalEvidenceKind kind = PersonalEvidenceKind::General;
+  std::optional<std::string> context_text;
+  std::shared_ptr<const PersonalCountTable> table;  // never null
+  mpz_class exact_mass;  // the sum of the counts in units of 2^-1074
+  double mass = 0.0;     // exact_mass rounded once
+  PosteriorEvidenceRow row;
+
+  // Only such evidence changes a probability in a context.
+  bool applies_in_context() const { return kind != PersonalEvidenceKind::General && mass > 0.0; }
+};
+
+using PersonalEvidenceRef = std::shared_ptr<const PersonalEvidence>;
+
+}  // namespace tavn
