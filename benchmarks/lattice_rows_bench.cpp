@@ -16,6 +16,7 @@
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_lattice/lattice_rows.h"
+#include "engine_fixture/synthetic_zh.h"
 #include "imlx_writer/imlx_writer.h"
 #include "test_support/lexicon_fixture.h"
 
@@ -32,32 +33,9 @@ struct Setup {
   std::size_t positions = 0;
 };
 
-// Common syllables come up far more often than rare ones, as in real text.
-SyllableId skewed_syllable(std::mt19937& random, std::size_t count) {
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double x = u(random);
-  return static_cast<SyllableId>(std::min<std::size_t>(count - 1, static_cast<std::size_t>(count * x * x)));
-}
-
-// Syllable counts as in a Chinese lexicon: few single characters, mostly two-character words.
-int syllable_count(std::mt19937& random) {
-  const std::uint32_t r = random() % 100;
-  return r < 4 ? 1 : r < 64 ? 2 : r < 89 ? 3 : 4;
-}
-
-// A text of n CJK characters, distinct for distinct serials of one length.
-std::string word_text(int n, std::size_t serial) {
-  constexpr std::size_t kCharacters = 20992;  // U+4E00..U+9FFF
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    const char32_t c = 0x4E00 + static_cast<char32_t>(serial % kCharacters);
-    serial /= kCharacters;
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
-}
+using testdata::cjk_word_text;
+using testdata::skewed_syllable;
+using testdata::syllable_count;
 
 Setup make_setup() {
   const SyllableInventory inventory = build_syllable_inventory();
@@ -72,7 +50,7 @@ Setup make_setup() {
       if (!spelling.empty()) spelling += '\'';
       spelling += inventory.syllables[skewed_syllable(random, inventory.syllables.size())];
     }
-    words.emplace_back(word_text(n, serials[n]++), std::move(spelling));
+    words.emplace_back(cjk_word_text(n, serials[n]++), std::move(spelling));
   }
   std::sort(words.begin(), words.end());
   testdata::ImlxTables tables;

@@ -12,6 +12,7 @@
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_input_assets/input_asset_blob.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
+#include "engine_fixture/synthetic_zh.h"
 #include "imlx_writer/imlx_writer.h"
 #include "input_assets_writer/input_assets_writer.h"
 #include "test_support/lexicon_fixture.h"
@@ -22,32 +23,9 @@ using namespace tavn;
 
 constexpr std::size_t kWords = 500000;
 
-// Common syllables come up far more often than rare ones, as in real text.
-SyllableId skewed_syllable(std::mt19937& random, std::size_t count) {
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double x = u(random);
-  return static_cast<SyllableId>(std::min<std::size_t>(count - 1, static_cast<std::size_t>(count * x * x)));
-}
-
-// Few single characters, mostly two-character words.
-int syllable_count(std::mt19937& random) {
-  const std::uint32_t r = random() % 100;
-  return r < 4 ? 1 : r < 64 ? 2 : r < 89 ? 3 : 4;
-}
-
-// A text of n CJK characters, distinct for distinct serials of one length.
-std::string word_text(int n, std::size_t serial) {
-  constexpr std::size_t kCharacters = 20992;  // U+4E00..U+9FFF
-  std::string text;
-  for (int i = 0; i < n; ++i) {
-    const char32_t c = 0x4E00 + static_cast<char32_t>(serial % kCharacters);
-    serial /= kCharacters;
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return text;
-}
+using testdata::cjk_word_text;
+using testdata::skewed_syllable;
+using testdata::syllable_count;
 
 std::string random_reading(std::mt19937& random, const SyllableInventory& inventory, int n) {
   std::string reading;
@@ -70,7 +48,7 @@ std::shared_ptr<Engine> make_engine() {
   while (words.size() < kWords) {
     const int n = syllable_count(random);
     if (n == 1 && serials[1] == 20992) continue;
-    Word word{word_text(n, serials[n]++), {random_reading(random, inventory, n)}};
+    Word word{cjk_word_text(n, serials[n]++), {random_reading(random, inventory, n)}};
     if (random() % 10 == 0) word.readings.push_back(random_reading(random, inventory, n));
     words.push_back(std::move(word));
   }
