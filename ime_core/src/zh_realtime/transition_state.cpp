@@ -1,0 +1,20 @@
+#include "ime_core/zh_realtime/transition_state.h"
+
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/user_model/user_model.h"
+
+namespace tavn {
+
+const ChoiceModel& TransitionQueryContext::choice() const {
+  static const ChoiceModel empty;
+  if (user_model != nullptr) return user_model->choice;
+  return layer != nullptr ? layer->choice : empty;
+}
+
+const UserWordTable& TransitionQueryContext::user_words() const {
+  static const UserWordTable empty;
+  if (user_model != nullptr) return user_model->user_words;
+  return layer != nullptr ? layer->user_words : empty;
+}
+
+}  // namespace tavn
