@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_lattice/lattice_arc.h"
 
 namespace tavn {
 
@@ -24,9 +25,9 @@ struct PersonalEvidence;
 struct SuccessorTable;
 
 // "<s>" as a word id; it sorts after every other id.
-inline constexpr std::uint32_t kSentenceStartWord = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kSentenceStartWord = kSentenceStartWordId;
 // Ids with this bit set name entries of the user layer's word table.
-inline constexpr std::uint32_t kUserWordBit = 0x80000000u;
+inline constexpr std::uint32_t kUserWordBit = kReadingWordBit;
 
 inline bool is_user_word(std::uint32_t word) { return (word & kUserWordBit) != 0 && word != kSentenceStartWord; }
 
