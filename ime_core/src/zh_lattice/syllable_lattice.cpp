@@ -1,0 +1,138 @@
+#include "ime_core/zh_lattice/syllable_lattice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string_view>
+
+#include "ime_core/ordered_chunks/ordered_chunks.h"
+#include "ime_core/zh_lattice/lattice_rows.h"
+
+namespace tavn {
+
+namespace {
+
+std::string_view reading_of(const LatticeRow& row) { return row.text ? std::string_view(*row.text) : std::string_view(); }
+
+bool is_separator_position(const KeyParse& parse, std::size_t position) {
+  const auto separators = parse.separator_positions();
+  return std::binary_search(separators.begin(), separators.end(), position);
+}
+
+}  // namespace
+
+std::strong_ordering row_order(const LatticeRow& a, const LatticeRow& b) {
+  if (auto c = a.start <=> b.start; c != 0) return c;
+  if (auto c = a.end <=> b.end; c != 0) return c;
+  if (auto c = a.word <=> b.word; c != 0) return c;
+  if (auto c = reading_of(a).compare(reading_of(b)); c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (auto c = std::strong_order(a.score, b.score); c != 0) return c;
+  if (auto c = row_mode(a) <=> row_mode(b); c != 0) return c;
+  if (auto c = packed_row_flags(a) <=> packed_row_flags(b); c != 0) return c;
+  if (auto c = (a.exact != 0) <=> (b.exact != 0); c != 0) return c;
+  if (auto c = row_narrow(a) <=> row_narrow(b); c != 0) return c;
+  return a.ends <=> b.ends;
+}
+
+PruneOutcome prune_to_complete_paths(KeyParse& parse, const CancelFlag* cancel) {
+  const std::size_t positions = parse.position_count();
+  std::vector<std::uint8_t> forward(positions + 1, 0);
+  std::vector<std::uint8_t> backward(positions + 1, 0);
+  forward[0] = 1;
+  backward[positions] = 1;
+  // An edge past the position count reaches nothing.
+  const auto inside = [&](const SyllableEdge& e) { return e.start <= positions && e.end <= positions; };
+  for (const SyllableEdge& edge : parse.edges) {
+    if (is_cancelled(cancel)) return PruneOutcome::cancelled;
+    if (edge.plain() && inside(edge) && forward[edge.start]) forward[edge.end] = 1;
+  }
+  if (!forward[positions]) return PruneOutcome::no_complete_path;
+  for (auto edge = parse.edges.rbegin(); edge != parse.edges.rend(); ++edge) {
+    if (is_cancelled(cancel)) return PruneOutcome::cancelled;
+    if (edge->plain() && inside(*edge) && backward[edge->end]) backward[edge->start] = 1;
+  }
+  std::erase_if(parse.edges, [&](const SyllableEdge& e) {
+    return !(e.plain() && inside(e) && forward[e.start] && backward[e.end]);
+  });
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < parse.node_edges.size(); ++i) {
+    if (is_cancelled(cancel)) return PruneOutcome::cancelled;
+    while (next < parse.edges.size() && parse.edges[next].start < i) ++next;
+    const std::size_t first = next;
+    while (next < parse.edges.size() && parse.edges[next].start == i) ++next;
+    parse.node_edges[i] = EdgeRange{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(next)};
+  }
+  parse.open_tail.reset();
+  return PruneOutcome::pruned;
+}
+
+Result<std::vector<std::uint64_t>> lattice_start_positions(const KeyParse& parse, const CancelFlag* cancel) {
+  const std::size_t positions = parse.position_count();
+  std::vector<std::uint64_t> starts;
+  if (positions == 0) return starts;
+  starts.push_back(0);
+  for (const SyllableEdge& edge : parse.edges) {
+    if (is_cancelled(cancel)) return lattice_cancel();
+    if (edge.end < positions) starts.push_back(edge.end);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
+Result<Lattice> build_lattice_parallel(const EngineHandle& engine, const KeyParse& parse, ChineseInputLayout layout,
+                                       const CancelFlag* cancel) {
+  return build_lattice_on_workers(engine, parse, layout, cancel, ordered_chunk_workers());
+}
+
+Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyParse& parse, ChineseInputLayout layout,
+                                         const CancelFlag* cancel, std::size_t workers) {
+  if (is_cancelled(cancel)) return lattice_cancel();
+  auto starts = lattice_start_positions(parse, cancel);
+  if (!starts) return fail(std::move(starts.error()));
+  Lattice lattice;
+  if (starts->empty()) return lattice;
+  const LatticeQuery query(engine, parse, cancel, static_cast<std::uint32_t>(layout));
+  const bool chunked = layout == ChineseInputLayout::digits && starts->size() >= kParallelLatticeStarts;
+  const std::span<const std::uint64_t> items(*starts);
+  auto chunks = ordered_chunks(
+      items, [&query](std::span<const std::uint64_t> chunk) { return build_lattice_rows(query, chunk); },
+      chunked ? workers : 1);
+  if (!chunks) return fail(std::move(chunks.error()));
+  std::size_t span_count = 0;
+  std::size_t first_count = 0;
+  for (const LatticeRows& chunk : *chunks) {
+    span_count += chunk.arcs.size();
+    first_count += chunk.initial_arcs.size();
+  }
+  lattice.span_rows.reserve(span_count);
+  lattice.first_word_rows.reserve(first_count);
+  for (LatticeRows& chunk : *chunks) {
+    std::move(chunk.arcs.begin(), chunk.arcs.end(), std::back_inserter(lattice.span_rows));
+    std::move(chunk.initial_arcs.begin(), chunk.initial_arcs.end(), std::back_inserter(lattice.first_word_rows));
+  }
+  // Rows equal in (start, end, word) may stay in any order: nothing downstream depends on it.
+  std::sort(lattice.span_rows.begin(), lattice.span_rows.end(), [](const LatticeRow& a, const LatticeRow& b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (a.end != b.end) return a.end < b.end;
+    return a.word < b.word;
+  });
+  return lattice;
+}
+
+AcceptedPosition longest_accepted_position(std::span<const LatticeRow> span_rows, const KeyParse& parse,
+                                           const CancelFlag* cancel) {
+  const std::size_t positions = parse.position_count();
+  std::vector<std::uint8_t> reach(positions + 1, 0);
+  reach[0] = 1;
+  std::size_t best = 0;
+  for (const LatticeRow& row : span_rows) {
+    if (is_cancelled(cancel)) return AcceptedPosition{true, 0};
+    if (row.end > positions || !reach[row.start]) continue;
+    reach[row.end] = 1;
+    if (row.end > best && !is_separator_position(parse, row.end)) best = row.end;
+  }
+  return AcceptedPosition{false, best};
+}
+
+}  // namespace tavn
