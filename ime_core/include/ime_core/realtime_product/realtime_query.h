@@ -1,0 +1,53 @@
+#pragma once
+// The entry of realtime decoding: one Chinese key string with its settings, read against the
+// engine an owner holds. This file holds the query's opening steps: the checks and early exits
+// up to the primary key parse, and the small services every later step shares.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/base/result.h"
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/pinyin/key_parse.h"
+#include "ime_core/realtime_product/realtime_product.h"
+#include "ime_core/realtime_product/realtime_query_record.h"
+
+namespace tavn {
+
+// Succeeds unless the flag is set; then "cancelled".
+Result<void> cancelled_status(const CancelFlag* cancel);
+
+// The bytes that are not UTF-8 continuation bytes.
+std::uint64_t count_utf8_chars(std::string_view bytes);
+
+// Whether the text is in the rejected-text set of the attached user model, or of the engine's own
+// model when none is attached.
+bool is_rejected_text(const EngineHandle& view, std::string_view text);
+
+// Parse mode 1 (every correction) when the owner's first two options are on, else 2 (none).
+ParseMode realtime_parse_mode(const EngineHandle& view);
+
+// The product of a key string that yields no candidates: its unsegmented preview, every list
+// empty. A preview failure is the query's failure.
+Result<RealtimeProduct> empty_realtime_product(std::string_view keys, const CancelFlag* cancel);
+
+// The key parse of keys (the full string or a prefix of it) under the query's layout and fuzzy
+// mask and the owner's parse mode: nothing when the engine has no Chinese input assets or the
+// layout cannot read the keys; "cancelled", or the parse's own text for a string too long.
+Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::string_view keys, std::uint32_t layout,
+                                               std::uint32_t fuzzy_mask, const CancelFlag* cancel);
+
+// Where the opening steps leave a query: finished early with its product, or with the primary
+// key parse that the lattice is built from.
+using RealtimeStart = std::variant<RealtimeProduct, KeyParse>;
+
+// The opening steps: cancel check, the candidate demand ("invalid request: candidate demand
+// overflow" when desired_count + 1 would overflow), the empty product for an engine without
+// Chinese input assets, for empty keys, for keys the layout cannot read and for a parse without
+// keys or separators; otherwise the primary parse.
+Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const RealtimeQuery& query,
+                                           const CancelFlag* cancel);
+
+}  // namespace tavn

@@ -1,0 +1,87 @@
+#include "ime_core/realtime_product/realtime_query.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+
+#include "ime_core/zh_input_assets/input_assets_install.h"
+
+namespace tavn {
+
+namespace {
+
+const ChoiceModel& rejecting_choice_model(const EngineHandle& view) {
+  if (view.user_model) return view.user_model->choice;
+  static const ChoiceModel kNoChoices;
+  return view.layer ? view.layer->choice : kNoChoices;
+}
+
+}  // namespace
+
+Result<void> cancelled_status(const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return fail("cancelled");
+  return {};
+}
+
+std::uint64_t count_utf8_chars(std::string_view bytes) {
+  return static_cast<std::uint64_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 || b > 0xBF;
+  }));
+}
+
+bool is_rejected_text(const EngineHandle& view, std::string_view text) {
+  return rejecting_choice_model(view).rejected_candidates.contains(text);
+}
+
+ParseMode realtime_parse_mode(const EngineHandle& view) {
+  return view.options[0] && view.options[1] ? ParseMode::all : ParseMode::off;
+}
+
+Result<RealtimeProduct> empty_realtime_product(std::string_view keys, const CancelFlag* cancel) {
+  auto preview = check_input_progress(keys, std::span<const InputSegment>(), cancel);
+  if (!preview) return fail(std::move(preview.error()));
+  RealtimeProduct product;
+  product.preview = std::move(*preview);
+  return product;
+}
+
+Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::string_view keys, std::uint32_t layout,
+                                               std::uint32_t fuzzy_mask, const CancelFlag* cancel) {
+  if (!view.engine || !view.engine->chinese) return std::optional<KeyParse>();
+  auto assets = install_chinese_input_assets(*view.engine, cancel);
+  if (!assets) return fail(std::move(assets.error()));
+  KeyParseRequest request;
+  request.layout = static_cast<ChineseInputLayout>(layout);
+  request.fuzzy_mask = fuzzy_mask;
+  request.several_keys = has_several_keys(keys);
+  request.correction = realtime_parse_mode(view);
+  request.cancel = cancel;
+  auto parse = parse_chinese_keys(*(*assets)->inventory, keys, request);
+  if (parse) return std::optional<KeyParse>(std::move(*parse));
+  if (parse.error() == KeyParseFailure::not_keys) return std::optional<KeyParse>();
+  return fail(std::string(key_parse_failure_text(parse.error())));
+}
+
+Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const RealtimeQuery& query,
+                                           const CancelFlag* cancel) {
+  if (auto status = cancelled_status(cancel); !status) return fail(status.error());
+  if (query.desired_count == std::numeric_limits<std::uint64_t>::max())
+    return fail("invalid request: candidate demand overflow");
+
+  const auto empty = [&]() -> Result<RealtimeStart> {
+    auto product = empty_realtime_product(query.keys, cancel);
+    if (!product) return fail(std::move(product.error()));
+    return RealtimeStart(std::move(*product));
+  };
+  if (!view.engine || !view.engine->chinese || query.keys.empty()) return empty();
+  if (auto status = cancelled_status(cancel); !status) return fail(status.error());
+
+  auto parse = reparse_prefix(view, query.keys, query.layout, query.fuzzy_mask, cancel);
+  if (!parse) return fail(std::move(parse.error()));
+  if (!*parse) return empty();
+  if ((*parse)->key_count() == 0 && (*parse)->separator_positions().empty()) return empty();
+  return RealtimeStart(std::move(**parse));
+}
+
+}  // namespace tavn
