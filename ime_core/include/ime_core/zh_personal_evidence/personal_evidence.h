@@ -20,19 +20,24 @@ enum class PersonalEvidenceKind : std::uint8_t {
   LastWord = 3,          // the evidence of a context's last word
 };
 
-// The part of the evidence that a word's static weight is read from.
+using PersonalCounts = TextMap<double>;  // only counts above zero
+
+// The part of the evidence that a word's static weight is read from. Evidence records made from
+// the same counts share them; each has its own excluded set.
 struct PersonalCountTable {
-  TextMap<double> counts;  // only counts above zero
+  std::shared_ptr<const PersonalCounts> counts;  // null: no counts
   TextSet excluded;
 };
 
 struct PersonalEvidence {
   PersonalEvidenceKind kind = PersonalEvidenceKind::General;
   std::optional<std::string> context_text;
-  std::shared_ptr<const PersonalCountTable> table;  // never null
+  PersonalCountTable table;
   mpz_class exact_mass;  // the sum of the counts in units of 2^-1074
   double mass = 0.0;     // exact_mass rounded once
   PosteriorEvidenceRow row;
+  // Counts left out because they were not finite and non-negative; the caller reports them once.
+  std::uint64_t skipped_counts = 0;
 
   // Only such evidence changes a probability in a context.
   bool applies_in_context() const { return kind != PersonalEvidenceKind::General && mass > 0.0; }

@@ -1,0 +1,54 @@
+#pragma once
+// The numeric steps every realtime word score passes through: finiteness checks, the engine's own
+// logarithm (so score bits never depend on the platform's maths library), the posterior mean under
+// the user's personal counts, and a word's static personal weight.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ime_core/base/result.h"
+#include "ime_core/engine/posterior_evidence_row.h"
+#include "ime_core/zh_personal_evidence/personal_evidence.h"
+
+namespace tavn {
+
+inline constexpr char kNonfiniteText[] = "domain_error: nonfinite operation/certificate";
+
+Result<double> finite_or_domain_error(double x);
+
+// ln x by a fixed 16-term series; x must be positive and finite (subnormals included).
+Result<double> ln_positive(double x);
+
+// ln max(p, 1e-12).
+Result<double> composing_log_probability(double p);
+
+// (count + x p) / z for the row {x, y, z}; p unchanged when the row has no mass.
+Result<double> posterior_word_probability(const PosteriorEvidenceRow& row, double p, double count);
+
+// The text's personal count, 0 when it is excluded or uncounted.
+double static_word_weight_lookup(const PersonalCountTable& table, std::string_view text);
+
+// Faults of the choice model's signed evidence, in their fixed order.
+enum class SignedEvidenceFault : std::uint8_t {
+  InvalidFeature = 0,
+  InvalidWriterIdentity = 1,
+  NonpositiveRevision = 2,
+  DuplicateWriter = 3,
+  NoncanonicalDyadic = 4,
+  ContributionOutOfBound = 5,
+  ZeroContribution = 6,
+  NonfiniteParameter = 7,
+  WriterFork = 8,
+  FrontierChanged = 9,
+  RevisionExhausted = 10,
+};
+
+struct SignedEvidenceError {
+  SignedEvidenceFault fault = SignedEvidenceFault::InvalidFeature;
+  std::string writer;          // DuplicateWriter, WriterFork
+  std::uint64_t revision = 0;  // WriterFork
+};
+
+std::string signed_evidence_error_text(const SignedEvidenceError& error);
+
+}  // namespace tavn

@@ -1,0 +1,94 @@
+#include "ime_core/zh_realtime/posterior_probability.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace tavn {
+namespace {
+
+constexpr std::uint64_t kExponentMask = 0x7FF0000000000000ULL;
+constexpr std::uint64_t kFractionMask = 0x000FFFFFFFFFFFFFULL;
+constexpr double kLn2 = 0.6931471805599453;
+
+// k_i = 1/(2i + 1) for i = 1..15, each rounded once.
+constexpr double series_coefficient(int i) { return 1.0 / static_cast<double>(2 * i + 1); }
+
+}  // namespace
+
+Result<double> finite_or_domain_error(double x) {
+  if ((std::bit_cast<std::uint64_t>(x) & kExponentMask) == kExponentMask) return fail(kNonfiniteText);
+  return x;
+}
+
+Result<double> ln_positive(double x) {
+  // Comparisons with NaN are false, so NaN fails here as well.
+  if (!(x > 0.0) || (std::bit_cast<std::uint64_t>(x) & kExponentMask) == kExponentMask) {
+    return fail("domain_error: log needs positive finite f64");
+  }
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t biased = bits >> 52;
+  std::uint64_t fraction = bits & kFractionMask;
+  std::int64_t e = 0;
+  if (biased == 0) {
+    const int n = std::countl_zero(fraction);
+    fraction = (fraction << (n - 11)) & kFractionMask;
+    e = -1011 - n;
+  } else {
+    e = static_cast<std::int64_t>(biased) - 1023;
+  }
+  const double m = std::bit_cast<double>((std::uint64_t{1023} << 52) | fraction);
+  const double r = (m - 1.0) / (m + 1.0);
+  const double d = r * r;
+  double s = series_coefficient(15);
+  for (int i = 14; i >= 1; --i) s = s * d + series_coefficient(i);
+  s = s * d + 1.0;
+  const double head = static_cast<double>(e) * kLn2;
+  const double tail = (r + r) * s;
+  return finite_or_domain_error(head + tail);
+}
+
+Result<double> composing_log_probability(double p) {
+  if (!finite_or_domain_error(p)) return fail(kNonfiniteText);
+  if (p < 0.0) return fail("negative composing static probability");
+  return ln_positive(std::max(p, 1e-12));
+}
+
+Result<double> posterior_word_probability(const PosteriorEvidenceRow& row, double p, double count) {
+  if (!finite_or_domain_error(p) || !finite_or_domain_error(count)) return fail(kNonfiniteText);
+  if (p < 0.0 || count < 0.0 || count > row.evidence) return fail("domain_error: invalid posterior word evidence");
+  if (row.evidence == 0.0) return p;
+  const auto t = finite_or_domain_error(p * row.prior);
+  if (!t) return t;
+  const auto u = finite_or_domain_error(count + *t);
+  if (!u) return u;
+  return finite_or_domain_error(*u / row.denominator);
+}
+
+double static_word_weight_lookup(const PersonalCountTable& table, std::string_view text) {
+  if (!table.excluded.empty() && table.excluded.contains(text)) return 0.0;
+  if (table.counts == nullptr || table.counts->empty()) return 0.0;
+  const auto it = table.counts->find(text);
+  return it == table.counts->end() ? 0.0 : it->second;
+}
+
+std::string signed_evidence_error_text(const SignedEvidenceError& error) {
+  switch (error.fault) {
+    case SignedEvidenceFault::InvalidFeature: return "signed feature must contain nonempty text without NUL";
+    case SignedEvidenceFault::InvalidWriterIdentity: return "signed writer identity must be nonempty and contain no NUL";
+    case SignedEvidenceFault::NonpositiveRevision: return "signed writer revision must be positive";
+    case SignedEvidenceFault::DuplicateWriter: return "duplicate signed writer: " + error.writer;
+    case SignedEvidenceFault::NoncanonicalDyadic: return "noncanonical exact dyadic number";
+    case SignedEvidenceFault::ContributionOutOfBound: return "exact contribution exceeds the bound implied by its revision";
+    case SignedEvidenceFault::ZeroContribution: return "zero contributions must be omitted from sparse rows";
+    case SignedEvidenceFault::NonfiniteParameter: return "signed parameter is not finite binary64";
+    case SignedEvidenceFault::WriterFork: return fmt::format("signed writer fork at {} revision {}", error.writer, error.revision);
+    case SignedEvidenceFault::FrontierChanged: return "signed writer frontier changed before local commit";
+    case SignedEvidenceFault::RevisionExhausted: return "signed writer revision is exhausted";
+  }
+  return "signed parameter is not finite binary64";
+}
+
+}  // namespace tavn
