@@ -16,8 +16,11 @@
 
 #include "ime_core/base/text_map.h"
 #include "ime_core/user_model/choice_model.h"
+#include "ime_core/user_model/derived_slot.h"
 
 namespace tavn {
+
+struct PersonalEvidence;
 
 // Word-pair keys join the previous word and the word with this separator.
 inline constexpr char kPairSeparator = '\x1f';
@@ -74,6 +77,10 @@ struct UserModel {
   UserWordTable user_words;    // "zw"
   ChoiceModel choice;
   UserWordTable registered_reading_table;  // the reading rows, derived from choice.registered_readings
+
+  // Personal evidence of the usage counts and of the personal dictionary, made by the first query.
+  DerivedSlot<PersonalEvidence> usage_evidence;
+  DerivedSlot<PersonalEvidence> dictionary_evidence;
 
   friend bool operator==(const UserModel&, const UserModel&) = default;
 };
