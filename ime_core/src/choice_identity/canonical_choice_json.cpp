@@ -1,9 +1,7 @@
 #include "ime_core/choice_identity/canonical_choice_json.h"
 
 #include <bit>
-#include <iterator>
-
-#include <fmt/format.h>
+#include <charconv>
 
 #include "ime_core/engine/query_arcs_json.h"
 #include "ime_core/zh_realtime/json_quote.h"
@@ -12,8 +10,27 @@ namespace tavn {
 
 namespace {
 
+// Numbers go through to_chars: this text is written for every published candidate.
+void append_uint(std::string& out, std::uint64_t value) {
+  char digits[20];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// A key followed by an unsigned number: ,"key":value
+void append_member(std::string& out, std::string_view key_with_colon, std::uint64_t value) {
+  out += key_with_colon;
+  append_uint(out, value);
+}
+
+// Sixteen zero-padded lower-case hexadecimal digits of the value's bits, as a JSON string.
 void append_bits(std::string& out, double value) {
-  fmt::format_to(std::back_inserter(out), "\"{:016x}\"", std::bit_cast<std::uint64_t>(value));
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  char text[18];
+  text[0] = text[17] = '"';
+  for (int i = 0; i < 16; ++i) text[1 + i] = kHex[(bits >> (60 - 4 * i)) & 0xf];
+  out.append(text, sizeof text);
 }
 
 void append_bool(std::string& out, bool value) { out += value ? "true" : "false"; }
@@ -25,8 +42,9 @@ void append_query(std::string& out, const std::optional<CanonicalQuery>& query) 
   }
   out += "{\"keys\":";
   append_json_quoted(out, query->keys);
-  fmt::format_to(std::back_inserter(out), ",\"layout\":{},\"fuzzy_mask\":{},\"traditional\":", query->layout,
-                 query->fuzzy_mask);
+  append_member(out, ",\"layout\":", query->layout);
+  append_member(out, ",\"fuzzy_mask\":", query->fuzzy_mask);
+  out += ",\"traditional\":";
   append_bool(out, query->traditional);
   out += ",\"context\":[";
   for (std::size_t i = 0; i < query->context.size(); ++i) {
@@ -37,14 +55,19 @@ void append_query(std::string& out, const std::optional<CanonicalQuery>& query) 
 }
 
 void append_segment(std::string& out, const SegmentText& arc) {
-  fmt::format_to(std::back_inserter(out), "{{\"ordinal\":{},\"start\":{},\"end\":{},\"word\":{},\"text\":", arc.ordinal,
-                 arc.start, arc.end, arc.word);
+  append_member(out, "{\"ordinal\":", arc.ordinal);
+  append_member(out, ",\"start\":", arc.start);
+  append_member(out, ",\"end\":", arc.end);
+  append_member(out, ",\"word\":", arc.word);
+  out += ",\"text\":";
   append_json_quoted(out, arc.text);
   out += ",\"reading\":";
   append_json_quoted(out, arc.reading);
   out += ",\"bonus_bits\":";
   append_bits(out, arc.bonus);
-  fmt::format_to(std::back_inserter(out), ",\"mode\":{},\"flags\":{},\"exact\":", arc.mode, arc.flags);
+  append_member(out, ",\"mode\":", arc.mode);
+  append_member(out, ",\"flags\":", arc.flags);
+  out += ",\"exact\":";
   append_bool(out, arc.exact);
   out += ",\"narrow\":";
   append_bool(out, arc.narrow);
@@ -53,36 +76,40 @@ void append_segment(std::string& out, const SegmentText& arc) {
   out += ",\"unedited\":";
   append_bool(out, arc.unedited);
   // Byte offsets are written as unsigned 32-bit values: a separator's -1 reads 4294967295.
-  fmt::format_to(std::back_inserter(out), ",\"raw_start\":{},\"raw_end\":{},\"start_pending\":",
-                 static_cast<std::uint32_t>(arc.raw_start), static_cast<std::uint32_t>(arc.raw_end));
+  append_member(out, ",\"raw_start\":", static_cast<std::uint32_t>(arc.raw_start));
+  append_member(out, ",\"raw_end\":", static_cast<std::uint32_t>(arc.raw_end));
+  out += ",\"start_pending\":";
   append_bool(out, arc.start_pending);
   out += ",\"end_pending\":";
   append_bool(out, arc.end_pending);
   out += ",\"syllable_ends\":[";
   for (std::size_t i = 0; i < arc.syllable_ends.size(); ++i) {
     if (i > 0) out += ", ";
-    fmt::format_to(std::back_inserter(out), "{}", arc.syllable_ends[i]);
+    append_uint(out, arc.syllable_ends[i]);
   }
   out += "]}";
 }
 
 void append_trace(std::string& out, const InputTrace& piece) {
-  fmt::format_to(std::back_inserter(out), "{{\"start\":{},\"end\":{},\"kind\":\"{}\",\"text\":", piece.start, piece.end,
-                 segment_kind_name(piece.kind));
+  append_member(out, "{\"start\":", piece.start);
+  append_member(out, ",\"end\":", piece.end);
+  out += ",\"kind\":\"";
+  out += segment_kind_name(piece.kind);
+  out += "\",\"text\":";
   append_json_quoted(out, piece.text);
-  fmt::format_to(std::back_inserter(out), ",\"layout\":{},\"cross\":", static_cast<std::uint32_t>(piece.layout));
+  append_member(out, ",\"layout\":", static_cast<std::uint32_t>(piece.layout));
+  out += ",\"cross\":";
   if (piece.cross) {
-    fmt::format_to(std::back_inserter(out), "{{\"pair\":{},\"side\":\"{}\"}}", piece.cross->pair,
-                   piece.cross->side == CrossSide::head ? "head" : "tail");
+    append_member(out, "{\"pair\":", piece.cross->pair);
+    out += piece.cross->side == CrossSide::head ? ",\"side\":\"head\"}" : ",\"side\":\"tail\"}";
   } else {
     out += "null";
   }
   out.push_back('}');
 }
 
-}  // namespace
-
-std::string query_canonical_json(const NativeChoice& choice) {
+// The canonical JSON as it reads with the display part's ui score taken as score.
+std::string canonical_json_with_score(const NativeChoice& choice, double score) {
   std::string out;
   out.reserve(256 + 256 * choice.segments.size());
   out += "{\"query\":";
@@ -93,9 +120,9 @@ std::string query_canonical_json(const NativeChoice& choice) {
   append_bool(out, choice.characters_only);
   out += ",\"action\":";
   const PublishedCandidate& display = choice.display;
-  append_query_arcs_json(out, display.text, display.readings, display.tokens, display.ui_score);
+  append_query_arcs_json(out, display.text, display.readings, display.tokens, score);
   out += ",\"action_score_bits\":";
-  append_bits(out, display.ui_score);
+  append_bits(out, score);
   out += ",\"arcs\":[";
   for (std::size_t i = 0; i < choice.segments.size(); ++i) {
     if (i > 0) out.push_back(',');
@@ -117,10 +144,14 @@ std::string query_canonical_json(const NativeChoice& choice) {
   return out;
 }
 
+}  // namespace
+
+std::string query_canonical_json(const NativeChoice& choice) {
+  return canonical_json_with_score(choice, choice.display.ui_score);
+}
+
 std::string query_identity_digest(const NativeChoice& choice) {
-  NativeChoice scoreless = choice;
-  scoreless.display.ui_score = 0.0;
-  const std::string json = query_canonical_json(scoreless);
+  const std::string json = canonical_json_with_score(choice, 0.0);
   const Sha256Digest digest = sha256_bytes(as_bytes(json));
   return hex_lower(ByteSpan(digest.data(), digest.size()));
 }
