@@ -68,6 +68,7 @@ struct CountSum {
 template <class Pairs>
 Result<CountSum> sum_counts(const Pairs& source, const CancelFlag* cancel) {
   CountSum sum;
+  sum.counts->reserve(source.size());
   for (const auto& [text, count] : source) {
     if (is_cancelled(cancel)) return cancelled();
     // One damaged count must not stop every query: it is left out and counted.
