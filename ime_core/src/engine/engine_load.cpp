@@ -77,7 +77,8 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
   }
   gb2010 = load_gb2010_table(*engine, file("_gb2010.tsv"));
   if (auto done = run(load_s2t_tables, "_s2t.tsv"); !done) return done;
-  if (auto done = run(build_lattice_word_index, "_reading.tsv"); !done) return done;
+  // The reading table is optional: without it every spelling of a word weighs the same.
+  if (auto read = build_lattice_word_index(engine, file("_reading.tsv")); !read) return fail(read.error());
   if (auto done = run(load_segmentation_asset, "_segmentation.tsv"); !done) return done;
   if (!core_loaded) {
     if (auto done = run(load_stem_bigram_asset, "_stem_bigram.tsv"); !done) return done;

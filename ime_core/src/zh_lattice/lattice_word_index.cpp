@@ -50,13 +50,13 @@ struct WordReadings {
 
 }  // namespace
 
-Result<void> build_lattice_word_index(const std::shared_ptr<Engine>& engine_ref, const std::filesystem::path& path) {
+Result<bool> build_lattice_word_index(const std::shared_ptr<Engine>& engine_ref, const std::filesystem::path& path) {
   auto writable = engine_for_writing(engine_ref);
   if (!writable) return std::unexpected(writable.error());
   Engine& engine = **writable;
-  if (!engine.chinese) return {};
+  if (!engine.chinese) return true;
   std::optional<std::string> text = read_asset_text(path);
-  if (!text) return {};
+  if (!text) return false;
   const SyllableInventory& inventory = *engine.chinese->inventory;
 
   std::vector<WordReadings> words;
@@ -103,7 +103,7 @@ Result<void> build_lattice_word_index(const std::shared_ptr<Engine>& engine_ref,
     for (auto& [spelling, weight] : w.spellings) logs.insert_or_assign(std::move(spelling), std::log(weight / total));
   }
   engine.chinese->readings = std::move(index);
-  return {};
+  return true;
 }
 
 }  // namespace tavn

@@ -88,13 +88,18 @@ TEST_F(LatticeWordIndexTest, NothingChangesWithoutFileOrChineseData) {
   auto e = engine();
   ASSERT_TRUE(build_lattice_word_index(e, readings(kZhong + "\tzhong\t1\n")).has_value());
   ASSERT_EQ(e->chinese->readings.by_word.size(), 1u);
-  ASSERT_TRUE(build_lattice_word_index(e, dir_ / "missing.tsv").has_value());
+  EXPECT_EQ(build_lattice_word_index(e, dir_ / "missing.tsv"), false);  // reported as missing
   EXPECT_EQ(e->chinese->readings.by_word.size(), 1u);
-  ASSERT_TRUE(build_lattice_word_index(e, readings(kZhong + "\tzhong\t1\n\xFF")).has_value());  // not UTF-8
+  EXPECT_EQ(build_lattice_word_index(e, readings(kZhong + "\tzhong\t1\n\xFF")), false);  // not UTF-8
   EXPECT_EQ(e->chinese->readings.by_word.size(), 1u);
-  // A file that is read replaces the whole index, even when no row survives.
-  ASSERT_TRUE(build_lattice_word_index(e, readings("no rows here\n")).has_value());
+  // A file that is read replaces the whole index, even when no row survives, and empties the
+  // value derived from the old one.
+  e->chinese->readings.derived.store(std::make_shared<const int>(7));
+  e->chinese->readings.derived_count.store(3);
+  EXPECT_EQ(build_lattice_word_index(e, readings("no rows here\n")), true);
   EXPECT_TRUE(e->chinese->readings.by_word.empty());
+  EXPECT_EQ(e->chinese->readings.derived.load(), nullptr);
+  EXPECT_EQ(e->chinese->readings.derived_count.load(), 0u);
 
   auto other = engine("mvf");
   EXPECT_EQ(other->chinese, nullptr);

@@ -8,9 +8,10 @@
 
 namespace tavn {
 
-// Rows are word, spelling and a positive weight, tab-separated. An engine without Chinese data,
-// or an absent, unreadable or non-UTF-8 file, is left as it was; malformed rows are skipped.
-// Fails when the engine is already shared (or its lexicon data is damaged).
-Result<void> build_lattice_word_index(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
+// Rows are word, spelling and a positive weight, tab-separated; malformed rows are skipped. False
+// when the file is absent, unreadable or not UTF-8 (the index is left as it was); true when it was
+// read or the engine has no Chinese data. Fails when the engine is already shared (or its lexicon
+// data is damaged).
+Result<bool> build_lattice_word_index(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
 
 }  // namespace tavn
