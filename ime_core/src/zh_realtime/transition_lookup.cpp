@@ -1,0 +1,224 @@
+#include "ime_core/zh_realtime/transition_lookup.h"
+
+#include <cassert>
+#include <cmath>
+#include <utility>
+
+#include "ime_core/engine/engine.h"
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/format/source_model.h"
+#include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_personal_evidence/personal_mass.h"
+#include "ime_core/zh_realtime/posterior_probability.h"
+#include "ime_core/zh_realtime/transition_rows.h"
+#include "ime_core/zh_realtime/word_score.h"
+
+namespace tavn {
+namespace {
+
+std::unexpected<std::string> cancelled() { return fail("cancelled"); }
+
+const TextMap<std::map<std::string, double, std::less<>>>& personal_successors(const TransitionQueryContext& query) {
+  static const TextMap<std::map<std::string, double, std::less<>>> empty;
+  if (query.user_model != nullptr) return query.user_model->bigrams.successors;
+  return query.layer != nullptr ? query.layer->volatile_pairs.successors : empty;
+}
+
+void add_excluded_successors(const TextMap<TextSet>& pairs, std::string_view text, TextSet& excluded) {
+  if (const auto found = pairs.find(text); found != pairs.end()) excluded.insert(found->second.begin(), found->second.end());
+}
+
+// The last word's text as a context text: none for no word or the sentence start.
+Result<std::optional<std::string>> last_word_text(const TransitionQueryContext& query,
+                                                  std::optional<std::uint32_t> last) {
+  if (!last || *last == kSentenceStartWord) return std::optional<std::string>{};
+  auto text = transition_word_text(query, *last);
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::optional<std::string>{std::string(*text)};
+}
+
+}  // namespace
+
+Result<std::string_view> transition_word_text(const TransitionQueryContext& query, std::uint32_t word) {
+  if (is_user_word(word)) {
+    const auto& rows = query.user_words().rows;
+    const std::size_t entry = word & ~kUserWordBit;
+    return entry < rows.size() ? std::string_view(rows[entry].word) : std::string_view();
+  }
+  const auto text = word_text(query.engine->lexicon, word);
+  if (!text) return fail(describe_lexicon_damage(text.error()));
+  return *text;
+}
+
+Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordHistory& history,
+                                             bool at_sentence_start, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return cancelled();
+  auto normal = state.normalised.find(history);
+  if (normal == state.normalised.end()) {
+    normal = state.normalised.emplace(history, normalise_history(*state.query.engine, history)).first;
+  }
+  const WordHistory normalised = normal->second;
+  auto& interned = state.interned[at_sentence_start ? 1 : 0];
+  if (const auto found = interned.find(normalised); found != interned.end()) return found->second;
+
+  std::shared_ptr<const TransitionRow> rows;
+  if (const auto cached = state.row_cache.find(normalised); cached != state.row_cache.end()) {
+    rows = cached->second;
+  } else {
+    auto built = build_row_chain(state, normalised, cancel);
+    if (!built) return std::unexpected(std::move(built.error()));
+    rows = *built;
+    state.row_cache.emplace(normalised, rows);
+  }
+
+  TransitionContext context;
+  if (at_sentence_start) {
+    context.text = state.left_context_text;
+  } else {
+    auto text = last_word_text(state.query, normalised.last);
+    if (!text) return std::unexpected(std::move(text.error()));
+    context.text = std::move(*text);
+  }
+  if (context.text) {
+    const auto& pairs = state.query.choice().combined_pairs;
+    if (const auto found = pairs.find(*context.text); found != pairs.end()) context.choice_pairs = &found->second;
+  }
+  if (is_cancelled(cancel)) return cancelled();
+  auto evidence = context_personal_evidence(state, normalised.last, at_sentence_start, cancel);
+  if (!evidence) return std::unexpected(std::move(evidence.error()));
+  if (is_cancelled(cancel)) return cancelled();
+  context.rows = std::move(rows);
+  context.evidence = std::move(*evidence);
+  const std::uint64_t index = state.contexts.size();
+  state.contexts.push_back(std::move(context));
+  interned.emplace(normalised, index);
+  return index;
+}
+
+Result<WordTransitionInputs> word_transition_inputs(const TransitionState& state, std::uint32_t word) {
+  WordTransitionInputs inputs;
+  inputs.word = word;
+  auto text = transition_word_text(state.query, word);
+  if (!text) return std::unexpected(std::move(text.error()));
+  inputs.text = *text;
+  if (!is_user_word(word)) {
+    const LexiconFile& lexicon = state.query.engine->lexicon;
+    const auto count = word_value_at(lexicon, word);
+    if (!count) return fail(describe_lexicon_damage(count.error()));
+    inputs.base_probability =
+        static_cast<double>(*count) / static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
+  }
+  const PersonalEvidence* query = state.evidence.query.get();
+  if (query != nullptr && query->mass > 0.0) inputs.static_evidence_count = static_word_weight_lookup(query->table, inputs.text);
+  if (!state.no_word_weights) {
+    const auto& weights = state.query.choice().combined_words;
+    if (const auto found = weights.find(inputs.text); found != weights.end()) inputs.choice_word_weight = found->second;
+  }
+  return inputs;
+}
+
+Result<double> transition_score(TransitionState& state, std::uint64_t index, std::uint32_t word,
+                                const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return cancelled();
+  ++state.counters.requests;
+  assert(index < state.contexts.size());
+  TransitionContext& context = state.contexts[index];
+  if (context.memo_present && context.memo_word == word) {
+    ++state.counters.memo_hits;
+    return context.memo_score;
+  }
+  ++state.counters.transition_calls;
+  if (is_cancelled(cancel)) return cancelled();
+  if (!state.last_word_inputs || state.last_word_inputs->word != word) {
+    auto inputs = word_transition_inputs(state, word);
+    if (!inputs) return std::unexpected(std::move(inputs.error()));
+    state.last_word_inputs = *inputs;
+  }
+  static const PersonalEvidence no_evidence;
+  const PersonalEvidence& query = state.evidence.query ? *state.evidence.query : no_evidence;
+  auto score = composed_word_score(query, state.no_word_weights, context, *state.last_word_inputs, cancel);
+  if (!score) return score;
+  if (is_cancelled(cancel)) return cancelled();
+  if (!std::isfinite(*score)) return fail(kNonfiniteText);
+  context.memo_present = true;
+  context.memo_word = word;
+  context.memo_score = *score;
+  return *score;
+}
+
+Result<PersonalEvidenceRef> context_personal_evidence(TransitionState& state, std::optional<std::uint32_t> last_word,
+                                                      bool at_sentence_start, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return cancelled();
+  if (at_sentence_start) return state.evidence.sentence_start;
+  if (const auto cached = state.evidence.context_cache.find(last_word); cached != state.evidence.context_cache.end()) {
+    return cached->second;
+  }
+  const TransitionQueryContext& query = state.query;
+  const UserModel* model = query.user_model;
+  std::optional<std::string> text;
+  {
+    auto raw = last_word_text(query, last_word);
+    if (!raw) return std::unexpected(std::move(raw.error()));
+    if (*raw && !(*raw)->empty()) text = copy_text(model, **raw);
+  }
+
+  const BlockTables& block = query.engine->assets.block;
+  TextSet excluded = block.blocked_words;
+  if (model != nullptr) excluded.insert(model->blocked_words.begin(), model->blocked_words.end());
+  auto counts = std::make_shared<PersonalCounts>();
+  mpz_class exact_mass;
+  std::uint64_t skipped = 0;
+  if (text) {
+    add_excluded_successors(block.blocked_association_pairs, *text, excluded);
+    add_excluded_successors(block.blocked_word_pairs, *text, excluded);
+    if (model != nullptr) add_excluded_successors(model->blocked_association_pairs, *text, excluded);
+    const auto& successors = personal_successors(query);
+    if (const auto found = successors.find(*text); found != successors.end()) {
+      for (const auto& [next, count] : found->second) {
+        // One damaged count must not stop every query after this word: it is left out.
+        if (!check_personal_count(count)) {
+          ++skipped;
+          continue;
+        }
+        if (auto added = add_personal_count(*counts, exact_mass, next, count); !added) {
+          return std::unexpected(std::move(added.error()));
+        }
+      }
+    }
+  }
+  if (is_cancelled(cancel)) return cancelled();
+  auto rounded = personal_mass_row(exact_mass, kPersonalPriorWeight);
+  if (!rounded) return std::unexpected(std::move(rounded.error()));
+
+  auto evidence = std::make_shared<PersonalEvidence>();
+  evidence->kind = PersonalEvidenceKind::LastWord;
+  evidence->context_text = std::move(text);
+  evidence->table = {std::move(counts), std::move(excluded)};
+  evidence->exact_mass = std::move(exact_mass);
+  evidence->mass = rounded->mass;
+  evidence->row = rounded->row;
+  evidence->skipped_counts = skipped;
+  if (is_cancelled(cancel)) return cancelled();
+  PersonalEvidenceRef shared = std::move(evidence);
+  store_context_evidence(state.evidence, last_word, shared);
+  return shared;
+}
+
+PersonalEvidenceRef store_context_evidence(PersonalEvidenceStore& store, std::optional<std::uint32_t> last_word,
+                                           PersonalEvidenceRef evidence) {
+  PersonalEvidenceRef& slot = store.context_cache[last_word];
+  return std::exchange(slot, std::move(evidence));
+}
+
+std::vector<const TransitionContext*> context_records(const TransitionState& state,
+                                                      std::span<const std::uint64_t> indexes) {
+  std::vector<const TransitionContext*> records;
+  records.reserve(indexes.size());
+  for (const std::uint64_t index : indexes) {
+    assert(index < state.contexts.size());
+    records.push_back(&state.contexts[index]);
+  }
+  return records;
+}
+
+}  // namespace tavn
