@@ -63,8 +63,17 @@ Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::st
   return fail(std::string(key_parse_failure_text(parse.error())));
 }
 
+std::size_t key_index_position(const KeyParse& parse, std::size_t k) {
+  std::size_t position = k;
+  for (const std::uint16_t separator : parse.separator_positions()) {
+    if (separator > position) break;
+    ++position;
+  }
+  return position;
+}
+
 Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const RealtimeQuery& query,
-                                           const CancelFlag* cancel) {
+                                           const CancelFlag* cancel, bool strict) {
   if (auto status = cancelled_status(cancel); !status) return fail(status.error());
   if (query.desired_count == std::numeric_limits<std::uint64_t>::max())
     return fail("invalid request: candidate demand overflow");
@@ -77,11 +86,39 @@ Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const Realt
   if (!view.engine || !view.engine->chinese || query.keys.empty()) return empty();
   if (auto status = cancelled_status(cancel); !status) return fail(status.error());
 
-  auto parse = reparse_prefix(view, query.keys, query.layout, query.fuzzy_mask, cancel);
-  if (!parse) return fail(std::move(parse.error()));
-  if (!*parse) return empty();
-  if ((*parse)->key_count() == 0 && (*parse)->separator_positions().empty()) return empty();
-  return RealtimeStart(std::move(**parse));
+  auto parsed = reparse_prefix(view, query.keys, query.layout, query.fuzzy_mask, cancel);
+  if (!parsed) return fail(std::move(parsed.error()));
+  if (!*parsed) return empty();
+  RealtimeFrame frame;
+  frame.primary = std::move(**parsed);
+  KeyParse& parse = frame.primary;
+  if (parse.key_count() == 0 && parse.separator_positions().empty()) return empty();
+
+  if (strict) {
+    const PruneOutcome pruned = prune_to_complete_paths(parse, cancel);
+    if (pruned == PruneOutcome::cancelled) return fail("cancelled");
+    if (pruned == PruneOutcome::no_complete_path) return empty();
+  }
+
+  auto lattice = build_lattice_parallel(view, parse, static_cast<ChineseInputLayout>(query.layout), cancel);
+  if (!lattice) return fail(std::move(lattice.error()));
+  frame.lattice = std::move(*lattice);
+
+  const AcceptedPosition accepted = longest_accepted_position(frame.lattice.span_rows, parse, cancel);
+  if (accepted.cancelled) return fail("cancelled");
+  frame.accepted_end = accepted.position;
+  if (strict && frame.accepted_end != parse.position_count()) return empty();
+
+  auto evidence = personal_evidence_query(view, query.context, cancel);
+  if (!evidence) return fail(std::move(evidence.error()));
+  frame.evidence = std::move(*evidence);
+
+  if (query.lm_limit != 0 && parse.key_count() > 0) {
+    const auto first = std::find(parse.exact.begin(), parse.exact.end(), std::uint8_t{0});
+    if (first != parse.exact.end())
+      frame.first_non_exact = key_index_position(parse, static_cast<std::size_t>(first - parse.exact.begin()));
+  }
+  return RealtimeStart(std::move(frame));
 }
 
 }  // namespace tavn

@@ -29,8 +29,7 @@ Result<void> native_choice_digest(NativeChoice& choice, const RealtimeQuery& que
   if (choice.bound_query) return fail("native choice query was already bound");
   CanonicalQuery bound;
   bound.keys.assign(query.keys);
-  bound.context.reserve(query.context.size());
-  for (std::string_view text : query.context) bound.context.emplace_back(text);
+  bound.context = query.context;
   bound.layout = query.layout;
   bound.fuzzy_mask = query.fuzzy_mask;
   bound.traditional = query.traditional;

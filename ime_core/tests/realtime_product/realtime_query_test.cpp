@@ -48,44 +48,86 @@ TEST_F(RealtimeQueryStartTest, CancelComesFirstThenTheDemandCheck) {
   CancelFlag cancel{1};
   RealtimeQuery query = query_of("");
   query.desired_count = std::numeric_limits<std::uint64_t>::max();
-  EXPECT_EQ(start_realtime_query(handle_, query, &cancel).error(), "cancelled");
+  EXPECT_EQ(start_realtime_query(handle_, query, &cancel, false).error(), "cancelled");
   // The demand is refused before the empty keys could give the empty product.
-  EXPECT_EQ(start_realtime_query(handle_, query, nullptr).error(), "invalid request: candidate demand overflow");
+  EXPECT_EQ(start_realtime_query(handle_, query, nullptr, false).error(), "invalid request: candidate demand overflow");
   query.desired_count = std::numeric_limits<std::uint64_t>::max() - 1;
-  expect_empty_product(start_realtime_query(handle_, query, nullptr), "");
+  expect_empty_product(start_realtime_query(handle_, query, nullptr, false), "");
   query.desired_count = 0;
-  expect_empty_product(start_realtime_query(handle_, query, nullptr), "");
+  expect_empty_product(start_realtime_query(handle_, query, nullptr, false), "");
 }
 
 TEST_F(RealtimeQueryStartTest, UnreadableInputGivesTheEmptyProduct) {
   const char* unreadable[] = {"", "'''", "ni!hao", "12"};
-  for (const char* keys : unreadable) expect_empty_product(start_realtime_query(handle_, query_of(keys), nullptr), keys);
+  for (const char* keys : unreadable) expect_empty_product(start_realtime_query(handle_, query_of(keys), nullptr, false), keys);
   // 1 and 0 are no keys of the digit layout.
-  expect_empty_product(start_realtime_query(handle_, query_of("6441", 1), nullptr), "6441");
+  expect_empty_product(start_realtime_query(handle_, query_of("6441", 1), nullptr, false), "6441");
 
   testdata::ImlxTables tables;
   tables.language = "ug";
   tables.words = {"a"};
   tables.counts = {1};
   const EngineHandle other = make_engine_handle(testdata::engine_from_tables(tables));
-  expect_empty_product(start_realtime_query(other, query_of("ni'hao"), nullptr), "ni'hao");
+  expect_empty_product(start_realtime_query(other, query_of("ni'hao"), nullptr, false), "ni'hao");
 }
 
-TEST_F(RealtimeQueryStartTest, ReadableKeysGiveThePrimaryParse) {
+TEST_F(RealtimeQueryStartTest, ReadableKeysGiveTheFrame) {
   struct Case {
     const char* keys;
     std::uint32_t layout;
     const char* parsed_keys;
+    std::size_t accepted_end;
   };
-  const Case cases[] = {{"nihao", 0, "nihao"}, {"ni'hao", 0, "nihao"}, {"nih", 0, "nih"}, {"64426", 1, "64426"}, {"ni426", 1, "ni426"}};
+  // "nih" reaches its end: the h is read as the abbreviated second syllable of 你好.
+  const Case cases[] = {{"nihao", 0, "nihao", 5}, {"ni'hao", 0, "nihao", 5}, {"nih", 0, "nih", 3},
+                        {"nihaoa", 0, "nihaoa", 5}, {"64426", 1, "64426", 5}, {"ni426", 1, "ni426", 5}};
   for (const Case& c : cases) {
-    auto start = start_realtime_query(handle_, query_of(c.keys, c.layout), nullptr);
+    auto start = start_realtime_query(handle_, query_of(c.keys, c.layout), nullptr, false);
     ASSERT_TRUE(start.has_value()) << c.keys << ": " << start.error();
-    const auto* parse = std::get_if<KeyParse>(&*start);
-    ASSERT_NE(parse, nullptr) << c.keys;
-    EXPECT_EQ(parse->keys, c.parsed_keys);
-    EXPECT_FALSE(parse->edges.empty()) << c.keys;
+    const auto* frame = std::get_if<RealtimeFrame>(&*start);
+    ASSERT_NE(frame, nullptr) << c.keys;
+    EXPECT_EQ(frame->primary.keys, c.parsed_keys);
+    EXPECT_FALSE(frame->lattice.span_rows.empty()) << c.keys;
+    EXPECT_FALSE(frame->lattice.first_word_rows.empty()) << c.keys;
+    EXPECT_EQ(frame->accepted_end, c.accepted_end) << c.keys;
+    EXPECT_FALSE(frame->first_non_exact.has_value()) << c.keys;  // no LM entries asked for
   }
+}
+
+TEST_F(RealtimeQueryStartTest, AStrictQueryNeedsACompleteReadingOfEveryKey) {
+  for (const char* keys : {"nih", "nihaoa"}) {
+    expect_empty_product(start_realtime_query(handle_, query_of(keys), nullptr, true), keys);
+  }
+  auto start = start_realtime_query(handle_, query_of("64426", 1), nullptr, true);
+  ASSERT_TRUE(start.has_value());
+  const auto* frame = std::get_if<RealtimeFrame>(&*start);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->accepted_end, frame->primary.position_count());
+  EXPECT_FALSE(frame->primary.open_tail.has_value());
+}
+
+TEST_F(RealtimeQueryStartTest, TheFirstKeyNotTypedAsItselfIsFoundOnlyForLmQueries) {
+  RealtimeQuery query = query_of("ni426", 1);
+  query.lm_limit = 3;
+  auto start = start_realtime_query(handle_, query, nullptr, false);
+  ASSERT_TRUE(start.has_value());
+  EXPECT_EQ(std::get<RealtimeFrame>(*start).first_non_exact, std::optional<std::size_t>(2));
+  // Letters on the digit layout are typed as themselves; on the letter layout no key is marked.
+  query = query_of("nihao", 1);
+  query.lm_limit = 3;
+  EXPECT_FALSE(std::get<RealtimeFrame>(*start_realtime_query(handle_, query, nullptr, false)).first_non_exact);
+  query = query_of("nihao", 0);
+  query.lm_limit = 3;
+  EXPECT_EQ(std::get<RealtimeFrame>(*start_realtime_query(handle_, query, nullptr, false)).first_non_exact,
+            std::optional<std::size_t>(0));
+
+  KeyParse crossed;
+  crossed.keys = "abcdef";
+  crossed.virtual_nodes = {1, 3};
+  EXPECT_EQ(key_index_position(crossed, 0), 0u);
+  EXPECT_EQ(key_index_position(crossed, 1), 2u);  // the separator at 1 comes first
+  EXPECT_EQ(key_index_position(crossed, 2), 4u);  // 2 -> 3, and the separator at 3 counts too
+  EXPECT_EQ(key_index_position(crossed, 5), 7u);
 }
 
 TEST_F(RealtimeQueryStartTest, ReparseReadsAPrefixUnderTheOwnersParseMode) {

@@ -1,7 +1,8 @@
 #pragma once
 // The entry of realtime decoding: one Chinese key string with its settings, read against the
 // engine an owner holds. This file holds the query's opening steps: the checks and early exits
-// up to the primary key parse, and the small services every later step shares.
+// up to the lattice, its accepted end and the query's personal evidence, and the small services
+// every later step shares.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/realtime_product/realtime_product.h"
 #include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_lattice/syllable_lattice.h"
+#include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 
 namespace tavn {
 
@@ -39,15 +42,28 @@ Result<RealtimeProduct> empty_realtime_product(std::string_view keys, const Canc
 Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::string_view keys, std::uint32_t layout,
                                                std::uint32_t fuzzy_mask, const CancelFlag* cancel);
 
-// Where the opening steps leave a query: finished early with its product, or with the primary
-// key parse that the lattice is built from.
-using RealtimeStart = std::variant<RealtimeProduct, KeyParse>;
+// What the opening steps leave for the word graph.
+struct RealtimeFrame {
+  KeyParse primary;  // pruned to its complete plain readings for a strict query
+  Lattice lattice;
+  std::size_t accepted_end = 0;  // the furthest position the rows reach from 0
+  QueryPersonalEvidence evidence;
+  std::optional<std::size_t> first_non_exact;  // the position of the first key not typed as itself
+};
 
-// The opening steps: cancel check, the candidate demand ("invalid request: candidate demand
-// overflow" when desired_count + 1 would overflow), the empty product for an engine without
-// Chinese input assets, for empty keys, for keys the layout cannot read and for a parse without
-// keys or separators; otherwise the primary parse.
+// A query finished early with its product, or the frame the later steps go on with.
+using RealtimeStart = std::variant<RealtimeProduct, RealtimeFrame>;
+
+// The position of key index k: one more for each separator position at or before the running
+// position.
+std::size_t key_index_position(const KeyParse& parse, std::size_t k);
+
+// The opening steps: cancel check; the candidate demand ("invalid request: candidate demand
+// overflow" when desired_count + 1 would overflow); the empty product for an engine without
+// Chinese input assets, for empty keys, for keys the layout cannot read, for a parse without keys
+// or separators, and for a strict query without a complete reading of every key; otherwise the
+// frame. Failures of the steps pass through with their texts.
 Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const RealtimeQuery& query,
-                                           const CancelFlag* cancel);
+                                           const CancelFlag* cancel, bool strict);
 
 }  // namespace tavn

@@ -1,6 +1,7 @@
 #pragma once
 // One realtime query: a raw Chinese key string with its settings. Owned by the caller.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,7 +9,7 @@ namespace tavn {
 
 struct RealtimeQuery {
   std::string_view keys;                  // as typed; apostrophes separate syllables
-  std::vector<std::string_view> context;  // texts before the caret, oldest first
+  std::vector<std::string> context;       // texts before the caret, oldest first
   std::uint64_t lm_limit = 0;             // LM query entries the product keeps
   std::uint64_t desired_count = 0;        // candidates the caller wants
   std::uint32_t layout = 0;               // ChineseInputLayout
