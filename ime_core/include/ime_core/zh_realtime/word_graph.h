@@ -1,0 +1,113 @@
+#pragma once
+// The realtime word graph: the lattice rows of one query read as words over key positions, with
+// the arcs leaving each position, whether the last position can still be reached from it, and
+// which arcs are admitted (the best 48 of each span and kind by a base score, plus the words the
+// user has made personal). The realtime state wraps it with the query's transition state for the
+// stages that search and score it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/base/result.h"
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/pinyin/key_parse.h"
+#include "ime_core/zh_lattice/syllable_lattice.h"
+#include "ime_core/zh_lattice/word_ref.h"
+#include "ime_core/zh_realtime/transition_state.h"
+
+namespace tavn {
+
+struct S2tTables;
+
+// Arcs past this many in one admission group are admitted only for personal words.
+inline constexpr std::size_t kAdmittedPerGroup = 48;
+inline constexpr std::string_view kInvalidWordGraph = "invalid realtime word graph";
+
+struct WordGraphArc {
+  std::string_view text;  // a view into the lexicon or the user word table
+  std::shared_ptr<const std::string> reading;
+  std::uint64_t ordinal = 0;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  double bonus = 0.0;
+  SyllableEnds syllable_ends{};
+  WordRef word = 0;
+  std::int32_t raw_start = 0;  // byte offset in the raw keys; -1 at a separator position
+  std::int32_t raw_end = 0;
+  bool exact = false;
+  bool narrow = false;
+  bool lexical = true;
+  bool unedited = false;  // neither flag bit 0 nor bit 3
+  bool start_pending = false;
+  bool end_pending = false;
+  std::uint8_t mode = 0;
+  std::uint8_t flags = 0;
+};
+
+using SpellingPieces = std::shared_ptr<const std::vector<SharedSegment>>;
+
+struct WordGraphArcs {
+  std::vector<WordGraphArc> arcs;
+  std::vector<SpellingPieces> segments;  // entry i: the pieces of arc i's group
+};
+
+struct WordGraph {
+  std::vector<WordGraphArc> arcs;                  // arc i has ordinal i
+  std::vector<std::vector<std::uint64_t>> outgoing;  // per position, ascending arc indexes
+  std::vector<std::uint8_t> admitted;              // per arc
+  std::vector<std::uint8_t> can_finish;            // per position
+  std::uint64_t position_count = 0;
+  std::uint64_t end_offset = 0;  // byte offset of the last position in the raw keys
+};
+
+// Candidate texts of the whole-input candidates: those with flag bit 0 clear, and all.
+struct WholeTextSets {
+  std::set<std::string, std::less<>> unflagged;
+  std::set<std::string, std::less<>> all;
+};
+
+struct RealtimeState {
+  std::optional<std::uint64_t> first_non_exact;
+  TransitionState transitions;
+  std::shared_ptr<const WordGraph> graph;
+  bool parallel = false;  // digit keys and at least 12 raw bytes: the forward search batches
+  std::vector<WordGraphArc> first_word_arcs;  // not validated, not admitted
+  std::vector<SpellingPieces> span_segments;
+  std::vector<SpellingPieces> first_word_segments;
+  EngineHandle engine;
+  std::shared_ptr<const WholeTextSets> whole_texts;
+  const S2tTables* traditional = nullptr;  // only for traditional output with a non-empty table
+  ChineseInputLayout layout = ChineseInputLayout::letters;
+  bool explain = false;
+  std::vector<std::string> trace_lines;
+};
+
+// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list.
+// Fails with "cancelled" or, for a row with a non-finite bonus, the non-finite domain error.
+Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
+                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel);
+
+struct WordGraphRequest {
+  const KeyParse* parse = nullptr;
+  std::string_view raw_keys;
+  ChineseInputLayout layout = ChineseInputLayout::letters;
+  bool traditional = false;
+  std::span<const LatticeRow> span_rows;
+  std::span<const LatticeRow> first_word_rows;
+  std::optional<std::uint64_t> first_non_exact;
+  bool explain = false;
+  const CancelFlag* cancel = nullptr;
+};
+
+// On failure the transition state is dropped with everything built so far.
+Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordGraphRequest& request,
+                                         TransitionState transitions);
+
+}  // namespace tavn

@@ -1,0 +1,256 @@
+#include "ime_core/zh_realtime/word_graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "ime_core/engine/asset_tables.h"
+#include "ime_core/format/lexicon_access.h"
+#include "ime_core/format/source_model.h"
+#include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/zh_lattice/user_readings.h"
+#include "ime_core/zh_realtime/posterior_probability.h"
+
+namespace tavn {
+
+namespace {
+
+std::unexpected<std::string> cancelled() { return fail("cancelled"); }
+
+// Byte start, byte end, kind, text, layout, then the cross pair (absent first).
+std::strong_ordering piece_order(const SpellingPiece& a, const SpellingPiece& b) {
+  if (auto c = a.start <=> b.start; c != 0) return c;
+  if (auto c = a.end <=> b.end; c != 0) return c;
+  if (auto c = a.kind <=> b.kind; c != 0) return c;
+  if (auto c = a.text.compare(b.text); c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (auto c = a.layout <=> b.layout; c != 0) return c;
+  if (auto c = a.cross.has_value() <=> b.cross.has_value(); c != 0 || !a.cross) return c;
+  if (auto c = a.cross->pair <=> b.cross->pair; c != 0) return c;
+  return a.cross->side <=> b.cross->side;
+}
+
+bool pieces_less(const SpellingPieces& a, const SpellingPieces& b) {
+  static const std::vector<SharedSegment> none;
+  const auto& x = a ? *a : none;
+  const auto& y = b ? *b : none;
+  return std::lexicographical_compare_three_way(x.begin(), x.end(), y.begin(), y.end(),
+                                                [](const SharedSegment& p, const SharedSegment& q) {
+                                                  return piece_order(*p, *q);
+                                                }) < 0;
+}
+
+bool is_separator(const KeyParse& parse, std::size_t position) {
+  const auto separators = parse.separator_positions();
+  return std::binary_search(separators.begin(), separators.end(), position);
+}
+
+std::int32_t raw_offset(const KeyParse& parse, std::size_t position, std::string_view raw_keys) {
+  if (is_separator(parse, position)) return -1;
+  return static_cast<std::int32_t>(skip_apostrophes(parse, position, raw_keys));
+}
+
+Result<std::string_view> arc_text(const EngineHandle& engine, const UserReadings& user_words, WordRef word) {
+  if ((word & kReadingWordBit) != 0) return user_words.word_text(word & ~kReadingWordBit);
+  auto text = word_text(engine.engine->lexicon, word);
+  if (!text) return fail(describe_lexicon_damage(text.error()));
+  return *text;
+}
+
+// What makes a word personal: the user's own word tables, else a positive usage weight of a text
+// that nothing excludes.
+class PersonalWords {
+ public:
+  explicit PersonalWords(const EngineHandle& engine) : engine_(engine) {
+    static const UserWordTable no_words;
+    static const TextMap<double> no_usage;
+    const UserModel* model = engine.user_model.get();
+    const UserLayer* layer = engine.layer.get();
+    words_ = model ? &model->user_words : layer ? &layer->user_words : &no_words;
+    readings_ = model ? &model->registered_reading_table : layer ? &layer->reading_table : &no_words;
+    usage_ = model ? &model->unigrams : layer ? &layer->volatile_words : &no_usage;
+  }
+
+  bool contains(std::string_view text) const {
+    if (words_->word_index.contains(text) || readings_->word_index.contains(text)) return true;
+    const UserModel* model = engine_.user_model.get();
+    const std::string key = copy_text(model, text);
+    if (engine_.engine->assets.block.blocked_words.contains(key)) return false;
+    if (model != nullptr && model->blocked_words.contains(key)) return false;
+    const auto weight = usage_->find(key);
+    return weight != usage_->end() && std::isfinite(weight->second) && weight->second > 0.0;
+  }
+
+ private:
+  const EngineHandle& engine_;
+  const UserWordTable* words_;
+  const UserWordTable* readings_;
+  const TextMap<double>* usage_;
+};
+
+Result<double> base_score(const LexiconFile& lexicon, const WordGraphArc& arc) {
+  double probability = 1e-12;
+  if ((arc.word & kReadingWordBit) == 0) {
+    auto count = word_value_at(lexicon, arc.word);
+    if (!count) return fail(describe_lexicon_damage(count.error()));
+    probability = static_cast<double>(*count) / static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
+    probability = std::max(probability, 1e-12);
+  }
+  auto log = ln_positive(probability);
+  if (!log) return log;
+  const double base = *log + arc.bonus;
+  if (!std::isfinite(base)) return fail(std::string(kNonfiniteText));
+  return base;
+}
+
+using GroupKey = std::tuple<std::uint64_t, std::uint64_t, std::uint8_t>;
+
+GroupKey admission_group(const WordGraphArc& arc) {
+  const std::uint8_t mode_kind = arc.mode == 1 ? 1 : arc.mode == 3 ? 2 : 0;
+  return {arc.start, arc.end, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind)};
+}
+
+}  // namespace
+
+Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
+                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel) {
+  WordGraphArcs out;
+  if (rows.empty()) return out;
+  std::vector<const LatticeRow*> sorted;
+  sorted.reserve(rows.size());
+  for (const LatticeRow& row : rows) {
+    if (is_cancelled(cancel)) return cancelled();
+    if (!std::isfinite(row.score)) return fail(std::string(kNonfiniteText));
+    sorted.push_back(&row);
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const LatticeRow* a, const LatticeRow* b) { return row_order(*a, *b) < 0; });
+
+  const UserReadings user_words(engine);
+  out.arcs.reserve(sorted.size());
+  out.segments.reserve(sorted.size());
+  for (std::size_t first = 0; first < sorted.size();) {
+    std::size_t last = first + 1;
+    while (last < sorted.size() && row_order(*sorted[first], *sorted[last]) == 0) ++last;
+    SpellingPieces pieces = sorted[first]->segments;
+    for (std::size_t i = first + 1; i < last; ++i) {
+      if (pieces_less(sorted[i]->segments, pieces)) pieces = sorted[i]->segments;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      if (is_cancelled(cancel)) return cancelled();
+      const LatticeRow& row = *sorted[i];
+      auto text = arc_text(engine, user_words, row.word);
+      if (!text) return fail(std::move(text.error()));
+      WordGraphArc& arc = out.arcs.emplace_back();
+      arc.text = *text;
+      arc.reading = row.text;
+      arc.ordinal = out.arcs.size() - 1;
+      arc.start = row.start;
+      arc.end = row.end;
+      arc.bonus = row.score;
+      arc.syllable_ends = row.ends;
+      arc.word = row.word;
+      arc.raw_start = raw_offset(parse, row.start, raw_keys);
+      arc.raw_end = raw_offset(parse, row.end, raw_keys);
+      arc.exact = row.exact != 0;
+      arc.narrow = row_narrow(row);
+      arc.lexical = true;
+      arc.flags = packed_row_flags(row);
+      arc.unedited = (arc.flags & 0b1001) == 0;
+      arc.start_pending = arc.raw_start < 0;
+      arc.end_pending = arc.raw_end < 0;
+      arc.mode = row_mode(row);
+      out.segments.push_back(pieces);
+    }
+    first = last;
+  }
+  return out;
+}
+
+Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordGraphRequest& request,
+                                         TransitionState transitions) {
+  const KeyParse& parse = *request.parse;
+  const CancelFlag* cancel = request.cancel;
+  const std::size_t positions = parse.position_count();
+  auto span = word_graph_arcs(engine, request.span_rows, parse, request.raw_keys, cancel);
+  if (!span) return fail(std::move(span.error()));
+  auto first_words = word_graph_arcs(engine, request.first_word_rows, parse, request.raw_keys, cancel);
+  if (!first_words) return fail(std::move(first_words.error()));
+
+  auto graph = std::make_shared<WordGraph>();
+  graph->arcs = std::move(span->arcs);
+  const std::vector<WordGraphArc>& arcs = graph->arcs;
+
+  std::vector<double> base(arcs.size());
+  std::set<WordRef> personal;
+  const PersonalWords personal_words(engine);
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    if (is_cancelled(cancel)) return cancelled();
+    auto score = base_score(engine.engine->lexicon, arcs[i]);
+    if (!score) return fail(std::move(score.error()));
+    base[i] = *score;
+    if (personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
+  }
+
+  graph->position_count = positions;
+  graph->end_offset = skip_apostrophes(parse, positions, request.raw_keys);
+  if (is_cancelled(cancel)) return cancelled();
+
+  graph->outgoing.resize(positions + 1);
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    if (is_cancelled(cancel)) return cancelled();
+    const WordGraphArc& arc = arcs[i];
+    if (arc.ordinal != i || arc.start >= arc.end || arc.end > positions) return fail(std::string(kInvalidWordGraph));
+    if (!std::isfinite(arc.bonus)) return fail(std::string(kNonfiniteText));
+    graph->outgoing[arc.start].push_back(i);
+  }
+
+  graph->can_finish.assign(positions + 1, 0);
+  graph->can_finish[positions] = 1;
+  for (std::size_t p = positions; p-- > 0;) {
+    if (is_cancelled(cancel)) return cancelled();
+    const auto& leaving = graph->outgoing[p];
+    graph->can_finish[p] = std::any_of(leaving.begin(), leaving.end(),
+                                       [&](std::uint64_t i) { return graph->can_finish[arcs[i].end] != 0; });
+  }
+
+  std::map<GroupKey, std::vector<std::uint64_t>> groups;
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    if (is_cancelled(cancel)) return cancelled();
+    groups[admission_group(arcs[i])].push_back(i);
+  }
+  graph->admitted.assign(arcs.size(), 0);
+  for (auto& [key, members] : groups) {
+    if (is_cancelled(cancel)) return cancelled();
+    std::sort(members.begin(), members.end(), [&](std::uint64_t a, std::uint64_t b) {
+      const auto c = std::strong_order(base[a], base[b]);
+      return c != 0 ? c > 0 : a < b;
+    });
+    for (std::size_t rank = 0; rank < members.size(); ++rank) {
+      if (is_cancelled(cancel)) return cancelled();
+      const std::uint64_t i = members[rank];
+      graph->admitted[i] = rank < kAdmittedPerGroup || personal.contains(arcs[i].word);
+    }
+  }
+
+  RealtimeState state;
+  state.first_non_exact = request.first_non_exact;
+  state.transitions = std::move(transitions);
+  state.parallel = request.layout == ChineseInputLayout::digits && request.raw_keys.size() >= 12;
+  state.first_word_arcs = std::move(first_words->arcs);
+  state.span_segments = std::move(span->segments);
+  state.first_word_segments = std::move(first_words->segments);
+  state.engine = engine;
+  state.whole_texts = std::make_shared<const WholeTextSets>();
+  if (request.traditional && engine.engine->chinese && engine.engine->chinese->s2t &&
+      !engine.engine->chinese->s2t->s2t_map.empty()) {
+    state.traditional = &*engine.engine->chinese->s2t;
+  }
+  state.layout = request.layout;
+  state.explain = request.explain;
+  state.graph = std::move(graph);
+  return state;
+}
+
+}  // namespace tavn

@@ -1,0 +1,304 @@
+#include "ime_core/zh_realtime/word_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ime_core/engine/user_layer.h"
+#include "ime_core/zh_realtime/posterior_probability.h"
+#include "../zh_lattice/lattice_fixture.h"
+
+namespace tavn {
+namespace {
+
+// Sixty distinct one-character words U+4E00 ... U+4E3B, ids in that order.
+std::string han(std::uint32_t i) {
+  const std::uint32_t cp = 0x4E00 + i;
+  std::string s;
+  s += static_cast<char>(0xE0 | (cp >> 12));
+  s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  s += static_cast<char>(0x80 | (cp & 0x3F));
+  return s;
+}
+
+SpellingPieces pieces(std::initializer_list<std::pair<std::uint64_t, std::string>> list) {
+  auto out = std::make_shared<std::vector<SharedSegment>>();
+  for (const auto& [start, text] : list) {
+    InputSegment piece;
+    piece.start = start;
+    piece.end = start + text.size();
+    piece.text = text;
+    out->push_back(std::make_shared<const InputSegment>(piece));
+  }
+  return out;
+}
+
+LatticeRow row(std::uint16_t start, std::uint16_t end, WordRef word, double bonus = 0.0,
+               SpellingPieces segments = pieces({})) {
+  LatticeRow r;
+  r.start = start;
+  r.end = end;
+  r.word = word;
+  r.score = bonus;
+  r.text = std::make_shared<const std::string>("ni");
+  r.segments = std::move(segments);
+  return r;
+}
+
+class WordGraphTest : public testdata::LatticeFixture {
+ protected:
+  void SetUp() override {
+    std::vector<testdata::LatticeWord> words;
+    for (std::uint32_t i = 0; i < 60; ++i) words.push_back({han(i), 1, {"ni"}});
+    build(words, 1000);
+    parse_ = parse("nihao");  // five positions
+  }
+
+  Result<RealtimeState> graph(std::vector<LatticeRow> span, std::vector<LatticeRow> first = {},
+                              ChineseInputLayout layout = ChineseInputLayout::letters, std::string_view raw = "nihao",
+                              const CancelFlag* cancel = nullptr) {
+    span_ = std::move(span);
+    first_ = std::move(first);
+    WordGraphRequest request;
+    request.parse = &parse_;
+    request.raw_keys = raw;
+    request.layout = layout;
+    request.span_rows = span_;
+    request.first_word_rows = first_;
+    request.cancel = cancel;
+    return forward_word_graph(handle_, request, TransitionState{});
+  }
+
+  std::size_t admitted_count(const WordGraph& g) const {
+    return static_cast<std::size_t>(std::count(g.admitted.begin(), g.admitted.end(), 1));
+  }
+
+  KeyParse parse_;
+  std::vector<LatticeRow> span_;
+  std::vector<LatticeRow> first_;
+};
+
+TEST_F(WordGraphTest, EmptyLatticeCanFinishOnlyAtTheEnd) {
+  auto state = graph({});
+  ASSERT_TRUE(state) << state.error();
+  const WordGraph& g = *state->graph;
+  EXPECT_TRUE(g.arcs.empty());
+  ASSERT_EQ(g.outgoing.size(), 6u);
+  for (const auto& list : g.outgoing) EXPECT_TRUE(list.empty());
+  EXPECT_EQ(g.can_finish, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(g.end_offset, 5u);
+  ASSERT_NE(state->whole_texts, nullptr);
+  EXPECT_TRUE(state->whole_texts->all.empty());
+
+  parse_ = KeyParse{};
+  auto empty = graph({}, {}, ChineseInputLayout::letters, "");
+  ASSERT_TRUE(empty) << empty.error();
+  EXPECT_EQ(empty->graph->can_finish, (std::vector<std::uint8_t>{1}));
+}
+
+TEST_F(WordGraphTest, ArcsInRowOrderWithOutgoingListsAndReachability) {
+  // Out of order on purpose; [1, 3) leads nowhere.
+  auto state = graph({row(2, 5, 2, -1.0), row(0, 2, 1), row(1, 3, 3), row(0, 2, 0, -0.5)});
+  ASSERT_TRUE(state) << state.error();
+  const WordGraph& g = *state->graph;
+  ASSERT_EQ(g.arcs.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(g.arcs[i].ordinal, i);
+  EXPECT_EQ(g.arcs[0].word, 0u);
+  EXPECT_EQ(g.arcs[1].word, 1u);
+  EXPECT_EQ(g.arcs[2].start, 1u);
+  EXPECT_EQ(g.arcs[3].start, 2u);
+  EXPECT_EQ(g.arcs[0].text, han(0));
+  EXPECT_EQ(g.outgoing[0], (std::vector<std::uint64_t>{0, 1}));
+  EXPECT_EQ(g.outgoing[2], (std::vector<std::uint64_t>{3}));
+  EXPECT_EQ(g.can_finish, (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(g.arcs[0].raw_start, 0);
+  EXPECT_EQ(g.arcs[0].raw_end, 2);
+  EXPECT_EQ(g.arcs[3].raw_end, 5);
+  EXPECT_EQ(admitted_count(g), 4u);
+}
+
+TEST_F(WordGraphTest, EqualRowsBecomeSeparateArcsSharingTheLeastPieces) {
+  const auto later = pieces({{0, "ni"}, {2, "hao"}});
+  const auto least = pieces({{0, "ni"}, {2, "ha"}});
+  auto state = graph({row(0, 5, 7, 0.0, later), row(0, 5, 7, 0.0, least), row(0, 5, 7, 0.0, later)});
+  ASSERT_TRUE(state) << state.error();
+  const WordGraph& g = *state->graph;
+  ASSERT_EQ(g.arcs.size(), 3u);
+  ASSERT_EQ(state->span_segments.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(g.arcs[i].ordinal, i);
+    EXPECT_EQ(g.arcs[i].word, 7u);
+    EXPECT_EQ(state->span_segments[i], least);
+  }
+}
+
+TEST_F(WordGraphTest, ArcFieldsFromTheRow) {
+  KeyParse cross;  // four keys and a position between keys 2 and 3 that stands for no key
+  cross.keys = "abcd";
+  cross.key_offsets = {0, 1, 3, 4};
+  cross.input_len = 5;
+  cross.virtual_nodes = {3};
+  parse_ = cross;
+  LatticeRow r = row(3, 5, 4, -0.25);
+  r.flags = PathFlags{0, 1, 1, 0, 3};
+  r.exact = 1;
+  r.overflow = 1;
+  r.ends = {5};
+  LatticeRow edited = row(0, 3, 5);
+  edited.flags.corrected = 1;
+  auto state = graph({r, edited, row(0, 2, kReadingWordBit | 9)}, {row(0, 2, 1)}, ChineseInputLayout::letters,
+                     "ab'cd");
+  ASSERT_TRUE(state) << state.error();
+  const WordGraph& g = *state->graph;
+  ASSERT_EQ(g.arcs.size(), 3u);
+  const WordGraphArc& user = g.arcs[0];  // a user word past the end of the user table
+  EXPECT_EQ(user.word, kReadingWordBit | 9);
+  EXPECT_EQ(user.text, "");
+  EXPECT_EQ(user.raw_end, 3);  // past the apostrophe
+  const WordGraphArc& corrected = g.arcs[1];
+  EXPECT_EQ(corrected.flags, 8);
+  EXPECT_FALSE(corrected.unedited);
+  EXPECT_EQ(corrected.raw_end, -1);
+  EXPECT_TRUE(corrected.end_pending);
+  const WordGraphArc& a = g.arcs[2];
+  EXPECT_EQ(a.raw_start, -1);
+  EXPECT_TRUE(a.start_pending);
+  EXPECT_EQ(a.raw_end, static_cast<std::int32_t>(g.end_offset));
+  EXPECT_FALSE(a.end_pending);
+  EXPECT_EQ(a.mode, 3);
+  EXPECT_EQ(a.flags, 6);
+  EXPECT_TRUE(a.unedited);
+  EXPECT_TRUE(a.exact);
+  EXPECT_TRUE(a.narrow);
+  EXPECT_TRUE(a.lexical);
+  EXPECT_EQ(a.bonus, -0.25);
+  EXPECT_EQ(*a.reading, "ni");
+  ASSERT_EQ(state->first_word_arcs.size(), 1u);
+  EXPECT_EQ(state->first_word_arcs[0].word, 1u);
+}
+
+TEST_F(WordGraphTest, FailuresReleaseEverything) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<LatticeRow> span;
+    std::vector<LatticeRow> first;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"infinite bonus", {row(0, 2, 0), row(0, 2, 1, inf)}, {}, kNonfiniteText},
+      {"NaN first-word bonus", {}, {row(0, 2, 1, std::nan(""))}, kNonfiniteText},
+      {"end past the input", {row(0, 6, 0)}, {}, std::string(kInvalidWordGraph)},
+      {"empty span", {row(2, 2, 0)}, {}, std::string(kInvalidWordGraph)},
+  };
+  for (const Case& c : cases) {
+    auto state = graph(c.span, c.first);
+    ASSERT_FALSE(state) << c.name;
+    EXPECT_EQ(state.error(), c.error) << c.name;
+  }
+  CancelFlag cancel{1};
+  auto cancelled = graph({row(0, 2, 0)}, {}, ChineseInputLayout::letters, "nihao", &cancel);
+  ASSERT_FALSE(cancelled);
+  EXPECT_EQ(cancelled.error(), "cancelled");
+}
+
+TEST_F(WordGraphTest, AdmissionKeepsTheBest48AndEveryPersonalWord) {
+  // Sixty arcs of one group, the base score falling with the word id.
+  std::vector<LatticeRow> rows;
+  for (std::uint32_t i = 0; i < 60; ++i) rows.push_back(row(0, 2, i, -static_cast<double>(i)));
+  UserLayer& layer = engine_layer_make_mut(handle_.layer);
+  for (std::uint32_t i = 50; i < 55; ++i) layer.volatile_words[han(i)] = 1.0;
+  auto state = graph(rows);
+  ASSERT_TRUE(state) << state.error();
+  const WordGraph& g = *state->graph;
+  EXPECT_EQ(admitted_count(g), 53u);
+  for (std::uint32_t i = 0; i < 60; ++i) EXPECT_EQ(g.admitted[i], i < 48 || (i >= 50 && i < 55)) << i;
+
+  // Another kind over the same span is its own group.
+  LatticeRow flagged = row(0, 2, 59, -100.0);
+  flagged.flags.nonplain = 1;
+  rows.push_back(flagged);
+  auto more = graph(rows);
+  ASSERT_TRUE(more) << more.error();
+  const auto& arcs = more->graph->arcs;
+  const auto own = std::find_if(arcs.begin(), arcs.end(), [](const WordGraphArc& a) { return (a.flags & 1) != 0; });
+  ASSERT_NE(own, arcs.end());
+  EXPECT_EQ(more->graph->admitted[own->ordinal], 1);
+  EXPECT_EQ(admitted_count(*more->graph), 54u);
+}
+
+TEST_F(WordGraphTest, EqualBaseScoresAdmitTheLowestIndexes) {
+  std::vector<LatticeRow> rows;
+  for (std::uint32_t i = 50; i-- > 0;) rows.push_back(row(1, 3, i));
+  auto state = graph(rows);
+  ASSERT_TRUE(state) << state.error();
+  const WordGraph& g = *state->graph;
+  for (std::uint32_t i = 0; i < 50; ++i) EXPECT_EQ(g.admitted[i], i < 48) << i;
+}
+
+TEST_F(WordGraphTest, WhatMakesAWordPersonal) {
+  struct Case {
+    const char* name;
+    void (*setup)(Engine&, UserLayer&, const std::string&);
+    bool personal;
+  };
+  const Case cases[] = {
+      {"usage weight", [](Engine&, UserLayer& l, const std::string& w) { l.volatile_words[w] = 0.5; }, true},
+      {"zero weight", [](Engine&, UserLayer& l, const std::string& w) { l.volatile_words[w] = 0.0; }, false},
+      {"NaN weight", [](Engine&, UserLayer& l, const std::string& w) { l.volatile_words[w] = std::nan(""); }, false},
+      {"excluded",
+       [](Engine& e, UserLayer& l, const std::string& w) {
+         l.volatile_words[w] = 2.0;
+         e.assets.block.blocked_words.insert(w);
+       },
+       false},
+      {"user word, even excluded",
+       [](Engine& e, UserLayer& l, const std::string& w) {
+         l.user_words.rows.push_back(UserWordRow{w, {}, 0.0});
+         reindex_user_words(l.user_words);
+         e.assets.block.blocked_words.insert(w);
+       },
+       true},
+      {"reading word",
+       [](Engine&, UserLayer& l, const std::string& w) {
+         l.reading_table.rows.push_back(UserWordRow{w, {{"ni", 1.0}}, 0.0});
+         reindex_user_words(l.reading_table);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    handle_ = make_engine_handle(engine_);
+    engine_->assets.block.blocked_words.clear();
+    c.setup(*engine_, engine_layer_make_mut(handle_.layer), han(48));
+    std::vector<LatticeRow> rows;
+    for (std::uint32_t i = 0; i < 49; ++i) rows.push_back(row(0, 2, i, -static_cast<double>(i)));
+    auto state = graph(rows);
+    ASSERT_TRUE(state) << c.name << ": " << state.error();
+    EXPECT_EQ(state->graph->admitted[48], c.personal) << c.name;
+  }
+}
+
+TEST_F(WordGraphTest, ParallelOnlyForTwelveDigitBytes) {
+  struct Case {
+    ChineseInputLayout layout;
+    std::string raw;
+    bool parallel;
+  };
+  const Case cases[] = {
+      {ChineseInputLayout::digits, std::string(11, '6'), false},
+      {ChineseInputLayout::digits, std::string(12, '6'), true},
+      {ChineseInputLayout::letters, std::string(40, 'a'), false},
+  };
+  for (const Case& c : cases) {
+    auto state = graph({}, {}, c.layout, c.raw);
+    ASSERT_TRUE(state) << state.error();
+    EXPECT_EQ(state->parallel, c.parallel) << c.raw;
+  }
+}
+
+}  // namespace
+}  // namespace tavn
