@@ -278,4 +278,19 @@ Result<RetainedScores> retained_transition_scores(const TransitionState& state, 
   return scores;
 }
 
+WholeWordSets whole_word_sets(const RealtimeState& state) {
+  if (state.whole_texts == nullptr) return {};
+  return {{&state.whole_texts->unflagged, &state.whole_texts->all}};
+}
+
+Result<TerminalTerms> native_choice_terms(const RealtimeState& state, std::uint32_t layout, const NativeChoice& choice,
+                                          const CancelFlag* cancel) {
+  return native_choice_terms(state.transitions, whole_word_sets(state), layout, choice, cancel);
+}
+
+Result<RetainedScores> retained_transition_scores(const RealtimeState& state, std::uint32_t layout,
+                                                  const NativeChoice& choice, const CancelFlag* cancel) {
+  return retained_transition_scores(state.transitions, whole_word_sets(state), layout, choice, cancel);
+}
+
 }  // namespace tavn

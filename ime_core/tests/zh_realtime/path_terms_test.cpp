@@ -153,6 +153,13 @@ TEST(NativeChoiceTerms, SingleCharacterSentencesPayUnlessTheyAreAWholeWord) {
   const auto other = native_choice_terms(f.state, {{&none, &none}}, 1, choice, nullptr);
   EXPECT_EQ(other->count, 2);
   EXPECT_EQ(other->slots[1].value, 0.0);
+  // In a realtime state bit 0 set reads the set of all whole texts, clear the unflagged ones.
+  RealtimeState realtime;
+  realtime.transitions = f.state;
+  realtime.whole_texts = std::make_shared<WholeTextSets>(WholeTextSets{{"中国"}, {"人"}});
+  EXPECT_EQ(native_choice_terms(realtime, 1, choice, nullptr)->count, 3);
+  choice.segments[0].flags = 4;
+  EXPECT_EQ(native_choice_terms(realtime, 1, choice, nullptr)->count, 2);
   choice.origin = ChoiceOrigin::whole;
   choice.segments.clear();
   EXPECT_EQ(native_choice_terms(f.state, {}, 1, choice, nullptr).error(), "whole score requires one arc");

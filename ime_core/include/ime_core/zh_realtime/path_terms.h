@@ -17,6 +17,7 @@
 #include "ime_core/zh_personal_evidence/personal_evidence.h"
 #include "ime_core/zh_realtime/candidate_records.h"
 #include "ime_core/zh_realtime/transition_state.h"
+#include "ime_core/zh_realtime/word_graph.h"
 
 namespace tavn {
 
@@ -82,11 +83,21 @@ struct RetainedScores {
   bool whole = false;
 };
 
+// The realtime state's whole-text sets: the unflagged set for paths with flag bit 0 clear, the
+// set of all whole texts for paths with it set.
+WholeWordSets whole_word_sets(const RealtimeState& state);
+
+Result<TerminalTerms> native_choice_terms(const RealtimeState& state, std::uint32_t layout, const NativeChoice& choice,
+                                          const CancelFlag* cancel);
+
 // Reads only what the query built: a history without a cached row chain or a later segment
 // without cached context evidence fails instead of building it.
 Result<RetainedScores> retained_transition_scores(const TransitionState& state, const WholeWordSets& whole_words,
                                                   std::uint32_t layout, const NativeChoice& choice,
                                                   const CancelFlag* cancel);
+
+Result<RetainedScores> retained_transition_scores(const RealtimeState& state, std::uint32_t layout,
+                                                  const NativeChoice& choice, const CancelFlag* cancel);
 
 // The context evidence stored for the last word (an absent word has its own entry), or null.
 PersonalEvidenceRef cached_context_evidence(const PersonalEvidenceStore& store, std::optional<std::uint32_t> last_word);
