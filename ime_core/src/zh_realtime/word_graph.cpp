@@ -75,6 +75,7 @@ class PersonalWords {
 
   bool contains(std::string_view text) const {
     if (words_->word_index.contains(text) || readings_->word_index.contains(text)) return true;
+    if (usage_->empty()) return false;  // most queries: no text to fold and look up
     const UserModel* model = engine_.user_model.get();
     const std::string key = copy_text(model, text);
     if (engine_.engine->assets.block.blocked_words.contains(key)) return false;
