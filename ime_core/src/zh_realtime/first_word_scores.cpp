@@ -1,0 +1,143 @@
+#include "ime_core/zh_realtime/first_word_scores.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "ime_core/proof_display/display_text.h"
+#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/zh_realtime/path_terms.h"
+#include "ime_core/zh_realtime/posterior_probability.h"
+
+namespace tavn {
+namespace {
+
+// Deterministic order of binary64 values: the bits mapped so signed comparison sorts them.
+std::int64_t total_order_key(double x) {
+  const auto bits = std::bit_cast<std::int64_t>(x);
+  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
+}
+
+std::array<bool, 4> low_flag_bits(std::uint8_t flags) {
+  return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
+}
+
+std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std::string_view(*arc.reading) : ""; }
+
+auto arc_fields(const WordGraphArc& arc) {
+  return std::make_tuple(arc.start, arc.end, static_cast<std::uint32_t>(arc.word), arc.text, reading_of(arc),
+                         total_order_key(arc.bonus), std::bit_cast<std::uint64_t>(arc.bonus), arc.mode, arc.flags,
+                         arc.exact, arc.narrow, arc.lexical, arc.unedited, static_cast<std::uint32_t>(arc.raw_start),
+                         static_cast<std::uint32_t>(arc.raw_end), arc.start_pending, arc.end_pending,
+                         arc.syllable_ends);
+}
+
+}  // namespace
+
+bool first_word_arc_before(const WordGraphArc& a, const WordGraphArc& b) {
+  if (a.end != b.end) return a.end > b.end;
+  if (a.text != b.text) return a.text < b.text;
+  return arc_fields(a) < arc_fields(b);
+}
+
+Result<double> choice_transition_score(TransitionState& state, const WordHistory& history, std::uint32_t word,
+                                       bool at_sentence_start, const CancelFlag* cancel) {
+  auto context = word_transition_lookup(state, history, at_sentence_start, cancel);
+  if (!context) return std::unexpected(context.error());
+  return transition_score(state, *context, word, cancel);
+}
+
+Result<void> realtime_scores(RealtimeState& state, FirstWordScores& out, std::uint64_t key_count,
+                             const CancelFlag* cancel) {
+  const WordGraph& graph = *state.graph;
+  const std::vector<WordGraphArc>& arcs = state.first_word_arcs;
+  FirstWordScores result;
+
+  for (std::uint64_t i = 0; i < arcs.size(); ++i) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    const WordGraphArc& arc = arcs[i];
+    // A separator position has no byte offset.
+    if (arc.start != 0 || arc.raw_end < 0) continue;
+    if (arc.end >= graph.can_finish.size() || graph.can_finish[arc.end] == 0) continue;
+    auto score = choice_transition_score(state.transitions, state.transitions.left_context, arc.word, true, cancel);
+    if (!score) return std::unexpected(score.error());
+    const double raw = *score + arc.bonus;
+    if (!finite_or_domain_error(raw)) return fail(kNonfiniteText);
+    result.scores.push_back({i, raw});
+  }
+
+  // Both sorts are stable and the order is complete, so any stable sort gives the same list.
+  std::stable_sort(result.scores.begin(), result.scores.end(), [&](const FirstWordScore& a, const FirstWordScore& b) {
+    const std::int64_t ka = total_order_key(a.raw_score);
+    const std::int64_t kb = total_order_key(b.raw_score);
+    if (ka != kb) return ka > kb;
+    return first_word_arc_before(arcs[a.arc], arcs[b.arc]);
+  });
+
+  double reference = result.scores.empty() ? 0.0 : result.scores.front().raw_score;
+  for (const FirstWordScore& entry : result.scores) {
+    if ((arcs[entry.arc].flags & 1) == 0) {
+      reference = entry.raw_score;
+      break;
+    }
+  }
+
+  auto whole_texts = std::make_shared<WholeTextSets>();
+  const auto& rejected = state.transitions.query.choice().rejected_candidates;
+  const std::uint64_t last_position = graph.position_count == 0 ? 0 : graph.position_count - 1;
+  for (std::uint64_t r = 0; r < result.scores.size(); ++r) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    const FirstWordScore& entry = result.scores[r];
+    const WordGraphArc& arc = arcs[entry.arc];
+    auto text = resolve_candidate_text(state.traditional, arc.text, cancel);
+    if (!text) return std::unexpected(text.error());
+    PublishedCandidate display;
+    display.text = std::move(*text);
+    display.readings = std::string(reading_of(arc));
+    display.ui_score = std::min(std::exp(entry.raw_score - reference), 1.0) * 0.98;
+    display.key_count = static_cast<std::uint64_t>(std::max(arc.raw_end, 0));
+    if (state.explain) result.explanations.push_back({display, entry.raw_score, std::string(arc.text)});
+
+    const bool is_rejected = rejected.contains(arc.text);
+    if (arc.end == last_position) {
+      if (key_count > 1) {
+        whole_texts->all.insert(display.text);
+        if ((arc.flags & 1) == 0) whole_texts->unflagged.insert(display.text);
+      }
+      if (is_rejected) continue;
+      const TerminalTerms terms = whole_candidate_terms(state.transitions.query, static_cast<std::uint32_t>(state.layout),
+                                                        arc.exact, arc.mode, arc.flags, reading_of(arc), display.text,
+                                                        false);
+      auto rank = apply_terminal_score(terms, entry.raw_score);
+      if (!rank) return std::unexpected(rank.error());
+      RealtimeCandidate candidate;
+      candidate.display = std::move(display);
+      candidate.origin = WholeOrigin{r};
+      candidate.rank_score = *rank;
+      candidate.raw_score = entry.raw_score;
+      candidate.flag_bits = low_flag_bits(arc.flags);
+      candidate.mode = arc.mode;
+      result.whole.push_back(std::move(candidate));
+    } else {
+      if (is_rejected) continue;
+      result.partial.push_back({std::move(display), r, entry.raw_score, low_flag_bits(arc.flags), arc.mode, arc.exact});
+    }
+  }
+
+  std::stable_sort(result.whole.begin(), result.whole.end(), [](const RealtimeCandidate& a, const RealtimeCandidate& b) {
+    const std::int64_t ka = total_order_key(a.rank_score);
+    const std::int64_t kb = total_order_key(b.rank_score);
+    if (ka != kb) return ka > kb;
+    return std::get<WholeOrigin>(a.origin).first_index < std::get<WholeOrigin>(b.origin).first_index;
+  });
+
+  state.whole_texts = std::move(whole_texts);
+  out = std::move(result);
+  return {};
+}
+
+}  // namespace tavn
