@@ -14,12 +14,12 @@ namespace {
 
 std::string_view reading_of(const LatticeRow& row) { return row.text ? std::string_view(*row.text) : std::string_view(); }
 
+}  // namespace
+
 bool is_separator_position(const KeyParse& parse, std::size_t position) {
   const auto separators = parse.separator_positions();
   return std::binary_search(separators.begin(), separators.end(), position);
 }
-
-}  // namespace
 
 std::strong_ordering row_order(const LatticeRow& a, const LatticeRow& b) {
   if (auto c = a.start <=> b.start; c != 0) return c;

@@ -42,13 +42,8 @@ bool pieces_less(const SpellingPieces& a, const SpellingPieces& b) {
                                                 }) < 0;
 }
 
-bool is_separator(const KeyParse& parse, std::size_t position) {
-  const auto separators = parse.separator_positions();
-  return std::binary_search(separators.begin(), separators.end(), position);
-}
-
 std::int32_t raw_offset(const KeyParse& parse, std::size_t position, std::string_view raw_keys) {
-  if (is_separator(parse, position)) return -1;
+  if (is_separator_position(parse, position)) return -1;
   return static_cast<std::int32_t>(skip_apostrophes(parse, position, raw_keys));
 }
 

@@ -29,6 +29,9 @@ inline std::uint8_t packed_row_flags(const LatticeRow& row) {
 // Kept beyond the row builder's regular quota for its span.
 inline bool row_narrow(const LatticeRow& row) { return row.overflow != 0; }
 
+// True for a position that stands for no key (a cross midpoint).
+bool is_separator_position(const KeyParse& parse, std::size_t position);
+
 // The total order of rows: start, end, word, reading bytes, bonus (binary64 total order), mode,
 // packed flags, exact, narrow, syllable ends. The pieces take no part.
 std::strong_ordering row_order(const LatticeRow& a, const LatticeRow& b);
