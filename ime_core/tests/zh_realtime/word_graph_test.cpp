@@ -282,6 +282,28 @@ TEST_F(WordGraphTest, WhatMakesAWordPersonal) {
   }
 }
 
+TEST_F(WordGraphTest, TraditionalTableOnlyWhenAskedForAndNotEmpty) {
+  const auto traditional = [&](bool asked) {
+    WordGraphRequest request;
+    request.parse = &parse_;
+    request.raw_keys = "nihao";
+    request.traditional = asked;
+    request.first_non_exact = 3;
+    request.explain = true;
+    auto state = forward_word_graph(handle_, request, TransitionState{});
+    EXPECT_TRUE(state) << state.error();
+    EXPECT_EQ(state->first_non_exact, 3u);
+    EXPECT_TRUE(state->explain);
+    return state->traditional;
+  };
+  EXPECT_EQ(traditional(true), nullptr);  // no table
+  engine_->chinese->s2t.emplace();
+  EXPECT_EQ(traditional(true), nullptr);  // an empty table
+  engine_->chinese->s2t->s2t_map.emplace(han(0), han(1));
+  EXPECT_EQ(traditional(true), &*engine_->chinese->s2t);
+  EXPECT_EQ(traditional(false), nullptr);
+}
+
 TEST_F(WordGraphTest, ParallelOnlyForTwelveDigitBytes) {
   struct Case {
     ChineseInputLayout layout;
