@@ -29,7 +29,7 @@ class DerivedSlot {
   friend bool operator==(const DerivedSlot&, const DerivedSlot&) { return true; }
 
  private:
-  mutable std::atomic<std::shared_ptr<const T>> value_;
+  mutable std::atomic<std::shared_ptr<const T>> value_{};
 };
 
 }  // namespace tavn
