@@ -12,13 +12,10 @@
 
 #include "ime_core/base/worker_scope.h"
 #include "ime_core/engine/engine_handle.h"
-#include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_lattice/lattice_rows.h"
 #include "engine_fixture/synthetic_zh.h"
-#include "imlx_writer/imlx_writer.h"
-#include "test_support/lexicon_fixture.h"
 
 namespace {
 
@@ -33,56 +30,16 @@ struct Setup {
   std::size_t positions = 0;
 };
 
-using testdata::cjk_word_text;
-using testdata::skewed_syllable;
-using testdata::syllable_count;
 
 Setup make_setup() {
   const SyllableInventory inventory = build_syllable_inventory();
   std::mt19937 random(2026);
-  std::vector<std::pair<std::string, std::string>> words;  // (text, spelling)
-  std::size_t serials[5] = {};
-  while (words.size() < kWords) {
-    const int n = syllable_count(random);
-    if (n == 1 && serials[1] == 20992) continue;
-    std::string spelling;
-    for (int p = n; p > 0; --p) {
-      if (!spelling.empty()) spelling += '\'';
-      spelling += inventory.syllables[skewed_syllable(random, inventory.syllables.size())];
-    }
-    words.emplace_back(cjk_word_text(n, serials[n]++), std::move(spelling));
-  }
-  std::sort(words.begin(), words.end());
-  testdata::ImlxTables tables;
-  tables.language = "zh";
-  std::vector<std::string> spellings;
-  for (auto& [text, spelling] : words) {
-    tables.words.push_back(text);
-    tables.counts.push_back(1 + static_cast<std::uint32_t>(1e6 / (1.0 + static_cast<double>(random() % kWords))));
-    spellings.push_back(std::move(spelling));
-  }
-  auto engine = testdata::engine_from_tables(tables);
-  std::vector<std::pair<std::string, std::uint32_t>> entries;
-  entries.reserve(kWords);
-  for (std::uint32_t i = 0; i < kWords; ++i) entries.emplace_back(spellings[i], i);
-  std::sort(entries.begin(), entries.end());
-  KeyListBuilder keys;
-  for (const auto& [key, id] : entries) keys.add(key, id);
-  engine->translit_keys = TranslitKeyList(*keys.finish());
-  build_lexical_prefix_index(engine->translit_keys, engine->chinese->inventory.get());
+  auto [engine, spellings] = testdata::synthetic_zh_engine(kWords, random);
 
   Setup setup;
-  std::uniform_int_distribution<std::size_t> word(0, kWords - 1);
   std::uniform_int_distribution<std::size_t> length(4, 24);
   while (setup.parses.size() < kKeyStrings) {
-    const std::size_t want = length(random);
-    std::string raw;
-    while (raw.size() < want) {
-      for (char c : spellings[word(random)]) {
-        if (c != '\'') raw += c;
-      }
-    }
-    raw.resize(want);
+    const std::string raw = testdata::typed_letters(spellings, random, length(random));
     KeyParseRequest request;
     request.several_keys = true;
     auto parse = parse_chinese_keys(inventory, raw, request);

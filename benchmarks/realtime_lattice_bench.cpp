@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "ime_core/engine/engine_handle.h"
-#include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 #include "ime_core/ordered_chunks/ordered_chunks.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_lattice/syllable_lattice.h"
 #include "ime_core/zh_realtime/word_graph.h"
 #include "engine_fixture/synthetic_zh.h"
-#include "imlx_writer/imlx_writer.h"
-#include "test_support/lexicon_fixture.h"
 
 namespace {
 
@@ -43,46 +40,10 @@ char digit_of(char letter) { return "22233344455566677778889999"[letter - 'a']; 
 Setup make_setup() {
   const SyllableInventory inventory = build_syllable_inventory();
   std::mt19937 random(2026);
-  std::vector<std::pair<std::string, std::string>> words;  // (text, spelling)
-  std::size_t serials[5] = {};
-  while (words.size() < kWords) {
-    const int n = testdata::syllable_count(random);
-    if (n == 1 && serials[1] == 20992) continue;
-    std::string spelling;
-    for (int p = n; p > 0; --p) {
-      if (!spelling.empty()) spelling += '\'';
-      spelling += inventory.syllables[testdata::skewed_syllable(random, inventory.syllables.size())];
-    }
-    words.emplace_back(testdata::cjk_word_text(n, serials[n]++), std::move(spelling));
-  }
-  std::sort(words.begin(), words.end());
-  testdata::ImlxTables tables;
-  tables.language = "zh";
-  std::vector<std::pair<std::string, std::uint32_t>> entries;
-  for (std::uint32_t id = 0; id < words.size(); ++id) {
-    tables.words.push_back(words[id].first);
-    tables.counts.push_back(1 + static_cast<std::uint32_t>(1e6 / (1.0 + static_cast<double>(random() % kWords))));
-    entries.emplace_back(words[id].second, id);
-  }
-  auto engine = testdata::engine_from_tables(tables);
-  std::sort(entries.begin(), entries.end());
-  KeyListBuilder keys;
-  for (const auto& [key, id] : entries) keys.add(key, id);
-  engine->translit_keys = TranslitKeyList(*keys.finish());
-  build_lexical_prefix_index(engine->translit_keys, engine->chinese->inventory.get());
+  auto [engine, spellings] = testdata::synthetic_zh_engine(kWords, random);
 
   Setup setup;
-  std::uniform_int_distribution<std::size_t> word(0, kWords - 1);
-  const auto typed = [&](std::size_t want) {
-    std::string raw;
-    while (raw.size() < want) {
-      for (char c : words[word(random)].second) {
-        if (c != '\'') raw += c;
-      }
-    }
-    raw.resize(want);
-    return raw;
-  };
+  const auto typed = [&](std::size_t want) { return testdata::typed_letters(spellings, random, want); };
   const auto add = [&](std::vector<Input>& list, std::string raw, ChineseInputLayout layout) {
     KeyParseRequest request;
     request.layout = layout;

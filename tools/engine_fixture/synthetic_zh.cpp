@@ -1,6 +1,13 @@
 #include "engine_fixture/synthetic_zh.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "ime_core/engine/key_tables.h"
+#include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
+#include "ime_core/pinyin/syllable_inventory.h"
+#include "imlx_writer/imlx_writer.h"
+#include "test_support/lexicon_fixture.h"
 
 namespace tavn::testdata {
 
@@ -26,6 +33,55 @@ std::string cjk_word_text(int n, std::size_t serial) {
     text += static_cast<char>(0x80 | (c & 0x3F));
   }
   return text;
+}
+
+SyntheticZhEngine synthetic_zh_engine(std::size_t count, std::mt19937& random) {
+  const SyllableInventory inventory = build_syllable_inventory();
+  std::vector<std::pair<std::string, std::string>> words;  // (text, spelling)
+  words.reserve(count);
+  std::size_t serials[5] = {};
+  while (words.size() < count) {
+    const int n = syllable_count(random);
+    if (n == 1 && serials[1] == 20992) continue;
+    std::string spelling;
+    for (int p = n; p > 0; --p) {
+      if (!spelling.empty()) spelling += '\'';
+      spelling += inventory.syllables[skewed_syllable(random, inventory.syllables.size())];
+    }
+    words.emplace_back(cjk_word_text(n, serials[n]++), std::move(spelling));
+  }
+  std::sort(words.begin(), words.end());
+  ImlxTables tables;
+  tables.language = "zh";
+  SyntheticZhEngine result;
+  result.spellings.reserve(count);
+  for (auto& [text, spelling] : words) {
+    tables.words.push_back(text);
+    tables.counts.push_back(1 + static_cast<std::uint32_t>(1e6 / (1.0 + static_cast<double>(random() % count))));
+    result.spellings.push_back(std::move(spelling));
+  }
+  result.engine = engine_from_tables(tables);
+  std::vector<std::pair<std::string, std::uint32_t>> entries;
+  entries.reserve(count);
+  for (std::uint32_t id = 0; id < count; ++id) entries.emplace_back(result.spellings[id], id);
+  std::sort(entries.begin(), entries.end());
+  KeyListBuilder keys;
+  for (const auto& [key, id] : entries) keys.add(key, id);
+  result.engine->translit_keys = TranslitKeyList(*keys.finish());
+  build_lexical_prefix_index(result.engine->translit_keys, result.engine->chinese->inventory.get());
+  return result;
+}
+
+std::string typed_letters(const std::vector<std::string>& spellings, std::mt19937& random, std::size_t want) {
+  std::uniform_int_distribution<std::size_t> word(0, spellings.size() - 1);
+  std::string raw;
+  while (raw.size() < want) {
+    for (char c : spellings[word(random)]) {
+      if (c != '\'') raw += c;
+    }
+  }
+  raw.resize(want);
+  return raw;
 }
 
 }  // namespace tavn::testdata
