@@ -40,7 +40,7 @@ void BM_RealtimeScores(benchmark::State& state) {
 
   RealtimeState realtime;
   auto graph = std::make_shared<WordGraph>();
-  graph->position_count = 11;
+  graph->position_count = 10;
   graph->can_finish.assign(11, 1);
   realtime.graph = graph;
   realtime.engine = handle;
@@ -56,11 +56,10 @@ void BM_RealtimeScores(benchmark::State& state) {
     arc.reading = reading;
     realtime.first_word_arcs.push_back(arc);
   }
-  FirstWordScores out;
   for (auto _ : state) {
     realtime.transitions = transition_state_for(*evidence);
-    if (!realtime_scores(realtime, out, 10, nullptr)) state.SkipWithError("scores failed");
-    benchmark::DoNotOptimize(out);
+    if (!realtime_scores(realtime, 10, nullptr)) state.SkipWithError("scores failed");
+    benchmark::DoNotOptimize(realtime.whole_candidates.data());
   }
 }
 BENCHMARK(BM_RealtimeScores)->Unit(benchmark::kMicrosecond);

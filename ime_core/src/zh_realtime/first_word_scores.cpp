@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -51,11 +52,22 @@ Result<double> choice_transition_score(TransitionState& state, const WordHistory
   return transition_score(state, *context, word, cancel);
 }
 
-Result<void> realtime_scores(RealtimeState& state, FirstWordScores& out, std::uint64_t key_count,
-                             const CancelFlag* cancel) {
+namespace {
+
+// What one call computes; it reaches the state only when the call succeeds.
+struct FirstWordResults {
+  std::vector<FirstWordScore> scores;
+  std::vector<RealtimeCandidate> whole;
+  std::vector<PartialCandidate> partial;
+  std::vector<ExplanationRecord> explanations;
+};
+
+}  // namespace
+
+Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, const CancelFlag* cancel) {
   const WordGraph& graph = *state.graph;
   const std::vector<WordGraphArc>& arcs = state.first_word_arcs;
-  FirstWordScores result;
+  FirstWordResults result;
 
   for (std::uint64_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return fail("cancelled");
@@ -88,7 +100,8 @@ Result<void> realtime_scores(RealtimeState& state, FirstWordScores& out, std::ui
 
   auto whole_texts = std::make_shared<WholeTextSets>();
   const auto& rejected = state.transitions.query.choice().rejected_candidates;
-  const std::uint64_t last_position = graph.position_count == 0 ? 0 : graph.position_count - 1;
+  // Positions run from 0 to position_count; a whole candidate ends at the last one.
+  const std::uint64_t last_position = graph.position_count;
   for (std::uint64_t r = 0; r < result.scores.size(); ++r) {
     if (is_cancelled(cancel)) return fail("cancelled");
     const FirstWordScore& entry = result.scores[r];
@@ -136,7 +149,11 @@ Result<void> realtime_scores(RealtimeState& state, FirstWordScores& out, std::ui
   });
 
   state.whole_texts = std::move(whole_texts);
-  out = std::move(result);
+  state.first_word_scores = std::move(result.scores);
+  state.whole_candidates = std::move(result.whole);
+  state.partial_candidates = std::move(result.partial);
+  state.explanations.insert(state.explanations.end(), std::make_move_iterator(result.explanations.begin()),
+                            std::make_move_iterator(result.explanations.end()));
   return {};
 }
 

@@ -32,7 +32,7 @@ WordGraphArc arc(std::string_view text, std::uint32_t word, std::uint64_t end, d
   return a;
 }
 
-// Keys "abc": positions 0 to 3; only positions 2 and 3 can reach the end.
+// Keys "abc": positions 0 to 3; only positions 0, 2 and 3 can reach the end.
 struct Fixture {
   std::shared_ptr<UserModel> model = std::make_shared<UserModel>();
   EngineHandle handle;
@@ -51,7 +51,7 @@ struct Fixture {
     EXPECT_TRUE(evidence) << evidence.error();
     state.transitions = transition_state_for(std::move(*evidence));
     auto graph = std::make_shared<WordGraph>();
-    graph->position_count = 4;
+    graph->position_count = 3;
     graph->can_finish = {1, 0, 1, 1};
     state.graph = graph;
     state.engine = handle;
@@ -74,24 +74,24 @@ TEST(RealtimeScores, WholeAndPartialCandidatesFromTheFirstWords) {
   };
   f.state.first_word_arcs.push_back(arc("a", A, 2, 0.0));
   f.state.first_word_arcs.back().start = 1;  // does not begin the input
-  FirstWordScores out;
-  ASSERT_TRUE(realtime_scores(f.state, out, 3, nullptr));
+  ASSERT_TRUE(realtime_scores(f.state, 3, nullptr));
+  const RealtimeState& out = f.state;
 
-  ASSERT_EQ(out.scores.size(), 3u);
-  EXPECT_EQ(out.scores[0].arc, 3u);
-  EXPECT_EQ(out.scores[1].arc, 1u);
-  EXPECT_EQ(out.scores[2].arc, 2u);
+  ASSERT_EQ(out.first_word_scores.size(), 3u);
+  EXPECT_EQ(out.first_word_scores[0].arc, 3u);
+  EXPECT_EQ(out.first_word_scores[1].arc, 1u);
+  EXPECT_EQ(out.first_word_scores[2].arc, 2u);
   const double rb = f.raw(B, 10.0), rc = f.raw(C, -1.0), rd = f.raw(D, -5.0);
-  EXPECT_EQ(out.scores[0].raw_score, rb);
+  EXPECT_EQ(out.first_word_scores[0].raw_score, rb);
 
-  ASSERT_EQ(out.partial.size(), 1u);
-  EXPECT_EQ(out.partial[0].display.text, "b");
-  EXPECT_EQ(out.partial[0].display.ui_score, 0.98);
-  EXPECT_EQ(out.partial[0].display.key_count, 2u);
-  EXPECT_EQ(out.partial[0].first_index, 0u);
+  ASSERT_EQ(out.partial_candidates.size(), 1u);
+  EXPECT_EQ(out.partial_candidates[0].display.text, "b");
+  EXPECT_EQ(out.partial_candidates[0].display.ui_score, 0.98);
+  EXPECT_EQ(out.partial_candidates[0].display.key_count, 2u);
+  EXPECT_EQ(out.partial_candidates[0].first_index, 0u);
 
-  ASSERT_EQ(out.whole.size(), 1u);  // "d" is rejected
-  const RealtimeCandidate& c = out.whole[0];
+  ASSERT_EQ(out.whole_candidates.size(), 1u);  // "d" is rejected
+  const RealtimeCandidate& c = out.whole_candidates[0];
   EXPECT_EQ(c.display.text, "c");
   EXPECT_EQ(c.display.readings, "c'x");
   EXPECT_EQ(c.display.ui_score, std::min(std::exp(rc - rb), 1.0) * 0.98);
@@ -113,15 +113,15 @@ TEST(RealtimeScores, WholeAndPartialCandidatesFromTheFirstWords) {
 TEST(RealtimeScores, ReferenceIsTheBestUnflaggedWordAndTiesPreferTheLongerWord) {
   Fixture f;
   f.state.first_word_arcs = {arc("a", A, 2, 0.0), arc("b", B, 3, 30.0, 1), arc("a", A, 3, 0.0)};
-  FirstWordScores out;
-  ASSERT_TRUE(realtime_scores(f.state, out, 1, nullptr));
-  ASSERT_EQ(out.scores.size(), 3u);
-  EXPECT_EQ(out.scores[0].arc, 1u);
-  EXPECT_EQ(out.scores[1].arc, 2u);  // equal raw score, ends further right
-  EXPECT_EQ(out.scores[2].arc, 0u);
-  ASSERT_EQ(out.whole.size(), 2u);
+  ASSERT_TRUE(realtime_scores(f.state, 1, nullptr));
+  const RealtimeState& out = f.state;
+  ASSERT_EQ(out.first_word_scores.size(), 3u);
+  EXPECT_EQ(out.first_word_scores[0].arc, 1u);
+  EXPECT_EQ(out.first_word_scores[1].arc, 2u);  // equal raw score, ends further right
+  EXPECT_EQ(out.first_word_scores[2].arc, 0u);
+  ASSERT_EQ(out.whole_candidates.size(), 2u);
   // Ui scores are measured against the best unflagged word; a flagged word above it gets 0.98.
-  for (const RealtimeCandidate& c : out.whole) EXPECT_EQ(c.display.ui_score, 0.98);
+  for (const RealtimeCandidate& c : out.whole_candidates) EXPECT_EQ(c.display.ui_score, 0.98);
   // A single key makes whole candidates but no whole-text sets.
   EXPECT_TRUE(f.state.whole_texts->all.empty());
   EXPECT_TRUE(f.state.whole_texts->unflagged.empty());
@@ -130,14 +130,14 @@ TEST(RealtimeScores, ReferenceIsTheBestUnflaggedWordAndTiesPreferTheLongerWord) 
 
 TEST(RealtimeScores, NothingToScoreAndCancel) {
   Fixture f;
-  FirstWordScores out;
-  ASSERT_TRUE(realtime_scores(f.state, out, 3, nullptr));
-  EXPECT_TRUE(out.scores.empty() && out.whole.empty() && out.partial.empty());
+  ASSERT_TRUE(realtime_scores(f.state, 3, nullptr));
+  const RealtimeState& out = f.state;
+  EXPECT_TRUE(out.first_word_scores.empty() && out.whole_candidates.empty() && out.partial_candidates.empty());
   f.state.first_word_arcs = {arc("c", C, 3, 0.0)};
   CancelFlag cancel{1};
-  EXPECT_EQ(realtime_scores(f.state, out, 3, &cancel).error(), "cancelled");
+  EXPECT_EQ(realtime_scores(f.state, 3, &cancel).error(), "cancelled");
   f.state.first_word_arcs = {arc("c", C, 3, INFINITY)};
-  EXPECT_EQ(realtime_scores(f.state, out, 3, nullptr).error(), "domain_error: nonfinite operation/certificate");
+  EXPECT_EQ(realtime_scores(f.state, 3, nullptr).error(), "domain_error: nonfinite operation/certificate");
 }
 
 }  // namespace

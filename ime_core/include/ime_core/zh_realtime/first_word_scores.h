@@ -1,7 +1,6 @@
 #pragma once
 // Every word that can begin the input, scored once from the start of the sentence: the whole-input
 // candidates (a first word that covers every key) with their rank scores, and the partial ones.
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,32 +12,10 @@
 
 namespace tavn {
 
-struct FirstWordScore {
-  std::uint64_t arc = 0;  // index into the state's first-word arcs
-  double raw_score = 0.0;
-};
-
-// A first word that covers a prefix of the keys.
-struct PartialCandidate {
-  PublishedCandidate display;
-  std::uint64_t first_index = 0;  // position in the first-word scores
-  double raw_score = 0.0;
-  std::array<bool, 4> flag_bits{};
-  std::uint8_t mode = 0;
-  bool alternate = false;  // the arc's exact flag
-};
-
-struct FirstWordScores {
-  std::vector<FirstWordScore> scores;  // in first-word order
-  std::vector<RealtimeCandidate> whole;  // by rank score, best first
-  std::vector<PartialCandidate> partial;
-  std::vector<ExplanationRecord> explanations;  // only when the state explains
-};
-
-// Scores the state's first-word arcs; the whole-text sets go into the state. key_count counts the
-// keys without apostrophes.
-Result<void> realtime_scores(RealtimeState& state, FirstWordScores& out, std::uint64_t key_count,
-                             const CancelFlag* cancel);
+// Scores the state's first-word arcs into its first-word scores, whole and partial candidates,
+// explanations and whole-text sets, replacing what a previous call left. key_count counts the keys
+// without apostrophes.
+Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, const CancelFlag* cancel);
 
 // True when arc a comes before arc b in first-word order at equal raw scores.
 bool first_word_arc_before(const WordGraphArc& a, const WordGraphArc& b);

@@ -18,6 +18,7 @@
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
+#include "ime_core/zh_realtime/candidate_records.h"
 #include "ime_core/zh_lattice/syllable_lattice.h"
 #include "ime_core/zh_lattice/word_ref.h"
 #include "ime_core/zh_realtime/transition_state.h"
@@ -73,6 +74,25 @@ struct WholeTextSets {
   std::set<std::string, std::less<>> all;
 };
 
+// One scored first word.
+struct FirstWordScore {
+  std::uint64_t arc = 0;  // index into the state's first-word arcs
+  double raw_score = 0.0;
+};
+
+// A first word that covers a prefix of the keys.
+struct PartialCandidate {
+  PublishedCandidate display;
+  std::uint64_t first_index = 0;  // position in the first-word scores
+  double raw_score = 0.0;
+  std::array<bool, 4> flag_bits{};
+  std::uint8_t mode = 0;
+  bool alternate = false;  // the arc's exact flag
+};
+
+// The forward search's result; the search fills the slot once per state.
+struct ForwardResult;
+
 struct RealtimeState {
   std::optional<std::uint64_t> first_non_exact;
   TransitionState transitions;
@@ -86,7 +106,15 @@ struct RealtimeState {
   const S2tTables* traditional = nullptr;  // only for traditional output with a non-empty table
   ChineseInputLayout layout = ChineseInputLayout::letters;
   bool explain = false;
+
+  // Filled by the stages after the graph is built; empty at creation.
+  std::vector<FirstWordScore> first_word_scores;  // in first-word order
+  std::vector<RealtimeCandidate> whole_candidates;  // by rank score, best first
+  std::vector<PartialCandidate> partial_candidates;
+  std::vector<RealtimeCandidate> sentence_candidates;  // from the forward search
+  std::vector<ExplanationRecord> explanations;  // only while explaining
   std::vector<std::string> trace_lines;
+  std::shared_ptr<const ForwardResult> forward_result;  // absent until the forward search ran
 };
 
 // The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list.
