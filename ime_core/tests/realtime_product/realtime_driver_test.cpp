@@ -1,0 +1,143 @@
+#include "ime_core/realtime_product/realtime_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "../zh_lattice/lattice_fixture.h"
+#include "ime_core/zh_input_preview/input_preview.h"
+
+namespace tavn {
+namespace {
+
+class RealtimeDriverTest : public testdata::LatticeFixture {
+ protected:
+  void SetUp() override {
+    build({{"你好", 30, {"ni'hao"}}, {"拟好", 3, {"ni'hao"}}, {"好", 5, {"hao"}}, {"你", 4, {"ni"}}});
+  }
+
+  static RealtimeQuery query_of(std::string_view keys, std::uint32_t layout = 0) {
+    RealtimeQuery query;
+    query.keys = keys;
+    query.layout = layout;
+    query.desired_count = 5;
+    return query;
+  }
+
+  static std::string unsegmented_preview(std::string_view keys) {
+    auto preview = check_input_progress(keys, std::span<const InputSegment>(), nullptr);
+    return input_preview_json(*preview, nullptr).value_or("cancelled");
+  }
+
+  static void expect_unpublished(const Result<RealtimeProduct>& product, std::string_view keys) {
+    ASSERT_TRUE(product.has_value()) << keys << ": " << product.error();
+    EXPECT_EQ(input_preview_json(product->preview, nullptr).value_or("cancelled"), unsegmented_preview(keys)) << keys;
+    EXPECT_TRUE(product->candidates.empty() && product->candidate_flags.empty() && product->native_choices.empty());
+    EXPECT_TRUE(product->lm_results.empty());
+    EXPECT_TRUE(product->trace_lines.empty());
+    EXPECT_FALSE(product->has_more);
+  }
+
+  Result<RealtimeState> state_of(const RealtimeQuery& query) {
+    auto start = start_realtime_query(handle_, query, nullptr, false);
+    if (!start) return fail(std::move(start.error()));
+    auto* frame = std::get_if<RealtimeFrame>(&*start);
+    if (frame == nullptr) return fail("ended early");
+    return realtime_state_of_frame(handle_, query, std::move(*frame), nullptr);
+  }
+};
+
+TEST_F(RealtimeDriverTest, EarlyExits) {
+  RealtimeQuery query = query_of("nihao");
+  CancelFlag cancel{1};
+  EXPECT_EQ(realtime_query(handle_, query, &cancel, false).error(), "cancelled");
+  query.desired_count = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_EQ(realtime_query(handle_, query, nullptr, false).error(), "invalid request: candidate demand overflow");
+
+  for (const char* keys : {"", "'''", "ni!hao"}) expect_unpublished(realtime_query(handle_, query_of(keys), nullptr, false), keys);
+  expect_unpublished(realtime_query(handle_, query_of("6441", 1), nullptr, false), "6441");
+  // A strict query whose readings stop short of the last key.
+  expect_unpublished(realtime_query(handle_, query_of("nihaoa"), nullptr, true), "nihaoa");
+}
+
+TEST_F(RealtimeDriverTest, ReadableKeysRunThroughTheFrameToAnUnpublishedProduct) {
+  for (const char* keys : {"nihao", "ni'hao"}) expect_unpublished(realtime_query(handle_, query_of(keys), nullptr, false), keys);
+  expect_unpublished(realtime_query(handle_, query_of("64426", 1), nullptr, false), "64426");
+  RealtimeQuery explained = query_of("nihao");
+  explained.explain = true;
+  expect_unpublished(realtime_query(handle_, explained, nullptr, false), "nihao");
+}
+
+TEST_F(RealtimeDriverTest, TheStateHoldsRankedWholeAndPartialCandidates) {
+  struct Case {
+    const char* keys;
+    std::uint32_t layout;
+    std::vector<std::string> whole;  // by rank score
+    std::vector<std::pair<std::string, std::uint64_t>> partial;  // text, key count
+  };
+  // The digit keys are also read in a second, weaker mode that scores the same words lower.
+  const Case cases[] = {
+      {"nihao", 0, {"你好", "拟好"}, {{"你", 2}}},
+      {"64426", 1, {"你好", "拟好", "你好", "拟好"}, {{"你", 2}, {"你", 1}, {"你好", 2}, {"拟好", 2}}},
+  };
+  for (const Case& k : cases) {
+    const char* keys = k.keys;
+    auto state = state_of(query_of(keys, k.layout));
+    ASSERT_TRUE(state) << keys << ": " << state.error();
+    EXPECT_EQ(state->graph->position_count, 5u);
+    EXPECT_TRUE(state->transitions.left_context_text == std::nullopt);
+
+    std::vector<std::string> whole;
+    for (const RealtimeCandidate& c : state->whole_candidates) whole.push_back(c.display.text);
+    EXPECT_EQ(whole, k.whole) << keys;
+    ASSERT_GE(state->whole_candidates.size(), 2u) << keys;
+    const RealtimeCandidate& best = state->whole_candidates[0];
+    const RealtimeCandidate& second = state->whole_candidates[1];
+    for (std::size_t i = 1; i < state->whole_candidates.size(); ++i)
+      EXPECT_GT(state->whole_candidates[i - 1].rank_score, state->whole_candidates[i].rank_score) << keys << i;
+    EXPECT_GT(best.raw_score, second.raw_score);
+    EXPECT_EQ(best.display.ui_score, 0.98);
+    EXPECT_LT(second.display.ui_score, 0.98);
+    EXPECT_EQ(best.display.key_count, 5u);
+    EXPECT_EQ(best.display.readings, "ni'hao");
+    // Both first indexes name their entries in the first-word scores.
+    for (const RealtimeCandidate& c : state->whole_candidates) {
+      const std::uint64_t r = std::get<WholeOrigin>(c.origin).first_index;
+      ASSERT_LT(r, state->first_word_scores.size());
+      EXPECT_EQ(state->first_word_scores[r].raw_score, c.raw_score);
+      EXPECT_EQ(state->first_word_arcs[state->first_word_scores[r].arc].end, 5u);
+    }
+
+    // Words that cover a prefix of the keys; 好 does not begin the input. The digit keys also
+    // read a word from its first keys alone.
+    std::vector<std::pair<std::string, std::uint64_t>> partial;
+    for (const PartialCandidate& c : state->partial_candidates) partial.emplace_back(c.display.text, c.display.key_count);
+    EXPECT_EQ(partial, k.partial) << keys;
+    EXPECT_TRUE(state->explanations.empty());  // not explaining
+    EXPECT_EQ(state->whole_texts->all, (std::set<std::string, std::less<>>{"你好", "拟好"}));
+  }
+}
+
+TEST_F(RealtimeDriverTest, ARejectedWordIsNoCandidateButIsExplained) {
+  engine_layer_make_mut(handle_.layer).choice.rejected_candidates.insert("你好");
+  RealtimeQuery query = query_of("nihao");
+  query.explain = true;
+  auto state = state_of(query);
+  ASSERT_TRUE(state) << state.error();
+  ASSERT_EQ(state->whole_candidates.size(), 1u);
+  EXPECT_EQ(state->whole_candidates[0].display.text, "拟好");
+  std::vector<std::string> explained;
+  for (const ExplanationRecord& record : state->explanations) explained.push_back(record.word_text);
+  // In first-word order: 你 scores above 拟好.
+  EXPECT_EQ(explained, (std::vector<std::string>{"你好", "你", "拟好"}));
+}
+
+}  // namespace
+}  // namespace tavn
