@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "ime_core/base/f64_order.h"
 #include "ime_core/proof_display/display_text.h"
 #include "ime_core/terminal_score/terminal_score.h"
 #include "ime_core/zh_realtime/path_terms.h"
@@ -16,12 +17,6 @@
 
 namespace tavn {
 namespace {
-
-// Deterministic order of binary64 values: the bits mapped so signed comparison sorts them.
-std::int64_t total_order_key(double x) {
-  const auto bits = std::bit_cast<std::int64_t>(x);
-  return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
-}
 
 std::array<bool, 4> low_flag_bits(std::uint8_t flags) {
   return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
@@ -31,7 +26,7 @@ std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std:
 
 auto arc_fields(const WordGraphArc& arc) {
   return std::make_tuple(arc.start, arc.end, static_cast<std::uint32_t>(arc.word), arc.text, reading_of(arc),
-                         total_order_key(arc.bonus), std::bit_cast<std::uint64_t>(arc.bonus), arc.mode, arc.flags,
+                         f64_total_order_key(arc.bonus), std::bit_cast<std::uint64_t>(arc.bonus), arc.mode, arc.flags,
                          arc.exact, arc.narrow, arc.lexical, arc.unedited, static_cast<std::uint32_t>(arc.raw_start),
                          static_cast<std::uint32_t>(arc.raw_end), arc.start_pending, arc.end_pending,
                          arc.syllable_ends);
@@ -84,8 +79,8 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
 
   // Both sorts are stable and the order is complete, so any stable sort gives the same list.
   std::stable_sort(result.scores.begin(), result.scores.end(), [&](const FirstWordScore& a, const FirstWordScore& b) {
-    const std::int64_t ka = total_order_key(a.raw_score);
-    const std::int64_t kb = total_order_key(b.raw_score);
+    const std::int64_t ka = f64_total_order_key(a.raw_score);
+    const std::int64_t kb = f64_total_order_key(b.raw_score);
     if (ka != kb) return ka > kb;
     return first_word_arc_before(arcs[a.arc], arcs[b.arc]);
   });
@@ -142,8 +137,8 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
   }
 
   std::stable_sort(result.whole.begin(), result.whole.end(), [](const RealtimeCandidate& a, const RealtimeCandidate& b) {
-    const std::int64_t ka = total_order_key(a.rank_score);
-    const std::int64_t kb = total_order_key(b.rank_score);
+    const std::int64_t ka = f64_total_order_key(a.rank_score);
+    const std::int64_t kb = f64_total_order_key(b.rank_score);
     if (ka != kb) return ka > kb;
     return std::get<WholeOrigin>(a.origin).first_index < std::get<WholeOrigin>(b.origin).first_index;
   });
