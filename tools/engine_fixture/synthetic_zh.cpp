@@ -35,7 +35,7 @@ std::string cjk_word_text(int n, std::size_t serial) {
   return text;
 }
 
-SyntheticZhEngine synthetic_zh_engine(std::size_t count, std::mt19937& random) {
+SyntheticZhWords synthetic_zh_words(std::size_t count, std::mt19937& random) {
   const SyllableInventory inventory = build_syllable_inventory();
   std::vector<std::pair<std::string, std::string>> words;  // (text, spelling)
   words.reserve(count);
@@ -51,16 +51,22 @@ SyntheticZhEngine synthetic_zh_engine(std::size_t count, std::mt19937& random) {
     words.emplace_back(cjk_word_text(n, serials[n]++), std::move(spelling));
   }
   std::sort(words.begin(), words.end());
-  ImlxTables tables;
-  tables.language = "zh";
-  SyntheticZhEngine result;
+  SyntheticZhWords result;
+  result.tables.language = "zh";
   result.spellings.reserve(count);
   for (auto& [text, spelling] : words) {
-    tables.words.push_back(text);
-    tables.counts.push_back(1 + static_cast<std::uint32_t>(1e6 / (1.0 + static_cast<double>(random() % count))));
+    result.tables.words.push_back(text);
+    result.tables.counts.push_back(1 + static_cast<std::uint32_t>(1e6 / (1.0 + static_cast<double>(random() % count))));
     result.spellings.push_back(std::move(spelling));
   }
-  result.engine = engine_from_tables(tables);
+  return result;
+}
+
+SyntheticZhEngine synthetic_zh_engine_of(const SyntheticZhWords& words) {
+  SyntheticZhEngine result;
+  result.spellings = words.spellings;
+  result.engine = engine_from_tables(words.tables);
+  const std::size_t count = words.spellings.size();
   std::vector<std::pair<std::string, std::uint32_t>> entries;
   entries.reserve(count);
   for (std::uint32_t id = 0; id < count; ++id) entries.emplace_back(result.spellings[id], id);
@@ -70,6 +76,10 @@ SyntheticZhEngine synthetic_zh_engine(std::size_t count, std::mt19937& random) {
   result.engine->translit_keys = TranslitKeyList(*keys.finish());
   build_lexical_prefix_index(result.engine->translit_keys, result.engine->chinese->inventory.get());
   return result;
+}
+
+SyntheticZhEngine synthetic_zh_engine(std::size_t count, std::mt19937& random) {
+  return synthetic_zh_engine_of(synthetic_zh_words(count, random));
 }
 
 std::string typed_letters(const std::vector<std::string>& spellings, std::mt19937& random, std::size_t want) {

@@ -9,6 +9,7 @@
 
 #include "ime_core/engine/engine.h"
 #include "ime_core/pinyin/pinyin_types.h"
+#include "imlx_writer/imlx_writer.h"
 
 namespace tavn::testdata {
 
@@ -28,6 +29,14 @@ struct SyntheticZhEngine {
   std::vector<std::string> spellings;
 };
 SyntheticZhEngine synthetic_zh_engine(std::size_t words, std::mt19937& random);
+
+// The tables of such an engine before it is built, so that n-gram rows can be added.
+struct SyntheticZhWords {
+  ImlxTables tables;
+  std::vector<std::string> spellings;
+};
+SyntheticZhWords synthetic_zh_words(std::size_t words, std::mt19937& random);
+SyntheticZhEngine synthetic_zh_engine_of(const SyntheticZhWords& words);
 
 // What a user types for `want` keys: the readings of random words run together without
 // apostrophes, cut at `want`, so that most strings end inside a syllable.
