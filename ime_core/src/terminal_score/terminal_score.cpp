@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ime_core/choice_identity/canonical_choice_json.h"
+#include "ime_core/realtime_product/published_candidates.h"
 #include "ime_core/sha256/sha256.h"
 
 namespace tavn {
@@ -27,13 +28,7 @@ Result<double> apply_terminal_score(const TerminalTerms& terms, double x) {
 
 Result<void> native_choice_digest(NativeChoice& choice, const RealtimeQuery& query) {
   if (choice.bound_query) return fail("native choice query was already bound");
-  CanonicalQuery bound;
-  bound.keys.assign(query.keys);
-  bound.context = query.context;
-  bound.layout = query.layout;
-  bound.fuzzy_mask = query.fuzzy_mask;
-  bound.traditional = query.traditional;
-  choice.bound_query = std::move(bound);
+  choice.bound_query = canonical_query_copy(query);
   choice.digest = canonical_digest(choice);
   return {};
 }
