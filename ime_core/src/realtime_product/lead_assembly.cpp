@@ -1,0 +1,432 @@
+#include "ime_core/realtime_product/lead_assembly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "ime_core/realtime_product/lead_collector.h"
+#include "ime_core/realtime_product/overlay_leads.h"
+#include "ime_core/realtime_product/published_candidates.h"
+#include "ime_core/realtime_product/realtime_query.h"
+
+namespace tavn {
+
+namespace {
+
+// Anchors further below the first than this are kept only when their text is admitted.
+constexpr double kAnchorSpan = 4.0;
+constexpr std::size_t kKeptAnchors = 6;
+constexpr std::size_t kAlternatePartials = 4;
+constexpr std::size_t kFrontSinglePartials = 20;
+
+bool is_plain(const std::array<bool, 4>& flag_bits) { return !flag_bits[0] && !flag_bits[3]; }
+
+// Overlay words by where they are placed.
+struct OverlaySplit {
+  std::vector<LeadItem> front;
+  std::vector<LeadItem> pending;
+  std::vector<LeadItem> back;
+};
+
+// shown(text): whether the page already shows the text, so the overlay word is dropped.
+template <class Shown>
+Result<OverlaySplit> split_overlay_words(std::vector<OverlayLead> words, Shown shown, const CancelFlag* cancel) {
+  OverlaySplit split;
+  for (OverlayLead& word : words) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    Result<bool> drop = shown(word.candidate.text);
+    if (!drop) return fail(std::move(drop.error()));
+    if (*drop) continue;
+    LeadItem item = plain_lead(std::move(word.candidate), kOverlayWordFlag);
+    switch (word.tier) {
+      case OverlayTier::before_native: split.front.push_back(std::move(item)); break;
+      case OverlayTier::after_first_main: split.pending.push_back(std::move(item)); break;
+      case OverlayTier::near_end: split.back.push_back(std::move(item)); break;
+    }
+  }
+  return split;
+}
+
+// Feeds lists into a collector; each call answers whether more items are wanted.
+class LeadFeed {
+ public:
+  LeadFeed(LeadCollector& collector, const CancelFlag* cancel) : collector_(collector), cancel_(cancel) {}
+
+  Result<bool> leads(std::vector<LeadItem>& items) { return feed(items, false); }
+  Result<bool> main_leads(std::vector<LeadItem>& items) { return feed(items, true); }
+
+ private:
+  Result<bool> feed(std::vector<LeadItem>& items, bool main) {
+    for (LeadItem& item : items) {
+      if (is_cancelled(cancel_)) return fail("cancelled");
+      const bool more = main ? collector_.push_main_lead(std::move(item)) : collector_.push_lead(std::move(item));
+      if (!more) return false;
+    }
+    return true;
+  }
+
+  LeadCollector& collector_;
+  const CancelFlag* cancel_;
+};
+
+// Whether a gated whole candidate shows its text: it passes the gate's flag test or is the
+// gate's second.
+bool gated_whole(const RealtimeCandidate& whole, const GateOutcome& gate) {
+  return passes_gate_flag_test(whole, gate.required_flag_bit0, gate.exclude_flagged) ||
+         (gate.second && same_origin(whole, *gate.second));
+}
+
+Result<MembershipMap> collect_membership(const RealtimeState& state, const GateOutcome& gate,
+                                         const std::vector<PartialCandidate>& partials,
+                                         const std::vector<PublishedCandidate>& code,
+                                         const std::vector<OverlayLead>& words, const CancelFlag* cancel) {
+  MembershipMap map;
+  auto add = [&](const std::string& text) {
+    if (is_cancelled(cancel)) return false;
+    map.try_emplace(text);
+    return true;
+  };
+  for (const PartialCandidate& p : partials) {
+    if (!add(p.display.text)) return fail("cancelled");
+  }
+  for (const PublishedCandidate& c : code) {
+    if (!add(c.text)) return fail("cancelled");
+  }
+  for (const OverlayLead& w : words) {
+    if (!add(w.candidate.text)) return fail("cancelled");
+  }
+  for (const RealtimeCandidate& whole : state.whole_candidates) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    auto found = map.find(whole.display.text);
+    if (found == map.end() || !gated_whole(whole, gate)) continue;
+    found->second.member = true;
+    found->second.plain = found->second.plain || is_plain(whole.flag_bits);
+  }
+  if (gate.second) {
+    if (auto found = map.find(gate.second->display.text); found != map.end()) found->second.member = true;
+  }
+  for (const RealtimeCandidate& sentence : state.sentence_candidates) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    auto found = map.find(sentence.display.text);
+    if (found == map.end()) continue;
+    Membership& m = found->second;
+    m.member = m.member || gate.required_flag_bit0 != kFlagBit0Clear || !sentence.flag_bits[0];
+    m.plain = m.plain || is_plain(sentence.flag_bits);
+  }
+  return map;
+}
+
+// Drops the partials whose text a gated candidate shows, except the best eligible one of each
+// such text; returns the texts that kept a best partial.
+Result<OrderedTexts> select_partials(std::vector<PartialCandidate>& partials, const MembershipMap& membership,
+                                     const std::optional<RealtimeCandidate>& first, const CancelFlag* cancel) {
+  std::map<std::string_view, std::size_t> best;  // text -> index of its best eligible partial
+  std::vector<std::uint8_t> member(partials.size(), 0);
+  for (std::size_t i = 0; i < partials.size(); ++i) {
+    const PartialCandidate& p = partials[i];
+    auto is_member = membership_flag(membership, p.display.text, MembershipFlag::member, cancel);
+    if (!is_member) return fail(std::move(is_member.error()));
+    if (!*is_member) continue;
+    member[i] = 1;
+    auto plain = membership_flag(membership, p.display.text, MembershipFlag::plain, cancel);
+    if (!plain) return fail(std::move(plain.error()));
+    const bool eligible = (!first || p.display.text != first->display.text) && !p.flag_bits[0] && !p.flag_bits[2] &&
+                          !*plain;
+    if (!eligible) continue;
+    auto [at, inserted] = best.try_emplace(p.display.text, i);
+    if (!inserted && p.display.ui_score > partials[at->second].display.ui_score) at->second = i;
+  }
+  std::vector<std::uint8_t> keep(partials.size(), 0);
+  for (std::size_t i = 0; i < partials.size(); ++i) keep[i] = member[i] == 0;
+  OrderedTexts best_texts;
+  for (const auto& [text, index] : best) {
+    keep[index] = 1;
+    best_texts.emplace(text);
+  }
+  std::vector<PartialCandidate> kept;
+  kept.reserve(partials.size());
+  for (std::size_t i = 0; i < partials.size(); ++i) {
+    if (keep[i]) kept.push_back(std::move(partials[i]));
+  }
+  partials = std::move(kept);
+  return best_texts;
+}
+
+bool erase_text(std::vector<LeadItem>& items, std::string_view text) {
+  return std::erase_if(items, [&](const LeadItem& item) { return item.display.text == text; }) > 0;
+}
+
+// The partial first words by where they go on the page.
+struct PartialSplit {
+  std::vector<LeadItem> single;  // one character, the first ones
+  std::vector<LeadItem> single_tail;
+  std::vector<LeadItem> alternate;
+  std::vector<LeadItem> other;
+};
+
+Result<PartialSplit> split_partials(std::vector<PartialCandidate> partials, const CancelFlag* cancel) {
+  PartialSplit split;
+  for (PartialCandidate& p : partials) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    const bool single = count_utf8_chars(p.display.text) == 1;
+    const bool alternate = p.alternate;
+    LeadItem item = take_partial_lead(std::move(p));
+    if (single) {
+      (split.single.size() < kFrontSinglePartials ? split.single : split.single_tail).push_back(std::move(item));
+    } else if (alternate && split.alternate.size() < kAlternatePartials) {
+      split.alternate.push_back(std::move(item));
+    } else {
+      split.other.push_back(std::move(item));
+    }
+  }
+  return split;
+}
+
+// The anchors after the first: kept beside it, or published later.
+struct AnchorSplit {
+  std::vector<RealtimeCandidate> kept;
+  std::vector<RealtimeCandidate> rest;
+};
+
+AnchorSplit split_anchors(std::vector<RealtimeCandidate>& anchors, const OrderedTexts& best_partial_texts,
+                          const OrderedTexts& admitted, double threshold) {
+  AnchorSplit split;
+  for (std::size_t i = 1; i < anchors.size(); ++i) {
+    RealtimeCandidate& anchor = anchors[i];
+    if (best_partial_texts.contains(anchor.display.text)) continue;
+    if (split.kept.size() < kKeptAnchors &&
+        (admitted.contains(anchor.display.text) || anchor.rank_score >= threshold)) {
+      split.kept.push_back(std::move(anchor));
+    } else {
+      split.rest.push_back(std::move(anchor));
+    }
+  }
+  return split;
+}
+
+Result<void> fill_up_anchors(const RealtimeState& state, const GateOutcome& gate, const OrderedTexts& excluded,
+                             double threshold, std::shared_ptr<const OrderedTexts> admitted,
+                             std::vector<RealtimeCandidate>& kept, const CancelFlag* cancel) {
+  if (!std::isfinite(threshold)) return fail("domain_error: nonfinite operation/certificate");
+  CandidateFilter filter;
+  filter.excluded_texts = excluded;
+  filter.rank_floor = threshold;
+  filter.admission_set = std::move(admitted);
+  filter.exclude_flagged = gate.exclude_flagged;
+  filter.required_flag_bit0 = gate.required_flag_bit0;
+  auto selected = select_candidates(state, std::move(filter), cancel);
+  if (!selected) return fail(std::move(selected.error()));
+  for (CandidateRef ref : *selected) {
+    if (kept.size() >= kKeptAnchors) break;
+    auto candidate = next_selected_candidate(state, ref, cancel);
+    if (!candidate) return fail(std::move(candidate.error()));
+    kept.push_back(std::move(*candidate));
+  }
+  return {};
+}
+
+Result<std::optional<LeadItem>> take_first_word_lead(const RealtimeState& state,
+                                                     std::vector<PartialCandidate>& partials,
+                                                     const std::optional<RealtimeCandidate>& first,
+                                                     const std::vector<RealtimeCandidate>& kept,
+                                                     std::string_view raw_keys, const CancelFlag* cancel) {
+  if (!first) return std::optional<LeadItem>();
+  auto try_anchor = [&](const RealtimeCandidate& anchor) -> Result<std::optional<LeadItem>> {
+    auto found = first_word_partial(state, partials, anchor, raw_keys, cancel);
+    if (!found) return fail(std::move(found.error()));
+    if (!*found) return std::optional<LeadItem>();
+    LeadItem lead = take_partial_lead(std::move(partials[**found]));
+    partials.erase(partials.begin() + static_cast<std::ptrdiff_t>(**found));
+    return std::optional<LeadItem>(std::move(lead));
+  };
+  auto lead = try_anchor(*first);
+  for (std::size_t i = 0; lead && !*lead && i < kept.size(); ++i) lead = try_anchor(kept[i]);
+  return lead;
+}
+
+Result<void> append_candidate_leads(const RealtimeState& state, const std::vector<RealtimeCandidate>& candidates,
+                                    std::vector<LeadItem>& out) {
+  for (const RealtimeCandidate& candidate : candidates) {
+    auto lead = lead_from_candidate(state, candidate);
+    if (!lead) return fail(std::move(lead.error()));
+    out.push_back(std::move(*lead));
+  }
+  return {};
+}
+
+// Everything the lead builder has sorted, in the order it is offered to the collector.
+struct BuiltLists {
+  std::vector<LeadItem> whole;
+  std::vector<RealtimeCandidate> rest;
+  OrderedTexts excluded;
+  std::vector<LeadItem> code;
+  std::vector<LeadItem> other;
+  std::vector<LeadItem> single_tail;
+  OverlaySplit overlay;
+};
+
+Result<std::vector<LeadItem>> collect_built_leads(const RealtimeState& state, BuiltLists lists,
+                                                  const KeyParse& primary, const RealtimeQuery& query,
+                                                  const GateOutcome& gate, std::uint64_t limit,
+                                                  const CancelFlag* cancel) {
+  LeadCollector collector(limit, std::move(lists.overlay.pending), raw_key_candidate(primary.keys, query));
+  LeadFeed feed(collector, cancel);
+  // Each step answers whether more items are wanted; a full collector ends the list as it is.
+  auto more = feed.leads(lists.overlay.front);
+  if (more && *more) more = feed.main_leads(lists.whole);
+  for (std::size_t i = 0; more && *more && i < lists.rest.size(); ++i) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    auto lead = lead_from_candidate(state, lists.rest[i]);
+    if (!lead) return fail(std::move(lead.error()));
+    more = collector.push_main_lead(std::move(*lead));
+  }
+  if (more && *more) {
+    CandidateFilter filter;
+    filter.excluded_texts = std::move(lists.excluded);
+    filter.exclude_flagged = gate.exclude_flagged;
+    filter.required_flag_bit0 = gate.required_flag_bit0;
+    auto selected = select_candidates(state, std::move(filter), cancel);
+    if (!selected) return fail(std::move(selected.error()));
+    // Native choices are built only while the collector still wants items.
+    for (std::size_t i = 0; more && *more && i < selected->size(); ++i) {
+      auto candidate = next_selected_candidate(state, (*selected)[i], cancel);
+      if (!candidate) return fail(std::move(candidate.error()));
+      auto lead = lead_from_candidate(state, *candidate);
+      if (!lead) return fail(std::move(lead.error()));
+      more = collector.push_main_lead(std::move(*lead));
+    }
+  }
+  if (more && *more) more = feed.main_leads(lists.code);
+  if (more && *more) more = feed.main_leads(lists.other);
+  if (more && *more) more = feed.main_leads(lists.single_tail);
+  if (more && *more) more = collector.flush_pending_leads();
+  if (more && *more) more = feed.leads(lists.overlay.back);
+  if (!more) return fail(std::move(more.error()));
+  if (*more) collector.finish_leads();
+  return collector.take_items();
+}
+
+}  // namespace
+
+Result<std::vector<LeadItem>> build_leads(RealtimeState& state, const KeyParse& current, std::string_view raw_keys,
+                                          const KeyParse& primary, const RealtimeQuery& query, GateOutcome gate,
+                                          std::uint64_t limit, const CancelFlag* cancel) {
+  std::optional<RealtimeCandidate> first;
+  if (!gate.anchors.empty()) first = clone_realtime_candidate(gate.anchors.front());
+  const double threshold = first ? first->rank_score - kAnchorSpan : -std::numeric_limits<double>::infinity();
+
+  std::vector<PartialCandidate> partials = std::move(state.partial_candidates);
+  state.partial_candidates.clear();
+  if (gate.required_flag_bit0 == kFlagBit0Clear) {
+    std::erase_if(partials, [](const PartialCandidate& p) { return p.flag_bits[0]; });
+  }
+
+  std::vector<PublishedCandidate> code;
+  if (state.layout == ChineseInputLayout::letters && current.apostrophe_positions().empty() &&
+      current.key_count() >= 2) {
+    auto found = code_table_candidates(state.engine, current.keys, raw_keys.size(), state.traditional, cancel);
+    if (!found) return fail(std::move(found.error()));
+    code = std::move(*found);
+  }
+  auto words = overlay_leads(state.engine, primary, query, state.traditional, cancel);
+  if (!words) return fail(std::move(words.error()));
+
+  auto membership = collect_membership(state, gate, partials, code, *words, cancel);
+  if (!membership) return fail(std::move(membership.error()));
+  auto best_partial_texts = select_partials(partials, *membership, first, cancel);
+  if (!best_partial_texts) return fail(std::move(best_partial_texts.error()));
+
+  auto admitted = std::make_shared<OrderedTexts>();
+  for (const RealtimeCandidate& whole : state.whole_candidates) {
+    if (gated_whole(whole, gate)) admitted->insert(whole.display.text);
+  }
+  AnchorSplit anchors = split_anchors(gate.anchors, *best_partial_texts, *admitted, threshold);
+
+  OrderedTexts excluded = *best_partial_texts;
+  excluded.insert(gate.anchor_texts.begin(), gate.anchor_texts.end());
+  if (first && anchors.kept.size() < kKeptAnchors) {
+    auto filled = fill_up_anchors(state, gate, excluded, threshold, admitted, anchors.kept, cancel);
+    if (!filled) return fail(std::move(filled.error()));
+  }
+  admitted.reset();
+  for (const RealtimeCandidate& anchor : anchors.kept) excluded.insert(anchor.display.text);
+
+  auto first_word = take_first_word_lead(state, partials, first, anchors.kept, raw_keys, cancel);
+  if (!first_word) return fail(std::move(first_word.error()));
+  auto split = split_partials(std::move(partials), cancel);
+  if (!split) return fail(std::move(split.error()));
+
+  BuiltLists lists;
+  for (PublishedCandidate& candidate : code) {
+    auto member = membership_flag(*membership, candidate.text, MembershipFlag::member, cancel);
+    if (!member) return fail(std::move(member.error()));
+    if (!*member) lists.code.push_back(plain_lead(std::move(candidate), 0));
+  }
+  if (first) {
+    auto lead = lead_from_candidate(state, *first);
+    if (!lead) return fail(std::move(lead.error()));
+    lists.whole.push_back(std::move(*lead));
+  }
+  auto led = append_candidate_leads(state, anchors.kept, lists.whole);
+  if (!led) return fail(std::move(led.error()));
+  std::move(split->alternate.begin(), split->alternate.end(), std::back_inserter(lists.whole));
+  std::move(split->single.begin(), split->single.end(), std::back_inserter(lists.whole));
+  lists.rest = std::move(anchors.rest);
+  lists.other = std::move(split->other);
+  lists.single_tail = std::move(split->single_tail);
+
+  if (*first_word) {
+    LeadItem lead = std::move(**first_word);
+    const std::string text = lead.display.text;
+    erase_text(lists.whole, text);
+    lists.whole.insert(lists.whole.begin() + (lists.whole.empty() ? 0 : 1), std::move(lead));
+    excluded.insert(text);
+    std::erase_if(lists.rest, [&](const RealtimeCandidate& c) { return c.display.text == text; });
+    erase_text(lists.code, text);
+    erase_text(lists.other, text);
+    erase_text(lists.single_tail, text);
+  }
+
+  OrderedTexts present;
+  for (const auto* list : {&lists.whole, &lists.other, &lists.single_tail, &lists.code}) {
+    for (const LeadItem& item : *list) present.insert(item.display.text);
+  }
+  auto overlay = split_overlay_words(
+      std::move(*words),
+      [&](const std::string& text) -> Result<bool> {
+        if (present.contains(text)) return true;
+        return membership_flag(*membership, text, MembershipFlag::member, cancel);
+      },
+      cancel);
+  if (!overlay) return fail(std::move(overlay.error()));
+  lists.overlay = std::move(*overlay);
+  lists.excluded = std::move(excluded);
+  return collect_built_leads(state, std::move(lists), primary, query, gate, limit, cancel);
+}
+
+Result<std::vector<LeadItem>> assemble_leads(const EngineHandle& engine, const KeyParse& primary,
+                                             const RealtimeQuery& query, std::vector<LeadItem> given,
+                                             std::uint64_t limit, const DisplayConversionTable* table,
+                                             const CancelFlag* cancel) {
+  OrderedTexts given_texts;
+  for (const LeadItem& item : given) given_texts.insert(item.display.text);
+  auto words = overlay_leads(engine, primary, query, table, cancel);
+  if (!words) return fail(std::move(words.error()));
+  auto split = split_overlay_words(
+      std::move(*words), [&](const std::string& text) -> Result<bool> { return given_texts.contains(text); }, cancel);
+  if (!split) return fail(std::move(split.error()));
+
+  LeadCollector collector(limit, std::move(split->pending), raw_key_candidate(primary.keys, query));
+  LeadFeed feed(collector, cancel);
+  auto more = feed.leads(split->front);
+  if (more && *more) more = feed.main_leads(given);
+  if (more && *more) more = collector.flush_pending_leads();
+  if (more && *more) more = feed.leads(split->back);
+  if (!more) return fail(std::move(more.error()));
+  if (*more) collector.finish_leads();
+  return collector.take_items();
+}
+
+}  // namespace tavn
