@@ -1,0 +1,490 @@
+#include "ime_core/zh_realtime/forward_search.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "ime_core/base/f64_order.h"
+#include "ime_core/ordered_chunks/pair_table.h"
+#include "ime_core/realtime_product/realtime_query.h"
+#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/zh_realtime/path_terms.h"
+#include "ime_core/zh_realtime/posterior_probability.h"
+#include "ime_core/zh_realtime/successor_table.h"
+#include "ime_core/zh_realtime/transition_lookup.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::size_t kMaxPositionRecords = kLaneWidth * kLaneCount;
+// The pair table pays off only with this many records and arcs at one position.
+constexpr std::size_t kPairTableMinRecords = 16;
+constexpr std::size_t kPairTableMinArcs = 64;
+constexpr std::uint8_t kSingleMode = 1;
+constexpr std::uint8_t kSingleFlags = 4;
+constexpr std::size_t kInsertionSortLimit = 20;
+
+using RecordSet = std::bitset<kMaxPositionRecords>;
+
+std::unexpected<std::string> cancelled() { return fail("cancelled"); }
+
+std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std::string_view(*arc.reading) : ""; }
+
+bool equivalent(const LaneRecord& a, const LaneRecord& b, bool at_end) {
+  if (a.flags != b.flags || a.mode != b.mode) return false;
+  if (!at_end && (a.previous_word != b.previous_word || a.last_word != b.last_word ||
+                  a.single_character != b.single_character || a.pending != b.pending)) {
+    return false;
+  }
+  return a.text == b.text;
+}
+
+bool ref_before(const LaneRecordRef& a, const LaneRecordRef& b) { return hypothesis_before(*a, *b); }
+
+// The scratch of one position step, kept between steps so that its buffers are reused.
+struct StepWork {
+  std::vector<LaneRecordRef> records;
+  std::vector<std::optional<std::uint64_t>> contexts;  // per record, looked up on first need
+  std::vector<std::uint32_t> closed;                   // ascending
+  std::vector<RecordSet> successor_sets;               // per closed word
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> successors;  // per context
+  // Pair table: words word-major, rows by context in first-seen order.
+  std::vector<double> table;
+  std::vector<std::uint32_t> table_words;
+  std::unordered_map<std::uint32_t, std::size_t> table_column;
+  std::vector<std::uint64_t> table_contexts;
+  std::vector<std::size_t> record_row;  // per record, its context's row in the table
+  // Path views for the terms of a record that reaches the end.
+  std::vector<std::string_view> texts;
+  std::vector<std::string_view> readings;
+  std::vector<std::uint8_t> modes;
+  std::vector<std::uint8_t> flags;
+};
+
+class ForwardSearch {
+ public:
+  ForwardSearch(RealtimeState& state, const CancelFlag* cancel)
+      : state_(state), graph_(*state.graph), cancel_(cancel), last_(graph_.position_count) {}
+
+  Result<ForwardResult> run();
+
+ private:
+  Result<void> step(std::uint64_t p);
+  Result<std::uint64_t> context_of(std::size_t i);
+  Result<void> mark_successors();
+  Result<void> build_pair_table(std::uint64_t p);
+  Result<void> expand(std::uint64_t a);
+  Result<double> end_bonus(const LaneRecord& record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
+  Result<LaneRecordRef> extend(const LaneRecord& record, std::uint64_t a, double total, double bonus,
+                               std::uint8_t mode, std::uint8_t flags);
+  void fill_path_views(const std::vector<std::uint64_t>& path, bool with_bytes);
+
+  RealtimeState& state_;
+  const WordGraph& graph_;
+  const CancelFlag* cancel_;
+  const std::uint64_t last_;
+  std::vector<PositionLanes> lanes_;
+  ForwardResult result_;
+  StepWork work_;
+};
+
+Result<ForwardResult> ForwardSearch::run() {
+  if (is_cancelled(cancel_)) return cancelled();
+  if (graph_.outgoing.size() < last_ || graph_.admitted.size() != graph_.arcs.size()) {
+    return fail(std::string(kInvalidWordGraph));
+  }
+  lanes_.resize(last_ + 1);
+  result_.arc_best.assign(graph_.arcs.size(), std::nullopt);
+  result_.position_best.assign(last_ + 1, std::nullopt);
+
+  auto seed = std::make_shared<LaneRecord>();
+  seed->previous_word = state_.transitions.left_context.previous;
+  seed->last_word = state_.transitions.left_context.last;
+  lane_insert(lanes_[0][0], std::move(seed), false);
+
+  for (std::uint64_t p = 0; p < last_; ++p) {
+    if (auto done = step(p); !done) return std::unexpected(std::move(done.error()));
+  }
+
+  result_.final_records = collect_lane_records(lanes_[last_]);
+  sort_lane_records(result_.final_records);
+  if (is_cancelled(cancel_)) return cancelled();
+  return std::move(result_);
+}
+
+Result<void> ForwardSearch::step(std::uint64_t p) {
+  if (is_cancelled(cancel_)) return cancelled();
+  StepWork& w = work_;
+  w.records.clear();
+  for (Lane& lane : lanes_[p]) {
+    for (LaneRecordRef& record : lane) w.records.push_back(std::move(record));
+    Lane().swap(lane);
+  }
+  sort_lane_records(w.records);
+  const std::size_t k = w.records.size();
+  w.contexts.assign(k, std::nullopt);
+  w.table.clear();
+  w.table_column.clear();
+
+  if (k > 0) {
+    result_.peak = std::max<std::uint64_t>(result_.peak, k);
+    result_.position_best[p] = PositionBest{w.records.front()->last_word, w.records.front()->raw_score};
+  }
+
+  const std::vector<std::uint64_t>& leaving = graph_.outgoing[p];
+  w.closed.clear();
+  for (const std::uint64_t a : leaving) {
+    if (graph_.admitted[a] == 0) w.closed.push_back(graph_.arcs[a].word);
+  }
+  std::sort(w.closed.begin(), w.closed.end());
+  w.closed.erase(std::unique(w.closed.begin(), w.closed.end()), w.closed.end());
+  w.successor_sets.assign(w.closed.size(), RecordSet());
+
+  if (k > 0 && !w.closed.empty()) {
+    if (auto marked = mark_successors(); !marked) return marked;
+  }
+  if (state_.parallel && k >= kPairTableMinRecords && leaving.size() >= kPairTableMinArcs) {
+    if (auto built = build_pair_table(p); !built) return built;
+  }
+  if (k > 0) {
+    for (const std::uint64_t a : leaving) {
+      if (is_cancelled(cancel_)) return cancelled();
+      if (auto expanded = expand(a); !expanded) return expanded;
+    }
+  }
+  w.records.clear();
+  return {};
+}
+
+Result<std::uint64_t> ForwardSearch::context_of(std::size_t i) {
+  std::optional<std::uint64_t>& known = work_.contexts[i];
+  if (known) return *known;
+  const LaneRecord& record = *work_.records[i];
+  auto context = word_transition_lookup(state_.transitions, WordHistory{record.previous_word, record.last_word},
+                                        record.path.empty(), cancel_);
+  if (!context) return context;
+  known = *context;
+  return *context;
+}
+
+Result<void> ForwardSearch::mark_successors() {
+  StepWork& w = work_;
+  w.successors.clear();
+  for (std::size_t i = 0; i < w.records.size(); ++i) {
+    if (is_cancelled(cancel_)) return cancelled();
+    auto context = context_of(i);
+    if (!context) return std::unexpected(std::move(context.error()));
+    auto found = w.successors.find(*context);
+    if (found == w.successors.end()) {
+      TransitionContext& record = state_.transitions.contexts[*context];
+      if (record.successors == nullptr) {
+        auto table = build_successor_table(state_.transitions.query, state_.transitions.evidence.query, record, cancel_);
+        if (!table) return std::unexpected(std::move(table.error()));
+        record.successors = std::move(*table);
+      }
+      auto answer = explicit_successors(*record.successors, w.closed, cancel_);
+      if (!answer) return std::unexpected(std::move(answer.error()));
+      found = w.successors.emplace(*context, std::move(*answer)).first;
+    }
+    for (const std::uint32_t word : found->second) {
+      const auto at = std::lower_bound(w.closed.begin(), w.closed.end(), word);
+      if (at != w.closed.end() && *at == word) w.successor_sets[static_cast<std::size_t>(at - w.closed.begin())].set(i);
+    }
+  }
+  return {};
+}
+
+Result<void> ForwardSearch::build_pair_table(std::uint64_t p) {
+  StepWork& w = work_;
+  w.table_words.clear();
+  for (const std::uint64_t a : graph_.outgoing[p]) {
+    if (graph_.admitted[a] == 0) continue;
+    const std::uint32_t word = graph_.arcs[a].word;
+    if (w.table_column.emplace(word, w.table_words.size()).second) w.table_words.push_back(word);
+  }
+  if (w.table_words.empty()) return {};
+  w.table_contexts.clear();
+  w.record_row.assign(w.records.size(), 0);
+  for (std::size_t i = 0; i < w.records.size(); ++i) {
+    if (is_cancelled(cancel_)) return cancelled();
+    auto context = context_of(i);
+    if (!context) return std::unexpected(std::move(context.error()));
+    const auto seen = std::find(w.table_contexts.begin(), w.table_contexts.end(), *context);
+    w.record_row[i] = static_cast<std::size_t>(seen - w.table_contexts.begin());
+    if (seen == w.table_contexts.end()) w.table_contexts.push_back(*context);
+  }
+  if (w.table_contexts.size() * w.table_words.size() < kPairTableMinEntries) {
+    w.table_column.clear();
+    return {};
+  }
+  const auto contexts = context_records(state_.transitions, w.table_contexts);
+  auto table = pair_table_parallel(state_.transitions, contexts, w.table_words, cancel_);
+  if (!table) return std::unexpected(std::move(table.error()));
+  w.table = std::move(*table);
+  return {};
+}
+
+Result<void> ForwardSearch::expand(std::uint64_t a) {
+  StepWork& w = work_;
+  const WordGraphArc& arc = graph_.arcs[a];
+  const std::uint64_t e = arc.end;
+  if (e > last_ || e <= arc.start) return fail(std::string(kInvalidWordGraph));
+  const bool admitted = graph_.admitted[a] != 0;
+  const std::optional<std::uint64_t>& b = state_.first_non_exact;
+  const bool crossing = b && *b >= arc.start && *b < e;
+
+  const RecordSet* successors = nullptr;
+  if (!admitted) {
+    const auto at = std::lower_bound(w.closed.begin(), w.closed.end(), arc.word);
+    successors = &w.successor_sets[static_cast<std::size_t>(at - w.closed.begin())];
+    if (!crossing && successors->none()) return {};
+  }
+  const auto column = w.table.empty() ? w.table_column.end() : w.table_column.find(arc.word);
+
+  for (std::size_t i = 0; i < w.records.size(); ++i) {
+    if (is_cancelled(cancel_)) return cancelled();
+    const bool permitted = admitted || successors->test(i);
+    if (!permitted && !crossing) continue;
+    const LaneRecord& record = *w.records[i];
+
+    double transition = 0.0;
+    if (column != w.table_column.end()) {
+      ++state_.transitions.counters.requests;
+      transition = w.table[column->second * w.table_contexts.size() + w.record_row[i]];
+    } else {
+      auto context = context_of(i);
+      if (!context) return std::unexpected(std::move(context.error()));
+      auto score = transition_score(state_.transitions, *context, arc.word, cancel_);
+      if (!score) return std::unexpected(std::move(score.error()));
+      transition = *score;
+    }
+    double total = transition + record.raw_score;
+    if (!std::isfinite(total)) return fail(kNonfiniteText);
+    total += arc.bonus;
+    if (!std::isfinite(total)) return fail(kNonfiniteText);
+
+    std::optional<double>& best = result_.arc_best[a];
+    if (!best || total > *best) best = total;
+    ++result_.expanded;
+
+    if (!permitted) continue;
+    if (e == last_ && record.path.empty()) continue;
+
+    const std::uint8_t mode = record.mode | arc.mode;
+    const std::uint8_t flags = record.flags | arc.flags;
+    Lane& lane = lanes_[e][lane_of(mode, flags)];
+    double bonus = 0.0;
+    if (mode == kSingleMode && e == last_ && flags == kSingleFlags) {
+      auto computed = end_bonus(record, arc, mode, flags);
+      if (!computed) return std::unexpected(std::move(computed.error()));
+      bonus = *computed;
+    }
+    // The optimistic bound: the terminal terms can add at most the bonus.
+    if (lane.size() >= kLaneWidth && std::max(bonus, 0.0) + total < lane.back()->rank_score) continue;
+
+    auto made = extend(record, a, total, bonus, mode, flags);
+    if (!made) return std::unexpected(std::move(made.error()));
+    if (lane.size() < kLaneWidth || (*made)->rank_score >= lane.back()->rank_score) {
+      lane_insert(lane, std::move(*made), e == last_);
+    }
+  }
+  return {};
+}
+
+void ForwardSearch::fill_path_views(const std::vector<std::uint64_t>& path, bool with_bytes) {
+  StepWork& w = work_;
+  w.texts.clear();
+  w.readings.clear();
+  w.modes.clear();
+  w.flags.clear();
+  for (const std::uint64_t index : path) {
+    const WordGraphArc& arc = graph_.arcs[index];
+    w.texts.push_back(arc.text);
+    if (!with_bytes) continue;
+    w.readings.push_back(reading_of(arc));
+    w.modes.push_back(arc.mode);
+    w.flags.push_back(arc.flags);
+  }
+}
+
+Result<double> ForwardSearch::end_bonus(const LaneRecord& record, const WordGraphArc& arc, std::uint8_t mode,
+                                        std::uint8_t flags) {
+  StepWork& w = work_;
+  fill_path_views(record.path, true);
+  w.texts.push_back(arc.text);
+  w.readings.push_back(reading_of(arc));
+  w.modes.push_back(arc.mode);
+  w.flags.push_back(arc.flags);
+  auto bonus = single_character_bonus(state_.transitions.query, static_cast<std::uint32_t>(state_.layout), mode,
+                                      flags, w.texts, w.readings, w.modes, w.flags);
+  if (!bonus) return bonus;
+  if (!std::isfinite(*bonus)) return fail(kNonfiniteText);
+  return *bonus;
+}
+
+Result<LaneRecordRef> ForwardSearch::extend(const LaneRecord& record, std::uint64_t a, double total, double bonus,
+                                            std::uint8_t mode, std::uint8_t flags) {
+  const WordGraphArc& arc = graph_.arcs[a];
+  const bool at_end = arc.end == last_;
+  auto made = std::make_shared<LaneRecord>();
+  LaneRecord& next = *made;
+  next.path.reserve(record.path.size() + 1);
+  next.path = record.path;
+  next.path.push_back(a);
+  next.previous_word = record.last_word;
+  next.last_word = arc.word;
+  next.raw_score = total;
+  next.rank_score = total;
+  next.single_character = record.single_character && count_utf8_chars(arc.text) == 1;
+  next.mode = mode;
+  next.flags = flags;
+  if (state_.traditional == nullptr) {
+    next.text.reserve(record.text.size() + arc.text.size());
+    next.text = record.text;
+    next.text += arc.text;
+  } else {
+    next.pending = record.pending;
+    auto piece = convert_display_text(state_.traditional, next.pending, arc.text, cancel_);
+    if (!piece) return std::unexpected(std::move(piece.error()));
+    next.text.reserve(record.text.size() + piece->size());
+    next.text = record.text;
+    next.text += *piece;
+  }
+  if (!at_end) return made;
+
+  if (state_.traditional != nullptr) {
+    auto tail = flush_display_text(state_.traditional, next.pending, cancel_);
+    if (!tail) return std::unexpected(std::move(tail.error()));
+    next.text += *tail;
+    next.pending.clear();
+  }
+  fill_path_views(next.path, false);
+  const PathLanguageTerm lm = path_language_term(*state_.transitions.query.engine, work_.texts, cancel_);
+  if (lm.cancelled) return cancelled();
+  const WholeWordTexts* whole = whole_word_sets(state_).by_flag[flags & 1];
+  const bool penalised = next.single_character && whole != nullptr && !whole->empty() && !whole->contains(next.text);
+  TerminalTerms terms;
+  terms.slots[terms.count++] = {false, lm.value};
+  if (penalised) terms.slots[terms.count++] = {true, kSingleCharacterPenalty};
+  terms.slots[terms.count++] = {false, bonus};
+  auto rank = apply_terminal_score(terms, total);
+  if (!rank) return std::unexpected(std::move(rank.error()));
+  next.rank_score = *rank;
+  return made;
+}
+
+std::string joined_arc_field(const WordGraph& graph, const std::vector<std::uint64_t>& path, std::string_view separator,
+                             bool readings) {
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (i > 0) out += separator;
+    const WordGraphArc& arc = graph.arcs[path[i]];
+    out += readings ? reading_of(arc) : arc.text;
+  }
+  return out;
+}
+
+std::array<bool, 4> low_flag_bits(std::uint8_t flags) {
+  return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
+}
+
+}  // namespace
+
+bool hypothesis_before(const LaneRecord& a, const LaneRecord& b) {
+  const std::int64_t ka = f64_total_order_key(a.rank_score);
+  const std::int64_t kb = f64_total_order_key(b.rank_score);
+  if (ka != kb) return ka > kb;
+  const std::uint8_t ca = sentence_class_of_mode(a.mode);
+  const std::uint8_t cb = sentence_class_of_mode(b.mode);
+  if (ca != cb) return ca < cb;
+  return a.path < b.path;
+}
+
+void lane_insert(Lane& lane, LaneRecordRef record, bool at_end) {
+  const auto same = std::find_if(lane.begin(), lane.end(),
+                                 [&](const LaneRecordRef& held) { return equivalent(*held, *record, at_end); });
+  if (same != lane.end()) {
+    if (!hypothesis_before(*record, **same)) return;
+    lane.erase(same);
+  }
+  const auto at = std::upper_bound(lane.begin(), lane.end(), record, ref_before);
+  if (static_cast<std::size_t>(at - lane.begin()) >= kLaneWidth) return;
+  lane.insert(at, std::move(record));
+  if (lane.size() > kLaneWidth) lane.pop_back();
+}
+
+std::vector<LaneRecordRef> collect_lane_records(PositionLanes& lanes) {
+  std::vector<LaneRecordRef> out;
+  for (Lane& lane : lanes) {
+    for (LaneRecordRef& record : lane) {
+      if (record->path.size() >= 2) out.push_back(std::move(record));
+    }
+    Lane().swap(lane);
+  }
+  return out;
+}
+
+void sort_lane_records(std::vector<LaneRecordRef>& records) {
+  if (records.size() <= kInsertionSortLimit) {
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      LaneRecordRef moving = std::move(records[i]);
+      std::size_t j = i;
+      for (; j > 0 && hypothesis_before(*moving, *records[j - 1]); --j) records[j] = std::move(records[j - 1]);
+      records[j] = std::move(moving);
+    }
+    return;
+  }
+  std::stable_sort(records.begin(), records.end(), ref_before);
+}
+
+Result<ForwardResult> forward_search(RealtimeState& state, const CancelFlag* cancel) {
+  if (state.graph == nullptr) return fail(std::string(kInvalidWordGraph));
+  return ForwardSearch(state, cancel).run();
+}
+
+Result<void> run_forward_search(RealtimeState& state, const CancelFlag* cancel) {
+  if (state.forward_result != nullptr) return {};
+  auto result = forward_search(state, cancel);
+  if (!result) return std::unexpected(std::move(result.error()));
+  const WordGraph& graph = *state.graph;
+
+  std::vector<RealtimeCandidate> candidates;
+  candidates.reserve(result->final_records.size());
+  std::string joined;
+  for (const LaneRecordRef& record : result->final_records) {
+    if (is_cancelled(cancel)) return cancelled();
+    joined.clear();
+    for (const std::uint64_t a : record->path) joined += graph.arcs[a].text;
+    if (is_rejected_text(state.engine, joined)) continue;
+    RealtimeCandidate& candidate = candidates.emplace_back();
+    candidate.display.text = record->text;
+    candidate.display.readings = joined_arc_field(graph, record->path, "'", true);
+    candidate.display.tokens = joined_arc_field(graph, record->path, "\x1F", false);
+    candidate.display.ui_score = 1.0;
+    candidate.display.key_count = graph.end_offset;
+    candidate.origin = SentenceOrigin{record->path, sentence_class_of_mode(record->mode)};
+    candidate.rank_score = record->rank_score;
+    candidate.raw_score = record->raw_score;
+    candidate.flag_bits = low_flag_bits(record->flags);
+    candidate.mode = record->mode;
+  }
+  // The final records are in hypothesis order, which is the candidates' order too.
+
+  if (state.explain) {
+    state.trace_lines.push_back(fmt::format(
+        R"({{"kind":"realtime_forward","lane_width":{},"expanded":{},"peak_position_hypotheses":{},"sentence_explanations":{}}})",
+        kLaneWidth, result->expanded, result->peak, candidates.size()));
+  }
+  if (is_cancelled(cancel)) return cancelled();
+  state.sentence_candidates = std::move(candidates);
+  state.forward_result = std::make_shared<const ForwardResult>(std::move(*result));
+  return {};
+}
+
+}  // namespace tavn

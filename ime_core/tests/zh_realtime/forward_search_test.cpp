@@ -1,0 +1,517 @@
+#include "ime_core/zh_realtime/forward_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine_fixture/ngram_sums_fixture.h"
+#include "ime_core/base/f64_order.h"
+#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_personal_evidence/personal_evidence_query.h"
+#include "ime_core/zh_realtime/first_word_scores.h"
+#include "ime_core/zh_realtime/path_terms.h"
+#include "test_support/lexicon_fixture.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::uint32_t A = 0, B = 1, C = 2, D = 3;
+constexpr char kNonfinite[] = "domain_error: nonfinite operation/certificate";
+
+testdata::ImlxTables four_words() {
+  testdata::ImlxTables t;
+  t.version = 3;
+  t.words = {"a", "b", "c", "d"};
+  t.counts = {10, 20, 30, 40};
+  t.bigrams = {{A, {{B, 3}, {C, 1}}}, {B, {{C, 5}}}, {kSentenceStartWord, {{A, 4}, {B, 2}, {C, 1}}}};
+  return t;
+}
+
+struct ArcSpec {
+  std::string_view text;
+  std::uint32_t word = 0;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  double bonus = 0.0;
+  bool admitted = true;
+  std::uint8_t mode = 0;
+  std::uint8_t flags = 0;
+};
+
+// A realtime state over a graph made by hand; texts are string literals or live as long as the test.
+struct Fixture {
+  std::shared_ptr<UserModel> model = std::make_shared<UserModel>();
+  EngineHandle handle;
+  RealtimeState state;
+
+  explicit Fixture(const testdata::ImlxTables& tables = four_words()) {
+    handle = make_engine_handle(testdata::with_ngram_sums(testdata::engine_from_tables(tables)));
+    handle.user_model = model;
+    auto evidence = personal_evidence_query(handle, {}, nullptr);
+    EXPECT_TRUE(evidence) << evidence.error();
+    state.transitions = transition_state_for(std::move(*evidence));
+    state.engine = handle;
+    state.whole_texts = std::make_shared<const WholeTextSets>();
+    state.explain = true;
+  }
+
+  void graph(std::uint64_t positions, const std::vector<ArcSpec>& arcs) {
+    auto g = std::make_shared<WordGraph>();
+    g->position_count = positions;
+    g->end_offset = positions;
+    g->outgoing.resize(positions + 1);
+    for (const ArcSpec& s : arcs) {
+      WordGraphArc arc;
+      arc.text = s.text;
+      arc.word = s.word;
+      arc.start = s.start;
+      arc.end = s.end;
+      arc.bonus = s.bonus;
+      arc.mode = s.mode;
+      arc.flags = s.flags;
+      arc.ordinal = g->arcs.size();
+      arc.reading = std::make_shared<const std::string>(std::string(s.text) + "1");
+      g->outgoing[s.start].push_back(arc.ordinal);
+      g->arcs.push_back(arc);
+      g->admitted.push_back(s.admitted);
+    }
+    state.graph = std::move(g);
+  }
+
+  void whole_texts(std::set<std::string, std::less<>> unflagged, std::set<std::string, std::less<>> all) {
+    auto sets = std::make_shared<WholeTextSets>();
+    sets->unflagged = std::move(unflagged);
+    sets->all = std::move(all);
+    state.whole_texts = std::move(sets);
+  }
+
+  double score(const WordHistory& history, std::uint32_t word, bool at_start) {
+    auto s = choice_transition_score(state.transitions, history, word, at_start, nullptr);
+    EXPECT_TRUE(s) << s.error();
+    return s.value_or(0.0);
+  }
+
+  // The rank score of a sentence of these word texts ending with raw score s.
+  double ranked(std::vector<std::string_view> texts, double s, bool penalised = false, double bonus = 0.0) {
+    TerminalTerms terms;
+    terms.slots[terms.count++] = {false, path_language_term(*handle.engine, texts, nullptr).value};
+    if (penalised) terms.slots[terms.count++] = {true, kSingleCharacterPenalty};
+    terms.slots[terms.count++] = {false, bonus};
+    return *apply_terminal_score(terms, s);
+  }
+
+  const ForwardResult& result() const { return *state.forward_result; }
+};
+
+std::vector<std::uint64_t> path_of(const RealtimeCandidate& c) { return std::get<SentenceOrigin>(c.origin).arc_path; }
+
+TEST(ForwardSearch, SentencesOfTwoWordsWhileAWholeInputArcIsOnlyScored) {
+  Fixture f;
+  f.graph(2, {{"a", A, 0, 1, 0.5}, {"c", C, 0, 2, 0.0}, {"b", B, 1, 2, -0.25}, {"d", D, 1, 2, 0.0}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+
+  const WordHistory left = f.state.transitions.left_context;
+  const double sa = f.score(left, A, true) + 0.5;
+  const double sab = sa + f.score({left.last, A}, B, false) - 0.25;
+  const double sad = sa + f.score({left.last, A}, D, false);
+  const ForwardResult& r = f.result();
+  ASSERT_EQ(r.final_records.size(), 2u);
+  EXPECT_EQ(r.arc_best[0], sa);
+  EXPECT_EQ(r.arc_best[1], f.score(left, C, true));
+  EXPECT_EQ(r.arc_best[2], sab);
+  EXPECT_EQ(r.arc_best[3], sad);
+  EXPECT_EQ(r.expanded, 4u);
+  EXPECT_EQ(r.peak, 1u);
+  ASSERT_EQ(r.position_best.size(), 3u);
+  ASSERT_TRUE(r.position_best[0] && r.position_best[1]);
+  EXPECT_EQ(r.position_best[0]->last_word, left.last);
+  EXPECT_EQ(r.position_best[0]->raw_score, 0.0);
+  EXPECT_EQ(r.position_best[1]->last_word, A);
+  EXPECT_EQ(r.position_best[1]->raw_score, sa);
+  EXPECT_FALSE(r.position_best[2]);
+
+  // Best first; no whole-text set, so single characters lose nothing.
+  const double rab = f.ranked({"a", "b"}, sab), rad = f.ranked({"a", "d"}, sad);
+  const bool ab_first = f64_descending_before(rab, rad);
+  const auto& cs = f.state.sentence_candidates;
+  ASSERT_EQ(cs.size(), 2u);
+  const RealtimeCandidate& ab = cs[ab_first ? 0 : 1];
+  EXPECT_EQ(ab.display.text, "ab");
+  EXPECT_EQ(ab.display.readings, "a1'b1");
+  EXPECT_EQ(ab.display.tokens, "a\x1F" "b");
+  EXPECT_EQ(ab.display.ui_score, 1.0);
+  EXPECT_EQ(ab.display.key_count, 2u);
+  EXPECT_EQ(path_of(ab), (std::vector<std::uint64_t>{0, 2}));
+  EXPECT_EQ(ab.raw_score, sab);
+  EXPECT_EQ(ab.rank_score, rab);
+  EXPECT_EQ(cs[ab_first ? 1 : 0].rank_score, rad);
+  EXPECT_EQ(r.final_records[ab_first ? 0 : 1]->text, "ab");
+
+  ASSERT_EQ(f.state.trace_lines.size(), 1u);
+  EXPECT_EQ(f.state.trace_lines[0],
+            R"({"kind":"realtime_forward","lane_width":32,"expanded":4,"peak_position_hypotheses":1,"sentence_explanations":2})");
+}
+
+TEST(ForwardSearch, EmptyInputAndAnInputCoveredOnlyByOneArc) {
+  Fixture f;
+  f.graph(0, {});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  EXPECT_TRUE(f.result().final_records.empty());
+  EXPECT_EQ(f.result().position_best.size(), 1u);
+  EXPECT_FALSE(f.result().position_best[0]);
+  EXPECT_TRUE(f.state.sentence_candidates.empty());
+  EXPECT_EQ(f.state.trace_lines.back(),
+            R"({"kind":"realtime_forward","lane_width":32,"expanded":0,"peak_position_hypotheses":1,"sentence_explanations":0})");
+
+  Fixture g;
+  g.graph(2, {{"c", C, 0, 2, 0.0}});
+  ASSERT_TRUE(run_forward_search(g.state, nullptr));
+  EXPECT_TRUE(g.result().final_records.empty());
+  EXPECT_EQ(g.result().expanded, 1u);
+  EXPECT_TRUE(g.result().arc_best[0].has_value());
+}
+
+TEST(ForwardSearch, PositionsWithoutRecordsExpandNothing) {
+  Fixture f;
+  // Nothing reaches position 1; position 2 is reached from 0 directly.
+  f.graph(3, {{"a", A, 0, 2, 0.0}, {"b", B, 1, 3, 0.0}, {"c", C, 2, 3, 0.0}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  const ForwardResult& r = f.result();
+  EXPECT_TRUE(r.position_best[0] && !r.position_best[1] && r.position_best[2]);
+  EXPECT_FALSE(r.arc_best[1]);
+  ASSERT_EQ(r.final_records.size(), 1u);
+  EXPECT_EQ(r.final_records[0]->path, (std::vector<std::uint64_t>{0, 2}));
+  EXPECT_EQ(r.expanded, 2u);
+}
+
+TEST(ForwardSearch, SingleCharacterPenaltyFollowsTheWholeTextSetOfTheFlags) {
+  struct Case {
+    std::set<std::string, std::less<>> unflagged, all;
+    std::uint8_t flags;
+    bool penalised;
+  };
+  const Case cases[] = {
+      {{}, {}, 0, false},              // an empty set never penalises
+      {{"c"}, {"c"}, 0, true},         // "ab" is not a whole-input word
+      {{"ab"}, {"ab"}, 0, false},      // it is
+      {{"c"}, {"ab"}, 1, false},       // flag bit 0 reads the set of all whole texts
+      {{"ab"}, {"c"}, 1, true},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.whole_texts(c.unflagged, c.all);
+    f.graph(2, {{"a", A, 0, 1, 0.0, true, 0, c.flags}, {"b", B, 1, 2, 0.0}});
+    ASSERT_TRUE(run_forward_search(f.state, nullptr));
+    ASSERT_EQ(f.state.sentence_candidates.size(), 1u);
+    const RealtimeCandidate& got = f.state.sentence_candidates[0];
+    EXPECT_EQ(got.rank_score, f.ranked({"a", "b"}, got.raw_score, c.penalised)) << int(c.flags);
+    EXPECT_EQ(got.flag_bits[0], c.flags == 1);
+  }
+
+  // A word of two characters is no single-character sentence.
+  Fixture f;
+  f.whole_texts({"c"}, {"c"});
+  f.graph(2, {{"a", A, 0, 1, 0.0}, {"\xE4\xBD\xA0\xE5\xA5\xBD", B, 1, 2, 0.0}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  ASSERT_EQ(f.state.sentence_candidates.size(), 1u);
+  EXPECT_FALSE(f.result().final_records[0]->single_character);
+}
+
+TEST(ForwardSearch, ModesAndFlagsChooseTheLaneAndTheClass) {
+  Fixture f;
+  // Equal words and texts but different modes: three lanes, three sentences, class order on ties.
+  f.graph(2, {{"a", A, 0, 1, 0.0, true, 1}, {"a", A, 0, 1, 0.0, true, 3}, {"a", A, 0, 1, 0.0, true, 0},
+              {"b", B, 1, 2, 0.0, true, 0, 8}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  const auto& cs = f.state.sentence_candidates;
+  ASSERT_EQ(cs.size(), 3u);
+  EXPECT_EQ(std::get<SentenceOrigin>(cs[0].origin).sentence_class, 0);
+  EXPECT_EQ(std::get<SentenceOrigin>(cs[1].origin).sentence_class, 1);
+  EXPECT_EQ(std::get<SentenceOrigin>(cs[2].origin).sentence_class, 3);
+  EXPECT_EQ(path_of(cs[0]), (std::vector<std::uint64_t>{2, 3}));
+  EXPECT_EQ(cs[1].mode, 1);
+  EXPECT_EQ(cs[2].flag_bits, (std::array<bool, 4>{false, false, false, true}));
+  EXPECT_EQ(f.result().peak, 3u);
+}
+
+TEST(ForwardSearch, EquivalentRecordsMergeAndTheBetterStays) {
+  Fixture f;
+  // Two arcs of one word and text: the weaker record merges away at position 1. At the end,
+  // different words with the same text merge too.
+  f.graph(2, {{"a", A, 0, 1, -1.0}, {"a", A, 0, 1, 0.0}, {"b", B, 1, 2, 0.0}, {"b", D, 1, 2, -3.0}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  const ForwardResult& r = f.result();
+  ASSERT_EQ(r.final_records.size(), 1u);
+  EXPECT_EQ(r.final_records[0]->path, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(r.expanded, 4u);  // the merged record at position 1 is never expanded
+}
+
+TEST(ForwardSearch, ClosedArcsOnlyAfterExplicitTransitionsAndCrossingArcsOnlyScore) {
+  // After "a" the rows list b; after "b" they do not. Nobody lists d.
+  const std::vector<ArcSpec> arcs = {{"a", A, 0, 1, 0.0}, {"b", B, 0, 1, 0.0}, {"b", B, 1, 2, 0.0, false},
+                                     {"d", D, 1, 2, 0.0, false}};
+  Fixture f;
+  f.graph(2, arcs);
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  const WordHistory left = f.state.transitions.left_context;
+  const double sa = f.score(left, A, true);
+  const double sb = f.score(left, B, true);
+  const ForwardResult& r = f.result();
+  ASSERT_EQ(r.final_records.size(), 1u);
+  EXPECT_EQ(r.final_records[0]->path, (std::vector<std::uint64_t>{0, 2}));
+  EXPECT_EQ(r.arc_best[2], sa + f.score({left.last, A}, B, false));
+  EXPECT_FALSE(r.arc_best[3]);
+  EXPECT_EQ(r.expanded, 3u);
+  for (const TransitionContext& context : f.state.transitions.contexts) {
+    if (context.text == "a" || context.text == "b") {
+      EXPECT_TRUE(context.successors != nullptr);
+    }
+  }
+
+  // The first key not typed as itself lies inside the closed arcs: every record scores them.
+  Fixture g;
+  g.state.first_non_exact = 1;
+  g.graph(2, arcs);
+  ASSERT_TRUE(run_forward_search(g.state, nullptr));
+  const ForwardResult& q = g.result();
+  ASSERT_EQ(q.final_records.size(), 1u);
+  EXPECT_EQ(q.expanded, 6u);
+  const double bd = std::max(sa + g.score({left.last, A}, D, false), sb + g.score({left.last, B}, D, false));
+  EXPECT_EQ(q.arc_best[3], bd);
+  const double bb = std::max(sa + g.score({left.last, A}, B, false), sb + g.score({left.last, B}, B, false));
+  EXPECT_EQ(q.arc_best[2], bb);
+
+  // Before the arc's start it crosses nothing.
+  Fixture h;
+  h.state.first_non_exact = 0;
+  h.graph(2, arcs);
+  ASSERT_TRUE(run_forward_search(h.state, nullptr));
+  EXPECT_EQ(h.result().expanded, 3u);
+}
+
+TEST(ForwardSearch, TraditionalTextCarriesPendingCodePointsToTheEnd) {
+  Fixture f;
+  S2tTables table;
+  table.s2t_map.emplace("ab", "X");
+  table.s2t_map.emplace("a", "Y");
+  table.s2t_max_key_chars = 2;
+  f.state.traditional = &table;
+  f.whole_texts({"X"}, {"X"});
+  f.graph(3, {{"a", A, 0, 1, 0.0}, {"b", B, 1, 2, 0.0}, {"a", A, 1, 3, 0.0}, {"c", C, 2, 3, 0.0}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  std::vector<std::string> texts;
+  for (const RealtimeCandidate& c : f.state.sentence_candidates) texts.push_back(c.display.text);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Xc", "YY"}));
+  for (const LaneRecordRef& record : f.result().final_records) EXPECT_TRUE(record->pending.empty());
+}
+
+TEST(ForwardSearch, RejectedSentencesStayAmongTheFinalRecords) {
+  Fixture f;
+  f.model->choice.rejected_candidates = {"ab"};
+  f.graph(2, {{"a", A, 0, 1, 0.0}, {"b", B, 1, 2, 0.0}, {"c", C, 1, 2, 0.0}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  EXPECT_EQ(f.result().final_records.size(), 2u);
+  ASSERT_EQ(f.state.sentence_candidates.size(), 1u);
+  EXPECT_EQ(f.state.sentence_candidates[0].display.text, "ac");
+  EXPECT_NE(f.state.trace_lines.back().find(R"("sentence_explanations":1})"), std::string::npos);
+}
+
+TEST(ForwardSearch, RunsOnceAndAFailureStoresNothing) {
+  Fixture f;
+  f.graph(2, {{"a", A, 0, 1, 0.0}, {"b", B, 1, 2, 0.0}});
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  const auto first = f.state.forward_result;
+  ASSERT_TRUE(run_forward_search(f.state, nullptr));
+  EXPECT_EQ(f.state.forward_result, first);
+  EXPECT_EQ(f.state.trace_lines.size(), 1u);
+
+  const std::vector<std::vector<ArcSpec>> failing = {
+      {{"a", A, 0, 1, std::numeric_limits<double>::infinity()}, {"b", B, 1, 2, 0.0}},
+      {{"a", A, 0, 1, 0.0}, {"b", B, 1, 2, -std::numeric_limits<double>::infinity()}},
+  };
+  for (const auto& arcs : failing) {
+    Fixture g;
+    g.graph(2, arcs);
+    g.state.sentence_candidates.resize(1);
+    EXPECT_EQ(run_forward_search(g.state, nullptr).error(), kNonfinite);
+    EXPECT_EQ(g.state.forward_result, nullptr);
+    EXPECT_EQ(g.state.sentence_candidates.size(), 1u);
+    EXPECT_TRUE(g.state.trace_lines.empty());
+  }
+
+  Fixture c;
+  c.graph(2, {{"a", A, 0, 1, 0.0}, {"b", B, 1, 2, 0.0}});
+  CancelFlag cancel{1};
+  EXPECT_EQ(run_forward_search(c.state, &cancel).error(), "cancelled");
+  EXPECT_EQ(forward_search(c.state, &cancel).error(), "cancelled");
+  EXPECT_EQ(c.state.forward_result, nullptr);
+}
+
+// With the parallel flag, 16 records and 64 admitted arcs at one position, the scores come from
+// the pair table; everything the search produces is the same as without it.
+TEST(ForwardSearch, PairTableGivesTheSameSearch) {
+  testdata::ImlxTables t;
+  t.version = 3;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 80; ++i) {
+    texts.push_back({static_cast<char>('A' + i / 26), static_cast<char>('a' + i % 26)});
+    t.words.push_back(texts.back());
+    t.counts.push_back(static_cast<std::uint32_t>(5 + (i * 37) % 101));
+  }
+  for (std::uint32_t w = 0; w < 16; ++w) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> row;
+    for (std::uint32_t next = 16 + w; next < 80; next += 7) row.push_back({next, 1 + (next * w) % 9});
+    t.bigrams.push_back({w, row});
+  }
+  std::vector<ArcSpec> arcs;
+  for (std::uint32_t w = 0; w < 16; ++w) arcs.push_back({texts[w], w, 0, 1, -0.125 * w});
+  for (std::uint32_t w = 16; w < 80; ++w) arcs.push_back({texts[w], w, 1, 2, 0.0625 * (w % 5)});
+
+  Fixture plain(t), paired(t);
+  plain.graph(2, arcs);
+  paired.graph(2, arcs);
+  paired.state.parallel = true;
+  ASSERT_TRUE(run_forward_search(plain.state, nullptr));
+  ASSERT_TRUE(run_forward_search(paired.state, nullptr));
+  const ForwardResult& a = plain.result();
+  const ForwardResult& b = paired.result();
+  EXPECT_EQ(a.expanded, 16u + 16u * 64u);
+  EXPECT_EQ(b.expanded, a.expanded);
+  EXPECT_EQ(b.peak, 16u);
+  ASSERT_EQ(a.arc_best.size(), b.arc_best.size());
+  for (std::size_t i = 0; i < a.arc_best.size(); ++i) {
+    ASSERT_TRUE(a.arc_best[i] && b.arc_best[i]);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*a.arc_best[i]), std::bit_cast<std::uint64_t>(*b.arc_best[i])) << i;
+  }
+  ASSERT_EQ(a.final_records.size(), kLaneWidth);
+  ASSERT_EQ(b.final_records.size(), kLaneWidth);
+  for (std::size_t i = 0; i < kLaneWidth; ++i) {
+    EXPECT_EQ(a.final_records[i]->path, b.final_records[i]->path);
+    EXPECT_EQ(a.final_records[i]->rank_score, b.final_records[i]->rank_score);
+  }
+  // Every table lookup counts as a request, as a single score does.
+  EXPECT_EQ(paired.state.transitions.counters.requests, plain.state.transitions.counters.requests);
+  // The contexts after the first words were never asked one word at a time.
+  for (const TransitionContext& context : paired.state.transitions.contexts) {
+    if (context.text && context.text->size() == 2) {
+      EXPECT_FALSE(context.memo_present);
+    }
+  }
+  for (const TransitionContext& context : plain.state.transitions.contexts) {
+    if (context.text && context.text->size() == 2) {
+      EXPECT_TRUE(context.memo_present);
+    }
+  }
+}
+
+// Records for the lane tests: distinct words unless given.
+LaneRecordRef record(double rank, std::vector<std::uint64_t> path, std::uint8_t mode = 0, std::string text = "",
+                     std::optional<std::uint32_t> last = std::nullopt) {
+  auto r = std::make_shared<LaneRecord>();
+  r->rank_score = r->raw_score = rank;
+  r->path = std::move(path);
+  r->mode = mode;
+  r->text = text.empty() ? std::to_string(r->path.empty() ? 0 : r->path.back()) : std::move(text);
+  r->last_word = last ? last : std::optional<std::uint32_t>(static_cast<std::uint32_t>(r->path.empty() ? 0 : r->path.back()));
+  return r;
+}
+
+TEST(LaneInsert, AFullLaneKeepsItsBestAndTiesGoByClassThenPath) {
+  Lane lane;
+  for (std::uint64_t i = 0; i < kLaneWidth; ++i) lane_insert(lane, record(100.0 - static_cast<double>(i), {10 + i}), false);
+  ASSERT_EQ(lane.size(), kLaneWidth);
+  const LaneRecordRef last = lane.back();  // rank 69, path {41}
+
+  lane_insert(lane, record(69.0, {50}), false);  // equal rank, later path: past the width
+  EXPECT_EQ(lane.back(), last);
+  lane_insert(lane, record(68.0, {1}), false);
+  EXPECT_EQ(lane.back(), last);
+  lane_insert(lane, record(69.0, {41, 0}), false);  // a longer path sorts after its prefix
+  EXPECT_EQ(lane.back(), last);
+  lane_insert(lane, record(69.0, {41}, 3), false);  // class 3 after class 0
+  EXPECT_EQ(lane.back(), last);
+
+  lane_insert(lane, record(69.0, {5}), false);  // equal rank, smaller path: the old last drops
+  EXPECT_EQ(lane.size(), kLaneWidth);
+  EXPECT_EQ(lane.back()->path, (std::vector<std::uint64_t>{5}));
+  lane_insert(lane, record(1000.0, {7}), false);
+  EXPECT_EQ(lane.front()->path, (std::vector<std::uint64_t>{7}));
+  EXPECT_EQ(lane[kLaneWidth - 1]->rank_score, 70.0);
+  EXPECT_TRUE(std::is_sorted(lane.begin(), lane.end(), [](const auto& a, const auto& b) { return hypothesis_before(*a, *b); }));
+}
+
+TEST(LaneInsert, EquivalenceDiffersBeforeAndAtTheEnd) {
+  // Same text, flags and mode; different last words.
+  Lane mid, end;
+  for (Lane* lane : {&mid, &end}) {
+    lane_insert(*lane, record(1.0, {1}, 0, "x", 1), lane == &end);
+    lane_insert(*lane, record(2.0, {2}, 0, "x", 2), lane == &end);
+  }
+  EXPECT_EQ(mid.size(), 2u);
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_EQ(end[0]->rank_score, 2.0);
+
+  // A worse or equal equivalent is dropped; a better one takes the place of the old.
+  Lane lane;
+  lane_insert(lane, record(5.0, {3}, 0, "x", 1), false);
+  lane_insert(lane, record(1.0, {4}, 0, "y", 2), false);
+  lane_insert(lane, record(5.0, {3}, 0, "x", 1), false);
+  lane_insert(lane, record(4.0, {1}, 0, "x", 1), false);
+  ASSERT_EQ(lane.size(), 2u);
+  EXPECT_EQ(lane[0]->path, (std::vector<std::uint64_t>{3}));
+  lane_insert(lane, record(0.5, {0}, 0, "y", 2), false);  // worse rank, earlier path: still worse
+  EXPECT_EQ(lane[1]->rank_score, 1.0);
+  lane_insert(lane, record(5.0, {2}, 0, "x", 1), false);  // equal rank, earlier path: better
+  ASSERT_EQ(lane.size(), 2u);
+  EXPECT_EQ(lane[0]->path, (std::vector<std::uint64_t>{2}));
+
+  // Pending code points tell records apart before the end only.
+  auto p = std::make_shared<LaneRecord>(*record(3.0, {9}, 0, "x", 1));
+  p->pending = {U'a'};
+  lane_insert(lane, p, false);
+  EXPECT_EQ(lane.size(), 3u);
+}
+
+TEST(LaneRecords, SortAndCollect) {
+  // Both sort forms give the complete order: rank (binary64 total order), class, path.
+  for (std::size_t n : {std::size_t{12}, std::size_t{40}}) {
+    std::vector<LaneRecordRef> records;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double rank = i % 4 == 0 ? 0.0 : i % 4 == 1 ? -0.0 : static_cast<double>(i % 3);
+      std::vector<std::uint64_t> path = {i % 5};
+      if (i % 2) path.push_back(i);
+      records.push_back(record(rank, path, static_cast<std::uint8_t>(i % 4)));
+    }
+    std::reverse(records.begin(), records.end());
+    sort_lane_records(records);
+    const auto key = [](const LaneRecordRef& r) {
+      return std::make_tuple(-f64_total_order_key(r->rank_score), sentence_class_of_mode(r->mode), r->path);
+    };
+    for (std::size_t i = 1; i < n; ++i) EXPECT_LE(key(records[i - 1]), key(records[i])) << n << " at " << i;
+    EXPECT_EQ(records.front()->rank_score, 2.0);
+    EXPECT_TRUE(std::signbit(records.back()->rank_score));  // -0.0 sorts below +0.0
+  }
+
+  PositionLanes lanes;
+  lanes[4].push_back(record(1.0, {1, 2}));
+  lanes[0].push_back(record(9.0, {3}));
+  lanes[0].push_back(record(2.0, {3, 4}));
+  lanes[0].push_back(record(0.0, {}));
+  const auto collected = collect_lane_records(lanes);
+  ASSERT_EQ(collected.size(), 2u);
+  EXPECT_EQ(collected[0]->path, (std::vector<std::uint64_t>{3, 4}));
+  EXPECT_EQ(collected[1]->path, (std::vector<std::uint64_t>{1, 2}));
+  for (const Lane& lane : lanes) EXPECT_TRUE(lane.empty());
+}
+
+}  // namespace
+}  // namespace tavn
