@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "ime_core/realtime_product/lead_collector.h"
@@ -83,6 +85,7 @@ Result<MembershipMap> collect_membership(const RealtimeState& state, const GateO
                                          const std::vector<PublishedCandidate>& code,
                                          const std::vector<OverlayLead>& words, const CancelFlag* cancel) {
   MembershipMap map;
+  map.reserve(partials.size() + code.size() + words.size());
   auto add = [&](const std::string& text) {
     if (is_cancelled(cancel)) return false;
     map.try_emplace(text);
@@ -122,18 +125,16 @@ Result<MembershipMap> collect_membership(const RealtimeState& state, const GateO
 // such text; returns the texts that kept a best partial.
 Result<OrderedTexts> select_partials(std::vector<PartialCandidate>& partials, const MembershipMap& membership,
                                      const std::optional<RealtimeCandidate>& first, const CancelFlag* cancel) {
-  std::map<std::string_view, std::size_t> best;  // text -> index of its best eligible partial
+  std::unordered_map<std::string_view, std::size_t> best;  // text -> index of its best eligible partial
   std::vector<std::uint8_t> member(partials.size(), 0);
   for (std::size_t i = 0; i < partials.size(); ++i) {
     const PartialCandidate& p = partials[i];
-    auto is_member = membership_flag(membership, p.display.text, MembershipFlag::member, cancel);
-    if (!is_member) return fail(std::move(is_member.error()));
-    if (!*is_member) continue;
+    auto shown = membership_of(membership, p.display.text, cancel);
+    if (!shown) return fail(std::move(shown.error()));
+    if (!shown->member) continue;
     member[i] = 1;
-    auto plain = membership_flag(membership, p.display.text, MembershipFlag::plain, cancel);
-    if (!plain) return fail(std::move(plain.error()));
     const bool eligible = (!first || p.display.text != first->display.text) && !p.flag_bits[0] && !p.flag_bits[2] &&
-                          !*plain;
+                          !shown->plain;
     if (!eligible) continue;
     auto [at, inserted] = best.try_emplace(p.display.text, i);
     if (!inserted && p.display.ui_score > partials[at->second].display.ui_score) at->second = i;
@@ -168,6 +169,7 @@ struct PartialSplit {
 
 Result<PartialSplit> split_partials(std::vector<PartialCandidate> partials, const CancelFlag* cancel) {
   PartialSplit split;
+  split.other.reserve(partials.size());
   for (PartialCandidate& p : partials) {
     if (is_cancelled(cancel)) return fail("cancelled");
     const bool single = count_utf8_chars(p.display.text) == 1;
@@ -389,9 +391,13 @@ Result<std::vector<LeadItem>> build_leads(RealtimeState& state, const KeyParse& 
     erase_text(lists.single_tail, text);
   }
 
-  OrderedTexts present;
-  for (const auto* list : {&lists.whole, &lists.other, &lists.single_tail, &lists.code}) {
-    for (const LeadItem& item : *list) present.insert(item.display.text);
+  // Views into the lists, whose items stay in place from here on; only overlay words read them.
+  std::unordered_set<std::string_view> present;
+  if (!words->empty()) {
+    present.reserve(lists.whole.size() + lists.other.size() + lists.single_tail.size() + lists.code.size());
+    for (const auto* list : {&lists.whole, &lists.other, &lists.single_tail, &lists.code}) {
+      for (const LeadItem& item : *list) present.insert(item.display.text);
+    }
   }
   auto overlay = split_overlay_words(
       std::move(*words),
@@ -410,7 +416,7 @@ Result<std::vector<LeadItem>> assemble_leads(const EngineHandle& engine, const K
                                              const RealtimeQuery& query, std::vector<LeadItem> given,
                                              std::uint64_t limit, const DisplayConversionTable* table,
                                              const CancelFlag* cancel) {
-  OrderedTexts given_texts;
+  TextSet given_texts;
   for (const LeadItem& item : given) given_texts.insert(item.display.text);
   auto words = overlay_leads(engine, primary, query, table, cancel);
   if (!words) return fail(std::move(words.error()));

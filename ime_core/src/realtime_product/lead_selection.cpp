@@ -62,12 +62,18 @@ LeadItem take_partial_lead(PartialCandidate partial) {
   return item;
 }
 
-Result<bool> membership_flag(const MembershipMap& map, std::string_view text, MembershipFlag flag,
-                             const CancelFlag* cancel) {
+Result<Membership> membership_of(const MembershipMap& map, std::string_view text, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return fail("cancelled");
   auto found = map.find(text);
   if (found == map.end()) return fail("finite membership target was not collected");
-  return flag == MembershipFlag::member ? found->second.member : found->second.plain;
+  return found->second;
+}
+
+Result<bool> membership_flag(const MembershipMap& map, std::string_view text, MembershipFlag flag,
+                             const CancelFlag* cancel) {
+  auto membership = membership_of(map, text, cancel);
+  if (!membership) return fail(std::move(membership.error()));
+  return flag == MembershipFlag::member ? membership->member : membership->plain;
 }
 
 }  // namespace tavn

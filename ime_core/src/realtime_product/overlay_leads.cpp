@@ -58,6 +58,27 @@ Cancellable<std::optional<OverlayMatch>> match_entry_by_layout(const OverlayEntr
   return std::optional<OverlayMatch>();
 }
 
+// The entries, in entry order, with a path whose first syllable has an alternative that begins
+// with a letter of the key: the only ones a key string can match. Found through the index of first
+// syllables rather than by reading every entry.
+std::vector<std::uint32_t> entries_beginning_with_key(const Overlay& overlay, char key, ChineseInputLayout layout) {
+  std::vector<std::uint8_t> marked(overlay.entries.size(), 0);
+  const auto& index = overlay.segment_index;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    if (map_layout_letter(letter, layout) != key) continue;
+    auto row = std::lower_bound(index.begin(), index.end(), std::string_view(&letter, 1),
+                                [](const OverlaySegmentRow& r, std::string_view k) { return r.alternative < k; });
+    for (; row != index.end() && !row->alternative.empty() && row->alternative[0] == letter; ++row) {
+      marked[row->entry] = 1;
+    }
+  }
+  std::vector<std::uint32_t> ids;
+  for (std::uint32_t id = 0; id < marked.size(); ++id) {
+    if (marked[id]) ids.push_back(id);
+  }
+  return ids;
+}
+
 // Digit and paired-letter keys: only the "zh" overlays are read.
 Cancellable<std::vector<OverlayHit>> match_by_layout(const OverlayList& overlays, std::string_view keys,
                                                      ChineseInputLayout layout, const CancelFlag* cancel) {
@@ -68,8 +89,9 @@ Cancellable<std::vector<OverlayHit>> match_by_layout(const OverlayList& overlays
   for (const OverlayRecord& record : overlays) {
     const Overlay& overlay = *record.overlay;
     if (overlay.lang != "zh") continue;
-    for (const OverlayEntry& entry : overlay.entries) {
+    for (const std::uint32_t id : entries_beginning_with_key(overlay, keys[0], layout)) {
       if (is_cancelled(cancel)) return cancelled;
+      const OverlayEntry& entry = overlay.entries[id];
       auto kind = match_entry_by_layout(entry, keys, layout, cancel);
       if (!kind) return cancelled;
       if (*kind && !overlay_keep_better(hits, entry, **kind, cancel)) return cancelled;

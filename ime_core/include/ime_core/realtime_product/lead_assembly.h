@@ -3,7 +3,6 @@
 // candidates, partial first words, code-table candidates, overlay words and the typed letters)
 // merged into one lead list, cut at the caller's limit.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +12,7 @@
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
+#include "ime_core/base/text_map.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/proof_display/display_text.h"
@@ -54,10 +54,11 @@ struct Membership {
   bool member = false;
   bool plain = false;
 };
-using MembershipMap = std::map<std::string, Membership, std::less<>>;
+using MembershipMap = TextMap<Membership>;
 enum class MembershipFlag : std::uint8_t { member, plain };
 
 // "finite membership target was not collected" for a text that is no key.
+Result<Membership> membership_of(const MembershipMap& map, std::string_view text, const CancelFlag* cancel);
 Result<bool> membership_flag(const MembershipMap& map, std::string_view text, MembershipFlag flag,
                              const CancelFlag* cancel);
 
