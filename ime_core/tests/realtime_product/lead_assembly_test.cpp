@@ -183,6 +183,16 @@ TEST_F(LeadAssemblyTest, AnchorsWithinReachOrAdmittedStayBesideTheFirst) {
             (std::vector<std::string>{"首", "近", "准", "甲", "乙", "丙", "丁", "拒", "戊", "补", "xq"}));
 }
 
+TEST_F(LeadAssemblyTest, LaterAnchorsArePublishedOnlyWhileItemsAreWanted) {
+  const RealtimeCandidate first = whole("首", 10.0);
+  state_.whole_candidates = {first};
+  // Far below the first and not admitted: a rest anchor, whose native choice cannot be built.
+  const RealtimeCandidate broken = whole_candidate("坏", 1.0, 99);
+  EXPECT_EQ(build_leads_for("xq", gate_of({first, broken}, kFlagBit0Clear), 10).error(),
+            "published whole has no native first arc");
+  EXPECT_EQ(built_texts("xq", gate_of({first, broken}, kFlagBit0Clear), 1), std::vector<std::string>{"首"});
+}
+
 TEST_F(LeadAssemblyTest, FewAnchorsAreFilledUpFromTheAdmittedCandidates) {
   const RealtimeCandidate first = whole("首", 10.0);
   state_.whole_candidates = {first, whole("近", 7.0), whole("准", 5.0), whole("旗", 9.5, 1)};
