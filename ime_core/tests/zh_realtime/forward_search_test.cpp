@@ -289,12 +289,14 @@ TEST(ForwardSearch, ClosedArcsOnlyAfterExplicitTransitionsAndCrossingArcsOnlySco
   const double bb = std::max(sa + g.score({left.last, A}, B, false), sb + g.score({left.last, B}, B, false));
   EXPECT_EQ(q.arc_best[2], bb);
 
-  // Before the arc's start it crosses nothing.
-  Fixture h;
-  h.state.first_non_exact = 0;
-  h.graph(2, arcs);
-  ASSERT_TRUE(run_forward_search(h.state, nullptr));
-  EXPECT_EQ(h.result().expanded, 3u);
+  // Before the arc's start, or at its end, it crosses nothing.
+  for (const std::uint64_t b : {0u, 2u}) {
+    Fixture h;
+    h.state.first_non_exact = b;
+    h.graph(2, arcs);
+    ASSERT_TRUE(run_forward_search(h.state, nullptr));
+    EXPECT_EQ(h.result().expanded, 3u) << b;
+  }
 }
 
 TEST(ForwardSearch, TraditionalTextCarriesPendingCodePointsToTheEnd) {
