@@ -96,7 +96,9 @@ void BM_BuildLeads(benchmark::State& bench) {
   std::size_t leads = 0;
   for (auto _ : bench) {
     Press& press = s.presses[next];
+    bench.PauseTiming();  // build_leads takes the partials out of the state
     press.state.partial_candidates = press.partials;
+    bench.ResumeTiming();
     auto built = build_leads(press.state, press.parse, press.keys, press.parse, query_of(press.keys), press.gate, 10,
                              nullptr);
     if (!built) {
