@@ -413,6 +413,8 @@ void lane_insert(Lane& lane, LaneRecordRef record, bool at_end) {
     if (!hypothesis_before(*record, **same)) return;
     lane.erase(same);
   }
+  // One allocation per lane: it never holds more than one record past its width.
+  if (lane.capacity() == 0) lane.reserve(kLaneWidth + 1);
   const auto at = std::upper_bound(lane.begin(), lane.end(), record, ref_before);
   if (static_cast<std::size_t>(at - lane.begin()) >= kLaneWidth) return;
   lane.insert(at, std::move(record));
