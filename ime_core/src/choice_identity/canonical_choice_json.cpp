@@ -54,7 +54,9 @@ void append_query(std::string& out, const std::optional<CanonicalQuery>& query) 
   out += "]}";
 }
 
-void append_segment(std::string& out, const SegmentText& arc) {
+}  // namespace
+
+void append_canonical_arc_json(std::string& out, const SegmentText& arc) {
   append_member(out, "{\"ordinal\":", arc.ordinal);
   append_member(out, ",\"start\":", arc.start);
   append_member(out, ",\"end\":", arc.end);
@@ -89,6 +91,8 @@ void append_segment(std::string& out, const SegmentText& arc) {
   }
   out += "]}";
 }
+
+namespace {
 
 void append_trace(std::string& out, const InputTrace& piece) {
   append_member(out, "{\"start\":", piece.start);
@@ -126,7 +130,7 @@ std::string canonical_json_with_score(const NativeChoice& choice, double score) 
   out += ",\"arcs\":[";
   for (std::size_t i = 0; i < choice.segments.size(); ++i) {
     if (i > 0) out.push_back(',');
-    append_segment(out, choice.segments[i]);
+    append_canonical_arc_json(out, choice.segments[i]);
   }
   out += "],\"input_traces\":[";
   for (std::size_t i = 0; i < choice.input_traces.size(); ++i) {

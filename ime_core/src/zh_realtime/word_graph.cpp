@@ -86,7 +86,9 @@ class PersonalWords {
   const TextMap<double>* usage_;
 };
 
-Result<double> base_score(const LexiconFile& lexicon, const WordGraphArc& arc) {
+}  // namespace
+
+Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc) {
   double probability = 1e-12;
   if ((arc.word & kReadingWordBit) == 0) {
     auto count = word_value_at(lexicon, arc.word);
@@ -100,6 +102,8 @@ Result<double> base_score(const LexiconFile& lexicon, const WordGraphArc& arc) {
   if (!std::isfinite(base)) return fail(std::string(kNonfiniteText));
   return base;
 }
+
+namespace {
 
 using GroupKey = std::tuple<std::uint64_t, std::uint64_t, std::uint8_t>;
 
@@ -183,7 +187,7 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   const PersonalWords personal_words(engine);
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
-    auto score = base_score(engine.engine->lexicon, arcs[i]);
+    auto score = arc_base_score(engine.engine->lexicon, arcs[i]);
     if (!score) return fail(std::move(score.error()));
     base[i] = *score;
     if (personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);

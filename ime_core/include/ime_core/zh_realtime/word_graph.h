@@ -122,6 +122,10 @@ struct RealtimeState {
 Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
                                       const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel);
 
+// ln of the arc word's unigram probability (1e-12 for a user word, and at least that) plus the
+// arc's bonus; the non-finite domain error when the sum is not finite.
+Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc);
+
 struct WordGraphRequest {
   const KeyParse* parse = nullptr;
   std::string_view raw_keys;
