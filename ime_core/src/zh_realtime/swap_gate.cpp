@@ -14,8 +14,8 @@ namespace {
 
 constexpr char kAnchorWithoutCandidate[] = "ordered full anchor has no admitted explanation";
 
-// Margins a challenger must clear: none against a leader marked as a fallback reading (bit 2),
-// less for a challenger marked by bit 1, else the full margin.
+// Margins a challenger must clear: none against a leader with flag bit 2, less for a challenger
+// with flag bit 1, else the full margin. Only challengers within the window below the leader count.
 constexpr double kMarginFlaggedChallenger = 1.5;
 constexpr double kMarginPlain = 3.0;
 constexpr double kChallengerWindow = 1.0;

@@ -205,7 +205,8 @@ TEST(SwapGate, OneKeyPicksTheCandidateReadAsThatKey) {
   EXPECT_EQ(out->anchors[1].display.text, "吧");
 
   // Neither does: the best candidate read as the key, under the gate's flag requirement, leads the anchors.
-  GateState found({with_readings(sentence("吧", 2.0, {0, 1}), "ba"), with_readings(sentence("啊", -5.0, {0, 2}), "a")},
+  GateState found({with_readings(sentence("吧", 2.0, {0, 1}), "ba"), with_readings(sentence("啊", -5.0, {0, 2}), "a"),
+                   with_readings(sentence("八", -6.0, {0, 3}), "a'b")},
                   {with_readings(whole("阿", 1.0, 0, 1), "e")});
   out = apply_swap_gate(found.state, "a", nullptr);
   ASSERT_TRUE(out) << out.error();
@@ -215,10 +216,20 @@ TEST(SwapGate, OneKeyPicksTheCandidateReadAsThatKey) {
   EXPECT_EQ(out->anchors[2].display.text, "阿");  // only second holds this text
   EXPECT_EQ(out->anchor_texts, (OrderedTexts{"吧", "啊", "阿"}));
 
-  // Longer key strings pick nothing.
+  // Longer key strings pick nothing, though a candidate reads as them.
   out = apply_swap_gate(found.state, "ab", nullptr);
   ASSERT_TRUE(out) << out.error();
   EXPECT_EQ(out->anchors.size(), 2u);
+
+  // The picked text is second's too, and second sorts before the literal candidate of that text.
+  GateState shared({with_readings(sentence("吧", 2.0, {0, 1}), "ba"), with_readings(sentence("阿", -5.0, {0, 2}), "a")},
+                   {with_readings(whole("阿", 1.5, 0, 1), "e")});
+  out = apply_swap_gate(shared.state, "a", nullptr);
+  ASSERT_TRUE(out) << out.error();
+  ASSERT_EQ(out->anchors.size(), 2u);
+  EXPECT_EQ(out->anchors[0].display.text, "阿");
+  EXPECT_TRUE(std::holds_alternative<WholeOrigin>(out->anchors[0].origin));
+  EXPECT_EQ(out->anchors[1].display.text, "吧");
 }
 
 TEST(SwapGate, SameTextForChosenAndSecondGivesOneAnchorThatSortsFirst) {
