@@ -44,7 +44,7 @@ void BM_RealtimeQuery(benchmark::State& state) {
   const Setup& s = setup();
   std::size_t next = 0;
   for (auto _ : state) {
-    auto product = realtime_query(s.handle, query_of(s.keys[next]), nullptr, false);
+    auto product = realtime_query(s.handle, query_of(s.keys[next]), nullptr, nullptr, false);
     if (!product) state.SkipWithError(product.error().c_str());
     benchmark::DoNotOptimize(product);
     next = (next + 1) % s.keys.size();

@@ -57,22 +57,14 @@ class RealtimeDriverTest : public testdata::LatticeFixture {
 TEST_F(RealtimeDriverTest, EarlyExits) {
   RealtimeQuery query = query_of("nihao");
   CancelFlag cancel{1};
-  EXPECT_EQ(realtime_query(handle_, query, &cancel, false).error(), "cancelled");
+  EXPECT_EQ(realtime_query(handle_, query, &cancel, nullptr, false).error(), "cancelled");
   query.desired_count = std::numeric_limits<std::uint64_t>::max();
-  EXPECT_EQ(realtime_query(handle_, query, nullptr, false).error(), "invalid request: candidate demand overflow");
+  EXPECT_EQ(realtime_query(handle_, query, nullptr, nullptr, false).error(), "invalid request: candidate demand overflow");
 
-  for (const char* keys : {"", "'''", "ni!hao"}) expect_unpublished(realtime_query(handle_, query_of(keys), nullptr, false), keys);
-  expect_unpublished(realtime_query(handle_, query_of("6441", 1), nullptr, false), "6441");
+  for (const char* keys : {"", "'''", "ni!hao"}) expect_unpublished(realtime_query(handle_, query_of(keys), nullptr, nullptr, false), keys);
+  expect_unpublished(realtime_query(handle_, query_of("6441", 1), nullptr, nullptr, false), "6441");
   // A strict query whose readings stop short of the last key.
-  expect_unpublished(realtime_query(handle_, query_of("nihaoa"), nullptr, true), "nihaoa");
-}
-
-TEST_F(RealtimeDriverTest, ReadableKeysRunThroughTheFrameToAnUnpublishedProduct) {
-  for (const char* keys : {"nihao", "ni'hao"}) expect_unpublished(realtime_query(handle_, query_of(keys), nullptr, false), keys);
-  expect_unpublished(realtime_query(handle_, query_of("64426", 1), nullptr, false), "64426");
-  RealtimeQuery explained = query_of("nihao");
-  explained.explain = true;
-  expect_unpublished(realtime_query(handle_, explained, nullptr, false), "nihao");
+  expect_unpublished(realtime_query(handle_, query_of("nihaoa"), nullptr, nullptr, true), "nihaoa");
 }
 
 TEST_F(RealtimeDriverTest, TheStateHoldsRankedWholeAndPartialCandidates) {

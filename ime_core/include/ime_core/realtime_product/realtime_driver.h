@@ -1,6 +1,12 @@
 #pragma once
-// The realtime query from start to product: the opening steps, then the word graph of the full key
-// string with its realtime state and the scores of its first words.
+// The realtime query from start to product: the opening steps; the word graph of the full key
+// string with its first-word scores and LM query; the cut back to the longest accepted prefix;
+// the swap gate with its preview and, for choice learning, the retained pool; the lead items,
+// their limit and publication; the trace lines when explaining.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
@@ -11,15 +17,24 @@
 
 namespace tavn {
 
-// The word graph of the frame's full key string wrapped with a fresh transition state made of the
-// frame's personal evidence, and the scores of its first words. The frame's lattice is released
-// here.
+struct RetainedPool;
+
+// The word graph of a parse of raw_keys with its first-word scores; the lattice is released once
+// the graph holds what it needs of it.
+Result<RealtimeState> build_realtime_state(const EngineHandle& view, const RealtimeQuery& query, const KeyParse& parse,
+                                           std::string_view raw_keys, Lattice lattice, TransitionState transitions,
+                                           std::optional<std::uint64_t> first_non_exact, const CancelFlag* cancel);
+
+// The state of the frame's full key string with a fresh transition state made of the frame's
+// personal evidence.
 Result<RealtimeState> realtime_state_of_frame(const EngineHandle& view, const RealtimeQuery& query,
                                               RealtimeFrame frame, const CancelFlag* cancel);
 
 // One key string to its product. An input that cannot be read as Chinese keys gives the empty
-// product; failures of the steps pass through with their texts.
+// product; failures of the steps pass through with their texts. retained_pool, when given, gets
+// the query's retained pool when the swap gate ran and the query succeeds; otherwise it is left
+// as it was.
 Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQuery& query, const CancelFlag* cancel,
-                                       bool strict);
+                                       RetainedPool* retained_pool, bool strict);
 
 }  // namespace tavn
