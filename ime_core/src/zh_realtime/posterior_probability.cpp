@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -13,8 +14,13 @@ constexpr std::uint64_t kExponentMask = 0x7FF0000000000000ULL;
 constexpr std::uint64_t kFractionMask = 0x000FFFFFFFFFFFFFULL;
 constexpr double kLn2 = 0.6931471805599453;
 
-// k_i = 1/(2i + 1) for i = 1..15, each rounded once.
-constexpr double series_coefficient(int i) { return 1.0 / static_cast<double>(2 * i + 1); }
+// k_i = 1/(2i + 1) for i = 1..15, each rounded once; a table, since the logarithm runs for
+// every scored word.
+constexpr std::array<double, 16> kSeriesCoefficients = [] {
+  std::array<double, 16> k{};
+  for (int i = 1; i < 16; ++i) k[i] = 1.0 / static_cast<double>(2 * i + 1);
+  return k;
+}();
 
 }  // namespace
 
@@ -42,8 +48,8 @@ Result<double> ln_positive(double x) {
   const double m = std::bit_cast<double>((std::uint64_t{1023} << 52) | fraction);
   const double r = (m - 1.0) / (m + 1.0);
   const double d = r * r;
-  double s = series_coefficient(15);
-  for (int i = 14; i >= 1; --i) s = s * d + series_coefficient(i);
+  double s = kSeriesCoefficients[15];
+  for (int i = 14; i >= 1; --i) s = s * d + kSeriesCoefficients[i];
   s = s * d + 1.0;
   const double head = static_cast<double>(e) * kLn2;
   const double tail = (r + r) * s;
