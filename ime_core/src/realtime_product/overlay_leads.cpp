@@ -89,6 +89,7 @@ Cancellable<std::vector<OverlayHit>> match_by_layout(const OverlayList& overlays
   for (const OverlayRecord& record : overlays) {
     const Overlay& overlay = *record.overlay;
     if (overlay.lang != "zh") continue;
+    if (is_cancelled(cancel)) return cancelled;
     for (const std::uint32_t id : entries_beginning_with_key(overlay, keys[0], layout)) {
       if (is_cancelled(cancel)) return cancelled;
       const OverlayEntry& entry = overlay.entries[id];
