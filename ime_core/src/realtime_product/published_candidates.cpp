@@ -24,10 +24,11 @@ constexpr std::uint64_t kPrefixScanFrom = 5;
 constexpr double kCodeTableScoreShift = 3.5;
 constexpr double kLeastProbability = 1e-12;
 
-const WordGraphArc* first_word_arc_of_score(const RealtimeState& state, std::uint64_t score_index) {
+// The state's scores always name their own first-word arcs; a graph that does not is refused
+// rather than read past its end.
+bool names_first_word_arc(const RealtimeState& state, std::uint64_t score_index) {
   const std::uint64_t arc = state.first_word_scores[score_index].arc;
-  return arc < state.first_word_arcs.size() && arc < state.first_word_segments.size() ? &state.first_word_arcs[arc]
-                                                                                     : nullptr;
+  return arc < state.first_word_arcs.size() && arc < state.first_word_segments.size();
 }
 
 // The choice of one first word: its arc and that arc's pieces.
@@ -124,7 +125,7 @@ Result<PublishedLead> publish_partial(const RealtimeState& state, LeadItem item,
       break;
     case LeadSource::first_word_score: {
       if (item.score_index >= state.first_word_scores.size()) return fail("published partial has no native first arc");
-      if (first_word_arc_of_score(state, item.score_index) == nullptr) return fail(std::string(kInvalidWordGraph));
+      if (!names_first_word_arc(state, item.score_index)) return fail(std::string(kInvalidWordGraph));
       choice = first_word_choice(state, item.display, state.first_word_scores[item.score_index].arc,
                                  ChoiceOrigin::partial, false, item.raw_score, item.raw_score);
       break;
@@ -143,7 +144,7 @@ Result<NativeChoice> publish_whole(const RealtimeState& state, const RealtimeCan
   const double ranking = characters_only ? candidate.raw_score : candidate.rank_score;
   if (const auto* whole = std::get_if<WholeOrigin>(&candidate.origin)) {
     if (whole->first_index >= state.first_word_scores.size()) return fail("published whole has no native first arc");
-    if (first_word_arc_of_score(state, whole->first_index) == nullptr) return fail(std::string(kInvalidWordGraph));
+    if (!names_first_word_arc(state, whole->first_index)) return fail(std::string(kInvalidWordGraph));
     return first_word_choice(state, candidate.display, state.first_word_scores[whole->first_index].arc,
                              ChoiceOrigin::whole, characters_only, candidate.raw_score, ranking);
   }
