@@ -47,6 +47,7 @@ void run_lm_query(benchmark::State& state, const std::vector<std::string>& keys,
   const Setup& s = setup();
   std::size_t next = 0;
   std::size_t entries = 0;
+  std::size_t arcs = 0;
   for (auto _ : state) {
     RealtimeQuery query;
     query.keys = keys[next];
@@ -78,9 +79,11 @@ void run_lm_query(benchmark::State& state, const std::vector<std::string>& keys,
       break;
     }
     entries += answers->size();
+    arcs += realtime->graph->arcs.size();
     benchmark::DoNotOptimize(answers);
   }
   state.counters["entries_per_query"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+  state.counters["arcs_per_query"] = benchmark::Counter(static_cast<double>(arcs), benchmark::Counter::kAvgIterations);
 }
 
 void BM_LmQueryLetters(benchmark::State& state) { run_lm_query(state, setup().letters, 0); }

@@ -109,6 +109,7 @@ void update_spelling(SpellingMap& map, std::string_view text, double score, std:
 }
 
 struct SpellingSlot {
+  std::size_t arc = 0;
   std::string_view text;
   std::uint64_t end = 0;  // node position
   double suffix = 0.0;
@@ -125,7 +126,8 @@ Result<void> add_arc_spellings(const RealtimeState& state, const KeyParse& parse
   auto reach = reachable_positions(graph, cancel);
   if (!reach) return std::unexpected(std::move(reach.error()));
 
-  std::vector<std::optional<SpellingSlot>> slots(graph.arcs.size());
+  // Each arc fills at most its own slot, so the filled slots, in arc order, are all there is.
+  std::vector<SpellingSlot> slots;
   const std::uint64_t run_offset = parse.key_offsets[run.first];
   for (std::size_t a = 0; a < graph.arcs.size(); ++a) {
     if (is_cancelled(cancel)) return cancelled();
@@ -139,16 +141,16 @@ Result<void> add_arc_spellings(const RealtimeState& state, const KeyParse& parse
         std::lower_bound(parse.key_offsets.begin(), parse.key_offsets.end(), piece->end) - parse.key_offsets.begin());
     if (!(run.first < k && k <= run.end)) continue;
     const double after = (*suffix)[arc.end];
-    slots[a] = SpellingSlot{piece->text, key_index_position(parse, k), std::isfinite(after) ? after : kUnreachableSuffix};
+    slots.push_back({a, piece->text, key_index_position(parse, k), std::isfinite(after) ? after : kUnreachableSuffix});
   }
 
   const auto& arc_best = state.forward_result->arc_best;
-  for (std::size_t a = 0; a < slots.size(); ++a) {
+  for (const SpellingSlot& slot : slots) {
     if (is_cancelled(cancel)) return cancelled();
-    if (!slots[a] || a >= arc_best.size() || !arc_best[a]) continue;
-    const double total = *arc_best[a] + slots[a]->suffix;
+    if (slot.arc >= arc_best.size() || !arc_best[slot.arc]) continue;
+    const double total = *arc_best[slot.arc] + slot.suffix;
     if (!std::isfinite(total)) return fail(kNonfiniteText);
-    update_spelling(map, slots[a]->text, total, slots[a]->end);
+    update_spelling(map, slot.text, total, slot.end);
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "ime_core/realtime_product/lm_query.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -402,7 +403,8 @@ TEST_F(LmQueryTest, LettersDigitsAndPairedLettersThroughTheForwardSearch) {
     const char* keys;
     std::uint32_t layout;
   };
-  for (const Case c : {Case{"nihao", 0}, Case{"64426", 1}, Case{"ni4", 1}, Case{"bgao", 2}, Case{"nihz", 0}}) {
+  for (const Case c : {Case{"nihao", 0}, Case{"ni'hao", 0}, Case{"64426", 1}, Case{"644'26", 1}, Case{"ni4", 1},
+                       Case{"bgao", 2}, Case{"nihz", 0}}) {
     Built b = built(c.keys, c.layout);
     auto entries = lm_query(b.state, b.parse, c.keys, 10, nullptr);
     ASSERT_TRUE(entries) << c.keys << ": " << entries.error();
@@ -415,6 +417,15 @@ TEST_F(LmQueryTest, LettersDigitsAndPairedLettersThroughTheForwardSearch) {
       EXPECT_LE(e.probability, 1.0);
       EXPECT_LT(e.start, e.end);
       EXPECT_LE(e.end, std::string_view(c.keys).size());
+      // A spelling stands for the keys it spans, read under the layout of those keys.
+      std::string spanned(std::string_view(c.keys).substr(e.start, e.end - e.start));
+      std::erase(spanned, '\'');
+      const ChineseInputLayout layout = c.layout == 1 && spanned.find_first_of("23456789") == std::string::npos
+                                            ? ChineseInputLayout::letters
+                                            : static_cast<ChineseInputLayout>(c.layout);
+      if (c.layout != 2) {
+        EXPECT_TRUE(maps_to_keys(e.text, layout, spanned) || spanned.size() < e.text.size()) << e.text;
+      }
       sum += e.probability;
     }
     EXPECT_NEAR(sum, 1.0, 1e-12) << c.keys;
@@ -422,6 +433,15 @@ TEST_F(LmQueryTest, LettersDigitsAndPairedLettersThroughTheForwardSearch) {
       EXPECT_GE((*entries)[i - 1].probability, (*entries)[i].probability) << c.keys << " " << i;
     }
   }
+
+  // A spelling that ends at the apostrophe ends past it.
+  Built b = built("ni'hao", 0);
+  auto entries = lm_query(b.state, b.parse, "ni'hao", 10, nullptr);
+  ASSERT_TRUE(entries) << entries.error();
+  std::string got;
+  for (const LmQueryEntry& e : *entries) got += fmt::format("{} {}-{};", e.text, e.start, e.end);
+  // "n" reads 你 from the first key alone.
+  EXPECT_EQ(got, "ni 0-3;n 0-1;");
 }
 
 TEST(AdmittedArcsRecord, CanonicalArcObjectsByteForByte) {
