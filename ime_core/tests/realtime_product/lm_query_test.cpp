@@ -379,6 +379,31 @@ TEST_F(LmQueryTest, ChoiceWeightsOfCompletions) {
   EXPECT_EQ(lm_query(bad.state, bad.parse, "94", 10, nullptr).error(), "signed parameter is not finite binary64");
 }
 
+TEST_F(LmQueryTest, PersonalCountsOfCompletions) {
+  // Usage counts of a word of the personal dictionary are the query's evidence.
+  UserLayer& layer = engine_layer_make_mut(handle_.layer);
+  layer.volatile_words = {{"西", 40.0}};
+  layer.choice.registered_readings = {{"西", {"xi"}}};
+  Built b = built("94", 1);
+  const PersonalEvidence& evidence = *b.state.transitions.evidence.query;
+  ASSERT_GT(evidence.mass, 0.0);
+  preset_forward(b.state, {});
+  auto entries = lm_query(b.state, b.parse, "94", 10, nullptr);
+  ASSERT_TRUE(entries) << entries.error();
+  const auto personal = [&](std::string_view word) {
+    const double p = static_cast<double>(*word_value_at(engine_->lexicon, id(word))) /
+                     static_cast<double>(engine_->lexicon.total_count);
+    const double mixed = *posterior_word_probability(evidence.row, p, static_word_weight_lookup(evidence.table, word));
+    return *composing_log_probability(mixed);
+  };
+  // The user's counts lift 西 above the more frequent 一.
+  expect_entries(*entries,
+                 {{"xi", personal("西") - 2.0, 0, 2},
+                  {"yi", personal("一") - 2.0, 0, 2},
+                  {"zh", personal("中") - 6.0, 0, 2}},
+                 10);
+}
+
 TEST_F(LmQueryTest, Failures) {
   Built b = built("94", 1);
   preset_forward(b.state, {});
