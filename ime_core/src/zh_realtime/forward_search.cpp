@@ -31,6 +31,7 @@ constexpr std::uint8_t kSingleFlags = 4;
 constexpr std::size_t kInsertionSortLimit = 20;
 
 using RecordSet = std::bitset<kMaxPositionRecords>;
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
 std::unexpected<std::string> cancelled() { return fail("cancelled"); }
 
@@ -51,13 +52,18 @@ bool ref_before(const LaneRecordRef& a, const LaneRecordRef& b) { return hypothe
 struct StepWork {
   std::vector<LaneRecordRef> records;
   std::vector<std::optional<std::uint64_t>> contexts;  // per record, looked up on first need
-  std::vector<std::uint32_t> closed;                   // ascending
-  std::vector<RecordSet> successor_sets;               // per closed word
+  // The arcs leaving the position grouped by word: keyed holds word << 32 | outgoing index in
+  // ascending order, so each arc finds its closed word and table column without a search.
+  std::vector<std::uint64_t> keyed;
+  std::vector<std::uint32_t> group_of;         // per outgoing index
+  std::vector<std::uint32_t> closed_of_group;  // index into closed, or kNoIndex
+  std::vector<std::uint32_t> column_of_group;  // table column, or kNoIndex
+  std::vector<std::uint32_t> closed;           // ascending
+  std::vector<RecordSet> successor_sets;       // per closed word
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> successors;  // per context
   // Pair table: words word-major, rows by context in first-seen order.
   std::vector<double> table;
   std::vector<std::uint32_t> table_words;
-  std::unordered_map<std::uint32_t, std::size_t> table_column;
   std::vector<std::uint64_t> table_contexts;
   std::vector<std::size_t> record_row;  // per record, its context's row in the table
   // Path views for the terms of a record that reaches the end.
@@ -79,7 +85,8 @@ class ForwardSearch {
   Result<std::uint64_t> context_of(std::size_t i);
   Result<void> mark_successors();
   Result<void> build_pair_table(std::uint64_t p);
-  Result<void> expand(std::uint64_t a);
+  void group_arcs(const std::vector<std::uint64_t>& leaving);
+  Result<void> expand(std::size_t j, std::uint64_t a);
   Result<double> end_bonus(const LaneRecord& record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
   Result<LaneRecordRef> extend(const LaneRecord& record, std::uint64_t a, double total, double bonus,
                                std::uint8_t mode, std::uint8_t flags);
@@ -130,36 +137,55 @@ Result<void> ForwardSearch::step(std::uint64_t p) {
   const std::size_t k = w.records.size();
   w.contexts.assign(k, std::nullopt);
   w.table.clear();
-  w.table_column.clear();
 
-  if (k > 0) {
-    result_.peak = std::max<std::uint64_t>(result_.peak, k);
-    result_.position_best[p] = PositionBest{w.records.front()->last_word, w.records.front()->raw_score};
-  }
+  // A position no record reached has nothing to expand.
+  if (k == 0) return {};
+  result_.peak = std::max<std::uint64_t>(result_.peak, k);
+  result_.position_best[p] = PositionBest{w.records.front()->last_word, w.records.front()->raw_score};
 
   const std::vector<std::uint64_t>& leaving = graph_.outgoing[p];
-  w.closed.clear();
-  for (const std::uint64_t a : leaving) {
-    if (graph_.admitted[a] == 0) w.closed.push_back(graph_.arcs[a].word);
-  }
-  std::sort(w.closed.begin(), w.closed.end());
-  w.closed.erase(std::unique(w.closed.begin(), w.closed.end()), w.closed.end());
-  w.successor_sets.assign(w.closed.size(), RecordSet());
-
-  if (k > 0 && !w.closed.empty()) {
+  if (leaving.size() >= kNoIndex) return fail(std::string(kInvalidWordGraph));
+  group_arcs(leaving);
+  if (!w.closed.empty()) {
     if (auto marked = mark_successors(); !marked) return marked;
   }
   if (state_.parallel && k >= kPairTableMinRecords && leaving.size() >= kPairTableMinArcs) {
     if (auto built = build_pair_table(p); !built) return built;
   }
-  if (k > 0) {
-    for (const std::uint64_t a : leaving) {
-      if (is_cancelled(cancel_)) return cancelled();
-      if (auto expanded = expand(a); !expanded) return expanded;
-    }
+  for (std::size_t j = 0; j < leaving.size(); ++j) {
+    if (is_cancelled(cancel_)) return cancelled();
+    if (auto expanded = expand(j, leaving[j]); !expanded) return expanded;
   }
   w.records.clear();
   return {};
+}
+
+void ForwardSearch::group_arcs(const std::vector<std::uint64_t>& leaving) {
+  StepWork& w = work_;
+  w.keyed.clear();
+  for (std::size_t j = 0; j < leaving.size(); ++j) {
+    w.keyed.push_back(std::uint64_t{graph_.arcs[leaving[j]].word} << 32 | j);
+  }
+  std::sort(w.keyed.begin(), w.keyed.end());
+  w.group_of.resize(leaving.size());
+  w.closed_of_group.clear();
+  w.closed.clear();
+  std::uint32_t group_word = 0;
+  for (const std::uint64_t key : w.keyed) {
+    const auto word = static_cast<std::uint32_t>(key >> 32);
+    const auto j = static_cast<std::uint32_t>(key);
+    if (w.closed_of_group.empty() || word != group_word) {
+      w.closed_of_group.push_back(kNoIndex);
+      group_word = word;
+    }
+    const std::size_t group = w.closed_of_group.size() - 1;
+    w.group_of[j] = static_cast<std::uint32_t>(group);
+    if (graph_.admitted[leaving[j]] == 0 && w.closed_of_group[group] == kNoIndex) {
+      w.closed_of_group[group] = static_cast<std::uint32_t>(w.closed.size());
+      w.closed.push_back(word);
+    }
+  }
+  w.successor_sets.assign(w.closed.size(), RecordSet());
 }
 
 Result<std::uint64_t> ForwardSearch::context_of(std::size_t i) {
@@ -192,9 +218,11 @@ Result<void> ForwardSearch::mark_successors() {
       if (!answer) return std::unexpected(std::move(answer.error()));
       found = w.successors.emplace(*context, std::move(*answer)).first;
     }
+    // Both lists ascend and the answer is drawn from the closed words.
+    std::size_t c = 0;
     for (const std::uint32_t word : found->second) {
-      const auto at = std::lower_bound(w.closed.begin(), w.closed.end(), word);
-      if (at != w.closed.end() && *at == word) w.successor_sets[static_cast<std::size_t>(at - w.closed.begin())].set(i);
+      while (c < w.closed.size() && w.closed[c] < word) ++c;
+      if (c < w.closed.size() && w.closed[c] == word) w.successor_sets[c].set(i);
     }
   }
   return {};
@@ -202,11 +230,15 @@ Result<void> ForwardSearch::mark_successors() {
 
 Result<void> ForwardSearch::build_pair_table(std::uint64_t p) {
   StepWork& w = work_;
+  const std::vector<std::uint64_t>& leaving = graph_.outgoing[p];
   w.table_words.clear();
-  for (const std::uint64_t a : graph_.outgoing[p]) {
-    if (graph_.admitted[a] == 0) continue;
-    const std::uint32_t word = graph_.arcs[a].word;
-    if (w.table_column.emplace(word, w.table_words.size()).second) w.table_words.push_back(word);
+  w.column_of_group.assign(w.closed_of_group.size(), kNoIndex);
+  for (std::size_t j = 0; j < leaving.size(); ++j) {
+    if (graph_.admitted[leaving[j]] == 0) continue;
+    std::uint32_t& column = w.column_of_group[w.group_of[j]];
+    if (column != kNoIndex) continue;
+    column = static_cast<std::uint32_t>(w.table_words.size());
+    w.table_words.push_back(graph_.arcs[leaving[j]].word);
   }
   if (w.table_words.empty()) return {};
   w.table_contexts.clear();
@@ -219,10 +251,7 @@ Result<void> ForwardSearch::build_pair_table(std::uint64_t p) {
     w.record_row[i] = static_cast<std::size_t>(seen - w.table_contexts.begin());
     if (seen == w.table_contexts.end()) w.table_contexts.push_back(*context);
   }
-  if (w.table_contexts.size() * w.table_words.size() < kPairTableMinEntries) {
-    w.table_column.clear();
-    return {};
-  }
+  if (w.table_contexts.size() * w.table_words.size() < kPairTableMinEntries) return {};
   const auto contexts = context_records(state_.transitions, w.table_contexts);
   auto table = pair_table_parallel(state_.transitions, contexts, w.table_words, cancel_);
   if (!table) return std::unexpected(std::move(table.error()));
@@ -230,7 +259,7 @@ Result<void> ForwardSearch::build_pair_table(std::uint64_t p) {
   return {};
 }
 
-Result<void> ForwardSearch::expand(std::uint64_t a) {
+Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
   StepWork& w = work_;
   const WordGraphArc& arc = graph_.arcs[a];
   const std::uint64_t e = arc.end;
@@ -239,13 +268,14 @@ Result<void> ForwardSearch::expand(std::uint64_t a) {
   const std::optional<std::uint64_t>& b = state_.first_non_exact;
   const bool crossing = b && *b >= arc.start && *b < e;
 
+  const std::uint32_t group = w.group_of[j];
   const RecordSet* successors = nullptr;
   if (!admitted) {
-    const auto at = std::lower_bound(w.closed.begin(), w.closed.end(), arc.word);
-    successors = &w.successor_sets[static_cast<std::size_t>(at - w.closed.begin())];
+    successors = &w.successor_sets[w.closed_of_group[group]];
     if (!crossing && successors->none()) return {};
   }
-  const auto column = w.table.empty() ? w.table_column.end() : w.table_column.find(arc.word);
+  // A closed arc whose word an admitted arc shares reads the table too.
+  const std::uint32_t column = w.table.empty() ? kNoIndex : w.column_of_group[group];
 
   for (std::size_t i = 0; i < w.records.size(); ++i) {
     if (is_cancelled(cancel_)) return cancelled();
@@ -254,9 +284,9 @@ Result<void> ForwardSearch::expand(std::uint64_t a) {
     const LaneRecord& record = *w.records[i];
 
     double transition = 0.0;
-    if (column != w.table_column.end()) {
+    if (column != kNoIndex) {
       ++state_.transitions.counters.requests;
-      transition = w.table[column->second * w.table_contexts.size() + w.record_row[i]];
+      transition = w.table[column * w.table_contexts.size() + w.record_row[i]];
     } else {
       auto context = context_of(i);
       if (!context) return std::unexpected(std::move(context.error()));
