@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +98,9 @@ class ForwardSearch {
   const CancelFlag* cancel_;
   const std::uint64_t last_;
   std::vector<PositionLanes> lanes_;
+  // Per lane, the rank score a record must reach once the lane is full (-inf before), kept
+  // beside the lanes so the admission test of every scored pair reads no record.
+  std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
   StepWork work_;
 };
@@ -107,6 +111,8 @@ Result<ForwardResult> ForwardSearch::run() {
     return fail(std::string(kInvalidWordGraph));
   }
   lanes_.resize(last_ + 1);
+  floors_.assign(last_ + 1, {});
+  for (auto& floors : floors_) floors.fill(-std::numeric_limits<double>::infinity());
   result_.arc_best.assign(graph_.arcs.size(), std::nullopt);
   result_.position_best.assign(last_ + 1, std::nullopt);
 
@@ -308,7 +314,8 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
 
     const std::uint8_t mode = record.mode | arc.mode;
     const std::uint8_t flags = record.flags | arc.flags;
-    Lane& lane = lanes_[e][lane_of(mode, flags)];
+    const std::size_t lane_index = lane_of(mode, flags);
+    double& floor = floors_[e][lane_index];
     double bonus = 0.0;
     if (mode == kSingleMode && e == last_ && flags == kSingleFlags) {
       auto computed = end_bonus(record, arc, mode, flags);
@@ -316,12 +323,14 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
       bonus = *computed;
     }
     // The optimistic bound: the terminal terms can add at most the bonus.
-    if (lane.size() >= kLaneWidth && std::max(bonus, 0.0) + total < lane.back()->rank_score) continue;
+    if (std::max(bonus, 0.0) + total < floor) continue;
 
     auto made = extend(record, a, total, bonus, mode, flags);
     if (!made) return std::unexpected(std::move(made.error()));
-    if (lane.size() < kLaneWidth || (*made)->rank_score >= lane.back()->rank_score) {
+    if ((*made)->rank_score >= floor) {
+      Lane& lane = lanes_[e][lane_index];
       lane_insert(lane, std::move(*made), e == last_);
+      if (lane.size() >= kLaneWidth) floor = lane.back()->rank_score;
     }
   }
   return {};
