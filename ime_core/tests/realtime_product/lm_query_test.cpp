@@ -469,6 +469,24 @@ TEST_F(LmQueryTest, LettersDigitsAndPairedLettersThroughTheForwardSearch) {
   EXPECT_EQ(got, "ni 0-3;n 0-1;");
 }
 
+TEST_F(LmQueryTest, PairedLetterKeys) {
+  // Upper-case letters are typed as themselves, so the run starts after "NI'". On paired keys
+  // "gao" reads hao (h is on g's key) and "bu" reads ni (n on b's, i on u's); "h" and "n" stand
+  // for the first key alone.
+  struct Case {
+    const char* keys;
+    const char* entries;
+  };
+  for (const Case c : {Case{"NI'gao", "hao 3-6;h 3-4;"}, Case{"bugao", "ni 0-2;n 0-1;"}, Case{"NI'g", "h 3-4;"}}) {
+    Built b = built(c.keys, 2);
+    auto entries = lm_query(b.state, b.parse, c.keys, 10, nullptr);
+    ASSERT_TRUE(entries) << c.keys << ": " << entries.error();
+    std::string got;
+    for (const LmQueryEntry& e : *entries) got += fmt::format("{} {}-{};", e.text, e.start, e.end);
+    EXPECT_EQ(got, c.entries) << c.keys;
+  }
+}
+
 TEST(AdmittedArcsRecord, CanonicalArcObjectsByteForByte) {
   RealtimeState state;
   EXPECT_EQ(format_admitted_arcs_record(state), R"({"kind":"canonical_admitted_arcs","arcs":[],"first_word_arcs":[]})");
