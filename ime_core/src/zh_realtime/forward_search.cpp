@@ -52,6 +52,10 @@ bool ref_before(const LaneRecordRef& a, const LaneRecordRef& b) { return hypothe
 // The scratch of one position step, kept between steps so that its buffers are reused.
 struct StepWork {
   std::vector<LaneRecordRef> records;
+  // What every scored pair reads of a record, side by side.
+  std::vector<double> raw_scores;
+  std::vector<std::uint8_t> modes_of;
+  std::vector<std::uint8_t> flags_of;
   std::vector<std::optional<std::uint64_t>> contexts;  // per record, looked up on first need
   // The arcs leaving the position grouped by word: keyed holds word << 32 | outgoing index in
   // ascending order, so each arc finds its closed word and table column without a search.
@@ -146,6 +150,14 @@ Result<void> ForwardSearch::step(std::uint64_t p) {
 
   // A position no record reached has nothing to expand.
   if (k == 0) return {};
+  w.raw_scores.clear();
+  w.modes_of.clear();
+  w.flags_of.clear();
+  for (const LaneRecordRef& record : w.records) {
+    w.raw_scores.push_back(record->raw_score);
+    w.modes_of.push_back(record->mode);
+    w.flags_of.push_back(record->flags);
+  }
   result_.peak = std::max<std::uint64_t>(result_.peak, k);
   result_.position_best[p] = PositionBest{w.records.front()->last_word, w.records.front()->raw_score};
 
@@ -283,11 +295,13 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
   // A closed arc whose word an admitted arc shares reads the table too.
   const std::uint32_t column = w.table.empty() ? kNoIndex : w.column_of_group[group];
 
+  // The best total and the count stay local until the arc is done.
+  double best = result_.arc_best[a].value_or(-std::numeric_limits<double>::infinity());
+  std::uint64_t scored = 0;
   for (std::size_t i = 0; i < w.records.size(); ++i) {
     if (is_cancelled(cancel_)) return cancelled();
     const bool permitted = admitted || successors->test(i);
     if (!permitted && !crossing) continue;
-    const LaneRecord& record = *w.records[i];
 
     double transition = 0.0;
     if (column != kNoIndex) {
@@ -300,20 +314,19 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
       if (!score) return std::unexpected(std::move(score.error()));
       transition = *score;
     }
-    double total = transition + record.raw_score;
+    double total = transition + w.raw_scores[i];
     if (!std::isfinite(total)) return fail(kNonfiniteText);
     total += arc.bonus;
     if (!std::isfinite(total)) return fail(kNonfiniteText);
-
-    std::optional<double>& best = result_.arc_best[a];
-    if (!best || total > *best) best = total;
-    ++result_.expanded;
+    best = total > best ? total : best;
+    ++scored;
 
     if (!permitted) continue;
+    const LaneRecord& record = *w.records[i];
     if (e == last_ && record.path.empty()) continue;
 
-    const std::uint8_t mode = record.mode | arc.mode;
-    const std::uint8_t flags = record.flags | arc.flags;
+    const std::uint8_t mode = w.modes_of[i] | arc.mode;
+    const std::uint8_t flags = w.flags_of[i] | arc.flags;
     const std::size_t lane_index = lane_of(mode, flags);
     double& floor = floors_[e][lane_index];
     double bonus = 0.0;
@@ -332,6 +345,10 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
       lane_insert(lane, std::move(*made), e == last_);
       if (lane.size() >= kLaneWidth) floor = lane.back()->rank_score;
     }
+  }
+  if (scored > 0) {
+    result_.arc_best[a] = best;
+    result_.expanded += scored;
   }
   return {};
 }
