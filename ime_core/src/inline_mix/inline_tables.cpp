@@ -18,18 +18,6 @@ InlineTables build_inline_tables() {
   return tables;
 }
 
-// Whether c is a key of the layout: a-z, 2-9, or a letter that is itself a pair key.
-bool is_layout_key(char c, ChineseInputLayout layout) {
-  switch (layout) {
-    case ChineseInputLayout::letters:
-      return c >= 'a' && c <= 'z';
-    case ChineseInputLayout::digits:
-      return c >= '2' && c <= '9';
-    case ChineseInputLayout::paired_letters:
-      return c >= 'a' && c <= 'z' && map_layout_letter(c, layout) == c;
-  }
-  return false;
-}
 
 bool is_ascii(std::string_view text) {
   for (char c : text) {

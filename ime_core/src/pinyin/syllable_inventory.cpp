@@ -215,6 +215,18 @@ char map_layout_letter(char letter, ChineseInputLayout layout) {
   return (slot == 1 ? kDigitLetters : kPairedLetters)[static_cast<std::size_t>(letter - 'a')];
 }
 
+bool is_layout_key(char c, ChineseInputLayout layout) {
+  switch (layout) {
+    case ChineseInputLayout::letters:
+      return c >= 'a' && c <= 'z';
+    case ChineseInputLayout::digits:
+      return c >= '2' && c <= '9';
+    case ChineseInputLayout::paired_letters:
+      return c >= 'a' && c <= 'z' && map_layout_letter(c, layout) == c;
+  }
+  return false;
+}
+
 std::string map_layout_letters(std::string_view text, ChineseInputLayout layout) {
   std::string mapped(text.size(), '\0');
   for (std::size_t i = 0; i < text.size(); ++i) mapped[i] = map_layout_letter(text[i], layout);

@@ -15,18 +15,6 @@ void append_pieces(std::vector<SharedSegment>& out, const SpellingPieces& pieces
   if (pieces) out.insert(out.end(), pieces->begin(), pieces->end());
 }
 
-bool is_layout_key(char c, ChineseInputLayout layout) {
-  switch (layout) {
-    case ChineseInputLayout::letters:
-      return c >= 'a' && c <= 'z';
-    case ChineseInputLayout::digits:
-      return c >= '2' && c <= '9';
-    case ChineseInputLayout::paired_letters:
-      return c >= 'a' && c <= 'z' && map_layout_letters(std::string_view(&c, 1), layout)[0] == c;
-  }
-  return false;
-}
-
 bool only_layout_keys(std::string_view text, ChineseInputLayout layout) {
   return std::all_of(text.begin(), text.end(), [layout](char c) { return is_layout_key(c, layout); });
 }

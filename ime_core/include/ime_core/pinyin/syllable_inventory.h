@@ -93,6 +93,9 @@ std::span<const std::string_view> pinyin_syllable_texts();
 std::string map_layout_letters(std::string_view text, ChineseInputLayout layout);
 char map_layout_letter(char letter, ChineseInputLayout layout);
 
+// Whether c is a key of the layout: a-z, 2-9, or a letter that is itself a pair key.
+bool is_layout_key(char c, ChineseInputLayout layout);
+
 // True when the text, mapped under the layout, equals the keys (without building the mapped text).
 bool maps_to_keys(std::string_view text, ChineseInputLayout layout, std::string_view keys);
 
