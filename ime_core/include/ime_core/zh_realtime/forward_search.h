@@ -69,7 +69,9 @@ std::vector<LaneRecordRef> collect_lane_records(PositionLanes& lanes);
 
 void sort_lane_records(std::vector<LaneRecordRef>& records);
 
-// The search over the state's graph; the state's transition state gathers contexts and counters.
+// The search over the state's graph; the state's transition state gathers contexts, successor
+// tables and counters. Fails with "cancelled", the non-finite domain error, the failures of the
+// services it calls, or "invalid realtime word graph" for a state without a consistent graph.
 Result<ForwardResult> forward_search(RealtimeState& state, const CancelFlag* cancel);
 
 // Runs the search unless the state already holds its result, builds the sentence candidates and
