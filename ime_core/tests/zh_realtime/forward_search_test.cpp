@@ -350,6 +350,14 @@ TEST(ForwardSearch, RunsOnceAndAFailureStoresNothing) {
     EXPECT_TRUE(g.state.trace_lines.empty());
   }
 
+  // A state without a consistent graph.
+  Fixture n;
+  EXPECT_EQ(run_forward_search(n.state, nullptr).error(), "invalid realtime word graph");
+  n.graph(2, {{"a", A, 0, 1, 0.0}});
+  std::const_pointer_cast<WordGraph>(n.state.graph)->admitted.clear();
+  EXPECT_EQ(run_forward_search(n.state, nullptr).error(), "invalid realtime word graph");
+  EXPECT_EQ(n.state.forward_result, nullptr);
+
   Fixture c;
   c.graph(2, {{"a", A, 0, 1, 0.0}, {"b", B, 1, 2, 0.0}});
   CancelFlag cancel{1};
