@@ -1,6 +1,7 @@
 // Typing whole pinyin sentences key by key, one realtime query per key, as an input method does:
 // 200 sentences of 3 to 7 words drawn from the bigram rows of a generated 500,000-word lexicon.
-// Reports the median and 99th-percentile time per key and the process's peak memory.
+// Reports the median and 99th-percentile time per key and the process's peak memory. Digit keys
+// read many more syllables per key, so they type the first 40 sentences only.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -52,14 +53,15 @@ double percentile(std::vector<double> values, double p) {
   return values[k];
 }
 
-void type_sentences(benchmark::State& state, std::uint32_t layout) {
+void type_sentences(benchmark::State& state, std::uint32_t layout, std::size_t sentences) {
   const Setup& s = setup();
   std::vector<double> per_key_us;
   std::size_t found_in_page = 0;
   for (auto _ : state) {
     per_key_us.clear();
     found_in_page = 0;
-    for (const testdata::SyntheticSentence& sentence : s.sentences) {
+    for (std::size_t i = 0; i < sentences && i < s.sentences.size(); ++i) {
+      const testdata::SyntheticSentence& sentence = s.sentences[i];
       std::string keys = sentence.keys;
       if (layout == 1) keys = map_layout_letters(keys, ChineseInputLayout::digits);
       for (std::size_t n = 1; n <= keys.size(); ++n) {
@@ -90,10 +92,10 @@ void type_sentences(benchmark::State& state, std::uint32_t layout) {
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
-void BM_TypeSentencesLetters(benchmark::State& state) { type_sentences(state, 0); }
+void BM_TypeSentencesLetters(benchmark::State& state) { type_sentences(state, 0, 200); }
 BENCHMARK(BM_TypeSentencesLetters)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TypeSentencesDigits(benchmark::State& state) { type_sentences(state, 1); }
+void BM_TypeSentencesDigits(benchmark::State& state) { type_sentences(state, 1, 40); }
 BENCHMARK(BM_TypeSentencesDigits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
