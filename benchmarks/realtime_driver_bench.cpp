@@ -1,5 +1,5 @@
-// A realtime query from key string to its scored first words, on a generated 500,000-word
-// lexicon: 200 letter key strings of 4-16 letters, taken in turn.
+// A realtime query from key string to its published page, on a generated 500,000-word lexicon:
+// 200 letter key strings of 4-16 letters, taken in turn.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -39,7 +39,7 @@ RealtimeQuery query_of(const std::string& keys) {
   return query;
 }
 
-// The whole driver as it stands: parse, lattice, evidence, word graph and first-word scores.
+// The whole query: parse, lattice, evidence, word graph, scores, search, gate, leads, publication.
 void BM_RealtimeQuery(benchmark::State& state) {
   const Setup& s = setup();
   std::size_t next = 0;
