@@ -10,7 +10,6 @@
 #include "ime_core/base/f64_order.h"
 #include "ime_core/choice_identity/canonical_choice_json.h"
 #include "ime_core/engine/engine.h"
-#include "ime_core/format/lexicon_access.h"
 #include "ime_core/realtime_product/published_candidates.h"
 #include "ime_core/realtime_product/realtime_query.h"
 #include "ime_core/user_model/user_model.h"
@@ -183,14 +182,11 @@ class CompletionScorer {
     TransitionState& transitions = state_.transitions;
     if (is_cancelled(cancel_)) return cancelled();
     ++transitions.counters.transition_calls;
-    const TransitionQueryContext& query = transitions.query;
-    double p = 0.0;
-    if (!is_user_word(word)) {
-      const LexiconFile& lexicon = query.engine->lexicon;
-      const auto count = word_value_at(lexicon, word);
-      if (!count) return fail(describe_lexicon_damage(count.error()));
-      p = static_cast<double>(*count) / static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
-    }
+    // The word's text, unigram share (0 for a user word), count in the query's evidence and
+    // choice word weight, as every transition score reads them.
+    auto inputs = word_transition_inputs(transitions, word);
+    if (!inputs) return std::unexpected(std::move(inputs.error()));
+    double p = inputs->base_probability;
     if (!evidence_) {
       auto evidence = context_personal_evidence(transitions, std::nullopt, at_start_, cancel_);
       if (!evidence) return std::unexpected(std::move(evidence.error()));
@@ -199,28 +195,15 @@ class CompletionScorer {
     const PersonalEvidence* query_evidence = transitions.evidence.query.get();
     const bool query_counts = query_evidence != nullptr && query_evidence->mass > 0.0;
     const bool context_counts = *evidence_ && (*evidence_)->applies_in_context();
-    std::string_view text;
-    bool have_text = false;
-    const auto word_text_once = [&]() -> Result<std::string_view> {
-      if (!have_text) {
-        auto found = transition_word_text(query, word);
-        if (!found) return found;
-        text = *found;
-        have_text = true;
-      }
-      return text;
-    };
     if (query_counts || context_counts) {
-      if (auto found = word_text_once(); !found) return std::unexpected(std::move(found.error()));
-      const double c1 = query_counts ? static_word_weight_lookup(query_evidence->table, text) : 0.0;
       if (query_evidence != nullptr) {
-        auto mixed = posterior_word_probability(query_evidence->row, p, c1);
+        auto mixed = posterior_word_probability(query_evidence->row, p, query_counts ? inputs->static_evidence_count : 0.0);
         if (!mixed) return mixed;
         p = *mixed;
       }
       if (context_counts) {
         const PersonalEvidence& context = **evidence_;
-        auto mixed = posterior_word_probability(context.row, p, static_word_weight_lookup(context.table, text));
+        auto mixed = posterior_word_probability(context.row, p, static_word_weight_lookup(context.table, inputs->text));
         if (!mixed) return mixed;
         p = *mixed;
       }
@@ -229,7 +212,7 @@ class CompletionScorer {
     if (!score) return score;
     double s = *score;
     if (!transitions.choice_weights_off) {
-      auto weight = choice_weight(word, word_text_once);
+      auto weight = choice_weight(*inputs);
       if (!weight) return weight;
       s += *weight;
       if (!std::isfinite(s)) return fail(kNonfiniteText);
@@ -238,23 +221,13 @@ class CompletionScorer {
     return s;
   }
 
-  template <class TextOf>
-  Result<double> choice_weight(std::uint32_t word, TextOf& text_of) {
+  // The word weight, memoised per word for the rest of the query, plus at the sentence start the
+  // weight of the pair (left context, word).
+  Result<double> choice_weight(const WordTransitionInputs& inputs) {
     TransitionState& transitions = state_.transitions;
-    const ChoiceModel& choice = transitions.query.choice();
-    auto memo = transitions.choice_weight_memo.find(word);
-    if (memo == transitions.choice_weight_memo.end()) {
-      auto text = text_of();
-      if (!text) return std::unexpected(std::move(text.error()));
-      const auto found = choice.combined_words.find(*text);
-      memo = transitions.choice_weight_memo.emplace(word, found == choice.combined_words.end() ? 0.0 : found->second)
-                 .first;
-    }
-    double weight = memo->second;
+    double weight = transitions.choice_weight_memo.try_emplace(inputs.word, inputs.choice_word_weight).first->second;
     if (at_start_ && transitions.left_context_text) {
-      auto text = text_of();
-      if (!text) return std::unexpected(std::move(text.error()));
-      weight += choice_pair_lookup(choice, *transitions.left_context_text, *text);
+      weight += choice_pair_lookup(transitions.query.choice(), *transitions.left_context_text, inputs.text);
     }
     if (!std::isfinite(weight)) {
       return fail(signed_evidence_error_text({SignedEvidenceFault::NonfiniteParameter, {}, 0}));
