@@ -12,12 +12,13 @@ Result<std::vector<double>> ordered_chunks_run(std::span<const WordTransitionInp
                                                const TransitionState& state, const CancelFlag* cancel) {
   static const PersonalEvidence no_evidence;
   const PersonalEvidence& query = state.evidence.query ? *state.evidence.query : no_evidence;
+  ComposingLogMemo logs;  // one per chunk: chunks run in parallel
   std::vector<double> scores;
   scores.reserve(words.size() * contexts.size());
   for (const WordTransitionInputs& word : words) {
     for (const TransitionContext* context : contexts) {
       if (is_cancelled(cancel)) return fail("cancelled");
-      auto score = composed_word_score(query, state.no_word_weights, *context, word, cancel);
+      auto score = composed_word_score(query, state.no_word_weights, *context, word, cancel, &logs);
       if (!score) return std::unexpected(std::move(score.error()));
       scores.push_back(*score);
     }

@@ -136,7 +136,8 @@ Result<double> transition_score(TransitionState& state, std::uint64_t index, std
   }
   static const PersonalEvidence no_evidence;
   const PersonalEvidence& query = state.evidence.query ? *state.evidence.query : no_evidence;
-  auto score = composed_word_score(query, state.no_word_weights, context, *state.last_word_inputs, cancel);
+  auto score = composed_word_score(query, state.no_word_weights, context, *state.last_word_inputs, cancel,
+                                   &state.composing_logs);
   if (!score) return score;
   if (is_cancelled(cancel)) return cancelled();
   if (!std::isfinite(*score)) return fail(kNonfiniteText);

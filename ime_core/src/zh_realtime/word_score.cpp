@@ -92,7 +92,7 @@ RowProbability transition_probability(const TransitionRow& rows, std::uint32_t w
 
 Result<double> composed_word_score(const PersonalEvidence& query_evidence, bool no_word_weights,
                                    const TransitionContext& context, const WordTransitionInputs& item,
-                                   const CancelFlag* cancel) {
+                                   const CancelFlag* cancel, ComposingLogMemo* logs) {
   double p = item.base_probability;
   if (context.rows) {
     const RowProbability step = transition_probability(*context.rows, item.word, p, cancel);
@@ -110,7 +110,7 @@ Result<double> composed_word_score(const PersonalEvidence& query_evidence, bool 
     if (!mixed) return mixed;
     p = *mixed;
   }
-  auto score = composing_log_probability(p);
+  auto score = logs != nullptr ? logs->log_probability(p) : composing_log_probability(p);
   if (!score) return score;
   if (no_word_weights && context.choice_pairs == nullptr) return score;
   double pair_weight = 0.0;

@@ -13,6 +13,7 @@
 
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_lattice/lattice_arc.h"
+#include "ime_core/zh_realtime/composing_log_memo.h"
 
 namespace tavn {
 
@@ -130,6 +131,7 @@ struct TransitionState {
   std::unordered_map<WordHistory, WordHistory, WordHistoryHash> normalised;
   std::unordered_map<WordHistory, std::uint64_t, WordHistoryHash> interned[2];  // [at sentence start]
   std::optional<WordTransitionInputs> last_word_inputs;
+  ComposingLogMemo composing_logs;
   TransitionCounters counters;
   bool choice_weights_off = false;  // neither word nor pair weights; read by the LM query
   bool no_word_weights = false;

@@ -6,6 +6,7 @@
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
 #include "ime_core/zh_personal_evidence/personal_evidence.h"
+#include "ime_core/zh_realtime/composing_log_memo.h"
 #include "ime_core/zh_realtime/transition_state.h"
 
 namespace tavn {
@@ -24,9 +25,10 @@ RowProbability adjust_word_probability(const TransitionRow& row, std::uint32_t w
 RowProbability transition_probability(const TransitionRow& rows, std::uint32_t word, double p,
                                       const CancelFlag* cancel);
 
-// The log score of the word under the context, with the query's personal evidence.
+// The log score of the word under the context, with the query's personal evidence; logs, when
+// given, remembers the logarithms taken.
 Result<double> composed_word_score(const PersonalEvidence& query_evidence, bool no_word_weights,
                                    const TransitionContext& context, const WordTransitionInputs& item,
-                                   const CancelFlag* cancel);
+                                   const CancelFlag* cancel, ComposingLogMemo* logs = nullptr);
 
 }  // namespace tavn
