@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_lattice/lexicon_read_ahead.h"
 
 namespace tavn {
 namespace {
@@ -115,6 +116,13 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
   std::partial_sort(candidates.begin(), quota, candidates.end(), ranks_before);
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     if (is_cancelled(cancel)) return lattice_cancel();
+    if (const std::size_t ahead = k + kLexiconReadAhead; ahead >= kArcsKeptPerSpan && ahead < candidates.size()) {
+      // Only a word past the quota that is not surely overflow has its text read.
+      const RowCandidate& later = candidates[ahead];
+      if (protects_any || relative_count(sources.engine, later.count) < kFrequentEnough) {
+        read_word_text_ahead(sources.engine.lexicon, later.word);
+      }
+    }
     const RowCandidate& c = candidates[k];
     std::uint8_t overflow = 0;
     if (k >= kArcsKeptPerSpan) {
@@ -137,6 +145,9 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
 
 Result<std::optional<RowCandidate>> SpanCandidates::next() {
   if (next_ == end_) return std::optional<RowCandidate>();
+  if (end_ - next_ > static_cast<std::ptrdiff_t>(kLexiconReadAhead)) {
+    read_word_count_ahead(sources_.engine.lexicon, RowArcMap::word_of(next_[kLexiconReadAhead].first));
+  }
   const auto& [key, arc] = *next_++;
   RowCandidate c;
   c.arc = &arc;

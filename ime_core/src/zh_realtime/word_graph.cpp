@@ -11,6 +11,7 @@
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/format/source_model.h"
 #include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/zh_lattice/lexicon_read_ahead.h"
 #include "ime_core/zh_lattice/user_readings.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 
@@ -139,6 +140,11 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
     }
     for (std::size_t i = first; i < last; ++i) {
       if (is_cancelled(cancel)) return cancelled();
+      if (i + kLexiconReadAhead < sorted.size()) {
+        const std::uint32_t later = sorted[i + kLexiconReadAhead]->word;
+        read_word_text_ahead(engine.engine->lexicon, later);
+        read_word_count_ahead(engine.engine->lexicon, later);  // for the arc's base score
+      }
       const LatticeRow& row = *sorted[i];
       auto text = arc_text(engine, user_words, row.word);
       if (!text) return fail(std::move(text.error()));
