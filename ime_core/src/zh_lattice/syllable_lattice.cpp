@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ime_core/ordered_chunks/ordered_chunks.h"
 #include "ime_core/zh_lattice/lattice_rows.h"
@@ -13,6 +15,23 @@ namespace tavn {
 namespace {
 
 std::string_view reading_of(const LatticeRow& row) { return row.text ? std::string_view(*row.text) : std::string_view(); }
+
+// Rows ascending by (start, end, word); rows equal in those may stay in any order, as nothing
+// downstream depends on it. The rows are large, so packed keys are sorted and the rows moved once.
+void sort_by_span_and_word(std::vector<LatticeRow>& rows) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+  keys.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const LatticeRow& row = rows[i];
+    const std::uint64_t key = (std::uint64_t{row.start} << 48) | (std::uint64_t{row.end} << 32) | row.word;
+    keys.emplace_back(key, static_cast<std::uint32_t>(i));
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<LatticeRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& [key, index] : keys) sorted.push_back(std::move(rows[index]));
+  rows = std::move(sorted);
+}
 
 }  // namespace
 
@@ -111,12 +130,7 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
     std::move(chunk.arcs.begin(), chunk.arcs.end(), std::back_inserter(lattice.span_rows));
     std::move(chunk.initial_arcs.begin(), chunk.initial_arcs.end(), std::back_inserter(lattice.first_word_rows));
   }
-  // Rows equal in (start, end, word) may stay in any order: nothing downstream depends on it.
-  std::sort(lattice.span_rows.begin(), lattice.span_rows.end(), [](const LatticeRow& a, const LatticeRow& b) {
-    if (a.start != b.start) return a.start < b.start;
-    if (a.end != b.end) return a.end < b.end;
-    return a.word < b.word;
-  });
+  sort_by_span_and_word(lattice.span_rows);
   return lattice;
 }
 

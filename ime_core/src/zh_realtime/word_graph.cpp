@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "ime_core/engine/asset_tables.h"
 #include "ime_core/format/lexicon_access.h"
@@ -106,6 +108,24 @@ Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& ar
 
 namespace {
 
+// The row order begins with (start, end, word): rows go by that packed key first, which the span
+// rows already follow, and by the whole order only within runs that share it.
+void sort_in_row_order(std::vector<const LatticeRow*>& rows) {
+  const auto key = [](const LatticeRow* row) {
+    return (std::uint64_t{row->start} << 48) | (std::uint64_t{row->end} << 32) | row->word;
+  };
+  const auto key_less = [&](const LatticeRow* a, const LatticeRow* b) { return key(a) < key(b); };
+  if (!std::is_sorted(rows.begin(), rows.end(), key_less)) std::sort(rows.begin(), rows.end(), key_less);
+  for (auto first = rows.begin(); first != rows.end();) {
+    auto last = std::next(first);
+    while (last != rows.end() && key(*last) == key(*first)) ++last;
+    if (last - first > 1) {
+      std::sort(first, last, [](const LatticeRow* a, const LatticeRow* b) { return row_order(*a, *b) < 0; });
+    }
+    first = last;
+  }
+}
+
 using GroupKey = std::tuple<std::uint64_t, std::uint64_t, std::uint8_t>;
 
 GroupKey admission_group(const WordGraphArc& arc) {
@@ -126,7 +146,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
     if (!std::isfinite(row.score)) return fail(std::string(kNonfiniteText));
     sorted.push_back(&row);
   }
-  std::sort(sorted.begin(), sorted.end(), [](const LatticeRow* a, const LatticeRow* b) { return row_order(*a, *b) < 0; });
+  sort_in_row_order(sorted);
 
   const UserReadings user_words(engine);
   out.arcs.reserve(sorted.size());
