@@ -7,7 +7,8 @@
 namespace tavn {
 namespace {
 
-// A NaN fails composing_log_probability, so this never stands for a remembered input.
+// Marks an empty slot. It is a NaN, which composing_log_probability fails, so it is never stored;
+// an input with these very bits still has to miss.
 constexpr std::uint64_t kEmptySlot = 0x7FF8000000000001ULL;
 
 }  // namespace
@@ -17,7 +18,7 @@ ComposingLogMemo::ComposingLogMemo() { inputs_.fill(kEmptySlot); }
 Result<double> ComposingLogMemo::log_probability(double p) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(p);
   const std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 56);
-  if (inputs_[slot] == bits) return logs_[slot];
+  if (inputs_[slot] == bits && bits != kEmptySlot) return logs_[slot];
   auto log = composing_log_probability(p);
   if (log) {
     inputs_[slot] = bits;
