@@ -15,6 +15,7 @@
 #include "ime_core/zh_lattice/key_position.h"
 #include "ime_core/zh_lattice/lexicon_read_ahead.h"
 #include "ime_core/zh_lattice/user_readings.h"
+#include "ime_core/zh_realtime/composing_log_memo.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 
 namespace tavn {
@@ -91,7 +92,7 @@ class PersonalWords {
 
 }  // namespace
 
-Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc) {
+Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc, ComposingLogMemo* logs) {
   double probability = 1e-12;
   if ((arc.word & kReadingWordBit) == 0) {
     auto count = word_value_at(lexicon, arc.word);
@@ -99,7 +100,8 @@ Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& ar
     probability = static_cast<double>(*count) / static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
     probability = std::max(probability, 1e-12);
   }
-  auto log = ln_positive(probability);
+  // The probability is finite and at least 1e-12, so the composing logarithm is ln itself.
+  auto log = logs != nullptr ? logs->log_probability(probability) : ln_positive(probability);
   if (!log) return log;
   const double base = *log + arc.bonus;
   if (!std::isfinite(base)) return fail(std::string(kNonfiniteText));
@@ -211,9 +213,10 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   std::vector<double> base(arcs.size());
   std::set<WordRef> personal;
   const PersonalWords personal_words(engine);
+  ComposingLogMemo logs;  // arcs of one word, and words of one count, share a logarithm
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
-    auto score = arc_base_score(engine.engine->lexicon, arcs[i]);
+    auto score = arc_base_score(engine.engine->lexicon, arcs[i], &logs);
     if (!score) return fail(std::move(score.error()));
     base[i] = *score;
     if (personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);

@@ -122,9 +122,12 @@ struct RealtimeState {
 Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
                                       const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel);
 
+class ComposingLogMemo;
+
 // ln of the arc word's unigram probability (1e-12 for a user word, and at least that) plus the
-// arc's bonus; the non-finite domain error when the sum is not finite.
-Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc);
+// arc's bonus; the non-finite domain error when the sum is not finite. logs, when given,
+// remembers the logarithms taken.
+Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc, ComposingLogMemo* logs = nullptr);
 
 struct WordGraphRequest {
   const KeyParse* parse = nullptr;
