@@ -32,4 +32,13 @@ const std::filesystem::path& bundle_dir() {
   return dir;
 }
 
+std::filesystem::path resolve_data_dir() {
+  if (const char* dir = non_empty_env("TAVN_DATA_DIR")) return dir;
+  if (const char* xdg = non_empty_env("XDG_DATA_HOME")) return std::filesystem::path(xdg) / "TavnType";
+  const char* home = non_empty_env("HOME");
+  return std::filesystem::path(home ? home : ".") / ".local" / "share" / "TavnType";
+}
+
+std::filesystem::path resolve_installed_packs_dir() { return resolve_data_dir() / "packs"; }
+
 }  // namespace tavn

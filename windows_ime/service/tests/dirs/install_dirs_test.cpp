@@ -54,5 +54,25 @@ TEST(InstallDirs, PackDirectoryComesFromTheEnvironmentThenTheInstallFolder) {
   }
 }
 
+TEST(InstallDirs, DataFolderComesFromTheEnvironmentThenXdgThenHome) {
+  {
+    ScopedEnv data("TAVN_DATA_DIR", "/srv/tavn");
+    ScopedEnv xdg("XDG_DATA_HOME", "/xdg");
+    EXPECT_EQ(resolve_data_dir(), "/srv/tavn");
+    EXPECT_EQ(resolve_installed_packs_dir(), "/srv/tavn/packs");
+  }
+  {
+    ScopedEnv data("TAVN_DATA_DIR", "");
+    ScopedEnv xdg("XDG_DATA_HOME", "/xdg");
+    EXPECT_EQ(resolve_data_dir(), "/xdg/TavnType");
+  }
+  {
+    ScopedEnv data("TAVN_DATA_DIR", nullptr);
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", "/home/u");
+    EXPECT_EQ(resolve_data_dir(), "/home/u/.local/share/TavnType");
+  }
+}
+
 }  // namespace
 }  // namespace tavn
