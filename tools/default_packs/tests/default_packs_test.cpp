@@ -1,0 +1,121 @@
+// Checks on the packs tools/build-data made from Debian's data: every language installs and
+// loads, and everyday pinyin converts to the text a user expects. Skipped when no packs were
+// built (the unit tests run before the data on a fresh checkout).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "default_packs/default_packs.h"
+#include "default_packs/everyday_chinese.h"
+#include "ime_core/realtime_product/realtime_driver.h"
+#include "test_support/temp_dir.h"
+
+namespace tavn {
+namespace {
+
+const std::filesystem::path kPackDir = TAVN_DEFAULT_PACK_DIR;
+constexpr std::string_view kLanguages[] = {"zh", "mn_cyrl", "bo", "ug", "kk_arab", "mvf"};
+// "Among the first candidates": the first row of a candidate window.
+constexpr std::size_t kFirstCandidates = 5;
+
+bool packs_built() { return std::filesystem::exists(kPackDir / "zh.imp"); }
+
+std::vector<std::string> first_texts(const EngineHandle& handle, std::string_view keys, std::size_t count) {
+  RealtimeQuery query;
+  query.keys = keys;
+  query.desired_count = count;
+  auto product = realtime_query(handle, query, nullptr, nullptr, false);
+  EXPECT_TRUE(product.has_value()) << keys << ": " << (product ? "" : product.error());
+  std::vector<std::string> texts;
+  if (!product) return texts;
+  for (const PublishedCandidate& c : product->candidates) {
+    if (texts.size() == count) break;
+    texts.push_back(c.text);
+  }
+  return texts;
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const auto& t : texts) out += (out.empty() ? "" : " ") + t;
+  return out;
+}
+
+class DefaultPacks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!packs_built()) return;
+    data_ = std::make_unique<testdata::TempDir>();
+    NullLogSink log;
+    auto loaded = load_installed_language(dirs(), "zh", log);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    zh_ = std::make_unique<LoadedLanguage>(std::move(*loaded));
+  }
+  static void TearDownTestSuite() {
+    zh_.reset();
+    data_.reset();
+  }
+  void SetUp() override {
+    if (!packs_built()) GTEST_SKIP() << "no packs in " << kPackDir << ": run tools/build-data";
+    ASSERT_NE(zh_, nullptr);
+  }
+  static PackDirs dirs() { return PackDirs{kPackDir, data_->path() / "packs"}; }
+
+  static std::unique_ptr<testdata::TempDir> data_;
+  static std::unique_ptr<LoadedLanguage> zh_;
+};
+
+std::unique_ptr<testdata::TempDir> DefaultPacks::data_;
+std::unique_ptr<LoadedLanguage> DefaultPacks::zh_;
+
+TEST_F(DefaultPacks, EveryLanguageInstallsAndLoadsWithItsNotice) {
+  NullLogSink log;
+  for (std::string_view lang : kLanguages) {
+    SCOPED_TRACE(std::string(lang));
+    EXPECT_TRUE(std::filesystem::exists(kPackDir / (std::string(lang) + ".NOTICE")));
+    auto loaded = load_installed_language(dirs(), lang, log);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    EXPECT_EQ(loaded->handle.engine->lexicon.language, lang);
+    EXPECT_GT(loaded->handle.engine->lexicon.word_count, 100u);
+  }
+}
+
+TEST_F(DefaultPacks, EverydayPinyinGivesTheExpectedTextAmongTheFirstCandidates) {
+  for (std::size_t i = 0; i < testdata::kEverydayChecks; ++i) {
+    const auto& typed = testdata::kEverydayChinese[i];
+    const auto texts = first_texts(zh_->handle, typed.keys, kFirstCandidates);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), typed.text), texts.end())
+        << typed.keys << " gave " << joined(texts) << ", expected " << typed.text;
+  }
+}
+
+TEST_F(DefaultPacks, AWarmLoadFromTheCachesConvertsAsTheColdOneDid) {
+  // The suite's load installed the pack and wrote the caches; this one reuses both.
+  NullLogSink log;
+  auto warm = load_installed_language(dirs(), "zh", log);
+  ASSERT_TRUE(warm.has_value()) << warm.error();
+  EXPECT_EQ(warm->folder, zh_->folder);
+  for (std::size_t i = 0; i < testdata::kEverydayChecks; ++i) {
+    const auto keys = testdata::kEverydayChinese[i].keys;
+    EXPECT_EQ(first_texts(warm->handle, keys, 9), first_texts(zh_->handle, keys, 9)) << keys;
+  }
+}
+
+TEST_F(DefaultPacks, TraditionalOutputGoesThroughTheOpenccTable) {
+  RealtimeQuery query;
+  query.keys = "zhongguo";
+  query.desired_count = 5;
+  query.traditional = true;
+  auto product = realtime_query(zh_->handle, query, nullptr, nullptr, false);
+  ASSERT_TRUE(product.has_value()) << product.error();
+  std::vector<std::string> texts;
+  for (const auto& c : product->candidates) texts.push_back(c.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "中國"), texts.end()) << joined(texts);
+}
+
+}  // namespace
+}  // namespace tavn
