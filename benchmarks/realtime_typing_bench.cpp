@@ -1,7 +1,8 @@
 // Typing whole pinyin sentences key by key, one realtime query per key, as an input method does:
-// 200 sentences of 3 to 7 words drawn from the bigram rows of a generated 500,000-word lexicon.
+// 200 sentences of 3 to 7 words drawn from the bigram rows of a generated 500,000-word lexicon,
+// and everyday Chinese on the default zh pack that tools/build-data made (skipped without it).
 // Reports the median and 99th-percentile time per key and the process's peak memory. Digit keys
-// read many more syllables per key, so they type the first 40 sentences only.
+// read many more syllables per key, so they type the first 40 generated sentences only.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -12,10 +13,17 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <optional>
+
+#include "default_packs/default_packs.h"
+#include "default_packs/everyday_chinese.h"
 #include "engine_fixture/synthetic_sentences.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/realtime_product/realtime_driver.h"
+#include "test_support/temp_dir.h"
+#include "typing_loop.h"
 
 namespace {
 
@@ -27,12 +35,6 @@ struct Setup {
   double rss_after_load_mb = 0.0;
 };
 
-double peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 const Setup& setup() {
   static const Setup built = [] {
     std::mt19937 random(2026);
@@ -40,17 +42,10 @@ const Setup& setup() {
     Setup s;
     s.handle = make_engine_handle(std::move(corpus.engine.engine));
     s.sentences = std::move(corpus.sentences);
-    s.rss_after_load_mb = peak_rss_mb();
+    s.rss_after_load_mb = bench::peak_rss_mb();
     return s;
   }();
   return built;
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0.0;
-  const auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-  return values[k];
 }
 
 void type_sentences(benchmark::State& state, std::uint32_t layout, std::size_t sentences) {
@@ -64,32 +59,21 @@ void type_sentences(benchmark::State& state, std::uint32_t layout, std::size_t s
       const testdata::SyntheticSentence& sentence = s.sentences[i];
       std::string keys = sentence.keys;
       if (layout == 1) keys = map_layout_letters(keys, ChineseInputLayout::digits);
-      for (std::size_t n = 1; n <= keys.size(); ++n) {
-        RealtimeQuery query;
-        query.keys = std::string_view(keys).substr(0, n);
-        query.layout = layout;
-        query.desired_count = 9;
-        const auto begin = std::chrono::steady_clock::now();
-        auto product = realtime_query(s.handle, query, nullptr, nullptr, false);
-        const auto end = std::chrono::steady_clock::now();
-        if (!product) {
-          state.SkipWithError(product.error().c_str());
-          return;
-        }
-        per_key_us.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
-        if (n == keys.size()) {
-          for (const PublishedCandidate& c : product->candidates) found_in_page += c.text == sentence.text ? 1 : 0;
-        }
+      auto on_page = bench::type_key_by_key(s.handle, keys, layout, sentence.text, per_key_us);
+      if (!on_page) {
+        state.SkipWithError(on_page.error().c_str());
+        return;
       }
+      found_in_page += *on_page ? 1 : 0;
     }
   }
   state.counters["keys"] = static_cast<double>(per_key_us.size());
-  state.counters["median_us"] = percentile(per_key_us, 0.5);
-  state.counters["p99_us"] = percentile(per_key_us, 0.99);
-  state.counters["max_us"] = percentile(per_key_us, 1.0);
+  state.counters["median_us"] = bench::percentile(per_key_us, 0.5);
+  state.counters["p99_us"] = bench::percentile(per_key_us, 0.99);
+  state.counters["max_us"] = bench::percentile(per_key_us, 1.0);
   state.counters["sentences_on_page"] = static_cast<double>(found_in_page);
   state.counters["rss_after_load_MB"] = s.rss_after_load_mb;
-  state.counters["peak_rss_MB"] = peak_rss_mb();
+  state.counters["peak_rss_MB"] = bench::peak_rss_mb();
 }
 
 void BM_TypeSentencesLetters(benchmark::State& state) { type_sentences(state, 0, 200); }
@@ -97,5 +81,69 @@ BENCHMARK(BM_TypeSentencesLetters)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 void BM_TypeSentencesDigits(benchmark::State& state) { type_sentences(state, 1, 40); }
 BENCHMARK(BM_TypeSentencesDigits)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The default zh pack installed into a data folder of its own and loaded once.
+struct PackSetup {
+  testdata::TempDir data;
+  std::optional<LoadedLanguage> zh;
+  std::string error;
+};
+
+PackSetup& pack_setup() {
+  static PackSetup s;
+  static const bool loaded_once = [] {
+    const std::filesystem::path packs = TAVN_DEFAULT_PACK_DIR;
+    if (!std::filesystem::exists(packs / "zh.imp")) {
+      s.error = "no default packs in " + packs.string() + ": run tools/build-data";
+      return false;
+    }
+    NullLogSink log;
+    auto loaded = load_installed_language(PackDirs{packs, s.data.path() / "packs"}, "zh", log);
+    if (!loaded) {
+      s.error = loaded.error();
+      return false;
+    }
+    s.zh = std::move(*loaded);
+    return true;
+  }();
+  (void)loaded_once;
+  return s;
+}
+
+void type_everyday_chinese(benchmark::State& state, std::uint32_t layout) {
+  PackSetup& s = pack_setup();
+  if (!s.zh) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  std::vector<double> per_key_us;
+  std::size_t found_in_page = 0;
+  for (auto _ : state) {
+    per_key_us.clear();
+    found_in_page = 0;
+    for (const testdata::TypedText& typed : testdata::kEverydayChinese) {
+      std::string keys(typed.keys);
+      if (layout == 1) keys = map_layout_letters(keys, ChineseInputLayout::digits);
+      auto on_page = bench::type_key_by_key(s.zh->handle, keys, layout, typed.text, per_key_us);
+      if (!on_page) {
+        state.SkipWithError(on_page.error().c_str());
+        return;
+      }
+      found_in_page += *on_page ? 1 : 0;
+    }
+  }
+  state.counters["keys"] = static_cast<double>(per_key_us.size());
+  state.counters["median_us"] = bench::percentile(per_key_us, 0.5);
+  state.counters["p99_us"] = bench::percentile(per_key_us, 0.99);
+  state.counters["max_us"] = bench::percentile(per_key_us, 1.0);
+  state.counters["sentences_on_page"] = static_cast<double>(found_in_page);
+  state.counters["peak_rss_MB"] = bench::peak_rss_mb();
+}
+
+void BM_TypeEverydayLettersDefaultPack(benchmark::State& state) { type_everyday_chinese(state, 0); }
+BENCHMARK(BM_TypeEverydayLettersDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TypeEverydayDigitsDefaultPack(benchmark::State& state) { type_everyday_chinese(state, 1); }
+BENCHMARK(BM_TypeEverydayDigitsDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
