@@ -1,0 +1,208 @@
+#include "build_data/zh_ngrams.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ime_core/engine/engine_load.h"
+#include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_realtime/transition_rows.h"
+#include "ime_core/zh_realtime/word_score.h"
+#include "test_support/temp_dir_test.h"
+
+namespace tavn::builddata {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+constexpr std::uint32_t S = kSentenceStartWordId;
+constexpr std::uint32_t U = kUnknownWordId;
+
+TEST(NgramCounterTest, CountsFromTheSentenceStartAndBreaksAtUnknownWords) {
+  NgramCounter counter;
+  counter.add_sentence({1, 2, 3});
+  counter.add_sentence({1, 2, 3});
+  counter.add_sentence({4, U, 2, 3, U});
+  counter.add_sentence({U, 5});
+  counter.add_sentence({});
+  EXPECT_THAT(counter.bigrams(),
+              ElementsAre(Bigram{1, 2, 2}, Bigram{2, 3, 3}, Bigram{S, 1, 2}, Bigram{S, 4, 1}));
+  EXPECT_THAT(counter.trigrams(), ElementsAre(Trigram{1, 2, 3, 2}, Trigram{S, 1, 2, 2}));
+}
+
+TEST(NgramTablesTest, PrunesSingletonsButCountsThemInStatisticsAndDiscounts) {
+  const std::vector<Bigram> bigrams = {{0, 1, 1}, {0, 2, 3}, {0, 3, 2}, {1, 2, 1}, {S, 0, 2}};
+  const std::vector<Trigram> trigrams = {{S, 0, 2, 1}, {S, 0, 3, 1}, {0, 2, 1, 2}, {0, 2, 3, 4}};
+  const NgramTables t = ngram_tables(bigrams, trigrams, 4, NgramPruning{});
+
+  ASSERT_EQ(t.bigrams.size(), 2u);  // word 1's row held only a singleton
+  EXPECT_EQ(t.bigrams[0].context, 0u);
+  EXPECT_THAT(t.bigrams[0].entries, ElementsAre(Pair(2u, 3u), Pair(3u, 2u)));
+  EXPECT_EQ(t.bigrams[1].context, S);
+  EXPECT_THAT(t.bigrams[1].entries, ElementsAre(Pair(0u, 2u)));
+  // The pruned singleton stays in its row's total and distinct count, so its mass backs off.
+  EXPECT_THAT(t.bigram_stats, ElementsAre(Pair(6u, 3u), Pair(2u, 1u)));
+  EXPECT_THAT(t.continuation_counts, ElementsAre(1u, 1u, 2u, 1u));
+  EXPECT_EQ(t.bigram_type_total, 5u);
+  EXPECT_DOUBLE_EQ(t.bigram_discount, 2.0 / (2.0 + 2.0 * 2.0));
+  EXPECT_EQ(t.bigrams_seen, 5u);
+  EXPECT_EQ(t.bigrams_kept, 3u);
+
+  ASSERT_EQ(t.trigrams.size(), 1u);
+  EXPECT_EQ(t.trigrams[0].first, 0u);
+  EXPECT_EQ(t.trigrams[0].second, 2u);
+  EXPECT_THAT(t.trigrams[0].entries, ElementsAre(Pair(1u, 2u), Pair(3u, 4u)));
+  EXPECT_THAT(t.trigram_stats, ElementsAre(Pair(6u, 2u)));
+  EXPECT_DOUBLE_EQ(t.trigram_discount, 2.0 / (2.0 + 2.0 * 1.0));
+  EXPECT_EQ(t.trigrams_kept, 2u);
+
+  const NgramTables all = ngram_tables(bigrams, trigrams, 4, NgramPruning{1, 1});
+  EXPECT_EQ(all.bigrams_kept, 5u);
+  EXPECT_EQ(all.trigrams.size(), 2u);
+}
+
+TEST(NgramTablesTest, DiscountFallsBackWithoutSmallCounts) {
+  EXPECT_DOUBLE_EQ(absolute_discount(0, 0), 0.5);
+  EXPECT_DOUBLE_EQ(absolute_discount(6, 0), 1.0);
+  EXPECT_DOUBLE_EQ(absolute_discount(0, 5), 0.0);
+}
+
+// A vocabulary where "我们是中国人" segments as 我们/是/中国/人 and "你好" stays one word.
+const std::vector<std::pair<std::string, std::string>> kReadings = {
+    {"一起", "yi'qi"}, {"中", "zhong"}, {"中国", "zhong'guo"}, {"人", "ren"},      {"们", "men"},
+    {"你", "ni"},      {"你好", "ni'hao"}, {"国", "guo"},       {"好", "hao"},      {"我", "wo"},
+    {"我们", "wo'men"}, {"是", "shi"},     {"走", "zou"},
+};
+const std::vector<std::uint32_t> kCounts = {500, 2000, 3000, 4000, 100, 3000, 800, 1500, 2500, 6000, 5000, 1200, 900};
+
+std::vector<std::string> vocabulary_words() {
+  std::vector<std::string> words;
+  for (const auto& [word, spelling] : kReadings) words.push_back(word);
+  return words;
+}
+
+class ZhLexiconTest : public testdata::TempDirTest {
+ protected:
+  std::filesystem::path write_corpus(const std::string& text) {
+    const auto path = dir_ / "zh_corpus.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // The lexicon with the rows of the corpus, and the translit asset a zh engine needs.
+  ZhLexiconReport build(const std::string& corpus_text) {
+    const auto corpus = write_corpus(corpus_text);
+    auto report = write_zh_lexicon(vocabulary_words(), kCounts, corpus, dir_ / "zh");
+    std::ofstream translit(dir_ / "zh" / "zh_translit.tsv", std::ios::binary);
+    for (const auto& [word, spelling] : kReadings) translit << word << '\t' << spelling << '\n';
+    return report;
+  }
+
+  std::uint32_t id_of(const LexiconFile& lexicon, const std::string& word) {
+    const auto found = find_word_id(lexicon, word);
+    EXPECT_TRUE(found && found->found) << word;
+    return found && found->found ? found->id : U;
+  }
+};
+
+TEST_F(ZhLexiconTest, CutsLinesIntoChineseRunsOfVocabularyWords) {
+  const auto corpus = write_corpus("我们是中国人。Linux 我们是中国人！\n你好, 你好 12 你好\n\xff我们\n");
+  auto report = write_zh_lexicon(vocabulary_words(), kCounts, corpus, dir_ / "zh", NgramPruning{1, 1});
+  EXPECT_EQ(report.corpus.lines, 3u);
+  EXPECT_EQ(report.corpus.sentences, 6u);
+  EXPECT_EQ(report.corpus.characters, 6u * 2 + 2 * 3 + 2);
+  EXPECT_EQ(report.corpus.words, 4u * 2 + 3 + 1);
+  EXPECT_EQ(report.corpus.unknown_words, 0u);
+
+  auto lexicon = open_imlx(report.path, true);
+  ASSERT_TRUE(lexicon.has_value());
+  const std::uint32_t women = id_of(*lexicon, "我们");
+  const std::uint32_t shi = id_of(*lexicon, "是");
+  const std::uint32_t zhongguo = id_of(*lexicon, "中国");
+  const std::uint32_t ren = id_of(*lexicon, "人");
+  const std::uint32_t nihao = id_of(*lexicon, "你好");
+
+  const auto start = bigram_successors(*lexicon, S);
+  ASSERT_TRUE(start && *start);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> start_row;
+  for (std::uint64_t i = 0; i < (*start)->count; ++i) start_row.emplace_back((*start)->entry(i).word, (*start)->entry(i).value);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{women, 3}, {nihao, 3}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(start_row, expected);
+  EXPECT_TRUE(pair_table_contains(*lexicon, women, shi).found);
+  EXPECT_TRUE(pair_table_contains(*lexicon, shi, zhongguo).found);
+  EXPECT_FALSE(pair_table_contains(*lexicon, zhongguo, ren).found);  // a sentence's last pair has no successor
+  EXPECT_FALSE(pair_table_contains(*lexicon, nihao, nihao).found);   // runs never continue across punctuation
+  EXPECT_TRUE(lexicon->has_kneser_ney);
+  EXPECT_EQ(lexicon->total_count, 30500u);
+}
+
+TEST_F(ZhLexiconTest, LoadedEngineRaisesCorpusBigramsOverTheirBase) {
+  const auto report = build("我们是中国人。我们是中国人。我们是中国人。\n我们走。你好\n");
+  EXPECT_EQ(report.bigrams_kept, 4u);  // <s>我们, 我们是, 是中国, 中国人; the singletons are dropped
+  EXPECT_EQ(report.trigrams_kept, 3u);
+
+  auto handle = load_engine_assets(report.path, {});
+  ASSERT_TRUE(handle.has_value()) << handle.error();
+  const Engine& engine = *handle->engine;
+  const LexiconFile& lexicon = engine.lexicon;
+  const std::uint32_t women = id_of(lexicon, "我们");
+  const std::uint32_t shi = id_of(lexicon, "是");
+  const std::uint32_t zou = id_of(lexicon, "走");
+  const std::uint32_t hao = id_of(lexicon, "好");
+
+  const RowLookup row = bigram_context_row(lexicon, women);
+  ASSERT_TRUE(row.found);
+  auto model = load_bigram_row(engine, row.row, 1.0, nullptr);
+  ASSERT_TRUE(model.has_value()) << model.error();
+  const auto base = [&](std::uint32_t id) {
+    return static_cast<double>(kCounts[id]) / static_cast<double>(lexicon.total_count);
+  };
+  // 我们 was followed by 是 three times in four: far above 是's share of the vocabulary's counts.
+  const double after_women = adjust_word_probability(**model, shi, base(shi), nullptr).probability;
+  EXPECT_GT(after_women, 10 * base(shi));
+  EXPECT_LT(after_women, 1.0);
+  // The dropped 我们走 and the unseen 我们好 keep a backoff share of their base, 走 no less than 好.
+  const double pruned = adjust_word_probability(**model, zou, base(zou), nullptr).probability;
+  const double unseen = adjust_word_probability(**model, hao, base(hao), nullptr).probability;
+  EXPECT_GT(pruned, 0.0);
+  EXPECT_LT(pruned, base(zou));
+  EXPECT_NEAR(pruned / base(zou), unseen / base(hao), 1e-12);
+  // The row's probabilities with the backoff over the base sum to at most one.
+  double sum = 0.0;
+  for (std::uint32_t id = 0; id < lexicon.word_count; ++id) {
+    sum += adjust_word_probability(**model, id, base(id), nullptr).probability;
+  }
+  EXPECT_LE(sum, 1.0 + 1e-12);
+  EXPECT_GT(sum, 0.9);
+}
+
+TEST_F(ZhLexiconTest, SameInputsWriteTheSameBytes) {
+  const std::string text = "我们是中国人。我们是中国人。你好你好。\n我们走，我们走\n";
+  const auto first = build(text);
+  std::ifstream a(first.path, std::ios::binary);
+  const std::string bytes_a((std::istreambuf_iterator<char>(a)), {});
+  const auto second = build(text);
+  std::ifstream b(second.path, std::ios::binary);
+  const std::string bytes_b((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_EQ(bytes_a, bytes_b);
+  EXPECT_GT(first.bigram_rows, 0u);
+}
+
+TEST_F(ZhLexiconTest, MissingCorpusOrUnsortedWordsThrow) {
+  EXPECT_THROW(write_zh_lexicon(vocabulary_words(), kCounts, dir_ / "absent.txt", dir_ / "zh"), std::runtime_error);
+  auto words = vocabulary_words();
+  std::swap(words[0], words[1]);
+  const auto corpus = write_corpus("我们\n");
+  EXPECT_THROW(write_zh_lexicon(words, kCounts, corpus, dir_ / "zh"), std::invalid_argument);
+  EXPECT_THROW(write_zh_lexicon(vocabulary_words(), {1, 2}, corpus, dir_ / "zh"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tavn::builddata

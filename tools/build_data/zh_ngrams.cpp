@@ -1,0 +1,271 @@
+#include "build_data/zh_ngrams.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/format/lexicon_access.h"
+#include "build_data/word_lexicon.h"
+#include "ime_core/zh_segmentation/chinese_character.h"
+
+namespace tavn::builddata {
+namespace {
+
+constexpr std::uint32_t kNoWord = kUnknownWordId;
+
+std::runtime_error lexicon_damage(const LexiconDamage& damage) {
+  return std::runtime_error("zh n-grams: the vocabulary lexicon is damaged: " + describe_lexicon_damage(damage));
+}
+
+std::size_t character_count(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Appends the words of one run of Chinese characters as ids, kNoWord for what the vocabulary lacks.
+void segment_run(const LexiconFile& vocabulary, const SegmentationModel& model, std::string_view run,
+                 std::vector<std::uint32_t>& ids, CorpusStats& stats) {
+  auto words = segment_text_into_words(model, vocabulary, run, nullptr);
+  if (!words) throw std::runtime_error("zh n-grams: segmentation failed: " + words.error());
+  for (const SegmentedWord& word : *words) {
+    const auto found = find_word_id(vocabulary, word.text);
+    if (!found) throw lexicon_damage(found.error());
+    ids.push_back(found->found ? found->id : kNoWord);
+    ++(found->found ? stats.words : stats.unknown_words);
+  }
+}
+
+// Calls `sentence` with every maximal run of Chinese characters of the line.
+template <class Sentence>
+void for_each_chinese_run(std::string_view line, Sentence&& sentence) {
+  std::size_t run_start = 0;
+  std::size_t run_chars = 0;
+  std::size_t at = 0;
+  const auto close_run = [&](std::size_t end) {
+    if (run_chars > 0) sentence(line.substr(run_start, end - run_start), run_chars);
+    run_chars = 0;
+  };
+  while (at < line.size()) {
+    std::string_view rest = line.substr(at);
+    const std::size_t length = utf8_sequence_length(rest);
+    if (length == 0) {  // an ill-formed byte ends the run like any other non-Chinese character
+      close_run(at);
+      ++at;
+      continue;
+    }
+    if (is_chinese_character(next_code_point(rest))) {
+      if (run_chars++ == 0) run_start = at;
+    } else {
+      close_run(at);
+    }
+    at += length;
+  }
+  close_run(at);
+}
+
+}  // namespace
+
+void NgramCounter::add_sentence(const std::vector<std::uint32_t>& words) {
+  std::uint32_t before_previous = kNoWord;
+  std::uint32_t previous = kSentenceStartWordId;
+  for (const std::uint32_t word : words) {
+    if (word != kNoWord && previous != kNoWord) {
+      ++bigrams_[(std::uint64_t{previous} << 32) | word];
+      if (before_previous != kNoWord) ++trigrams_[{(std::uint64_t{before_previous} << 32) | previous, word}];
+    }
+    before_previous = word == kNoWord ? kNoWord : previous;
+    previous = word;
+  }
+}
+
+std::vector<Bigram> NgramCounter::bigrams() const {
+  std::vector<Bigram> out;
+  out.reserve(bigrams_.size());
+  for (const auto& [key, count] : bigrams_) {
+    out.push_back({static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key), count});
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Bigram& a, const Bigram& b) { return std::tie(a.context, a.word) < std::tie(b.context, b.word); });
+  return out;
+}
+
+std::vector<Trigram> NgramCounter::trigrams() const {
+  std::vector<Trigram> out;
+  out.reserve(trigrams_.size());
+  for (const auto& [key, count] : trigrams_) {
+    out.push_back({static_cast<std::uint32_t>(key.first >> 32), static_cast<std::uint32_t>(key.first), key.second,
+                   count});
+  }
+  std::sort(out.begin(), out.end(), [](const Trigram& a, const Trigram& b) {
+    return std::tie(a.first, a.second, a.word) < std::tie(b.first, b.second, b.word);
+  });
+  return out;
+}
+
+std::unique_ptr<SegmentationModel> segmentation_model_of(const LexiconFile& vocabulary) {
+  std::vector<std::uint32_t> counts(vocabulary.word_count);
+  std::uint64_t total = 0;
+  std::size_t longest = 0;
+  for (std::uint32_t id = 0; id < vocabulary.word_count; ++id) {
+    const auto count = word_value_at(vocabulary, id);
+    if (!count) throw lexicon_damage(count.error());
+    const auto text = word_text(vocabulary, id);
+    if (!text) throw lexicon_damage(text.error());
+    counts[id] = *count;
+    total += *count;
+    longest = std::max(longest, character_count(*text));
+  }
+  return std::make_unique<SegmentationModel>(std::move(counts), total, longest);
+}
+
+void count_corpus_ngrams(const LexiconFile& vocabulary, const SegmentationModel& model,
+                         const std::filesystem::path& corpus, NgramCounter& counter, CorpusStats& stats) {
+  std::ifstream in(corpus, std::ios::binary);
+  if (!in) throw std::runtime_error("zh n-grams: cannot read the corpus " + corpus.string());
+  std::string line;
+  std::vector<std::uint32_t> ids;
+  while (std::getline(in, line)) {
+    ++stats.lines;
+    for_each_chinese_run(line, [&](std::string_view run, std::size_t characters) {
+      ++stats.sentences;
+      stats.characters += characters;
+      ids.clear();
+      segment_run(vocabulary, model, run, ids, stats);
+      counter.add_sentence(ids);
+    });
+  }
+  if (in.bad()) throw std::runtime_error("zh n-grams: reading the corpus failed: " + corpus.string());
+}
+
+double absolute_discount(std::uint64_t seen_once, std::uint64_t seen_twice) {
+  if (seen_once == 0 && seen_twice == 0) return 0.5;
+  return static_cast<double>(seen_once) / static_cast<double>(seen_once + 2 * seen_twice);
+}
+
+namespace {
+
+struct CountOfCounts {
+  std::uint64_t once = 0;
+  std::uint64_t twice = 0;
+  void add(std::uint32_t count) {
+    once += count == 1;
+    twice += count == 2;
+  }
+};
+
+}  // namespace
+
+NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<Trigram>& trigrams,
+                         std::size_t word_count, const NgramPruning& pruning) {
+  NgramTables out;
+  out.continuation_counts.assign(word_count, 0);
+  out.bigrams_seen = bigrams.size();
+  out.trigrams_seen = trigrams.size();
+
+  CountOfCounts bigram_counts;
+  for (std::size_t i = 0; i < bigrams.size();) {
+    const std::uint32_t context = bigrams[i].context;
+    testdata::ImlxBigramRow row{context, {}};
+    std::uint64_t total = 0;
+    std::uint32_t distinct = 0;
+    for (; i < bigrams.size() && bigrams[i].context == context; ++i) {
+      const Bigram& b = bigrams[i];
+      if (b.word >= word_count) throw std::invalid_argument("zh n-grams: bigram word id outside the vocabulary");
+      bigram_counts.add(b.count);
+      ++out.continuation_counts[b.word];
+      total += b.count;
+      ++distinct;
+      if (b.count >= pruning.min_bigram_count) row.entries.emplace_back(b.word, b.count);
+    }
+    if (row.entries.empty()) continue;
+    out.bigrams_kept += row.entries.size();
+    out.bigram_stats.emplace_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX)), distinct);
+    out.bigrams.push_back(std::move(row));
+  }
+  out.bigram_type_total = bigrams.size();
+  out.bigram_discount = absolute_discount(bigram_counts.once, bigram_counts.twice);
+
+  CountOfCounts trigram_counts;
+  for (std::size_t i = 0; i < trigrams.size();) {
+    const std::uint32_t first = trigrams[i].first;
+    const std::uint32_t second = trigrams[i].second;
+    testdata::ImlxTrigramRow row{first, second, {}};
+    std::uint64_t total = 0;
+    std::uint32_t distinct = 0;
+    for (; i < trigrams.size() && trigrams[i].first == first && trigrams[i].second == second; ++i) {
+      const Trigram& t = trigrams[i];
+      trigram_counts.add(t.count);
+      total += t.count;
+      ++distinct;
+      if (t.count >= pruning.min_trigram_count) row.entries.emplace_back(t.word, t.count);
+    }
+    if (row.entries.empty()) continue;
+    out.trigrams_kept += row.entries.size();
+    out.trigram_stats.emplace_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX)), distinct);
+    out.trigrams.push_back(std::move(row));
+  }
+  out.trigram_discount = absolute_discount(trigram_counts.once, trigram_counts.twice);
+  return out;
+}
+
+void put_ngram_tables(testdata::ImlxTables& tables, NgramTables ngrams) {
+  tables.bigrams = std::move(ngrams.bigrams);
+  tables.trigrams = std::move(ngrams.trigrams);
+  tables.kneser_ney = true;
+  tables.continuation_counts = std::move(ngrams.continuation_counts);
+  tables.bigram_stats = std::move(ngrams.bigram_stats);
+  tables.trigram_stats = std::move(ngrams.trigram_stats);
+  tables.bigram_discount = ngrams.bigram_discount;
+  tables.trigram_discount = ngrams.trigram_discount;
+  tables.bigram_type_total = ngrams.bigram_type_total;
+}
+
+}  // namespace tavn::builddata
+
+namespace tavn::builddata {
+
+ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
+                                 const std::filesystem::path& corpus, const std::filesystem::path& folder,
+                                 const NgramPruning& pruning) {
+  if (words.size() != counts.size()) throw std::invalid_argument("zh lexicon: words and counts differ in length");
+  if (!std::is_sorted(words.begin(), words.end()) || std::adjacent_find(words.begin(), words.end()) != words.end()) {
+    throw std::invalid_argument("zh lexicon: the words are not sorted and distinct");
+  }
+  WordCounts word_counts;
+  for (std::size_t i = 0; i < words.size(); ++i) word_counts.add(words[i], counts[i]);
+  testdata::ImlxTables tables = word_lexicon_tables(word_counts, "zh", 3);
+
+  ZhLexiconReport report;
+  std::filesystem::create_directories(folder);
+  report.path = folder / "zh.imlx";
+  testdata::write_imlx(tables, report.path);
+  NgramCounter counter;
+  {
+    // The unigram lexicon is closed before the file is written again.
+    auto vocabulary = open_imlx(report.path, false);
+    if (!vocabulary) {
+      throw std::runtime_error("zh lexicon: cannot open " + report.path.string() + ": " +
+                               describe_lexicon_error(vocabulary.error()));
+    }
+    const auto model = segmentation_model_of(*vocabulary);
+    count_corpus_ngrams(*vocabulary, *model, corpus, counter, report.corpus);
+  }
+  NgramTables ngrams = ngram_tables(counter.bigrams(), counter.trigrams(), words.size(), pruning);
+  report.bigrams_seen = ngrams.bigrams_seen;
+  report.trigrams_seen = ngrams.trigrams_seen;
+  report.bigrams_kept = ngrams.bigrams_kept;
+  report.trigrams_kept = ngrams.trigrams_kept;
+  report.bigram_rows = ngrams.bigrams.size();
+  report.trigram_rows = ngrams.trigrams.size();
+  report.bigram_discount = ngrams.bigram_discount;
+  report.trigram_discount = ngrams.trigram_discount;
+  put_ngram_tables(tables, std::move(ngrams));
+  testdata::write_imlx(tables, report.path);
+  return report;
+}
+
+}  // namespace tavn::builddata

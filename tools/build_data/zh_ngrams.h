@@ -1,0 +1,129 @@
+#pragma once
+// Bigram and trigram rows of the Chinese lexicon, counted over a corpus cut into vocabulary words
+// by the engine's own segmentation, with the Kneser-Ney tables that make the rows discounted.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "imlx_writer/imlx_writer.h"
+#include "ime_core/format/imlx.h"
+#include "ime_core/zh_segmentation/segmentation.h"
+
+namespace tavn::builddata {
+
+struct Bigram {
+  std::uint32_t context;  // a word id or kSentenceStartWordId
+  std::uint32_t word;
+  std::uint32_t count;
+  friend bool operator==(const Bigram&, const Bigram&) = default;
+};
+
+struct Trigram {
+  std::uint32_t first;  // a word id or kSentenceStartWordId
+  std::uint32_t second;
+  std::uint32_t word;
+  std::uint32_t count;
+  friend bool operator==(const Trigram&, const Trigram&) = default;
+};
+
+// Counts n-grams of word-id sentences. A sentence starts after kSentenceStartWordId; a
+// kUnknownWordId (text the vocabulary lacks) breaks the chain, so no n-gram spans it.
+class NgramCounter {
+ public:
+  void add_sentence(const std::vector<std::uint32_t>& words);
+
+  // Sorted by (context, word) and (first, second, word).
+  std::vector<Bigram> bigrams() const;
+  std::vector<Trigram> trigrams() const;
+
+ private:
+  struct TrigramKeyHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint32_t>& key) const {
+      return std::hash<std::uint64_t>{}(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+    }
+  };
+  std::unordered_map<std::uint64_t, std::uint32_t> bigrams_;  // context << 32 | word
+  std::unordered_map<std::pair<std::uint64_t, std::uint32_t>, std::uint32_t, TrigramKeyHash> trigrams_;
+};
+
+// What cutting the corpus found, for the notes of the build.
+struct CorpusStats {
+  std::uint64_t lines = 0;
+  std::uint64_t sentences = 0;       // runs of Chinese characters
+  std::uint64_t characters = 0;      // Chinese characters in them
+  std::uint64_t words = 0;           // vocabulary words the runs were cut into
+  std::uint64_t unknown_words = 0;   // pieces the vocabulary lacks
+};
+
+// The segmentation model of a lexicon: its counts per word id, their total and the longest word.
+std::unique_ptr<SegmentationModel> segmentation_model_of(const LexiconFile& vocabulary);
+
+// Cuts each line of the corpus at every character that is not Chinese; each run of Chinese
+// characters is one sentence, cut into words of the vocabulary by the segmentation model.
+// Throws std::runtime_error when the corpus cannot be read.
+void count_corpus_ngrams(const LexiconFile& vocabulary, const SegmentationModel& model,
+                         const std::filesystem::path& corpus, NgramCounter& counter, CorpusStats& stats);
+
+// Which n-grams the rows keep. An n-gram seen once is mostly an accident of a small corpus (a
+// single sentence), so the default keeps those seen at least twice; the discounts and context
+// statistics still count every n-gram, so what is dropped goes to the backoff.
+struct NgramPruning {
+  std::uint32_t min_bigram_count = 2;
+  std::uint32_t min_trigram_count = 2;
+};
+
+// The rows and Kneser-Ney tables of the lexicon (ImlxTables fields of the same names).
+struct NgramTables {
+  std::vector<testdata::ImlxBigramRow> bigrams;    // by context, entries by word
+  std::vector<testdata::ImlxTrigramRow> trigrams;  // by (first, second), entries by word
+  std::vector<std::uint32_t> continuation_counts;  // per word id: distinct contexts it follows
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> bigram_stats;   // per row: (total, distinct)
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> trigram_stats;  // per row: (total, distinct)
+  double bigram_discount = 0.0;
+  double trigram_discount = 0.0;
+  std::uint64_t bigram_type_total = 0;  // distinct bigrams seen
+  std::uint64_t bigrams_seen = 0;       // distinct n-grams before pruning
+  std::uint64_t trigrams_seen = 0;
+  std::uint64_t bigrams_kept = 0;       // entries after pruning
+  std::uint64_t trigrams_kept = 0;
+};
+
+// The absolute discount n1 / (n1 + 2 n2) of a count-of-counts (Ney's estimate); 0.5 when the
+// counts hold no n-gram seen once or twice.
+double absolute_discount(std::uint64_t seen_once, std::uint64_t seen_twice);
+
+// Rows of the n-grams that pass the pruning, with context statistics, continuation counts and
+// discounts taken from all counted n-grams. `word_count` is the vocabulary's size.
+NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<Trigram>& trigrams,
+                         std::size_t word_count, const NgramPruning& pruning);
+
+// Puts the rows into the lexicon tables and turns the Kneser-Ney tables on (flags bit 0).
+void put_ngram_tables(testdata::ImlxTables& tables, NgramTables ngrams);
+
+// What write_zh_lexicon counted and kept.
+struct ZhLexiconReport {
+  std::filesystem::path path;
+  CorpusStats corpus;
+  std::uint64_t bigrams_seen = 0;
+  std::uint64_t trigrams_seen = 0;
+  std::uint64_t bigrams_kept = 0;
+  std::uint64_t trigrams_kept = 0;
+  std::uint64_t bigram_rows = 0;
+  std::uint64_t trigram_rows = 0;
+  double bigram_discount = 0.0;
+  double trigram_discount = 0.0;
+};
+
+// Writes "<folder>/zh.imlx" (version 3): the words with their counts, then cuts the corpus with
+// the segmentation of that lexicon and writes it again with the n-gram rows. `words` are sorted
+// bytewise and distinct, `counts` aligned with them.
+ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
+                                 const std::filesystem::path& corpus, const std::filesystem::path& folder,
+                                 const NgramPruning& pruning = {});
+
+}  // namespace tavn::builddata
