@@ -141,11 +141,6 @@ void count_corpus_ngrams(const LexiconFile& vocabulary, const SegmentationModel&
   if (in.bad()) throw std::runtime_error("zh n-grams: reading the corpus failed: " + corpus.string());
 }
 
-double absolute_discount(std::uint64_t seen_once, std::uint64_t seen_twice) {
-  if (seen_once == 0 && seen_twice == 0) return 0.5;
-  return static_cast<double>(seen_once) / static_cast<double>(seen_once + 2 * seen_twice);
-}
-
 namespace {
 
 struct CountOfCounts {
@@ -154,6 +149,10 @@ struct CountOfCounts {
   void add(std::uint32_t count) {
     once += count == 1;
     twice += count == 2;
+  }
+  double discount() const {
+    if (once == 0 && twice == 0) return 0.5;
+    return static_cast<double>(once) / static_cast<double>(once + 2 * twice);
   }
 };
 
@@ -187,7 +186,7 @@ NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<T
     out.bigrams.push_back(std::move(row));
   }
   out.bigram_type_total = bigrams.size();
-  out.bigram_discount = absolute_discount(bigram_counts.once, bigram_counts.twice);
+  out.bigram_discount = bigram_counts.discount();
 
   CountOfCounts trigram_counts;
   for (std::size_t i = 0; i < trigrams.size();) {
@@ -208,7 +207,7 @@ NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<T
     out.trigram_stats.emplace_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX)), distinct);
     out.trigrams.push_back(std::move(row));
   }
-  out.trigram_discount = absolute_discount(trigram_counts.once, trigram_counts.twice);
+  out.trigram_discount = trigram_counts.discount();
   return out;
 }
 

@@ -93,12 +93,10 @@ struct NgramTables {
   std::uint64_t trigrams_kept = 0;
 };
 
-// The absolute discount n1 / (n1 + 2 n2) of a count-of-counts (Ney's estimate); 0.5 when the
-// counts hold no n-gram seen once or twice.
-double absolute_discount(std::uint64_t seen_once, std::uint64_t seen_twice);
-
 // Rows of the n-grams that pass the pruning, with context statistics, continuation counts and
-// discounts taken from all counted n-grams. `word_count` is the vocabulary's size.
+// discounts taken from all counted n-grams. `word_count` is the vocabulary's size. Each order's
+// discount is Ney's estimate n1 / (n1 + 2 n2) over its counts of counts, 0.5 when it has no n-gram
+// seen once or twice.
 NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<Trigram>& trigrams,
                          std::size_t word_count, const NgramPruning& pruning);
 

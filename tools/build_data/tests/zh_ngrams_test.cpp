@@ -68,9 +68,11 @@ TEST(NgramTablesTest, PrunesSingletonsButCountsThemInStatisticsAndDiscounts) {
 }
 
 TEST(NgramTablesTest, DiscountFallsBackWithoutSmallCounts) {
-  EXPECT_DOUBLE_EQ(absolute_discount(0, 0), 0.5);
-  EXPECT_DOUBLE_EQ(absolute_discount(6, 0), 1.0);
-  EXPECT_DOUBLE_EQ(absolute_discount(0, 5), 0.0);
+  const NgramTables t = ngram_tables({{0, 1, 3}, {0, 2, 5}}, {{0, 1, 2, 1}, {0, 1, 3, 1}}, 4, NgramPruning{});
+  EXPECT_DOUBLE_EQ(t.bigram_discount, 0.5);   // no count of one or two
+  EXPECT_DOUBLE_EQ(t.trigram_discount, 1.0);  // only counts of one
+  EXPECT_TRUE(t.trigrams.empty());
+  EXPECT_THAT(t.bigram_stats, ElementsAre(Pair(8u, 2u)));
 }
 
 // A vocabulary where "我们是中国人" segments as 我们/是/中国/人 and "你好" stays one word.
