@@ -1,4 +1,5 @@
 #include "build_data/zh_source_model.h"
+#include "build_data/zh_input_preview_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_segmentation/segmentation.h"
+#include "ime_core/zh_input_assets/input_asset_blob.h"
 #include "input_assets_writer/input_assets_writer.h"
 #include "test_support/temp_dir.h"
 
@@ -86,9 +88,13 @@ TEST(ZhSourceModel, EngineLoadsAndItsInputAssetsBindToTheIdentity) {
   std::ofstream(dir.file("zh_translit.tsv")) << "中\tzhong\n中国\tzhong'guo\n人\tren\n国\tguo\n我们\two'men\n";
   auto handle = load_engine_assets(dir.file("zh.imlx"), {});
   ASSERT_TRUE(handle.has_value()) << handle.error();
-  auto blob = testdata::derive_input_asset_blob(*handle->engine);
-  ASSERT_TRUE(blob.has_value()) << blob.error();
-  EXPECT_EQ(blob->size(), 3496u);
+  // The preview file is the blob of that engine, and it checks against the lexicon's identity.
+  write_zh_input_preview(dir.path());
+  std::ifstream in(dir.file("zh_input_preview.bin"), std::ios::binary);
+  const std::string blob((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(blob, testdata::derive_input_asset_blob(*handle->engine).value());
+  auto checked = check_chinese_input_asset(as_bytes(blob), model.source_identity, handle->engine->chinese->inventory);
+  EXPECT_TRUE(checked.has_value()) << checked.error();
 }
 
 }  // namespace
