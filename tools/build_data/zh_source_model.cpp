@@ -31,16 +31,18 @@ struct DiscountedRow {
   double observed = 0.0;
 };
 
-// Coefficients round down, so a row's sum never passes its observed share.
-DiscountedRow discount_row(Entries entries, double discount) {
+// Coefficients round down, so a row's sum never passes its observed share. `context_total` is
+// the context's full count (0: the row's own sum).
+DiscountedRow discount_row(Entries entries, double discount, double context_total) {
   std::sort(entries.begin(), entries.end());
-  double total = 0.0;
-  for (const auto& [word, count] : entries) total += count;
+  double kept = 0.0;
+  for (const auto& [word, count] : entries) kept += count;
+  const double total = std::max(kept, context_total);
   DiscountedRow row;
   row.context = total;
-  row.observed = total - discount * static_cast<double>(entries.size());
   for (const auto& [word, count] : entries) {
     if (count == 0) continue;
+    row.observed += static_cast<double>(count) - discount;
     const double share = (static_cast<double>(count) - discount) / total;
     const auto coefficient = static_cast<std::uint64_t>(std::floor(share * kSourceModelScale));
     if (coefficient >= 1) row.entries.emplace_back(word, static_cast<std::uint32_t>(coefficient));
@@ -102,26 +104,41 @@ testdata::ImlxTables source_model_tables(const testdata::ImlxTables& counts, Sou
   model.model_kind = 1;
   model.probability_scale = kSourceModelScale;
 
-  const auto [b1, b2] = singletons_and_doubletons(counts.bigrams);
-  const auto [t1, t2] = singletons_and_doubletons(counts.trigrams);
-  const double bigram_discount = absolute_discount(b1, b2);
-  const double trigram_discount = absolute_discount(t1, t2);
+  double bigram_discount = counts.bigram_discount;
+  double trigram_discount = counts.trigram_discount;
+  if (!counts.kneser_ney) {
+    const auto [b1, b2] = singletons_and_doubletons(counts.bigrams);
+    const auto [t1, t2] = singletons_and_doubletons(counts.trigrams);
+    bigram_discount = absolute_discount(b1, b2);
+    trigram_discount = absolute_discount(t1, t2);
+  }
   if (stats) *stats = {bigram_discount, trigram_discount};
+  const auto row_total = [&](const auto& row_stats, std::size_t r) {
+    return counts.kneser_ney && r < row_stats.size() ? static_cast<double>(row_stats[r].first) : 0.0;
+  };
 
   // The sentence-start marker is the largest id, so plain unsigned order puts its row last.
-  auto bigrams = counts.bigrams;
-  std::sort(bigrams.begin(), bigrams.end(), [](const auto& a, const auto& b) { return a.context < b.context; });
-  for (auto& source : bigrams) {
-    DiscountedRow row = discount_row(std::move(source.entries), bigram_discount);
+  std::vector<std::size_t> order(counts.bigrams.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return counts.bigrams[a].context < counts.bigrams[b].context; });
+  for (std::size_t r : order) {
+    const auto& source = counts.bigrams[r];
+    DiscountedRow row = discount_row(source.entries, bigram_discount, row_total(counts.bigram_stats, r));
     if (row.entries.empty()) continue;
     model.bigrams.push_back({source.context, std::move(row.entries)});
     model.evidence.push_back({row.context, row.observed});
   }
-  auto trigrams = counts.trigrams;
-  std::sort(trigrams.begin(), trigrams.end(),
-            [](const auto& a, const auto& b) { return std::pair(a.first, a.second) < std::pair(b.first, b.second); });
-  for (auto& source : trigrams) {
-    DiscountedRow row = discount_row(std::move(source.entries), trigram_discount);
+  order.resize(counts.trigrams.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto& x = counts.trigrams[a];
+    const auto& y = counts.trigrams[b];
+    return std::pair(x.first, x.second) < std::pair(y.first, y.second);
+  });
+  for (std::size_t r : order) {
+    const auto& source = counts.trigrams[r];
+    DiscountedRow row = discount_row(source.entries, trigram_discount, row_total(counts.trigram_stats, r));
     if (row.entries.empty()) continue;
     model.trigrams.push_back({source.first, source.second, std::move(row.entries)});
   }

@@ -22,8 +22,11 @@ struct SourceModelStats {
 // hold no singletons or no doubletons (pruned tables), kept within [0.05, 0.95].
 double absolute_discount(std::uint64_t singletons, std::uint64_t doubletons);
 
-// `counts` holds sorted words, their counts and raw-count rows (any order). The result is a
-// valid version 5 table set over the same words and counts.
+// `counts` holds sorted words, their counts and raw-count rows (any order). When it carries
+// Kneser-Ney tables, their discounts and per-row totals are used: a row pruned of rare n-grams
+// still divides by its full context count, so what was pruned goes to the lower order. Without
+// them the discounts come from the rows' own count-of-counts. The result is a valid version 5
+// table set over the same words and counts.
 testdata::ImlxTables source_model_tables(const testdata::ImlxTables& counts, SourceModelStats* stats = nullptr);
 
 // "<word>\t<count>" for every word: what the segmentation of a version 5 engine reads.

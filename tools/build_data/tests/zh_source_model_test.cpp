@@ -55,6 +55,28 @@ TEST(ZhSourceModel, RowsBecomeDiscountedCoefficientsWithTheirEvidence) {
   EXPECT_EQ(model.trigrams[0].entries[0].second, 833333333u);  // (3 - 0.5) / 3
 }
 
+TEST(ZhSourceModel, PrunedRowsDivideByTheirFullContextCountWithTheGivenDiscounts) {
+  auto counts = count_tables();
+  counts.kneser_ney = true;
+  counts.bigram_discount = 0.8;
+  counts.trigram_discount = 0.7;
+  // Row 0 (sentence start) kept 7 of 20; rows 1 and 2 kept all they saw.
+  counts.bigram_stats = {{20, 9}, {3, 2}, {1, 1}};
+  counts.trigram_stats = {{3, 1}};
+  SourceModelStats stats;
+  const auto model = source_model_tables(counts, &stats);
+  EXPECT_DOUBLE_EQ(stats.bigram_discount, 0.8);
+  EXPECT_DOUBLE_EQ(stats.trigram_discount, 0.7);
+  const auto& start = model.bigrams[2].entries;
+  EXPECT_EQ(start[1].second, 260000000u);  // (6 - 0.8) / 20
+  EXPECT_DOUBLE_EQ(model.evidence[2].context, 20.0);
+  EXPECT_DOUBLE_EQ(model.evidence[2].observed, 7.0 - 1.6);
+  testdata::TempDir dir;
+  testdata::write_imlx(model, dir.file("zh.imlx"));
+  auto lexicon = open_imlx(dir.file("zh.imlx"), true);
+  EXPECT_TRUE(lexicon.has_value()) << describe_lexicon_error(lexicon.error());
+}
+
 TEST(ZhSourceModel, WrittenModelOpensAsAValidVersionFiveLexicon) {
   testdata::TempDir dir;
   const auto model = source_model_tables(count_tables());
