@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -17,7 +18,18 @@ struct RawReadings {
   std::map<std::string, double> counted;  // kHanyuPinlu, by engine syllable
   std::set<std::string> listed;           // kXHC1983, kTGHZ2013, kMandarin
   std::set<std::string> older;            // kHanyuPinyin
+  bool syllabic_nasal = false;            // a reading is n or ng, which no syllable spells
 };
+
+// ńg and ń are typed as the nearest syllable, for a character that has no other reading (嗯).
+constexpr std::string_view kSyllabicNasalSyllable = "en";
+
+std::optional<std::string> syllable_of(RawReadings& raw, const SyllableInventory& inventory, std::string_view toned) {
+  const auto toneless = strip_pinyin_tones(toned);
+  if (!toneless) return std::nullopt;
+  if (*toneless == "n" || *toneless == "ng") raw.syllabic_nasal = true;
+  return inventory_syllable(inventory, *toneless);
+}
 
 template <class Visit>
 void for_each_token(std::string_view text, Visit visit) {
@@ -56,7 +68,7 @@ std::optional<char32_t> code_point_of(std::string_view field) {
 void add_field(RawReadings& raw, std::string_view field, std::string_view value, const SyllableInventory& inventory) {
   const auto add_to = [&](std::set<std::string>& set) {
     return [&](std::string_view toned) {
-      if (auto syllable = engine_syllable(inventory, toned)) set.insert(std::move(*syllable));
+      if (auto syllable = syllable_of(raw, inventory, toned)) set.insert(std::move(*syllable));
     };
   };
   if (field == "kHanyuPinlu") {
@@ -68,7 +80,7 @@ void add_field(RawReadings& raw, std::string_view field, std::string_view value,
       std::uint64_t count = 0;
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
       if (ec != std::errc() || end != digits.data() + digits.size()) return;
-      if (auto syllable = engine_syllable(inventory, token.substr(0, open))) {
+      if (auto syllable = syllable_of(raw, inventory, token.substr(0, open))) {
         raw.counted[*syllable] += static_cast<double>(count);
       }
     });
@@ -89,6 +101,7 @@ std::vector<CharReading> weigh(const RawReadings& raw) {
     total += count;
   }
   if (syllables.empty()) syllables = raw.older;
+  if (syllables.empty() && raw.syllabic_nasal) syllables.emplace(kSyllabicNasalSyllable);
   std::vector<CharReading> readings;
   readings.reserve(syllables.size());
   for (const std::string& syllable : syllables) {

@@ -37,7 +37,8 @@ struct UnihanReadings {
 // kXHC1983, kTGHZ2013 and kMandarin; kHanyuPinyin, whose older readings are often obsolete, only
 // for characters none of those cover. Frequencies are merged by toneless syllable; characters
 // without them weigh their readings equally. Readings that are no single syllable of the
-// inventory (ḿ, ńg, hm) are dropped.
+// inventory (ḿ, ńg, hm) are dropped, except that a character read only as the syllabic nasal
+// ń or ńg (嗯) is read "en", the nearest syllable, so that it can be typed at all.
 UnihanReadings parse_unihan_readings(std::istream& in, const SyllableInventory& inventory);
 // parse_unihan_readings of a file; throws std::runtime_error when it cannot be read.
 UnihanReadings read_unihan_readings(const std::filesystem::path& path, const SyllableInventory& inventory);

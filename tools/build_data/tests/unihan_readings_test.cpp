@@ -54,11 +54,14 @@ constexpr std::string_view kUnihan =
     "U+884C\tkHanyuPinyin\t20811.060:háng,xìng,xíng,hàng,héng\n"
     "U+884C\tkTGHZ2013\t131.140:háng 136.100:héng 408.120:xíng\n"
     "U+884C\tkXHC1983\t0442.080:háng 0443.050:hàng 0460.010:xìng 1290.030:xíng\n"
-    "U+55EF\tkHanyuPinlu\tń(48) ň(48) ǹ(48) ńg(48) ňg(48) ǹg(48)\n"       // 嗯: no syllable left
+    "U+55EF\tkHanyuPinlu\tń(48) ň(48) ǹ(48) ńg(48) ňg(48) ǹg(48)\n"       // 嗯: only nasals
     "U+55EF\tkTGHZ2013\t264.050:ńg 264.060:ňg 264.070:ǹg\n"
     "U+6B38\tkMandarin\tāi\n"                                              // 欸: ê is e
     "U+6B38\tkTGHZ2013\t002.070:ǎi 088.010:ê̄ 088.020:ế 088.030:ê̌ 088.040:ề\n"
     "U+6B38\tkXHC1983\t0003.060:āi 0004.020:ǎi 0285.050:ēi 0285.060:éi 0285.070:ěi 0285.080:èi\n"
+    "U+5514\tkMandarin\twú\n"                                              // 唔: a syllable and a nasal
+    "U+5514\tkXHC1983\t1209.010:ń\n"
+    "U+5463\tkMandarin\tḿ\n"                                               // 呣: no syllable left
     "U+7565\tkMandarin\tlüè\n"                                             // 略
     "U+379E\tkXHC1983\t1092.070*,1092.071:sóng\n"                          // located twice
     "U+3400\tkHanyuPinyin\t10019.020:qiū\n"                                // 㐀: older readings only
@@ -103,10 +106,13 @@ TEST(UnihanReadingsTest, UncountedReadingsWeighTheSame) {
 
 TEST(UnihanReadingsTest, CharactersWithoutASyllableAndMalformedLinesAreLeftOut) {
   const UnihanReadings unihan = parsed();
-  EXPECT_FALSE(unihan.by_char.contains(U'嗯'));
+  EXPECT_FALSE(unihan.by_char.contains(U'呣'));
+  // A character read only as a syllabic nasal is typed as en; one with a syllable keeps that alone.
+  EXPECT_EQ(readings_of(unihan, U'嗯'), (std::vector<CharReading>{{"en", 1.0}}));
+  EXPECT_EQ(readings_of(unihan, U'唔'), (std::vector<CharReading>{{"wu", 1.0}}));
   EXPECT_FALSE(unihan.by_char.contains(U'与'));
   EXPECT_FALSE(unihan.by_char.contains(U'丏'));
-  EXPECT_EQ(unihan.by_char.size(), 9u);
+  EXPECT_EQ(unihan.by_char.size(), 11u);
   // The standard table is every kTGHZ2013 character, with readings or not.
   EXPECT_EQ(unihan.standard, (std::set<char32_t>{U'中', U'了', U'行', U'嗯', U'欸'}));
 }

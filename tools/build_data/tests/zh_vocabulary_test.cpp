@@ -34,7 +34,8 @@ constexpr std::string_view kUnihan =
     "U+4E86\tkTGHZ2013\t212.080:le 223.010:liǎo\n"
     "U+89E3\tkHanyuPinlu\tjiě(1000)\n"                // 解
     "U+89E3\tkTGHZ2013\t170.010:jiě\n"
-    "U+55EF\tkTGHZ2013\t264.050:ńg\n";               // 嗯: no syllable, so never a word
+    "U+55EF\tkTGHZ2013\t264.050:ńg\n"                // 嗯: typed as en
+    "U+5463\tkTGHZ2013\t263.010:ḿ\n";               // 呣: no syllable, so never a word
 
 constexpr std::string_view kJieba =
     "AT&T 3 nz\n"
@@ -47,6 +48,7 @@ constexpr std::string_view kJieba =
     "行 5 n\n"
     "银行 7684 n\n"
     "嗯 300 e\n"
+    "呣 20 e\n"
     "broken line\n"
     "解 x v\n";
 
@@ -84,10 +86,11 @@ class ZhVocabularyTest : public testdata::TempDirTest {
 
 TEST_F(ZhVocabularyTest, StandardWordsWithCountsAndEveryStandardCharacter) {
   const ZhVocabulary v = build_zh_vocabulary(inputs_);
-  // Bytewise order is code point order; 國 and the Latin words are out, 嗯 has no reading, and
+  // Bytewise order is code point order; 國 and the Latin words are out, 呣 has no reading, and
   // the standard characters jieba lacks come in with a count of 1.
-  EXPECT_EQ(v.words, (std::vector<std::string>{"中", "中国", "中行", "了", "了解", "国", "行", "解", "银", "银行"}));
-  EXPECT_EQ(v.counts, (std::vector<std::uint32_t>{1, 129470, 1, 1, 11774, 1, 1005, 1, 1, 7684}));
+  EXPECT_EQ(v.words,
+            (std::vector<std::string>{"中", "中国", "中行", "了", "了解", "嗯", "国", "行", "解", "银", "银行"}));
+  EXPECT_EQ(v.counts, (std::vector<std::uint32_t>{1, 129470, 1, 1, 11774, 300, 1, 1005, 1, 1, 7684}));
   ASSERT_EQ(v.readings.size(), v.words.size());
   for (const auto& readings : v.readings) EXPECT_FALSE(readings.empty());
 }
