@@ -18,6 +18,7 @@ constexpr std::uint64_t kFloorCount = 1;
 struct UyghurTally {
   std::size_t entries = 0;
   std::size_t changed_by_normalising = 0;
+  std::size_t changed_and_kept = 0;
   std::size_t foreign = 0;
   std::size_t initial_vowel = 0;
   std::size_t no_vowel = 0;
@@ -40,6 +41,7 @@ LanguageBuild build_ug(const BuildInputs& inputs, const std::filesystem::path& f
     if (word != line) ++tally.changed_by_normalising;
     switch (classify_uyghur_word(word)) {
       case UyghurWordVerdict::kept:
+        if (word != line) ++tally.changed_and_kept;
         words.raise_to(word, kFloorCount);
         break;
       case UyghurWordVerdict::foreign_character:
@@ -70,8 +72,9 @@ LanguageBuild build_ug(const BuildInputs& inputs, const std::filesystem::path& f
                   "vowel letter without the hamza carrier (mostly Arabic words and cut-off fragments), {} without "
                   "any vowel letter (Arabic and Persian words, fragments).",
                   tally.foreign, tally.initial_vowel, tally.no_vowel),
-      fmt::format("{} entries were changed by folding Arabic presentation forms (NFKC) and removing tatweels.",
-                  tally.changed_by_normalising),
+      fmt::format("Arabic presentation forms folded to their letters (NFKC) and tatweels removed; entries "
+                  "changed by it: {} ({} kept).",
+                  tally.changed_by_normalising, tally.changed_and_kept),
   };
   return build;
 }

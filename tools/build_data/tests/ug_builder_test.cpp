@@ -100,8 +100,12 @@ TEST_F(UgBuildTest, WritesTheUyghurWordsOnceEachWithTheFloorCount) {
   EXPECT_EQ(build.sources[0].package, "tesseract-ocr-uig");
   EXPECT_EQ(build.sources[0].version, "1:4.1.0-2");
   EXPECT_EQ(build.sources[0].licence, "Apache-2.0");
-  ASSERT_FALSE(build.notes.empty());
+  ASSERT_EQ(build.notes.size(), 3u);
   EXPECT_THAT(build.notes[0], HasSubstr("2 Uyghur words from 7 entries"));
+  EXPECT_THAT(build.notes[1], HasSubstr("Dropped: 2 entries with a character outside"));
+  EXPECT_THAT(build.notes[1], HasSubstr("1 starting with a vowel letter"));
+  EXPECT_THAT(build.notes[1], HasSubstr("1 without any vowel letter"));
+  EXPECT_THAT(build.notes[2], HasSubstr("changed by it: 1 (1 kept)"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.file("ug")), std::filesystem::directory_iterator{}),
             1);  // the lexicon alone
 
