@@ -225,7 +225,7 @@ constexpr std::string_view kWords[] = {
     "\u1830\u1822\u1832\u1826\u182C\u1826",  // sitükü: to believe
     "\u1832\u1825\u1837\u1825\u182C\u1826",  // törökü: to be born
     "\u1826\u182C\u1826\u182C\u1826",  // ükükü: to die
-    "\u1820\u182E\u1822\u1833\u1824\u1837\u182C\u1824",  // amidurqu: to live
+    "\u1820\u182E\u1822\u1833\u1824\u1837\u1820\u182C\u1824",  // amiduraqu: to live
     "\u182C\u1824\u1833\u1820\u182F\u1833\u1824\u182C\u1824",  // qudalduqu: to sell
     "\u1821\u182C\u1821",  // eke: mother
     "\u1821\u1834\u1822\u182D\u1821",  // ečige: father

@@ -43,13 +43,19 @@ TEST(MvfWords, HandMadeListHoldsOnlyDistinctTraditionalScriptWords) {
     ASSERT_TRUE(is_valid_utf8(word));
     std::size_t letters = 0;
     bool first = true;
+    bool back_vowel = false;
+    bool front_vowel = false;
     for (std::string_view rest = word; !rest.empty(); first = false) {
       const char32_t c = next_code_point(rest);
       const bool letter = c >= 0x1820 && c <= 0x1842;
       letters += letter ? 1 : 0;
+      back_vowel = back_vowel || c == 0x1820 || c == 0x1823 || c == 0x1824;
+      front_vowel = front_vowel || c == 0x1821 || c == 0x1825 || c == 0x1826;
       EXPECT_TRUE(letter || c == 0x180E || (first && c == 0x202F)) << "U+" << std::hex << std::uint32_t(c);
     }
     EXPECT_GT(letters, 0u);
+    // Native words keep vowel harmony: a mixed word has a mistyped vowel.
+    EXPECT_FALSE(back_vowel && front_vowel) << "back and front vowels in one word";
   }
 }
 
