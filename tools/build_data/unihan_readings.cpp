@@ -32,27 +32,41 @@ std::optional<std::string> syllable_of(RawReadings& raw, const SyllableInventory
 }
 
 template <class Visit>
-void for_each_token(std::string_view text, Visit visit) {
+void for_each_part(std::string_view text, char separator, Visit visit) {
   while (!text.empty()) {
-    const std::size_t space = text.find(' ');
-    if (space != 0) visit(text.substr(0, space));
-    if (space == std::string_view::npos) break;
-    text.remove_prefix(space + 1);
+    const std::size_t at = text.find(separator);
+    if (at != 0) visit(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + 1);
   }
 }
 
-// "0442.080:háng" and "10048.060:liǎo,le,liào": the readings after the last colon.
 template <class Visit>
-void for_each_located_reading(std::string_view value, Visit visit) {
+void for_each_token(std::string_view text, Visit visit) {
+  for_each_part(text, ' ', visit);
+}
+
+// A kXHC1983 location "pppp.eev" whose last digit is 0 and that has no trailing "*": the
+// character heads the entry. Otherwise it is a bracketed variant of the entry's character, or
+// stands in for an unencoded one, and the reading belongs to that other character (已 has sì
+// only as a variant).
+bool is_main_entry(std::string_view location) {
+  return location.size() == 8 && location[4] == '.' && location.back() == '0';
+}
+
+// "0442.080:háng" and "10048.060:liǎo,le,liào": the readings after the last colon, of every
+// location or only of main entries.
+template <class Visit>
+void for_each_located_reading(std::string_view value, bool main_entries_only, Visit visit) {
   for_each_token(value, [&](std::string_view token) {
     const std::size_t colon = token.rfind(':');
-    std::string_view readings = colon == std::string_view::npos ? token : token.substr(colon + 1);
-    while (true) {
-      const std::size_t comma = readings.find(',');
-      if (comma != 0) visit(readings.substr(0, comma));
-      if (comma == std::string_view::npos) break;
-      readings.remove_prefix(comma + 1);
+    if (colon == std::string_view::npos) return;
+    if (main_entries_only) {
+      bool main = false;
+      for_each_part(token.substr(0, colon), ',', [&](std::string_view location) { main |= is_main_entry(location); });
+      if (!main) return;
     }
+    for_each_part(token.substr(colon + 1), ',', visit);
   });
 }
 
@@ -84,12 +98,14 @@ void add_field(RawReadings& raw, std::string_view field, std::string_view value,
         raw.counted[*syllable] += static_cast<double>(count);
       }
     });
-  } else if (field == "kXHC1983" || field == "kTGHZ2013") {
-    for_each_located_reading(value, add_to(raw.listed));
+  } else if (field == "kXHC1983") {
+    for_each_located_reading(value, true, add_to(raw.listed));
+  } else if (field == "kTGHZ2013") {
+    for_each_located_reading(value, false, add_to(raw.listed));
   } else if (field == "kMandarin") {
     for_each_token(value, add_to(raw.listed));
   } else if (field == "kHanyuPinyin") {
-    for_each_located_reading(value, add_to(raw.older));
+    for_each_located_reading(value, false, add_to(raw.older));
   }
 }
 

@@ -34,8 +34,8 @@ struct UnihanReadings {
 };
 
 // Reads "U+XXXX<TAB>kField<TAB>value" lines. Readings come from kHanyuPinlu (with frequencies),
-// kXHC1983, kTGHZ2013 and kMandarin; kHanyuPinyin, whose older readings are often obsolete, only
-// for characters none of those cover. Frequencies are merged by toneless syllable; characters
+// kXHC1983 (where the character heads an entry), kTGHZ2013 and kMandarin; kHanyuPinyin, whose
+// older readings are often obsolete, only for characters none of those cover. Frequencies are merged by toneless syllable; characters
 // without them weigh their readings equally. Readings that are no single syllable of the
 // inventory (ḿ, ńg, hm) are dropped, except that a character read only as the syllabic nasal
 // ń or ńg (嗯) is read "en", the nearest syllable, so that it can be typed at all.

@@ -63,7 +63,10 @@ constexpr std::string_view kUnihan =
     "U+5514\tkXHC1983\t1209.010:ń\n"
     "U+5463\tkMandarin\tḿ\n"                                               // 呣: no syllable left
     "U+7565\tkMandarin\tlüè\n"                                             // 略
-    "U+379E\tkXHC1983\t1092.070*,1092.071:sóng\n"                          // located twice
+    "U+5DF2\tkHanyuPinlu\tyǐ(2107)\n"                                       // 已: sì only as a variant
+    "U+5DF2\tkXHC1983\t1091.021:sì 1366.030:yǐ\n"
+    "U+379E\tkXHC1983\t1092.070*,1092.071:sóng 1264.050,1264.051:xiāo\n"   // made up: one main entry
+    "U+39D1\tkXHC1983\t0500.030*:huī\n"                                   // made up: a stand-in only
     "U+3400\tkHanyuPinyin\t10019.020:qiū\n"                                // 㐀: older readings only
     "U+5F00\tkMandarin\tkāi\n"                                             // 开: older reading ignored
     "U+5F00\tkHanyuPinyin\t10.010:kāi,qiān\n"
@@ -98,7 +101,8 @@ TEST(UnihanReadingsTest, UncountedReadingsWeighTheSame) {
   const UnihanReadings unihan = parsed();
   EXPECT_EQ(readings_of(unihan, U'欸'), (std::vector<CharReading>{{"ai", 1.0 / 3}, {"e", 1.0 / 3}, {"ei", 1.0 / 3}}));
   EXPECT_EQ(readings_of(unihan, U'略'), (std::vector<CharReading>{{"lve", 1.0}}));
-  EXPECT_EQ(readings_of(unihan, 0x379E), (std::vector<CharReading>{{"song", 1.0}}));
+  EXPECT_EQ(readings_of(unihan, 0x379E), (std::vector<CharReading>{{"xiao", 1.0}}));
+  EXPECT_EQ(readings_of(unihan, U'已'), (std::vector<CharReading>{{"yi", 1.0}}));
   EXPECT_EQ(readings_of(unihan, U'开'), (std::vector<CharReading>{{"kai", 1.0}}));  // not qian
   EXPECT_EQ(readings_of(unihan, 0x3400), (std::vector<CharReading>{{"qiu", 1.0}}));
   EXPECT_EQ(readings_of(unihan, U'不'), (std::vector<CharReading>{{"bu", 1.0}}));
@@ -107,12 +111,13 @@ TEST(UnihanReadingsTest, UncountedReadingsWeighTheSame) {
 TEST(UnihanReadingsTest, CharactersWithoutASyllableAndMalformedLinesAreLeftOut) {
   const UnihanReadings unihan = parsed();
   EXPECT_FALSE(unihan.by_char.contains(U'呣'));
+  EXPECT_FALSE(unihan.by_char.contains(0x39D1));
   // A character read only as a syllabic nasal is typed as en; one with a syllable keeps that alone.
   EXPECT_EQ(readings_of(unihan, U'嗯'), (std::vector<CharReading>{{"en", 1.0}}));
   EXPECT_EQ(readings_of(unihan, U'唔'), (std::vector<CharReading>{{"wu", 1.0}}));
   EXPECT_FALSE(unihan.by_char.contains(U'与'));
   EXPECT_FALSE(unihan.by_char.contains(U'丏'));
-  EXPECT_EQ(unihan.by_char.size(), 11u);
+  EXPECT_EQ(unihan.by_char.size(), 12u);
   // The standard table is every kTGHZ2013 character, with readings or not.
   EXPECT_EQ(unihan.standard, (std::set<char32_t>{U'中', U'了', U'行', U'嗯', U'欸'}));
 }
