@@ -64,10 +64,4 @@ std::optional<std::string> inventory_syllable(const SyllableInventory& inventory
   return inventory.syllables[syllables.front()];
 }
 
-std::optional<std::string> engine_syllable(const SyllableInventory& inventory, std::string_view toned) {
-  const auto toneless = strip_pinyin_tones(toned);
-  if (!toneless) return std::nullopt;
-  return inventory_syllable(inventory, *toneless);
-}
-
 }  // namespace tavn::builddata

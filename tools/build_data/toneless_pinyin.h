@@ -17,7 +17,4 @@ std::optional<std::string> strip_pinyin_tones(std::string_view toned);
 // nullopt when it types none or several, as the engine's reading table would drop the row.
 std::optional<std::string> inventory_syllable(const SyllableInventory& inventory, std::string_view toneless);
 
-// Both steps: a toned reading as the engine's syllable.
-std::optional<std::string> engine_syllable(const SyllableInventory& inventory, std::string_view toned);
-
 }  // namespace tavn::builddata

@@ -36,8 +36,6 @@ TEST(TonelessPinyinTest, KeepsOnlySingleSyllablesOfTheInventoryInTheirOwnSpellin
       {"hm", std::nullopt}, {"zhongguo", std::nullopt}, {"xx", std::nullopt},
   };
   for (const auto& [toneless, expected] : cases) EXPECT_EQ(inventory_syllable(inventory(), toneless), expected) << toneless;
-  EXPECT_EQ(engine_syllable(inventory(), "lüè"), "lve");
-  EXPECT_EQ(engine_syllable(inventory(), "ńg"), std::nullopt);
 }
 
 // Real Unihan lines (trimmed) of characters that show each rule.
