@@ -16,8 +16,6 @@
 namespace tavn::builddata {
 namespace {
 
-constexpr std::uint32_t kLexiconVersion = 4;
-
 // The word with its code points, so that a refused word can be found in the list.
 std::string describe_word(std::string_view word) {
   std::string described = fmt::format("\"{}\" (", word);
@@ -66,7 +64,7 @@ LanguageBuild build_mvf(const BuildInputs& inputs, const std::filesystem::path& 
   const auto words = mvf_hand_made_words();
   const WordCounts counts = mvf_ranked_counts(words);
   const std::string translit = mvf_translit_text(words);
-  write_word_lexicon(folder, counts, "mvf", kLexiconVersion);
+  write_word_lexicon(folder, counts, "mvf", kWordLexiconVersion);
   write_text(folder / "mvf_translit.tsv", translit);
 
   std::size_t suffixes = 0;

@@ -11,7 +11,6 @@
 namespace tavn::builddata {
 namespace {
 
-constexpr std::uint32_t kLexiconVersion = 4;
 // The list is a dictionary graph: it says which words exist, not how often they are used.
 constexpr std::uint64_t kFloorCount = 1;
 
@@ -57,7 +56,7 @@ LanguageBuild build_ug(const BuildInputs& inputs, const std::filesystem::path& f
   }
   if (in.bad()) throw std::runtime_error("cannot read the Uyghur word list " + list.string());
   if (words.size() == 0) throw std::runtime_error("the Uyghur word list holds no Uyghur word: " + list.string());
-  write_word_lexicon(folder, words, "ug", kLexiconVersion);
+  write_word_lexicon(folder, words, "ug", kWordLexiconVersion);
 
   LanguageBuild build;
   build.language = "ug";

@@ -12,6 +12,10 @@
 
 namespace tavn::builddata {
 
+// The version of every shipped word-list lexicon: the pack installer takes plain version 3 (or
+// the Chinese version 5) lexicons only.
+inline constexpr std::uint32_t kWordLexiconVersion = 3;
+
 class WordCounts {
  public:
   // Adds to the word's count; a word added twice counts the sum.

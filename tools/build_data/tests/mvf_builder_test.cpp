@@ -123,7 +123,7 @@ TEST(MvfBuild, WholeListLoadsAsAnEngineThatFindsWordsByTheirKeys) {
   const auto handle = load_engine_assets(dir.file("mvf.imlx"), {.verify_lexicon = true});
   ASSERT_TRUE(handle.has_value()) << handle.error();
   const Engine& engine = *handle->engine;
-  EXPECT_EQ(engine.lexicon.version, 4u);
+  EXPECT_EQ(engine.lexicon.version, 3u);
   EXPECT_EQ(engine.lexicon.word_count, words.size());
 
   const auto word_of_key = [&](std::string_view key) {

@@ -111,7 +111,7 @@ TEST_F(UgBuildTest, WritesTheUyghurWordsOnceEachWithTheFloorCount) {
 
   const auto lexicon = open_imlx(dir_.file("ug") / "ug.imlx", true);
   ASSERT_TRUE(lexicon.has_value());
-  EXPECT_EQ(lexicon->version, 4u);
+  EXPECT_EQ(lexicon->version, 3u);
   EXPECT_EQ(lexicon->language, "ug");
   ASSERT_EQ(lexicon->word_count, 2u);
   std::vector<std::string> words;
