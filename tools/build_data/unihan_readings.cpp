@@ -18,6 +18,7 @@ struct RawReadings {
   std::map<std::string, double> counted;  // kHanyuPinlu, by engine syllable
   std::set<std::string> listed;           // kXHC1983, kTGHZ2013, kMandarin
   std::set<std::string> older;            // kHanyuPinyin
+  std::optional<std::string> customary;   // kMandarin's first reading
   bool syllabic_nasal = false;            // a reading is n or ng, which no syllable spells
 };
 
@@ -104,6 +105,8 @@ void add_field(RawReadings& raw, std::string_view field, std::string_view value,
     for_each_located_reading(value, false, add_to(raw.listed));
   } else if (field == "kMandarin") {
     for_each_token(value, add_to(raw.listed));
+    const std::string_view first = value.substr(0, value.find(' '));
+    if (!raw.customary) raw.customary = syllable_of(raw, inventory, first);
   } else if (field == "kHanyuPinyin") {
     for_each_located_reading(value, false, add_to(raw.older));
   }
@@ -122,7 +125,10 @@ std::vector<CharReading> weigh(const RawReadings& raw) {
   readings.reserve(syllables.size());
   for (const std::string& syllable : syllables) {
     double weight = 1.0 / static_cast<double>(syllables.size());
-    if (total > 0.0) {
+    if (total == 0.0 && raw.customary && syllables.size() > 1) {
+      // Without counts, the customary reading leads and the others keep the dictionary floor.
+      weight = syllable == *raw.customary ? 1.0 : kDictionaryReadingFloor;
+    } else if (total > 0.0) {
       const auto counted = raw.counted.find(syllable);
       const double share = counted == raw.counted.end() ? 0.0 : counted->second / total;
       weight = std::max(share, kDictionaryReadingFloor);

@@ -95,9 +95,11 @@ TEST(UnihanReadingsTest, CountedReadingsKeepTheirShareAndListedOnesTheFloor) {
                                                                    {"heng", kDictionaryReadingFloor}}));
 }
 
-TEST(UnihanReadingsTest, UncountedReadingsWeighTheSame) {
+TEST(UnihanReadingsTest, UncountedReadingsPreferTheCustomaryOne) {
   const UnihanReadings unihan = parsed();
-  EXPECT_EQ(readings_of(unihan, U'欸'), (std::vector<CharReading>{{"ai", 1.0 / 3}, {"e", 1.0 / 3}, {"ei", 1.0 / 3}}));
+  EXPECT_EQ(readings_of(unihan, U'欸'), (std::vector<CharReading>{{"ai", 1.0},
+                                                                   {"e", kDictionaryReadingFloor},
+                                                                   {"ei", kDictionaryReadingFloor}}));
   EXPECT_EQ(readings_of(unihan, U'略'), (std::vector<CharReading>{{"lve", 1.0}}));
   EXPECT_EQ(readings_of(unihan, 0x379E), (std::vector<CharReading>{{"xiao", 1.0}}));
   EXPECT_EQ(readings_of(unihan, U'已'), (std::vector<CharReading>{{"yi", 1.0}}));
