@@ -69,8 +69,9 @@ LanguageBuild build_zh(const BuildInputs& inputs, const std::filesystem::path& f
                   "once are left to the backoff)",
                   lexicon.bigrams_kept, lexicon.bigram_rows, lexicon.bigrams_seen, lexicon.trigrams_kept,
                   lexicon.trigram_rows, lexicon.trigrams_seen),
-      fmt::format("absolute discounts: bigram {:.4f}, trigram {:.4f}", lexicon.bigram_discount,
-                  lexicon.trigram_discount),
+      fmt::format("rows: interpolated Kneser-Ney over the word counts; counts discounted by {:.4f} (bigrams) and "
+                  "{:.4f} (trigrams) and scaled per word to the word counts' shares",
+                  lexicon.bigram_discount, lexicon.trigram_discount),
   };
   return build;
 }

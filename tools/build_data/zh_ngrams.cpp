@@ -1,6 +1,7 @@
 #include "build_data/zh_ngrams.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -156,58 +157,116 @@ struct CountOfCounts {
   }
 };
 
+// One n-gram of either order: its context packed in 64 bits (a bigram's context word, or a
+// trigram's first << 32 | second).
+struct ContextCount {
+  std::uint64_t context;
+  std::uint32_t word;
+  std::uint32_t count;
+};
+
+struct OrderRows {
+  std::vector<std::pair<std::uint64_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>>> rows;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stats;
+  double discount = 0.0;
+  std::uint64_t kept = 0;
+};
+
+std::uint32_t stored_units(double counts) {
+  const double units = std::round(counts * kStoredCountUnits);
+  return units >= static_cast<double>(UINT32_MAX) ? UINT32_MAX : static_cast<std::uint32_t>(units);
+}
+
+// Rows of one order, sorted by context as the n-grams are. An entry stores its discounted count
+// times its word's scale; the row's total counts every n-gram of the context, the pruned ones too,
+// so that the discounted and the pruned mass are both left to the lower order.
+OrderRows order_rows(const std::vector<ContextCount>& ngrams, std::uint32_t min_count,
+                     const std::vector<double>& word_scale) {
+  const auto scale = [&](std::uint32_t word) { return word_scale.empty() ? 1.0 : word_scale[word]; };
+  OrderRows out;
+  CountOfCounts counts;
+  for (const ContextCount& n : ngrams) counts.add(n.count);
+  out.discount = counts.discount();
+  for (std::size_t i = 0; i < ngrams.size();) {
+    const std::uint64_t context = ngrams[i].context;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    double total = 0.0;
+    std::uint32_t distinct = 0;
+    for (; i < ngrams.size() && ngrams[i].context == context; ++i) {
+      const ContextCount& n = ngrams[i];
+      total += n.count * scale(n.word);
+      ++distinct;
+      if (n.count < min_count) continue;
+      const std::uint32_t value = stored_units(std::max(n.count - out.discount, 0.0) * scale(n.word));
+      if (value > 0) entries.emplace_back(n.word, value);
+    }
+    if (entries.empty()) continue;
+    out.kept += entries.size();
+    out.stats.emplace_back(std::max<std::uint32_t>(stored_units(total), 1), distinct);
+    out.rows.emplace_back(context, std::move(entries));
+  }
+  return out;
+}
+
 }  // namespace
 
+std::vector<double> base_marginal_scale(const std::vector<Bigram>& bigrams, const std::vector<std::uint32_t>& base_counts) {
+  std::vector<double> followed(base_counts.size(), 0.0);
+  double corpus_total = 0.0;
+  for (const Bigram& b : bigrams) {
+    if (b.word >= base_counts.size()) throw std::invalid_argument("zh n-grams: bigram word id outside the vocabulary");
+    followed[b.word] += b.count;
+    corpus_total += b.count;
+  }
+  double base_total = 0.0;
+  for (const std::uint32_t count : base_counts) base_total += count;
+  std::vector<double> scale(base_counts.size(), 0.0);
+  if (corpus_total == 0.0 || base_total == 0.0) return scale;
+  for (std::size_t w = 0; w < scale.size(); ++w) {
+    if (followed[w] > 0.0) scale[w] = (base_counts[w] / base_total) / (followed[w] / corpus_total);
+  }
+  return scale;
+}
+
 NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<Trigram>& trigrams,
-                         std::size_t word_count, const NgramPruning& pruning) {
+                         std::size_t word_count, const NgramPruning& pruning, const std::vector<double>& word_scale) {
+  if (!word_scale.empty() && word_scale.size() != word_count) {
+    throw std::invalid_argument("zh n-grams: the word scale does not cover the vocabulary");
+  }
   NgramTables out;
   out.continuation_counts.assign(word_count, 0);
   out.bigrams_seen = bigrams.size();
   out.trigrams_seen = trigrams.size();
-
-  CountOfCounts bigram_counts;
-  for (std::size_t i = 0; i < bigrams.size();) {
-    const std::uint32_t context = bigrams[i].context;
-    testdata::ImlxBigramRow row{context, {}};
-    std::uint64_t total = 0;
-    std::uint32_t distinct = 0;
-    for (; i < bigrams.size() && bigrams[i].context == context; ++i) {
-      const Bigram& b = bigrams[i];
-      if (b.word >= word_count) throw std::invalid_argument("zh n-grams: bigram word id outside the vocabulary");
-      bigram_counts.add(b.count);
-      ++out.continuation_counts[b.word];
-      total += b.count;
-      ++distinct;
-      if (b.count >= pruning.min_bigram_count) row.entries.emplace_back(b.word, b.count);
-    }
-    if (row.entries.empty()) continue;
-    out.bigrams_kept += row.entries.size();
-    out.bigram_stats.emplace_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX)), distinct);
-    out.bigrams.push_back(std::move(row));
-  }
   out.bigram_type_total = bigrams.size();
-  out.bigram_discount = bigram_counts.discount();
 
-  CountOfCounts trigram_counts;
-  for (std::size_t i = 0; i < trigrams.size();) {
-    const std::uint32_t first = trigrams[i].first;
-    const std::uint32_t second = trigrams[i].second;
-    testdata::ImlxTrigramRow row{first, second, {}};
-    std::uint64_t total = 0;
-    std::uint32_t distinct = 0;
-    for (; i < trigrams.size() && trigrams[i].first == first && trigrams[i].second == second; ++i) {
-      const Trigram& t = trigrams[i];
-      trigram_counts.add(t.count);
-      total += t.count;
-      ++distinct;
-      if (t.count >= pruning.min_trigram_count) row.entries.emplace_back(t.word, t.count);
-    }
-    if (row.entries.empty()) continue;
-    out.trigrams_kept += row.entries.size();
-    out.trigram_stats.emplace_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX)), distinct);
-    out.trigrams.push_back(std::move(row));
+  std::vector<ContextCount> flat;
+  flat.reserve(bigrams.size());
+  for (const Bigram& b : bigrams) {
+    if (b.word >= word_count) throw std::invalid_argument("zh n-grams: bigram word id outside the vocabulary");
+    ++out.continuation_counts[b.word];
+    flat.push_back({b.context, b.word, b.count});
   }
-  out.trigram_discount = trigram_counts.discount();
+  OrderRows rows = order_rows(flat, pruning.min_bigram_count, word_scale);
+  for (auto& [context, entries] : rows.rows) {
+    out.bigrams.push_back({static_cast<std::uint32_t>(context), std::move(entries)});
+  }
+  out.bigram_stats = std::move(rows.stats);
+  out.bigram_discount = rows.discount;
+  out.bigrams_kept = rows.kept;
+
+  flat.clear();
+  for (const Trigram& t : trigrams) {
+    if (t.word >= word_count) throw std::invalid_argument("zh n-grams: trigram word id outside the vocabulary");
+    flat.push_back({(std::uint64_t{t.first} << 32) | t.second, t.word, t.count});
+  }
+  rows = order_rows(flat, pruning.min_trigram_count, word_scale);
+  for (auto& [context, entries] : rows.rows) {
+    out.trigrams.push_back({static_cast<std::uint32_t>(context >> 32), static_cast<std::uint32_t>(context),
+                            std::move(entries)});
+  }
+  out.trigram_stats = std::move(rows.stats);
+  out.trigram_discount = rows.discount;
+  out.trigrams_kept = rows.kept;
   return out;
 }
 
@@ -218,8 +277,9 @@ void put_ngram_tables(testdata::ImlxTables& tables, NgramTables ngrams) {
   tables.continuation_counts = std::move(ngrams.continuation_counts);
   tables.bigram_stats = std::move(ngrams.bigram_stats);
   tables.trigram_stats = std::move(ngrams.trigram_stats);
-  tables.bigram_discount = ngrams.bigram_discount;
-  tables.trigram_discount = ngrams.trigram_discount;
+  // The entries are stored discounted already.
+  tables.bigram_discount = 0.0;
+  tables.trigram_discount = 0.0;
   tables.bigram_type_total = ngrams.bigram_type_total;
 }
 
@@ -229,7 +289,7 @@ namespace tavn::builddata {
 
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
                                  const std::filesystem::path& corpus, const std::filesystem::path& folder,
-                                 const NgramPruning& pruning) {
+                                 const NgramPruning& pruning, bool base_marginals) {
   if (words.size() != counts.size()) throw std::invalid_argument("zh lexicon: words and counts differ in length");
   if (!std::is_sorted(words.begin(), words.end()) || std::adjacent_find(words.begin(), words.end()) != words.end()) {
     throw std::invalid_argument("zh lexicon: the words are not sorted and distinct");
@@ -253,7 +313,9 @@ ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const st
     const auto model = segmentation_model_of(*vocabulary);
     count_corpus_ngrams(*vocabulary, *model, corpus, counter, report.corpus);
   }
-  NgramTables ngrams = ngram_tables(counter.bigrams(), counter.trigrams(), words.size(), pruning);
+  const std::vector<Bigram> bigrams = counter.bigrams();
+  const std::vector<double> scale = base_marginals ? base_marginal_scale(bigrams, counts) : std::vector<double>{};
+  NgramTables ngrams = ngram_tables(bigrams, counter.trigrams(), words.size(), pruning, scale);
   report.bigrams_seen = ngrams.bigrams_seen;
   report.trigrams_seen = ngrams.trigrams_seen;
   report.bigrams_kept = ngrams.bigrams_kept;

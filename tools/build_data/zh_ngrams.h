@@ -77,6 +77,13 @@ struct NgramPruning {
   std::uint32_t min_trigram_count = 2;
 };
 
+// The rows are interpolated Kneser-Ney rows over the base counts' unigram shares, which is how
+// the engine reads count rows with the Kneser-Ney flag: P(w | context) = stored(w) / total +
+// (1 - sum of stored / total) x base(w), total being the row's context statistic. Stored values are
+// counts in units of 1 / kStoredCountUnits, already discounted (the header's discounts are 0), so
+// a row's own mass and its backoff mass are exact fractions of the context's count.
+inline constexpr double kStoredCountUnits = 64.0;
+
 // The rows and Kneser-Ney tables of the lexicon (ImlxTables fields of the same names).
 struct NgramTables {
   std::vector<testdata::ImlxBigramRow> bigrams;    // by context, entries by word
@@ -84,7 +91,7 @@ struct NgramTables {
   std::vector<std::uint32_t> continuation_counts;  // per word id: distinct contexts it follows
   std::vector<std::pair<std::uint32_t, std::uint32_t>> bigram_stats;   // per row: (total, distinct)
   std::vector<std::pair<std::uint32_t, std::uint32_t>> trigram_stats;  // per row: (total, distinct)
-  double bigram_discount = 0.0;
+  double bigram_discount = 0.0;   // the discount taken off every stored count, in counts
   double trigram_discount = 0.0;
   std::uint64_t bigram_type_total = 0;  // distinct bigrams seen
   std::uint64_t bigrams_seen = 0;       // distinct n-grams before pruning
@@ -93,12 +100,21 @@ struct NgramTables {
   std::uint64_t trigrams_kept = 0;
 };
 
+// The scale that gives the corpus rows the base counts' word shares: per word, its share of the
+// base counts over its share of the corpus words that follow a context (0 when the corpus never
+// has it there). Scaling the counts of a word this way keeps what the corpus says about which
+// words follow which, but not how often a technical text uses a word at all.
+std::vector<double> base_marginal_scale(const std::vector<Bigram>& bigrams, const std::vector<std::uint32_t>& base_counts);
+
 // Rows of the n-grams that pass the pruning, with context statistics, continuation counts and
 // discounts taken from all counted n-grams. `word_count` is the vocabulary's size. Each order's
-// discount is Ney's estimate n1 / (n1 + 2 n2) over its counts of counts, 0.5 when it has no n-gram
-// seen once or twice.
+// discount D is Ney's estimate n1 / (n1 + 2 n2) over its counts of counts (0.5 when it has no
+// n-gram seen once or twice). An entry stores (count - D) x its word's scale, a row's total is
+// the sum of count x scale over all its n-grams, both in stored units; an entry that rounds to 0
+// is left out. No word scale means 1 for every word.
 NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<Trigram>& trigrams,
-                         std::size_t word_count, const NgramPruning& pruning);
+                         std::size_t word_count, const NgramPruning& pruning,
+                         const std::vector<double>& word_scale = {});
 
 // Puts the rows into the lexicon tables and turns the Kneser-Ney tables on (flags bit 0).
 void put_ngram_tables(testdata::ImlxTables& tables, NgramTables ngrams);
@@ -118,10 +134,11 @@ struct ZhLexiconReport {
 };
 
 // Writes "<folder>/zh.imlx" (version 3): the words with their counts, then cuts the corpus with
-// the segmentation of that lexicon and writes it again with the n-gram rows. `words` are sorted
-// bytewise and distinct, `counts` aligned with them.
+// the segmentation of that lexicon and writes it again with the n-gram rows, scaled to the
+// words' counts (base_marginal_scale) unless base_marginals is off. `words` are sorted bytewise
+// and distinct, `counts` aligned with them.
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
                                  const std::filesystem::path& corpus, const std::filesystem::path& folder,
-                                 const NgramPruning& pruning = {});
+                                 const NgramPruning& pruning = {}, bool base_marginals = true);
 
 }  // namespace tavn::builddata

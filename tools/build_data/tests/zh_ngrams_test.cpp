@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -36,30 +37,36 @@ TEST(NgramCounterTest, CountsFromTheSentenceStartAndBreaksAtUnknownWords) {
   EXPECT_THAT(counter.trigrams(), ElementsAre(Trigram{1, 2, 3, 2}, Trigram{S, 1, 2, 2}));
 }
 
+// A count in the rows' stored units.
+std::uint32_t units(double counts) { return static_cast<std::uint32_t>(std::lround(counts * kStoredCountUnits)); }
+
 TEST(NgramTablesTest, PrunesSingletonsButCountsThemInStatisticsAndDiscounts) {
   const std::vector<Bigram> bigrams = {{0, 1, 1}, {0, 2, 3}, {0, 3, 2}, {1, 2, 1}, {S, 0, 2}};
   const std::vector<Trigram> trigrams = {{S, 0, 2, 1}, {S, 0, 3, 1}, {0, 2, 1, 2}, {0, 2, 3, 4}};
   const NgramTables t = ngram_tables(bigrams, trigrams, 4, NgramPruning{});
 
+  // Two bigrams seen once, two seen twice: D = 2 / (2 + 2 x 2), taken off every stored count.
+  const double d2 = 2.0 / (2.0 + 2.0 * 2.0);
+  EXPECT_DOUBLE_EQ(t.bigram_discount, d2);
   ASSERT_EQ(t.bigrams.size(), 2u);  // word 1's row held only a singleton
   EXPECT_EQ(t.bigrams[0].context, 0u);
-  EXPECT_THAT(t.bigrams[0].entries, ElementsAre(Pair(2u, 3u), Pair(3u, 2u)));
+  EXPECT_THAT(t.bigrams[0].entries, ElementsAre(Pair(2u, units(3 - d2)), Pair(3u, units(2 - d2))));
   EXPECT_EQ(t.bigrams[1].context, S);
-  EXPECT_THAT(t.bigrams[1].entries, ElementsAre(Pair(0u, 2u)));
+  EXPECT_THAT(t.bigrams[1].entries, ElementsAre(Pair(0u, units(2 - d2))));
   // The pruned singleton stays in its row's total and distinct count, so its mass backs off.
-  EXPECT_THAT(t.bigram_stats, ElementsAre(Pair(6u, 3u), Pair(2u, 1u)));
+  EXPECT_THAT(t.bigram_stats, ElementsAre(Pair(units(6), 3u), Pair(units(2), 1u)));
   EXPECT_THAT(t.continuation_counts, ElementsAre(1u, 1u, 2u, 1u));
   EXPECT_EQ(t.bigram_type_total, 5u);
-  EXPECT_DOUBLE_EQ(t.bigram_discount, 2.0 / (2.0 + 2.0 * 2.0));
   EXPECT_EQ(t.bigrams_seen, 5u);
   EXPECT_EQ(t.bigrams_kept, 3u);
 
+  const double d3 = 2.0 / (2.0 + 2.0 * 1.0);
+  EXPECT_DOUBLE_EQ(t.trigram_discount, d3);
   ASSERT_EQ(t.trigrams.size(), 1u);
   EXPECT_EQ(t.trigrams[0].first, 0u);
   EXPECT_EQ(t.trigrams[0].second, 2u);
-  EXPECT_THAT(t.trigrams[0].entries, ElementsAre(Pair(1u, 2u), Pair(3u, 4u)));
-  EXPECT_THAT(t.trigram_stats, ElementsAre(Pair(6u, 2u)));
-  EXPECT_DOUBLE_EQ(t.trigram_discount, 2.0 / (2.0 + 2.0 * 1.0));
+  EXPECT_THAT(t.trigrams[0].entries, ElementsAre(Pair(1u, units(2 - d3)), Pair(3u, units(4 - d3))));
+  EXPECT_THAT(t.trigram_stats, ElementsAre(Pair(units(6), 2u)));
   EXPECT_EQ(t.trigrams_kept, 2u);
 
   const NgramTables all = ngram_tables(bigrams, trigrams, 4, NgramPruning{1, 1});
@@ -72,7 +79,30 @@ TEST(NgramTablesTest, DiscountFallsBackWithoutSmallCounts) {
   EXPECT_DOUBLE_EQ(t.bigram_discount, 0.5);   // no count of one or two
   EXPECT_DOUBLE_EQ(t.trigram_discount, 1.0);  // only counts of one
   EXPECT_TRUE(t.trigrams.empty());
-  EXPECT_THAT(t.bigram_stats, ElementsAre(Pair(8u, 2u)));
+  EXPECT_THAT(t.bigrams[0].entries, ElementsAre(Pair(1u, units(2.5)), Pair(2u, units(4.5))));
+  EXPECT_THAT(t.bigram_stats, ElementsAre(Pair(units(8), 2u)));
+}
+
+TEST(NgramTablesTest, BaseMarginalScaleGivesTheRowsTheBaseWordShares) {
+  // The corpus has word 0 after a context 6 times in 10, the base counts give it 9 in 40.
+  const std::vector<Bigram> bigrams = {{0, 1, 2}, {S, 0, 6}, {S, 1, 2}};
+  const std::vector<double> scale = base_marginal_scale(bigrams, {9, 27, 4});
+  ASSERT_EQ(scale.size(), 3u);
+  EXPECT_DOUBLE_EQ(scale[0], (9.0 / 40) / 0.6);
+  EXPECT_DOUBLE_EQ(scale[1], (27.0 / 40) / 0.4);
+  EXPECT_EQ(scale[2], 0.0);  // never follows a context in the corpus
+
+  const NgramTables t = ngram_tables(bigrams, {}, 3, NgramPruning{}, scale);
+  EXPECT_DOUBLE_EQ(t.bigram_discount, 0.0);  // two counts of two, none of one
+  ASSERT_EQ(t.bigrams.size(), 2u);
+  EXPECT_THAT(t.bigrams[1].entries, ElementsAre(Pair(0u, units(6 * scale[0])), Pair(1u, units(2 * scale[1]))));
+  EXPECT_THAT(t.bigram_stats, ElementsAre(Pair(units(2 * scale[1]), 1u), Pair(units(6 * scale[0] + 2 * scale[1]), 2u)));
+  // Summed over the contexts, each word's stored mass is in the base counts' proportion.
+  const double word0 = t.bigrams[1].entries[0].second;
+  const double word1 = t.bigrams[0].entries[0].second + t.bigrams[1].entries[1].second;
+  EXPECT_NEAR(word1 / word0, 3.0, 0.01);
+
+  EXPECT_THROW(ngram_tables(bigrams, {}, 3, NgramPruning{}, {1.0}), std::invalid_argument);
 }
 
 // A vocabulary where "我们是中国人" segments as 我们/是/中国/人 and "你好" stays one word.
@@ -132,11 +162,11 @@ TEST_F(ZhLexiconTest, CutsLinesIntoChineseRunsOfVocabularyWords) {
 
   const auto start = bigram_successors(*lexicon, S);
   ASSERT_TRUE(start && *start);
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> start_row;
-  for (std::uint64_t i = 0; i < (*start)->count; ++i) start_row.emplace_back((*start)->entry(i).word, (*start)->entry(i).value);
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{women, 3}, {nihao, 3}};
+  std::vector<std::uint32_t> starters;
+  for (std::uint64_t i = 0; i < (*start)->count; ++i) starters.push_back((*start)->entry(i).word);
+  std::vector<std::uint32_t> expected = {women, nihao};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(start_row, expected);
+  EXPECT_EQ(starters, expected);
   EXPECT_TRUE(pair_table_contains(*lexicon, women, shi).found);
   EXPECT_TRUE(pair_table_contains(*lexicon, shi, zhongguo).found);
   EXPECT_FALSE(pair_table_contains(*lexicon, zhongguo, ren).found);  // a sentence's last pair has no successor
@@ -168,7 +198,7 @@ TEST_F(ZhLexiconTest, LoadedEngineRaisesCorpusBigramsOverTheirBase) {
   };
   // 我们 was followed by 是 three times in four: far above 是's share of the vocabulary's counts.
   const double after_women = adjust_word_probability(**model, shi, base(shi), nullptr).probability;
-  EXPECT_GT(after_women, 10 * base(shi));
+  EXPECT_GT(after_women, 5 * base(shi));
   EXPECT_LT(after_women, 1.0);
   // The dropped 我们走 and the unseen 我们好 keep a backoff share of their base, 走 no less than 好.
   const double pruned = adjust_word_probability(**model, zou, base(zou), nullptr).probability;
