@@ -24,13 +24,11 @@ FORTUNE_FILES = ("chinese.u8", "song100.u8", "tang300.u8")
 IDEOGRAPH = re.compile("[\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff]")
 WHITESPACE = re.compile(r"\s+")
 
-# groff: comments, then escapes (\f fonts, \s sizes, \* strings, \( and \[ named characters, \n
-# registers, \X'..'-style arguments and single-character escapes).
+# groff: comments, then escapes. Font, size, string and register escapes vanish, since they sit
+# inside words; named characters, spaces and escapes with arguments stand for a separator.
 GROFF_COMMENT = re.compile(r'\\".*$|\\#.*$')
-GROFF_ESCAPE = re.compile(
-    r"\\(?:[fFn*$](?:\(..|\[[^\]]*\]|.)|s[+-]?(?:\(..|\[[^\]]*\]|\d{1,2})|\(..|\[[^\]]*\]"
-    r"|[hvwlLoDbxXNRSkzZ]'[^']*'|.)"
-)
+GROFF_INLINE_ESCAPE = re.compile(r"\\(?:[fFn*$](?:\(..|\[[^\]]*\]|.)|s[+-]?(?:\(..|\[[^\]]*\]|\d{1,2})|[&c%])")
+GROFF_ESCAPE = re.compile(r"\\(?:\(..|\[[^\]]*\]|[hvwlLoDbxXNRSkzZ]'[^']*'|.)")
 # Macros whose arguments are text (headings and font changes); other request lines are dropped.
 GROFF_TEXT_MACROS = {"SH", "SS", "B", "I", "BI", "BR", "IB", "IR", "RB", "RI", "SM", "SB", "TP", "IP", "Nm", "Nd"}
 
@@ -62,7 +60,7 @@ def groff_runs(text):
             if len(parts) < 2 or parts[0] not in GROFF_TEXT_MACROS:
                 continue
             line = parts[1].replace('"', " ")
-        line = GROFF_COMMENT.sub("", line)
+        line = GROFF_INLINE_ESCAPE.sub("", GROFF_COMMENT.sub("", line))
         yield GROFF_ESCAPE.sub(" ", line)
 
 
