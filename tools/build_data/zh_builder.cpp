@@ -48,6 +48,7 @@ LanguageBuild build_zh(const BuildInputs& inputs, const std::filesystem::path& f
                              " (written by tools/build_data/zh_corpus.py)");
   }
   const ZhVocabulary vocabulary = build_zh_vocabulary(inputs);
+  if (vocabulary.words.empty()) throw std::runtime_error("build_zh: the Chinese vocabulary came out empty");
   const ZhLexiconReport lexicon = write_zh_lexicon(vocabulary.words, vocabulary.counts, corpus, folder);
   write_zh_reading_assets(vocabulary, folder);
   write_zh_s2t(inputs, folder);

@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "build_data/build_data.h"
+#include "ime_core/engine/engine_load.h"
+#include "ime_core/format/lexicon_access.h"
+#include "ime_core/realtime_product/realtime_driver.h"
+#include "test_support/temp_dir_test.h"
+
+namespace tavn::builddata {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Every character in the standard table (kTGHZ2013), most with frequencies.
+constexpr std::string_view kUnihan =
+    "U+6211\tkHanyuPinlu\twǒ(5000)\n"   // 我
+    "U+6211\tkTGHZ2013\t1.010:wǒ\n"
+    "U+4EEC\tkHanyuPinlu\tmen(3000)\n"  // 们
+    "U+4EEC\tkTGHZ2013\t2.010:men\n"
+    "U+4E00\tkHanyuPinlu\tyī(4000)\n"   // 一
+    "U+4E00\tkTGHZ2013\t3.010:yī\n"
+    "U+8D77\tkHanyuPinlu\tqǐ(800)\n"    // 起
+    "U+8D77\tkTGHZ2013\t4.010:qǐ\n"
+    "U+8D70\tkHanyuPinlu\tzǒu(900)\n"   // 走
+    "U+8D70\tkTGHZ2013\t5.010:zǒu\n"
+    "U+5947\tkHanyuPinlu\tqí(300)\n"    // 奇
+    "U+5947\tkTGHZ2013\t6.010:qí\n"
+    "U+594F\tkHanyuPinlu\tzòu(100)\n"   // 奏
+    "U+594F\tkTGHZ2013\t7.010:zòu\n"
+    "U+4E2D\tkTGHZ2013\t8.010:zhōng\n"  // 中
+    "U+56FD\tkTGHZ2013\t9.010:guó\n";   // 国
+
+constexpr std::string_view kJieba =
+    "我 6000 r\n"
+    "们 100 k\n"
+    "我们 5000 r\n"
+    "一 4000 m\n"
+    "起 800 v\n"
+    "一起 3000 d\n"
+    "走 900 v\n"
+    "奇 300 a\n"
+    "奏 100 v\n"
+    "一奇 50 m\n"
+    "中国 3000 ns\n"
+    "中 2000 f\n"
+    "国 1500 n\n";
+
+class ZhBuilderTest : public testdata::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    inputs_.work = dir_ / "work";
+    inputs_.root = dir_ / "root";
+    for (const char* package : {"python3-jieba", "unicode-data", "libopencc1.1", "opencc", "manpages-zh",
+                                "libreoffice-help-zh-cn", "debian-reference-zh-cn", "fortunes-zh", "scowl",
+                                "unicode-cldr-core"}) {
+      inputs_.versions[package] = std::string("1.0-") + package;
+    }
+    write(inputs_.work / "Unihan_Readings.txt", kUnihan);
+    write(inputs_.root / "usr/lib/python3/dist-packages/jieba/dict.txt", kJieba);
+    write(inputs_.work / "opencc" / "STCharacters.txt", "国\t國\n们\t們\n");
+    write(inputs_.work / "opencc" / "STPhrases.txt", "中国\t中國\n");
+    write(inputs_.work / "zh_corpus.txt", "我们一起走。我们一起走！\n我们一起走 Linux 我们一起\n中国\n");
+  }
+
+  static void write(const std::filesystem::path& path, std::string_view text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  static std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  BuildInputs inputs_;
+};
+
+TEST_F(ZhBuilderTest, WritesTheLexiconWithRowsAndTheAssetsAnEngineLoads) {
+  const auto folder = dir_ / "zh";
+  const LanguageBuild build = build_zh(inputs_, folder);
+  EXPECT_EQ(build.language, "zh");
+  EXPECT_THAT(folder_entries(folder), ElementsAre("zh.imlx", "zh_reading.tsv", "zh_s2t.tsv", "zh_translit.tsv"));
+
+  auto handle = load_engine_assets(folder / "zh.imlx", {});
+  ASSERT_TRUE(handle.has_value()) << handle.error();
+  const LexiconFile& lexicon = handle->engine->lexicon;
+  EXPECT_EQ(lexicon.version, 3u);
+  EXPECT_EQ(lexicon.word_count, 13u);
+  EXPECT_TRUE(lexicon.has_kneser_ney);
+  const auto women = find_word_id(lexicon, "我们");
+  const auto yiqi = find_word_id(lexicon, "一起");
+  ASSERT_TRUE(women && women->found && yiqi && yiqi->found);
+  EXPECT_TRUE(bigram_context_row(lexicon, kSentenceStartWordId).found);
+  EXPECT_TRUE(bigram_context_row(lexicon, women->id).found);
+  EXPECT_TRUE(pair_table_contains(lexicon, kSentenceStartWordId, women->id).found);
+
+  // The engine converts with it: the corpus sentence is the first candidate.
+  RealtimeQuery query;
+  query.keys = "womenyiqizou";
+  query.desired_count = 5;
+  auto product = realtime_query(*handle, query, nullptr, nullptr, false);
+  ASSERT_TRUE(product.has_value()) << product.error();
+  ASSERT_FALSE(product->candidates.empty());
+  EXPECT_EQ(product->candidates.front().text, "我们一起走");
+}
+
+TEST_F(ZhBuilderTest, ListsEverySourceWithVersionAndLicenceAndNotesTheCounts) {
+  const LanguageBuild build = build_zh(inputs_, dir_ / "zh");
+  std::vector<std::string> packages;
+  for (const NoticeSource& source : build.sources) {
+    packages.push_back(source.package);
+    EXPECT_EQ(source.version, inputs_.version_of(source.package)) << source.package;
+    EXPECT_FALSE(source.licence.empty()) << source.package;
+    EXPECT_FALSE(source.use.empty()) << source.package;
+  }
+  for (const char* package : {"python3-jieba", "unicode-data", "libopencc1.1", "manpages-zh", "libreoffice-help-zh-cn",
+                              "debian-reference-zh-cn", "fortunes-zh", "scowl", "unicode-cldr-core"}) {
+    EXPECT_THAT(packages, Contains(package));
+  }
+  ASSERT_GE(build.notes.size(), 3u);
+  EXPECT_THAT(build.notes[0], HasSubstr("13 words"));
+  EXPECT_THAT(build.notes[1], HasSubstr("3 lines, 5 runs"));
+}
+
+TEST_F(ZhBuilderTest, MissingCorpusIsNamed) {
+  std::filesystem::remove(inputs_.work / "zh_corpus.txt");
+  try {
+    build_zh(inputs_, dir_ / "zh");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), HasSubstr("zh_corpus.txt"));
+  }
+}
+
+}  // namespace
+}  // namespace tavn::builddata
