@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,13 +32,25 @@ constexpr CorpusPackage kCorpusPackages[] = {
 // a user meets them.
 constexpr CorpusPackage kCompiledInPackages[] = {
     {"scowl", "SCOWL permissive licence (Kevin Atkinson and contributors; copy, modify and distribute with the notice)",
-     "English words mixed into Chinese input, compiled into the engine"},
-    {"unicode-data", "Unicode License Agreement - Data Files and Software", "emoji characters, compiled into the engine"},
-    {"unicode-cldr-core", "Unicode-DFS-2016", "emoji names, compiled into the engine"},
+     "English words and their frequency ranks, compiled into the engine"},
+    {"unicode-data", "Unicode License Agreement - Data Files and Software",
+     "the Unicode character data behind the emoji compiled into the engine"},
+    {"unicode-cldr-core", "Unicode-DFS-2016", "Chinese emoji keywords (CLDR annotations), compiled into the engine"},
 };
 
 NoticeSource notice_of(const BuildInputs& inputs, const CorpusPackage& package) {
   return {package.package, inputs.version_of(package.package), package.licence, package.use};
+}
+
+// A package listed already (unicode-data gives the readings too) gets the further use added.
+void add_source(std::vector<NoticeSource>& sources, NoticeSource source) {
+  for (NoticeSource& listed : sources) {
+    if (listed.package == source.package) {
+      listed.use += "; " + source.use;
+      return;
+    }
+  }
+  sources.push_back(std::move(source));
 }
 
 }  // namespace
@@ -56,9 +70,9 @@ LanguageBuild build_zh(const BuildInputs& inputs, const std::filesystem::path& f
   LanguageBuild build;
   build.language = "zh";
   build.sources = zh_vocabulary_sources(inputs);
-  for (NoticeSource& source : zh_s2t_sources(inputs)) build.sources.push_back(std::move(source));
-  for (const CorpusPackage& package : kCorpusPackages) build.sources.push_back(notice_of(inputs, package));
-  for (const CorpusPackage& package : kCompiledInPackages) build.sources.push_back(notice_of(inputs, package));
+  for (NoticeSource& source : zh_s2t_sources(inputs)) add_source(build.sources, std::move(source));
+  for (const CorpusPackage& package : kCorpusPackages) add_source(build.sources, notice_of(inputs, package));
+  for (const CorpusPackage& package : kCompiledInPackages) add_source(build.sources, notice_of(inputs, package));
 
   const CorpusStats& text = lexicon.corpus;
   build.notes = {

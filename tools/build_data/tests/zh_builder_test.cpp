@@ -16,7 +16,6 @@
 namespace tavn::builddata {
 namespace {
 
-using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -127,7 +126,7 @@ TEST_F(ZhBuilderTest, ListsEverySourceWithVersionAndLicenceAndNotesTheCounts) {
   }
   for (const char* package : {"python3-jieba", "unicode-data", "libopencc1.1", "manpages-zh", "libreoffice-help-zh-cn",
                               "debian-reference-zh-cn", "fortunes-zh", "scowl", "unicode-cldr-core"}) {
-    EXPECT_THAT(packages, Contains(package));
+    EXPECT_EQ(std::count(packages.begin(), packages.end(), package), 1) << package;
   }
   ASSERT_GE(build.notes.size(), 3u);
   EXPECT_THAT(build.notes[0], HasSubstr("13 words"));
