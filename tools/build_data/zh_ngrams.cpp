@@ -283,10 +283,6 @@ void put_ngram_tables(testdata::ImlxTables& tables, NgramTables ngrams) {
   tables.bigram_type_total = ngrams.bigram_type_total;
 }
 
-}  // namespace tavn::builddata
-
-namespace tavn::builddata {
-
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
                                  const std::filesystem::path& corpus, const std::filesystem::path& folder,
                                  const NgramPruning& pruning, bool base_marginals) {
