@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "build_data/build_data.h"
+#include "build_data/zh_input_preview_file.h"
 #include "build_data/zh_ngrams.h"
 #include "build_data/zh_vocabulary.h"
 
@@ -66,6 +67,7 @@ LanguageBuild build_zh(const BuildInputs& inputs, const std::filesystem::path& f
   const ZhLexiconReport lexicon = write_zh_lexicon(vocabulary.words, vocabulary.counts, corpus, folder);
   write_zh_reading_assets(vocabulary, folder);
   write_zh_s2t(inputs, folder);
+  write_zh_input_preview(folder);
 
   LanguageBuild build;
   build.language = "zh";
@@ -76,7 +78,10 @@ LanguageBuild build_zh(const BuildInputs& inputs, const std::filesystem::path& f
 
   const CorpusStats& text = lexicon.corpus;
   build.notes = {
-      fmt::format("{} words with counts, lexicon version 3 with Kneser-Ney tables", vocabulary.words.size()),
+      fmt::format("{} words with counts; lexicon version 5: the bigram and trigram rows as a source model "
+                  "(discounted shares of each context, scaled to the words' counts, the rest left to the "
+                  "lower order), the counts as its segmentation; zh_input_preview.bin derived from it",
+                  vocabulary.words.size()),
       fmt::format("corpus: {} lines, {} runs of Chinese characters, {} characters cut into {} words ({} pieces "
                   "outside the vocabulary)",
                   text.lines, text.sentences, text.characters, text.words, text.unknown_words),
@@ -84,8 +89,9 @@ LanguageBuild build_zh(const BuildInputs& inputs, const std::filesystem::path& f
                   "once are left to the backoff)",
                   lexicon.bigrams_kept, lexicon.bigram_rows, lexicon.bigrams_seen, lexicon.trigrams_kept,
                   lexicon.trigram_rows, lexicon.trigrams_seen),
-      fmt::format("rows: interpolated Kneser-Ney over the word counts; counts discounted by {:.4f} (bigrams) and "
-                  "{:.4f} (trigrams) and scaled per word to the word counts' shares",
+      fmt::format("rows: counts discounted by {:.4f} (bigrams) and {:.4f} (trigrams) and scaled per word to the "
+                  "word counts' shares; a word's probability is its row share plus the row's rest times the lower "
+                  "order",
                   lexicon.bigram_discount, lexicon.trigram_discount),
   };
   return build;

@@ -10,6 +10,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
 #include "build_data/word_lexicon.h"
+#include "build_data/zh_source_model.h"
 #include "ime_core/zh_segmentation/chinese_character.h"
 
 namespace tavn::builddata {
@@ -168,6 +169,7 @@ struct ContextCount {
 struct OrderRows {
   std::vector<std::pair<std::uint64_t, std::vector<std::pair<std::uint32_t, std::uint32_t>>>> rows;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> stats;
+  std::vector<std::uint64_t> context_counts;  // per row: the context's n-grams, counted as seen
   double discount = 0.0;
   std::uint64_t kept = 0;
 };
@@ -191,10 +193,12 @@ OrderRows order_rows(const std::vector<ContextCount>& ngrams, std::uint32_t min_
     const std::uint64_t context = ngrams[i].context;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
     double total = 0.0;
+    std::uint64_t seen = 0;
     std::uint32_t distinct = 0;
     for (; i < ngrams.size() && ngrams[i].context == context; ++i) {
       const ContextCount& n = ngrams[i];
       total += n.count * scale(n.word);
+      seen += n.count;
       ++distinct;
       if (n.count < min_count) continue;
       const std::uint32_t value = stored_units(std::max(n.count - out.discount, 0.0) * scale(n.word));
@@ -203,6 +207,7 @@ OrderRows order_rows(const std::vector<ContextCount>& ngrams, std::uint32_t min_
     if (entries.empty()) continue;
     out.kept += entries.size();
     out.stats.emplace_back(std::max<std::uint32_t>(stored_units(total), 1), distinct);
+    out.context_counts.push_back(seen);
     out.rows.emplace_back(context, std::move(entries));
   }
   return out;
@@ -251,6 +256,7 @@ NgramTables ngram_tables(const std::vector<Bigram>& bigrams, const std::vector<T
     out.bigrams.push_back({static_cast<std::uint32_t>(context), std::move(entries)});
   }
   out.bigram_stats = std::move(rows.stats);
+  out.bigram_context_counts = std::move(rows.context_counts);
   out.bigram_discount = rows.discount;
   out.bigrams_kept = rows.kept;
 
@@ -320,8 +326,16 @@ ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const st
   report.trigram_rows = ngrams.trigrams.size();
   report.bigram_discount = ngrams.bigram_discount;
   report.trigram_discount = ngrams.trigram_discount;
+  const std::vector<std::uint64_t> evidence = ngrams.bigram_context_counts;
   put_ngram_tables(tables, std::move(ngrams));
-  testdata::write_imlx(tables, report.path);
+  // The source model: the same row shares as probabilities, each bigram row's evidence in counts
+  // as seen, and the counts that cut the corpus as the segmentation the engine cuts text with.
+  const testdata::ImlxTables model = source_model_tables(tables, &evidence);
+  testdata::write_imlx(model, report.path);
+  const auto segmentation = folder / "zh_segmentation.tsv";
+  std::ofstream out(segmentation, std::ios::binary | std::ios::trunc);
+  out << segmentation_asset_text(model);
+  if (!out) throw std::runtime_error("zh lexicon: cannot write " + segmentation.string());
   return report;
 }
 

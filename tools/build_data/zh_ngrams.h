@@ -1,6 +1,7 @@
 #pragma once
 // Bigram and trigram rows of the Chinese lexicon, counted over a corpus cut into vocabulary words
-// by the engine's own segmentation, with the Kneser-Ney tables that make the rows discounted.
+// by the engine's own segmentation, as discounted count tables; the lexicon written from them is
+// their version 5 source model.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -91,6 +92,7 @@ struct NgramTables {
   std::vector<std::uint32_t> continuation_counts;  // per word id: distinct contexts it follows
   std::vector<std::pair<std::uint32_t, std::uint32_t>> bigram_stats;   // per row: (total, distinct)
   std::vector<std::pair<std::uint32_t, std::uint32_t>> trigram_stats;  // per row: (total, distinct)
+  std::vector<std::uint64_t> bigram_context_counts;  // per bigram row: its context's n-grams as seen
   double bigram_discount = 0.0;   // the discount taken off every stored count, in counts
   double trigram_discount = 0.0;
   std::uint64_t bigram_type_total = 0;  // distinct bigrams seen
@@ -133,10 +135,11 @@ struct ZhLexiconReport {
   double trigram_discount = 0.0;
 };
 
-// Writes "<folder>/zh.imlx" (version 3): the words with their counts, then cuts the corpus with
-// the segmentation of that lexicon and writes it again with the n-gram rows, scaled to the
-// words' counts (base_marginal_scale) unless base_marginals is off. `words` are sorted bytewise
-// and distinct, `counts` aligned with them.
+// Writes "<folder>/zh.imlx": the words with their counts, then cuts the corpus with the
+// segmentation of that lexicon, scales the n-gram rows to the words' counts (base_marginal_scale)
+// unless base_marginals is off, and writes the lexicon again as the version 5 source model of
+// those rows, with "<folder>/zh_segmentation.tsv" (the counts that cut the corpus) beside it.
+// `words` are sorted bytewise and distinct, `counts` aligned with them.
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
                                  const std::filesystem::path& corpus, const std::filesystem::path& folder,
                                  const NgramPruning& pruning = {}, bool base_marginals = true);

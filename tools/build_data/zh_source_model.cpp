@@ -94,8 +94,12 @@ double absolute_discount(std::uint64_t singletons, std::uint64_t doubletons) {
   return std::clamp(d, 0.05, 0.95);
 }
 
-testdata::ImlxTables source_model_tables(const testdata::ImlxTables& counts, SourceModelStats* stats) {
+testdata::ImlxTables source_model_tables(const testdata::ImlxTables& counts,
+                                         const std::vector<std::uint64_t>* bigram_evidence, SourceModelStats* stats) {
   if (counts.words.size() != counts.counts.size()) throw std::invalid_argument("every word needs its count");
+  if (bigram_evidence && bigram_evidence->size() != counts.bigrams.size()) {
+    throw std::invalid_argument("every bigram row needs its evidence");
+  }
   testdata::ImlxTables model;
   model.version = 5;
   model.language = "zh";
@@ -126,6 +130,11 @@ testdata::ImlxTables source_model_tables(const testdata::ImlxTables& counts, Sou
     const auto& source = counts.bigrams[r];
     DiscountedRow row = discount_row(source.entries, bigram_discount, row_total(counts.bigram_stats, r));
     if (row.entries.empty()) continue;
+    if (bigram_evidence) {
+      const double seen = static_cast<double>(std::max<std::uint64_t>((*bigram_evidence)[r], 1));
+      row.observed = seen * (row.observed / row.context);
+      row.context = seen;
+    }
     model.bigrams.push_back({source.context, std::move(row.entries)});
     model.evidence.push_back({row.context, row.observed});
   }

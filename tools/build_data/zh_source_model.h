@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "imlx_writer/imlx_writer.h"
 
@@ -25,9 +26,13 @@ double absolute_discount(std::uint64_t singletons, std::uint64_t doubletons);
 // `counts` holds sorted words, their counts and raw-count rows (any order). When it carries
 // Kneser-Ney tables, their discounts and per-row totals are used: a row pruned of rare n-grams
 // still divides by its full context count, so what was pruned goes to the lower order. Without
-// them the discounts come from the rows' own count-of-counts. The result is a valid version 5
-// table set over the same words and counts.
-testdata::ImlxTables source_model_tables(const testdata::ImlxTables& counts, SourceModelStats* stats = nullptr);
+// them the discounts come from the rows' own count-of-counts. `bigram_evidence`, when given,
+// holds each bigram row's context count as seen, for rows kept in other units (scaled counts):
+// the row's evidence is then that count, its observed part the row's stored share of it. The
+// result is a valid version 5 table set over the same words and counts.
+testdata::ImlxTables source_model_tables(const testdata::ImlxTables& counts,
+                                         const std::vector<std::uint64_t>* bigram_evidence = nullptr,
+                                         SourceModelStats* stats = nullptr);
 
 // "<word>\t<count>" for every word: what the segmentation of a version 5 engine reads.
 std::string segmentation_asset_text(const testdata::ImlxTables& tables);

@@ -90,14 +90,16 @@ TEST_F(ZhBuilderTest, WritesTheLexiconWithRowsAndTheAssetsAnEngineLoads) {
   const auto folder = dir_ / "zh";
   const LanguageBuild build = build_zh(inputs_, folder);
   EXPECT_EQ(build.language, "zh");
-  EXPECT_THAT(folder_entries(folder), ElementsAre("zh.imlx", "zh_reading.tsv", "zh_s2t.tsv", "zh_translit.tsv"));
+  EXPECT_THAT(folder_entries(folder), ElementsAre("zh.imlx", "zh_input_preview.bin", "zh_reading.tsv", "zh_s2t.tsv",
+                                                  "zh_segmentation.tsv", "zh_translit.tsv"));
 
   auto handle = load_engine_assets(folder / "zh.imlx", {});
   ASSERT_TRUE(handle.has_value()) << handle.error();
   const LexiconFile& lexicon = handle->engine->lexicon;
-  EXPECT_EQ(lexicon.version, 3u);
+  EXPECT_EQ(lexicon.version, 5u);
   EXPECT_EQ(lexicon.word_count, 13u);
-  EXPECT_TRUE(lexicon.has_kneser_ney);
+  EXPECT_TRUE(lexicon.source_identity.has_value());
+  EXPECT_TRUE(handle->engine->segmentation != nullptr);
   const auto women = find_word_id(lexicon, "我们");
   const auto yiqi = find_word_id(lexicon, "一起");
   ASSERT_TRUE(women && women->found && yiqi && yiqi->found);

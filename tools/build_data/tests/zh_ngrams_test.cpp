@@ -171,7 +171,8 @@ TEST_F(ZhLexiconTest, CutsLinesIntoChineseRunsOfVocabularyWords) {
   EXPECT_TRUE(pair_table_contains(*lexicon, shi, zhongguo).found);
   EXPECT_FALSE(pair_table_contains(*lexicon, zhongguo, ren).found);  // a sentence's last pair has no successor
   EXPECT_FALSE(pair_table_contains(*lexicon, nihao, nihao).found);   // runs never continue across punctuation
-  EXPECT_TRUE(lexicon->has_kneser_ney);
+  EXPECT_EQ(lexicon->version, 5u);  // the source model of the rows
+  EXPECT_TRUE(std::filesystem::exists(report.path.parent_path() / "zh_segmentation.tsv"));
   EXPECT_EQ(lexicon->total_count, 30500u);
 }
 

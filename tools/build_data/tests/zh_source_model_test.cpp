@@ -39,7 +39,7 @@ TEST(ZhSourceModel, DiscountComesFromCountOfCountsWithAFallbackForPrunedRows) {
 
 TEST(ZhSourceModel, RowsBecomeDiscountedCoefficientsWithTheirEvidence) {
   SourceModelStats stats;
-  const auto model = source_model_tables(count_tables(), &stats);
+  const auto model = source_model_tables(count_tables(), nullptr, &stats);
   EXPECT_DOUBLE_EQ(stats.bigram_discount, 0.6);
   EXPECT_DOUBLE_EQ(stats.trigram_discount, 0.5);
   ASSERT_EQ(model.bigrams.size(), 3u);
@@ -64,7 +64,7 @@ TEST(ZhSourceModel, PrunedRowsDivideByTheirFullContextCountWithTheGivenDiscounts
   counts.bigram_stats = {{20, 9}, {3, 2}, {1, 1}};
   counts.trigram_stats = {{3, 1}};
   SourceModelStats stats;
-  const auto model = source_model_tables(counts, &stats);
+  const auto model = source_model_tables(counts, nullptr, &stats);
   EXPECT_DOUBLE_EQ(stats.bigram_discount, 0.8);
   EXPECT_DOUBLE_EQ(stats.trigram_discount, 0.7);
   const auto& start = model.bigrams[2].entries;
@@ -75,6 +75,22 @@ TEST(ZhSourceModel, PrunedRowsDivideByTheirFullContextCountWithTheGivenDiscounts
   testdata::write_imlx(model, dir.file("zh.imlx"));
   auto lexicon = open_imlx(dir.file("zh.imlx"), true);
   EXPECT_TRUE(lexicon.has_value()) << describe_lexicon_error(lexicon.error());
+}
+
+TEST(ZhSourceModel, RowsInOtherUnitsTakeTheirEvidenceFromTheCountsAsSeen) {
+  auto counts = count_tables();
+  counts.kneser_ney = true;
+  counts.bigram_discount = 0.0;  // stored already discounted, in units of 1/64
+  counts.bigrams = {{1, {{2, 64 * 3}}}};
+  counts.bigram_stats = {{64 * 4, 2}};
+  const std::vector<std::uint64_t> seen = {4};
+  const auto model = source_model_tables(counts, &seen);
+  ASSERT_EQ(model.evidence.size(), 1u);
+  EXPECT_EQ(model.bigrams[0].entries[0].second, 750000000u);
+  EXPECT_DOUBLE_EQ(model.evidence[0].context, 4.0);
+  EXPECT_DOUBLE_EQ(model.evidence[0].observed, 3.0);
+  const std::vector<std::uint64_t> short_list;
+  EXPECT_THROW(source_model_tables(counts, &short_list), std::invalid_argument);
 }
 
 TEST(ZhSourceModel, WrittenModelOpensAsAValidVersionFiveLexicon) {
