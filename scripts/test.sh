@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The test command: install what is missing, configure, build, run every test.
+# The test command: install what is missing, configure, build, build the default language packs
+# (the checks on real data need them), run every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)"
+tools/build-data
 ctest --test-dir build --output-on-failure -j "$(nproc)"
