@@ -461,10 +461,8 @@ std::vector<std::string> expand_stem(const AffixRules& rules, const DictionarySt
   return sink.take_sorted();
 }
 
-ExpandedDictionary expand_dictionary(const std::filesystem::path& aff, const std::filesystem::path& dic,
-                                     const ExpansionLimits& limits) {
-  const AffixRules rules = read_affix_rules(aff);
-  const std::vector<DictionaryStem> stems = read_dictionary_stems(dic, rules);
+ExpandedDictionary expand_stems(const AffixRules& rules, const std::vector<DictionaryStem>& stems,
+                                const ExpansionLimits& limits) {
   ExpandedDictionary expanded;
   expanded.stems = stems.size();
   expanded.has_compounding = rules.has_compounding;
@@ -486,6 +484,110 @@ ExpandedDictionary expand_dictionary(const std::filesystem::path& aff, const std
   std::sort(expanded.words.begin(), expanded.words.end());
   expanded.words.erase(std::unique(expanded.words.begin(), expanded.words.end()), expanded.words.end());
   return expanded;
+}
+
+ExpandedDictionary expand_dictionary(const std::filesystem::path& aff, const std::filesystem::path& dic,
+                                     const ExpansionLimits& limits) {
+  const AffixRules rules = read_affix_rules(aff);
+  return expand_stems(rules, read_dictionary_stems(dic, rules), limits);
+}
+
+namespace {
+
+struct SuffixRule {
+  const AffixGroup* group;
+  const AffixEntry* entry;
+};
+
+// Suffix rules found by the last character of what they add (0 for rules that add nothing), so
+// that undoing a suffix looks only at rules that can have made the word's ending.
+class SuffixesByEnding {
+ public:
+  void add(SuffixRule rule) { rules_[rule.entry->add.empty() ? 0 : rule.entry->add.back()].push_back(rule); }
+  template <class Visit>
+  void for_each_ending(std::u32string_view word, Visit visit) const {
+    visit_list(0, word, visit);
+    if (!word.empty()) visit_list(word.back(), word, visit);
+  }
+
+ private:
+  template <class Visit>
+  void visit_list(char32_t key, std::u32string_view word, Visit& visit) const {
+    const auto found = rules_.find(key);
+    if (found == rules_.end()) return;
+    for (const SuffixRule& rule : found->second) {
+      if (word.size() > rule.entry->add.size() && word.ends_with(rule.entry->add)) visit(rule);
+    }
+  }
+  std::unordered_map<char32_t, std::vector<SuffixRule>> rules_;
+};
+
+std::u32string undo_suffix(const AffixEntry& entry, std::u32string_view word) {
+  std::u32string root(word.substr(0, word.size() - entry.add.size()));
+  root += entry.strip;
+  return root;
+}
+
+}  // namespace
+
+std::vector<std::string> dictionary_words_among(const AffixRules& rules, const std::vector<DictionaryStem>& stems,
+                                                const std::vector<std::string>& candidates) {
+  const auto excluded = [&rules](const std::vector<AffixFlag>& flags) {
+    return holds(flags, rules.forbidden_word) || holds(flags, rules.only_in_compound);
+  };
+  std::unordered_map<std::u32string_view, std::vector<const DictionaryStem*>> by_word;
+  for (const DictionaryStem& stem : stems) {
+    if (!excluded(stem.flags)) by_word[stem.word].push_back(&stem);
+  }
+  const auto stem_takes = [&by_word](std::u32string_view root, auto accepts) {
+    const auto found = by_word.find(root);
+    if (found == by_word.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), accepts);
+  };
+
+  SuffixesByEnding first_suffixes;                                    // every suffix rule
+  std::unordered_map<AffixFlag, SuffixesByEnding> first_suffixes_of;  // by a flag of their continuation
+  for (const AffixGroup& group : rules.groups) {
+    if (group.is_prefix) continue;
+    for (const AffixEntry& entry : group.entries) {
+      if (excluded(entry.continuation)) continue;
+      first_suffixes.add({&group, &entry});
+      for (AffixFlag next : entry.continuation) first_suffixes_of[next].add({&group, &entry});
+    }
+  }
+  const auto makes_word = [&](const SuffixRule& rule, std::u32string_view root) {
+    if (!suffix_applies(*rule.entry, root)) return false;
+    return stem_takes(root, [&rule](const DictionaryStem* stem) {
+      return std::binary_search(stem->flags.begin(), stem->flags.end(), rule.group->flag);
+    });
+  };
+
+  std::vector<std::string> found;
+  for (const std::string& candidate : candidates) {
+    if (!is_valid_utf8(candidate)) continue;
+    const std::u32string word = decode(candidate);
+    bool is_word = stem_takes(word, [&rules](const DictionaryStem* stem) { return !holds(stem->flags, rules.need_affix); });
+    if (!is_word) {
+      first_suffixes.for_each_ending(word, [&](const SuffixRule& rule) {
+        if (is_word || holds(rule.entry->continuation, rules.need_affix)) return;
+        is_word = makes_word(rule, undo_suffix(*rule.entry, word));
+      });
+    }
+    if (!is_word) {
+      first_suffixes.for_each_ending(word, [&](const SuffixRule& second) {
+        if (is_word || holds(second.entry->continuation, rules.need_affix)) return;
+        const auto of_flag = first_suffixes_of.find(second.group->flag);
+        if (of_flag == first_suffixes_of.end()) return;
+        const std::u32string first_form = undo_suffix(*second.entry, word);
+        if (!suffix_applies(*second.entry, first_form)) return;
+        of_flag->second.for_each_ending(first_form, [&](const SuffixRule& first) {
+          if (!is_word) is_word = makes_word(first, undo_suffix(*first.entry, first_form));
+        });
+      });
+    }
+    if (is_word) found.push_back(candidate);
+  }
+  return found;
 }
 
 }  // namespace tavn::builddata

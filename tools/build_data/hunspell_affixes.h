@@ -102,7 +102,15 @@ struct ExpandedDictionary {
   bool has_compounding = false;
 };
 
+ExpandedDictionary expand_stems(const AffixRules& rules, const std::vector<DictionaryStem>& stems,
+                                const ExpansionLimits& limits);
 ExpandedDictionary expand_dictionary(const std::filesystem::path& aff, const std::filesystem::path& dic,
                                      const ExpansionLimits& limits);
+
+// The candidates that expand_stem would make without a limit from one of the stems: a stem, or
+// a stem with one suffix or two. Found by undoing suffixes, so that a text's words can be checked
+// against a dictionary too large to expand whole. Prefixes are not undone. Order kept.
+std::vector<std::string> dictionary_words_among(const AffixRules& rules, const std::vector<DictionaryStem>& stems,
+                                                const std::vector<std::string>& candidates);
 
 }  // namespace tavn::builddata

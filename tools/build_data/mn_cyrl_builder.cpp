@@ -1,4 +1,5 @@
 // Mongolian (Cyrillic): the hunspell-mn dictionary's words, counted in the Mongolian text of Dasher.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -60,6 +61,20 @@ std::map<std::string, std::uint64_t> count_text_words(std::string_view text) {
   return counts;
 }
 
+// The dictionary's proper nouns and abbreviations, lower-cased as the text's words are.
+void lower_case_stem(DictionaryStem& stem) {
+  const bool has_capital = std::any_of(stem.word.begin(), stem.word.end(), [](char32_t c) {
+    return (c >= 0x0400 && c <= 0x042F) || c == 0x04AE || c == 0x04E8 || (c >= U'A' && c <= U'Z');
+  });
+  if (!has_capital) return;
+  std::string utf8;
+  for (char32_t c : stem.word) append_utf8(utf8, c);
+  const std::string lowered_utf8 = normalize_language_text(kLanguage, utf8);
+  std::u32string lowered;
+  for (std::string_view rest = lowered_utf8; !rest.empty();) lowered.push_back(next_code_point(rest));
+  stem.word = std::move(lowered);
+}
+
 }  // namespace
 
 LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::path& folder) {
@@ -70,7 +85,9 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
     if (!std::filesystem::exists(path)) throw std::runtime_error("mn_cyrl: missing input " + path.string());
   }
 
-  const ExpandedDictionary expanded = expand_dictionary(aff, dic, kLimits);
+  const AffixRules rules = read_affix_rules(aff);
+  std::vector<DictionaryStem> stems = read_dictionary_stems(dic, rules);
+  const ExpandedDictionary expanded = expand_stems(rules, stems, kLimits);
   const std::map<std::string, std::uint64_t> text_counts = count_text_words(read_text(training));
 
   WordCounts words;
@@ -82,6 +99,19 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
     words.raise_to(word, counted == text_counts.end() ? 1 : counted->second);
     ++dictionary_words;
   }
+
+  // Words of the text that the limit cut from the expansion are still the dictionary's words.
+  std::vector<std::string> unlisted;
+  for (const auto& [word, count] : text_counts) {
+    if (!words.contains(word)) unlisted.push_back(word);
+  }
+  for (DictionaryStem& stem : stems) lower_case_stem(stem);
+  std::size_t derived_words = 0;
+  for (const std::string& word : dictionary_words_among(rules, stems, unlisted)) {
+    words.raise_to(word, text_counts.at(word));
+    ++derived_words;
+  }
+
   std::size_t counted_words = 0;
   std::size_t text_only_words = 0;
   for (const auto& [word, count] : text_counts) {
@@ -106,9 +136,11 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
       fmt::format("{} words: {} from the dictionary ({} stems, at most {} forms per stem, {} stems cut by that "
                   "limit, {} forbidden or compound-only stems skipped), {} more from the text (occurring at least "
                   "{} times)",
-                  words.size(), dictionary_words, expanded.stems, kLimits.forms_per_stem, expanded.capped_stems,
+                  words.size(), dictionary_words + derived_words, expanded.stems, kLimits.forms_per_stem, expanded.capped_stems,
                   expanded.skipped_stems, text_only_words, kMinTextOnlyCount),
-      fmt::format("{} dictionary words counted in the text; the others have count 1", counted_words),
+      fmt::format("{} dictionary words counted in the text ({} of them beyond the per-stem limit, found by undoing "
+                  "the affix rules); the others have count 1",
+                  counted_words, derived_words),
       "compound words of the dictionary's COMPOUNDRULE lines are not expanded",
   };
   if (expanded.unexpanded_stems > 0)

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "build_data/hunspell_affixes.h"
@@ -193,6 +194,40 @@ TEST_F(HunspellTest, LimitsFormsPerStemAndInAll) {
   EXPECT_THAT(total.words, ElementsAre("walk", "walked", "walker", "walks", "walksx"));
   EXPECT_EQ(total.unexpanded_stems, 2u);
   EXPECT_EQ(total.capped_stems, 0u);
+}
+
+TEST_F(HunspellTest, FindsTheWordsThatTheRulesMakeByUndoingSuffixes) {
+  const std::string aff =
+      "SET UTF-8\n"
+      "NEEDAFFIX N\n"
+      "FORBIDDENWORD !\n"
+      "SFX A Y 3\nSFX A 0 ing/B .\nSFX A 0 er [^k]\nSFX A 0 s/! .\n"
+      "SFX B Y 1\nSFX B 0 s .\n"
+      "SFX Y Y 2\nSFX Y y ies [^aeiou]y\nSFX Y 0 /NB .\n";
+  write_pair(aff, "5\nwalk/A\ntalk/A\nfly/Y\nhelp/NA\nbad/!A\n");
+  const AffixRules rules = read_affix_rules(dir_.file("t.aff"));
+  const auto stems = read_dictionary_stems(dir_.file("t.dic"), rules);
+  const std::vector<std::string> candidates = {
+      "walk", "walkings", "talk", "helping", "flies", "flys", "fly",  // words
+      "walker",       // the condition refuses it
+      "help",         // needs an affix
+      "walks",        // forbidden form
+      "walkingsing",  // three suffixes
+      "bad", "bading",  // forbidden stem
+      "fly\xFF",      // not UTF-8
+      "run", "ing", "flyies"};
+  const std::vector<std::string> words = dictionary_words_among(rules, stems, candidates);
+  EXPECT_THAT(words, ElementsAre("walk", "walkings", "talk", "helping", "flies", "flys", "fly"));
+  // The same answer as expanding them whole.
+  std::vector<std::string> expanded;
+  for (const auto& stem : stems) {
+    for (auto& form : expand_stem(rules, stem, 1'000)) expanded.push_back(std::move(form));
+  }
+  for (const std::string& candidate : candidates) {
+    SCOPED_TRACE(candidate);
+    EXPECT_EQ(std::find(expanded.begin(), expanded.end(), candidate) != expanded.end(),
+              std::find(words.begin(), words.end(), candidate) != words.end());
+  }
 }
 
 TEST_F(HunspellTest, ExpandsTheSameWayEveryTime) {

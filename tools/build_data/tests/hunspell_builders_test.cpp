@@ -65,9 +65,11 @@ TEST_F(HunspellBuildersTest, MongolianCountsDictionaryWordsInTheText) {
              "Ном ном номын. Сайн сайн сайн! hello 123 гэрд Өдөр өдөр; ганц\n");
   const LanguageBuild build = build_mn_cyrl(inputs_, dir_.file("out"));
 
-  // Two forms per stem: "гэрд" is not made, and the text has it once only, as it has "ганц".
-  EXPECT_THAT(read_lexicon("mn_cyrl"), ElementsAre(Pair("гэр", 1u), Pair("гэрын", 1u), Pair("ном", 2u),
-                                                   Pair("номын", 1u), Pair("сайн", 3u), Pair("өдөр", 2u)));
+  // Two forms per stem leave "гэрд" out of the expansion, but the text has it and the rules make
+  // it: it comes back with its count. "ганц" occurs once and is no dictionary word.
+  EXPECT_THAT(read_lexicon("mn_cyrl"), ElementsAre(Pair("гэр", 1u), Pair("гэрд", 1u), Pair("гэрын", 1u),
+                                                   Pair("ном", 2u), Pair("номын", 1u), Pair("сайн", 3u),
+                                                   Pair("өдөр", 2u)));
   EXPECT_EQ(build.language, "mn_cyrl");
   ASSERT_EQ(build.sources.size(), 2u);
   EXPECT_EQ(build.sources[0].package, "hunspell-mn");
@@ -76,9 +78,9 @@ TEST_F(HunspellBuildersTest, MongolianCountsDictionaryWordsInTheText) {
   EXPECT_EQ(build.sources[1].package, "dasher-data");
   EXPECT_EQ(build.sources[1].licence, "GPL-2+");
   ASSERT_GE(build.notes.size(), 2u);
-  EXPECT_THAT(build.notes[0], HasSubstr("6 words: 4 from the dictionary (3 stems"));
+  EXPECT_THAT(build.notes[0], HasSubstr("7 words: 5 from the dictionary (3 stems"));
   EXPECT_THAT(build.notes[0], HasSubstr("2 more from the text"));
-  EXPECT_THAT(build.notes[1], HasSubstr("2 dictionary words counted"));
+  EXPECT_THAT(build.notes[1], HasSubstr("3 dictionary words counted in the text (1 of them beyond"));
 
   build_mn_cyrl(inputs_, dir_.file("again"));
   EXPECT_EQ(read_bytes(dir_.file("again") / "mn_cyrl.imlx"), read_bytes(dir_.file("out") / "mn_cyrl.imlx"));
