@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavn::builddata {
@@ -112,5 +113,12 @@ ExpandedDictionary expand_dictionary(const std::filesystem::path& aff, const std
 // against a dictionary too large to expand whole. Prefixes are not undone. Order kept.
 std::vector<std::string> dictionary_words_among(const AffixRules& rules, const std::vector<DictionaryStem>& stems,
                                                 const std::vector<std::string>& candidates);
+
+// Puts the entries of every suffix group in the order of how often the words of a text use them
+// (by the counts given, through the first suffix that makes each word), so that a per-stem limit
+// keeps the forms in common use. Unused entries keep their order after the used ones. Answers the
+// count of the words that a suffix makes.
+std::uint64_t order_suffixes_by_use(AffixRules& rules, const std::vector<DictionaryStem>& stems,
+                                    const std::vector<std::pair<std::string, std::uint64_t>>& word_counts);
 
 }  // namespace tavn::builddata

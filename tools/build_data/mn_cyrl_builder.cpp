@@ -19,7 +19,8 @@ namespace {
 constexpr std::string_view kLanguage = "mn_cyrl";
 // mn_MN.dic's 574,441 entries are already derived forms (voices, aspects, converbs); its
 // inflection rules give about 100 more forms per entry, over 50 million in all. Two forms per
-// stem keep the entry and its first inflection in rule order: about 1.1 million words.
+// stem keep the entry and one inflection, that of the suffix the text uses most among those the
+// stem takes: about 1.1 million words.
 constexpr ExpansionLimits kLimits{2, 1'500'000};
 // A word of the text that the dictionary lacks must occur this often, so that typos stay out.
 constexpr std::uint64_t kMinTextOnlyCount = 2;
@@ -85,10 +86,14 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
     if (!std::filesystem::exists(path)) throw std::runtime_error("mn_cyrl: missing input " + path.string());
   }
 
-  const AffixRules rules = read_affix_rules(aff);
+  AffixRules rules = read_affix_rules(aff);
   std::vector<DictionaryStem> stems = read_dictionary_stems(dic, rules);
-  const ExpandedDictionary expanded = expand_stems(rules, stems, kLimits);
+  for (DictionaryStem& stem : stems) lower_case_stem(stem);
   const std::map<std::string, std::uint64_t> text_counts = count_text_words(read_text(training));
+  // The forms a stem keeps under the limit are those of the suffixes the text uses most.
+  const std::uint64_t suffixed_in_text =
+      order_suffixes_by_use(rules, stems, {text_counts.begin(), text_counts.end()});
+  const ExpandedDictionary expanded = expand_stems(rules, stems, kLimits);
 
   WordCounts words;
   std::size_t dictionary_words = 0;
@@ -105,7 +110,6 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
   for (const auto& [word, count] : text_counts) {
     if (!words.contains(word)) unlisted.push_back(word);
   }
-  for (DictionaryStem& stem : stems) lower_case_stem(stem);
   std::size_t derived_words = 0;
   for (const std::string& word : dictionary_words_among(rules, stems, unlisted)) {
     words.raise_to(word, text_counts.at(word));
@@ -141,6 +145,9 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
       fmt::format("{} dictionary words counted in the text ({} of them beyond the per-stem limit, found by undoing "
                   "the affix rules); the others have count 1",
                   counted_words, derived_words),
+      fmt::format("the forms kept under the per-stem limit are those of the suffix rules used most by the text "
+                  "({} words of it carry a suffix); the stem itself always stays",
+                  suffixed_in_text),
       "compound words of the dictionary's COMPOUNDRULE lines are not expanded",
   };
   if (expanded.unexpanded_stems > 0)

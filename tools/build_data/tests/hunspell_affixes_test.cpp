@@ -230,6 +230,25 @@ TEST_F(HunspellTest, FindsTheWordsThatTheRulesMakeByUndoingSuffixes) {
   }
 }
 
+TEST_F(HunspellTest, OrdersSuffixesByTheirUseSoThatLimitsKeepCommonForms) {
+  const std::string aff =
+      "SET UTF-8\n"
+      "SFX A Y 4\nSFX A 0 s .\nSFX A 0 er .\nSFX A 0 ing/B .\nSFX A 0 ed .\n"
+      "SFX B Y 1\nSFX B 0 s .\n";
+  write_pair(aff, "2\nwalk/A\ntalk/A\n");
+  AffixRules rules = read_affix_rules(dir_.file("t.aff"));
+  const auto stems = read_dictionary_stems(dir_.file("t.dic"), rules);
+  // "ing" is used 3 + 2 times (once under a second suffix), "er" 4 times, the others never; a
+  // bare stem and a word the rules do not make count for no suffix.
+  const std::uint64_t attributed = order_suffixes_by_use(
+      rules, stems, {{"talker", 4}, {"walking", 3}, {"talkings", 2}, {"walk", 9}, {"running", 7}});
+  EXPECT_EQ(attributed, 9u);
+  std::vector<std::u32string> order;
+  for (const AffixEntry& entry : rules.groups[0].entries) order.push_back(entry.add);
+  EXPECT_THAT(order, ElementsAre(U"ing", U"er", U"s", U"ed"));
+  EXPECT_THAT(expand_stems(rules, stems, {2, 1'000}).words, ElementsAre("talk", "talking", "walk", "walking"));
+}
+
 TEST_F(HunspellTest, ExpandsTheSameWayEveryTime) {
   const std::string aff = "SET UTF-8\nSFX A Y 2\nSFX A 0 s .\nSFX A 0 z .\nPFX P Y 1\nPFX P 0 q .\n";
   write_pair(aff, "3\nb/AP\na/PA\nc\n");

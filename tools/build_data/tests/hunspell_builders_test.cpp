@@ -62,13 +62,14 @@ TEST_F(HunspellBuildersTest, MongolianCountsDictionaryWordsInTheText) {
              "SFX F0 Y 2\nSFX F0 0 ын .\nSFX F0 0 д .\n");
   put_system("/usr/share/hunspell/mn_MN.dic", "3\n## mn_MN.dic\nНОМ/F0\nгэр/F0++\nмуу/!!\n");
   put_system("/usr/share/dasher/training_mongolian_MN.txt",
-             "Ном ном номын. Сайн сайн сайн! hello 123 гэрд Өдөр өдөр; ганц\n");
+             "Ном ном номын. Сайн сайн сайн! hello 123 гэрд Өдөр өдөр; ганц гэрд\n");
   const LanguageBuild build = build_mn_cyrl(inputs_, dir_.file("out"));
 
-  // Two forms per stem leave "гэрд" out of the expansion, but the text has it and the rules make
-  // it: it comes back with its count. "ганц" occurs once and is no dictionary word.
-  EXPECT_THAT(read_lexicon("mn_cyrl"), ElementsAre(Pair("гэр", 1u), Pair("гэрд", 1u), Pair("гэрын", 1u),
-                                                   Pair("ном", 2u), Pair("номын", 1u), Pair("сайн", 3u),
+  // Two forms per stem: the stem and the form of the suffix the text uses most ("д" twice, "ын"
+  // once). "номын" is cut from the expansion, but the text has it and the rules make it: it comes
+  // back with its count. "ганц" occurs once and is no dictionary word.
+  EXPECT_THAT(read_lexicon("mn_cyrl"), ElementsAre(Pair("гэр", 1u), Pair("гэрд", 2u), Pair("ном", 2u),
+                                                   Pair("номд", 1u), Pair("номын", 1u), Pair("сайн", 3u),
                                                    Pair("өдөр", 2u)));
   EXPECT_EQ(build.language, "mn_cyrl");
   ASSERT_EQ(build.sources.size(), 2u);
@@ -77,10 +78,11 @@ TEST_F(HunspellBuildersTest, MongolianCountsDictionaryWordsInTheText) {
   EXPECT_THAT(build.sources[0].licence, HasSubstr("LPPL"));
   EXPECT_EQ(build.sources[1].package, "dasher-data");
   EXPECT_EQ(build.sources[1].licence, "GPL-2+");
-  ASSERT_GE(build.notes.size(), 2u);
+  ASSERT_GE(build.notes.size(), 3u);
   EXPECT_THAT(build.notes[0], HasSubstr("7 words: 5 from the dictionary (3 stems"));
   EXPECT_THAT(build.notes[0], HasSubstr("2 more from the text"));
   EXPECT_THAT(build.notes[1], HasSubstr("3 dictionary words counted in the text (1 of them beyond"));
+  EXPECT_THAT(build.notes[2], HasSubstr("3 words of it carry a suffix"));
 
   build_mn_cyrl(inputs_, dir_.file("again"));
   EXPECT_EQ(read_bytes(dir_.file("again") / "mn_cyrl.imlx"), read_bytes(dir_.file("out") / "mn_cyrl.imlx"));
