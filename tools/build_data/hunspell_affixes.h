@@ -2,7 +2,9 @@
 // Reads a Hunspell .aff/.dic pair and expands every stem into the words its affix rules make.
 // Only what word lists need is read: flags, PFX/SFX groups with continuation flags, NEEDAFFIX,
 // FORBIDDENWORD, ONLYINCOMPOUND and IGNORE. Compounding (COMPOUNDRULE, COMPOUNDFLAG, ...) is not
-// expanded: compounds are open-ended, and a word list of them would be guesswork.
+// expanded: compounds are open-ended, and a word list of them would be guesswork. Nor are suffixes
+// that only a prefix's continuation flags allow, CIRCUMFIX, or flag aliases (AF, refused): none of
+// the shipped Mongolian, Kazakh and Tibetan files has prefixes or aliases.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
