@@ -97,9 +97,14 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
 
   WordCounts words;
   std::size_t dictionary_words = 0;
+  std::size_t non_cyrillic_forms = 0;
   for (const std::string& form : expanded.words) {
     std::string word = normalize_language_text(kLanguage, form);
-    if (!is_cyrillic_word(word) || words.contains(word)) continue;
+    if (!is_cyrillic_word(word)) {
+      ++non_cyrillic_forms;
+      continue;
+    }
+    if (words.contains(word)) continue;
     const auto counted = text_counts.find(word);
     words.raise_to(word, counted == text_counts.end() ? 1 : counted->second);
     ++dictionary_words;
@@ -146,8 +151,11 @@ LanguageBuild build_mn_cyrl(const BuildInputs& inputs, const std::filesystem::pa
                   "the affix rules); the others have count 1",
                   counted_words, derived_words),
       fmt::format("the forms kept under the per-stem limit are those of the suffix rules used most by the text "
-                  "({} words of it carry a suffix); the stem itself always stays",
+                  "({} running words of the text carry a suffix); the stem itself always stays",
                   suffixed_in_text),
+      fmt::format("{} dictionary forms left out for holding something other than Cyrillic letters (hyphenated "
+                  "suffixes of abbreviations, digits, signs)",
+                  non_cyrillic_forms),
       "compound words of the dictionary's COMPOUNDRULE lines are not expanded",
   };
   if (expanded.unexpanded_stems > 0)

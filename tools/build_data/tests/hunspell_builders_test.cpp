@@ -60,7 +60,7 @@ TEST_F(HunspellBuildersTest, MongolianCountsDictionaryWordsInTheText) {
   put_system("/usr/share/hunspell/mn_MN.aff",
              "SET UTF-8\nFLAG long\nFORBIDDENWORD !!\nCOMPOUNDFLAG ++\n"
              "SFX F0 Y 2\nSFX F0 0 ын .\nSFX F0 0 д .\n");
-  put_system("/usr/share/hunspell/mn_MN.dic", "3\n## mn_MN.dic\nНОМ/F0\nгэр/F0++\nмуу/!!\n");
+  put_system("/usr/share/hunspell/mn_MN.dic", "4\n## mn_MN.dic\nНОМ/F0\nгэр/F0++\nмуу/!!\n%\n");
   put_system("/usr/share/dasher/training_mongolian_MN.txt",
              "Ном ном номын. Сайн сайн сайн! hello 123 гэрд Өдөр өдөр; ганц гэрд\n");
   const LanguageBuild build = build_mn_cyrl(inputs_, dir_.file("out"));
@@ -78,11 +78,12 @@ TEST_F(HunspellBuildersTest, MongolianCountsDictionaryWordsInTheText) {
   EXPECT_THAT(build.sources[0].licence, HasSubstr("LPPL"));
   EXPECT_EQ(build.sources[1].package, "dasher-data");
   EXPECT_EQ(build.sources[1].licence, "GPL-2+");
-  ASSERT_GE(build.notes.size(), 3u);
-  EXPECT_THAT(build.notes[0], HasSubstr("7 words: 5 from the dictionary (3 stems"));
+  ASSERT_GE(build.notes.size(), 4u);
+  EXPECT_THAT(build.notes[0], HasSubstr("7 words: 5 from the dictionary (4 stems"));
   EXPECT_THAT(build.notes[0], HasSubstr("2 more from the text"));
   EXPECT_THAT(build.notes[1], HasSubstr("3 dictionary words counted in the text (1 of them beyond"));
-  EXPECT_THAT(build.notes[2], HasSubstr("3 words of it carry a suffix"));
+  EXPECT_THAT(build.notes[2], HasSubstr("3 running words of the text carry a suffix"));
+  EXPECT_THAT(build.notes[3], HasSubstr("1 dictionary forms left out"));  // "%"
 
   build_mn_cyrl(inputs_, dir_.file("again"));
   EXPECT_EQ(read_bytes(dir_.file("again") / "mn_cyrl.imlx"), read_bytes(dir_.file("out") / "mn_cyrl.imlx"));
