@@ -67,13 +67,8 @@ void type_sentences(benchmark::State& state, std::uint32_t layout, std::size_t s
       found_in_page += *on_page ? 1 : 0;
     }
   }
-  state.counters["keys"] = static_cast<double>(per_key_us.size());
-  state.counters["median_us"] = bench::percentile(per_key_us, 0.5);
-  state.counters["p99_us"] = bench::percentile(per_key_us, 0.99);
-  state.counters["max_us"] = bench::percentile(per_key_us, 1.0);
-  state.counters["sentences_on_page"] = static_cast<double>(found_in_page);
+  bench::report_typing(state, per_key_us, found_in_page);
   state.counters["rss_after_load_MB"] = s.rss_after_load_mb;
-  state.counters["peak_rss_MB"] = bench::peak_rss_mb();
 }
 
 void BM_TypeSentencesLetters(benchmark::State& state) { type_sentences(state, 0, 200); }
@@ -132,12 +127,7 @@ void type_everyday_chinese(benchmark::State& state, std::uint32_t layout) {
       found_in_page += *on_page ? 1 : 0;
     }
   }
-  state.counters["keys"] = static_cast<double>(per_key_us.size());
-  state.counters["median_us"] = bench::percentile(per_key_us, 0.5);
-  state.counters["p99_us"] = bench::percentile(per_key_us, 0.99);
-  state.counters["max_us"] = bench::percentile(per_key_us, 1.0);
-  state.counters["sentences_on_page"] = static_cast<double>(found_in_page);
-  state.counters["peak_rss_MB"] = bench::peak_rss_mb();
+  bench::report_typing(state, per_key_us, found_in_page);
 }
 
 void BM_TypeEverydayLettersDefaultPack(benchmark::State& state) { type_everyday_chinese(state, 0); }

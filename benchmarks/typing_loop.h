@@ -1,6 +1,7 @@
 #pragma once
 // Typing a key string one key at a time, one realtime query per key, as an input method does;
 // shared by the typing benchmarks.
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -48,6 +49,16 @@ inline Result<bool> type_key_by_key(const EngineHandle& handle, std::string_view
     }
   }
   return on_page;
+}
+
+// The counters every typing benchmark reports.
+inline void report_typing(benchmark::State& state, const std::vector<double>& per_key_us, std::size_t on_page) {
+  state.counters["keys"] = static_cast<double>(per_key_us.size());
+  state.counters["median_us"] = percentile(per_key_us, 0.5);
+  state.counters["p99_us"] = percentile(per_key_us, 0.99);
+  state.counters["max_us"] = percentile(per_key_us, 1.0);
+  state.counters["sentences_on_page"] = static_cast<double>(on_page);
+  state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
 }  // namespace tavn::bench
