@@ -6,29 +6,19 @@
 #include <optional>
 #include <stdexcept>
 
+#include "build_data/hunspell_rule_ops.h"
 #include "ime_core/base/utf8.h"
 
 namespace tavn::builddata {
+
+using namespace affix_ops;
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[noreturn]] void fail_at(const std::filesystem::path& file, std::size_t line, const std::string& what) {
   throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + what);
-}
-
-std::u32string decode(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  while (!text.empty()) out.push_back(next_code_point(text));
-  return out;
-}
-
-std::string encode(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
 }
 
 std::vector<std::string_view> split_fields(std::string_view line) {
@@ -95,9 +85,6 @@ bool element_matches(const AffixCondition::Element& element, char32_t c) {
   return member != element.negated;
 }
 
-bool holds(const std::vector<AffixFlag>& sorted, std::optional<AffixFlag> flag) {
-  return flag && std::binary_search(sorted.begin(), sorted.end(), *flag);
-}
 
 // Reads "FLAG", the option flags and the PFX/SFX groups; other directives are suggestions and
 // spelling aids that a word list does not need.
@@ -243,65 +230,6 @@ std::pair<std::string, std::string_view> split_dictionary_entry(std::string_view
   return {std::move(word), {}};
 }
 
-// Collects one stem's forms up to the per-stem limit.
-class FormSink {
- public:
-  explicit FormSink(std::size_t limit) : limit_(limit) {}
-  bool full() const { return forms_.size() >= limit_; }
-  void add(std::u32string form) {
-    if (form.empty()) return;
-    if (full()) {
-      capped_ = true;
-      return;
-    }
-    forms_.push_back(std::move(form));
-  }
-  bool capped() const { return capped_; }
-  std::vector<std::string> take_sorted() {
-    std::vector<std::string> out;
-    out.reserve(forms_.size());
-    for (const auto& form : forms_) out.push_back(encode(form));
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-  }
-
- private:
-  std::size_t limit_;
-  bool capped_ = false;
-  std::vector<std::u32string> forms_;
-};
-
-bool suffix_applies(const AffixEntry& entry, std::u32string_view word) {
-  if (word.size() < entry.strip.size() || !word.ends_with(entry.strip)) return false;
-  return entry.condition.matches_end(word);
-}
-
-bool prefix_applies(const AffixEntry& entry, std::u32string_view word) {
-  if (word.size() < entry.strip.size() || !word.starts_with(entry.strip)) return false;
-  return entry.condition.matches_start(word);
-}
-
-std::u32string apply_suffix(const AffixEntry& entry, std::u32string_view word) {
-  std::u32string out(word.substr(0, word.size() - entry.strip.size()));
-  out += entry.add;
-  return out;
-}
-
-std::u32string apply_prefix(const AffixEntry& entry, std::u32string_view word) {
-  if (!word.starts_with(entry.strip)) return {};
-  std::u32string out = entry.add;
-  out += word.substr(entry.strip.size());
-  return out;
-}
-
-// A stem with one suffix; its entry's continuation flags name the suffixes that may follow.
-struct SuffixedForm {
-  std::u32string text;
-  const AffixEntry* entry;
-  bool crosses;  // the suffix's group takes cross-product prefixes
-};
-
 }  // namespace
 
 bool AffixCondition::matches_end(std::u32string_view word) const {
@@ -400,239 +328,6 @@ std::vector<DictionaryStem> read_dictionary_stems(const std::filesystem::path& d
   }
   if (!counted) throw std::runtime_error(dic.string() + ": no stem count line");
   return stems;
-}
-
-std::vector<std::string> expand_stem(const AffixRules& rules, const DictionaryStem& stem, std::size_t forms_per_stem,
-                                     bool* capped) {
-  if (capped != nullptr) *capped = false;
-  const auto excluded = [&rules](const std::vector<AffixFlag>& flags) {
-    return holds(flags, rules.forbidden_word) || holds(flags, rules.only_in_compound);
-  };
-  if (excluded(stem.flags)) return {};
-  FormSink sink(forms_per_stem);
-  if (!holds(stem.flags, rules.need_affix)) sink.add(stem.word);
-
-  // One suffix first, for every stem, so that a per-stem limit drops the rarer two-suffix forms.
-  std::vector<SuffixedForm> suffixed;
-  for (AffixFlag flag : stem.flags) {
-    const AffixGroup* group = rules.suffix_group(flag);
-    if (group == nullptr) continue;
-    for (const AffixEntry& entry : group->entries) {
-      if (!suffix_applies(entry, stem.word) || excluded(entry.continuation)) continue;
-      SuffixedForm form{apply_suffix(entry, stem.word), &entry, group->cross_product};
-      if (!holds(entry.continuation, rules.need_affix)) sink.add(form.text);
-      suffixed.push_back(std::move(form));
-    }
-  }
-
-  // Forms a cross-product prefix may take: the one-suffix and two-suffix forms of crossing groups.
-  std::vector<std::u32string> crossing;
-  const bool has_prefixes = !rules.prefix_index.empty();
-  for (const SuffixedForm& first : suffixed) {
-    if (has_prefixes && first.crosses) crossing.push_back(first.text);
-    for (AffixFlag next : first.entry->continuation) {
-      const AffixGroup* group = rules.suffix_group(next);
-      if (group == nullptr) continue;
-      for (const AffixEntry& second : group->entries) {
-        if (sink.capped()) break;
-        if (!suffix_applies(second, first.text) || excluded(second.continuation) ||
-            holds(second.continuation, rules.need_affix))
-          continue;
-        std::u32string form = apply_suffix(second, first.text);
-        if (has_prefixes && first.crosses && group->cross_product) crossing.push_back(form);
-        sink.add(std::move(form));
-      }
-    }
-  }
-
-  for (AffixFlag flag : stem.flags) {
-    const AffixGroup* group = rules.prefix_group(flag);
-    if (group == nullptr) continue;
-    for (const AffixEntry& entry : group->entries) {
-      if (sink.capped()) break;
-      if (!prefix_applies(entry, stem.word) || excluded(entry.continuation)) continue;
-      // A prefix satisfies the stem's NEEDAFFIX; a prefix that needs an affix itself waits for a suffix.
-      if (!holds(entry.continuation, rules.need_affix)) sink.add(apply_prefix(entry, stem.word));
-      if (!group->cross_product) continue;
-      for (const std::u32string& form : crossing) sink.add(apply_prefix(entry, form));
-    }
-  }
-  if (capped != nullptr) *capped = sink.capped();
-  return sink.take_sorted();
-}
-
-ExpandedDictionary expand_stems(const AffixRules& rules, const std::vector<DictionaryStem>& stems,
-                                const ExpansionLimits& limits) {
-  ExpandedDictionary expanded;
-  expanded.stems = stems.size();
-  expanded.has_compounding = rules.has_compounding;
-  for (std::size_t i = 0; i < stems.size(); ++i) {
-    if (expanded.forms >= limits.total_forms) {
-      expanded.unexpanded_stems = stems.size() - i;
-      break;
-    }
-    if (holds(stems[i].flags, rules.forbidden_word) || holds(stems[i].flags, rules.only_in_compound)) {
-      ++expanded.skipped_stems;
-      continue;
-    }
-    bool capped = false;
-    std::vector<std::string> forms = expand_stem(rules, stems[i], limits.forms_per_stem, &capped);
-    if (capped) ++expanded.capped_stems;
-    expanded.forms += forms.size();
-    for (auto& form : forms) expanded.words.push_back(std::move(form));
-  }
-  std::sort(expanded.words.begin(), expanded.words.end());
-  expanded.words.erase(std::unique(expanded.words.begin(), expanded.words.end()), expanded.words.end());
-  return expanded;
-}
-
-ExpandedDictionary expand_dictionary(const std::filesystem::path& aff, const std::filesystem::path& dic,
-                                     const ExpansionLimits& limits) {
-  const AffixRules rules = read_affix_rules(aff);
-  return expand_stems(rules, read_dictionary_stems(dic, rules), limits);
-}
-
-namespace {
-
-struct SuffixRule {
-  const AffixGroup* group;
-  const AffixEntry* entry;
-};
-
-// Suffix rules found by the last character of what they add (0 for rules that add nothing), so
-// that undoing a suffix looks only at rules that can have made the word's ending.
-class SuffixesByEnding {
- public:
-  void add(SuffixRule rule) { rules_[rule.entry->add.empty() ? 0 : rule.entry->add.back()].push_back(rule); }
-  template <class Visit>
-  void for_each_ending(std::u32string_view word, Visit visit) const {
-    visit_list(0, word, visit);
-    if (!word.empty()) visit_list(word.back(), word, visit);
-  }
-
- private:
-  template <class Visit>
-  void visit_list(char32_t key, std::u32string_view word, Visit& visit) const {
-    const auto found = rules_.find(key);
-    if (found == rules_.end()) return;
-    for (const SuffixRule& rule : found->second) {
-      if (word.size() > rule.entry->add.size() && word.ends_with(rule.entry->add)) visit(rule);
-    }
-  }
-  std::unordered_map<char32_t, std::vector<SuffixRule>> rules_;
-};
-
-std::u32string undo_suffix(const AffixEntry& entry, std::u32string_view word) {
-  std::u32string root(word.substr(0, word.size() - entry.add.size()));
-  root += entry.strip;
-  return root;
-}
-
-}  // namespace
-
-namespace {
-
-// Undoes suffixes to tell how the rules make a word: from a stem alone, or through which first
-// suffix (a second one may follow it).
-class SuffixAnalysis {
- public:
-  SuffixAnalysis(const AffixRules& rules, const std::vector<DictionaryStem>& stems) : rules_(rules) {
-    for (const DictionaryStem& stem : stems) {
-      if (!excluded(stem.flags)) by_word_[stem.word].push_back(&stem);
-    }
-    for (const AffixGroup& group : rules.groups) {
-      if (group.is_prefix) continue;
-      for (const AffixEntry& entry : group.entries) {
-        if (excluded(entry.continuation)) continue;
-        first_suffixes_.add({&group, &entry});
-        for (AffixFlag next : entry.continuation) first_suffixes_of_[next].add({&group, &entry});
-      }
-    }
-  }
-
-  // nullopt when the rules do not make the word; a rule without entry for a bare stem.
-  std::optional<SuffixRule> derivation(std::u32string_view word) const {
-    if (stem_takes(word, [this](const DictionaryStem* stem) { return !holds(stem->flags, rules_.need_affix); }))
-      return SuffixRule{nullptr, nullptr};
-    std::optional<SuffixRule> found;
-    first_suffixes_.for_each_ending(word, [&](const SuffixRule& rule) {
-      if (found || holds(rule.entry->continuation, rules_.need_affix)) return;
-      if (makes_word(rule, undo_suffix(*rule.entry, word))) found = rule;
-    });
-    if (found) return found;
-    first_suffixes_.for_each_ending(word, [&](const SuffixRule& second) {
-      if (found || holds(second.entry->continuation, rules_.need_affix)) return;
-      const auto of_flag = first_suffixes_of_.find(second.group->flag);
-      if (of_flag == first_suffixes_of_.end()) return;
-      const std::u32string first_form = undo_suffix(*second.entry, word);
-      if (!suffix_applies(*second.entry, first_form)) return;
-      of_flag->second.for_each_ending(first_form, [&](const SuffixRule& first) {
-        if (!found && makes_word(first, undo_suffix(*first.entry, first_form))) found = first;
-      });
-    });
-    return found;
-  }
-
- private:
-  bool excluded(const std::vector<AffixFlag>& flags) const {
-    return holds(flags, rules_.forbidden_word) || holds(flags, rules_.only_in_compound);
-  }
-  template <class Accepts>
-  bool stem_takes(std::u32string_view root, Accepts accepts) const {
-    const auto found = by_word_.find(root);
-    return found != by_word_.end() && std::any_of(found->second.begin(), found->second.end(), accepts);
-  }
-  bool makes_word(const SuffixRule& rule, std::u32string_view root) const {
-    if (!suffix_applies(*rule.entry, root)) return false;
-    return stem_takes(root, [&rule](const DictionaryStem* stem) {
-      return std::binary_search(stem->flags.begin(), stem->flags.end(), rule.group->flag);
-    });
-  }
-
-  const AffixRules& rules_;
-  std::unordered_map<std::u32string_view, std::vector<const DictionaryStem*>> by_word_;
-  SuffixesByEnding first_suffixes_;                                    // every suffix rule
-  std::unordered_map<AffixFlag, SuffixesByEnding> first_suffixes_of_;  // by a flag of their continuation
-};
-
-}  // namespace
-
-std::vector<std::string> dictionary_words_among(const AffixRules& rules, const std::vector<DictionaryStem>& stems,
-                                                const std::vector<std::string>& candidates) {
-  const SuffixAnalysis analysis(rules, stems);
-  std::vector<std::string> found;
-  for (const std::string& candidate : candidates) {
-    if (is_valid_utf8(candidate) && analysis.derivation(decode(candidate))) found.push_back(candidate);
-  }
-  return found;
-}
-
-std::uint64_t order_suffixes_by_use(AffixRules& rules, const std::vector<DictionaryStem>& stems,
-                                    const std::vector<std::pair<std::string, std::uint64_t>>& word_counts) {
-  std::vector<std::vector<std::uint64_t>> uses(rules.groups.size());
-  for (std::size_t g = 0; g < rules.groups.size(); ++g) uses[g].assign(rules.groups[g].entries.size(), 0);
-  std::uint64_t attributed = 0;
-  {
-    const SuffixAnalysis analysis(rules, stems);
-    for (const auto& [word, count] : word_counts) {
-      if (!is_valid_utf8(word)) continue;
-      const auto rule = analysis.derivation(decode(word));
-      if (!rule || rule->entry == nullptr) continue;
-      const auto g = static_cast<std::size_t>(rule->group - rules.groups.data());
-      uses[g][static_cast<std::size_t>(rule->entry - rule->group->entries.data())] += count;
-      attributed += count;
-    }
-  }
-  for (std::size_t g = 0; g < rules.groups.size(); ++g) {
-    std::vector<std::size_t> order(rules.groups[g].entries.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return uses[g][a] > uses[g][b]; });
-    std::vector<AffixEntry> reordered;
-    reordered.reserve(order.size());
-    for (std::size_t i : order) reordered.push_back(std::move(rules.groups[g].entries[i]));
-    rules.groups[g].entries = std::move(reordered);
-  }
-  return attributed;
 }
 
 }  // namespace tavn::builddata
