@@ -10,7 +10,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/choice_identity/canonical_choice_json.h"
 #include "ime_core/proof_display/display_text.h"
-#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
 
 namespace {
 

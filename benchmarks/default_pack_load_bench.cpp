@@ -7,7 +7,7 @@
 #include <string>
 
 #include "default_packs/default_packs.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 #include "typing_loop.h"
 
 namespace {

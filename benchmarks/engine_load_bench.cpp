@@ -15,7 +15,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/engine_load.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "engine_fixture/synthetic_zh.h"
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 #include "ime_core/zh_realtime/first_word_scores.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace {
 

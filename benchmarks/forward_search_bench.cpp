@@ -28,13 +28,13 @@ struct Setup {
 
 char digit_of(char letter) { return "22233344455566677778889999"[letter - 'a']; }
 
-void add_state(const EngineHandle& handle, const std::string& keys, std::uint32_t layout,
+void add_state(const EngineHandle& handle, const std::string& keys, ChineseInputLayout layout,
                std::vector<RealtimeState>& out) {
   RealtimeQuery query;
   query.keys = keys;
   query.layout = layout;
   query.desired_count = 9;
-  auto start = start_realtime_query(handle, query, nullptr, false);
+  auto start = start_realtime_query(handle, query);
   if (!start) return;
   auto* frame = std::get_if<RealtimeFrame>(&*start);
   if (frame == nullptr) return;
@@ -51,12 +51,13 @@ const Setup& setup() {
     std::uniform_int_distribution<std::size_t> letter_length(4, 16);
     std::uniform_int_distribution<std::size_t> digit_length(12, 24);
     while (s.letters.size() < kKeyStrings) {
-      add_state(s.handle, testdata::typed_letters(spellings, random, letter_length(random)), 0, s.letters);
+      const std::string keys = testdata::typed_letters(spellings, random, letter_length(random));
+      add_state(s.handle, keys, ChineseInputLayout::letters, s.letters);
     }
     while (s.digits.size() < kKeyStrings) {
       std::string keys = testdata::typed_letters(spellings, random, digit_length(random));
       for (char& c : keys) c = digit_of(c);
-      add_state(s.handle, keys, 1, s.digits);
+      add_state(s.handle, keys, ChineseInputLayout::digits, s.digits);
     }
     return s;
   }();

@@ -39,7 +39,7 @@ struct Setup {
   std::vector<Press> presses;
 };
 
-RealtimeQuery query_of(std::string_view keys, std::uint32_t layout = 0) {
+RealtimeQuery query_of(std::string_view keys, ChineseInputLayout layout = ChineseInputLayout::letters) {
   RealtimeQuery query;
   query.keys = keys;
   query.layout = layout;
@@ -73,7 +73,7 @@ Setup& setup() {
       s.letters.push_back(keys);
       s.digits.push_back(map_layout_letters(keys, ChineseInputLayout::digits));
       const RealtimeQuery query = query_of(s.letters.back());
-      auto start = start_realtime_query(s.handle, query, nullptr, false);
+      auto start = start_realtime_query(s.handle, query);
       auto* frame = start ? std::get_if<RealtimeFrame>(&*start) : nullptr;
       if (frame == nullptr) continue;
       KeyParse parse = frame->primary;
@@ -121,9 +121,9 @@ void BM_BuildLeads(benchmark::State& bench) {
 }
 BENCHMARK(BM_BuildLeads)->Unit(benchmark::kMicrosecond);
 
-void BM_OverlayLeads(benchmark::State& bench, std::uint32_t layout) {
+void BM_OverlayLeads(benchmark::State& bench, ChineseInputLayout layout) {
   const Setup& s = setup();
-  const std::vector<std::string>& keys = layout == 0 ? s.letters : s.digits;
+  const std::vector<std::string>& keys = layout == ChineseInputLayout::letters ? s.letters : s.digits;
   std::vector<KeyParse> parses;
   for (const std::string& k : keys) {
     parses.emplace_back();
@@ -143,8 +143,8 @@ void BM_OverlayLeads(benchmark::State& bench, std::uint32_t layout) {
   }
   bench.counters["words"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_OverlayLeads, letters, 0u)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayLeads, digits, 1u)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayLeads, letters, ChineseInputLayout::letters)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayLeads, digits, ChineseInputLayout::digits)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,12 +9,12 @@
 #include <random>
 
 #include "ime_core/aux_cache/aux_cache.h"
-#include "ime_core/engine/translit_key_list.h"
+#include "ime_core/lexical_prefix_index/translit_key_list.h"
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
-#include "ime_core/lexical_prefix_index/range_estimate.h"
+#include "ime_core/engine/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace {
 

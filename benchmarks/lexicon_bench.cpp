@@ -8,26 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace {
 
 using namespace tavn;
 
 constexpr std::size_t kWords = 500000;
-
-void put_utf8(std::string& out, char32_t c) {
-  if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (c & 0x3F));
-}
 
 // Two versions of one vocabulary, written once per run and removed at exit.
 struct Fixture {
@@ -51,7 +42,7 @@ struct Fixture {
         if (random() % 16 == 0) {
           for (int i = 0; i < n + 2; ++i) word += static_cast<char>('a' + latin(random));
         } else {
-          for (int i = 0; i < n; ++i) put_utf8(word, han(random));
+          for (int i = 0; i < n; ++i) append_utf8(word, han(random));
         }
         words.push_back(std::move(word));
       }

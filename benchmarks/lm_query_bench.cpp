@@ -43,7 +43,7 @@ const Setup& setup() {
   return built;
 }
 
-void run_lm_query(benchmark::State& state, const std::vector<std::string>& keys, std::uint32_t layout) {
+void run_lm_query(benchmark::State& state, const std::vector<std::string>& keys, ChineseInputLayout layout) {
   const Setup& s = setup();
   std::size_t next = 0;
   std::size_t entries = 0;
@@ -55,7 +55,7 @@ void run_lm_query(benchmark::State& state, const std::vector<std::string>& keys,
     query.desired_count = 9;
     query.lm_limit = 10;
     next = (next + 1) % keys.size();
-    auto start = start_realtime_query(s.handle, query, nullptr, false);
+    auto start = start_realtime_query(s.handle, query);
     if (!start) {
       state.SkipWithError(start.error().c_str());
       break;
@@ -86,10 +86,14 @@ void run_lm_query(benchmark::State& state, const std::vector<std::string>& keys,
   state.counters["arcs_per_query"] = benchmark::Counter(static_cast<double>(arcs), benchmark::Counter::kAvgIterations);
 }
 
-void BM_LmQueryLetters(benchmark::State& state) { run_lm_query(state, setup().letters, 0); }
+void BM_LmQueryLetters(benchmark::State& state) {
+  run_lm_query(state, setup().letters, ChineseInputLayout::letters);
+}
 BENCHMARK(BM_LmQueryLetters)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_LmQueryDigits(benchmark::State& state) { run_lm_query(state, setup().digits, 1); }
+void BM_LmQueryDigits(benchmark::State& state) {
+  run_lm_query(state, setup().digits, ChineseInputLayout::digits);
+}
 BENCHMARK(BM_LmQueryDigits)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "ime_core/pack_stream/pack_stream.h"
 #include "imlx_writer/imlx_writer.h"
 #include "pack_writer/pack_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace {
 

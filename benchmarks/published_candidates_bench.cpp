@@ -17,7 +17,7 @@
 #include "ime_core/realtime_product/published_candidates.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/realtime_product/retained_pool.h"
-#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
 #include "ime_core/zh_realtime/swap_gate.h"
 
 namespace {
@@ -101,7 +101,7 @@ RealtimeQuery query_of(const std::string& keys) {
 }
 
 std::optional<RealtimeState> state_of(const Setup& s, const RealtimeQuery& query) {
-  auto start = start_realtime_query(s.handle, query, nullptr, false);
+  auto start = start_realtime_query(s.handle, query);
   if (!start) return std::nullopt;
   auto* frame = std::get_if<RealtimeFrame>(&*start);
   if (frame == nullptr) return std::nullopt;

@@ -44,7 +44,7 @@ void BM_RealtimeQuery(benchmark::State& state) {
   const Setup& s = setup();
   std::size_t next = 0;
   for (auto _ : state) {
-    auto product = realtime_query(s.handle, query_of(s.keys[next]), nullptr, nullptr, false);
+    auto product = realtime_query(s.handle, query_of(s.keys[next]));
     if (!product) state.SkipWithError(product.error().c_str());
     benchmark::DoNotOptimize(product);
     next = (next + 1) % s.keys.size();
@@ -60,7 +60,7 @@ void BM_RealtimeStateOfFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const RealtimeQuery query = query_of(s.keys[next]);
-    auto start = start_realtime_query(s.handle, query, nullptr, false);
+    auto start = start_realtime_query(s.handle, query);
     state.ResumeTiming();
     if (!start) {
       state.SkipWithError(start.error().c_str());

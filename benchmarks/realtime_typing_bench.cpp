@@ -22,7 +22,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/realtime_product/realtime_driver.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 #include "typing_loop.h"
 
 namespace {
@@ -48,7 +48,7 @@ const Setup& setup() {
   return built;
 }
 
-void type_sentences(benchmark::State& state, std::uint32_t layout, std::size_t sentences) {
+void type_sentences(benchmark::State& state, ChineseInputLayout layout, std::size_t sentences) {
   const Setup& s = setup();
   std::vector<double> per_key_us;
   std::size_t found_in_page = 0;
@@ -58,7 +58,7 @@ void type_sentences(benchmark::State& state, std::uint32_t layout, std::size_t s
     for (std::size_t i = 0; i < sentences && i < s.sentences.size(); ++i) {
       const testdata::SyntheticSentence& sentence = s.sentences[i];
       std::string keys = sentence.keys;
-      if (layout == 1) keys = map_layout_letters(keys, ChineseInputLayout::digits);
+      if (layout == ChineseInputLayout::digits) keys = map_layout_letters(keys, ChineseInputLayout::digits);
       auto on_page = bench::type_key_by_key(s.handle, keys, layout, sentence.text, per_key_us);
       if (!on_page) {
         state.SkipWithError(on_page.error().c_str());
@@ -71,10 +71,10 @@ void type_sentences(benchmark::State& state, std::uint32_t layout, std::size_t s
   state.counters["rss_after_load_MB"] = s.rss_after_load_mb;
 }
 
-void BM_TypeSentencesLetters(benchmark::State& state) { type_sentences(state, 0, 200); }
+void BM_TypeSentencesLetters(benchmark::State& state) { type_sentences(state, ChineseInputLayout::letters, 200); }
 BENCHMARK(BM_TypeSentencesLetters)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TypeSentencesDigits(benchmark::State& state) { type_sentences(state, 1, 40); }
+void BM_TypeSentencesDigits(benchmark::State& state) { type_sentences(state, ChineseInputLayout::digits, 40); }
 BENCHMARK(BM_TypeSentencesDigits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The default zh pack installed into a data folder of its own and loaded once.
@@ -105,7 +105,7 @@ PackSetup& pack_setup() {
   return s;
 }
 
-void type_everyday_chinese(benchmark::State& state, std::uint32_t layout) {
+void type_everyday_chinese(benchmark::State& state, ChineseInputLayout layout) {
   PackSetup& s = pack_setup();
   if (!s.zh) {
     state.SkipWithError(s.error.c_str());
@@ -118,7 +118,7 @@ void type_everyday_chinese(benchmark::State& state, std::uint32_t layout) {
     found_in_page = 0;
     for (const testdata::TypedText& typed : testdata::kEverydayChinese) {
       std::string keys(typed.keys);
-      if (layout == 1) keys = map_layout_letters(keys, ChineseInputLayout::digits);
+      if (layout == ChineseInputLayout::digits) keys = map_layout_letters(keys, ChineseInputLayout::digits);
       auto on_page = bench::type_key_by_key(s.zh->handle, keys, layout, typed.text, per_key_us);
       if (!on_page) {
         state.SkipWithError(on_page.error().c_str());
@@ -130,10 +130,14 @@ void type_everyday_chinese(benchmark::State& state, std::uint32_t layout) {
   bench::report_typing(state, per_key_us, found_in_page);
 }
 
-void BM_TypeEverydayLettersDefaultPack(benchmark::State& state) { type_everyday_chinese(state, 0); }
+void BM_TypeEverydayLettersDefaultPack(benchmark::State& state) {
+  type_everyday_chinese(state, ChineseInputLayout::letters);
+}
 BENCHMARK(BM_TypeEverydayLettersDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_TypeEverydayDigitsDefaultPack(benchmark::State& state) { type_everyday_chinese(state, 1); }
+void BM_TypeEverydayDigitsDefaultPack(benchmark::State& state) {
+  type_everyday_chinese(state, ChineseInputLayout::digits);
+}
 BENCHMARK(BM_TypeEverydayDigitsDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

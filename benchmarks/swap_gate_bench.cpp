@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture/realtime_candidates.h"
+#include "zh_candidates/realtime_candidates.h"
 #include "ime_core/zh_realtime/forward_search.h"
 #include "ime_core/zh_realtime/swap_gate.h"
 

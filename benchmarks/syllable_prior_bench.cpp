@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "ime_core/engine/engine.h"
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 #include "ime_core/pinyin/syllable_inventory.h"
@@ -15,7 +16,7 @@
 #include "engine_fixture/synthetic_zh.h"
 #include "imlx_writer/imlx_writer.h"
 #include "input_assets_writer/input_assets_writer.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace {
 

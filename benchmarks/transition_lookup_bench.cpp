@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/ordered_chunks/pair_table.h"
@@ -15,7 +16,7 @@
 #include "ime_core/zh_realtime/successor_table.h"
 #include "ime_core/zh_realtime/transition_lookup.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

@@ -31,7 +31,7 @@ inline double percentile(std::vector<double> values, double p) {
 
 // Appends each key's query time in microseconds; answers whether `text` is on the page of the
 // last key, or the first query's error.
-inline Result<bool> type_key_by_key(const EngineHandle& handle, std::string_view keys, std::uint32_t layout,
+inline Result<bool> type_key_by_key(const EngineHandle& handle, std::string_view keys, ChineseInputLayout layout,
                                     std::string_view text, std::vector<double>& per_key_us) {
   bool on_page = false;
   for (std::size_t n = 1; n <= keys.size(); ++n) {
@@ -40,7 +40,7 @@ inline Result<bool> type_key_by_key(const EngineHandle& handle, std::string_view
     query.layout = layout;
     query.desired_count = 9;
     const auto begin = std::chrono::steady_clock::now();
-    auto product = realtime_query(handle, query, nullptr, nullptr, false);
+    auto product = realtime_query(handle, query);
     const auto end = std::chrono::steady_clock::now();
     if (!product) return fail(std::move(product.error()));
     per_key_us.push_back(std::chrono::duration<double, std::micro>(end - begin).count());

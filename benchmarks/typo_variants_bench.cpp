@@ -13,7 +13,7 @@
 #include "ime_core/engine/translit_lookup.h"
 #include "ime_core/engine/typo_variants.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/engine/user_layer.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn {
 namespace {

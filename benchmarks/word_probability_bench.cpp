@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/zh_realtime/word_score.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace {
 

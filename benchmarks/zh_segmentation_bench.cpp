@@ -12,7 +12,7 @@
 #include "ime_core/format/imlx.h"
 #include "ime_core/zh_segmentation/segmentation.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace {
 

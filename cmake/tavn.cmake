@@ -1,32 +1,117 @@
-# Test-data libraries from tools/ that every test program and benchmark links.
-function(tavn_register_test_tool TARGET)
-  set_property(GLOBAL APPEND PROPERTY TAVN_TEST_TOOLS ${TARGET})
+# Layers of the engine library. A layer is a static library over some module folders of
+# ime_core/src; it sees the headers of its own modules and of the layers it is built on, nothing
+# else, so an include that reaches up a layer does not compile. Each layer gets an include folder in
+# the build tree holding links to its modules' header folders: the sources keep their one place
+# (ime_core/include/ime_core/<module>) and includers keep writing "ime_core/<module>/x.h".
+function(tavn_engine_layer NAME)
+  cmake_parse_arguments(PARSE_ARGV 1 _layer "" "" "MODULES;ON")
+  set(_root "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(_include_dir "${CMAKE_BINARY_DIR}/layers/${NAME}")
+  file(REMOVE_RECURSE "${_include_dir}")
+  file(MAKE_DIRECTORY "${_include_dir}/ime_core")
+  set(_sources)
+  foreach(_module IN LISTS _layer_MODULES)
+    get_property(_taken GLOBAL PROPERTY TAVN_LAYER_OF_${_module})
+    if(_taken)
+      message(FATAL_ERROR "module ${_module} is in two layers: ${_taken} and ${NAME}")
+    endif()
+    set_property(GLOBAL PROPERTY TAVN_LAYER_OF_${_module} ${NAME})
+    if(NOT EXISTS "${_root}/src/${_module}" AND NOT EXISTS "${_root}/include/ime_core/${_module}")
+      message(FATAL_ERROR "layer ${NAME} names module ${_module}, which has no folder")
+    endif()
+    if(EXISTS "${_root}/include/ime_core/${_module}")
+      file(CREATE_LINK "${_root}/include/ime_core/${_module}" "${_include_dir}/ime_core/${_module}" SYMBOLIC)
+    endif()
+    file(GLOB_RECURSE _module_sources CONFIGURE_DEPENDS "${_root}/src/${_module}/*.cpp")
+    list(APPEND _sources ${_module_sources})
+  endforeach()
+
+  add_library(${NAME} STATIC ${_sources})
+  target_include_directories(${NAME} PUBLIC "${_include_dir}")
+  target_link_libraries(${NAME} PUBLIC ${_layer_ON})
+
+  # The layers this one may use, itself included: what its tests may link.
+  set(_reach ${NAME})
+  foreach(_below IN LISTS _layer_ON)
+    get_property(_below_reach GLOBAL PROPERTY TAVN_LAYER_REACH_${_below})
+    list(APPEND _reach ${_below_reach})
+  endforeach()
+  list(REMOVE_DUPLICATES _reach)
+  set_property(GLOBAL PROPERTY TAVN_LAYER_REACH_${NAME} ${_reach})
 endfunction()
 
-function(tavn_test_tools OUT)
-  get_property(_tools GLOBAL PROPERTY TAVN_TEST_TOOLS)
-  set(${OUT} ${_tools} PARENT_SCOPE)
+# Fails the configuration when a module folder of the engine library is in no layer.
+function(tavn_check_every_module_layered)
+  file(GLOB _folders LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*"
+       "${CMAKE_CURRENT_SOURCE_DIR}/include/ime_core/*")
+  foreach(_folder IN LISTS _folders)
+    if(IS_DIRECTORY "${_folder}")
+      get_filename_component(_module "${_folder}" NAME)
+      get_property(_layer GLOBAL PROPERTY TAVN_LAYER_OF_${_module})
+      if(NOT _layer)
+        message(FATAL_ERROR "module ${_module} is in no layer: add it to a layer in ime_core/CMakeLists.txt")
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
-# One test program per folder of tests: every *_test.cpp under DIR, linked with LIBS and the tools.
-function(tavn_add_test_dir NAME DIR)
+# Test fixtures and test-data writers: a library that sits on one layer. A test program links the
+# fixtures its own layer reaches, so a unit test of a low layer never pulls in a higher one.
+function(tavn_register_test_fixture TARGET LAYER)
+  set_property(GLOBAL APPEND PROPERTY TAVN_TEST_FIXTURES ${TARGET})
+  set_property(GLOBAL PROPERTY TAVN_FIXTURE_LAYER_${TARGET} ${LAYER})
+endfunction()
+
+# The fixtures that sit on a layer LAYER reaches; every fixture when LAYER is empty.
+function(tavn_fixtures_for OUT LAYER)
+  get_property(_fixtures GLOBAL PROPERTY TAVN_TEST_FIXTURES)
+  if(NOT LAYER)
+    set(${OUT} ${_fixtures} PARENT_SCOPE)
+    return()
+  endif()
+  get_property(_reach GLOBAL PROPERTY TAVN_LAYER_REACH_${LAYER})
+  set(_kept)
+  foreach(_fixture IN LISTS _fixtures)
+    get_property(_on GLOBAL PROPERTY TAVN_FIXTURE_LAYER_${_fixture})
+    if(_on IN_LIST _reach)
+      list(APPEND _kept ${_fixture})
+    endif()
+  endforeach()
+  set(${OUT} ${_kept} PARENT_SCOPE)
+endfunction()
+
+# One test program per folder of tests: every *_test.cpp under DIR, linked with LIBS and the
+# fixtures LAYER reaches (every fixture when LAYER is empty).
+function(tavn_add_test_dir NAME DIR LAYER)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${DIR}/*_test.cpp")
   if(NOT _sources)
     return()
   endif()
-  tavn_test_tools(_tools)
+  tavn_fixtures_for(_fixtures "${LAYER}")
   add_executable(${NAME} ${_sources})
-  target_link_libraries(${NAME} PRIVATE ${ARGN} ${_tools} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${NAME} PRIVATE ${ARGN} ${_fixtures} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# One test program per module folder below DIR.
+# One test program per module folder below DIR, named <PREFIX>_<module>_tests. LAYERED: each links
+# its module's engine layer and the fixtures that layer reaches; otherwise LIBS and every fixture.
 function(tavn_add_module_tests PREFIX DIR)
+  cmake_parse_arguments(PARSE_ARGV 2 _tests "LAYERED" "" "LIBS")
   file(GLOB _module_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${DIR}/*")
   foreach(_dir IN LISTS _module_dirs)
-    if(IS_DIRECTORY "${_dir}")
-      get_filename_component(_module "${_dir}" NAME)
-      tavn_add_test_dir(${PREFIX}_${_module}_tests "${_dir}" ${ARGN})
+    if(NOT IS_DIRECTORY "${_dir}")
+      continue()
     endif()
+    get_filename_component(_module "${_dir}" NAME)
+    set(_layer "")
+    set(_libs ${_tests_LIBS})
+    if(_tests_LAYERED)
+      get_property(_layer GLOBAL PROPERTY TAVN_LAYER_OF_${_module})
+      if(NOT _layer)
+        message(FATAL_ERROR "tests of ${_module}: no module of that name is in a layer")
+      endif()
+      set(_libs ${_layer})
+    endif()
+    tavn_add_test_dir(${PREFIX}_${_module}_tests "${_dir}" "${_layer}" ${_libs})
   endforeach()
 endfunction()

@@ -22,12 +22,6 @@ std::runtime_error lexicon_damage(const LexiconDamage& damage) {
   return std::runtime_error("zh n-grams: the vocabulary lexicon is damaged: " + describe_lexicon_damage(damage));
 }
 
-std::size_t character_count(std::string_view text) {
-  std::size_t n = 0;
-  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 // Appends the words of one run of Chinese characters as ids, kNoWord for what the vocabulary lacks.
 void segment_run(const LexiconFile& vocabulary, const SegmentationModel& model, std::string_view run,
                  std::vector<std::uint32_t>& ids, CorpusStats& stats) {
@@ -119,7 +113,7 @@ std::unique_ptr<SegmentationModel> segmentation_model_of(const LexiconFile& voca
     if (!text) throw lexicon_damage(text.error());
     counts[id] = *count;
     total += *count;
-    longest = std::max(longest, character_count(*text));
+    longest = std::max(longest, count_char_starts(*text));
   }
   return std::make_unique<SegmentationModel>(std::move(counts), total, longest);
 }

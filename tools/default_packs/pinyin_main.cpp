@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     query.keys = keys;
     query.desired_count = count;
     query.traditional = traditional;
-    auto product = realtime_query(loaded->handle, query, nullptr, nullptr, false);
+    auto product = realtime_query(loaded->handle, query);
     if (!product) {
       fmt::print("{}: {}\n", keys, product.error());
       continue;

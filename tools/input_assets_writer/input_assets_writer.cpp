@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "ime_core/sha256/syllable_fingerprints.h"
+#include "ime_core/pinyin/syllable_fingerprints.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
 
 namespace tavn::testdata {

@@ -5,29 +5,13 @@
 
 #include "ime_core/base/fnv1a.h"
 #include "ime_core/base/utf8.h"
-#include "ime_core/engine/engine.h"
 #include "ime_core/format/imlx.h"
-#include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/platform/file_replace.h"
-#include "ime_core/sha256/syllable_fingerprints.h"
 
 namespace tavn {
 namespace {
 
 constexpr std::uint64_t round_up8(std::uint64_t n) { return (n + 7) & ~std::uint64_t{7}; }
-
-void append_u32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void append_u64(std::string& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-std::uint64_t hash_u64(std::uint64_t hash, std::uint64_t v) {
-  std::string bytes;
-  append_u64(bytes, v);
-  return fnv1a64(as_bytes(bytes), hash);
-}
 
 }  // namespace
 
@@ -68,11 +52,11 @@ void write_aux_cache(const std::filesystem::path& path, std::uint32_t magic, std
   std::uint64_t total = kAuxHeaderSize + 8 * sections.size();
   for (const std::string& s : sections) total = round_up8(total) + s.size();
   file.reserve(total);
-  append_u32(file, magic);
-  append_u32(file, version);
-  append_u64(file, fingerprint);
-  append_u64(file, 0);
-  for (const std::string& s : sections) append_u64(file, s.size());
+  append_u32_le(file, magic);
+  append_u32_le(file, version);
+  append_u64_le(file, fingerprint);
+  append_u64_le(file, 0);
+  for (const std::string& s : sections) append_u64_le(file, s.size());
   for (const std::string& s : sections) {
     file.resize(round_up8(file.size()), '\0');
     file.append(s);
@@ -86,8 +70,8 @@ std::string encode_u32_pairs(std::span<const std::pair<std::uint32_t, std::uint3
   std::string out;
   out.reserve(pairs.size() * 8);
   for (auto [a, b] : pairs) {
-    append_u32(out, a);
-    append_u32(out, b);
+    append_u32_le(out, a);
+    append_u32_le(out, b);
   }
   return out;
 }
@@ -96,9 +80,9 @@ std::string encode_records16(std::span<const std::tuple<std::uint32_t, std::uint
   std::string out;
   out.reserve(records.size() * 16);
   for (auto [a, b, c] : records) {
-    append_u32(out, a);
-    append_u32(out, b);
-    append_u64(out, c);
+    append_u32_le(out, a);
+    append_u32_le(out, b);
+    append_u64_le(out, c);
   }
   return out;
 }
@@ -106,30 +90,8 @@ std::string encode_records16(std::span<const std::tuple<std::uint32_t, std::uint
 std::string encode_u32_array(std::span<const std::uint32_t> values) {
   std::string out;
   out.reserve(values.size() * 4);
-  for (std::uint32_t v : values) append_u32(out, v);
+  for (std::uint32_t v : values) append_u32_le(out, v);
   return out;
-}
-
-std::uint64_t translit_aux_fingerprint(const LexiconFile& lexicon, const SyllableInventory* inventory) {
-  std::uint64_t hash = fnv1a64(as_bytes(lexicon.language));
-  if (lexicon.source_identity) {
-    hash = fnv1a64(as_bytes("SourceDiscountedObserved"), hash);
-    std::string scale;
-    append_u32(scale, lexicon.probability_scale.value_or(0));
-    hash = fnv1a64(as_bytes(scale), hash);
-    hash = fnv1a64(ByteSpan(*lexicon.source_identity), hash);
-  }
-  if (inventory != nullptr) {
-    Sha256Digest digest = syllable_mapping_fingerprint(*inventory);
-    hash = fnv1a64(ByteSpan(digest.data(), digest.size()), hash);
-  }
-  for (std::uint64_t v : {std::uint64_t{kTranslitAuxVersion}, lexicon.word_count, lexicon.extra_string_count,
-                          lexicon.total_count, std::uint64_t{MAX_PREFIX_CHARS}, std::uint64_t{MAX_IDS_PER_KEY},
-                          std::uint64_t{MAX_PHRASES_PER_KEY}, std::uint64_t{MAX_ABBREV_COMBINATIONS},
-                          std::uint64_t{MAX_EXTRA_STRINGS}}) {
-    hash = hash_u64(hash, v);
-  }
-  return hash;
 }
 
 std::string_view aux_entry_text(const AuxCache& cache, std::size_t section, std::size_t start, std::size_t end) {

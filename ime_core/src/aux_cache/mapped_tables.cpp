@@ -1,6 +1,7 @@
 // Views of the engine's key tables in a mapped cache, made only after their load checks.
 #include "ime_core/aux_cache/aux_cache.h"
-#include "ime_core/engine/key_tables.h"
+#include "ime_core/aux_cache/key_tables.h"
+#include "ime_core/base/utf8.h"
 
 namespace tavn {
 namespace {

@@ -129,4 +129,16 @@ char32_t next_code_point(std::string_view& text) {
   return c;
 }
 
+std::size_t count_chars(std::string_view text) {
+  std::size_t n = 0;
+  for (; !text.empty(); ++n) text.remove_prefix(char_length_at(text));
+  return n;
+}
+
+std::size_t count_char_starts(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 }  // namespace tavn

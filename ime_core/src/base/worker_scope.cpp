@@ -1,8 +1,9 @@
 #include "ime_core/base/worker_scope.h"
 
-#include <pthread.h>
-
 #include <fmt/format.h>
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/platform/process.h"
 
 namespace tavn {
 
@@ -11,14 +12,11 @@ void set_current_thread_name(std::string_view name) {
   std::size_t length = name.size();
   if (length > kMaxBytes) {
     length = kMaxBytes;
-    // Step back over continuation bytes so the cut does not split a character.
-    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    // Step back to a character start so the cut does not split a character.
+    while (length > 0 && !is_char_boundary(name, length)) --length;
   }
-  char buffer[kMaxBytes + 1];
-  name.copy(buffer, length);
-  buffer[length] = '\0';
   // A name is a debugging aid only; failing to set it does not fail the worker.
-  (void)::pthread_setname_np(::pthread_self(), buffer);
+  name_current_thread(std::string(name.substr(0, length)));
 }
 
 std::string DefaultWorkerCrashText::operator()(std::string_view name, std::string_view what) const {

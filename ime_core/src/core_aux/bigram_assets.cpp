@@ -17,9 +17,6 @@ struct OwnedStemArrays {
   std::vector<std::uint8_t> records;
 };
 
-void append_le(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
 
 }  // namespace
 

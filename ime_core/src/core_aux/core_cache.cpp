@@ -2,15 +2,13 @@
 
 #include "ime_core/aux_cache/aux_cache.h"
 #include "ime_core/base/fnv1a.h"
-#include "ime_core/engine/key_tables.h"
+#include "ime_core/base/utf8.h"
+#include "ime_core/aux_cache/key_tables.h"
 #include "ime_core/engine/mvf_suffix.h"
 
 namespace tavn {
 namespace {
 
-void append_u64(std::string& out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
-}
 
 template <class T>
 std::optional<PackedArray<T>> map_array(const SharedAuxCache& cache, std::size_t section) {
@@ -68,7 +66,7 @@ std::uint64_t core_aux_fingerprint(const LexiconFile& lexicon) {
   if (lexicon.source_identity) {
     bytes += "SourceDiscountedObserved";
     const std::uint32_t scale = lexicon.probability_scale.value_or(0);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(scale >> (8 * i)));
+    append_u32_le(bytes, scale);
     bytes.append(reinterpret_cast<const char*>(lexicon.source_identity->data()), 32);
   }
   for (std::uint64_t value :
@@ -76,7 +74,7 @@ std::uint64_t core_aux_fingerprint(const LexiconFile& lexicon) {
         lexicon.trigram_context_count, lexicon.total_count, std::uint64_t{MAX_PREFIX_CHARS},
         std::uint64_t{MAX_IDS_PER_KEY}, std::uint64_t{FALLBACK_WORDS}, std::uint64_t{MAX_EXTRA_STRINGS},
         std::uint64_t{MAX_PHRASES_PER_KEY}, std::uint64_t{MAX_ABBREV_COMBINATIONS}}) {
-    append_u64(bytes, value);
+    append_u64_le(bytes, value);
   }
   return fnv1a64(as_bytes(bytes));
 }

@@ -16,12 +16,6 @@ using asset_lines::up_to_tab;
 
 bool is_comment(std::string_view line) { return !line.empty() && line.front() == '#'; }
 
-std::size_t char_count(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
 char32_t first_char(std::string_view text) { return next_code_point(text); }
 
 // The White_Space property of Unicode.
@@ -152,7 +146,7 @@ SuffixTables read_suffix_table(std::string_view text) {
   };
   std::vector<Match> matches;
   for (const SuffixEntry& entry : tables.entries) {
-    const std::size_t chars = char_count(entry.text);
+    const std::size_t chars = count_char_starts(entry.text);
     if (chars < 2 || excluded.contains(entry.text)) continue;
     matches.push_back({entry.text, chars, last_position.find(entry.text)->second});
   }
@@ -232,9 +226,9 @@ std::optional<S2tTables> read_s2t_tables(std::string_view text) {
     const std::string_view simplified = split->head;
     const std::string_view traditional = up_to_tab(split->rest);
     if (simplified.empty() || traditional.empty()) return;
-    const std::size_t simplified_chars = char_count(simplified);
+    const std::size_t simplified_chars = count_char_starts(simplified);
     tables.s2t_max_key_chars = std::max(tables.s2t_max_key_chars, simplified_chars);
-    if (simplified_chars == 1 && char_count(traditional) == 1) {
+    if (simplified_chars == 1 && count_char_starts(traditional) == 1) {
       tables.t2s_chars.try_emplace(first_char(traditional), first_char(simplified));
     }
     tables.s2t_map.insert_or_assign(std::string(simplified), std::string(traditional));

@@ -1,6 +1,6 @@
 #include "ime_core/engine/char_map.h"
 
-#include "text_chars.h"
+#include "ime_core/base/utf8.h"
 
 namespace tavn {
 
@@ -9,10 +9,9 @@ std::string map_text_chars(const CharTable& table, std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
-    const std::size_t length = text_chars::length_at(text);
-    const std::string_view original = text.substr(0, length);
-    const char32_t c = text_chars::take(text);
-    const auto it = c == text_chars::kNoCodePoint ? table.end() : table.find(c);
+    std::string_view original;
+    const char32_t c = take_code_point(text, original);
+    const auto it = c == kNoCodePoint ? table.end() : table.find(c);
     if (it == table.end()) {
       out.append(original);
     } else {

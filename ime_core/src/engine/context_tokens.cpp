@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_segmentation/chinese_character.h"
 #include "ime_core/zh_segmentation/segmentation.h"
-#include "text_chars.h"
 
 namespace tavn {
 
@@ -22,7 +22,7 @@ constexpr double kShareFloor = 1e-12;
 std::unexpected<std::string> cancelled() { return fail(std::string(kCancelled)); }
 std::unexpected<std::string> damaged(const LexiconDamage& damage) { return fail(describe_lexicon_damage(damage)); }
 
-bool is_chinese(char32_t c) { return c != text_chars::kNoCodePoint && is_chinese_character(c); }
+bool is_chinese(char32_t c) { return c != kNoCodePoint && is_chinese_character(c); }
 
 // Runs of Chinese and of other characters; a Chinese run joins the chunk before it when that was
 // Chinese too, across context texts.
@@ -37,7 +37,7 @@ Result<std::vector<std::string>> context_chunks(std::span<const std::string> tex
     while (!rest.empty()) {
       if (is_cancelled(cancel)) return cancelled();
       const std::string_view at = rest;
-      const bool chinese = is_chinese(text_chars::take(rest));
+      const bool chinese = is_chinese(take_code_point(rest));
       const std::string_view character = at.substr(0, at.size() - rest.size());
       if (!in_run || chinese != run_chinese) {
         if (!(chinese && last_run_chinese)) chunks.emplace_back();
@@ -67,7 +67,7 @@ Result<bool> keeps_whole(const EngineHandle& handle, const UserLayer& layer, std
   std::size_t seen = 0;
   while (!chunk.empty()) {
     if (seen++ % kCancelStride == 0 && is_cancelled(cancel)) return cancelled();
-    if (!is_chinese(text_chars::take(chunk))) return true;
+    if (!is_chinese(take_code_point(chunk))) return true;
   }
   return false;
 }
@@ -81,7 +81,7 @@ Result<std::vector<std::string>> lexicon_best_path(const LexiconFile& lexicon, s
   std::vector<std::size_t> offsets{0};
   for (std::string_view rest = chunk; !rest.empty();) {
     if (offsets.size() % kCancelStride == 0 && is_cancelled(cancel)) return cancelled();
-    rest.remove_prefix(text_chars::length_at(rest));
+    rest.remove_prefix(char_length_at(rest));
     offsets.push_back(chunk.size() - rest.size());
   }
   const std::size_t n = offsets.size() - 1;
@@ -187,7 +187,7 @@ Result<std::string> join_segments(std::span<const std::string> segments, const C
     while (!rest.empty()) {
       if (is_cancelled(cancel)) return cancelled();
       const std::string_view at = rest;
-      if (is_chinese(text_chars::take(rest))) {
+      if (is_chinese(take_code_point(rest))) {
         tail.append(at.substr(0, at.size() - rest.size()));
       } else {
         tail.clear();

@@ -143,7 +143,7 @@ Result<FvsIndex> build_fvs_idx(const LexiconFile& lexicon) {
     bool has_selector = false;
     while (!rest.empty()) {
       std::string_view before = rest;
-      char32_t c = text_chars::take(rest);
+      char32_t c = take_code_point(rest);
       if (is_free_variation_selector(c)) {
         has_selector = true;
       } else {

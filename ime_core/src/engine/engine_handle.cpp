@@ -2,12 +2,26 @@
 
 namespace tavn {
 
+namespace {
+
+const ChoiceModel& rejecting_choice_model(const EngineHandle& view) {
+  if (view.user_model) return view.user_model->choice;
+  static const ChoiceModel kNoChoices;
+  return view.layer ? view.layer->choice : kNoChoices;
+}
+
+}  // namespace
+
 EngineHandle make_engine_handle(std::shared_ptr<const Engine> engine) {
   EngineHandle handle;
   handle.engine = std::move(engine);
   handle.layer = std::make_shared<UserLayer>();  // made non-const: the writer changes an unshared layer in place
   handle.options.fill(true);
   return handle;
+}
+
+bool is_rejected_text(const EngineHandle& view, std::string_view text) {
+  return rejecting_choice_model(view).rejected_candidates.contains(text);
 }
 
 }  // namespace tavn

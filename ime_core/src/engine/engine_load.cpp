@@ -3,12 +3,12 @@
 #include <system_error>
 
 #include "ime_core/aux_cache/aux_cache.h"
-#include "ime_core/aux_cache/translit_cache_steps.h"
+#include "ime_core/core_aux/translit_cache_steps.h"
 #include "ime_core/core_aux/core_cache.h"
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/index_build.h"
-#include "ime_core/format/phrase_code.h"
-#include "ime_core/zh_lattice/lattice_word_index.h"
+#include "ime_core/engine/phrase_code.h"
+#include "ime_core/engine/lattice_word_index.h"
 
 namespace tavn {
 namespace {

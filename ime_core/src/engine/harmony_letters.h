@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "text_chars.h"
+#include "ime_core/base/utf8.h"
 
 namespace tavn::harmony_letters {
 
@@ -38,7 +38,7 @@ inline bool holds(std::span<const char32_t> set, char32_t c) {
 
 inline bool holds_any(std::string_view text, std::span<const char32_t> set) {
   while (!text.empty()) {
-    if (holds(set, text_chars::take(text))) return true;
+    if (holds(set, take_code_point(text))) return true;
   }
   return false;
 }

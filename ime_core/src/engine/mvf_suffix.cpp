@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "text_chars.h"
+#include "ime_core/base/utf8.h"
 
 namespace tavn {
 
@@ -18,7 +18,7 @@ bool is_mongolian_letter(char32_t c) { return c >= 0x1820 && c <= 0x1842; }
 // The gender of the first gendered vowel; neutral when the text has none.
 Gender first_vowel_gender(std::string_view text) {
   while (!text.empty()) {
-    switch (text_chars::take(text)) {
+    switch (take_code_point(text)) {
       case 0x1820:
       case 0x1823:
       case 0x1824:
@@ -47,7 +47,7 @@ struct StemFit {
 // Which stems a suffix attaches to, by its first Mongolian letter.
 StemFit stem_fit(std::string_view text) {
   while (!text.empty()) {
-    char32_t c = text_chars::take(text);
+    char32_t c = take_code_point(text);
     if (!is_mongolian_letter(c)) continue;
     if (c <= 0x1827) return {false, true};
     if (c == 0x1836) return {true, false};

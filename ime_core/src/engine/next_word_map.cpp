@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/engine/query_probability_context.h"
 #include "ime_core/engine/word_probability.h"
-#include "text_chars.h"
 
 namespace tavn {
 
@@ -251,9 +251,9 @@ Result<void> stripped_suffix_words(const EngineHandle& view, std::span<const std
   auto own_row = has_successor_row(engine, last);
   if (!own_row) return damaged(own_row.error());
   if (*own_row) return {};
-  const std::size_t length = text_chars::char_count(last);
+  const std::size_t length = count_chars(last);
   for (const std::string& suffix : engine.assets.suffix.matches) {
-    if (text_chars::char_count(suffix) + 1 >= length || !last.ends_with(suffix)) continue;
+    if (count_chars(suffix) + 1 >= length || !last.ends_with(suffix)) continue;
     const std::string_view stem = std::string_view(last).substr(0, last.size() - suffix.size());
     auto stem_row = has_successor_row(engine, stem);
     if (!stem_row) return damaged(stem_row.error());

@@ -135,17 +135,14 @@ Result<std::vector<std::string>> phrase_table_sections(const PhraseTable& table)
   std::string texts;
   std::unordered_map<std::string_view, std::uint32_t> text_start;
   records.reserve(table.record_count() * 12);
-  auto append_u32 = [&records](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) records.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
   for (std::size_t j = 0; j < table.record_count(); ++j) {
     PhraseRecordView r = phrase_record_view(table, j);
     if (texts.size() > std::numeric_limits<std::uint32_t>::max()) return fail("phrase texts exceed 32-bit offsets");
     auto [it, added] = text_start.try_emplace(r.text, static_cast<std::uint32_t>(texts.size()));
     if (added) texts.append(r.text);
-    append_u32(it->second);
-    append_u32(static_cast<std::uint32_t>(r.text.size()));
-    append_u32(r.value);
+    append_u32_le(records, it->second);
+    append_u32_le(records, static_cast<std::uint32_t>(r.text.size()));
+    append_u32_le(records, r.value);
   }
   return std::vector<std::string>{std::string(table.key_bytes().view()), std::move(entries), std::move(records),
                                   std::move(texts)};

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
-#include "ime_core/zh_realtime/aux_lookup.h"
-#include "text_chars.h"
+#include "ime_core/aux_cache/aux_lookup.h"
 
 namespace tavn {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 bool longer_than(std::string_view text, std::size_t chars) {
   for (std::size_t k = 0; k < chars; ++k) {
     if (text.empty()) return false;
-    text.remove_prefix(text_chars::length_at(text));
+    text.remove_prefix(char_length_at(text));
   }
   return !text.empty();
 }

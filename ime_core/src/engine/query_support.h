@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ime_core/base/result.h"
+#include "ime_core/base/utf8.h"
 #include "ime_core/engine/engine.h"
 #include "ime_core/format/lexicon_access.h"
-#include "text_chars.h"
 
 namespace tavn::query_support {
 
@@ -21,15 +21,9 @@ inline std::unexpected<std::string> damaged(const LexiconDamage& damage) {
 inline std::vector<std::size_t> char_starts(std::string_view text) {
   std::vector<std::size_t> starts;
   starts.reserve(text.size() + 1);
-  for (std::size_t at = 0; at < text.size(); at += text_chars::length_at(text.substr(at))) starts.push_back(at);
+  for (std::size_t at = 0; at < text.size(); at += char_length_at(text.substr(at))) starts.push_back(at);
   starts.push_back(text.size());
   return starts;
-}
-
-inline std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  for (; !text.empty(); ++n) text.remove_prefix(text_chars::length_at(text));
-  return n;
 }
 
 // An exact match in the sorted vocabulary.

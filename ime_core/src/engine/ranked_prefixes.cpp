@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "text_chars.h"
+#include "ime_core/base/utf8.h"
 
 namespace tavn {
 
@@ -14,7 +14,7 @@ std::string_view char_prefix(std::string_view text, std::size_t k) {
   std::size_t end = 0;
   for (std::size_t i = 0; i < k; ++i) {
     if (end >= text.size()) return {};
-    end += text_chars::length_at(text.substr(end));
+    end += char_length_at(text.substr(end));
   }
   return text.substr(0, end);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ime_core/base/result.h"
-#include "ime_core/engine/key_tables.h"
+#include "ime_core/aux_cache/key_tables.h"
 
 namespace tavn {
 

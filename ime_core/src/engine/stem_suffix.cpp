@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "harmony_letters.h"
+#include "ime_core/base/utf8.h"
 #include "ime_core/engine/typo_variants.h"
 #include "ime_core/engine/word_probability.h"
 #include "query_support.h"
-#include "text_chars.h"
 
 namespace tavn {
 namespace {
@@ -19,7 +19,6 @@ namespace hl = harmony_letters;
 constexpr std::uint32_t kMinStemCount = 20;
 constexpr double kCorrectedSuffixCost = 0.5;
 
-using query_support::char_count;
 using query_support::char_starts;
 using query_support::damaged;
 using query_support::is_vocabulary_word;
@@ -41,7 +40,7 @@ HarmonyClass harmony_class(std::string_view language, std::string_view word) {
   const std::vector<std::size_t> starts = char_starts(word);
   for (std::size_t i = starts.size() - 1; i-- > 0;) {
     std::string_view piece = word.substr(starts[i], starts[i + 1] - starts[i]);
-    const char32_t c = text_chars::take(piece);
+    const char32_t c = take_code_point(piece);
     if (hl::holds(sets.back, c)) return 'a';
     if (hl::holds(sets.front, c)) return 'b';
   }
@@ -49,8 +48,8 @@ HarmonyClass harmony_class(std::string_view language, std::string_view word) {
 }
 
 bool one_edit_apart(std::string_view a, std::string_view b) {
-  std::size_t na = char_count(a);
-  std::size_t nb = char_count(b);
+  std::size_t na = count_chars(a);
+  std::size_t nb = count_chars(b);
   if (na < nb) {
     std::swap(a, b);
     std::swap(na, nb);
@@ -58,15 +57,15 @@ bool one_edit_apart(std::string_view a, std::string_view b) {
   if (na - nb > 1) return false;
   // Skip the common leading characters.
   while (!b.empty()) {
-    const std::size_t la = text_chars::length_at(a);
-    const std::size_t lb = text_chars::length_at(b);
+    const std::size_t la = char_length_at(a);
+    const std::size_t lb = char_length_at(b);
     if (a.substr(0, la) != b.substr(0, lb)) break;
     a.remove_prefix(la);
     b.remove_prefix(lb);
   }
   if (a.empty()) return false;  // equal texts
-  a.remove_prefix(text_chars::length_at(a));
-  if (na == nb) b.remove_prefix(text_chars::length_at(b));
+  a.remove_prefix(char_length_at(a));
+  if (na == nb) b.remove_prefix(char_length_at(b));
   return a == b;
 }
 

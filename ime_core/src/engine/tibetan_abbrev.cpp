@@ -33,7 +33,7 @@ std::optional<char32_t> root_letter(std::string_view syllable) {
   std::vector<Stack> stacks;
   std::optional<std::size_t> vowel_stack;
   while (!syllable.empty()) {
-    char32_t c = text_chars::take(syllable);
+    char32_t c = take_code_point(syllable);
     if (is_base_consonant(c)) {
       stacks.push_back({c, {}});
     } else if (is_subjoined(c)) {

@@ -4,7 +4,7 @@
 
 #include "ime_core/engine/stem_suffix.h"
 #include "ime_core/engine/word_probability.h"
-#include "ime_core/zh_realtime/aux_lookup.h"
+#include "ime_core/aux_cache/aux_lookup.h"
 #include "query_support.h"
 
 namespace tavn {

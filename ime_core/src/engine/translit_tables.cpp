@@ -169,7 +169,7 @@ FirstCodes collect_first_codes(std::span<const TranslitItem> items) {
   for (const TranslitItem& item : items) {
     if (item.key.empty()) continue;
     std::string_view key = item.key;
-    codes.add(item.word_id, text_chars::take(key));
+    codes.add(item.word_id, take_code_point(key));
   }
   return codes;
 }

@@ -7,7 +7,6 @@
 #include "harmony_letters.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/scored_texts.h"
-#include "text_chars.h"
 
 namespace tavn {
 namespace {
@@ -117,7 +116,7 @@ class TypedChars {
     std::string_view rest = text;
     while (!rest.empty()) {
       starts_.push_back(text.size() - rest.size());
-      codes_.push_back(text_chars::take(rest));
+      codes_.push_back(take_code_point(rest));
     }
     starts_.push_back(text.size());
   }

@@ -76,20 +76,14 @@ bool is_lexicon_word(const Engine& engine, std::string_view word) {
   return found && found->found;
 }
 
-std::size_t char_count(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
 // Half a count for the lexicon stem of an unknown word that ends with a known suffix; only the
 // first suffix that fits is tried.
 void credit_stem(const Engine& engine, std::string_view word, UserLayer& layer) {
   const std::vector<std::string>& suffixes = engine.assets.suffix.matches;
   if (suffixes.empty() || is_lexicon_word(engine, word)) return;
-  const std::size_t word_chars = char_count(word);
+  const std::size_t word_chars = count_char_starts(word);
   for (const std::string& suffix : suffixes) {
-    if (char_count(suffix) + 1 >= word_chars || suffix.size() > word.size() || !word.ends_with(suffix)) continue;
+    if (count_char_starts(suffix) + 1 >= word_chars || suffix.size() > word.size() || !word.ends_with(suffix)) continue;
     const std::string_view stem = word.substr(0, word.size() - suffix.size());
     if (is_lexicon_word(engine, stem)) {
       auto [entry, inserted] = layer.cache_words.try_emplace(std::string(stem), 0.0);

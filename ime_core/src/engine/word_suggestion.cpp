@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/engine/context_tokens.h"
 #include "ime_core/engine/learned_word.h"
 #include "ime_core/engine/next_word_map.h"
@@ -13,7 +14,6 @@
 #include "ime_core/engine/stem_suffix.h"
 #include "ime_core/engine/typo_variants.h"
 #include "ime_core/engine/word_probability.h"
-#include "text_chars.h"
 
 namespace tavn {
 
@@ -33,7 +33,7 @@ double closeness(double cost) { return std::exp(-4.0 * cost); }
 
 std::string_view without_last_char(std::string_view text) {
   std::size_t last = 0;
-  for (std::size_t at = 0; at < text.size(); at += text_chars::length_at(text.substr(at))) last = at;
+  for (std::size_t at = 0; at < text.size(); at += char_length_at(text.substr(at))) last = at;
   return text.substr(0, last);
 }
 
@@ -158,7 +158,7 @@ Result<std::vector<WordSuggestion>> suggest_for_non_word(const Query& q) {
   NonWordOffers offers(q, numeric, std::move(*next_words));
 
   std::vector<TypoVariant> variants = typo_variants(q.view, q.typed, true);
-  if (q.view.options[kOptionTypoCorrection] && q.view.options[kOptionTypoEdits] && text_chars::char_count(q.typed) >= 3) {
+  if (q.view.options[kOptionTypoCorrection] && q.view.options[kOptionTypoEdits] && count_chars(q.typed) >= 3) {
     variants.push_back({std::string(without_last_char(q.typed)), kDroppedLastCharCost});
   }
   for (const TypoVariant& variant : variants) {

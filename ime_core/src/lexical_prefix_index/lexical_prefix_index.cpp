@@ -5,9 +5,9 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "ime_core/engine/translit_key_list.h"
+#include "ime_core/lexical_prefix_index/translit_key_list.h"
 #include "ime_core/pinyin/syllable_inventory.h"
-#include "ime_core/sha256/syllable_fingerprints.h"
+#include "ime_core/pinyin/syllable_fingerprints.h"
 
 namespace tavn {
 namespace {
@@ -67,9 +67,6 @@ bool continues_below(std::string_view key, std::string_view p, bool include_sepa
                            : next < static_cast<unsigned char>(kSeparator);
 }
 
-void append_u32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 template <class T>
 std::string bytes_of(const PackedArray<T>& array) {
@@ -78,10 +75,10 @@ std::string bytes_of(const PackedArray<T>& array) {
 
 std::string header(bool present, std::size_t key_count, std::size_t syllables, const SyllableMappingDigest& digest) {
   std::string out;
-  append_u32(out, 1);
-  append_u32(out, present ? 1 : 0);
-  append_u32(out, static_cast<std::uint32_t>(key_count));
-  append_u32(out, static_cast<std::uint32_t>(syllables));
+  append_u32_le(out, 1);
+  append_u32_le(out, present ? 1 : 0);
+  append_u32_le(out, static_cast<std::uint32_t>(key_count));
+  append_u32_le(out, static_cast<std::uint32_t>(syllables));
   out.append(reinterpret_cast<const char*>(digest.data()), digest.size());
   return out;
 }

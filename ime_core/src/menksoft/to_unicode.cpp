@@ -217,13 +217,12 @@ void convert_run(std::u32string_view run, std::u32string& out) {
   RunConverter(run, out).convert();
 }
 
-// The glyph code encoded at the start of `bytes` (always three bytes EE 88..8D xx), or none.
+// The glyph code encoded at byte i of `bytes` (always three bytes EE 88..8D xx), or none.
 char32_t glyph_code_at(std::string_view bytes, std::size_t i) {
-  if (i + 2 >= bytes.size() || static_cast<unsigned char>(bytes[i]) != 0xEE) return kNone;
-  auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-  auto b2 = static_cast<unsigned char>(bytes[i + 2]);
-  if (b1 < 0x88 || b1 > 0x8D || (b2 & 0xC0) != 0x80) return kNone;
-  char32_t c = 0xE000 | (static_cast<char32_t>(b1 & 0x3F) << 6) | (b2 & 0x3F);
+  if (i >= bytes.size() || static_cast<unsigned char>(bytes[i]) != 0xEE) return kNone;
+  std::string_view rest = bytes.substr(i);
+  if (utf8_sequence_length(rest) != 3) return kNone;
+  const char32_t c = next_code_point(rest);
   return is_glyph_code(c) ? c : kNone;
 }
 

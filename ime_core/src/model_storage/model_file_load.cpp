@@ -1,18 +1,14 @@
 #include "ime_core/model_storage/model_file_load.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/model_storage/model_file_store.h"
+#include "ime_core/platform/fd_io.h"
+#include "ime_core/platform/file_system.h"
+#include "ime_core/platform/os_text.h"
 #include "ime_core/user_model/model_reader.h"
 
 namespace tavn {
@@ -20,41 +16,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unexpected<ModelError> os_error(int error) { return platform_error(std::system_category().message(error)); }
+std::unexpected<ModelError> os_error(int error) { return platform_error(os_text(error)); }
 
 // The whole file, or nullopt when it does not exist.
 ModelResult<std::optional<std::string>> read_whole_file(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    if (errno == ELOOP) return invalid_data("model data is not a regular file");
-    return os_error(errno);
+  // Not through a link, and never held up by a FIFO put in the file's place.
+  auto file = open_file(path, {.follow_links = false, .non_blocking = true});
+  if (!file) {
+    if (file.error() == ENOENT) return std::optional<std::string>();
+    if (file.error() == ELOOP) return invalid_data("model data is not a regular file");
+    return os_error(file.error());
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    int error = errno;
-    ::close(fd);
-    return os_error(error);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return invalid_data("model data is not a regular file");
-  }
+  Result<FileInfo> info = file_info(file->get());
+  if (!info) return platform_error(std::move(info.error()));
+  if (!info->regular) return invalid_data("model data is not a regular file");
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
+  bytes.reserve(static_cast<std::size_t>(info->size));
+  std::uint8_t buffer[1 << 16];
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      return os_error(error);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    Result<std::size_t> got = read_some(file->get(), buffer);
+    if (!got) return platform_error(std::move(got.error()));
+    if (*got == 0) break;
+    bytes.append(as_text(ByteSpan(buffer, *got)));
   }
-  ::close(fd);
   return std::optional<std::string>(std::move(bytes));
 }
 
@@ -62,14 +46,15 @@ ModelResult<std::optional<std::string>> read_whole_file(const fs::path& path) {
 ModelResult<fs::path> move_aside(const fs::path& path, std::chrono::system_clock::time_point now) {
   for (unsigned attempt = 0;; ++attempt) {
     fs::path target = quarantine_path(path, now, attempt);
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    auto renamed = rename_no_replace(path, target);
+    if (renamed) {
       if (auto flushed = flush_model_directory(path.parent_path().empty() ? fs::path(".") : path.parent_path());
           !flushed) {
         return std::unexpected(flushed.error());
       }
       return target;
     }
-    if (errno != EEXIST || attempt >= 1000) return os_error(errno);
+    if (renamed.error() != EEXIST || attempt >= 1000) return os_error(renamed.error());
   }
 }
 

@@ -1,14 +1,15 @@
 #include "ime_core/model_storage/model_file_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
+#include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
+#include "ime_core/platform/os_text.h"
+#include "ime_core/platform/process.h"
 #include "ime_core/user_model/model_reader.h"
 
 namespace tavn {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 // One counter for the staging names of every store in the process.
 std::atomic<std::uint64_t> staging_counter{0};
 
-std::unexpected<ModelError> os_error(int error) { return platform_error(std::system_category().message(error)); }
+std::unexpected<ModelError> os_error(int error) { return platform_error(os_text(error)); }
 
 struct AbsoluteDestination {
   fs::path path;
@@ -28,7 +29,7 @@ struct AbsoluteDestination {
 };
 
 ModelResult<AbsoluteDestination> absolute_destination(const fs::path& destination) {
-  if (destination.empty()) return invalid_input(std::system_category().message(ENOENT));
+  if (destination.empty()) return invalid_input(os_text(ENOENT));
   std::error_code ec;
   fs::path absolute = fs::absolute(destination, ec);
   if (ec) return invalid_input(ec.message());
@@ -36,19 +37,6 @@ ModelResult<AbsoluteDestination> absolute_destination(const fs::path& destinatio
   if (!absolute.has_filename()) return invalid_input("model destination must name a file");
   if (!absolute.has_parent_path() || absolute.parent_path() == absolute) return invalid_input("missing model directory");
   return AbsoluteDestination{absolute, absolute.parent_path(), absolute.filename()};
-}
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;  // a write that accepts nothing would loop for ever
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 }  // namespace
@@ -119,30 +107,34 @@ ModelResult<StagedModelFile> store_model_file(const fs::path& destination, std::
   if (!prefix) return std::unexpected(prefix.error());
 
   fs::path staging_path;
-  int fd = -1;
+  UniqueFd file;
   for (;;) {
     std::uint64_t n = staging_counter.fetch_add(1);
-    staging_path = absolute->directory / (*prefix + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+    staging_path =
+        absolute->directory / (*prefix + std::to_string(current_process_id()) + "-" + std::to_string(n) + ".tmp");
     if (staging_path == absolute->path) continue;
-    fd = ::open(staging_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) break;
-    if (errno == EEXIST) continue;
-    return os_error(errno);
+    auto created = open_file(staging_path, {.access = FileAccess::Write,
+                                            .creation = FileCreation::CreateNew,
+                                            .permissions = 0600,
+                                            .follow_links = false});
+    if (created) {
+      file = std::move(*created);
+      break;
+    }
+    if (created.error() == EEXIST) continue;
+    return os_error(created.error());
   }
   Sha256 hasher;
   hasher.update(bytes);
   StagedModelFile staged(absolute->path, absolute->directory, staging_path, hasher.finish());
   // From here on, leaving by any failure destroys the record, which deletes the staging file.
-  int error = write_all(fd, bytes);
-  if (error == 0) {
-    auto flushed = flush_file(fd);
-    if (!flushed) {
-      ::close(fd);
-      return platform_error(flushed.error());
-    }
+  Result<void> written = write_all(file.get(), as_bytes(bytes));
+  if (written) {
+    if (auto flushed = flush_file(file.get()); !flushed) return platform_error(flushed.error());
   }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return os_error(error);
+  Result<void> closed = close_file(std::move(file));
+  if (!written) return platform_error(std::move(written.error()));
+  if (!closed) return platform_error(std::move(closed.error()));
   return staged;
 }
 

@@ -19,21 +19,11 @@ bool is_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The overlay texts are checked UTF-8 only where they came from; an ill-formed byte stays a byte.
-char32_t next_char(std::string_view& text, std::string_view& bytes) {
-  std::size_t length = utf8_sequence_length(text);
-  if (length == 0) length = 1;
-  bytes = text.substr(0, length);
-  text.remove_prefix(length);
-  if (length == 1) return static_cast<unsigned char>(bytes[0]);
-  std::string_view one = bytes;
-  return next_code_point(one);
-}
-
+// Overlay texts are checked UTF-8 only where they came from, so an ill-formed byte stays a byte.
 std::u32string decode(std::string_view text) {
   std::u32string out;
   std::string_view bytes;
-  while (!text.empty()) out.push_back(next_char(text, bytes));
+  while (!text.empty()) out.push_back(take_code_point_or_byte(text, bytes));
   return out;
 }
 
@@ -44,7 +34,7 @@ std::u32string first_characters(const std::vector<std::string>& alternatives) {
     if (alternative.empty()) continue;
     std::string_view rest = alternative;
     std::string_view bytes;
-    firsts.push_back(next_char(rest, bytes));
+    firsts.push_back(take_code_point_or_byte(rest, bytes));
   }
   std::sort(firsts.begin(), firsts.end());
   firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
@@ -119,7 +109,7 @@ Cancellable<std::vector<OverlayEntryMatch>> match_overlay_paths(const Overlay& o
   std::string_view rest = input;
   std::string_view bytes;
   while (!rest.empty()) {
-    char32_t c = next_char(rest, bytes);
+    char32_t c = take_code_point_or_byte(rest, bytes);
     if (c == U'\'' || u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
     if (bytes.size() == 1) {
       typed.push_back(ascii_lower(bytes[0]));
@@ -276,7 +266,7 @@ std::string fold_pinyin_v(std::string_view text) {
   std::string_view rest = text;
   std::string_view bytes;
   while (!rest.empty()) {
-    char32_t c = next_char(rest, bytes);
+    char32_t c = take_code_point_or_byte(rest, bytes);
     if (c == U'v' && (previous == U'j' || previous == U'q' || previous == U'x' || previous == U'y')) {
       out.push_back('u');
     } else {

@@ -17,39 +17,24 @@ namespace {
 using Alternatives = std::vector<std::string>;
 using RawPath = std::vector<Alternatives>;
 
-std::size_t char_length(std::string_view text) {
-  std::size_t length = utf8_sequence_length(text);
-  return length == 0 ? 1 : length;
-}
-
+// The overlay text is not checked for UTF-8; an ill-formed byte stands for itself.
 char32_t char_at(std::string_view text) {
-  std::size_t length = char_length(text);
-  if (length == 1) return static_cast<unsigned char>(text[0]);
-  std::string_view one = text.substr(0, length);
-  return next_code_point(one);
+  std::string_view bytes;
+  return take_code_point_or_byte(text, bytes);
 }
 
 bool is_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_space(char_at(text))) text.remove_prefix(char_length(text));
+  while (!text.empty() && is_space(char_at(text))) text.remove_prefix(char_length_at(text));
   while (!text.empty()) {
     std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    while (start > 0 && !is_char_boundary(text, start)) --start;
     std::string_view last = text.substr(start);
     if (utf8_sequence_length(last) != last.size() || !is_space(char_at(last))) break;
     text.remove_suffix(last.size());
   }
   return text;
-}
-
-std::size_t count_chars(std::string_view text) {
-  std::size_t count = 0;
-  while (!text.empty()) {
-    text.remove_prefix(char_length(text));
-    ++count;
-  }
-  return count;
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -217,7 +202,7 @@ bool build_indexes(Overlay& overlay, const CancelFlag* cancel) {
       std::vector<std::string> words = segment_input_text(overlay.lang, entry.text);
       if (words.size() >= 2) {
         std::string initials;
-        for (const std::string& word : words) initials.append(word.substr(0, char_length(word)));
+        for (const std::string& word : words) initials.append(word.substr(0, char_length_at(word)));
         overlay.word_initials[normalize_overlay_text(overlay.lang, initials)].push_back(id);
       }
     }

@@ -1,14 +1,9 @@
 #include "ime_core/pack/pack.h"
 
-#include <fcntl.h>
 #include <unicode/uchar.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <span>
-#include <cerrno>
-#include <system_error>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -16,11 +11,11 @@
 #include "ime_core/base/bytes.h"
 #include "ime_core/base/fixed_text.h"
 #include "ime_core/base/utf8.h"
+#include "ime_core/platform/fd_io.h"
+#include "ime_core/platform/os_text.h"
 
 namespace tavn {
 namespace {
-
-std::string os_text(int error) { return std::system_category().message(error); }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -31,16 +26,9 @@ bool add_checked(std::uint64_t a, std::uint64_t b, std::uint64_t& sum) { return 
 // Exactly out.size() bytes, resuming after interrupted and short reads; the OS text, or the
 // end-of-data text when the file ends first.
 Result<void> read_exact_fd(int fd, std::span<std::uint8_t> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t got = ::read(fd, out.data() + done, out.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_text(errno));
-    }
-    if (got == 0) return fail(std::string(kEndOfDataText));
-    done += static_cast<std::size_t>(got);
-  }
+  Result<std::size_t> got = read_full(fd, out);
+  if (!got) return fail(std::move(got.error()));
+  if (*got < out.size()) return fail(std::string(kEndOfDataText));
   return {};
 }
 
@@ -79,9 +67,9 @@ std::string member_name_fold(std::string_view name) {
 }
 
 Result<DictionaryPack> read_dictionary_pack(int fd) {
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) return fail(os_text(errno));
-  const auto file_size = static_cast<std::uint64_t>(st.st_size);
+  Result<FileInfo> info = file_info(fd);
+  if (!info) return fail(std::move(info.error()));
+  const std::uint64_t file_size = info->size;
 
   std::array<std::uint8_t, kPackHeaderSize> header{};
   if (auto read = read_exact_fd(fd, header); !read) return fail(std::move(read.error()));
@@ -134,14 +122,9 @@ Result<DictionaryPack> read_dictionary_pack(int fd) {
 }
 
 Result<DictionaryPack> open_dictionary_pack(const std::filesystem::path& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fail(os_text(errno));
-  Result<DictionaryPack> pack = read_dictionary_pack(fd);
-  ::close(fd);
-  return pack;
+  auto file = open_file(path);
+  if (!file) return fail(os_text(file.error()));
+  return read_dictionary_pack(file->get());
 }
 
 }  // namespace tavn

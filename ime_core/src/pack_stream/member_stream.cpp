@@ -1,13 +1,11 @@
 #include "member_stream.h"
 
-#include <unistd.h>
 #include <zstd_errors.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 #include "ime_core/pack/pack.h"
+#include "ime_core/platform/fd_io.h"
 
 namespace tavn {
 
@@ -29,14 +27,11 @@ MemberStream::MemberStream(int fd, std::uint64_t stored_length, std::unique_ptr<
 
 Result<void> MemberStream::refill() {
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kInputBufferSize, unread_));
-  ssize_t got;
-  do {
-    got = ::read(fd_, input_.get(), want);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return fail(std::system_category().message(errno));
+  Result<std::size_t> got = read_some(fd_, {input_.get(), want});
+  if (!got) return fail(std::move(got.error()));
   // A file that shrank since it was measured simply ends the input here.
-  unread_ = got == 0 ? 0 : unread_ - static_cast<std::uint64_t>(got);
-  in_ = {input_.get(), static_cast<std::size_t>(got), 0};
+  unread_ = *got == 0 ? 0 : unread_ - *got;
+  in_ = {input_.get(), *got, 0};
   return {};
 }
 

@@ -1,11 +1,8 @@
 #include "ime_core/pack_stream/pack_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -16,8 +13,11 @@
 #include "ime_core/base/fnv1a.h"
 #include "ime_core/base/worker_scope.h"
 #include "ime_core/format/imlx.h"
+#include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
+#include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_random.h"
+#include "ime_core/platform/os_text.h"
 #include "ime_core/sha256/sha256.h"
 #include "member_stream.h"
 
@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
 constexpr std::size_t kVerifyReadSize = 64 * 1024;
 
-std::string os_text(int error) { return std::system_category().message(error); }
-
 bool ends_with(std::string_view name, std::string_view suffix) {
   return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
 }
@@ -41,18 +39,6 @@ MemberKind member_kind(std::string_view name) {
   if (ends_with(name, ".imlx")) return MemberKind::Imlx;
   if (ends_with(name, ".aux")) return MemberKind::Aux;
   return MemberKind::Other;
-}
-
-Result<void> write_all(int fd, ByteSpan bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_text(errno));
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
-  return {};
 }
 
 // Removes the staging folder with everything in it whichever way the extraction ends.
@@ -141,31 +127,25 @@ Result<InstalledFile> verify_installed_file(UniqueFd file, const fs::path& path,
     auto lexicon = open_imlx(path, /*verify_checksum=*/true);
     if (!lexicon) return fail(describe_lexicon_error(lexicon.error()));
   }
-  struct stat st{};
-  if (::fstat(file.get(), &st) != 0) return fail(os_text(errno));
-  if (::lseek(file.get(), 0, SEEK_SET) < 0) return fail(os_text(errno));
+  Result<FileInfo> info = file_info(file.get());
+  if (!info) return fail(std::move(info.error()));
+  if (auto rewound = seek_to(file.get(), 0); !rewound) return fail(std::move(rewound.error()));
   auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kVerifyReadSize);
   Sha256 hasher;
   for (;;) {
-    ssize_t got = ::read(file.get(), piece.get(), kVerifyReadSize);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(os_text(errno));
-    }
-    if (got == 0) break;
-    hasher.update(ByteSpan(piece.get(), static_cast<std::size_t>(got)));
+    Result<std::size_t> got = read_some(file.get(), {piece.get(), kVerifyReadSize});
+    if (!got) return fail(std::move(got.error()));
+    if (*got == 0) break;
+    hasher.update(ByteSpan(piece.get(), *got));
   }
   file.reset();
-  return InstalledFile{std::move(name), static_cast<std::uint64_t>(st.st_size), hex_lower(hasher.finish())};
+  return InstalledFile{std::move(name), info->size, hex_lower(hasher.finish())};
 }
 
 Result<PackExtraction> extract_distribution_pack(const fs::path& pack_path, const fs::path& destination) {
-  int raw_fd;
-  do {
-    raw_fd = ::open(pack_path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (raw_fd < 0 && errno == EINTR);
-  if (raw_fd < 0) return fail(fmt::format("读分发包失败:{}", os_text(errno)));
-  UniqueFd pack_fd(raw_fd);
+  auto opened = open_file(pack_path);
+  if (!opened) return fail(fmt::format("读分发包失败:{}", os_text(opened.error())));
+  UniqueFd pack_fd = std::move(*opened);
 
   auto pack = read_dictionary_pack(pack_fd.get());
   if (!pack) return fail(std::move(pack.error()));
@@ -177,7 +157,7 @@ Result<PackExtraction> extract_distribution_pack(const fs::path& pack_path, cons
   auto random_name = random_hex_name(16);
   if (!random_name) return fail(std::move(random_name.error()));
   const fs::path staging = destination / (std::string(kStagingPrefix) + *random_name);
-  if (::mkdir(staging.c_str(), 0700) != 0) return fail(os_text(errno));
+  if (auto made = create_dir(staging, 0700); !made) return fail(std::move(made.error()));
   StagingRemover remover{staging};
 
   PackExtraction result{pack->pack_language, pack->pack_version_text, pack->members, {}};
@@ -190,16 +170,15 @@ Result<PackExtraction> extract_distribution_pack(const fs::path& pack_path, cons
     WorkerScope<InstalledFile> verifier;
     for (std::size_t k = 0; k < pack->members.size(); ++k) {
       const PackMember& member = pack->members[k];
-      const off_t start = static_cast<off_t>(pack->data_start + member.offset);
-      if (::lseek(pack_fd.get(), start, SEEK_SET) < 0) return fail(os_text(errno));
+      if (auto moved = seek_to(pack_fd.get(), pack->data_start + member.offset); !moved) return fail(std::move(moved.error()));
 
       const fs::path staged = staging / member.name;
-      int out_fd;
-      do {
-        out_fd = ::open(staged.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-      } while (out_fd < 0 && errno == EINTR);
-      if (out_fd < 0) return fail(os_text(errno));
-      UniqueFd out(out_fd);
+      auto created = open_file(staged, {.access = FileAccess::ReadWrite,
+                                        .creation = FileCreation::CreateNew,
+                                        .permissions = 0644,
+                                        .follow_links = false});
+      if (!created) return fail(os_text(created.error()));
+      UniqueFd out = std::move(*created);
 
       auto stream = MemberStream::open(pack_fd.get(), member.stored_length);
       if (!stream) return fail(std::move(stream.error()));
@@ -210,7 +189,7 @@ Result<PackExtraction> extract_distribution_pack(const fs::path& pack_path, cons
       // The main Chinese lexicon is the largest member: its checksum and digest passes overlap
       // the extraction of the rest.
       if (k == 0 && pack->pack_language == "zh" && member.name == "zh.imlx" && pack->members.size() >= 2) {
-        if (UniqueFd duplicate(::fcntl(out.get(), F_DUPFD_CLOEXEC, 0)); duplicate) {
+        if (UniqueFd duplicate = duplicate_fd(out.get()); duplicate) {
           verifier.spawn(std::string(kPackVerifyThreadName),
                          [file = std::move(duplicate), staged, name = member.name]() mutable {
                            return verify_installed_file(std::move(file), staged, std::move(name));

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/pinyin/key_position.h"
 
 namespace tavn {
 namespace {

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
+
+#include "ime_core/platform/os_text.h"
 
 namespace tavn {
 namespace {
@@ -20,7 +21,7 @@ int flock_retrying(int fd, int operation) {
 }
 
 Result<void> apply(int fd, int operation) {
-  if (int error = flock_retrying(fd, operation); error != 0) return fail(std::system_category().message(error));
+  if (int error = flock_retrying(fd, operation); error != 0) return fail(os_text(error));
   return {};
 }
 
@@ -31,7 +32,7 @@ Result<FileLock> FileLock::open(const std::filesystem::path& path) {
   do {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fail(std::system_category().message(errno));
+  if (fd < 0) return fail(os_text(errno));
   return FileLock(fd);
 }
 
@@ -57,7 +58,7 @@ Result<bool> FileLock::try_lock_exclusive() {
   int error = flock_retrying(fd_, LOCK_EX | LOCK_NB);
   if (error == 0) return true;
   if (error == EWOULDBLOCK) return false;
-  return fail(std::system_category().message(error));
+  return fail(os_text(error));
 }
 
 }  // namespace tavn

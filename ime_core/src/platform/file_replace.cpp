@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <expected>
 #include <string>
-#include <system_error>
 
+#include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/os_random.h"
+#include "ime_core/platform/os_text.h"
 
 namespace tavn {
 namespace {
 
-std::unexpected<std::string> os_error(int error) { return fail(std::system_category().message(error)); }
+std::unexpected<std::string> os_error(int error) { return fail(os_text(error)); }
 
 std::filesystem::path folder_of(const std::filesystem::path& path) {
   std::filesystem::path folder = path.parent_path();
@@ -42,18 +43,6 @@ Result<void> flush_folder(const std::filesystem::path& folder) {
   // Some file systems cannot sync a folder at all; the rename itself has still happened.
   if (error == 0 || error == EINVAL) return {};
   return os_error(error);
-}
-
-Result<void> write_all(int fd, ByteSpan bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return os_error(errno);
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return {};
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <system_error>
+
+#include "ime_core/platform/os_text.h"
 
 namespace tavn {
 
@@ -14,7 +15,7 @@ Result<void> os_random_bytes(std::span<std::uint8_t> out) {
     ssize_t got = ::getrandom(out.data() + filled, out.size() - filled, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return fail(std::system_category().message(errno));
+      return fail(os_text(errno));
     }
     filled += static_cast<std::size_t>(got);
   }

@@ -18,8 +18,7 @@ bool append_checked(std::string& out, std::string_view text, const CancelFlag* c
   std::string_view rest = text;
   while (!rest.empty()) {
     if (is_cancelled(cancel)) return false;
-    const std::size_t length = std::max<std::size_t>(1, utf8_sequence_length(rest));
-    rest.remove_prefix(std::min(length, rest.size()));
+    rest.remove_prefix(char_length_at(rest));
   }
   out.append(text);
   return true;

@@ -46,17 +46,12 @@ Result<NativeWitness> native_witness(const RealtimeState& state, const RealtimeC
   return witness;
 }
 
-bool char_boundary(std::string_view text, std::size_t at) {
-  return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-}
-
 // The arc's text is a proper prefix of the native text, character by character.
 Result<bool> begins_native_text(std::string_view arc_text, std::string_view native, const CancelFlag* cancel) {
   std::size_t at = 0;
   while (at < arc_text.size()) {
     if (is_cancelled(cancel)) return fail("cancelled");
-    std::size_t length = utf8_sequence_length(arc_text.substr(at));
-    if (length == 0) length = 1;
+    const std::size_t length = char_length_at(arc_text.substr(at));
     if (native.substr(at, length) != arc_text.substr(at, length)) return false;
     at += length;
   }
@@ -71,7 +66,7 @@ bool last_piece_ends_keys(const std::vector<SharedSegment>& pieces, std::uint64_
   if (last.cross && last.cross->side != CrossSide::tail) return false;
   const std::uint64_t end = last.end;
   if (end > key_count) return false;
-  if ((end > 0 && !char_boundary(raw_keys, end)) || !char_boundary(raw_keys, key_count)) return false;
+  if ((end > 0 && !is_char_boundary(raw_keys, end)) || !is_char_boundary(raw_keys, key_count)) return false;
   for (std::uint64_t i = end; i < key_count; ++i) {
     if (raw_keys[i] != '\'') return false;
   }
@@ -98,7 +93,7 @@ Result<bool> qualifies(const RealtimeState& state, const PartialCandidate& parti
                        const NativeWitness& witness, std::string_view raw_keys, const CancelFlag* cancel) {
   const PublishedCandidate& p = partial.display;
   const PublishedCandidate& r = anchor.display;
-  if (p.text.empty() || count_utf8_chars(p.text) == 1) return false;
+  if (p.text.empty() || count_char_starts(p.text) == 1) return false;
   if (p.key_count == 0 || p.key_count >= raw_keys.size() || p.key_count >= r.key_count) return false;
   if (p.text.size() >= r.text.size() || !r.text.starts_with(p.text)) return false;
   if (!readings_lead_into(p.readings, r.readings)) return false;
@@ -109,7 +104,7 @@ Result<bool> qualifies(const RealtimeState& state, const PartialCandidate& parti
   if (a >= state.first_word_segments.size()) return fail("lead has no native input witness");
 
   const WordGraphArc& arc = state.first_word_arcs[a];
-  if (count_utf8_chars(arc.text) < 2 || arc.start_pending || arc.end_pending) return false;
+  if (count_char_starts(arc.text) < 2 || arc.start_pending || arc.end_pending) return false;
   if (static_cast<std::uint32_t>(arc.raw_end) != p.key_count) return false;
   if (!arc.reading || *arc.reading != *p.readings) return false;
 

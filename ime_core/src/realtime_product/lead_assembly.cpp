@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/realtime_product/lead_collector.h"
 #include "ime_core/realtime_product/overlay_leads.h"
 #include "ime_core/realtime_product/published_candidates.h"
@@ -172,7 +173,7 @@ Result<PartialSplit> split_partials(std::vector<PartialCandidate> partials, cons
   split.other.reserve(partials.size());
   for (PartialCandidate& p : partials) {
     if (is_cancelled(cancel)) return fail("cancelled");
-    const bool single = count_utf8_chars(p.display.text) == 1;
+    const bool single = count_char_starts(p.display.text) == 1;
     const bool alternate = p.alternate;
     LeadItem item = take_partial_lead(std::move(p));
     if (single) {

@@ -7,9 +7,7 @@
 namespace tavn {
 
 std::optional<PublishedCandidate> raw_key_candidate(std::string_view key_bytes, const RealtimeQuery& query) {
-  if (query.character_mode || query.layout != static_cast<std::uint32_t>(ChineseInputLayout::letters)) {
-    return std::nullopt;
-  }
+  if (query.character_mode || query.layout != ChineseInputLayout::letters) return std::nullopt;
   PublishedCandidate candidate;
   candidate.text = std::string(key_bytes);
   candidate.key_count = query.keys.size();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ime_core/format/source_model.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/overlay/overlay_candidates.h"
 #include "ime_core/overlay/overlay_key_classes.h"
 #include "ime_core/pinyin/syllable_inventory.h"
@@ -124,10 +124,9 @@ Result<std::vector<OverlayLead>> overlay_leads(const EngineHandle& engine, const
                                                const CancelFlag* cancel) {
   std::vector<OverlayLead> leads;
   if (query.character_mode || !primary.apostrophe_positions().empty() || !any_overlay_entry(engine)) return leads;
-  const auto layout = static_cast<ChineseInputLayout>(query.layout);
-  auto matches = layout == ChineseInputLayout::letters
+  auto matches = query.layout == ChineseInputLayout::letters
                      ? native_overlay_candidates(*engine.overlays, pack_char_classes(primary.keys).text, cancel)
-                     : match_by_layout(*engine.overlays, primary.keys, layout, cancel);
+                     : match_by_layout(*engine.overlays, primary.keys, query.layout, cancel);
   if (!matches) return fail("cancelled");
   sort_overlay_matches(*matches);
 

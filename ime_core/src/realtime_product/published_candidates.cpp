@@ -4,11 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
-#include "ime_core/format/source_model.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/realtime_product/realtime_query.h"
-#include "ime_core/terminal_score/terminal_score.h"
-#include "ime_core/zh_realtime/aux_lookup.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
+#include "ime_core/aux_cache/aux_lookup.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 
 namespace tavn {
@@ -107,7 +108,7 @@ Result<std::vector<std::uint32_t>> code_table_ids(const Engine& engine, std::str
   auto exact = aux_lookup_all(table, key, table.size(), cancel);
   if (!exact) return fail("cancelled");
   if (!exact->empty()) return std::move(*exact);
-  if (count_utf8_chars(key) >= kPrefixScanFrom) return prefix_scan_ids(engine, key, cancel);
+  if (count_char_starts(key) >= kPrefixScanFrom) return prefix_scan_ids(engine, key, cancel);
   return bucket_ids(engine, key, cancel);
 }
 
@@ -218,16 +219,6 @@ SegmentText format_arc_segment(const WordGraphArc& arc) {
   return segment;
 }
 
-CanonicalQuery canonical_query_copy(const RealtimeQuery& query) {
-  CanonicalQuery copy;
-  copy.keys.assign(query.keys);
-  copy.context = query.context;
-  copy.layout = query.layout;
-  copy.fuzzy_mask = query.fuzzy_mask;
-  copy.traditional = query.traditional;
-  return copy;
-}
-
 Result<std::vector<PublishedCandidate>> code_table_candidates(const EngineHandle& view, std::string_view key_letters,
                                                               std::uint64_t key_count,
                                                               const DisplayConversionTable* table,
@@ -262,7 +253,7 @@ Result<std::vector<PublishedCandidate>> code_table_candidates(const EngineHandle
 }
 
 std::vector<PublishedCandidate> keep_single_characters(std::vector<PublishedCandidate> candidates) {
-  std::erase_if(candidates, [](const PublishedCandidate& c) { return count_utf8_chars(c.text) != 1; });
+  std::erase_if(candidates, [](const PublishedCandidate& c) { return count_char_starts(c.text) != 1; });
   return candidates;
 }
 

@@ -10,7 +10,7 @@
 #include "ime_core/realtime_product/realtime_preview.h"
 #include "ime_core/realtime_product/retained_pool.h"
 #include "ime_core/realtime_product/single_character_leads.h"
-#include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/pinyin/key_position.h"
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 #include "ime_core/zh_realtime/first_word_scores.h"
 #include "ime_core/zh_realtime/swap_gate.h"
@@ -42,7 +42,7 @@ Result<void> cut_back_to_accepted_prefix(const EngineHandle& view, const Realtim
     input.length = cut;
     const KeyParse& reduced = *input.secondary;
 
-    auto lattice = build_lattice_parallel(view, reduced, static_cast<ChineseInputLayout>(query.layout), cancel);
+    auto lattice = build_lattice_parallel(view, reduced, query.layout, cancel);
     if (!lattice) return fail(std::move(lattice.error()));
     const AcceptedPosition accepted = longest_accepted_position(lattice->span_rows, reduced, cancel);
     if (accepted.cancelled) return fail("cancelled");
@@ -75,7 +75,7 @@ Result<std::vector<LeadItem>> gather_leads(const EngineHandle& view, const Realt
     auto singles = single_character_leads(state, view, cancel);
     if (!singles) return fail(std::move(singles.error()));
     given = std::move(*singles);
-  } else if (query.layout == 0 && current.apostrophe_positions().empty()) {
+  } else if (query.layout == ChineseInputLayout::letters && current.apostrophe_positions().empty()) {
     auto codes = code_table_candidates(view, current.keys, length, state.traditional, cancel);
     if (!codes) return fail(std::move(codes.error()));
     if (query.character_mode) *codes = keep_single_characters(std::move(*codes));
@@ -92,7 +92,7 @@ Result<RealtimeState> build_realtime_state(const EngineHandle& view, const Realt
   WordGraphRequest request;
   request.parse = &parse;
   request.raw_keys = raw_keys;
-  request.layout = static_cast<ChineseInputLayout>(query.layout);
+  request.layout = query.layout;
   request.traditional = query.traditional;
   request.span_rows = lattice.span_rows;
   request.first_word_rows = lattice.first_word_rows;
@@ -114,9 +114,10 @@ Result<RealtimeState> realtime_state_of_frame(const EngineHandle& view, const Re
                               transition_state_for(std::move(frame.evidence)), frame.first_non_exact, cancel);
 }
 
-Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQuery& query, const CancelFlag* cancel,
-                                       RetainedPool* retained_pool, bool strict) {
-  auto start = start_realtime_query(view, query, cancel, strict);
+Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQuery& query,
+                                       const RealtimeQueryOptions& options) {
+  const CancelFlag* cancel = options.cancel;
+  auto start = start_realtime_query(view, query, options);
   if (!start) return fail(std::move(start.error()));
   if (auto* early = std::get_if<RealtimeProduct>(&*start)) return std::move(*early);
   RealtimeFrame& frame = std::get<RealtimeFrame>(*start);
@@ -154,7 +155,7 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   auto refined = refine_preview_raw_spans(view, std::move(*preview), query.layout, query.fuzzy_mask, cancel);
   if (!refined) return fail(std::move(refined.error()));
   product.preview = std::move(*refined);
-  if (gate && retained_pool != nullptr) {
+  if (gate && options.retained_pool != nullptr) {
     auto built = build_retained_pool(*state, query, *gate, cancel);
     if (!built) return fail(std::move(built.error()));
     pool = std::move(*built);
@@ -180,7 +181,7 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   if (auto status = cancelled_status(cancel); !status) return fail(status.error());
   product.lm_results = std::move(*lm_results);
   product.trace_lines = std::move(state->trace_lines);
-  if (pool) *retained_pool = std::move(*pool);
+  if (pool) *options.retained_pool = std::move(*pool);
   return product;
 }
 

@@ -42,20 +42,21 @@ Result<InputPreview> gate_preview(const RealtimeState& state, std::string_view k
   return check_input_progress(keys, std::span<const SharedSegment>(pieces), cancel);
 }
 
-Result<InputPreview> refine_preview_raw_spans(const EngineHandle& view, InputPreview preview, std::uint32_t layout,
-                                              std::uint32_t fuzzy_mask, const CancelFlag* cancel) {
-  const auto key_layout = static_cast<ChineseInputLayout>(layout);
+Result<InputPreview> refine_preview_raw_spans(const EngineHandle& view, InputPreview preview,
+                                              ChineseInputLayout layout, std::uint32_t fuzzy_mask,
+                                              const CancelFlag* cancel) {
   std::vector<PreviewSpan> spans;
   spans.reserve(preview.spans.size());
   for (PreviewSpan& span : preview.spans) {
     if (auto status = cancelled_status(cancel); !status) return fail(status.error());
-    if (span.kind != SegmentKind::raw || !view.engine || !only_layout_keys(span.text, key_layout)) {
+    if (span.kind != SegmentKind::raw || !view.engine || !only_layout_keys(span.text, layout)) {
       spans.push_back(std::move(span));
       continue;
     }
     // The same correction switches as the key parse of the query.
     const InputAssetsContext context{*view.engine, realtime_parse_mode(view) == ParseMode::all};
-    auto refined = preview_with_input_assets(context, span.text, layout, fuzzy_mask, cancel);
+    auto refined =
+        preview_with_input_assets(context, span.text, static_cast<std::uint32_t>(layout), fuzzy_mask, cancel);
     if (!refined) return fail(std::move(refined.error()));
     for (PreviewSpan& inner : refined->spans) {
       inner.start += span.start;

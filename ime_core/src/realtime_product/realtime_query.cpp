@@ -8,30 +8,9 @@
 
 namespace tavn {
 
-namespace {
-
-const ChoiceModel& rejecting_choice_model(const EngineHandle& view) {
-  if (view.user_model) return view.user_model->choice;
-  static const ChoiceModel kNoChoices;
-  return view.layer ? view.layer->choice : kNoChoices;
-}
-
-}  // namespace
-
 Result<void> cancelled_status(const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return fail("cancelled");
   return {};
-}
-
-std::uint64_t count_utf8_chars(std::string_view bytes) {
-  return static_cast<std::uint64_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x80 || b > 0xBF;
-  }));
-}
-
-bool is_rejected_text(const EngineHandle& view, std::string_view text) {
-  return rejecting_choice_model(view).rejected_candidates.contains(text);
 }
 
 ParseMode realtime_parse_mode(const EngineHandle& view) {
@@ -46,13 +25,14 @@ Result<RealtimeProduct> empty_realtime_product(std::string_view keys, const Canc
   return product;
 }
 
-Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::string_view keys, std::uint32_t layout,
-                                               std::uint32_t fuzzy_mask, const CancelFlag* cancel) {
+Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::string_view keys,
+                                               ChineseInputLayout layout, std::uint32_t fuzzy_mask,
+                                               const CancelFlag* cancel) {
   if (!view.engine || !view.engine->chinese) return std::optional<KeyParse>();
   auto assets = install_chinese_input_assets(*view.engine, cancel);
   if (!assets) return fail(std::move(assets.error()));
   KeyParseRequest request;
-  request.layout = static_cast<ChineseInputLayout>(layout);
+  request.layout = layout;
   request.fuzzy_mask = fuzzy_mask;
   request.several_keys = has_several_keys(keys);
   request.correction = realtime_parse_mode(view);
@@ -73,7 +53,8 @@ std::size_t key_index_position(const KeyParse& parse, std::size_t k) {
 }
 
 Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const RealtimeQuery& query,
-                                           const CancelFlag* cancel, bool strict) {
+                                           const RealtimeQueryOptions& options) {
+  const CancelFlag* cancel = options.cancel;
   if (auto status = cancelled_status(cancel); !status) return fail(status.error());
   if (query.desired_count == std::numeric_limits<std::uint64_t>::max())
     return fail("invalid request: candidate demand overflow");
@@ -94,20 +75,20 @@ Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const Realt
   KeyParse& parse = frame.primary;
   if (parse.key_count() == 0 && parse.separator_positions().empty()) return empty();
 
-  if (strict) {
+  if (options.strict) {
     const PruneOutcome pruned = prune_to_complete_paths(parse, cancel);
     if (pruned == PruneOutcome::cancelled) return fail("cancelled");
     if (pruned == PruneOutcome::no_complete_path) return empty();
   }
 
-  auto lattice = build_lattice_parallel(view, parse, static_cast<ChineseInputLayout>(query.layout), cancel);
+  auto lattice = build_lattice_parallel(view, parse, query.layout, cancel);
   if (!lattice) return fail(std::move(lattice.error()));
   frame.lattice = std::move(*lattice);
 
   const AcceptedPosition accepted = longest_accepted_position(frame.lattice.span_rows, parse, cancel);
   if (accepted.cancelled) return fail("cancelled");
   frame.accepted_end = accepted.position;
-  if (strict && frame.accepted_end != parse.position_count()) return empty();
+  if (options.strict && frame.accepted_end != parse.position_count()) return empty();
 
   auto evidence = personal_evidence_query(view, query.context, cancel);
   if (!evidence) return fail(std::move(evidence.error()));

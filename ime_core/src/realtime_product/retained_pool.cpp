@@ -6,6 +6,7 @@
 
 #include "ime_core/choice_identity/canonical_choice_json.h"
 #include "ime_core/realtime_product/published_candidates.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
 #include "ime_core/terminal_score/terminal_score.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 
@@ -48,7 +49,7 @@ Result<RetainedPath> retained_path(const RealtimeState& state, const RealtimeCan
                                    const RealtimeQuery& query, const GateOutcome& gate, const CancelFlag* cancel) {
   auto choice = bound_choice(state, candidate, query);
   if (!choice) return std::unexpected(std::move(choice.error()));
-  auto scores = retained_transition_scores(state, query.layout, *choice, cancel);
+  auto scores = retained_transition_scores(state, static_cast<std::uint32_t>(query.layout), *choice, cancel);
   if (!scores) return std::unexpected(std::move(scores.error()));
   auto checked = check_score_decomposition(state.transitions.query.choice(), *scores, *choice);
   if (!checked) return std::unexpected(std::move(checked.error()));

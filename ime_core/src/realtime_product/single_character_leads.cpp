@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/proof_display/display_text.h"
 #include "ime_core/realtime_product/published_candidates.h"
 #include "ime_core/realtime_product/realtime_query.h"
@@ -26,7 +27,7 @@ Result<std::vector<LeadItem>> single_character_leads(RealtimeState& state, const
     const FirstWordScore score = scores[i];
     if (score.arc >= state.first_word_arcs.size()) return fail(std::string(kInvalidWordGraph));
     const WordGraphArc& arc = state.first_word_arcs[score.arc];
-    if (count_utf8_chars(arc.text) != 1 || (arc.flags & 1) != 0 || is_rejected_text(view, arc.text)) continue;
+    if (count_char_starts(arc.text) != 1 || (arc.flags & 1) != 0 || is_rejected_text(view, arc.text)) continue;
     auto shown = resolve_candidate_text(state.traditional, arc.text, cancel);
     if (!shown) return fail(std::move(shown.error()));
 

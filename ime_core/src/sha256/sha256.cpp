@@ -1,14 +1,12 @@
 #include "ime_core/sha256/sha256.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <memory>
-#include <system_error>
+
+#include "ime_core/platform/fd_io.h"
+#include "ime_core/platform/os_text.h"
 
 namespace tavn {
 namespace {
@@ -155,25 +153,17 @@ std::string hex_lower(ByteSpan bytes) {
 
 Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
   constexpr std::size_t kPiece = 1 << 20;
-  auto os_error = [] {
-    return fail("读取分发包失败：" + std::error_code(errno, std::system_category()).message());
-  };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return os_error();
+  auto read_failure = [](const std::string& text) { return fail("读取分发包失败：" + text); };
+  auto file = open_file(path);
+  if (!file) return read_failure(os_text(file.error()));
   auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
   Sha256 hasher;
   for (;;) {
-    ssize_t got = ::read(fd, piece.get(), kPiece);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      auto error = os_error();
-      ::close(fd);
-      return error;
-    }
-    if (got == 0) break;
-    hasher.update(ByteSpan(piece.get(), static_cast<std::size_t>(got)));
+    Result<std::size_t> got = read_some(file->get(), {piece.get(), kPiece});
+    if (!got) return read_failure(got.error());
+    if (*got == 0) break;
+    hasher.update(ByteSpan(piece.get(), *got));
   }
-  ::close(fd);
   Sha256Digest digest = hasher.finish();
   return hex_lower(digest);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ime_core/base/utf8.h"
+
 namespace tavn {
 namespace {
 
@@ -13,10 +15,6 @@ struct Piece {
   ChineseInputLayout layout = ChineseInputLayout::letters;
   SegmentKind kind = SegmentKind::syllable;
 };
-
-bool is_char_boundary(std::string_view raw, std::uint64_t offset) {
-  return offset == raw.size() || (static_cast<unsigned char>(raw[offset]) & 0xC0) != 0x80;
-}
 
 bool is_ascii(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ime_core/sha256/syllable_fingerprints.h"
+#include "ime_core/pinyin/syllable_fingerprints.h"
 
 namespace tavn {
 namespace {

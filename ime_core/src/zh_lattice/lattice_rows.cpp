@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ime_core/base/text_map.h"
-#include "ime_core/lexical_prefix_index/range_estimate.h"
+#include "ime_core/engine/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
-#include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/pinyin/key_position.h"
 #include "ime_core/zh_lattice/lattice_sources.h"
 #include "ime_core/zh_lattice/open_tail.h"
 #include "ime_core/zh_lattice/row_arc_map.h"

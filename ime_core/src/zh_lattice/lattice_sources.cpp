@@ -1,6 +1,6 @@
 #include "ime_core/zh_lattice/lattice_sources.h"
 
-#include "ime_core/zh_lattice/reading_index.h"
+#include "ime_core/engine/reading_index.h"
 
 namespace tavn {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "ime_core/format/lexicon_access.h"
-#include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/pinyin/key_position.h"
 
 namespace tavn {
 namespace {

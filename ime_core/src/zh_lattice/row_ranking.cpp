@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_lattice/lexicon_read_ahead.h"
 
@@ -17,15 +18,6 @@ constexpr double kFrequentEnough = 1e-6;
 double relative_count(const Engine& engine, std::uint32_t count) {
   const double total = static_cast<double>(std::max<std::uint64_t>(engine.lexicon.total_count, 1));
   return static_cast<double>(count) / total;
-}
-
-// UTF-8 characters (bytes that are not continuation bytes), counted up to two.
-std::size_t character_count_to_two(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count == 2) break;
-  }
-  return count;
 }
 
 // Arcs of the irregular map whose word a plain path found in the same span go.
@@ -55,7 +47,7 @@ Result<Survival> survival_beyond_quota(const LatticeSources& sources, bool prote
     text = *read;
   }
   if (sources.readings.is_protected(text)) return Survival::kept;
-  const std::size_t characters = character_count_to_two(text);
+  const std::size_t characters = count_char_starts(text);
   if (frequent && characters == 1) return Survival::overflow;
   if (characters >= 2) return Survival::overflow;
   return Survival::dropped;

@@ -7,7 +7,7 @@
 
 #include "ime_core/engine/context_tokens.h"
 #include "ime_core/format/lexicon_access.h"
-#include "ime_core/format/source_model.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/zh_personal_evidence/personal_mass.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "ime_core/format/source_model.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/user_model/user_model.h"
 
 namespace tavn {

@@ -11,8 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "ime_core/base/utf8.h"
+#include "ime_core/engine/engine_handle.h"
 #include "ime_core/ordered_chunks/pair_table.h"
-#include "ime_core/realtime_product/realtime_query.h"
 #include "ime_core/terminal_score/terminal_score.h"
 #include "ime_core/zh_realtime/path_terms.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
@@ -384,7 +385,7 @@ Result<LaneRecordRef> ForwardSearch::extend(const LaneRecord& record, std::uint6
   next.last_word = arc.word;
   next.raw_score = total;
   next.rank_score = total;
-  next.single_character = record.single_character && count_utf8_chars(arc.text) == 1;
+  next.single_character = record.single_character && count_char_starts(arc.text) == 1;
   next.mode = mode;
   next.flags = flags;
   if (state_.traditional == nullptr) {

@@ -6,7 +6,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/engine.h"
 #include "ime_core/user_model/choice_model.h"
-#include "ime_core/zh_realtime/aux_lookup.h"
+#include "ime_core/aux_cache/aux_lookup.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/zh_realtime/transition_lookup.h"
 #include "ime_core/zh_realtime/transition_rows.h"
@@ -21,14 +21,8 @@ constexpr std::uint32_t kDigitLayout = 1;
 constexpr std::uint8_t kSingleMode = 1;
 constexpr std::uint8_t kSingleFlags = 4;
 
-// UTF-8 characters: bytes that are not continuation bytes.
-std::size_t character_count(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool all_single_characters(std::span<const std::string_view> texts) {
-  return std::all_of(texts.begin(), texts.end(), [](std::string_view t) { return character_count(t) == 1; });
+  return std::all_of(texts.begin(), texts.end(), [](std::string_view t) { return count_char_starts(t) == 1; });
 }
 
 std::string joined(std::span<const std::string_view> texts, std::string_view separator = {}) {
@@ -47,7 +41,7 @@ bool is_lexicon_word(const Engine& engine, std::string_view text) {
 
 std::string_view first_character(std::string_view text) {
   std::size_t end = 1;
-  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  while (end < text.size() && !is_char_boundary(text, end)) ++end;
   return text.substr(0, end);
 }
 
@@ -162,7 +156,7 @@ TerminalTerms whole_candidate_terms(const TransitionQueryContext& query, std::ui
                                     std::string_view text, bool characters_only) {
   if (characters_only) return {};
   if (layout == kDigitLayout && exact && (flags & 0x0D) == 0) return terms_of({{false, 1.0}, {false, 0.0}});
-  const std::size_t n = character_count(text);
+  const std::size_t n = count_char_starts(text);
   double f = 0.0;
   double g = 0.0;
   if (layout == kDigitLayout && mode == kSingleMode && flags == kSingleFlags && n > 1 &&

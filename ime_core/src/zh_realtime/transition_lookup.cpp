@@ -6,7 +6,7 @@
 
 #include "ime_core/engine/engine.h"
 #include "ime_core/engine/engine_handle.h"
-#include "ime_core/format/source_model.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_personal_evidence/personal_mass.h"
 #include "ime_core/zh_realtime/posterior_probability.h"

@@ -11,8 +11,8 @@
 
 #include "ime_core/engine/asset_tables.h"
 #include "ime_core/format/lexicon_access.h"
-#include "ime_core/format/source_model.h"
-#include "ime_core/zh_lattice/key_position.h"
+#include "ime_core/zh_prediction/source_model.h"
+#include "ime_core/pinyin/key_position.h"
 #include "ime_core/zh_lattice/lexicon_read_ahead.h"
 #include "ime_core/zh_lattice/user_readings.h"
 #include "ime_core/zh_realtime/composing_log_memo.h"

@@ -28,12 +28,6 @@ std::uint32_t vocabulary_size(const LexiconFile& vocabulary) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(vocabulary.word_count, UINT32_MAX));
 }
 
-std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
 std::uint64_t pack_cell(VocabularyRange range) {
   return (std::uint64_t{range.lo} << 32) | (range.found ? 0x80000000u : 0u) | (range.hi & 0x7FFFFFFFu);
 }
@@ -142,7 +136,7 @@ Result<std::unique_ptr<SegmentationModel>> parse_segmentation_asset(const Lexico
       return;
     }
     total += *count;
-    max_word_chars = std::max(max_word_chars, char_count(split->head));
+    max_word_chars = std::max(max_word_chars, count_char_starts(split->head));
   });
   if (!failure.empty()) return fail(std::move(failure));
   if (total == 0) return fail(path.string() + ": empty segmentation asset");
@@ -163,7 +157,7 @@ bool segment_chinese_run(const SegmentationModel& model, const LexiconFile& voca
                          const CancelFlag* cancel, std::vector<SegmentedWord>& out) {
   std::vector<std::size_t> offsets;  // byte offset of each character, then the run's end
   for (std::size_t i = 0; i < run.size(); ++i) {
-    if ((static_cast<unsigned char>(run[i]) & 0xC0) != 0x80) offsets.push_back(i);
+    if (is_char_boundary(run, i)) offsets.push_back(i);
   }
   const std::size_t n = offsets.size();
   offsets.push_back(run.size());
@@ -246,7 +240,7 @@ Result<std::vector<SegmentedWord>> segment_text_into_words(const SegmentationMod
 std::uint32_t segmentation_word_count(const SegmentationModel& model, const LexiconFile& vocabulary,
                                       std::string_view text) {
   if (text.empty()) return 0;
-  const std::size_t first_length = std::max<std::size_t>(utf8_sequence_length(text), 1);
+  const std::size_t first_length = char_length_at(text);
   const VocabularyRange range = model.first_char_range(vocabulary, text.substr(0, first_length));
   const auto& counts = model.counts();
   if (first_length == text.size()) return range.found && range.lo < counts.size() ? counts[range.lo] : 0;

@@ -7,12 +7,8 @@
 #include <iterator>
 
 #include "ime_core/base/fnv1a.h"
-#include "ime_core/engine/engine.h"
 #include "ime_core/format/imlx.h"
-#include "ime_core/pinyin/syllable_inventory.h"
-#include "ime_core/sha256/syllable_fingerprints.h"
-#include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -283,55 +279,6 @@ TEST_F(AuxCacheFile, EntryTextRefusesRangesThatAreNotWholeCharacters) {
   EXPECT_THROW(aux_entry_text(*cache, 0, 1, 2), std::logic_error);
   EXPECT_THROW(aux_entry_text(*cache, 0, 2, 2), std::logic_error);
   EXPECT_THROW(aux_entry_text(*cache, 0, 0, 4), std::logic_error);
-}
-
-// The fingerprint, assembled from the documented byte sequence.
-std::uint64_t expected_print(const LexiconFile& lexicon, const SyllableInventory* inventory) {
-  std::string bytes = lexicon.language;
-  auto put = [&bytes](std::uint64_t v, int width) {
-    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  if (lexicon.version == 5) {
-    bytes += "SourceDiscountedObserved";
-    put(*lexicon.probability_scale, 4);
-    bytes.append(lexicon.source_identity->begin(), lexicon.source_identity->end());
-  }
-  if (inventory) {
-    auto digest = syllable_mapping_fingerprint(*inventory);
-    bytes.append(digest.begin(), digest.end());
-  }
-  for (std::uint64_t v : {std::uint64_t{3}, lexicon.word_count, lexicon.extra_string_count, lexicon.total_count,
-                          std::uint64_t{4}, std::uint64_t{40}, std::uint64_t{20}, std::uint64_t{16},
-                          std::uint64_t{400000}}) {
-    put(v, 8);
-  }
-  return fnv1a64(as_bytes(bytes));
-}
-
-TEST_F(AuxCacheFile, TranslitFingerprintCoversLexiconInventoryAndLimits) {
-  testdata::ImlxTables tables;
-  tables.words = {"a", "b"};
-  tables.counts = {3, 4};
-  tables.language = "mvf";
-  tables.extras = {{"a b", 1}};
-  testdata::write_imlx(tables, path("mvf.imlx"));
-  auto v3 = open_imlx(path("mvf.imlx"), true);
-  ASSERT_TRUE(v3.has_value());
-
-  testdata::ImlxTables source = testdata::minimal_v5_tables({"a", "b"});
-  testdata::write_imlx(source, path("zh.imlx"));
-  auto v5 = open_imlx(path("zh.imlx"), true);
-  ASSERT_TRUE(v5.has_value());
-  source.source_identity[5] ^= 1;
-  testdata::write_imlx(source, path("zh2.imlx"));
-  auto other_source = open_imlx(path("zh2.imlx"), true);
-  ASSERT_TRUE(other_source.has_value());
-
-  const SyllableInventory inventory = build_syllable_inventory();
-  EXPECT_EQ(translit_aux_fingerprint(*v3, nullptr), expected_print(*v3, nullptr));
-  EXPECT_EQ(translit_aux_fingerprint(*v5, &inventory), expected_print(*v5, &inventory));
-  EXPECT_NE(translit_aux_fingerprint(*v5, &inventory), translit_aux_fingerprint(*v5, nullptr));
-  EXPECT_NE(translit_aux_fingerprint(*v5, &inventory), translit_aux_fingerprint(*other_source, &inventory));
 }
 
 }  // namespace

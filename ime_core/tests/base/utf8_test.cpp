@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tavn {
 namespace {
@@ -47,6 +49,119 @@ TEST(Utf8, EncodesAndDecodesScalarValues) {
     std::string_view view = s;
     EXPECT_EQ(next_code_point(view), c);
     EXPECT_TRUE(view.empty());
+  }
+}
+
+// Texts with each kind of ill-formed part, used by the walk and both counts.
+const std::string kCut = "\xE4\xB8";           // 中 without its last byte
+const std::string kStray = "\x80\xBF";         // continuation bytes with no lead
+const std::string kOverlong = "\xC0\xAF";      // a lead byte that begins no sequence, then a continuation byte
+const std::string kSurrogate = "\xED\xA0\x80";  // well-shaped, but a surrogate
+
+TEST(Utf8, WalkTakesEachWellFormedSequenceOrOneIllFormedByte) {
+  struct Step {
+    char32_t code_point;
+    std::string bytes;
+  };
+  struct Case {
+    std::string text;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {{U'a', "a"}}},
+      {"\xC3\xA9", {{U'\u00E9', "\xC3\xA9"}}},
+      {"\xE4\xB8\xAD", {{U'\u4E2D', "\xE4\xB8\xAD"}}},
+      {"\xF0\x9F\x98\x80" "b", {{U'\U0001F600', "\xF0\x9F\x98\x80"}, {U'b', "b"}}},
+      {kCut, {{kNoCodePoint, "\xE4"}, {kNoCodePoint, "\xB8"}}},
+      {"a" + kCut, {{U'a', "a"}, {kNoCodePoint, "\xE4"}, {kNoCodePoint, "\xB8"}}},
+      {kStray, {{kNoCodePoint, "\x80"}, {kNoCodePoint, "\xBF"}}},
+      {kOverlong, {{kNoCodePoint, "\xC0"}, {kNoCodePoint, "\xAF"}}},
+      {kSurrogate + "x", {{kNoCodePoint, "\xED"}, {kNoCodePoint, "\xA0"}, {kNoCodePoint, "\x80"}, {U'x', "x"}}},
+      {"\xFF\xE4\xB8\xAD", {{kNoCodePoint, "\xFF"}, {U'\u4E2D', "\xE4\xB8\xAD"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    std::string_view rest = c.text;
+    CodePointWalk walk(c.text);
+    std::size_t offset = 0;
+    for (const Step& step : c.steps) {
+      ASSERT_FALSE(rest.empty());
+      ASSERT_FALSE(walk.done());
+      EXPECT_EQ(char_length_at(rest), step.bytes.size());
+      std::string_view bytes;
+      EXPECT_EQ(take_code_point(rest, bytes), step.code_point);
+      EXPECT_EQ(bytes, step.bytes);
+      EXPECT_EQ(walk.offset(), offset);
+      std::string_view walked;
+      EXPECT_EQ(walk.next(walked), step.code_point);
+      EXPECT_EQ(walked, step.bytes);
+      offset += step.bytes.size();
+    }
+    EXPECT_TRUE(rest.empty());
+    EXPECT_TRUE(walk.done());
+    EXPECT_EQ(walk.offset(), c.text.size());
+    EXPECT_EQ(count_chars(c.text), c.steps.size());
+  }
+}
+
+TEST(Utf8, OrByteWalkDecodesAnIllFormedByteToItsValue) {
+  const std::string text = "\xE4\xB8\xAD" "\xA0" "a";
+  std::string_view rest = text;
+  std::string_view bytes;
+  EXPECT_EQ(take_code_point_or_byte(rest, bytes), U'\u4E2D');
+  EXPECT_EQ(take_code_point_or_byte(rest, bytes), U'\u00A0');
+  EXPECT_EQ(bytes, "\xA0");
+  EXPECT_EQ(take_code_point_or_byte(rest, bytes), U'a');
+  EXPECT_TRUE(rest.empty());
+}
+
+TEST(Utf8, BoundariesAreTheBytesThatAreNotContinuationBytes) {
+  struct Case {
+    std::string text;
+    std::string boundaries;  // one mark per position 0..size: '|' a boundary, '.' not
+  };
+  const Case cases[] = {
+      {"", "|"},
+      {"ab", "|||"},
+      {"\xC3\xA9", "|.|"},
+      {"\xE4\xB8\xAD" "a", "|..||"},
+      {"\xF0\x9F\x98\x80", "|...|"},
+      {kCut, "|.|"},         // the end of a cut sequence is still a boundary
+      {kStray, "..|"},
+      {kOverlong, "|.|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    ASSERT_EQ(c.boundaries.size(), c.text.size() + 1);
+    for (std::size_t pos = 0; pos <= c.text.size(); ++pos) {
+      EXPECT_EQ(is_char_boundary(c.text, pos), c.boundaries[pos] == '|') << "at " << pos;
+    }
+    EXPECT_FALSE(is_char_boundary(c.text, c.text.size() + 1));
+  }
+}
+
+TEST(Utf8, CountsAgreeOnWellFormedTextAndDifferOnIllFormedParts) {
+  struct Case {
+    std::string text;
+    std::size_t starts;  // count_char_starts
+    std::size_t chars;   // count_chars
+  };
+  const Case cases[] = {
+      {"", 0, 0},
+      {"a", 1, 1},
+      {"\xE5\xA5\xBD", 1, 1},                                  // 好
+      {"\xE4\xBD\xA0\xE5\xA5\xBD" "a\xF0\x9F\x98\x80", 4, 4},  // 你好a😀
+      {kCut, 1, 2},
+      {kStray, 0, 2},
+      {kOverlong, 1, 2},
+      {kSurrogate, 1, 3},
+      {"a\xFF" "b", 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(count_char_starts(c.text), c.starts);
+    EXPECT_EQ(count_chars(c.text), c.chars);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ime_core/core_aux/bigram_assets.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "asset_builder/asset_builder.h"
 #include "ime_core/engine/asset_steps.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

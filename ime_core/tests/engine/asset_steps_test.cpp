@@ -7,7 +7,7 @@
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/tibetan_abbrev.h"
 #include "ime_core/engine/translit_tables.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

@@ -9,7 +9,7 @@
 #include "ime_core/engine/asset_lines.h"
 #include "ime_core/engine/asset_tables.h"
 #include "ime_core/format/lexicon_access.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

@@ -6,7 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "test_support/lexicon_fixture.h"
+#include "engine_fixture/engine_from_tables.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "ime_core/zh_segmentation/segmentation.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

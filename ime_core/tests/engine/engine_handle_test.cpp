@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 
+#include "engine_fixture/engine_from_tables.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

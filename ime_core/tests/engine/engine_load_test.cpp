@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 #include "asset_builder/asset_builder.h"
 #include "ime_core/engine/engine_load.h"
-#include "ime_core/engine/key_tables.h"
+#include "ime_core/aux_cache/key_tables.h"
 
 namespace tavn {
 namespace {

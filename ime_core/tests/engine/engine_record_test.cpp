@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 
+#include "engine_fixture/engine_from_tables.h"
 #include "ime_core/engine/engine.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

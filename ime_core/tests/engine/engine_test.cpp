@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "ime_core/engine/phrase_table.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn {
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ime_core/aux_cache/aux_cache.h"
+#include "ime_core/core_aux/translit_cache_steps.h"
 #include "ime_core/engine/index_build.h"
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
 #include "index_test_support.h"

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "ime_core/aux_cache/aux_cache.h"
-#include "ime_core/engine/key_tables.h"
+#include "ime_core/aux_cache/key_tables.h"
 #include "ime_core/engine/phrase_table.h"
-#include "ime_core/engine/translit_key_list.h"
-#include "test_support/temp_dir_test.h"
+#include "ime_core/lexical_prefix_index/translit_key_list.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

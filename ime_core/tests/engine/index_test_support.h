@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ime_core/base/utf8.h"
-#include "ime_core/engine/key_tables.h"
+#include "ime_core/aux_cache/key_tables.h"
 #include "ime_core/engine/phrase_table.h"
 #include "ime_core/format/lexicon_access.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn::index_test {
 

@@ -8,7 +8,7 @@
 
 #include "ime_core/engine/engine.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::testdata {
 

@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "index_test_support.h"
 
 namespace tavn {

@@ -6,9 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/engine/prepare_probability_context.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

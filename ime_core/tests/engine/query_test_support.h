@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/format/lexicon_access.h"
 #include "index_test_support.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "index_test_support.h"
 
 namespace tavn {

@@ -5,7 +5,7 @@
 
 #include "ime_core/format/lexicon_access.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

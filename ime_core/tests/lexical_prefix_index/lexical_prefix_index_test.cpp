@@ -7,10 +7,10 @@
 #include <set>
 
 #include "ime_core/aux_cache/aux_cache.h"
-#include "ime_core/engine/translit_key_list.h"
+#include "ime_core/lexical_prefix_index/translit_key_list.h"
 #include "ime_core/pinyin/syllable_inventory.h"
-#include "ime_core/sha256/syllable_fingerprints.h"
-#include "test_support/temp_dir_test.h"
+#include "ime_core/pinyin/syllable_fingerprints.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

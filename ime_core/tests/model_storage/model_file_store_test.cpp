@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "ime_core/user_model/model_reader.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ime_core/model_storage/model_file_store.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pack_writer/pack_writer.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

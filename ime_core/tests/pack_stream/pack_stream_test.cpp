@@ -14,7 +14,7 @@
 #include "ime_core/sha256/sha256.h"
 #include "imlx_writer/imlx_writer.h"
 #include "pack_writer/pack_writer.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

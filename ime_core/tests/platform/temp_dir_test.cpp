@@ -1,5 +1,5 @@
 // The tests' own temporary folders: parallel test programs rely on each one being new and gone after.
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 #include <gtest/gtest.h>
 

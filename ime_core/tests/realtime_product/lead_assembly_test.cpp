@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "../zh_lattice/lattice_fixture.h"
-#include "engine_fixture/realtime_candidates.h"
+#include "engine_fixture/lattice_fixture.h"
+#include "zh_candidates/realtime_candidates.h"
 #include "ime_core/overlay/overlay_candidates.h"
 #include "ime_core/realtime_product/lead_collector.h"
 

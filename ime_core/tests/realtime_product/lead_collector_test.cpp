@@ -43,7 +43,7 @@ TEST(RawKeyCandidate, OnlyLetterKeysOutsideCharacterMode) {
   query.character_mode = true;
   EXPECT_FALSE(raw_key_candidate("nihao", query));
   query.character_mode = false;
-  query.layout = 1;
+  query.layout = ChineseInputLayout::digits;
   EXPECT_FALSE(raw_key_candidate("64426", query));
 }
 

@@ -12,7 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/zh_realtime/first_word_scores.h"
 #include "ime_core/zh_realtime/forward_search.h"
@@ -80,14 +81,14 @@ class LmQueryTest : public testdata::LatticeFixture {
   };
 
   // The parse and realtime state of the keys as the realtime query builds them.
-  Built built(std::string_view keys, std::uint32_t layout, std::vector<std::string> context = {}) {
+  Built built(std::string_view keys, ChineseInputLayout layout, std::vector<std::string> context = {}) {
     RealtimeQuery query;
     query.keys = keys;
     query.layout = layout;
     query.desired_count = 5;
     query.lm_limit = 10;
     query.context = std::move(context);
-    auto start = start_realtime_query(handle_, query, nullptr, false);
+    auto start = start_realtime_query(handle_, query);
     EXPECT_TRUE(start) << start.error();
     auto& frame = std::get<RealtimeFrame>(*start);
     KeyParse parse = frame.primary;
@@ -150,14 +151,14 @@ class LmQueryTest : public testdata::LatticeFixture {
 
 TEST_F(LmQueryTest, NothingToAnswer) {
   // A limit of 0 answers at once, without the forward search.
-  Built b = built("nihao", 0);
+  Built b = built("nihao", ChineseInputLayout::letters);
   auto none = lm_query(b.state, b.parse, "nihao", 0, nullptr);
   ASSERT_TRUE(none) << none.error();
   EXPECT_TRUE(none->empty());
   EXPECT_EQ(b.state.forward_result, nullptr);
 
   // Letters typed under the digit layout are all exact: no open run.
-  Built exact = built("nihao", 1);
+  Built exact = built("nihao", ChineseInputLayout::digits);
   ASSERT_EQ(exact.parse.exact, (std::vector<std::uint8_t>(5, 1)));
   auto all_exact = lm_query(exact.state, exact.parse, "nihao", 5, nullptr);
   ASSERT_TRUE(all_exact) << all_exact.error();
@@ -311,7 +312,7 @@ TEST_F(LmQueryTest, AcceptedSpellings) {
 TEST_F(LmQueryTest, CompletionsOfTheOpenTailWithoutAPreviousWord) {
   // Digit keys 9 4: the prefixes xi, yi and zh (zi is a whole syllable, which only arcs propose);
   // each completion costs 2 per letter past the two typed keys, at least one unit.
-  Built b = built("94", 1);
+  Built b = built("94", ChineseInputLayout::digits);
   preset_forward(b.state, {});
   auto entries = lm_query(b.state, b.parse, "94", 10, nullptr);
   ASSERT_TRUE(entries) << entries.error();
@@ -323,7 +324,7 @@ TEST_F(LmQueryTest, CompletionsOfTheOpenTailWithoutAPreviousWord) {
   EXPECT_GT(b.state.transitions.counters.transition_calls, 0u);
 
   // One key typed: each letter past it costs 0.7.
-  Built z = built("z", 0);
+  Built z = built("z", ChineseInputLayout::letters);
   preset_forward(z.state, {});
   entries = lm_query(z.state, z.parse, "z", 10, nullptr);
   ASSERT_TRUE(entries) << entries.error();
@@ -337,7 +338,7 @@ TEST_F(LmQueryTest, CompletionsOfTheOpenTailWithoutAPreviousWord) {
 
 TEST_F(LmQueryTest, CompletionsAfterTheBestWordBeforeTheRun) {
   // "ni" typed as letters under the digit layout, then 9 4 open.
-  Built b = built("ni94", 1);
+  Built b = built("ni94", ChineseInputLayout::digits);
   ASSERT_EQ(b.parse.exact, (std::vector<std::uint8_t>{1, 1, 0, 0}));
   std::vector<std::optional<PositionBest>> position_best(5);
   position_best[2] = PositionBest{id("你"), -1.5};
@@ -358,7 +359,7 @@ TEST_F(LmQueryTest, ChoiceWeightsOfCompletions) {
   UserLayer& layer = engine_layer_make_mut(handle_.layer);
   layer.choice.combined_words = {{"西", 3.0}};
   layer.choice.combined_pairs = {{"前", {{"一", 1.5}}}};
-  Built b = built("94", 1, {"前"});
+  Built b = built("94", ChineseInputLayout::digits, {"前"});
   ASSERT_EQ(b.state.transitions.left_context_text, std::optional<std::string>("前"));
   preset_forward(b.state, {});
   auto entries = lm_query(b.state, b.parse, "94", 10, nullptr);
@@ -371,7 +372,7 @@ TEST_F(LmQueryTest, ChoiceWeightsOfCompletions) {
   EXPECT_EQ(b.state.transitions.choice_weight_memo.at(id("西")), 3.0);
 
   // Set after the state is built: its first-word scores would fail on it first.
-  Built bad = built("94", 1);
+  Built bad = built("94", ChineseInputLayout::digits);
   UserLayer weights;
   weights.choice.combined_words = {{"一", kInf}};
   bad.state.transitions.query.layer = &weights;
@@ -384,7 +385,7 @@ TEST_F(LmQueryTest, PersonalCountsOfCompletions) {
   UserLayer& layer = engine_layer_make_mut(handle_.layer);
   layer.volatile_words = {{"西", 40.0}};
   layer.choice.registered_readings = {{"西", {"xi"}}};
-  Built b = built("94", 1);
+  Built b = built("94", ChineseInputLayout::digits);
   const PersonalEvidence& evidence = *b.state.transitions.evidence.query;
   ASSERT_GT(evidence.mass, 0.0);
   preset_forward(b.state, {});
@@ -405,7 +406,7 @@ TEST_F(LmQueryTest, PersonalCountsOfCompletions) {
 }
 
 TEST_F(LmQueryTest, Failures) {
-  Built b = built("94", 1);
+  Built b = built("94", ChineseInputLayout::digits);
   preset_forward(b.state, {});
   CancelFlag cancel{1};
   EXPECT_EQ(lm_query(b.state, b.parse, "94", 10, &cancel).error(), "cancelled");
@@ -426,10 +427,11 @@ TEST_F(LmQueryTest, Failures) {
 TEST_F(LmQueryTest, LettersDigitsAndPairedLettersThroughTheForwardSearch) {
   struct Case {
     const char* keys;
-    std::uint32_t layout;
+    ChineseInputLayout layout;
   };
-  for (const Case c : {Case{"nihao", 0}, Case{"ni'hao", 0}, Case{"64426", 1}, Case{"644'26", 1}, Case{"ni4", 1},
-                       Case{"bgao", 2}, Case{"nihz", 0}}) {
+  using enum ChineseInputLayout;
+  for (const Case c : {Case{"nihao", letters}, Case{"ni'hao", letters}, Case{"64426", digits}, Case{"644'26", digits},
+                       Case{"ni4", digits}, Case{"bgao", paired_letters}, Case{"nihz", letters}}) {
     Built b = built(c.keys, c.layout);
     auto entries = lm_query(b.state, b.parse, c.keys, 10, nullptr);
     ASSERT_TRUE(entries) << c.keys << ": " << entries.error();
@@ -445,10 +447,11 @@ TEST_F(LmQueryTest, LettersDigitsAndPairedLettersThroughTheForwardSearch) {
       // A spelling stands for the keys it spans, read under the layout of those keys.
       std::string spanned(std::string_view(c.keys).substr(e.start, e.end - e.start));
       std::erase(spanned, '\'');
-      const ChineseInputLayout layout = c.layout == 1 && spanned.find_first_of("23456789") == std::string::npos
-                                            ? ChineseInputLayout::letters
-                                            : static_cast<ChineseInputLayout>(c.layout);
-      if (c.layout != 2) {
+      const ChineseInputLayout layout =
+          c.layout == ChineseInputLayout::digits && spanned.find_first_of("23456789") == std::string::npos
+              ? ChineseInputLayout::letters
+              : c.layout;
+      if (c.layout != ChineseInputLayout::paired_letters) {
         EXPECT_TRUE(maps_to_keys(e.text, layout, spanned) || spanned.size() < e.text.size()) << e.text;
       }
       sum += e.probability;
@@ -460,7 +463,7 @@ TEST_F(LmQueryTest, LettersDigitsAndPairedLettersThroughTheForwardSearch) {
   }
 
   // A spelling that ends at the apostrophe ends past it.
-  Built b = built("ni'hao", 0);
+  Built b = built("ni'hao", ChineseInputLayout::letters);
   auto entries = lm_query(b.state, b.parse, "ni'hao", 10, nullptr);
   ASSERT_TRUE(entries) << entries.error();
   std::string got;
@@ -478,7 +481,7 @@ TEST_F(LmQueryTest, PairedLetterKeys) {
     const char* entries;
   };
   for (const Case c : {Case{"NI'gao", "hao 3-6;h 3-4;"}, Case{"bugao", "ni 0-2;n 0-1;"}, Case{"NI'g", "h 3-4;"}}) {
-    Built b = built(c.keys, 2);
+    Built b = built(c.keys, ChineseInputLayout::paired_letters);
     auto entries = lm_query(b.state, b.parse, c.keys, 10, nullptr);
     ASSERT_TRUE(entries) << c.keys << ": " << entries.error();
     std::string got;

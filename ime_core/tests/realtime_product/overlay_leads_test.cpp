@@ -53,8 +53,9 @@ class OverlayLeadsTest : public ::testing::Test {
     return parse;
   }
 
-  Result<std::vector<Shown>> leads(std::string_view raw, std::uint32_t layout = 0, bool character_mode = false,
-                                   const DisplayConversionTable* table = nullptr, const CancelFlag* cancel = nullptr) {
+  Result<std::vector<Shown>> leads(std::string_view raw, ChineseInputLayout layout = ChineseInputLayout::letters,
+                                   bool character_mode = false, const DisplayConversionTable* table = nullptr,
+                                   const CancelFlag* cancel = nullptr) {
     RealtimeQuery query;
     query.keys = raw;
     query.layout = layout;
@@ -103,10 +104,11 @@ TEST_F(OverlayLeadsTest, TiersFollowScoreAndMatchKind) {
   // Initials of the two-syllable words; the longer word is no match.
   EXPECT_EQ(leads("bj").value(), (std::vector<Shown>{{"北京", kFront}, {"背景", kAfterFirst}}));
   // Digit keys: exact, then a prefix match needs two keys.
-  EXPECT_EQ(leads("2345464", 1).value(),
+  EXPECT_EQ(leads("2345464", ChineseInputLayout::digits).value(),
             (std::vector<Shown>{{"北京", kFront}, {"背景", kAfterFirst}, {"北京人", kNearEnd}}));
-  EXPECT_EQ(leads("25", 1).value(), (std::vector<Shown>{{"北京", kFront}, {"背景", kAfterFirst}}));
-  EXPECT_EQ(leads("23454", 1).value(),
+  EXPECT_EQ(leads("25", ChineseInputLayout::digits).value(),
+            (std::vector<Shown>{{"北京", kFront}, {"背景", kAfterFirst}}));
+  EXPECT_EQ(leads("23454", ChineseInputLayout::digits).value(),
             (std::vector<Shown>{{"北京人", kNearEnd}, {"北京", kNearEnd}, {"背景", kNearEnd}}));
 }
 
@@ -116,7 +118,7 @@ TEST_F(OverlayLeadsTest, NothingInCharacterModeAfterAnApostropheOrWithoutEntries
   EXPECT_TRUE(leads("beijing").value().empty());
   install({{"hot", "北京\tbei jing\t5\n"}});
   EXPECT_EQ(leads("beijing").value().size(), 1u);
-  EXPECT_TRUE(leads("beijing", 0, true).value().empty());
+  EXPECT_TRUE(leads("beijing", ChineseInputLayout::letters, true).value().empty());
   EXPECT_TRUE(leads("bei'jing").value().empty());
   // An apostrophe before the first key is no apostrophe position.
   EXPECT_EQ(leads("'beijing").value().size(), 1u);
@@ -124,9 +126,9 @@ TEST_F(OverlayLeadsTest, NothingInCharacterModeAfterAnApostropheOrWithoutEntries
 
 TEST_F(OverlayLeadsTest, OneDigitKeyMatchesOnlyExactly) {
   install({{"hot", "啊\ta\t5\n爸爸\tba ba\t9\n"}});
-  EXPECT_EQ(leads("2", 1).value(), (std::vector<Shown>{{"啊", kAfterFirst}}));
-  EXPECT_EQ(leads("22", 1).value(), (std::vector<Shown>{{"爸爸", kAfterFirst}}));  // initials
-  EXPECT_EQ(leads("222", 1).value(), (std::vector<Shown>{{"爸爸", kNearEnd}}));    // prefix
+  EXPECT_EQ(leads("2", ChineseInputLayout::digits).value(), (std::vector<Shown>{{"啊", kAfterFirst}}));
+  EXPECT_EQ(leads("22", ChineseInputLayout::digits).value(), (std::vector<Shown>{{"爸爸", kAfterFirst}}));  // initials
+  EXPECT_EQ(leads("222", ChineseInputLayout::digits).value(), (std::vector<Shown>{{"爸爸", kNearEnd}}));    // prefix
 }
 
 TEST_F(OverlayLeadsTest, ASharedTextKeepsTheBetterMatch) {
@@ -144,25 +146,25 @@ TEST_F(OverlayLeadsTest, ASharedTextKeepsTheBetterMatch) {
   for (const Case& c : cases) {
     handle_.overlays.reset();
     install({{"a", "北\tbei\t50"}, {"b", c.second}});
-    EXPECT_EQ(leads("234", 1).value(), std::vector<Shown>{c.want}) << c.second;
+    EXPECT_EQ(leads("234", ChineseInputLayout::digits).value(), std::vector<Shown>{c.want}) << c.second;
   }
   // Paired-letter keys: initials of equal score beat a prefix, whichever came first.
   handle_.overlays.reset();
   install({{"a", "北京\tbjx\t50"}, {"b", "北京\tbei jing\t50"}});
-  EXPECT_EQ(leads("bj", 2).value(), (std::vector<Shown>{{"北京", kAfterFirst}}));
+  EXPECT_EQ(leads("bj", ChineseInputLayout::paired_letters).value(), (std::vector<Shown>{{"北京", kAfterFirst}}));
   install({{"c", "北京\tbjx\t50"}});
-  EXPECT_EQ(leads("bj", 2).value(), (std::vector<Shown>{{"北京", kAfterFirst}}));
+  EXPECT_EQ(leads("bj", ChineseInputLayout::paired_letters).value(), (std::vector<Shown>{{"北京", kAfterFirst}}));
 }
 
 TEST_F(OverlayLeadsTest, OtherLanguagesAreIgnoredUnderDigitAndPairedKeys) {
   install_other_language("beta\tbei\t5\n");
-  EXPECT_TRUE(leads("234", 1).value().empty());
-  EXPECT_TRUE(leads("beu", 2).value().empty());
+  EXPECT_TRUE(leads("234", ChineseInputLayout::digits).value().empty());
+  EXPECT_TRUE(leads("beu", ChineseInputLayout::paired_letters).value().empty());
   // Letter keys go through the engine's matcher, which reads every overlay.
   EXPECT_EQ(leads("bei").value(), (std::vector<Shown>{{"beta", kAfterFirst}}));
   install({{"hot", "杯\tbei\t5\n"}});
-  EXPECT_EQ(leads("234", 1).value(), (std::vector<Shown>{{"杯", kAfterFirst}}));
-  EXPECT_EQ(leads("beu", 2).value(), (std::vector<Shown>{{"杯", kAfterFirst}}));
+  EXPECT_EQ(leads("234", ChineseInputLayout::digits).value(), (std::vector<Shown>{{"杯", kAfterFirst}}));
+  EXPECT_EQ(leads("beu", ChineseInputLayout::paired_letters).value(), (std::vector<Shown>{{"杯", kAfterFirst}}));
 }
 
 TEST_F(OverlayLeadsTest, CatalogWordsAndRepeatedShownTextsAreNotOffered) {
@@ -172,17 +174,18 @@ TEST_F(OverlayLeadsTest, CatalogWordsAndRepeatedShownTextsAreNotOffered) {
   table.s2t_map.emplace("后", "後");
   engine_->assets.block.blocked_words.insert("北京");
   engine_->assets.block.blocked_words.insert("揹景");
-  EXPECT_EQ(leads("beijing", 0, false, &table).value(), std::vector<Shown>{});
+  EXPECT_EQ(leads("beijing", ChineseInputLayout::letters, false, &table).value(), std::vector<Shown>{});
   EXPECT_EQ(leads("beijing").value(), (std::vector<Shown>{{"背景", kAfterFirst}}));
-  EXPECT_EQ(leads("hou", 0, false, &table).value(), (std::vector<Shown>{{"後", kAfterFirst}}));
+  EXPECT_EQ(leads("hou", ChineseInputLayout::letters, false, &table).value(),
+            (std::vector<Shown>{{"後", kAfterFirst}}));
   EXPECT_EQ(leads("hou").value(), (std::vector<Shown>{{"后", kAfterFirst}, {"後", kAfterFirst}}));
 }
 
 TEST_F(OverlayLeadsTest, Cancelled) {
   install({{"hot", "北京\tbei jing\t9\n"}});
   CancelFlag cancel{1};
-  for (std::uint32_t layout : {0u, 1u, 2u}) {
-    EXPECT_EQ(leads("bei", layout, false, nullptr, &cancel).error(), "cancelled") << layout;
+  for (const auto layout : {ChineseInputLayout::letters, ChineseInputLayout::digits, ChineseInputLayout::paired_letters}) {
+    EXPECT_EQ(leads("bei", layout, false, nullptr, &cancel).error(), "cancelled") << static_cast<std::uint32_t>(layout);
   }
 }
 

@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/realtime_product/realtime_driver.h"
-#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
 
 namespace tavn {
 namespace {
@@ -39,7 +39,7 @@ class PublishedCandidatesTest : public testdata::LatticeFixture {
   }
 
   RealtimeState state_of(const RealtimeQuery& query) {
-    auto start = start_realtime_query(handle_, query, nullptr, false);
+    auto start = start_realtime_query(handle_, query);
     EXPECT_TRUE(start) << start.error();
     auto* frame = std::get_if<RealtimeFrame>(&*start);
     EXPECT_NE(frame, nullptr);

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/zh_input_preview/input_preview.h"
 
 namespace tavn {
@@ -23,7 +23,7 @@ class RealtimeDriverTest : public testdata::LatticeFixture {
     build({{"你好", 30, {"ni'hao"}}, {"拟好", 3, {"ni'hao"}}, {"好", 5, {"hao"}}, {"你", 4, {"ni"}}});
   }
 
-  static RealtimeQuery query_of(std::string_view keys, std::uint32_t layout = 0) {
+  static RealtimeQuery query_of(std::string_view keys, ChineseInputLayout layout = ChineseInputLayout::letters) {
     RealtimeQuery query;
     query.keys = keys;
     query.layout = layout;
@@ -46,7 +46,7 @@ class RealtimeDriverTest : public testdata::LatticeFixture {
   }
 
   Result<RealtimeState> state_of(const RealtimeQuery& query) {
-    auto start = start_realtime_query(handle_, query, nullptr, false);
+    auto start = start_realtime_query(handle_, query);
     if (!start) return fail(std::move(start.error()));
     auto* frame = std::get_if<RealtimeFrame>(&*start);
     if (frame == nullptr) return fail("ended early");
@@ -57,27 +57,27 @@ class RealtimeDriverTest : public testdata::LatticeFixture {
 TEST_F(RealtimeDriverTest, EarlyExits) {
   RealtimeQuery query = query_of("nihao");
   CancelFlag cancel{1};
-  EXPECT_EQ(realtime_query(handle_, query, &cancel, nullptr, false).error(), "cancelled");
+  EXPECT_EQ(realtime_query(handle_, query, {.cancel = &cancel}).error(), "cancelled");
   query.desired_count = std::numeric_limits<std::uint64_t>::max();
-  EXPECT_EQ(realtime_query(handle_, query, nullptr, nullptr, false).error(), "invalid request: candidate demand overflow");
+  EXPECT_EQ(realtime_query(handle_, query).error(), "invalid request: candidate demand overflow");
 
-  for (const char* keys : {"", "'''", "ni!hao"}) expect_unpublished(realtime_query(handle_, query_of(keys), nullptr, nullptr, false), keys);
-  expect_unpublished(realtime_query(handle_, query_of("6441", 1), nullptr, nullptr, false), "6441");
+  for (const char* keys : {"", "'''", "ni!hao"}) expect_unpublished(realtime_query(handle_, query_of(keys)), keys);
+  expect_unpublished(realtime_query(handle_, query_of("6441", ChineseInputLayout::digits)), "6441");
   // A strict query whose readings stop short of the last key.
-  expect_unpublished(realtime_query(handle_, query_of("nihaoa"), nullptr, nullptr, true), "nihaoa");
+  expect_unpublished(realtime_query(handle_, query_of("nihaoa"), {.strict = true}), "nihaoa");
 }
 
 TEST_F(RealtimeDriverTest, TheStateHoldsRankedWholeAndPartialCandidates) {
   struct Case {
     const char* keys;
-    std::uint32_t layout;
+    ChineseInputLayout layout;
     std::vector<std::string> whole;  // by rank score
     std::vector<std::pair<std::string, std::uint64_t>> partial;  // text, key count
   };
   // The digit keys are also read in a second, weaker mode that scores the same words lower.
   const Case cases[] = {
-      {"nihao", 0, {"你好", "拟好"}, {{"你", 2}}},
-      {"64426", 1, {"你好", "拟好", "你好", "拟好"}, {{"你", 2}, {"你", 1}, {"你好", 2}, {"拟好", 2}}},
+      {"nihao", ChineseInputLayout::letters, {"你好", "拟好"}, {{"你", 2}}},
+      {"64426", ChineseInputLayout::digits, {"你好", "拟好", "你好", "拟好"}, {{"你", 2}, {"你", 1}, {"你好", 2}, {"拟好", 2}}},
   };
   for (const Case& k : cases) {
     const char* keys = k.keys;

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/realtime_product/retained_pool.h"
-#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
 #include "ime_core/zh_input_preview/input_preview.h"
 
 namespace tavn {
@@ -27,7 +27,8 @@ class RealtimePagesTest : public testdata::LatticeFixture {
            {"泥", 1, {"ni"}}});
   }
 
-  static RealtimeQuery query_of(std::string_view keys, std::uint32_t layout = 0, std::uint64_t desired = 20) {
+  static RealtimeQuery query_of(std::string_view keys, ChineseInputLayout layout = ChineseInputLayout::letters,
+                                std::uint64_t desired = 20) {
     RealtimeQuery query;
     query.keys = keys;
     query.layout = layout;
@@ -35,8 +36,8 @@ class RealtimePagesTest : public testdata::LatticeFixture {
     return query;
   }
 
-  RealtimeProduct run(const RealtimeQuery& query, RetainedPool* pool = nullptr, bool strict = false) {
-    auto product = realtime_query(handle_, query, nullptr, pool, strict);
+  RealtimeProduct run(const RealtimeQuery& query, const RealtimeQueryOptions& options = {}) {
+    auto product = realtime_query(handle_, query, options);
     EXPECT_TRUE(product) << query.keys << ": " << product.error();
     return product ? std::move(*product) : RealtimeProduct{};
   }
@@ -82,7 +83,7 @@ class RealtimePagesTest : public testdata::LatticeFixture {
 TEST_F(RealtimePagesTest, LetterDigitAndApostropheKeysPublishRankedPages) {
   struct Case {
     const char* keys;
-    std::uint32_t layout;
+    ChineseInputLayout layout;
     std::vector<std::string> page;  // its first entries
     std::uint64_t whole_key_count;
   };
@@ -92,14 +93,14 @@ TEST_F(RealtimePagesTest, LetterDigitAndApostropheKeysPublishRankedPages) {
   std::vector<std::string> ni_hao_typed = ni_hao;
   ni_hao_typed.push_back("nihao");
   const Case cases[] = {
-      {"nihao", 0, ni_hao_typed, 5},
-      {"ni'hao", 0, ni_hao_typed, 6},
-      {"64426", 1, ni_hao, 5},
+      {"nihao", ChineseInputLayout::letters, ni_hao_typed, 5},
+      {"ni'hao", ChineseInputLayout::letters, ni_hao_typed, 6},
+      {"64426", ChineseInputLayout::digits, ni_hao, 5},
   };
   for (const Case& c : cases) {
     const RealtimeProduct product = run(query_of(c.keys, c.layout));
     std::vector<std::string> page = texts(product);
-    if (c.layout == 1) {
+    if (c.layout == ChineseInputLayout::digits) {
       ASSERT_GT(page.size(), c.page.size());
       page.resize(c.page.size());
     }
@@ -121,7 +122,7 @@ TEST_F(RealtimePagesTest, TheLimitCutsThePageAndTellsWhetherMoreExisted) {
   const std::size_t n = all.candidates.size();
   ASSERT_GT(n, 2u);
   for (const std::uint64_t desired : {std::uint64_t{0}, std::uint64_t{1}, n - 1, std::uint64_t{n}}) {
-    const RealtimeProduct page = run(query_of("nihao", 0, desired));
+    const RealtimeProduct page = run(query_of("nihao", ChineseInputLayout::letters, desired));
     std::vector<std::string> expected = texts(all);
     expected.resize(desired);
     EXPECT_EQ(texts(page), expected) << desired;
@@ -131,7 +132,7 @@ TEST_F(RealtimePagesTest, TheLimitCutsThePageAndTellsWhetherMoreExisted) {
 }
 
 TEST_F(RealtimePagesTest, ExplainingAddsTheTraceLinesInStepOrder) {
-  RealtimeQuery query = query_of("nihao", 0, 3);
+  RealtimeQuery query = query_of("nihao", ChineseInputLayout::letters, 3);
   query.explain = true;
   const RealtimeProduct product = run(query);
   EXPECT_EQ(kinds(product), (std::vector<std::string>{"canonical_admitted_arcs", "realtime_forward", "swap_gate_rejected",
@@ -187,7 +188,7 @@ TEST_F(RealtimePagesTest, WithoutAWordAtTheFirstKeyOnlyTheCodeTableAndTheTypedLe
   EXPECT_EQ(letters.preview.spans[0].kind, SegmentKind::syllable);
 
   // Digit keys have no typed-letters candidate.
-  EXPECT_TRUE(run(query_of("82", 1)).candidates.empty());
+  EXPECT_TRUE(run(query_of("82", ChineseInputLayout::digits)).candidates.empty());
 }
 
 TEST_F(RealtimePagesTest, CharacterModePublishesSingleCharactersOnly) {
@@ -206,14 +207,14 @@ TEST_F(RealtimePagesTest, CharacterModePublishesSingleCharactersOnly) {
 }
 
 TEST_F(RealtimePagesTest, AStrictDigitQueryReadsEveryKey) {
-  const RealtimeProduct product = run(query_of("64426", 1), nullptr, true);
+  const RealtimeProduct product = run(query_of("64426", ChineseInputLayout::digits), {.strict = true});
   ASSERT_FALSE(product.candidates.empty());
   EXPECT_EQ(product.candidates[0].text, "你好");
 }
 
 TEST_F(RealtimePagesTest, TheRetainedPoolIsWrittenOnlyBySuccessfulGatedQueries) {
   RetainedPool pool;
-  run(query_of("nihaohao"), &pool);
+  run(query_of("nihaohao"), {.retained_pool = &pool});
   ASSERT_FALSE(pool.paths.empty());
   for (const RetainedPath& path : pool.paths) {
     EXPECT_TRUE(native_choice_digest_matches(path.choice));
@@ -223,10 +224,10 @@ TEST_F(RealtimePagesTest, TheRetainedPoolIsWrittenOnlyBySuccessfulGatedQueries) 
   const std::size_t kept = pool.paths.size();
 
   // No gate without a word at the first key; a cancelled query fails: the pool stays.
-  run(query_of("ma"), &pool);
+  run(query_of("ma"), {.retained_pool = &pool});
   EXPECT_EQ(pool.paths.size(), kept);
   CancelFlag cancel{1};
-  EXPECT_EQ(realtime_query(handle_, query_of("nihao"), &cancel, &pool, false).error(), "cancelled");
+  EXPECT_EQ(realtime_query(handle_, query_of("nihao"), {.cancel = &cancel, .retained_pool = &pool}).error(), "cancelled");
   EXPECT_EQ(pool.paths.size(), kept);
   EXPECT_EQ(pool.end_offset, 8u);
 }

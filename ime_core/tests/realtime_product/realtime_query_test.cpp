@@ -4,7 +4,8 @@
 
 #include <limits>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/zh_input_preview/input_preview.h"
 
 namespace tavn {
@@ -16,7 +17,7 @@ class RealtimeQueryStartTest : public testdata::LatticeFixture {
     build({{"你好", 3, {"ni'hao"}}, {"好", 5, {"hao"}}, {"你", 4, {"ni"}}});
   }
 
-  static RealtimeQuery query_of(std::string_view keys, std::uint32_t layout = 0) {
+  static RealtimeQuery query_of(std::string_view keys, ChineseInputLayout layout = ChineseInputLayout::letters) {
     RealtimeQuery query;
     query.keys = keys;
     query.layout = layout;
@@ -48,41 +49,43 @@ TEST_F(RealtimeQueryStartTest, CancelComesFirstThenTheDemandCheck) {
   CancelFlag cancel{1};
   RealtimeQuery query = query_of("");
   query.desired_count = std::numeric_limits<std::uint64_t>::max();
-  EXPECT_EQ(start_realtime_query(handle_, query, &cancel, false).error(), "cancelled");
+  EXPECT_EQ(start_realtime_query(handle_, query, {.cancel = &cancel}).error(), "cancelled");
   // The demand is refused before the empty keys could give the empty product.
-  EXPECT_EQ(start_realtime_query(handle_, query, nullptr, false).error(), "invalid request: candidate demand overflow");
+  EXPECT_EQ(start_realtime_query(handle_, query).error(), "invalid request: candidate demand overflow");
   query.desired_count = std::numeric_limits<std::uint64_t>::max() - 1;
-  expect_empty_product(start_realtime_query(handle_, query, nullptr, false), "");
+  expect_empty_product(start_realtime_query(handle_, query), "");
   query.desired_count = 0;
-  expect_empty_product(start_realtime_query(handle_, query, nullptr, false), "");
+  expect_empty_product(start_realtime_query(handle_, query), "");
 }
 
 TEST_F(RealtimeQueryStartTest, UnreadableInputGivesTheEmptyProduct) {
   const char* unreadable[] = {"", "'''", "ni!hao", "12"};
-  for (const char* keys : unreadable) expect_empty_product(start_realtime_query(handle_, query_of(keys), nullptr, false), keys);
+  for (const char* keys : unreadable) expect_empty_product(start_realtime_query(handle_, query_of(keys)), keys);
   // 1 and 0 are no keys of the digit layout.
-  expect_empty_product(start_realtime_query(handle_, query_of("6441", 1), nullptr, false), "6441");
+  expect_empty_product(start_realtime_query(handle_, query_of("6441", ChineseInputLayout::digits)), "6441");
 
   testdata::ImlxTables tables;
   tables.language = "ug";
   tables.words = {"a"};
   tables.counts = {1};
   const EngineHandle other = make_engine_handle(testdata::engine_from_tables(tables));
-  expect_empty_product(start_realtime_query(other, query_of("ni'hao"), nullptr, false), "ni'hao");
+  expect_empty_product(start_realtime_query(other, query_of("ni'hao")), "ni'hao");
 }
 
 TEST_F(RealtimeQueryStartTest, ReadableKeysGiveTheFrame) {
   struct Case {
     const char* keys;
-    std::uint32_t layout;
+    ChineseInputLayout layout;
     const char* parsed_keys;
     std::size_t accepted_end;
   };
   // "nih" reaches its end: the h is read as the abbreviated second syllable of 你好.
-  const Case cases[] = {{"nihao", 0, "nihao", 5}, {"ni'hao", 0, "nihao", 5}, {"nih", 0, "nih", 3},
-                        {"nihaoa", 0, "nihaoa", 5}, {"64426", 1, "64426", 5}, {"ni426", 1, "ni426", 5}};
+  using enum ChineseInputLayout;
+  const Case cases[] = {{"nihao", letters, "nihao", 5},  {"ni'hao", letters, "nihao", 5},
+                        {"nih", letters, "nih", 3},      {"nihaoa", letters, "nihaoa", 5},
+                        {"64426", digits, "64426", 5},   {"ni426", digits, "ni426", 5}};
   for (const Case& c : cases) {
-    auto start = start_realtime_query(handle_, query_of(c.keys, c.layout), nullptr, false);
+    auto start = start_realtime_query(handle_, query_of(c.keys, c.layout));
     ASSERT_TRUE(start.has_value()) << c.keys << ": " << start.error();
     const auto* frame = std::get_if<RealtimeFrame>(&*start);
     ASSERT_NE(frame, nullptr) << c.keys;
@@ -96,9 +99,9 @@ TEST_F(RealtimeQueryStartTest, ReadableKeysGiveTheFrame) {
 
 TEST_F(RealtimeQueryStartTest, AStrictQueryNeedsACompleteReadingOfEveryKey) {
   for (const char* keys : {"nih", "nihaoa"}) {
-    expect_empty_product(start_realtime_query(handle_, query_of(keys), nullptr, true), keys);
+    expect_empty_product(start_realtime_query(handle_, query_of(keys), {.strict = true}), keys);
   }
-  auto start = start_realtime_query(handle_, query_of("64426", 1), nullptr, true);
+  auto start = start_realtime_query(handle_, query_of("64426", ChineseInputLayout::digits), {.strict = true});
   ASSERT_TRUE(start.has_value());
   const auto* frame = std::get_if<RealtimeFrame>(&*start);
   ASSERT_NE(frame, nullptr);
@@ -107,18 +110,18 @@ TEST_F(RealtimeQueryStartTest, AStrictQueryNeedsACompleteReadingOfEveryKey) {
 }
 
 TEST_F(RealtimeQueryStartTest, TheFirstKeyNotTypedAsItselfIsFoundOnlyForLmQueries) {
-  RealtimeQuery query = query_of("ni426", 1);
+  RealtimeQuery query = query_of("ni426", ChineseInputLayout::digits);
   query.lm_limit = 3;
-  auto start = start_realtime_query(handle_, query, nullptr, false);
+  auto start = start_realtime_query(handle_, query);
   ASSERT_TRUE(start.has_value());
   EXPECT_EQ(std::get<RealtimeFrame>(*start).first_non_exact, std::optional<std::size_t>(2));
   // Letters on the digit layout are typed as themselves; on the letter layout no key is marked.
-  query = query_of("nihao", 1);
+  query = query_of("nihao", ChineseInputLayout::digits);
   query.lm_limit = 3;
-  EXPECT_FALSE(std::get<RealtimeFrame>(*start_realtime_query(handle_, query, nullptr, false)).first_non_exact);
-  query = query_of("nihao", 0);
+  EXPECT_FALSE(std::get<RealtimeFrame>(*start_realtime_query(handle_, query)).first_non_exact);
+  query = query_of("nihao", ChineseInputLayout::letters);
   query.lm_limit = 3;
-  EXPECT_EQ(std::get<RealtimeFrame>(*start_realtime_query(handle_, query, nullptr, false)).first_non_exact,
+  EXPECT_EQ(std::get<RealtimeFrame>(*start_realtime_query(handle_, query)).first_non_exact,
             std::optional<std::size_t>(0));
 
   KeyParse crossed;
@@ -131,13 +134,13 @@ TEST_F(RealtimeQueryStartTest, TheFirstKeyNotTypedAsItselfIsFoundOnlyForLmQuerie
 }
 
 TEST_F(RealtimeQueryStartTest, ReparseReadsAPrefixUnderTheOwnersParseMode) {
-  auto prefix = reparse_prefix(handle_, "niha", 0, 0, nullptr);
+  auto prefix = reparse_prefix(handle_, "niha", ChineseInputLayout::letters, 0, nullptr);
   ASSERT_TRUE(prefix.has_value());
   ASSERT_TRUE(prefix->has_value());
   EXPECT_EQ((*prefix)->keys, "niha");
-  EXPECT_FALSE(reparse_prefix(handle_, "ni!", 0, 0, nullptr)->has_value());
+  EXPECT_FALSE(reparse_prefix(handle_, "ni!", ChineseInputLayout::letters, 0, nullptr)->has_value());
   CancelFlag cancel{1};
-  EXPECT_EQ(reparse_prefix(handle_, "niha", 0, 0, &cancel).error(), "cancelled");
+  EXPECT_EQ(reparse_prefix(handle_, "niha", ChineseInputLayout::letters, 0, &cancel).error(), "cancelled");
 
   // A swapped pair of letters is read as a correction only when both options are on.
   EngineHandle corrected = handle_;
@@ -149,18 +152,10 @@ TEST_F(RealtimeQueryStartTest, ReparseReadsAPrefixUnderTheOwnersParseMode) {
   plain.options[0] = false;
   plain.options[1] = true;
   EXPECT_EQ(realtime_parse_mode(plain), ParseMode::off);
-  const auto with = reparse_prefix(corrected, "nihoa", 0, 0, nullptr).value();
-  const auto without = reparse_prefix(plain, "nihoa", 0, 0, nullptr).value();
+  const auto with = reparse_prefix(corrected, "nihoa", ChineseInputLayout::letters, 0, nullptr).value();
+  const auto without = reparse_prefix(plain, "nihoa", ChineseInputLayout::letters, 0, nullptr).value();
   ASSERT_TRUE(with && without);
   EXPECT_GT(with->edges.size(), without->edges.size());
-}
-
-TEST(CountUtf8Chars, CountsLeadBytes) {
-  EXPECT_EQ(count_utf8_chars(""), 0u);
-  EXPECT_EQ(count_utf8_chars("a"), 1u);
-  EXPECT_EQ(count_utf8_chars("好"), 1u);
-  EXPECT_EQ(count_utf8_chars("你好a😀"), 4u);
-  EXPECT_EQ(count_utf8_chars("\x80\xBF"), 0u);  // stray continuation bytes count for nothing
 }
 
 TEST_F(RealtimeQueryStartTest, RejectedTextsComeFromTheAttachedModelElseTheEnginesOwn) {

@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/choice_identity/canonical_choice_json.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/realtime_product/published_candidates.h"
 #include "ime_core/realtime_product/realtime_driver.h"
-#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
 #include "ime_core/zh_realtime/forward_search.h"
 
 namespace tavn {
@@ -45,7 +45,7 @@ class RetainedPoolTest : public testdata::LatticeFixture {
 
   // The state of the full keys with its sentence candidates, as the query has it after the gate.
   RealtimeState state_of(const RealtimeQuery& query) {
-    auto start = start_realtime_query(handle_, query, nullptr, false);
+    auto start = start_realtime_query(handle_, query);
     EXPECT_TRUE(start) << start.error();
     auto* frame = std::get_if<RealtimeFrame>(&*start);
     EXPECT_NE(frame, nullptr);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

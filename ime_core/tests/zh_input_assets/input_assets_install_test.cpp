@@ -5,7 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/zh_input_assets/input_asset_blob.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
 #include "input_assets_writer/input_assets_writer.h"

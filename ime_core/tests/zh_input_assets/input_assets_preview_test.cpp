@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../zh_lattice/lattice_fixture.h"
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/zh_input_assets/input_assets_install.h"
 #include "ime_core/zh_input_preview/input_preview.h"
 

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "../zh_lattice/lattice_fixture.h"
+
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/lattice_fixture.h"
 
 namespace tavn {
 namespace {

@@ -7,9 +7,10 @@
 #include <numeric>
 #include <set>
 
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/base/worker_scope.h"
 #include "ime_core/zh_lattice/user_readings.h"
-#include "lattice_fixture.h"
 
 namespace tavn {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include "engine_fixture/lattice_fixture.h"
 
-#include "lattice_fixture.h"
 
 namespace tavn {
 namespace {

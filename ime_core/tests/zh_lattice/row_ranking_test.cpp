@@ -5,8 +5,8 @@
 #include <cmath>
 #include <map>
 
-#include "lattice_fixture.h"
-#include "test_support/temp_dir.h"
+#include "engine_fixture/lattice_fixture.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include "engine_fixture/lattice_fixture.h"
 
-#include "lattice_fixture.h"
 
 namespace tavn {
 namespace {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/engine/context_tokens.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

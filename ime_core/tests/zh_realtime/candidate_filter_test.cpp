@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture/realtime_candidates.h"
+#include "zh_candidates/realtime_candidates.h"
 
 namespace tavn {
 namespace {

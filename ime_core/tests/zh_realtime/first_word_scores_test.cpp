@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/terminal_score/terminal_score.h"
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 #include "ime_core/zh_realtime/path_terms.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ime_core/engine/key_tables.h"
+#include "ime_core/aux_cache/key_tables.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/zh_realtime/transition_lookup.h"
 #include "ime_core/zh_realtime/word_score.h"

@@ -10,7 +10,7 @@
 
 #include "ime_core/zh_realtime/forward_search.h"
 #include "ime_core/zh_realtime/trace_json.h"
-#include "engine_fixture/realtime_candidates.h"
+#include "zh_candidates/realtime_candidates.h"
 
 namespace tavn {
 namespace {

@@ -4,12 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_realtime/transition_state.h"
 #include "imlx_writer/imlx_writer.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn::testdata {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture/lattice_fixture.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
-#include "../zh_lattice/lattice_fixture.h"
 
 namespace tavn {
 namespace {

@@ -8,7 +8,7 @@
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_segmentation/chinese_character.h"
 #include "ime_core/zh_segmentation/segmentation.h"
-#include "test_support/lexicon_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
 namespace {

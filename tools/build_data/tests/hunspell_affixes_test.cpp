@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "build_data/hunspell_affixes.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::builddata {
 namespace {

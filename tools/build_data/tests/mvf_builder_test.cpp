@@ -13,7 +13,7 @@
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::builddata {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "ime_core/pack/pack.h"
 #include "ime_core/pack_stream/pack_stream.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::builddata {
 namespace {

@@ -9,7 +9,7 @@
 #include "build_data/ug_words.h"
 #include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::builddata {
 namespace {

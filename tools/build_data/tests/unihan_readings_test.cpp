@@ -8,7 +8,7 @@
 
 #include "build_data/toneless_pinyin.h"
 #include "ime_core/base/utf8.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::builddata {
 namespace {

@@ -11,7 +11,7 @@
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/realtime_product/realtime_driver.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn::builddata {
 namespace {
@@ -111,7 +111,7 @@ TEST_F(ZhBuilderTest, WritesTheLexiconWithRowsAndTheAssetsAnEngineLoads) {
   RealtimeQuery query;
   query.keys = "womenyiqizou";
   query.desired_count = 5;
-  auto product = realtime_query(*handle, query, nullptr, nullptr, false);
+  auto product = realtime_query(*handle, query);
   ASSERT_TRUE(product.has_value()) << product.error();
   ASSERT_FALSE(product->candidates.empty());
   EXPECT_EQ(product->candidates.front().text, "我们一起走");

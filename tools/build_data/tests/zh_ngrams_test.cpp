@@ -14,7 +14,7 @@
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_realtime/transition_rows.h"
 #include "ime_core/zh_realtime/word_score.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn::builddata {
 namespace {

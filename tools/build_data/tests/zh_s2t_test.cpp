@@ -6,7 +6,7 @@
 
 #include "build_data/zh_vocabulary.h"
 #include "ime_core/engine/asset_tables.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn::builddata {
 namespace {

@@ -11,7 +11,7 @@
 #include "ime_core/zh_segmentation/segmentation.h"
 #include "ime_core/zh_input_assets/input_asset_blob.h"
 #include "input_assets_writer/input_assets_writer.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::builddata {
 namespace {

@@ -15,8 +15,8 @@
 #include "build_data/word_lexicon.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/format/lexicon_access.h"
-#include "ime_core/zh_lattice/reading_index.h"
-#include "test_support/temp_dir_test.h"
+#include "ime_core/engine/reading_index.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn::builddata {
 namespace {

@@ -12,7 +12,7 @@
 #include "default_packs/default_packs.h"
 #include "default_packs/everyday_chinese.h"
 #include "ime_core/realtime_product/realtime_driver.h"
-#include "test_support/temp_dir.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn {
 namespace {
@@ -28,7 +28,7 @@ std::vector<std::string> first_texts(const EngineHandle& handle, std::string_vie
   RealtimeQuery query;
   query.keys = keys;
   query.desired_count = count;
-  auto product = realtime_query(handle, query, nullptr, nullptr, false);
+  auto product = realtime_query(handle, query);
   EXPECT_TRUE(product.has_value()) << keys << ": " << (product ? "" : product.error());
   std::vector<std::string> texts;
   if (!product) return texts;
@@ -110,7 +110,7 @@ TEST_F(DefaultPacks, TraditionalOutputGoesThroughTheOpenccTable) {
   query.keys = "zhongguo";
   query.desired_count = 5;
   query.traditional = true;
-  auto product = realtime_query(zh_->handle, query, nullptr, nullptr, false);
+  auto product = realtime_query(zh_->handle, query);
   ASSERT_TRUE(product.has_value()) << product.error();
   std::vector<std::string> texts;
   for (const auto& c : product->candidates) texts.push_back(c.text);

@@ -76,9 +76,6 @@ std::string encode_u32_pairs(std::span<const std::pair<std::uint32_t, std::uint3
 std::string encode_records16(std::span<const std::tuple<std::uint32_t, std::uint32_t, std::uint64_t>> records);
 std::string encode_u32_array(std::span<const std::uint32_t> values);
 
-// The fingerprint a translit cache of this lexicon (and inventory, for a zh engine) must carry.
-std::uint64_t translit_aux_fingerprint(const LexiconFile& lexicon, const SyllableInventory* inventory);
-
 // Raw section access; indexes are the caller's to keep in range.
 inline ByteSpan aux_section_bytes(const AuxCache& cache, std::size_t section) { return cache.section(section); }
 inline std::uint32_t aux_u32_at(const AuxCache& cache, std::size_t section, std::size_t i) {
@@ -108,11 +105,6 @@ inline AuxRecord16 aux_record16_at(const AuxCache& cache, std::size_t i) {
 // The text of bytes [start, end) of a text section; a range that is not valid UTF-8 on its own
 // is an invariant violation that throws std::logic_error("validated aux string entry").
 std::string_view aux_entry_text(const AuxCache& cache, std::size_t section, std::size_t start, std::size_t end);
-
-// True at the end of text or at a byte that is not a UTF-8 continuation byte.
-inline bool is_char_boundary(std::string_view text, std::size_t pos) {
-  return pos == text.size() || (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80);
-}
 
 // Load checks.
 // Entries of (start, ...) pairs over a text section: ranges inside the text, on character

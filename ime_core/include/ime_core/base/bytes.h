@@ -1,6 +1,6 @@
 #pragma once
-// Little-endian reads of file data. The load_* forms are for bytes whose bounds were already
-// checked; the read_* forms check and answer nullopt instead of reading outside the data.
+// Little-endian reads and writes of file data. The load_* forms are for bytes whose bounds were
+// already checked; the read_* forms check and answer nullopt instead of reading outside the data.
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +25,16 @@ inline std::uint64_t load_u64_le(const std::uint8_t* p) {
   return v;
 }
 inline double load_f64_le(const std::uint8_t* p) { return std::bit_cast<double>(load_u64_le(p)); }
+
+// Appends the low `width` bytes of v, least significant first, to a byte string or vector.
+template <class Bytes>
+void append_le(Bytes& out, std::uint64_t v, int width) {
+  for (int i = 0; i < width; ++i) out.push_back(static_cast<typename Bytes::value_type>((v >> (8 * i)) & 0xFF));
+}
+template <class Bytes>
+void append_u32_le(Bytes& out, std::uint32_t v) { append_le(out, v, 4); }
+template <class Bytes>
+void append_u64_le(Bytes& out, std::uint64_t v) { append_le(out, v, 8); }
 
 // True when [offset, offset + length) lies inside data; safe against overflow.
 inline bool range_fits(ByteSpan data, std::uint64_t offset, std::uint64_t length) {

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 checks and decoding for text that came from files.
+// UTF-8 checks, decoding, character walks and counts for text that came from files or users.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,5 +23,73 @@ void append_utf8(std::string& out, char32_t code_point);
 
 // Decodes the character at the start of valid UTF-8 text and advances past it.
 char32_t next_code_point(std::string_view& text);
+
+// Walks over text that may hold ill-formed UTF-8 (texts of older lexicons, overlays, typed text):
+// a well-formed sequence is one character, and a byte that begins none is a character of its own
+// that decodes to kNoCodePoint, so a walk never fails, never reads past the text and can copy
+// what it does not understand byte for byte.
+inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+
+// Bytes of the character at the start of a non-empty text: its well-formed sequence, or 1.
+inline std::size_t char_length_at(std::string_view text) {
+  const std::size_t n = utf8_sequence_length(text);
+  return n != 0 ? n : 1;
+}
+
+// Takes the character at the start of a non-empty text; bytes is set to the bytes taken.
+inline char32_t take_code_point(std::string_view& text, std::string_view& bytes) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) {
+    bytes = text.substr(0, 1);
+    text.remove_prefix(1);
+    return lead;
+  }
+  const std::size_t n = utf8_sequence_length(text);
+  bytes = text.substr(0, n != 0 ? n : 1);
+  text.remove_prefix(bytes.size());
+  if (n == 0) return kNoCodePoint;
+  std::string_view one = bytes;
+  return next_code_point(one);
+}
+
+inline char32_t take_code_point(std::string_view& text) {
+  std::string_view bytes;
+  return take_code_point(text, bytes);
+}
+
+// take_code_point, except that a byte beginning no well-formed sequence decodes to its own value
+// (U+0080..U+00FF) instead of kNoCodePoint: the overlay matcher compares such bytes as characters.
+inline char32_t take_code_point_or_byte(std::string_view& text, std::string_view& bytes) {
+  const char32_t c = take_code_point(text, bytes);
+  return c == kNoCodePoint ? static_cast<unsigned char>(bytes[0]) : c;
+}
+
+// The characters the walk takes: each well-formed sequence and each byte that begins none count one.
+std::size_t count_chars(std::string_view text);
+
+// take_code_point over a whole text, keeping the offset it has reached.
+class CodePointWalk {
+ public:
+  explicit CodePointWalk(std::string_view text) noexcept : rest_(text), size_(text.size()) {}
+
+  bool done() const noexcept { return rest_.empty(); }
+  std::size_t offset() const noexcept { return size_ - rest_.size(); }
+  char32_t next(std::string_view& bytes) noexcept { return take_code_point(rest_, bytes); }
+
+ private:
+  std::string_view rest_;
+  std::size_t size_;
+};
+
+// True at the end of text and at a byte that is not a continuation byte (10xxxxxx); false past
+// the end. Only the byte itself is looked at, so a byte of an ill-formed sequence can be a boundary.
+inline bool is_char_boundary(std::string_view text, std::size_t pos) {
+  return pos == text.size() || (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80);
+}
+
+// The bytes that are not continuation bytes: the positions before the end where is_char_boundary
+// holds. The same as count_chars on well-formed text; on ill-formed text a stray continuation byte
+// counts nothing and a cut-short sequence counts one, where count_chars counts each of their bytes.
+std::size_t count_char_starts(std::string_view text);
 
 }  // namespace tavn

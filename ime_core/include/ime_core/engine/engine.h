@@ -15,12 +15,12 @@
 #include "ime_core/base/result.h"
 #include "ime_core/core_aux/bigram_assets.h"
 #include "ime_core/engine/asset_tables.h"
-#include "ime_core/engine/key_tables.h"
-#include "ime_core/engine/packed_array.h"
+#include "ime_core/aux_cache/key_tables.h"
+#include "ime_core/base/packed_array.h"
 #include "ime_core/engine/phrase_table.h"
-#include "ime_core/engine/translit_key_list.h"
+#include "ime_core/lexical_prefix_index/translit_key_list.h"
 #include "ime_core/format/imlx.h"
-#include "ime_core/zh_lattice/reading_index.h"
+#include "ime_core/engine/reading_index.h"
 #include "ime_core/zh_segmentation/segmentation.h"
 
 namespace tavn {

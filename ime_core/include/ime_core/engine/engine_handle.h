@@ -3,6 +3,7 @@
 // settings. Copies share the referenced parts; the layer and the overlay list change copy on write.
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "ime_core/engine/engine.h"
@@ -43,5 +44,9 @@ struct EngineHandle {
 // The handle of a freshly loaded engine: no cache weight, no model, an empty layer and overlay
 // list, every option on, phrase-in-complete off.
 EngineHandle make_engine_handle(std::shared_ptr<const Engine> engine);
+
+// Whether the text is in the rejected-text set of the attached user model, or of the engine's own
+// model when none is attached.
+bool is_rejected_text(const EngineHandle& view, std::string_view text);
 
 }  // namespace tavn

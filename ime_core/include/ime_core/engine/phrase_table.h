@@ -13,7 +13,7 @@
 
 #include "ime_core/aux_cache/aux_cache.h"
 #include "ime_core/base/result.h"
-#include "ime_core/engine/packed_array.h"
+#include "ime_core/base/packed_array.h"
 
 namespace tavn {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ime_core/aux_cache/aux_cache.h"
-#include "ime_core/engine/packed_array.h"
+#include "ime_core/base/packed_array.h"
 #include "ime_core/pinyin/pinyin_types.h"
 
 namespace tavn {

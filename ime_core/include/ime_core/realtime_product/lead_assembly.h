@@ -16,7 +16,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/proof_display/display_text.h"
-#include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 #include "ime_core/zh_realtime/candidate_records.h"
 #include "ime_core/zh_realtime/swap_gate.h"
 #include "ime_core/zh_realtime/word_graph.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 #include "ime_core/zh_realtime/candidate_records.h"
 
 namespace tavn {

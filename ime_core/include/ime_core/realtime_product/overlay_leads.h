@@ -11,7 +11,7 @@
 #include "ime_core/overlay/overlay.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/proof_display/display_text.h"
-#include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 #include "ime_core/zh_realtime/candidate_records.h"
 
 namespace tavn {

@@ -13,7 +13,7 @@
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/proof_display/display_text.h"
-#include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 #include "ime_core/zh_realtime/candidate_records.h"
 #include "ime_core/zh_realtime/word_graph.h"
 
@@ -42,8 +42,6 @@ NativeChoice make_native_choice(PublishedCandidate display, ChoiceOrigin origin,
                                 double raw_score, double ranking_score, std::optional<std::string> context_tail);
 
 SegmentText format_arc_segment(const WordGraphArc& arc);
-
-CanonicalQuery canonical_query_copy(const RealtimeQuery& query);
 
 // key_letters: the parse's keys (lower-case letters, no apostrophes); key_count: bytes consumed.
 Result<std::vector<PublishedCandidate>> code_table_candidates(const EngineHandle& view, std::string_view key_letters,

@@ -12,12 +12,10 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/realtime_product/realtime_product.h"
 #include "ime_core/realtime_product/realtime_query.h"
-#include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 #include "ime_core/zh_realtime/word_graph.h"
 
 namespace tavn {
-
-struct RetainedPool;
 
 // The word graph of a parse of raw_keys with its first-word scores; the lattice is released once
 // the graph holds what it needs of it.
@@ -31,10 +29,8 @@ Result<RealtimeState> realtime_state_of_frame(const EngineHandle& view, const Re
                                               RealtimeFrame frame, const CancelFlag* cancel);
 
 // One key string to its product. An input that cannot be read as Chinese keys gives the empty
-// product; failures of the steps pass through with their texts. retained_pool, when given, gets
-// the query's retained pool when the swap gate ran and the query succeeds; otherwise it is left
-// as it was.
-Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQuery& query, const CancelFlag* cancel,
-                                       RetainedPool* retained_pool, bool strict);
+// product; failures of the steps pass through with their texts.
+Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQuery& query,
+                                       const RealtimeQueryOptions& options = {});
 
 }  // namespace tavn

@@ -7,6 +7,7 @@
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
+#include "ime_core/pinyin/pinyin_types.h"
 #include "ime_core/zh_composition/input_progress.h"
 #include "ime_core/zh_realtime/swap_gate.h"
 #include "ime_core/zh_realtime/word_graph.h"
@@ -21,7 +22,8 @@ Result<InputPreview> gate_preview(const RealtimeState& state, std::string_view k
 
 // Each raw span made only of keys of the layout is replaced by the spans the input assets give
 // it, shifted to the span's place.
-Result<InputPreview> refine_preview_raw_spans(const EngineHandle& view, InputPreview preview, std::uint32_t layout,
-                                              std::uint32_t fuzzy_mask, const CancelFlag* cancel);
+Result<InputPreview> refine_preview_raw_spans(const EngineHandle& view, InputPreview preview,
+                                              ChineseInputLayout layout, std::uint32_t fuzzy_mask,
+                                              const CancelFlag* cancel);
 
 }  // namespace tavn

@@ -13,21 +13,26 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/realtime_product/realtime_product.h"
-#include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 #include "ime_core/zh_lattice/syllable_lattice.h"
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 
 namespace tavn {
 
+struct RetainedPool;
+
+// How one query runs, beside what it asks (the RealtimeQuery); the defaults are the plain query.
+struct RealtimeQueryOptions {
+  const CancelFlag* cancel = nullptr;
+  // Gets the query's retained pool when the swap gate ran and the query succeeds; otherwise it is
+  // left as it was. Only realtime_query fills it.
+  RetainedPool* retained_pool = nullptr;
+  // Candidates only for a complete reading of every key; otherwise the empty product.
+  bool strict = false;
+};
+
 // Succeeds unless the flag is set; then "cancelled".
 Result<void> cancelled_status(const CancelFlag* cancel);
-
-// The bytes that are not UTF-8 continuation bytes.
-std::uint64_t count_utf8_chars(std::string_view bytes);
-
-// Whether the text is in the rejected-text set of the attached user model, or of the engine's own
-// model when none is attached.
-bool is_rejected_text(const EngineHandle& view, std::string_view text);
 
 // Parse mode 1 (every correction) when the owner's first two options are on, else 2 (none).
 ParseMode realtime_parse_mode(const EngineHandle& view);
@@ -39,8 +44,9 @@ Result<RealtimeProduct> empty_realtime_product(std::string_view keys, const Canc
 // The key parse of keys (the full string or a prefix of it) under the query's layout and fuzzy
 // mask and the owner's parse mode: nothing when the engine has no Chinese input assets or the
 // layout cannot read the keys; "cancelled", or the parse's own text for a string too long.
-Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::string_view keys, std::uint32_t layout,
-                                               std::uint32_t fuzzy_mask, const CancelFlag* cancel);
+Result<std::optional<KeyParse>> reparse_prefix(const EngineHandle& view, std::string_view keys,
+                                               ChineseInputLayout layout, std::uint32_t fuzzy_mask,
+                                               const CancelFlag* cancel);
 
 // What the opening steps leave for the word graph.
 struct RealtimeFrame {
@@ -64,6 +70,6 @@ std::size_t key_index_position(const KeyParse& parse, std::size_t k);
 // or separators, and for a strict query without a complete reading of every key; otherwise the
 // frame. Failures of the steps pass through with their texts.
 Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const RealtimeQuery& query,
-                                           const CancelFlag* cancel, bool strict);
+                                           const RealtimeQueryOptions& options = {});
 
 }  // namespace tavn

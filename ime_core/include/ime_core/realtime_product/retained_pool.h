@@ -10,7 +10,7 @@
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
-#include "ime_core/realtime_product/realtime_query_record.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 #include "ime_core/user_model/choice_model.h"
 #include "ime_core/zh_realtime/candidate_records.h"
 #include "ime_core/zh_realtime/path_terms.h"

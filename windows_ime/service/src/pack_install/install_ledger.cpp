@@ -1,19 +1,16 @@
 #include "pack_install/install_ledger.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <system_error>
 
 #include <fmt/format.h>
 
 #include "ime_core/json/json.h"
+#include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
+#include "ime_core/platform/file_system.h"
+#include "ime_core/platform/os_text.h"
 
 namespace tavn {
 namespace {
@@ -23,8 +20,6 @@ using Kind = JsonValue::Kind;
 
 // Deeper nesting than any ledger needs is refused outright.
 constexpr JsonParseOptions kLedgerParse{.max_depth = 64};
-
-std::string os_text(int error) { return std::system_category().message(error); }
 
 // Each known key at most once; unknown keys are left alone.
 bool has_duplicate_key(const JsonValue& object) {
@@ -79,35 +74,19 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fail(os_text(errno));
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return fail(os_text(error));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
+  auto file = open_file(path, {.access = FileAccess::Write, .creation = FileCreation::CreateOrTruncate});
+  if (!file) return fail(os_text(file.error()));
+  if (auto written = write_all(file->get(), as_bytes(bytes)); !written) return written;
   // The installation is trusted by its ledger and marker alone, so both reach the disk first.
-  if (auto flushed = flush_file(fd); !flushed) {
-    ::close(fd);
-    return flushed;
-  }
-  if (::close(fd) != 0) return fail(os_text(errno));
-  return {};
+  if (auto flushed = flush_file(file->get()); !flushed) return flushed;
+  return close_file(std::move(*file));
 }
 
 // A regular file (symbolic links followed) and its length.
 std::optional<std::uint64_t> regular_file_size(const fs::path& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
+  auto info = path_info(path);
+  if (!info || !info->regular) return std::nullopt;
+  return info->size;
 }
 
 bool is_plain_entry_name(std::string_view name) {

@@ -1,20 +1,18 @@
 #include "pack_install/overlay_dirs.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "ime_core/platform/file_system.h"
+#include "ime_core/platform/os_text.h"
+
 namespace tavn {
 namespace {
 
-bool metadata_readable(const std::filesystem::path& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0;
-}
+bool metadata_readable(const std::filesystem::path& path) { return path_info(path).has_value(); }
 
 }  // namespace
 
@@ -29,7 +27,7 @@ Result<void> migrate_overlays_dir(const std::filesystem::path& installed_root, s
   if (metadata_readable(target)) return fail("云词库目录冲突，原数据已保留");
   if (std::rename(legacy.c_str(), target.c_str()) != 0) {
     const int error = errno;
-    if (metadata_readable(legacy)) return fail(fmt::format("迁移云词库失败：{}", std::system_category().message(error)));
+    if (metadata_readable(legacy)) return fail(fmt::format("迁移云词库失败：{}", os_text(error)));
   }
   return {};
 }

@@ -1,14 +1,8 @@
 #include "pack_install/pack_install.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -16,32 +10,24 @@
 #include "ime_core/pack/pack.h"
 #include "ime_core/pack_stream/pack_stream.h"
 #include "ime_core/platform/file_replace.h"
+#include "ime_core/platform/file_system.h"
+#include "ime_core/platform/os_text.h"
 #include "ime_core/sha256/sha256.h"
 #include "pack_install/install_ledger.h"
 #include "pack_install/overlay_dirs.h"
+#include "platform/dir_exchange.h"
 
 namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string os_text(int error) { return std::system_category().message(error); }
-
 bool is_regular_file_at(const fs::path& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  auto info = path_info(path);
+  return info && info->regular;
 }
 
-bool metadata_readable(const fs::path& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// Swaps the two folders in one step, so the installed folder is never missing; 0 or the errno.
-int exchange_dirs(const fs::path& a, const fs::path& b) {
-  if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
-  return errno;
-}
+bool metadata_readable(const fs::path& path) { return path_info(path).has_value(); }
 
 // Puts the assembled side folder in place of the installed one. When the old folder cannot be
 // swapped out in one step (a file system without exchange), it is renamed aside and renamed back
@@ -51,8 +37,9 @@ Result<void> replace_language_dir(const fs::path& side, const fs::path& installe
     if (std::rename(side.c_str(), installed.c_str()) != 0) return fail(fmt::format("词库目录改名失败：{}", os_text(errno)));
     return {};
   }
-  int error = exchange_dirs(side, installed);
-  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+  Result<bool> exchanged = exchange_dirs(side, installed);
+  if (!exchanged) return fail(fmt::format("词库目录改名失败：{}", exchanged.error()));
+  if (!*exchanged) {
     const fs::path aside = fs::path(installed).concat(".old");
     std::error_code ignored;
     fs::remove_all(aside, ignored);
@@ -60,14 +47,13 @@ Result<void> replace_language_dir(const fs::path& side, const fs::path& installe
       return fail(fmt::format("清理旧词库目录失败：{}", os_text(errno)));
     }
     if (std::rename(side.c_str(), installed.c_str()) != 0) {
-      error = errno;
+      const int error = errno;
       std::rename(aside.c_str(), installed.c_str());
       return fail(fmt::format("词库目录改名失败：{}", os_text(error)));
     }
     fs::remove_all(aside, ignored);
     return {};
   }
-  if (error != 0) return fail(fmt::format("词库目录改名失败：{}", os_text(error)));
   // The side folder now holds the old installation; what cannot be removed now goes with the
   // next installation's first step.
   std::error_code ignored;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

@@ -18,7 +18,7 @@
 #include "pack_install/install_ledger.h"
 #include "pack_install/overlay_dirs.h"
 #include "pack_writer/pack_writer.h"
-#include "test_support/temp_dir_test.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

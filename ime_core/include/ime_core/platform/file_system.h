@@ -1,0 +1,29 @@
+#pragma once
+// Folder and name operations the standard library has no form for: a metadata probe that follows
+// links, a folder made with given permissions, a rename that never replaces, a fresh unique folder.
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "ime_core/base/result.h"
+#include "ime_core/platform/fd_io.h"
+
+namespace tavn {
+
+// What the OS knows of path, symbolic links followed; nullopt when that cannot be read (nothing
+// there, a dangling link, a folder on the way that cannot be searched).
+std::optional<FileInfo> path_info(const std::filesystem::path& path);
+
+// Makes the one folder path (its parent must exist) with permissions less the umask; a name that
+// is already taken is an error.
+Result<void> create_dir(const std::filesystem::path& path, unsigned permissions);
+
+// Renames from to to in one step unless to exists. The error is the errno (EEXIST when to is taken),
+// so a caller can try another name.
+std::expected<void, int> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes a new folder parent/<prefix><six random characters>, 0700, and answers its path.
+Result<std::filesystem::path> create_unique_dir(const std::filesystem::path& parent, std::string_view prefix);
+
+}  // namespace tavn

@@ -1,0 +1,25 @@
+#pragma once
+// What the running process can ask about itself: its environment and its id.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavn {
+
+// The variable's value, nullopt when it is not set. An empty value is a value: callers that treat
+// empty as unset say so themselves.
+std::optional<std::string> environment_value(std::string_view name);
+
+// The running program's file, nullopt when the OS does not say.
+std::optional<std::filesystem::path> current_executable_path();
+
+// This process's id, e.g. to keep the temporary names of two processes apart.
+std::int64_t current_process_id();
+
+// Names the calling thread for debuggers and the system's process listings. The name must already
+// fit the kernel's 15 bytes; a name that cannot be set is left unset, as it is only an aid.
+void name_current_thread(const std::string& name);
+
+}  // namespace tavn

@@ -1,0 +1,29 @@
+#include "ime_core/platform/process.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace tavn {
+
+std::optional<std::string> environment_value(std::string_view name) {
+  const std::string key(name);
+  const char* value = std::getenv(key.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::filesystem::path> current_executable_path() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  return exe;
+}
+
+std::int64_t current_process_id() { return ::getpid(); }
+
+void name_current_thread(const std::string& name) { (void)::pthread_setname_np(::pthread_self(), name.c_str()); }
+
+}  // namespace tavn

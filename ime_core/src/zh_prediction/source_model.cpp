@@ -1,0 +1,327 @@
+#include "ime_core/zh_prediction/source_model.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "ime_core/base/utf8.h"
+
+namespace tavn {
+
+namespace {
+
+constexpr std::uint64_t kObservedRowBytes = 88;
+constexpr std::uint64_t kCachedRowBytes = 16;
+
+std::unexpected<PredictionStatus> damaged(const LexiconDamage& damage) {
+  return prediction_fail(describe_lexicon_damage(damage));
+}
+
+std::uint32_t context_key(Target target) {
+  switch (target.kind) {
+    case TargetKind::LexiconWord: return target.id;
+    case TargetKind::SentenceStart: return kSentenceStartWordId;
+    default: return kUnknownWordId;
+  }
+}
+
+bool needs_word_check(TargetKind kind) {
+  return kind != TargetKind::SentenceStart && kind != TargetKind::OtherToken && kind != TargetKind::None;
+}
+
+// The observed row of one table's row r; `missing` when the engine or lexicon cannot give it.
+PredictionResult<ObservedRowRef> observe_row(SourceQueryState& state, bool trigram, std::uint64_t r,
+                                             std::uint64_t full_mass, const CancelFlag* cancel) {
+  const Engine& engine = *state.engine;
+  const char* missing = trigram ? "missing observed trigram row" : "missing observed bigram row";
+  const auto& sums = trigram ? engine.core.ngram_sums.trigram : engine.core.ngram_sums.bigram;
+  if (!engine.lexicon.probability_scale || r >= sums.size()) return prediction_fail(missing);
+  const auto slice = trigram ? trigram_row(engine.lexicon, r) : bigram_row(engine.lexicon, r);
+  if (!slice) return prediction_fail(missing);
+  return build_observed_row(state, *slice, sums[r], full_mass, cancel);
+}
+
+// Finite and not negative: the values that have an exact evidence form.
+bool is_evidence_value(double x) { return std::isfinite(x) && x >= 0.0; }
+// x x 2^1074 = significand x 2^shift.
+struct ExactParts {
+  std::uint64_t significand;
+  std::uint64_t shift;
+};
+ExactParts exact_parts(double x) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+  if (exponent == 0) return {fraction, 0};
+  return {fraction | (std::uint64_t{1} << 52), exponent - 1};
+}
+
+mpz_class exact_u64(std::uint64_t value) {
+  mpz_class result;
+  mpz_import(result.get_mpz_t(), 1, -1, sizeof value, 0, 0, &value);
+  return result;
+}
+
+}  // namespace
+
+PredictionResult<std::string_view> check_target_word_id(SourceQueryState& state, TargetKind kind, std::uint32_t id) {
+  if (kind == TargetKind::LexiconWord) {
+    const LexiconFile& lexicon = state.engine->lexicon;
+    if (id >= lexicon.word_count) return prediction_fail("invalid_target_word_id");
+    state.stats.word_text_reads.add();
+    const auto text = word_text(lexicon, id);
+    if (!text) return damaged(text.error());
+    return *text;
+  }
+  if (kind == TargetKind::ExternalWord) {
+    if (id >= state.external_words.size()) return prediction_fail("invalid_external_word_id");
+    return std::string_view(state.external_words[id]);
+  }
+  return prediction_fail("invalid_target_word_id");
+}
+
+PredictionResult<std::uint32_t> search_word_range(SourceQueryState& state, std::string_view key, std::uint32_t lo,
+                                                  std::uint32_t hi, const CancelFlag* cancel) {
+  while (lo < hi) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    state.stats.vocabulary_search_steps.add();
+    state.stats.word_text_reads.add();
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    const auto word = word_text(state.engine->lexicon, mid);
+    if (!word) return damaged(word.error());
+    if (word->compare(key) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+PredictionResult<ObservedContextRows> observed_trigram_row(SourceQueryState& state, Target first, Target second,
+                                                           const CancelFlag* cancel) {
+  // A context's last position is always a token.
+  if (second.kind == TargetKind::None) return prediction_fail("invalid_target_word_id");
+  for (const Target& target : {first, second}) {
+    if (!needs_word_check(target.kind)) continue;
+    if (auto text = check_target_word_id(state, target.kind, target.id); !text) return std::unexpected(text.error());
+  }
+  const std::uint32_t k2 = context_key(second);
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const LexiconFile& lexicon = state.engine->lexicon;
+
+  ObservedContextRows rows;
+  if (const auto cached = state.bigram_rows.find(k2); cached != state.bigram_rows.end()) {
+    state.stats.row_cache_hits.add();
+    rows.bigram = cached->second;
+  } else {
+    state.stats.row_cache_misses.add();
+    state.stats.bigram_context_searches.add();
+    if (const RowLookup found = bigram_context_row(lexicon, k2); found.found) {
+      state.stats.rows_found.add();
+      // The sentence start row carries twice the mass; its retained part is still checked against one scale.
+      const std::uint64_t full = k2 == kSentenceStartWordId ? state.source_scale * 2 : state.source_scale;
+      auto row = observe_row(state, false, found.row, full, cancel);
+      if (!row) return std::unexpected(row.error());
+      rows.bigram = std::move(*row);
+    }
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    state.bigram_rows.emplace(k2, rows.bigram);
+    state.stats.row_cache_stores.add();
+    state.stats.bytes_accounted.add(kCachedRowBytes);
+  }
+
+  if (k2 == kSentenceStartWordId && !rows.bigram) return ObservedContextRows{};
+  if (first.kind == TargetKind::None) return rows;
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+
+  const std::uint32_t k1 = context_key(first);
+  const std::uint64_t pair_key = (std::uint64_t{k1} << 32) | k2;
+  if (const auto cached = state.trigram_rows.find(pair_key); cached != state.trigram_rows.end()) {
+    state.stats.row_cache_hits.add();
+    rows.trigram = cached->second;
+    return rows;
+  }
+  state.stats.row_cache_misses.add();
+  state.stats.trigram_context_searches.add();
+  if (const auto found = pair_table_contains(lexicon, k1, k2); found.found) {
+    state.stats.rows_found.add();
+    auto row = observe_row(state, true, found.row, state.source_scale, cancel);
+    if (!row) return std::unexpected(row.error());
+    rows.trigram = std::move(*row);
+  }
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  state.trigram_rows.emplace(pair_key, rows.trigram);
+  state.stats.row_cache_stores.add();
+  state.stats.bytes_accounted.add(kCachedRowBytes);
+  return rows;
+}
+
+PredictionResult<ObservedRowRef> build_observed_row(SourceQueryState& state, RowSlice entries,
+                                                    std::uint64_t retained_mass, std::uint64_t full_mass,
+                                                    const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (retained_mass > state.source_scale) {
+    return prediction_fail("stored retained coefficient mass exceeds source scale");
+  }
+  const std::uint64_t words = state.engine->lexicon.word_count;
+  std::uint64_t sum = 0;
+  for (std::uint64_t i = 0; i < entries.count; ++i) {
+    if (i > 0 && is_cancelled(cancel)) return prediction_fail("cancelled");
+    state.stats.row_entries_visited.add();
+    const RowEntry entry = entries.entry(i);
+    if (entry.word >= words) return prediction_fail("observed source row has a non-vocabulary target");
+    if (i > 0 && entry.word <= entries.entry(i - 1).word) {
+      return prediction_fail("unordered or duplicate target in observed source row");
+    }
+    if (entry.value > ~std::uint64_t{0} - sum) return prediction_fail("observed coefficient sum overflow");
+    sum += entry.value;
+  }
+  if (sum != retained_mass) return prediction_fail("retained mass differs from the full stored coefficient row");
+  if (full_mass < retained_mass) return prediction_fail("negative source backoff mass");
+  state.stats.rows_built.add();
+  state.stats.bytes_accounted.add(kObservedRowBytes);
+  return std::make_shared<const ObservedRow>(ObservedRow{entries, full_mass, full_mass - retained_mass});
+}
+
+PredictionResult<void> check_unigram_filter(SourceQueryState& state, std::uint32_t rejected_word,
+                                            std::size_t prefix_bytes, std::span<const FrequencyLimit> limits,
+                                            FilteredFrequencies& filtered, std::uint64_t& remaining_total,
+                                            const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const LexiconFile& lexicon = state.engine->lexicon;
+  state.stats.word_text_reads.add();
+  const auto text = word_text(lexicon, rejected_word);
+  if (!text) return damaged(text.error());
+  if (prefix_bytes >= text->size()) return prediction_fail("rejected word is not a strict extension");
+  std::string_view rest = text->substr(prefix_bytes);
+  // A prefix that does not end on a character of the word leaves no next character to charge.
+  if (utf8_sequence_length(rest) == 0) return prediction_fail("rejected word is not a strict extension");
+  const char32_t next = next_code_point(rest);
+  state.stats.unigram_filter_steps.add();
+  state.stats.word_count_reads.add();
+  const auto count = word_value_at(lexicon, rejected_word);
+  if (!count) return damaged(count.error());
+  const std::uint64_t f = *count;
+
+  // Every check first, so that a failure changes neither the table nor the total.
+  if (remaining_total < f) return prediction_fail("invalid filtered total frequency");
+  std::uint64_t updated = 0;
+  if (f > 0) {
+    const auto current = filtered.find(next);
+    const std::uint64_t before = current == filtered.end() ? 0 : current->second;
+    if (f > ~std::uint64_t{0} - before) return prediction_fail("filtered frequency overflow");
+    updated = before + f;
+    const auto limit = std::lower_bound(limits.begin(), limits.end(), next,
+                                        [](const FrequencyLimit& l, char32_t c) { return l.code_point < c; });
+    if (limit == limits.end() || limit->code_point != next || updated > limit->maximum) {
+      return prediction_fail("duplicate or invalid unigram filter subtraction");
+    }
+  }
+  remaining_total -= f;
+  if (f > 0) {
+    filtered[next] = updated;
+    state.stats.filter_subtractions.add();
+  }
+  return {};
+}
+
+PredictionResult<Target> check_catalog_evidence(SourceQueryState& state, std::string_view text) {
+  const auto found = find_word_id(state.engine->lexicon, text);
+  if (!found) return damaged(found.error());
+  if (found->found) return Target{TargetKind::LexiconWord, found->id};
+  if (const auto it = state.external_word_index.find(text); it != state.external_word_index.end()) {
+    return Target{TargetKind::ExternalWord, it->second};
+  }
+  return prediction_fail("evidence_target_missing_from_catalog");
+}
+
+bool is_blocked_text(const UserModel* model, const Engine& engine, std::string_view text) {
+  const BlockTables& block = engine.assets.block;
+  if (block.blocked_words.contains(text) || block.blocked_associations.contains(text)) return true;
+  if (model == nullptr) return false;
+  const std::string key = copy_text(model, text);
+  return model->blocked_words.contains(key) || model->blocked_associations.contains(key);
+}
+
+PredictionResult<mpz_class> check_negative_evidence(double x, ExactBitBudget& budget, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (!is_evidence_value(x)) return prediction_fail("invalid_nonnegative_evidence");
+  const ExactParts parts = exact_parts(x);
+  if (parts.shift == 0) return exact_u64(parts.significand);
+  return charge_exact_bits(exact_u64(parts.significand), budget, cancel, parts.shift);
+}
+
+PredictionResult<mpz_class> check_personal_count(double x) {
+  if (!is_evidence_value(x)) return prediction_fail("domain_error: personal count");
+  const ExactParts parts = exact_parts(x);
+  mpz_class value = exact_u64(parts.significand);
+  mpz_mul_2exp(value.get_mpz_t(), value.get_mpz_t(), parts.shift);
+  return value;
+}
+
+PredictionResult<void> add_exact_evidence(ExactBitBudget& budget, const CancelFlag* cancel, ExactEvidence& evidence,
+                                          std::uint32_t kind, std::uint32_t id, double x, std::uint32_t dropped_bits) {
+  auto value = check_negative_evidence(x, budget, cancel);
+  if (!value) return std::unexpected(value.error());
+  if (dropped_bits > 0) mpz_fdiv_q_2exp(value->get_mpz_t(), value->get_mpz_t(), dropped_bits);
+  if (sgn(*value) == 0) return {};
+  const auto [entry, inserted] = evidence.try_emplace({kind, id});
+  auto sum = charge_exact_bits_product(budget, cancel, entry->second, *value);
+  if (!sum) {
+    // A failed query keeps no entry that only this call made.
+    if (inserted) evidence.erase(entry);
+    return std::unexpected(sum.error());
+  }
+  entry->second = std::move(*sum);
+  return {};
+}
+
+std::string copy_text(const UserModel* model, std::string_view text) {
+  if (model != nullptr && model->case_fold) return lowercase_text(text);
+  return std::string(text);
+}
+
+TextSet blocked_phrase_set(const TextSet& engine_blocked_associations, const UserModel* model) {
+  TextSet phrases;
+  phrases.reserve(engine_blocked_associations.size() + (model ? model->blocked_associations.size() : 0));
+  phrases.insert(engine_blocked_associations.begin(), engine_blocked_associations.end());
+  if (model != nullptr) phrases.insert(model->blocked_associations.begin(), model->blocked_associations.end());
+  return phrases;
+}
+
+DistributionScore distribution_score(const NgramDistribution& distribution, std::uint32_t word, double lower_score,
+                                     const CancelFlag* cancel) {
+  std::optional<double> p;
+  const auto& counts = distribution.counts;
+  if (distribution.mode == NgramCountMode::Sorted) {
+    const auto it = std::lower_bound(counts.begin(), counts.end(), word,
+                                     [](const auto& pair, std::uint32_t id) { return pair.first < id; });
+    if (it != counts.end() && it->first == word) {
+      p = static_cast<double>(it->second) / static_cast<double>(distribution.total) * distribution.multiplier;
+    }
+  } else {
+    for (auto it = counts.rbegin(); it != counts.rend(); ++it) {
+      if (is_cancelled(cancel)) return {lower_score, true};
+      if (it->first != word) continue;
+      if (distribution.mode == NgramCountMode::Plain) {
+        if (it->second == 0) continue;
+        p = static_cast<double>(it->second) / distribution.denominator * distribution.multiplier;
+      } else {
+        p = std::max(static_cast<double>(it->second) - distribution.discount, 0.0) / distribution.denominator *
+            distribution.multiplier;
+      }
+      break;
+    }
+  }
+  DistributionScore result;
+  if (distribution.interpolation == 1) {
+    result.score = lower_score * distribution.interpolation_weight + p.value_or(0.0);
+  } else {
+    result.score = p.value_or(lower_score);
+  }
+  result.cancelled = is_cancelled(cancel);
+  return result;
+}
+
+}  // namespace tavn

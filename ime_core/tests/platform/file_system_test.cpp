@@ -1,0 +1,98 @@
+#include "ime_core/platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "temp_dir/temp_dir_test.h"
+
+namespace tavn {
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_plain(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+unsigned permissions_of(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+class FileSystem : public testdata::TempDirTest {};
+
+TEST_F(FileSystem, RenameNoReplaceMovesOnlyOntoAFreeName) {
+  write_plain(dir_ / "a", "first");
+  write_plain(dir_ / "b", "second");
+
+  auto refused = rename_no_replace(dir_ / "a", dir_ / "b");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), EEXIST);
+  EXPECT_EQ(read_file(dir_ / "a"), "first");
+  EXPECT_EQ(read_file(dir_ / "b"), "second");
+
+  ASSERT_TRUE(rename_no_replace(dir_ / "a", dir_ / "c").has_value());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(read_file(dir_ / "c"), "first");
+
+  EXPECT_EQ(rename_no_replace(dir_ / "absent", dir_ / "d").error(), ENOENT);
+}
+
+TEST_F(FileSystem, PathInfoFollowsLinksAndIsEmptyForWhatCannotBeRead) {
+  write_plain(dir_ / "file", "12345");
+  std::filesystem::create_directory(dir_ / "folder");
+  std::filesystem::create_symlink(dir_ / "file", dir_ / "link");
+  std::filesystem::create_symlink(dir_ / "absent", dir_ / "dangling");
+
+  auto file = path_info(dir_ / "file");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_TRUE(file->regular);
+  EXPECT_EQ(file->size, 5u);
+  auto link = path_info(dir_ / "link");
+  ASSERT_TRUE(link.has_value());
+  EXPECT_TRUE(link->regular);
+  EXPECT_EQ(link->size, 5u);
+  auto folder = path_info(dir_ / "folder");
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_FALSE(folder->regular);
+  EXPECT_FALSE(path_info(dir_ / "absent").has_value());
+  EXPECT_FALSE(path_info(dir_ / "dangling").has_value());
+  EXPECT_FALSE(path_info(dir_ / "file" / "below").has_value());
+}
+
+TEST_F(FileSystem, CreateDirMakesOneFolderWithItsPermissions) {
+  ASSERT_TRUE(create_dir(dir_ / "private", 0700).has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "private"));
+  EXPECT_EQ(permissions_of(dir_ / "private"), 0700u);
+  EXPECT_EQ(create_dir(dir_ / "private", 0700).error(), "File exists");
+  EXPECT_EQ(create_dir(dir_ / "missing" / "child", 0700).error(), "No such file or directory");
+}
+
+TEST_F(FileSystem, CreateUniqueDirGivesAFreshPrivateFolderEachCall) {
+  Result<std::filesystem::path> first = create_unique_dir(dir_, "work-");
+  Result<std::filesystem::path> second = create_unique_dir(dir_, "work-");
+  ASSERT_TRUE(first.has_value()) << first.error();
+  ASSERT_TRUE(second.has_value()) << second.error();
+  EXPECT_NE(*first, *second);
+  for (const auto& made : {*first, *second}) {
+    EXPECT_EQ(made.parent_path(), dir_);
+    const std::string name = made.filename().string();
+    EXPECT_EQ(name.size(), 11u) << name;
+    EXPECT_EQ(name.substr(0, 5), "work-");
+    EXPECT_TRUE(std::filesystem::is_directory(made));
+    EXPECT_EQ(permissions_of(made), 0700u);
+  }
+  EXPECT_EQ(create_unique_dir(dir_ / "missing", "work-").error(), "No such file or directory");
+}
+
+}  // namespace
+}  // namespace tavn

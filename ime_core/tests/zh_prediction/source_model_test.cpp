@@ -1,0 +1,338 @@
+#include "ime_core/zh_prediction/source_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/ngram_sums_fixture.h"
+#include "lexicon_fixture/lexicon_fixture.h"
+
+namespace tavn {
+namespace {
+
+using testdata::ImlxTables;
+
+constexpr std::uint32_t kScale = kImlxProbabilityScale;
+
+// Words a, ab, b, c; rows: a -> {ab, b}, sentence start -> {a}; trigram (a, b) -> {c}.
+ImlxTables model_tables(bool with_start_row = true) {
+  ImlxTables tables = testdata::minimal_v5_tables({"a", "ab", "b", "c"});
+  tables.counts = {5, 7, 0, 3};
+  tables.bigrams = {{0, {{1, 300000000}, {2, 200000000}}}};
+  tables.evidence = {{1.0, 1.0}};
+  if (with_start_row) {
+    tables.bigrams.push_back({kSentenceStartWordId, {{0, 500000000}}});
+    tables.evidence.push_back({1.0, 1.0});
+  }
+  tables.trigrams = {{0, 2, {{3, 400000000}}}};
+  return tables;
+}
+
+// An engine over the tables whose retained masses are the row sums, or the given ones.
+std::shared_ptr<Engine> engine_with_sums(const ImlxTables& tables, std::optional<std::vector<std::uint64_t>> bigram = {}) {
+  auto engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  if (bigram) engine->core.ngram_sums.bigram = PackedArray<std::uint64_t>(*bigram);
+  return engine;
+}
+
+constexpr Target word(std::uint32_t id) { return {TargetKind::LexiconWord, id}; }
+constexpr Target kStart{TargetKind::SentenceStart, 0};
+constexpr Target kNone{TargetKind::None, 0};
+
+TEST(ObservedTrigramRow, AWordWithoutABigramRowStillFindsItsTrigram) {
+  SourceQueryState state(engine_with_sums(model_tables()));
+  const auto rows = observed_trigram_row(state, word(0), word(2), nullptr);
+  ASSERT_TRUE(rows.has_value()) << rows.error().text;
+  EXPECT_EQ(rows->bigram, nullptr);
+  ASSERT_NE(rows->trigram, nullptr);
+  EXPECT_EQ(rows->trigram->entries.count, 1u);
+  EXPECT_EQ(rows->trigram->full_mass, kScale);
+  EXPECT_EQ(rows->trigram->backoff_mass, 600000000u);
+  EXPECT_EQ(state.stats.row_cache_misses.value(), 2u);
+  EXPECT_EQ(state.stats.rows_found.value(), 1u);
+  EXPECT_EQ(state.stats.row_cache_stores.value(), 2u);
+  EXPECT_EQ(state.stats.bytes_accounted.value(), 88u + 2 * 16u);
+
+  // Both lookups are answered from the caches now, the missing bigram row included.
+  const auto again = observed_trigram_row(state, word(0), word(2), nullptr);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->trigram, rows->trigram);
+  EXPECT_EQ(state.stats.row_cache_hits.value(), 2u);
+  EXPECT_EQ(state.stats.rows_built.value(), 1u);
+}
+
+TEST(ObservedTrigramRow, SentenceStartRowCarriesTwiceTheScale) {
+  SourceQueryState state(engine_with_sums(model_tables()));
+  const auto rows = observed_trigram_row(state, kNone, kStart, nullptr);
+  ASSERT_TRUE(rows.has_value()) << rows.error().text;
+  ASSERT_NE(rows->bigram, nullptr);
+  EXPECT_EQ(rows->bigram->full_mass, 2u * kScale);
+  EXPECT_EQ(rows->bigram->backoff_mass, 2u * kScale - 500000000u);
+  EXPECT_EQ(rows->trigram, nullptr);
+  EXPECT_EQ(state.stats.trigram_context_searches.value(), 0u);
+}
+
+TEST(ObservedTrigramRow, SentenceStartWithoutRowGivesNothingAtAll) {
+  SourceQueryState state(engine_with_sums(model_tables(false)));
+  const auto rows = observed_trigram_row(state, word(0), kStart, nullptr);
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(rows->bigram, nullptr);
+  EXPECT_EQ(rows->trigram, nullptr);
+  EXPECT_EQ(state.stats.trigram_context_searches.value(), 0u);
+}
+
+TEST(ObservedTrigramRow, ExternalAndOtherTokensMatchNoRow) {
+  SourceQueryState state(engine_with_sums(model_tables()));
+  state.add_external_word("zz");
+  const auto rows = observed_trigram_row(state, {TargetKind::OtherToken, 99}, {TargetKind::ExternalWord, 0}, nullptr);
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(rows->bigram, nullptr);
+  EXPECT_EQ(rows->trigram, nullptr);
+}
+
+TEST(ObservedTrigramRow, StatusesOfBadTargetsRowsAndCancellation) {
+  SourceQueryState state(engine_with_sums(model_tables()));
+  EXPECT_EQ(observed_trigram_row(state, word(4), word(0), nullptr).error().text, "invalid_target_word_id");
+  EXPECT_EQ(observed_trigram_row(state, kNone, {TargetKind::ExternalWord, 0}, nullptr).error().text,
+            "invalid_external_word_id");
+  EXPECT_EQ(observed_trigram_row(state, kNone, {static_cast<TargetKind>(7), 0}, nullptr).error().text,
+            "invalid_target_word_id");
+  CancelFlag cancel{1};
+  EXPECT_TRUE(observed_trigram_row(state, kNone, word(0), &cancel).error().is_cancelled());
+  EXPECT_TRUE(state.bigram_rows.empty());
+
+  // Retained masses that do not match the stored rows; a failed row is not cached.
+  SourceQueryState wrong(engine_with_sums(model_tables(), std::vector<std::uint64_t>{500000001, 500000000}));
+  EXPECT_EQ(observed_trigram_row(wrong, kNone, word(0), nullptr).error().text,
+            "retained mass differs from the full stored coefficient row");
+  EXPECT_EQ(observed_trigram_row(wrong, kNone, word(0), nullptr).error().text,
+            "retained mass differs from the full stored coefficient row");
+  EXPECT_EQ(wrong.stats.row_cache_misses.value(), 2u);
+  SourceQueryState over(engine_with_sums(model_tables(), std::vector<std::uint64_t>{500000000, kScale + 1ull}));
+  EXPECT_EQ(observed_trigram_row(over, kNone, kStart, nullptr).error().text,
+            "stored retained coefficient mass exceeds source scale");
+}
+
+TEST(ObservedTrigramRow, CountLexiconsHaveNoObservedRows) {
+  ImlxTables tables;
+  tables.version = 3;
+  tables.words = {"a", "b"};
+  tables.bigrams = {{0, {{1, 4}}}};
+  tables.trigrams = {{0, 1, {{1, 2}}}};
+  SourceQueryState state(engine_with_sums(tables));
+  EXPECT_EQ(observed_trigram_row(state, kNone, word(0), nullptr).error().text, "missing observed bigram row");
+  EXPECT_EQ(observed_trigram_row(state, word(0), word(1), nullptr).error().text, "missing observed trigram row");
+}
+
+// Row entries laid out as in the lexicon map.
+struct EntryBytes {
+  std::vector<std::uint8_t> bytes;
+  explicit EntryBytes(std::vector<std::pair<std::uint32_t, std::uint32_t>> entries) {
+    for (const auto& [id, value] : entries) {
+      for (std::uint32_t v : {id, value}) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+      }
+    }
+  }
+  RowSlice slice() const { return {bytes.data(), bytes.size() / 8}; }
+};
+
+TEST(BuildObservedRow, ChecksEntriesAgainstTheMasses) {
+  struct Case {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    std::uint64_t retained;
+    std::uint64_t full;
+    const char* status;  // nullptr: built
+  };
+  const std::vector<Case> cases = {
+      {{{0, 10}, {2, 20}}, 30, 30, nullptr},
+      {{{0, 10}, {4, 20}}, 30, 30, "observed source row has a non-vocabulary target"},
+      {{{2, 10}, {2, 20}}, 30, 30, "unordered or duplicate target in observed source row"},
+      {{{2, 10}, {1, 20}}, 30, 30, "unordered or duplicate target in observed source row"},
+      {{{0, 10}, {2, 20}}, 31, 40, "retained mass differs from the full stored coefficient row"},
+      {{{0, 10}, {2, 20}}, 30, 29, "negative source backoff mass"},
+      {{{0, 10}}, kScale + 1ull, kScale + 1ull, "stored retained coefficient mass exceeds source scale"},
+  };
+  SourceQueryState state(engine_with_sums(model_tables()));
+  for (const Case& c : cases) {
+    const EntryBytes bytes(c.entries);
+    const auto row = build_observed_row(state, bytes.slice(), c.retained, c.full, nullptr);
+    if (c.status == nullptr) {
+      ASSERT_TRUE(row.has_value()) << row.error().text;
+      EXPECT_EQ((*row)->backoff_mass, 0u);
+    } else {
+      ASSERT_FALSE(row.has_value());
+      EXPECT_EQ(row.error().text, c.status);
+    }
+  }
+}
+
+TEST(SearchWordRange, LowerBoundWithinTheRange) {
+  SourceQueryState state(engine_with_sums(model_tables()));
+  EXPECT_EQ(search_word_range(state, "ab", 0, 4, nullptr).value(), 1u);
+  EXPECT_EQ(search_word_range(state, "aa", 0, 4, nullptr).value(), 1u);
+  EXPECT_EQ(search_word_range(state, "z", 0, 4, nullptr).value(), 4u);
+  EXPECT_EQ(search_word_range(state, "a", 2, 4, nullptr).value(), 2u);
+  EXPECT_GT(state.stats.vocabulary_search_steps.value(), 0u);
+  EXPECT_EQ(state.stats.vocabulary_search_steps.value(), state.stats.word_text_reads.value());
+  CancelFlag cancel{1};
+  EXPECT_TRUE(search_word_range(state, "a", 0, 4, &cancel).error().is_cancelled());
+}
+
+TEST(CheckUnigramFilter, SubtractsTheRejectedWordOrChangesNothing) {
+  SourceQueryState state(engine_with_sums(model_tables()));
+  const std::vector<FrequencyLimit> limits = {{U'b', 7}};
+  FilteredFrequencies filtered;
+  std::uint64_t total = 20;
+  // "ab" (count 7) after the prefix "a": 7 taken off 'b'.
+  ASSERT_TRUE(check_unigram_filter(state, 1, 1, limits, filtered, total, nullptr).has_value());
+  EXPECT_EQ(total, 13u);
+  EXPECT_EQ(filtered, (FilteredFrequencies{{U'b', 7}}));
+  EXPECT_EQ(state.stats.filter_subtractions.value(), 1u);
+
+  // Taking it again would pass the limit: nothing changes.
+  EXPECT_EQ(check_unigram_filter(state, 1, 1, limits, filtered, total, nullptr).error().text,
+            "duplicate or invalid unigram filter subtraction");
+  EXPECT_EQ(total, 13u);
+  EXPECT_EQ(filtered, (FilteredFrequencies{{U'b', 7}}));
+
+  // A character without a limit, a too small total, the prefix as the whole word.
+  const std::vector<FrequencyLimit> none;
+  FilteredFrequencies empty;
+  std::uint64_t plenty = 100;
+  EXPECT_EQ(check_unigram_filter(state, 1, 1, none, empty, plenty, nullptr).error().text,
+            "duplicate or invalid unigram filter subtraction");
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(plenty, 100u);
+  std::uint64_t small = 6;
+  EXPECT_EQ(check_unigram_filter(state, 1, 1, limits, empty, small, nullptr).error().text,
+            "invalid filtered total frequency");
+  EXPECT_EQ(small, 6u);
+  EXPECT_EQ(check_unigram_filter(state, 0, 1, limits, empty, plenty, nullptr).error().text,
+            "rejected word is not a strict extension");
+
+  // A word of count 0 ("b" after the empty prefix) only passes the total check.
+  std::uint64_t zero_total = 0;
+  ASSERT_TRUE(check_unigram_filter(state, 2, 0, none, empty, zero_total, nullptr).has_value());
+  EXPECT_TRUE(empty.empty());
+
+  CancelFlag cancel{1};
+  EXPECT_TRUE(check_unigram_filter(state, 1, 1, limits, empty, plenty, &cancel).error().is_cancelled());
+}
+
+TEST(CheckCatalogEvidence, PrefersTheVocabulary) {
+  SourceQueryState state(engine_with_sums(model_tables()));
+  state.add_external_word("ab");
+  state.add_external_word("zz");
+  EXPECT_EQ(check_catalog_evidence(state, "ab").value(), word(1));
+  EXPECT_EQ(check_catalog_evidence(state, "zz").value(), (Target{TargetKind::ExternalWord, 1}));
+  EXPECT_EQ(check_catalog_evidence(state, "q").error().text, "evidence_target_missing_from_catalog");
+  EXPECT_EQ(check_target_word_id(state, TargetKind::ExternalWord, 1).value(), "zz");
+  EXPECT_EQ(check_target_word_id(state, TargetKind::LexiconWord, 3).value(), "c");
+}
+
+TEST(BlockedTexts, EngineListsAndTheCaseFoldedModelLists) {
+  auto engine = engine_with_sums(model_tables());
+  engine->assets.block.blocked_words = {"bad"};
+  engine->assets.block.blocked_associations = {"worse"};
+  UserModel model;
+  model.case_fold = true;
+  model.blocked_words = {"mine"};
+  model.blocked_associations = {"ours"};
+  EXPECT_TRUE(is_blocked_text(nullptr, *engine, "bad"));
+  EXPECT_TRUE(is_blocked_text(nullptr, *engine, "worse"));
+  EXPECT_FALSE(is_blocked_text(nullptr, *engine, "mine"));
+  EXPECT_TRUE(is_blocked_text(&model, *engine, "MINE"));
+  EXPECT_TRUE(is_blocked_text(&model, *engine, "Ours"));
+  model.case_fold = false;
+  EXPECT_FALSE(is_blocked_text(&model, *engine, "MINE"));
+  EXPECT_EQ(copy_text(&model, "MINE"), "MINE");
+  model.case_fold = true;
+  EXPECT_EQ(copy_text(&model, "MINE"), "mine");
+  EXPECT_EQ(blocked_phrase_set(engine->assets.block.blocked_associations, &model), (TextSet{"worse", "ours"}));
+  EXPECT_EQ(blocked_phrase_set(engine->assets.block.blocked_associations, nullptr), (TextSet{"worse"}));
+}
+
+mpz_class two_to(unsigned long n) {
+  mpz_class v;
+  mpz_ui_pow_ui(v.get_mpz_t(), 2, n);
+  return v;
+}
+
+TEST(ExactEvidence, ValuesAreTheFloatTimesTwoToThe1074) {
+  ExactBitBudget budget;
+  EXPECT_EQ(check_negative_evidence(-0.0, budget, nullptr).value(), 0);
+  EXPECT_EQ(check_negative_evidence(std::numeric_limits<double>::denorm_min(), budget, nullptr).value(), 1);
+  EXPECT_EQ(check_negative_evidence(1.0, budget, nullptr).value(), two_to(1074));
+  EXPECT_EQ(check_negative_evidence(0.75, budget, nullptr).value(), 3 * two_to(1072));
+  EXPECT_EQ(check_negative_evidence(std::numeric_limits<double>::min(), budget, nullptr).value(), two_to(52));
+  EXPECT_EQ(budget.peak_bits, 1075u);
+  for (double bad : {std::nan(""), -1.0, -std::numeric_limits<double>::denorm_min(),
+                     std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(check_negative_evidence(bad, budget, nullptr).error().text, "invalid_nonnegative_evidence");
+    EXPECT_EQ(check_personal_count(bad).error().text, "domain_error: personal count");
+  }
+  EXPECT_EQ(check_personal_count(2.0).value(), two_to(1075));
+  ExactBitBudget tight{true, 1000, 0};
+  EXPECT_EQ(check_negative_evidence(1.0, tight, nullptr).error().text, "budget_exceeded_exact_bits");
+  CancelFlag cancel{1};
+  EXPECT_TRUE(check_negative_evidence(0.0, budget, &cancel).error().is_cancelled());
+}
+
+TEST(ExactEvidence, AddsIntoTheMapAndLeavesItAsItWasOnFailure) {
+  ExactBitBudget budget{true, 2000, 0};
+  ExactEvidence evidence;
+  ASSERT_TRUE(add_exact_evidence(budget, nullptr, evidence, 0, 3, 1.0, 0).has_value());
+  ASSERT_TRUE(add_exact_evidence(budget, nullptr, evidence, 0, 3, 1.0, 2).has_value());
+  EXPECT_EQ(evidence.at({0, 3}), two_to(1074) + two_to(1072));
+  // A value that shifts down to nothing, and zero itself, add no entry.
+  ASSERT_TRUE(add_exact_evidence(budget, nullptr, evidence, 1, 0, std::numeric_limits<double>::denorm_min(), 2)
+                  .has_value());
+  ASSERT_TRUE(add_exact_evidence(budget, nullptr, evidence, 1, 0, 0.0, 0).has_value());
+  EXPECT_EQ(evidence.size(), 1u);
+
+  ExactBitBudget tight{true, 1075, 0};
+  EXPECT_EQ(add_exact_evidence(tight, nullptr, evidence, 0, 3, 1.0, 0).error().text, "budget_exceeded_exact_bits");
+  EXPECT_EQ(evidence.at({0, 3}), two_to(1074) + two_to(1072));
+  ExactBitBudget fits{true, 1075, 0};
+  ExactEvidence fresh;
+  EXPECT_EQ(add_exact_evidence(fits, nullptr, fresh, 0, 3, 1.0, 0).error().text, "budget_exceeded_exact_bits");
+  EXPECT_TRUE(fresh.empty());
+  EXPECT_EQ(add_exact_evidence(budget, nullptr, fresh, 0, 3, -2.0, 0).error().text, "invalid_nonnegative_evidence");
+}
+
+TEST(DistributionScore, ModesAndInterpolation) {
+  struct Case {
+    const char* name;
+    NgramDistribution distribution;
+    std::uint32_t word;
+    double expected;
+  };
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> unsorted = {{5, 4}, {2, 6}, {5, 0}};
+  const std::vector<Case> cases = {
+      {"plain takes the last non-zero count", {0, 0.0, NgramCountMode::Plain, unsorted, 10.0, 2.0, 0.0, 0}, 5, 0.8},
+      {"plain falls back to the lower score", {0, 0.0, NgramCountMode::Plain, unsorted, 10.0, 2.0, 0.0, 0}, 9, 0.25},
+      {"discounted takes the last pair, zero", {0, 0.0, NgramCountMode::Discounted, unsorted, 10.0, 1.0, 1.0, 0}, 5,
+       0.0},
+      {"discounted subtracts the discount", {0, 0.0, NgramCountMode::Discounted, unsorted, 10.0, 1.0, 1.0, 0}, 2, 0.5},
+      {"sorted divides by the total", {0, 0.0, NgramCountMode::Sorted, {{1, 3}, {4, 1}}, 0.0, 1.0, 0.0, 4}, 1, 0.75},
+      {"interpolated adds to the scaled lower score", {1, 0.5, NgramCountMode::Sorted, {{1, 3}}, 0.0, 1.0, 0.0, 4}, 1,
+       0.875},
+      {"interpolated without the word scales only", {1, 0.5, NgramCountMode::Sorted, {{1, 3}}, 0.0, 1.0, 0.0, 4}, 2,
+       0.125},
+  };
+  for (const Case& c : cases) {
+    const auto score = distribution_score(c.distribution, c.word, 0.25, nullptr);
+    EXPECT_DOUBLE_EQ(score.score, c.expected) << c.name;
+    EXPECT_FALSE(score.cancelled) << c.name;
+  }
+  CancelFlag cancel{1};
+  EXPECT_TRUE(distribution_score(cases[0].distribution, 5, 0.25, &cancel).cancelled);
+  EXPECT_TRUE(distribution_score(cases[4].distribution, 1, 0.25, &cancel).cancelled);
+}
+
+}  // namespace
+}  // namespace tavn
