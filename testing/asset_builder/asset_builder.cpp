@@ -1,10 +1,10 @@
 #include "asset_builder/asset_builder.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 
 #include "imlx_writer/imlx_writer.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::testdata {
 namespace {
@@ -137,17 +137,6 @@ std::string file_text(AssetLanguage language, const LanguageData& data, std::str
   throw std::invalid_argument("no asset file with suffix " + std::string(suffix));
 }
 
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // everything in it on destruction.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tavn::testdata {
 
@@ -19,5 +20,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Whole-file reads and writes for tests; a file that cannot be read or written throws.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tavn::testdata

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,15 +29,6 @@ Pipe make_pipe() {
   int ends[2];
   EXPECT_EQ(::pipe(ends), 0);
   return {UniqueFd(ends[0]), UniqueFd(ends[1])};
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_plain(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 class FdIo : public testdata::TempDirTest {};
@@ -201,7 +191,7 @@ TEST(FdIoPipe, FailuresAreTheOsText) {
 }
 
 TEST_F(FdIo, ReadFullComesUpShortOnlyAtTheEndAndSeekRewinds) {
-  write_plain(dir_ / "ten", "0123456789");
+  testdata::write_file(dir_ / "ten", "0123456789");
   auto file = open_file(dir_ / "ten");
   ASSERT_TRUE(file.has_value());
   std::uint8_t buffer[8];
@@ -215,7 +205,7 @@ TEST_F(FdIo, ReadFullComesUpShortOnlyAtTheEndAndSeekRewinds) {
 }
 
 TEST_F(FdIo, FileInfoTellsRegularFilesAndTheirSize) {
-  write_plain(dir_ / "ten", "0123456789");
+  testdata::write_file(dir_ / "ten", "0123456789");
   auto file = open_file(dir_ / "ten");
   ASSERT_TRUE(file.has_value());
   Result<FileInfo> info = file_info(file->get());
@@ -229,7 +219,7 @@ TEST_F(FdIo, FileInfoTellsRegularFilesAndTheirSize) {
 }
 
 TEST_F(FdIo, OpenFileRefusalsCarryTheErrno) {
-  write_plain(dir_ / "present", "old content");
+  testdata::write_file(dir_ / "present", "old content");
   std::filesystem::create_symlink(dir_ / "present", dir_ / "link");
   struct Case {
     const char* name;
@@ -249,7 +239,7 @@ TEST_F(FdIo, OpenFileRefusalsCarryTheErrno) {
     ASSERT_FALSE(opened.has_value());
     EXPECT_EQ(opened.error(), c.error);
   }
-  EXPECT_EQ(read_file(dir_ / "present"), "old content");
+  EXPECT_EQ(testdata::read_file(dir_ / "present"), "old content");
 }
 
 TEST_F(FdIo, OpenFileCreatesWithThePermissionsAndTruncates) {
@@ -263,25 +253,25 @@ TEST_F(FdIo, OpenFileCreatesWithThePermissionsAndTruncates) {
   struct stat st {};
   ASSERT_EQ(::stat((dir_ / "secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(read_file(dir_ / "secret"), "hidden");
+  EXPECT_EQ(testdata::read_file(dir_ / "secret"), "hidden");
 
   auto again = open_file(dir_ / "secret", {.access = FileAccess::Write, .creation = FileCreation::CreateOrTruncate});
   ASSERT_TRUE(again.has_value());
   ASSERT_TRUE(write_all(again->get(), as_bytes("new")).has_value());
   again->reset();
-  EXPECT_EQ(read_file(dir_ / "secret"), "new");
+  EXPECT_EQ(testdata::read_file(dir_ / "secret"), "new");
 }
 
 TEST_F(FdIo, ReadOnlyFilesRefuseWrites) {
-  write_plain(dir_ / "present", "kept");
+  testdata::write_file(dir_ / "present", "kept");
   auto file = open_file(dir_ / "present");
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(write_all(file->get(), as_bytes("x")).error(), "Bad file descriptor");
-  EXPECT_EQ(read_file(dir_ / "present"), "kept");
+  EXPECT_EQ(testdata::read_file(dir_ / "present"), "kept");
 }
 
 TEST_F(FdIo, DuplicateSharesTheFilePosition) {
-  write_plain(dir_ / "ten", "0123456789");
+  testdata::write_file(dir_ / "ten", "0123456789");
   auto file = open_file(dir_ / "ten");
   ASSERT_TRUE(file.has_value());
   UniqueFd copy = duplicate_fd(file->get());

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,15 +15,6 @@
 
 namespace tavn {
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_plain(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 class FileReplace : public testdata::TempDirTest {};
 
@@ -44,10 +34,10 @@ TEST_F(FileReplace, WriteAtomicallyCreatesOrReplacesAndLeavesNoTemporary) {
     SCOPED_TRACE(c.name);
     std::filesystem::path target = dir_ / "settings.json";
     std::filesystem::remove(target);
-    if (c.existing) write_plain(target, "an older and much longer content than the new one");
+    if (c.existing) testdata::write_file(target, "an older and much longer content than the new one");
     Result<void> written = write_file_atomically(target, as_bytes(c.content));
     ASSERT_TRUE(written.has_value()) << written.error();
-    EXPECT_EQ(read_file(target), c.content);
+    EXPECT_EQ(testdata::read_file(target), c.content);
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.json"});
   }
 }
@@ -71,17 +61,17 @@ TEST_F(FileReplace, FailedRenameRemovesTheTemporaryAndKeepsTheTarget) {
   // A folder in the target's place: the temporary is written, then the rename is refused.
   std::filesystem::path target = dir_ / "occupied";
   std::filesystem::create_directory(target);
-  write_plain(target / "inside", "kept");
+  testdata::write_file(target / "inside", "kept");
   Result<void> written = write_file_atomically(target, as_bytes("data"));
   ASSERT_FALSE(written.has_value());
   EXPECT_FALSE(written.error().empty());
   EXPECT_EQ(entries(), std::vector<std::string>{"occupied"});
-  EXPECT_EQ(read_file(target / "inside"), "kept");
+  EXPECT_EQ(testdata::read_file(target / "inside"), "kept");
 }
 
 TEST_F(FileReplace, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
   std::filesystem::path target = dir_ / "data.bin";
-  write_plain(target, "old content");
+  testdata::write_file(target, "old content");
   // The write runs in a child whose file size limit is below the new content, so write() fails
   // part way with EFBIG.
   pid_t child = ::fork();
@@ -98,36 +88,36 @@ TEST_F(FileReplace, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not report \"File too large\"";
-  EXPECT_EQ(read_file(target), "old content");
+  EXPECT_EQ(testdata::read_file(target), "old content");
   EXPECT_EQ(entries(), std::vector<std::string>{"data.bin"});
 }
 
 TEST_F(FileReplace, ReplaceFileRenamesOverTheTarget) {
   std::filesystem::path from = dir_ / "new";
   std::filesystem::path to = dir_ / "current";
-  write_plain(from, "new");
-  write_plain(to, "old");
+  testdata::write_file(from, "new");
+  testdata::write_file(to, "old");
   ASSERT_TRUE(replace_file(from, to).has_value());
-  EXPECT_EQ(read_file(to), "new");
+  EXPECT_EQ(testdata::read_file(to), "new");
   EXPECT_EQ(entries(), std::vector<std::string>{"current"});
 
   // A missing source is an error and the target stays.
   Result<void> again = replace_file(from, to);
   ASSERT_FALSE(again.has_value());
   EXPECT_EQ(again.error(), "No such file or directory");
-  EXPECT_EQ(read_file(to), "new");
+  EXPECT_EQ(testdata::read_file(to), "new");
 }
 
 TEST_F(FileReplace, ReplaceFileAcrossFolders) {
   std::filesystem::create_directory(dir_ / "staging");
-  write_plain(dir_ / "staging" / "pack", "pack bytes");
+  testdata::write_file(dir_ / "staging" / "pack", "pack bytes");
   ASSERT_TRUE(replace_file(dir_ / "staging" / "pack", dir_ / "pack").has_value());
-  EXPECT_EQ(read_file(dir_ / "pack"), "pack bytes");
+  EXPECT_EQ(testdata::read_file(dir_ / "pack"), "pack bytes");
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "staging"));
 }
 
 TEST_F(FileReplace, FlushFileReportsOsErrors) {
-  write_plain(dir_ / "f", "x");
+  testdata::write_file(dir_ / "f", "x");
   EXPECT_TRUE(flush_file(dir_ / "f").has_value());
   EXPECT_TRUE(flush_file(dir_).has_value());
   EXPECT_EQ(flush_file(dir_ / "absent").error(), "No such file or directory");

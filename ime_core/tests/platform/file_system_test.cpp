@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,15 +11,6 @@
 
 namespace tavn {
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_plain(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 unsigned permissions_of(const std::filesystem::path& path) {
   struct stat st {};
@@ -31,24 +21,24 @@ unsigned permissions_of(const std::filesystem::path& path) {
 class FileSystem : public testdata::TempDirTest {};
 
 TEST_F(FileSystem, RenameNoReplaceMovesOnlyOntoAFreeName) {
-  write_plain(dir_ / "a", "first");
-  write_plain(dir_ / "b", "second");
+  testdata::write_file(dir_ / "a", "first");
+  testdata::write_file(dir_ / "b", "second");
 
   auto refused = rename_no_replace(dir_ / "a", dir_ / "b");
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), EEXIST);
-  EXPECT_EQ(read_file(dir_ / "a"), "first");
-  EXPECT_EQ(read_file(dir_ / "b"), "second");
+  EXPECT_EQ(testdata::read_file(dir_ / "a"), "first");
+  EXPECT_EQ(testdata::read_file(dir_ / "b"), "second");
 
   ASSERT_TRUE(rename_no_replace(dir_ / "a", dir_ / "c").has_value());
   EXPECT_EQ(entries(), (std::vector<std::string>{"b", "c"}));
-  EXPECT_EQ(read_file(dir_ / "c"), "first");
+  EXPECT_EQ(testdata::read_file(dir_ / "c"), "first");
 
   EXPECT_EQ(rename_no_replace(dir_ / "absent", dir_ / "d").error(), ENOENT);
 }
 
 TEST_F(FileSystem, PathInfoFollowsLinksAndIsEmptyForWhatCannotBeRead) {
-  write_plain(dir_ / "file", "12345");
+  testdata::write_file(dir_ / "file", "12345");
   std::filesystem::create_directory(dir_ / "folder");
   std::filesystem::create_symlink(dir_ / "file", dir_ / "link");
   std::filesystem::create_symlink(dir_ / "absent", dir_ / "dangling");

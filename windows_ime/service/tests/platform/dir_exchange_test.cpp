@@ -10,11 +10,6 @@
 namespace tavn {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void make_folder_with(const std::filesystem::path& folder, std::string_view marker) {
   std::filesystem::create_directory(folder);
   std::ofstream(folder / "marker", std::ios::binary) << marker;
@@ -28,8 +23,8 @@ TEST_F(DirExchange, SwapsTheTwoFoldersWholly) {
   Result<bool> exchanged = exchange_dirs(dir_ / "zh.part", dir_ / "zh");
   ASSERT_TRUE(exchanged.has_value()) << exchanged.error();
   if (!*exchanged) GTEST_SKIP() << "this file system cannot exchange names";
-  EXPECT_EQ(read_file(dir_ / "zh" / "marker"), "new");
-  EXPECT_EQ(read_file(dir_ / "zh.part" / "marker"), "installed");
+  EXPECT_EQ(testdata::read_file(dir_ / "zh" / "marker"), "new");
+  EXPECT_EQ(testdata::read_file(dir_ / "zh.part" / "marker"), "installed");
 }
 
 TEST_F(DirExchange, AMissingSideIsAnOsFailureNotAFallback) {
@@ -37,7 +32,7 @@ TEST_F(DirExchange, AMissingSideIsAnOsFailureNotAFallback) {
   Result<bool> exchanged = exchange_dirs(dir_ / "absent", dir_ / "zh");
   ASSERT_FALSE(exchanged.has_value());
   EXPECT_EQ(exchanged.error(), "No such file or directory");
-  EXPECT_EQ(read_file(dir_ / "zh" / "marker"), "installed");
+  EXPECT_EQ(testdata::read_file(dir_ / "zh" / "marker"), "installed");
 }
 
 }  // namespace
