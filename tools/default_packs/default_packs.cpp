@@ -5,12 +5,30 @@
 
 #include "dirs/install_dirs.h"
 #include "ime_core/engine/engine_load.h"
+#include "ime_core/platform/mapped_file.h"
+#include "ime_core/zh_input_assets/input_assets_install.h"
 
 namespace tavn {
 namespace {
 
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The Chinese input assets the pack ships, installed before the engine is shared so that the
+// first key need not derive them from the lexicon. A missing or refused file only costs that
+// derivation, so it is logged and the load goes on.
+void install_shipped_input_assets(const LoadedLanguage& loaded, LogSink& log) {
+  if (!loaded.handle.engine || !loaded.handle.engine->chinese) return;
+  const auto path = loaded.folder / "zh_input_preview.bin";
+  auto file = MappedFile::open(path);
+  if (!file) {
+    log.write(LogLevel::Warn, "Chinese input assets not read: " + path.string() + ": " + file.error().message());
+    return;
+  }
+  if (auto installed = install_chinese_input_asset_blob(*loaded.handle.engine, file->bytes()); !installed) {
+    log.write(LogLevel::Warn, "Chinese input assets refused: " + installed.error());
+  }
 }
 
 }  // namespace
@@ -30,8 +48,9 @@ Result<LoadedLanguage> load_installed_language(const PackDirs& dirs, std::string
   options.write_caches = true;
   auto handle = load_engine_assets(loaded.folder / (std::string(lang) + ".imlx"), options);
   if (!handle) return fail(std::move(handle.error()));
-  loaded.load_ms = ms_since(start);
   loaded.handle = std::move(*handle);
+  install_shipped_input_assets(loaded, log);
+  loaded.load_ms = ms_since(start);
   return loaded;
 }
 

@@ -1,5 +1,6 @@
 #include "ime_core/zh_input_assets/input_assets_install.h"
 
+#include "ime_core/zh_input_assets/input_asset_blob.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
 
 namespace tavn {
@@ -21,6 +22,19 @@ Result<SharedInputAssets> install_chinese_input_assets(const Engine& engine, con
   SharedInputAssets stored;  // null: store only into an empty cell
   if (chinese.input_assets.compare_exchange_strong(stored, made)) return made;
   return stored;  // another thread's assets won
+}
+
+Result<void> install_chinese_input_asset_blob(const Engine& engine, ByteSpan blob) {
+  if (!engine.chinese || !engine.chinese->inventory) return fail(std::string(kInputAssetsNeedChineseEngine));
+  ChineseEngineData& chinese = *engine.chinese;
+  // A lexicon without a source identity gives the all-zero parent, which the check refuses.
+  const InputAssetParent parent = chinese.source_identity.value_or(InputAssetParent{});
+  auto checked = check_chinese_input_asset(blob, parent, chinese.inventory);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  SharedInputAssets made = std::make_shared<const ChineseInputAssets>(std::move(*checked));
+  SharedInputAssets stored;
+  if (!chinese.input_assets.compare_exchange_strong(stored, made)) return fail(input_assets_installed_once(std::move(made)));
+  return {};
 }
 
 std::string input_assets_installed_once(SharedInputAssets assets) {

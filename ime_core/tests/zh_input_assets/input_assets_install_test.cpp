@@ -116,5 +116,30 @@ TEST_F(InputAssetsInstallTest, ABlobWrittenForTheEngineChecksAndMatchesTheDeriva
   EXPECT_FALSE(testdata::derive_input_asset_blob(*engine_));
 }
 
+TEST_F(InputAssetsInstallTest, AShippedBlobFillsTheEmptyCellOnce) {
+  auto blob = testdata::derive_input_asset_blob(*engine_);
+  ASSERT_TRUE(blob) << blob.error();
+
+  engine_->chinese->source_identity = std::array<std::uint8_t, 32>{7};
+  EXPECT_EQ(install_chinese_input_asset_blob(*engine_, as_bytes(*blob)).error(), "Chinese input asset parent mismatch");
+  engine_->chinese->source_identity.reset();
+  EXPECT_EQ(install_chinese_input_asset_blob(*engine_, as_bytes(*blob)).error(), "Chinese input asset parent mismatch");
+  EXPECT_EQ(install_chinese_input_asset_blob(*engine_, as_bytes(blob->substr(1))).error(),
+            "invalid Chinese input asset length");
+  EXPECT_EQ(engine_->chinese->input_assets.load(), nullptr);
+  EXPECT_EQ(install_chinese_input_asset_blob(*other_language_engine(), as_bytes(*blob)).error(),
+            "Chinese input assets require a Chinese engine");
+
+  engine_->chinese->source_identity = kIdentity;
+  ASSERT_TRUE(install_chinese_input_asset_blob(*engine_, as_bytes(*blob)));
+  const SharedInputAssets installed = engine_->chinese->input_assets.load();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(installed->parent, kIdentity);
+  EXPECT_EQ(installed->inventory, engine_->chinese->inventory);
+  EXPECT_EQ(install_chinese_input_assets(*engine_).value(), installed);
+  EXPECT_EQ(install_chinese_input_asset_blob(*engine_, as_bytes(*blob)).error(), "Chinese input assets already installed");
+  EXPECT_EQ(engine_->chinese->input_assets.load(), installed);
+}
+
 }  // namespace
 }  // namespace tavn

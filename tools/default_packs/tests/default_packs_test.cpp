@@ -12,6 +12,8 @@
 #include "default_packs/default_packs.h"
 #include "default_packs/everyday_chinese.h"
 #include "ime_core/realtime_product/realtime_driver.h"
+#include "ime_core/zh_input_assets/input_assets_install.h"
+#include "ime_core/zh_input_preview/syllable_prior.h"
 #include "temp_dir/temp_dir.h"
 
 namespace tavn {
@@ -103,6 +105,17 @@ TEST_F(DefaultPacks, AWarmLoadFromTheCachesConvertsAsTheColdOneDid) {
     const auto keys = testdata::kEverydayChinese[i].keys;
     EXPECT_EQ(first_texts(warm->handle, keys, 9), first_texts(zh_->handle, keys, 9)) << keys;
   }
+}
+
+TEST_F(DefaultPacks, TheShippedChineseInputAssetsAreInstalledAtLoad) {
+  // Installed from the pack's blob, so the first key derives nothing; the blob was derived from
+  // the same lexicon, so the prior is the one a derivation gives.
+  const Engine& engine = *zh_->handle.engine;
+  const SharedInputAssets shipped = engine.chinese->input_assets.load();
+  ASSERT_NE(shipped, nullptr);
+  auto derived = derive_syllable_prior(engine, nullptr);
+  ASSERT_TRUE(derived.has_value()) << derived.error();
+  EXPECT_EQ(shipped->syllable_prior, *derived);
 }
 
 TEST_F(DefaultPacks, TraditionalOutputGoesThroughTheOpenccTable) {

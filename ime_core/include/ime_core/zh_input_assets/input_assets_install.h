@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ime_core/base/bytes.h"
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine.h"
@@ -21,6 +22,12 @@ inline constexpr std::string_view kInputAssetsInstalledOnce = "Chinese input ass
 // The installed assets, derived and installed first when the cell is empty. When several threads
 // derive at once, the first store wins and every caller gets the stored value.
 Result<SharedInputAssets> install_chinese_input_assets(const Engine& engine, const CancelFlag* cancel = nullptr);
+
+// Checks a shipped asset blob against the engine's inventory and its lexicon's source identity,
+// then sets the empty cell to it, so that the first query need not derive the assets. Fails with
+// the check's text, kInputAssetsNeedChineseEngine, or kInputAssetsInstalledOnce when the cell is
+// already set.
+Result<void> install_chinese_input_asset_blob(const Engine& engine, ByteSpan blob);
 
 // Releases the assets and gives the text of a cell found set while it was being filled.
 std::string input_assets_installed_once(SharedInputAssets assets);
