@@ -50,7 +50,7 @@ inline std::uint32_t next_word(std::uint32_t* w, int i) {
 
 }  // namespace
 
-void sha256_compress(std::array<std::uint32_t, 8>& state, const std::uint8_t* block64) {
+void sha256_compress_portable(std::array<std::uint32_t, 8>& state, const std::uint8_t* block64) {
   std::uint32_t w[16];
   for (int i = 0; i < 16; ++i) w[i] = load_u32_be(block64 + 4 * i);
 
@@ -86,6 +86,15 @@ void sha256_compress(std::array<std::uint32_t, 8>& state, const std::uint8_t* bl
   state[5] += f;
   state[6] += g;
   state[7] += h;
+}
+
+void sha256_compress(std::array<std::uint32_t, 8>& state, const std::uint8_t* block64) {
+  static const bool hardware = sha256_hardware_available();
+  if (hardware) {
+    sha256_compress_hardware(state, block64);
+  } else {
+    sha256_compress_portable(state, block64);
+  }
 }
 
 void Sha256::update(ByteSpan bytes) {

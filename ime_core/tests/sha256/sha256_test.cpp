@@ -78,6 +78,25 @@ TEST(Sha256, CompressOnePaddedBlock) {
   EXPECT_EQ(state, expected);
 }
 
+TEST(Sha256, HardwareAndPortableCompressionAgree) {
+  if (!sha256_hardware_available()) GTEST_SKIP() << "no SHA instructions on this processor";
+  std::array<std::uint32_t, 8> portable{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  std::array<std::uint32_t, 8> hardware = portable;
+  // Chained blocks of varied bytes, so that every schedule word and state word takes many values.
+  std::uint32_t x = 12345;
+  for (int round = 0; round < 200; ++round) {
+    std::uint8_t block[64];
+    for (std::uint8_t& b : block) {
+      x = x * 1103515245u + 12345u;
+      b = static_cast<std::uint8_t>(x >> 23);
+    }
+    sha256_compress_portable(portable, block);
+    sha256_compress_hardware(hardware, block);
+    ASSERT_EQ(hardware, portable) << "block " << round;
+  }
+}
+
 TEST(Sha256, PiecesGiveTheSameDigest) {
   const std::vector<std::uint8_t> message = pattern(1000);
   const std::string whole = digest_hex(message);

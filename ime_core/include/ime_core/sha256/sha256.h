@@ -13,8 +13,15 @@ namespace tavn {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
-// One application of the compression function to the chaining words.
+// One application of the compression function to the chaining words, with the processor's SHA
+// instructions where it has them.
 void sha256_compress(std::array<std::uint32_t, 8>& state, const std::uint8_t* block64);
+
+// The two ways sha256_compress can go, so that tests can hold them to each other. The hardware
+// one may run only when sha256_hardware_available() says so.
+void sha256_compress_portable(std::array<std::uint32_t, 8>& state, const std::uint8_t* block64);
+bool sha256_hardware_available();
+void sha256_compress_hardware(std::array<std::uint32_t, 8>& state, const std::uint8_t* block64);
 
 class Sha256 {
  public:
