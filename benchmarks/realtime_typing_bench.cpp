@@ -1,6 +1,7 @@
 // Typing whole pinyin sentences key by key, one realtime query per key, as an input method does:
 // 200 sentences of 3 to 7 words drawn from the bigram rows of a generated 500,000-word lexicon,
-// and everyday Chinese on the default zh pack that tools/build-data made (skipped without it).
+// and everyday Chinese and long clauses of prose on the default zh pack that tools/build-data made
+// (skipped without it).
 // Reports the median and 99th-percentile time per key and the process's peak memory. Digit keys
 // read many more syllables per key, so they type the first 40 generated sentences only.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 
 #include "default_packs/default_packs.h"
 #include "default_packs/everyday_chinese.h"
+#include "default_packs/long_clauses.h"
 #include "engine_fixture/synthetic_sentences.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/syllable_inventory.h"
@@ -105,7 +108,8 @@ PackSetup& pack_setup() {
   return s;
 }
 
-void type_everyday_chinese(benchmark::State& state, ChineseInputLayout layout) {
+void type_on_default_pack(benchmark::State& state, std::span<const testdata::TypedText> texts,
+                          ChineseInputLayout layout) {
   PackSetup& s = pack_setup();
   if (!s.zh) {
     state.SkipWithError(s.error.c_str());
@@ -116,9 +120,9 @@ void type_everyday_chinese(benchmark::State& state, ChineseInputLayout layout) {
   for (auto _ : state) {
     per_key_us.clear();
     found_in_page = 0;
-    for (const testdata::TypedText& typed : testdata::kEverydayChinese) {
+    for (const testdata::TypedText& typed : texts) {
       std::string keys(typed.keys);
-      if (layout == ChineseInputLayout::digits) keys = map_layout_letters(keys, ChineseInputLayout::digits);
+      if (layout != ChineseInputLayout::letters) keys = map_layout_letters(keys, layout);
       auto on_page = bench::type_key_by_key(s.zh->handle, keys, layout, typed.text, per_key_us);
       if (!on_page) {
         state.SkipWithError(on_page.error().c_str());
@@ -131,13 +135,24 @@ void type_everyday_chinese(benchmark::State& state, ChineseInputLayout layout) {
 }
 
 void BM_TypeEverydayLettersDefaultPack(benchmark::State& state) {
-  type_everyday_chinese(state, ChineseInputLayout::letters);
+  type_on_default_pack(state, testdata::kEverydayChinese, ChineseInputLayout::letters);
 }
 BENCHMARK(BM_TypeEverydayLettersDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TypeEverydayDigitsDefaultPack(benchmark::State& state) {
-  type_everyday_chinese(state, ChineseInputLayout::digits);
+  type_on_default_pack(state, testdata::kEverydayChinese, ChineseInputLayout::digits);
 }
 BENCHMARK(BM_TypeEverydayDigitsDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TypeEverydayPairedLettersDefaultPack(benchmark::State& state) {
+  type_on_default_pack(state, testdata::kEverydayChinese, ChineseInputLayout::paired_letters);
+}
+BENCHMARK(BM_TypeEverydayPairedLettersDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Long compositions: every key of a 25-40 letter clause re-reads the whole clause.
+void BM_TypeLongClausesDefaultPack(benchmark::State& state) {
+  type_on_default_pack(state, testdata::kLongClauses, ChineseInputLayout::letters);
+}
+BENCHMARK(BM_TypeLongClausesDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
