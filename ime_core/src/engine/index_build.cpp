@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "ime_core/base/worker_scope.h"
@@ -223,17 +224,21 @@ Result<bool> build_translit_indexes(const std::shared_ptr<Engine>& shared, const
     abbreviations = std::move(*groups);
   }
 
+  // The key list and its prefix index are built while the bucket worker runs; a failed worker
+  // still decides the error.
+  auto key_list = build_translit_key_list(sorted_items);
+  std::optional<TranslitKeyList> translit_keys;
+  if (key_list) {
+    translit_keys.emplace(std::move(*key_list));
+    build_lexical_prefix_index(*translit_keys, engine.chinese ? engine.chinese->inventory.get() : nullptr);
+  }
   auto buckets = bucket_scope.join_all(fault_of_worker);
   if (!buckets) return fail(std::move(buckets.error()));
-
-  auto key_list = build_translit_key_list(sorted_items);
   if (!key_list) return fail(std::move(key_list.error()));
-  TranslitKeyList translit_keys(std::move(*key_list));
-  build_lexical_prefix_index(translit_keys, engine.chinese ? engine.chinese->inventory.get() : nullptr);
   auto phrases = merge_phrase_groups(engine.phrase_table, abbreviations);
   if (!phrases) return fail(std::move(phrases.error()));
 
-  engine.translit_keys = std::move(translit_keys);
+  engine.translit_keys = std::move(*translit_keys);
   engine.translit_buckets = std::move(buckets->front());
   engine.phrase_table = std::move(*phrases);
   if (engine.chinese) engine.chinese->translit_prior_blocks.store(nullptr);
