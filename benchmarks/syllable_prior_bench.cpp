@@ -62,14 +62,15 @@ std::shared_ptr<Engine> make_engine() {
   }
   auto engine = testdata::engine_from_tables(tables);
   std::vector<std::pair<std::string, std::uint32_t>> entries;
+  ReadingIndexBuilder weights;
   for (std::uint32_t id = 0; id < words.size(); ++id) {
     for (const std::string& reading : words[id].readings) entries.emplace_back(reading, id);
     if (words[id].readings.size() > 1) {
-      auto& weights = engine->chinese->readings.by_word[id];
-      weights.insert_or_assign(words[id].readings[0], std::log(0.8));
-      weights.insert_or_assign(words[id].readings[1], std::log(0.2));
+      weights.set(id, words[id].readings[0], std::log(0.8));
+      weights.set(id, words[id].readings[1], std::log(0.2));
     }
   }
+  engine->chinese->readings = *weights.finish();
   std::sort(entries.begin(), entries.end());
   KeyListBuilder keys;
   for (const auto& [key, id] : entries) keys.add(key, id);

@@ -13,6 +13,7 @@
 
 #include "engine_fixture/engine_from_tables.h"
 #include "ime_core/engine/engine_handle.h"
+#include "ime_core/engine/reading_index.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/lexical_prefix_index/lexical_prefix_index.h"
@@ -47,6 +48,7 @@ class LatticeFixture : public ::testing::Test {
     }
     tables.total_count = total;
     engine_ = engine_from_tables(tables);
+    priors_ = ReadingIndexBuilder();
     std::vector<std::pair<std::string, std::uint32_t>> entries;
     for (std::uint32_t id = 0; id < words.size(); ++id) {
       for (const auto& s : words[id].spellings) entries.emplace_back(s, id);
@@ -66,8 +68,12 @@ class LatticeFixture : public ::testing::Test {
     reindex_user_words(layer.reading_table);
   }
 
+  // Sets (or replaces) one reading weight; the engine's index is laid out again from all of them.
   void set_prior(std::string_view word, const std::string& spelling, double weight) {
-    engine_->chinese->readings.by_word[id(word)].insert_or_assign(spelling, weight);
+    priors_.set(id(word), spelling, weight);
+    auto index = priors_.finish();
+    ASSERT_TRUE(index.has_value()) << index.error();
+    engine_->chinese->readings = std::move(*index);
   }
 
   std::uint32_t id(std::string_view word) const {
@@ -89,6 +95,7 @@ class LatticeFixture : public ::testing::Test {
 
   std::shared_ptr<Engine> engine_;
   EngineHandle handle_;
+  ReadingIndexBuilder priors_;  // the weights set on the engine built last
 };
 
 }  // namespace tavn::testdata

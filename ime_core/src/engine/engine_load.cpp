@@ -5,6 +5,7 @@
 #include "ime_core/aux_cache/aux_cache.h"
 #include "ime_core/core_aux/translit_cache_steps.h"
 #include "ime_core/core_aux/core_cache.h"
+#include "ime_core/core_aux/reading_cache.h"
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/index_build.h"
 #include "ime_core/engine/phrase_code.h"
@@ -38,7 +39,7 @@ Result<void> install_core_indexes(const std::shared_ptr<Engine>& engine, const s
 
 // Steps 5 to 7 over the asset files; `gb2010` receives the table to install once all succeeded.
 Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::filesystem::path& directory,
-                              bool core_loaded, bool& translit_loaded,
+                              bool core_loaded, bool& translit_loaded, ReadingTableLoad& reading,
                               std::shared_ptr<const Gb2010Table>& gb2010) {
   const std::string language = engine->lexicon.language;
   const auto file = [&](std::string_view suffix) { return directory / (language + std::string(suffix)); };
@@ -78,7 +79,9 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
   gb2010 = load_gb2010_table(*engine, file("_gb2010.tsv"));
   if (auto done = run(load_s2t_tables, "_s2t.tsv"); !done) return done;
   // The reading table is optional: without it every spelling of a word weighs the same.
-  if (auto read = build_lattice_word_index(engine, file("_reading.tsv")); !read) return fail(read.error());
+  auto read = load_lattice_word_index(engine, file("_reading.tsv"), file(kReadingAuxSuffix));
+  if (!read) return fail(read.error());
+  reading = *read;
   if (auto done = run(load_segmentation_asset, "_segmentation.tsv"); !done) return done;
   if (!core_loaded) {
     if (auto done = run(load_stem_bigram_asset, "_stem_bigram.tsv"); !done) return done;
@@ -105,14 +108,19 @@ Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_pat
     return fail(done.error());
   }
   bool translit_loaded = false;
+  ReadingTableLoad reading;
   std::shared_ptr<const Gb2010Table> gb2010;
   if (assets_known) {
-    if (auto done = load_asset_files(engine, directory, core_loaded, translit_loaded, gb2010); !done) {
+    if (auto done = load_asset_files(engine, directory, core_loaded, translit_loaded, reading, gb2010); !done) {
       return fail(done.error());
     }
     if (options.write_caches) {
       if (!translit_loaded) write_translit_aux(*engine, directory);
       if (!core_loaded) write_core_aux(*engine, directory);
+      if (reading.read && !reading.mapped) {
+        write_reading_aux(directory / (engine->lexicon.language + std::string(kReadingAuxSuffix)), reading.fingerprint,
+                          engine->chinese->readings);
+      }
     }
   }
 

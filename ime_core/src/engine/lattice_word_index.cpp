@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
+#include "ime_core/base/utf8.h"
+#include "ime_core/core_aux/reading_cache.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/pinyin/syllable_inventory.h"
+#include "ime_core/platform/mapped_file.h"
 
 namespace tavn {
 
@@ -18,6 +21,7 @@ namespace {
 
 // Lexicon words keep bit 31 clear in a word reference; the set bit names a user word.
 constexpr std::uint32_t kUserWordBit = 0x80000000u;
+constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
 
 std::optional<double> positive_weight(std::string_view field) {
   if (!field.empty() && field.front() == '+') field.remove_prefix(1);
@@ -29,15 +33,14 @@ std::optional<double> positive_weight(std::string_view field) {
 }
 
 // The spelling with every apostrophe-separated piece replaced by the one syllable it spells.
-std::optional<std::string> canonical_spelling(const SyllableInventory& inventory, std::string_view spelling) {
-  std::string out;
-  out.reserve(spelling.size());
+bool canonical_spelling(const SyllableInventory& inventory, std::string_view spelling, std::string& out) {
+  out.clear();
   while (true) {
     std::size_t apostrophe = spelling.find('\'');
     auto syllables = inventory.syllables_for_key(ChineseInputLayout::letters, spelling.substr(0, apostrophe));
-    if (syllables.size() != 1) return std::nullopt;
+    if (syllables.size() != 1) return false;
     out += inventory.syllables[syllables.front()];
-    if (apostrophe == std::string_view::npos) return out;
+    if (apostrophe == std::string_view::npos) return true;
     out += '\'';
     spelling.remove_prefix(apostrophe + 1);
   }
@@ -48,20 +51,15 @@ struct WordReadings {
   std::vector<std::pair<std::string, double>> spellings;  // in order of first appearance
 };
 
-}  // namespace
-
-Result<bool> build_lattice_word_index(const std::shared_ptr<Engine>& engine_ref, const std::filesystem::path& path) {
-  auto writable = engine_for_writing(engine_ref);
-  if (!writable) return std::unexpected(writable.error());
-  Engine& engine = **writable;
-  if (!engine.chinese) return true;
-  std::optional<std::string> text = read_asset_text(path);
-  if (!text) return false;
+Result<ReadingIndex> build_reading_index(const Engine& engine, std::string_view text) {
   const SyllableInventory& inventory = *engine.chinese->inventory;
-
   std::vector<WordReadings> words;
-  std::unordered_map<std::uint32_t, std::size_t> slot_of_word;
-  std::string_view rest = *text;
+  // Word id -> its place in `words`; ids come from the lexicon, so the array is bounded by it.
+  std::vector<std::uint32_t> slot_of_word;
+  std::string_view previous_word;
+  std::optional<std::uint32_t> previous_id;  // nothing when the previous word was skipped
+  std::string canonical;
+  std::string_view rest = text;
   while (!rest.empty()) {
     std::size_t eol = rest.find('\n');
     std::string_view line = rest.substr(0, eol);
@@ -75,35 +73,96 @@ Result<bool> build_lattice_word_index(const std::shared_ptr<Engine>& engine_ref,
     std::string_view word_text = line.substr(0, first_tab);
     std::string_view spelling = line.substr(first_tab + 1, second_tab - first_tab - 1);
 
-    auto lookup = find_word_id(engine.lexicon, word_text);
-    if (!lookup) return fail(describe_lexicon_damage(lookup.error()));
-    if (!lookup->found || (lookup->id & kUserWordBit) != 0) continue;
+    // A word's rows usually follow one another: its id is looked up once for them all.
+    if (previous_word.data() == nullptr || word_text != previous_word) {
+      auto lookup = find_word_id(engine.lexicon, word_text);
+      if (!lookup) return fail(describe_lexicon_damage(lookup.error()));
+      previous_word = word_text;
+      previous_id = lookup->found && (lookup->id & kUserWordBit) == 0 ? std::optional(lookup->id) : std::nullopt;
+    }
+    if (!previous_id) continue;
     auto weight = positive_weight(line.substr(second_tab + 1));
     if (!weight) continue;
-    auto canonical = canonical_spelling(inventory, spelling);
-    if (!canonical) continue;
+    if (!canonical_spelling(inventory, spelling, canonical)) continue;
 
-    auto [slot, inserted] = slot_of_word.try_emplace(lookup->id, words.size());
-    if (inserted) words.push_back(WordReadings{lookup->id, {}});
-    auto& spellings = words[slot->second].spellings;
-    auto same = std::find_if(spellings.begin(), spellings.end(), [&](const auto& s) { return s.first == *canonical; });
+    const std::uint32_t word = *previous_id;
+    if (word >= slot_of_word.size()) {
+      slot_of_word.resize(std::max<std::size_t>(std::size_t{word} + 1, engine.lexicon.word_count), kNoSlot);
+    }
+    if (slot_of_word[word] == kNoSlot) {
+      slot_of_word[word] = static_cast<std::uint32_t>(words.size());
+      words.push_back(WordReadings{word, {}});
+    }
+    auto& spellings = words[slot_of_word[word]].spellings;
+    auto same = std::find_if(spellings.begin(), spellings.end(), [&](const auto& s) { return s.first == canonical; });
     if (same != spellings.end()) {
       same->second += *weight;
     } else {
-      spellings.emplace_back(std::move(*canonical), *weight);
+      spellings.emplace_back(canonical, *weight);
     }
   }
 
-  ReadingIndex index;
-  index.by_word.reserve(words.size());
-  for (WordReadings& w : words) {
+  // Laid out by ascending word id; each word's spellings keep their order of first appearance,
+  // which is also the order its total is summed in.
+  ReadingIndexBuilder builder;
+  std::size_t records = 0;
+  std::size_t bytes = 0;
+  for (const WordReadings& w : words) {
+    records += w.spellings.size();
+    for (const auto& s : w.spellings) bytes += s.first.size();
+  }
+  builder.reserve(records, bytes);
+  for (std::uint32_t slot : slot_of_word) {
+    if (slot == kNoSlot) continue;
+    const WordReadings& w = words[slot];
     double total = 0.0;
     for (const auto& s : w.spellings) total += s.second;
-    TextMap<double>& logs = index.by_word[w.word];
-    for (auto& [spelling, weight] : w.spellings) logs.insert_or_assign(std::move(spelling), std::log(weight / total));
+    for (const auto& [spelling, weight] : w.spellings) builder.set(w.word, spelling, std::log(weight / total));
   }
-  engine.chinese->readings = std::move(index);
+  return builder.finish();
+}
+
+Result<bool> install_from_text(Engine& engine, std::string_view text) {
+  if (!is_valid_utf8(text)) return false;
+  auto index = build_reading_index(engine, text);
+  if (!index) return std::unexpected(std::move(index.error()));
+  engine.chinese->readings = std::move(*index);
   return true;
+}
+
+}  // namespace
+
+Result<bool> build_lattice_word_index(const std::shared_ptr<Engine>& engine_ref, const std::filesystem::path& path) {
+  auto writable = engine_for_writing(engine_ref);
+  if (!writable) return std::unexpected(writable.error());
+  Engine& engine = **writable;
+  if (!engine.chinese) return true;
+  auto file = MappedFile::open(path);
+  if (!file) return false;
+  return install_from_text(engine, as_text(file->bytes()));
+}
+
+Result<ReadingTableLoad> load_lattice_word_index(const std::shared_ptr<Engine>& engine_ref,
+                                                 const std::filesystem::path& table,
+                                                 const std::filesystem::path& cache) {
+  auto writable = engine_for_writing(engine_ref);
+  if (!writable) return std::unexpected(writable.error());
+  Engine& engine = **writable;
+  if (!engine.chinese) return ReadingTableLoad{};
+  auto file = MappedFile::open(table);
+  if (!file) return ReadingTableLoad{};
+  ReadingTableLoad load;
+  load.fingerprint = reading_aux_fingerprint(engine.lexicon, *engine.chinese->inventory, file->bytes());
+  if (auto mapped = map_reading_aux(cache, engine.lexicon, load.fingerprint)) {
+    engine.chinese->readings = std::move(*mapped);
+    load.read = true;
+    load.mapped = true;
+    return load;
+  }
+  auto read = install_from_text(engine, as_text(file->bytes()));
+  if (!read) return std::unexpected(std::move(read.error()));
+  load.read = *read;
+  return load;
 }
 
 }  // namespace tavn

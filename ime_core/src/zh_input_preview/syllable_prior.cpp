@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "ime_core/engine/reading_index.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 
@@ -52,11 +53,7 @@ bool same_path(const VisitGroup& group, const std::vector<SyllableId>& paths, st
 template <class OnVisit>
 Result<void> walk_word_readings(const Engine& engine, const CancelFlag* cancel, OnVisit&& visit) {
   const SyllableInventory& inventory = *engine.chinese->inventory;
-  // Word id -> its reading weights, as an array: the walk asks for every word it meets.
-  std::vector<const TextMap<double>*> readings(engine.lexicon.word_count, nullptr);
-  for (const auto& [word, row] : engine.chinese->readings.by_word) {
-    if (word < readings.size()) readings[word] = &row;
-  }
+  const ReadingIndex& readings = engine.chinese->readings;
   std::vector<WalkEntry> stack;
   stack.push_back({{0}, {}});
   std::string text;
@@ -77,12 +74,12 @@ Result<void> walk_word_readings(const Engine& engine, const CancelFlag* cancel, 
       for (std::uint32_t word : *words) {
         if (is_cancelled(cancel)) return cancelled();
         double weight = 0.0;
-        if (const TextMap<double>* row = readings[word]) {
+        if (const auto [first, end] = readings.records_of(word); first < end) {
           if (!text_ready) {
             append_reading_text(inventory, path, text);
             text_ready = true;
           }
-          if (auto value = row->find(text); value != row->end()) weight = value->second;
+          weight = readings.log_probability(word, text);
         }
         if (auto done = visit(word, std::exp(weight), std::span<const SyllableId>(path)); !done) return done;
       }
@@ -163,13 +160,11 @@ std::optional<std::vector<std::uint32_t>> collect_position_words(const Engine& e
 ReadingWeight reading_weight(const Engine& engine, std::uint32_t word, std::span<const SyllableId> path,
                              const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return {true, 0.0};
-  const auto& readings = engine.chinese->readings.by_word;
-  auto row = readings.find(word);
-  if (row == readings.end()) return {false, 0.0};
+  const ReadingIndex& readings = engine.chinese->readings;
+  if (const auto [first, end] = readings.records_of(word); first == end) return {false, 0.0};
   std::string text;
   append_reading_text(*engine.chinese->inventory, path, text);
-  auto value = row->second.find(text);
-  return {false, value == row->second.end() ? 0.0 : value->second};
+  return {false, readings.log_probability(word, text)};
 }
 
 Result<std::vector<double>> derive_syllable_prior(const Engine& engine, const CancelFlag* cancel) {

@@ -1,13 +1,18 @@
 // Loading whole engines from generated asset folders: every language, the required-file errors,
-// cache writing and reuse, damaged caches, and the process GB2010 table.
+// cache writing and reuse (the reading cache until its table changes), damaged caches, and the
+// process GB2010 table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <stdexcept>
 
 #include "lexicon_fixture/lexicon_fixture.h"
 #include "asset_builder/asset_builder.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/aux_cache/key_tables.h"
+#include "ime_core/format/lexicon_access.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn {
 namespace {
@@ -126,6 +131,90 @@ TEST_F(EngineLoadTest, DamagedCoreCacheIsIgnoredAndKept) {
     EXPECT_GT(loaded->engine->core.prefix_idx.key_count(), 0u);
     EXPECT_EQ(std::filesystem::file_size(f.file("_core.aux")), size);
   }
+}
+
+// Reading rows over the folder's first words: several spellings, one of them on two lines.
+std::string reading_table(const Engine& e, const std::string& last_weight) {
+  const auto word = [&](std::uint32_t id) { return std::string(*word_text(e.lexicon, id)); };
+  return word(0) + "\tzhong'guo\t3\n" + word(1) + "\tren\t2\n" + word(0) + "\tzhong'guo\t1\n" + word(0) +
+         "\tchong'guo\t" + last_weight + "\n" + word(1) + "\tyin\t0.5\n";
+}
+
+struct ReadingProbe {
+  std::uint32_t word;
+  const char* spelling;
+};
+constexpr ReadingProbe kReadingProbes[] = {{0, "zhong'guo"}, {0, "chong'guo"}, {0, "ren"}, {1, "ren"},
+                                           {1, "yin"},       {2, "ren"},       {0x80000000u, "ren"}};
+
+std::vector<double> reading_values(const Engine& e) {
+  std::vector<double> values;
+  for (const ReadingProbe& p : kReadingProbes) values.push_back(e.chinese->readings.log_probability(p.word, p.spelling));
+  return values;
+}
+
+TEST_F(EngineLoadTest, ReadingCacheServesLoadsUntilItsTableChanges) {
+  const auto f = folder(AssetLanguage::zh_v5, "reading");
+  const auto table = f.file("_reading.tsv");
+  const auto cache = f.file("_reading.aux");
+  const auto load = [&](bool write) {
+    auto loaded = load_engine_assets(f.lexicon, {.write_caches = write});
+    if (!loaded) throw std::runtime_error(loaded.error());
+    return std::move(*loaded);
+  };
+  {
+    const auto plain = load(false);
+    testdata::write_file(table, reading_table(*plain.engine, "4"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(cache));  // only a load that writes caches writes it
+  const auto first = load(true);
+  ASSERT_TRUE(std::filesystem::exists(cache));
+  EXPECT_FALSE(first.engine->chinese->readings.is_mapped());
+  const std::vector<double> values = reading_values(*first.engine);
+  EXPECT_EQ(values[0], std::log(4.0 / 8.0));
+  EXPECT_EQ(values[3], std::log(2.0 / 2.5));
+
+  const auto second = load(false);
+  EXPECT_TRUE(second.engine->chinese->readings.is_mapped());
+  EXPECT_EQ(reading_values(*second.engine), values);
+
+  // One changed byte of the table: the cache no longer holds, the table is read again.
+  testdata::write_file(table, reading_table(*first.engine, "5"));
+  const auto changed = load(false);
+  EXPECT_FALSE(changed.engine->chinese->readings.is_mapped());
+  const std::vector<double> new_values = reading_values(*changed.engine);
+  EXPECT_EQ(new_values[0], std::log(4.0 / 9.0));
+  // A load that writes caches replaces it, and the next one maps the new values.
+  EXPECT_FALSE(load(true).engine->chinese->readings.is_mapped());
+  const auto remapped = load(false);
+  EXPECT_TRUE(remapped.engine->chinese->readings.is_mapped());
+  EXPECT_EQ(reading_values(*remapped.engine), new_values);
+
+  // Without its table the cache is not used: every spelling weighs the same again.
+  std::filesystem::remove(table);
+  const auto without = load(true);
+  EXPECT_TRUE(without.engine->chinese->readings.empty());
+  EXPECT_TRUE(std::filesystem::exists(cache));
+}
+
+TEST_F(EngineLoadTest, DamagedReadingCacheFallsBackToItsTable) {
+  for (AssetDamage damage : {AssetDamage::bad_magic, AssetDamage::truncated}) {
+    const auto f = folder(AssetLanguage::zh_v3, "reading" + std::to_string(int(damage)));
+    const auto written = load_engine_assets(f.lexicon, {.write_caches = true});
+    ASSERT_TRUE(written.has_value()) << written.error();
+    testdata::damage_asset_file(f.file("_reading.aux"), damage);
+    const auto size = std::filesystem::file_size(f.file("_reading.aux"));
+    const auto loaded = load_engine_assets(f.lexicon, {.write_caches = false});
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    EXPECT_FALSE(loaded->engine->chinese->readings.is_mapped());
+    EXPECT_FALSE(loaded->engine->chinese->readings.empty());
+    EXPECT_EQ(reading_values(*loaded->engine), reading_values(*written->engine));
+    EXPECT_EQ(std::filesystem::file_size(f.file("_reading.aux")), size);
+  }
+  // Only Chinese engines have the index, and the cache.
+  const auto other = folder(AssetLanguage::mvf, "reading_mvf");
+  ASSERT_TRUE(load_engine_assets(other.lexicon, {.write_caches = true}).has_value());
+  EXPECT_FALSE(std::filesystem::exists(other.file("_reading.aux")));
 }
 
 TEST_F(EngineLoadTest, Gb2010TableReplacedOnlyBySuccessfulMvfLoads) {

@@ -50,13 +50,13 @@ TEST_F(LatticeWordIndexTest, WeightsBecomeLogSharesOfCanonicalSpellings) {
                        kZhong + "\tzhong\t+0.5");     // last line without a line feed
   ASSERT_TRUE(build_lattice_word_index(e, path).has_value());
   const ReadingIndex& index = e->chinese->readings;
-  ASSERT_EQ(index.by_word.size(), 3u);
+  ASSERT_EQ(index.word_count(), 3u);
   EXPECT_DOUBLE_EQ(reading_log_probability(index, id_of(*e, kNihao), "ni'hao"), std::log(0.5));
   EXPECT_DOUBLE_EQ(reading_log_probability(index, id_of(*e, kNihao), "ni'ha'o"), std::log(0.5));
   EXPECT_EQ(reading_log_probability(index, id_of(*e, kLv), "lve"), 0.0);
-  EXPECT_EQ(index.by_word.at(id_of(*e, kLv)).count("lve"), 1u);
-  EXPECT_EQ(index.by_word.at(id_of(*e, kLv)).count("lue"), 0u);
-  EXPECT_EQ(index.by_word.at(id_of(*e, kZhong)).count("zhong"), 1u);
+  EXPECT_TRUE(index.contains(id_of(*e, kLv), "lve"));
+  EXPECT_FALSE(index.contains(id_of(*e, kLv), "lue"));
+  EXPECT_TRUE(index.contains(id_of(*e, kZhong), "zhong"));
   // Absent spellings and words read as 0.
   EXPECT_EQ(reading_log_probability(index, id_of(*e, kNihao), "nihao"), 0.0);
   EXPECT_EQ(reading_log_probability(index, 12345, "ni'hao"), 0.0);
@@ -82,23 +82,23 @@ TEST_F(LatticeWordIndexTest, MalformedRowsAreSkipped) {
   std::string text;
   for (const std::string& row : rows) text += row + "\n";
   ASSERT_TRUE(build_lattice_word_index(e, readings(text)).has_value());
-  EXPECT_TRUE(e->chinese->readings.by_word.empty());
+  EXPECT_TRUE(e->chinese->readings.empty());
 }
 
 TEST_F(LatticeWordIndexTest, NothingChangesWithoutFileOrChineseData) {
   auto e = engine();
   ASSERT_TRUE(build_lattice_word_index(e, readings(kZhong + "\tzhong\t1\n")).has_value());
-  ASSERT_EQ(e->chinese->readings.by_word.size(), 1u);
+  ASSERT_EQ(e->chinese->readings.word_count(), 1u);
   EXPECT_EQ(build_lattice_word_index(e, dir_ / "missing.tsv"), false);  // reported as missing
-  EXPECT_EQ(e->chinese->readings.by_word.size(), 1u);
+  EXPECT_EQ(e->chinese->readings.word_count(), 1u);
   EXPECT_EQ(build_lattice_word_index(e, readings(kZhong + "\tzhong\t1\n\xFF")), false);  // not UTF-8
-  EXPECT_EQ(e->chinese->readings.by_word.size(), 1u);
+  EXPECT_EQ(e->chinese->readings.word_count(), 1u);
   // A file that is read replaces the whole index, even when no row survives, and empties the
   // value derived from the old one.
   e->chinese->readings.derived.store(std::make_shared<const int>(7));
   e->chinese->readings.derived_count.store(3);
   EXPECT_EQ(build_lattice_word_index(e, readings("no rows here\n")), true);
-  EXPECT_TRUE(e->chinese->readings.by_word.empty());
+  EXPECT_TRUE(e->chinese->readings.empty());
   EXPECT_EQ(e->chinese->readings.derived.load(), nullptr);
   EXPECT_EQ(e->chinese->readings.derived_count.load(), 0u);
 
@@ -113,7 +113,7 @@ TEST_F(LatticeWordIndexTest, SharedEngineIsRefused) {
   auto result = build_lattice_word_index(e, readings(kZhong + "\tzhong\t1\n"));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "engine assets are shared; finish asset loading before sharing");
-  EXPECT_TRUE(e->chinese->readings.by_word.empty());
+  EXPECT_TRUE(e->chinese->readings.empty());
 }
 
 TEST_F(LatticeWordIndexTest, EngineLoadReadsTheReadingTable) {
@@ -121,7 +121,7 @@ TEST_F(LatticeWordIndexTest, EngineLoadReadsTheReadingTable) {
     auto folder = testdata::build_asset_folder(language, dir_ / (language == testdata::AssetLanguage::zh_v3 ? "v3" : "v5"));
     auto handle = load_engine_assets(folder.lexicon, {});
     ASSERT_TRUE(handle.has_value()) << handle.error();
-    EXPECT_FALSE(handle->engine->chinese->readings.by_word.empty());
+    EXPECT_FALSE(handle->engine->chinese->readings.empty());
   }
 }
 

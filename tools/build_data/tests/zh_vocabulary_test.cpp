@@ -148,7 +148,7 @@ TEST_F(ZhVocabularyTest, TheEngineLoadsTheReadingsAndKeysAsWritten) {
   EXPECT_TRUE(keys.contains({"yin'hang", id("银行")}));
   EXPECT_TRUE(keys.contains({"liao'jie", id("了解")}));
   const ReadingIndex& index = engine.chinese->readings;
-  EXPECT_EQ(index.by_word.size(), v.words.size());
+  EXPECT_EQ(index.word_count(), v.words.size());
   const double total = 2943.0 / 3161.0 + 2 * kDictionaryReadingFloor;
   EXPECT_NEAR(reading_log_probability(index, id("银行"), "yin'hang"), std::log(kDictionaryReadingFloor / total), 1e-12);
   EXPECT_NEAR(reading_log_probability(index, id("中国"), "zhong'guo"), 0.0, 1e-12);

@@ -11,6 +11,7 @@
 
 #include "default_packs/default_packs.h"
 #include "default_packs/everyday_chinese.h"
+#include "ime_core/engine/reading_index.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/zh_input_assets/input_assets_install.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
@@ -101,6 +102,16 @@ TEST_F(DefaultPacks, AWarmLoadFromTheCachesConvertsAsTheColdOneDid) {
   auto warm = load_installed_language(dirs(), "zh", log);
   ASSERT_TRUE(warm.has_value()) << warm.error();
   EXPECT_EQ(warm->folder, zh_->folder);
+  // The reading index is viewed in its cache, laid out byte for byte as the cold load built it.
+  const ReadingIndex& cold_readings = zh_->handle.engine->chinese->readings;
+  const ReadingIndex& warm_readings = warm->handle.engine->chinese->readings;
+  EXPECT_FALSE(cold_readings.is_mapped());
+  EXPECT_TRUE(warm_readings.is_mapped());
+  EXPECT_GT(warm_readings.word_count(), 0u);
+  EXPECT_EQ(warm_readings.word_count(), cold_readings.word_count());
+  EXPECT_TRUE(std::ranges::equal(warm_readings.starts().bytes(), cold_readings.starts().bytes()));
+  EXPECT_TRUE(std::ranges::equal(warm_readings.records().bytes(), cold_readings.records().bytes()));
+  EXPECT_EQ(warm_readings.spellings().view(), cold_readings.spellings().view());
   for (std::size_t i = 0; i < testdata::kEverydayChecks; ++i) {
     const auto keys = testdata::kEverydayChinese[i].keys;
     EXPECT_EQ(first_texts(warm->handle, keys, 9), first_texts(zh_->handle, keys, 9)) << keys;

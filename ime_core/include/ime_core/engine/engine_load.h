@@ -9,7 +9,7 @@ namespace tavn {
 
 struct EngineLoadOptions {
   bool verify_lexicon = false;  // check the lexicon's integrity hash while opening it
-  bool write_caches = false;    // write the translit and core caches that were not loaded
+  bool write_caches = false;    // write the translit, core and reading caches that were not loaded
 };
 
 // The handle of the loaded engine, or the load's one error text. Asset files are named by the

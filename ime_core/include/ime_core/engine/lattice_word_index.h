@@ -1,5 +1,6 @@
 #pragma once
 // Load step of the reading table "<lang>_reading.tsv" of a Chinese engine.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -13,5 +14,18 @@ namespace tavn {
 // read or the engine has no Chinese data. Fails when the engine is already shared (or its lexicon
 // data is damaged).
 Result<bool> build_lattice_word_index(const std::shared_ptr<Engine>& engine, const std::filesystem::path& path);
+
+struct ReadingTableLoad {
+  bool read = false;              // the index was replaced: from the cache or from the table
+  bool mapped = false;            // it views the cache
+  std::uint64_t fingerprint = 0;  // of the table that was read, for writing the cache
+};
+
+// The same step with the reading cache at `cache`: when the cache was made from these very table
+// bytes (and this lexicon and inventory) the index views it, otherwise the table is read as above.
+// Nothing is read for an engine without Chinese data or without the table.
+Result<ReadingTableLoad> load_lattice_word_index(const std::shared_ptr<Engine>& engine,
+                                                 const std::filesystem::path& table,
+                                                 const std::filesystem::path& cache);
 
 }  // namespace tavn
