@@ -7,20 +7,10 @@
 
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/os_text.h"
+#include "round_constants.h"
 
 namespace tavn {
 namespace {
-
-constexpr std::uint32_t kRound[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-};
 
 inline std::uint32_t load_u32_be(const std::uint8_t* p) {
   std::uint32_t v;
@@ -58,24 +48,24 @@ void sha256_compress_portable(std::array<std::uint32_t, 8>& state, const std::ui
   std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
 
   for (int i = 0; i < 16; i += 8) {
-    sha_round(a, b, c, d, e, f, g, h, kRound[i + 0] + w[i + 0]);
-    sha_round(h, a, b, c, d, e, f, g, kRound[i + 1] + w[i + 1]);
-    sha_round(g, h, a, b, c, d, e, f, kRound[i + 2] + w[i + 2]);
-    sha_round(f, g, h, a, b, c, d, e, kRound[i + 3] + w[i + 3]);
-    sha_round(e, f, g, h, a, b, c, d, kRound[i + 4] + w[i + 4]);
-    sha_round(d, e, f, g, h, a, b, c, kRound[i + 5] + w[i + 5]);
-    sha_round(c, d, e, f, g, h, a, b, kRound[i + 6] + w[i + 6]);
-    sha_round(b, c, d, e, f, g, h, a, kRound[i + 7] + w[i + 7]);
+    sha_round(a, b, c, d, e, f, g, h, kSha256RoundConstants[i + 0] + w[i + 0]);
+    sha_round(h, a, b, c, d, e, f, g, kSha256RoundConstants[i + 1] + w[i + 1]);
+    sha_round(g, h, a, b, c, d, e, f, kSha256RoundConstants[i + 2] + w[i + 2]);
+    sha_round(f, g, h, a, b, c, d, e, kSha256RoundConstants[i + 3] + w[i + 3]);
+    sha_round(e, f, g, h, a, b, c, d, kSha256RoundConstants[i + 4] + w[i + 4]);
+    sha_round(d, e, f, g, h, a, b, c, kSha256RoundConstants[i + 5] + w[i + 5]);
+    sha_round(c, d, e, f, g, h, a, b, kSha256RoundConstants[i + 6] + w[i + 6]);
+    sha_round(b, c, d, e, f, g, h, a, kSha256RoundConstants[i + 7] + w[i + 7]);
   }
   for (int i = 16; i < 64; i += 8) {
-    sha_round(a, b, c, d, e, f, g, h, kRound[i + 0] + next_word(w, i + 0));
-    sha_round(h, a, b, c, d, e, f, g, kRound[i + 1] + next_word(w, i + 1));
-    sha_round(g, h, a, b, c, d, e, f, kRound[i + 2] + next_word(w, i + 2));
-    sha_round(f, g, h, a, b, c, d, e, kRound[i + 3] + next_word(w, i + 3));
-    sha_round(e, f, g, h, a, b, c, d, kRound[i + 4] + next_word(w, i + 4));
-    sha_round(d, e, f, g, h, a, b, c, kRound[i + 5] + next_word(w, i + 5));
-    sha_round(c, d, e, f, g, h, a, b, kRound[i + 6] + next_word(w, i + 6));
-    sha_round(b, c, d, e, f, g, h, a, kRound[i + 7] + next_word(w, i + 7));
+    sha_round(a, b, c, d, e, f, g, h, kSha256RoundConstants[i + 0] + next_word(w, i + 0));
+    sha_round(h, a, b, c, d, e, f, g, kSha256RoundConstants[i + 1] + next_word(w, i + 1));
+    sha_round(g, h, a, b, c, d, e, f, kSha256RoundConstants[i + 2] + next_word(w, i + 2));
+    sha_round(f, g, h, a, b, c, d, e, kSha256RoundConstants[i + 3] + next_word(w, i + 3));
+    sha_round(e, f, g, h, a, b, c, d, kSha256RoundConstants[i + 4] + next_word(w, i + 4));
+    sha_round(d, e, f, g, h, a, b, c, kSha256RoundConstants[i + 5] + next_word(w, i + 5));
+    sha_round(c, d, e, f, g, h, a, b, kSha256RoundConstants[i + 6] + next_word(w, i + 6));
+    sha_round(b, c, d, e, f, g, h, a, kSha256RoundConstants[i + 7] + next_word(w, i + 7));
   }
 
   state[0] += a;
