@@ -6,7 +6,6 @@
 #include <limits>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include <fmt/format.h>
@@ -37,14 +36,16 @@ std::unexpected<std::string> cancelled() { return fail("cancelled"); }
 
 std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std::string_view(*arc.reading) : ""; }
 
+constexpr std::uint64_t kNoContext = ~std::uint64_t{0};
+
 // The scratch of one position step, kept between steps so that its buffers are reused.
 struct StepWork {
-  std::vector<LaneRecordRef> records;
+  std::vector<RecordId> records;
   // What every scored pair reads of a record, side by side.
   std::vector<double> raw_scores;
   std::vector<std::uint8_t> modes_of;
   std::vector<std::uint8_t> flags_of;
-  std::vector<std::optional<std::uint64_t>> contexts;  // per record, looked up on first need
+  std::vector<std::uint64_t> contexts;  // per record, looked up on first need (kNoContext before)
   // The arcs leaving the position grouped by word: keyed holds word << 32 | outgoing index in
   // ascending order, so each arc finds its closed word and table column without a search.
   std::vector<std::uint64_t> keyed;
@@ -53,17 +54,24 @@ struct StepWork {
   std::vector<std::uint32_t> column_of_group;  // table column, or kNoIndex
   std::vector<std::uint32_t> closed;           // ascending
   std::vector<RecordSet> successor_sets;       // per closed word
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> successors;  // per context
+  // The explicit successors among the closed words, once per context and step: indexed by
+  // context, the list's slot (kNoIndex when not asked yet); touched says which to reset.
+  std::vector<std::uint32_t> successor_slot;
+  std::vector<std::vector<std::uint32_t>> successor_lists;
+  std::vector<std::uint64_t> touched;
   // Pair table: words word-major, rows by context in first-seen order.
   std::vector<double> table;
   std::vector<std::uint32_t> table_words;
   std::vector<std::uint64_t> table_contexts;
   std::vector<std::size_t> record_row;  // per record, its context's row in the table
   // Path views for the terms of a record that reaches the end.
+  std::vector<std::uint64_t> path;
   std::vector<std::string_view> texts;
   std::vector<std::string_view> readings;
   std::vector<std::uint8_t> modes;
   std::vector<std::uint8_t> flags;
+  PendingCodePoints pending;  // the code points of the record being made
+  PathLanguageScratch language;
 };
 
 class ForwardSearch {
@@ -80,10 +88,11 @@ class ForwardSearch {
   Result<void> build_pair_table(std::uint64_t p);
   void group_arcs(const std::vector<std::uint64_t>& leaving);
   Result<void> expand(std::size_t j, std::uint64_t a);
-  Result<double> end_bonus(const LaneRecord& record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
-  Result<LaneRecordRef> extend(const LaneRecord& record, std::uint64_t a, double total, double bonus,
-                               std::uint8_t mode, std::uint8_t flags);
-  void fill_path_views(const std::vector<std::uint64_t>& path, bool with_bytes);
+  Result<double> end_bonus(RecordId record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
+  Result<RecordId> extend(RecordId parent, std::uint64_t a, double total, double bonus, std::uint8_t mode,
+                          std::uint8_t flags);
+  // The views of the record's path with one more arc at its end.
+  void fill_path_views(RecordId record, const WordGraphArc& next, bool with_bytes);
 
   RealtimeState& state_;
   const WordGraph& graph_;
@@ -94,6 +103,7 @@ class ForwardSearch {
   // beside the lanes so the admission test of every scored pair reads no record.
   std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
+  RecordStore store_;
   StepWork work_;
 };
 
@@ -108,18 +118,20 @@ Result<ForwardResult> ForwardSearch::run() {
   result_.arc_best.assign(graph_.arcs.size(), std::nullopt);
   result_.position_best.assign(last_ + 1, std::nullopt);
 
-  auto seed = std::make_shared<LaneRecord>();
-  seed->previous_word = state_.transitions.left_context.previous;
-  seed->last_word = state_.transitions.left_context.last;
-  lane_insert(lanes_[0][0], std::move(seed), false);
+  SearchRecord seed;
+  seed.previous_word = state_.transitions.left_context.previous;
+  seed.last_word = state_.transitions.left_context.last;
+  lane_insert(store_, lanes_[0][0], store_.add(seed), false);
 
   for (std::uint64_t p = 0; p < last_; ++p) {
     if (auto done = step(p); !done) return std::unexpected(std::move(done.error()));
   }
 
-  result_.final_records = collect_lane_records(lanes_[last_]);
-  sort_lane_records(result_.final_records);
+  std::vector<RecordId> finals = collect_lane_records(store_, lanes_[last_]);
+  sort_lane_records(store_, finals);
   if (is_cancelled(cancel_)) return cancelled();
+  result_.final_records.reserve(finals.size());
+  for (const RecordId id : finals) result_.final_records.push_back(store_.written(id));
   return std::move(result_);
 }
 
@@ -128,12 +140,12 @@ Result<void> ForwardSearch::step(std::uint64_t p) {
   StepWork& w = work_;
   w.records.clear();
   for (Lane& lane : lanes_[p]) {
-    for (LaneRecordRef& record : lane) w.records.push_back(std::move(record));
-    Lane().swap(lane);
+    w.records.insert(w.records.end(), lane.begin(), lane.end());
+    lane.size = 0;
   }
-  sort_lane_records(w.records);
+  sort_lane_records(store_, w.records);
   const std::size_t k = w.records.size();
-  w.contexts.assign(k, std::nullopt);
+  w.contexts.assign(k, kNoContext);
   w.table.clear();
 
   // A position no record reached has nothing to expand.
@@ -141,13 +153,15 @@ Result<void> ForwardSearch::step(std::uint64_t p) {
   w.raw_scores.clear();
   w.modes_of.clear();
   w.flags_of.clear();
-  for (const LaneRecordRef& record : w.records) {
-    w.raw_scores.push_back(record->raw_score);
-    w.modes_of.push_back(record->mode);
-    w.flags_of.push_back(record->flags);
+  for (const RecordId id : w.records) {
+    const SearchRecord& record = store_[id];
+    w.raw_scores.push_back(record.raw_score);
+    w.modes_of.push_back(record.mode);
+    w.flags_of.push_back(record.flags);
   }
   result_.peak = std::max<std::uint64_t>(result_.peak, k);
-  result_.position_best[p] = PositionBest{w.records.front()->last_word, w.records.front()->raw_score};
+  const SearchRecord& best = store_[w.records.front()];
+  result_.position_best[p] = PositionBest{best.last_word, best.raw_score};
 
   const std::vector<std::uint64_t>& leaving = graph_.outgoing[p];
   if (leaving.size() >= kNoIndex) return fail(std::string(kInvalidWordGraph));
@@ -195,11 +209,11 @@ void ForwardSearch::group_arcs(const std::vector<std::uint64_t>& leaving) {
 }
 
 Result<std::uint64_t> ForwardSearch::context_of(std::size_t i) {
-  std::optional<std::uint64_t>& known = work_.contexts[i];
-  if (known) return *known;
-  const LaneRecord& record = *work_.records[i];
+  std::uint64_t& known = work_.contexts[i];
+  if (known != kNoContext) return known;
+  const SearchRecord& record = store_[work_.records[i]];
   auto context = word_transition_lookup(state_.transitions, WordHistory{record.previous_word, record.last_word},
-                                        record.path.empty(), cancel_);
+                                        record.depth == 0, cancel_);
   if (!context) return context;
   known = *context;
   return *context;
@@ -207,13 +221,16 @@ Result<std::uint64_t> ForwardSearch::context_of(std::size_t i) {
 
 Result<void> ForwardSearch::mark_successors() {
   StepWork& w = work_;
-  w.successors.clear();
+  for (const std::uint64_t context : w.touched) w.successor_slot[context] = kNoIndex;
+  w.touched.clear();
+  std::size_t lists = 0;
   for (std::size_t i = 0; i < w.records.size(); ++i) {
     if (is_cancelled(cancel_)) return cancelled();
     auto context = context_of(i);
     if (!context) return std::unexpected(std::move(context.error()));
-    auto found = w.successors.find(*context);
-    if (found == w.successors.end()) {
+    if (w.successor_slot.size() <= *context) w.successor_slot.resize(*context + 1, kNoIndex);
+    std::uint32_t& slot = w.successor_slot[*context];
+    if (slot == kNoIndex) {
       TransitionContext& record = state_.transitions.contexts[*context];
       if (record.successors == nullptr) {
         auto table = build_successor_table(state_.transitions.query, state_.transitions.evidence.query, record, cancel_);
@@ -222,11 +239,14 @@ Result<void> ForwardSearch::mark_successors() {
       }
       auto answer = explicit_successors(*record.successors, w.closed, cancel_);
       if (!answer) return std::unexpected(std::move(answer.error()));
-      found = w.successors.emplace(*context, std::move(*answer)).first;
+      if (w.successor_lists.size() <= lists) w.successor_lists.emplace_back();
+      w.successor_lists[lists] = std::move(*answer);
+      slot = static_cast<std::uint32_t>(lists++);
+      w.touched.push_back(*context);
     }
     // Both lists ascend and the answer is drawn from the closed words.
     std::size_t c = 0;
-    for (const std::uint32_t word : found->second) {
+    for (const std::uint32_t word : w.successor_lists[slot]) {
       while (c < w.closed.size() && w.closed[c] < word) ++c;
       if (c < w.closed.size() && w.closed[c] == word) w.successor_sets[c].set(i);
     }
@@ -296,11 +316,20 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
       ++state_.transitions.counters.requests;
       transition = w.table[column * w.table_contexts.size() + w.record_row[i]];
     } else {
-      auto context = context_of(i);
-      if (!context) return std::unexpected(std::move(context.error()));
-      auto score = transition_score(state_.transitions, *context, arc.word, cancel_);
-      if (!score) return std::unexpected(std::move(score.error()));
-      transition = *score;
+      std::uint64_t context = w.contexts[i];
+      if (context == kNoContext) {
+        auto looked_up = context_of(i);
+        if (!looked_up) return std::unexpected(std::move(looked_up.error()));
+        context = *looked_up;
+      }
+      // The flag was checked at the top of this pair.
+      if (const double* memo = memoised_transition_score(state_.transitions, context, arc.word)) {
+        transition = *memo;
+      } else {
+        auto score = transition_score(state_.transitions, context, arc.word, cancel_);
+        if (!score) return std::unexpected(std::move(score.error()));
+        transition = *score;
+      }
     }
     double total = transition + w.raw_scores[i];
     if (!std::isfinite(total)) return fail(kNonfiniteText);
@@ -310,8 +339,8 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
     ++scored;
 
     if (!permitted) continue;
-    const LaneRecord& record = *w.records[i];
-    if (e == last_ && record.path.empty()) continue;
+    const RecordId id = w.records[i];
+    if (e == last_ && store_[id].depth == 0) continue;
 
     const std::uint8_t mode = w.modes_of[i] | arc.mode;
     const std::uint8_t flags = w.flags_of[i] | arc.flags;
@@ -319,19 +348,22 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
     double& floor = floors_[e][lane_index];
     double bonus = 0.0;
     if (mode == kSingleMode && e == last_ && flags == kSingleFlags) {
-      auto computed = end_bonus(record, arc, mode, flags);
+      auto computed = end_bonus(id, arc, mode, flags);
       if (!computed) return std::unexpected(std::move(computed.error()));
       bonus = *computed;
     }
     // The optimistic bound: the terminal terms can add at most the bonus.
     if (std::max(bonus, 0.0) + total < floor) continue;
 
-    auto made = extend(record, a, total, bonus, mode, flags);
+    auto made = extend(id, a, total, bonus, mode, flags);
     if (!made) return std::unexpected(std::move(made.error()));
-    if ((*made)->rank_score >= floor) {
+    // A record no lane takes is never read again: the store takes it back.
+    if (store_[*made].rank_score >= floor) {
       Lane& lane = lanes_[e][lane_index];
-      lane_insert(lane, std::move(*made), e == last_);
-      if (lane.size() >= kLaneWidth) floor = lane.back()->rank_score;
+      if (!lane_insert(store_, lane, *made, e == last_)) store_.drop_last();
+      if (lane.size >= kLaneWidth) floor = store_[lane.back()].rank_score;
+    } else {
+      store_.drop_last();
     }
   }
   if (scored > 0) {
@@ -341,30 +373,28 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
   return {};
 }
 
-void ForwardSearch::fill_path_views(const std::vector<std::uint64_t>& path, bool with_bytes) {
+void ForwardSearch::fill_path_views(RecordId record, const WordGraphArc& next, bool with_bytes) {
   StepWork& w = work_;
+  store_.path(record, w.path);
   w.texts.clear();
   w.readings.clear();
   w.modes.clear();
   w.flags.clear();
-  for (const std::uint64_t index : path) {
-    const WordGraphArc& arc = graph_.arcs[index];
+  const auto add = [&](const WordGraphArc& arc) {
     w.texts.push_back(arc.text);
-    if (!with_bytes) continue;
+    if (!with_bytes) return;
     w.readings.push_back(reading_of(arc));
     w.modes.push_back(arc.mode);
     w.flags.push_back(arc.flags);
-  }
+  };
+  for (const std::uint64_t index : w.path) add(graph_.arcs[index]);
+  add(next);
 }
 
-Result<double> ForwardSearch::end_bonus(const LaneRecord& record, const WordGraphArc& arc, std::uint8_t mode,
+Result<double> ForwardSearch::end_bonus(RecordId record, const WordGraphArc& arc, std::uint8_t mode,
                                         std::uint8_t flags) {
   StepWork& w = work_;
-  fill_path_views(record.path, true);
-  w.texts.push_back(arc.text);
-  w.readings.push_back(reading_of(arc));
-  w.modes.push_back(arc.mode);
-  w.flags.push_back(arc.flags);
+  fill_path_views(record, arc, true);
   auto bonus = single_character_bonus(state_.transitions.query, static_cast<std::uint32_t>(state_.layout), mode,
                                       flags, w.texts, w.readings, w.modes, w.flags);
   if (!bonus) return bonus;
@@ -372,15 +402,15 @@ Result<double> ForwardSearch::end_bonus(const LaneRecord& record, const WordGrap
   return *bonus;
 }
 
-Result<LaneRecordRef> ForwardSearch::extend(const LaneRecord& record, std::uint64_t a, double total, double bonus,
-                                            std::uint8_t mode, std::uint8_t flags) {
+Result<RecordId> ForwardSearch::extend(RecordId parent, std::uint64_t a, double total, double bonus,
+                                       std::uint8_t mode, std::uint8_t flags) {
   const WordGraphArc& arc = graph_.arcs[a];
   const bool at_end = arc.end == last_;
-  auto made = std::make_shared<LaneRecord>();
-  LaneRecord& next = *made;
-  next.path.reserve(record.path.size() + 1);
-  next.path = record.path;
-  next.path.push_back(a);
+  const SearchRecord& record = store_[parent];
+  SearchRecord next;
+  next.parent = parent;
+  next.depth = record.depth + 1;
+  next.arc = a;
   next.previous_word = record.last_word;
   next.last_word = arc.word;
   next.raw_score = total;
@@ -388,39 +418,46 @@ Result<LaneRecordRef> ForwardSearch::extend(const LaneRecord& record, std::uint6
   next.single_character = record.single_character && count_char_starts(arc.text) == 1;
   next.mode = mode;
   next.flags = flags;
+  next.text_begin = store_.text_end();
+  store_.append_text_of(record);
   if (state_.traditional == nullptr) {
-    next.text.reserve(record.text.size() + arc.text.size());
-    next.text = record.text;
-    next.text += arc.text;
+    store_.append_text(arc.text);
   } else {
-    next.pending = record.pending;
-    auto piece = convert_display_text(state_.traditional, next.pending, arc.text, cancel_);
+    PendingCodePoints& pending = work_.pending;
+    const auto held = store_.pending(record);
+    pending.assign(held.begin(), held.end());
+    auto piece = convert_display_text(state_.traditional, pending, arc.text, cancel_);
     if (!piece) return std::unexpected(std::move(piece.error()));
-    next.text.reserve(record.text.size() + piece->size());
-    next.text = record.text;
-    next.text += *piece;
+    store_.append_text(*piece);
+    if (at_end) {
+      auto tail = flush_display_text(state_.traditional, pending, cancel_);
+      if (!tail) return std::unexpected(std::move(tail.error()));
+      store_.append_text(*tail);
+      pending.clear();
+    }
+    next.pending_size = static_cast<std::uint32_t>(pending.size());
+    next.pending_begin = store_.append_pending(pending);
   }
-  if (!at_end) return made;
-
-  if (state_.traditional != nullptr) {
-    auto tail = flush_display_text(state_.traditional, next.pending, cancel_);
-    if (!tail) return std::unexpected(std::move(tail.error()));
-    next.text += *tail;
-    next.pending.clear();
+  next.text_size = static_cast<std::uint32_t>(store_.text_end() - next.text_begin);
+  if (at_end) {
+    fill_path_views(parent, arc, false);
+    const PathLanguageTerm lm =
+        path_language_term(*state_.transitions.query.engine, work_.texts, cancel_, work_.language);
+    if (lm.cancelled) return cancelled();
+    const WholeWordTexts* whole = whole_word_sets(state_).by_flag[flags & 1];
+    const bool penalised =
+        next.single_character && whole != nullptr && !whole->empty() && !whole->contains(store_.text(next));
+    TerminalTerms terms;
+    terms.slots[terms.count++] = {false, lm.value};
+    if (penalised) terms.slots[terms.count++] = {true, kSingleCharacterPenalty};
+    terms.slots[terms.count++] = {false, bonus};
+    auto rank = apply_terminal_score(terms, total);
+    if (!rank) return std::unexpected(std::move(rank.error()));
+    next.rank_score = *rank;
   }
-  fill_path_views(next.path, false);
-  const PathLanguageTerm lm = path_language_term(*state_.transitions.query.engine, work_.texts, cancel_);
-  if (lm.cancelled) return cancelled();
-  const WholeWordTexts* whole = whole_word_sets(state_).by_flag[flags & 1];
-  const bool penalised = next.single_character && whole != nullptr && !whole->empty() && !whole->contains(next.text);
-  TerminalTerms terms;
-  terms.slots[terms.count++] = {false, lm.value};
-  if (penalised) terms.slots[terms.count++] = {true, kSingleCharacterPenalty};
-  terms.slots[terms.count++] = {false, bonus};
-  auto rank = apply_terminal_score(terms, total);
-  if (!rank) return std::unexpected(std::move(rank.error()));
-  next.rank_score = *rank;
-  return made;
+  // Ids are 32 bits; no graph of real keys comes near, but none may wrap either.
+  if (store_.size() >= kNoRecord) return fail(std::string(kInvalidWordGraph));
+  return store_.add(next);
 }
 
 std::string joined_arc_field(const WordGraph& graph, const std::vector<std::uint64_t>& path, std::string_view separator,
@@ -454,22 +491,22 @@ Result<void> run_forward_search(RealtimeState& state, const CancelFlag* cancel) 
   std::vector<RealtimeCandidate> candidates;
   candidates.reserve(result->final_records.size());
   std::string joined;
-  for (const LaneRecordRef& record : result->final_records) {
+  for (const LaneRecord& record : result->final_records) {
     if (is_cancelled(cancel)) return cancelled();
     joined.clear();
-    for (const std::uint64_t a : record->path) joined += graph.arcs[a].text;
+    for (const std::uint64_t a : record.path) joined += graph.arcs[a].text;
     if (is_rejected_text(state.engine, joined)) continue;
     RealtimeCandidate& candidate = candidates.emplace_back();
-    candidate.display.text = record->text;
-    candidate.display.readings = joined_arc_field(graph, record->path, "'", true);
-    candidate.display.tokens = joined_arc_field(graph, record->path, "\x1F", false);
+    candidate.display.text = record.text;
+    candidate.display.readings = joined_arc_field(graph, record.path, "'", true);
+    candidate.display.tokens = joined_arc_field(graph, record.path, "\x1F", false);
     candidate.display.ui_score = 1.0;
     candidate.display.key_count = graph.end_offset;
-    candidate.origin = SentenceOrigin{record->path, sentence_class_of_mode(record->mode)};
-    candidate.rank_score = record->rank_score;
-    candidate.raw_score = record->raw_score;
-    candidate.flag_bits = low_flag_bits(record->flags);
-    candidate.mode = record->mode;
+    candidate.origin = SentenceOrigin{record.path, sentence_class_of_mode(record.mode)};
+    candidate.rank_score = record.rank_score;
+    candidate.raw_score = record.raw_score;
+    candidate.flag_bits = low_flag_bits(record.flags);
+    candidate.mode = record.mode;
   }
   // The final records are in hypothesis order, which is the candidates' order too.
 

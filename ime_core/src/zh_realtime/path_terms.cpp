@@ -77,24 +77,34 @@ TerminalTerms terms_of(std::initializer_list<TerminalTerm> slots) {
 
 PathLanguageTerm path_language_term(const Engine& engine, std::span<const std::string_view> texts,
                                     const CancelFlag* cancel) {
+  PathLanguageScratch scratch;
+  return path_language_term(engine, texts, cancel, scratch);
+}
+
+PathLanguageTerm path_language_term(const Engine& engine, std::span<const std::string_view> texts,
+                                    const CancelFlag* cancel, PathLanguageScratch& scratch) {
   if (is_cancelled(cancel)) return {true, 0.0};
   const SegmentationModel* model = engine.segmentation.get();
   if (model == nullptr) return {false, 0.0};
-  const auto segments = segment_text_into_words(*model, engine.lexicon, joined(texts), cancel);
-  if (!segments) return {true, 0.0};
+  scratch.joined.clear();
+  for (const std::string_view text : texts) scratch.joined += text;
+  const std::vector<std::uint32_t>& segments = scratch.counts;
+  if (!segment_word_counts(*model, engine.lexicon, scratch.joined, cancel, scratch.segmentation, scratch.counts)) {
+    return {true, 0.0};
+  }
   const double normaliser = model->ln_total();
   double path = 0.0;
   for (const std::string_view text : texts) {
     if (is_cancelled(cancel)) return {true, path};
-    const std::uint32_t count = segmentation_word_count(*model, engine.lexicon, text);
+    const std::uint32_t count = scratch.segmentation.word_count(*model, engine.lexicon, text);
     path += std::log(static_cast<double>(std::max<std::uint32_t>(count, 1))) - normaliser;
   }
   double best = 0.0;
-  for (const SegmentedWord& segment : *segments) {
+  for (const std::uint32_t count : segments) {
     if (is_cancelled(cancel)) return {true, path};
-    best += std::log(static_cast<double>(std::max<std::uint32_t>(segment.count, 1))) - normaliser;
+    best += std::log(static_cast<double>(std::max<std::uint32_t>(count, 1))) - normaliser;
   }
-  if (segments->empty()) return {false, std::min(path, 0.0)};
+  if (segments.empty()) return {false, std::min(path, 0.0)};
   return {false, std::min(path - best, 0.0)};
 }
 

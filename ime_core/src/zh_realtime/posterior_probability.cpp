@@ -24,11 +24,6 @@ constexpr std::array<double, 16> kSeriesCoefficients = [] {
 
 }  // namespace
 
-Result<double> finite_or_domain_error(double x) {
-  if ((std::bit_cast<std::uint64_t>(x) & kExponentMask) == kExponentMask) return fail(kNonfiniteText);
-  return x;
-}
-
 Result<double> ln_positive(double x) {
   // Comparisons with NaN are false, so NaN fails here as well.
   if (!(x > 0.0) || (std::bit_cast<std::uint64_t>(x) & kExponentMask) == kExponentMask) {
@@ -60,17 +55,6 @@ Result<double> composing_log_probability(double p) {
   if (!finite_or_domain_error(p)) return fail(kNonfiniteText);
   if (p < 0.0) return fail("negative composing static probability");
   return ln_positive(std::max(p, 1e-12));
-}
-
-Result<double> posterior_word_probability(const PosteriorEvidenceRow& row, double p, double count) {
-  if (!finite_or_domain_error(p) || !finite_or_domain_error(count)) return fail(kNonfiniteText);
-  if (p < 0.0 || count < 0.0 || count > row.evidence) return fail("domain_error: invalid posterior word evidence");
-  if (row.evidence == 0.0) return p;
-  const auto t = finite_or_domain_error(p * row.prior);
-  if (!t) return t;
-  const auto u = finite_or_domain_error(count + *t);
-  if (!u) return u;
-  return finite_or_domain_error(*u / row.denominator);
 }
 
 double static_word_weight_lookup(const PersonalCountTable& table, std::string_view text) {

@@ -53,13 +53,14 @@ Result<std::string_view> transition_word_text(const TransitionQueryContext& quer
 Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordHistory& history,
                                              bool at_sentence_start, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return cancelled();
-  auto normal = state.normalised.find(history);
-  if (normal == state.normalised.end()) {
-    normal = state.normalised.emplace(history, normalise_history(*state.query.engine, history)).first;
+  if (const std::uint64_t known = state.resolved.find(history, at_sentence_start); known != HistoryIndex::kAbsent) {
+    return known;
   }
-  const WordHistory normalised = normal->second;
-  auto& interned = state.interned[at_sentence_start ? 1 : 0];
-  if (const auto found = interned.find(normalised); found != interned.end()) return found->second;
+  const WordHistory normalised = normalise_history(*state.query.engine, history);
+  if (const std::uint64_t found = state.interned.find(normalised, at_sentence_start); found != HistoryIndex::kAbsent) {
+    state.resolved.insert(history, at_sentence_start, found);
+    return found;
+  }
 
   std::shared_ptr<const TransitionRow> rows;
   if (const auto cached = state.row_cache.find(normalised); cached != state.row_cache.end()) {
@@ -91,7 +92,8 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
   context.evidence = std::move(*evidence);
   const std::uint64_t index = state.contexts.size();
   state.contexts.push_back(std::move(context));
-  interned.emplace(normalised, index);
+  state.interned.insert(normalised, at_sentence_start, index);
+  state.resolved.insert(history, at_sentence_start, index);
   return index;
 }
 
@@ -120,13 +122,10 @@ Result<WordTransitionInputs> word_transition_inputs(const TransitionState& state
 Result<double> transition_score(TransitionState& state, std::uint64_t index, std::uint32_t word,
                                 const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return cancelled();
-  ++state.counters.requests;
   assert(index < state.contexts.size());
+  if (const double* memo = memoised_transition_score(state, index, word)) return *memo;
+  ++state.counters.requests;
   TransitionContext& context = state.contexts[index];
-  if (context.memo_present && context.memo_word == word) {
-    ++state.counters.memo_hits;
-    return context.memo_score;
-  }
   ++state.counters.transition_calls;
   if (is_cancelled(cancel)) return cancelled();
   if (!state.last_word_inputs || state.last_word_inputs->word != word) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ime_core/base/fnv1a.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/asset_lines.h"
 #include "ime_core/engine/engine.h"
@@ -152,18 +153,33 @@ Result<std::unique_ptr<SegmentationModel>> read_segmentation_asset(const Lexicon
 
 namespace {
 
-// Appends the best path's words of one Chinese run; false when cancelled.
+// The buffers of one Chinese run.
+struct RunBuffers {
+  std::vector<std::size_t>& offsets;
+  std::vector<double>& best;
+  std::vector<std::size_t>& next;
+  std::vector<std::uint32_t>& count;
+};
+
+// The best path's words of one Chinese run, each passed to emit(text, count) in order; false when
+// cancelled. longer_range(candidate, hash, shorter) is the range of a candidate of two characters
+// or more, within the range of the candidate one character shorter; hash is fnv1a64 of its bytes.
+template <class LongerRange, class Emit>
 bool segment_chinese_run(const SegmentationModel& model, const LexiconFile& vocabulary, std::string_view run,
-                         const CancelFlag* cancel, std::vector<SegmentedWord>& out) {
-  std::vector<std::size_t> offsets;  // byte offset of each character, then the run's end
+                         const CancelFlag* cancel, RunBuffers buffers, LongerRange&& longer_range, Emit&& emit) {
+  std::vector<std::size_t>& offsets = buffers.offsets;  // byte offset of each character, then the run's end
+  offsets.clear();
   for (std::size_t i = 0; i < run.size(); ++i) {
     if (is_char_boundary(run, i)) offsets.push_back(i);
   }
   const std::size_t n = offsets.size();
   offsets.push_back(run.size());
-  std::vector<double> best(n + 1, 0.0);
-  std::vector<std::size_t> next(n + 1, 0);
-  std::vector<std::uint32_t> count(n + 1, 0);
+  std::vector<double>& best = buffers.best;
+  std::vector<std::size_t>& next = buffers.next;
+  std::vector<std::uint32_t>& count = buffers.count;
+  best.assign(n + 1, 0.0);
+  next.assign(n + 1, 0);
+  count.assign(n + 1, 0);
   const std::uint32_t size = vocabulary_size(vocabulary);
   const auto& counts = model.counts();
   for (std::size_t m = n; m-- > 0;) {
@@ -172,10 +188,13 @@ bool segment_chinese_run(const SegmentationModel& model, const LexiconFile& voca
     next[m] = m + 1;
     count[m] = 0;
     VocabularyRange range;
+    std::uint64_t hash = kFnv1a64Offset;
     const std::size_t last_end = std::min(n, m + std::max<std::size_t>(model.max_word_chars(), 1));
     for (std::size_t v = m + 1; v <= last_end; ++v) {
       if (is_cancelled(cancel)) return false;
       const std::string_view candidate = run.substr(offsets[m], offsets[v] - offsets[m]);
+      const std::string_view added = run.substr(offsets[v - 1], offsets[v] - offsets[v - 1]);
+      hash = fnv1a64(ByteSpan(reinterpret_cast<const std::uint8_t*>(added.data()), added.size()), hash);
       double value;
       std::uint32_t k = 0;
       bool competes = true;
@@ -184,7 +203,7 @@ bool segment_chinese_run(const SegmentationModel& model, const LexiconFile& voca
         if (range.found && range.lo < size) k = counts[range.lo];
         value = word_score(k, model.ln_total()) + best[v];
       } else {
-        range = vocabulary_prefix_range(vocabulary, candidate, range.lo, range.hi);
+        range = longer_range(candidate, hash, range);
         if (range.found && range.lo < size) k = counts[range.lo];
         competes = k > 0;
         value = competes ? std::log(static_cast<double>(k)) - model.ln_total() + best[v] : 0.0;
@@ -198,10 +217,35 @@ bool segment_chinese_run(const SegmentationModel& model, const LexiconFile& voca
       if (range.lo >= range.hi) break;
     }
   }
-  for (std::size_t m = 0; m < n; m = next[m]) {
-    out.push_back({std::string(run.substr(offsets[m], offsets[next[m]] - offsets[m])), count[m]});
-  }
+  for (std::size_t m = 0; m < n; m = next[m]) emit(run.substr(offsets[m], offsets[next[m]] - offsets[m]), count[m]);
   return true;
+}
+
+// Cuts the text into runs of Chinese characters and runs of anything else; false when cancelled.
+// chinese_run(run) and other_run(run) answer false when cancelled.
+template <class ChineseRun, class OtherRun>
+bool segment_runs(std::string_view text, const CancelFlag* cancel, ChineseRun&& chinese_run, OtherRun&& other_run) {
+  std::size_t run_start = 0;
+  bool run_chinese = false;
+  auto close_run = [&](std::size_t end) {
+    if (end == run_start) return true;
+    const std::string_view run = text.substr(run_start, end - run_start);
+    return run_chinese ? chinese_run(run) : other_run(run);
+  };
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    if (is_cancelled(cancel)) return false;
+    const std::size_t at = text.size() - rest.size();
+    const bool chinese = is_chinese_character(next_code_point(rest));
+    if (at == 0) {
+      run_chinese = chinese;
+    } else if (chinese != run_chinese) {
+      if (!close_run(at)) return false;
+      run_start = at;
+      run_chinese = chinese;
+    }
+  }
+  return close_run(text.size());
 }
 
 }  // namespace
@@ -211,30 +255,97 @@ Result<std::vector<SegmentedWord>> segment_text_into_words(const SegmentationMod
                                                            const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return fail(std::string(kCancelled));
   std::vector<SegmentedWord> words;
-  std::size_t run_start = 0;
-  bool run_chinese = false;
-  auto close_run = [&](std::size_t end) {
-    if (end == run_start) return true;
-    const std::string_view run = text.substr(run_start, end - run_start);
-    if (run_chinese) return segment_chinese_run(model, vocabulary, run, cancel, words);
-    words.push_back({std::string(run), segmentation_word_count(model, vocabulary, run)});
-    return true;
+  std::vector<std::size_t> offsets;
+  std::vector<double> best;
+  std::vector<std::size_t> next;
+  std::vector<std::uint32_t> count;
+  const auto longer_range = [&](std::string_view candidate, std::uint64_t, VocabularyRange shorter) {
+    return vocabulary_prefix_range(vocabulary, candidate, shorter.lo, shorter.hi);
   };
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    if (is_cancelled(cancel)) return fail(std::string(kCancelled));
-    const std::size_t at = text.size() - rest.size();
-    const bool chinese = is_chinese_character(next_code_point(rest));
-    if (at == 0) {
-      run_chinese = chinese;
-    } else if (chinese != run_chinese) {
-      if (!close_run(at)) return fail(std::string(kCancelled));
-      run_start = at;
-      run_chinese = chinese;
-    }
-  }
-  if (!close_run(text.size())) return fail(std::string(kCancelled));
+  const auto emit = [&](std::string_view word, std::uint32_t k) { words.push_back({std::string(word), k}); };
+  const bool done = segment_runs(
+      text, cancel,
+      [&](std::string_view run) {
+        return segment_chinese_run(model, vocabulary, run, cancel, {offsets, best, next, count}, longer_range, emit);
+      },
+      [&](std::string_view run) {
+        emit(run, segmentation_word_count(model, vocabulary, run));
+        return true;
+      });
+  if (!done) return fail(std::string(kCancelled));
   return words;
+}
+
+Result<void> segment_word_counts(const SegmentationModel& model, const LexiconFile& vocabulary, std::string_view text,
+                                 const CancelFlag* cancel, SegmentationMemo& memo, std::vector<std::uint32_t>& counts) {
+  counts.clear();
+  if (is_cancelled(cancel)) return fail(std::string(kCancelled));
+  const auto longer_range = [&](std::string_view candidate, std::uint64_t hash, VocabularyRange shorter) {
+    return memo.range(candidate, hash,
+                      [&] { return vocabulary_prefix_range(vocabulary, candidate, shorter.lo, shorter.hi); });
+  };
+  const auto emit = [&](std::string_view, std::uint32_t k) { counts.push_back(k); };
+  const bool done = segment_runs(
+      text, cancel,
+      [&](std::string_view run) {
+        return segment_chinese_run(model, vocabulary, run, cancel, {memo.offsets, memo.best, memo.next, memo.count},
+                                   longer_range, emit);
+      },
+      [&](std::string_view run) {
+        emit(run, segmentation_word_count(model, vocabulary, run));
+        return true;
+      });
+  if (!done) {
+    counts.clear();
+    return fail(std::string(kCancelled));
+  }
+  return {};
+}
+
+std::uint32_t SegmentationMemo::word_count(const SegmentationModel& model, const LexiconFile& vocabulary,
+                                           std::string_view text) {
+  const std::uint64_t hash = fnv1a64(ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (const Slot* known = find(text, hash, kWordCount)) return known->count;
+  const std::uint32_t count = segmentation_word_count(model, vocabulary, text);
+  insert(text, hash, kWordCount, {}, count);
+  return count;
+}
+
+const SegmentationMemo::Slot* SegmentationMemo::find(std::string_view text, std::uint64_t hash,
+                                                     std::uint8_t kind) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.kind == 0) return nullptr;
+    if (slot.hash != hash || slot.kind != kind) continue;
+    if (std::string_view(keys_).substr(slot.key_begin, slot.key_size) == text) return &slot;
+  }
+}
+
+void SegmentationMemo::insert(std::string_view text, std::uint64_t hash, std::uint8_t kind, VocabularyRange range,
+                              std::uint32_t count) {
+  // A key past 4 GiB in all would not fit its size field; such a text is simply not remembered.
+  if (text.size() > UINT32_MAX) return;
+  if (2 * (used_ + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  while (slots_[i].kind != 0) i = (i + 1) & mask;
+  slots_[i] = {hash, keys_.size(), static_cast<std::uint32_t>(text.size()), kind, count, range};
+  keys_.append(text);
+  ++used_;
+}
+
+void SegmentationMemo::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 256 : 2 * old.size(), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.kind == 0) continue;
+    std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+    while (slots_[i].kind != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
 }
 
 std::uint32_t segmentation_word_count(const SegmentationModel& model, const LexiconFile& vocabulary,

@@ -73,9 +73,9 @@ TEST_F(ForwardSearchGraphTest, SentencesOfTypedKeys) {
     // "泥号" loses the single-character penalty.
     const auto ni_hao_record = std::find_if(state.forward_result->final_records.begin(),
                                             state.forward_result->final_records.end(),
-                                            [](const LaneRecordRef& r) { return r->text == "你好"; });
+                                            [](const LaneRecord& r) { return r.text == "你好"; });
     ASSERT_NE(ni_hao_record, state.forward_result->final_records.end());
-    EXPECT_TRUE((*ni_hao_record)->single_character);
+    EXPECT_TRUE(ni_hao_record->single_character);
     EXPECT_TRUE(state.whole_texts->all.contains("你好")) << c.keys;
     const auto mud = std::find_if(sentences.begin(), sentences.end(),
                                   [](const RealtimeCandidate& s) { return s.display.text == "泥号"; });

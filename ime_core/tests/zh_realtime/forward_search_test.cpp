@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -154,7 +156,7 @@ TEST(ForwardSearch, SentencesOfTwoWordsWhileAWholeInputArcIsOnlyScored) {
   EXPECT_EQ(ab.raw_score, sab);
   EXPECT_EQ(ab.rank_score, rab);
   EXPECT_EQ(cs[ab_first ? 1 : 0].rank_score, rad);
-  EXPECT_EQ(r.final_records[ab_first ? 0 : 1]->text, "ab");
+  EXPECT_EQ(r.final_records[ab_first ? 0 : 1].text, "ab");
 
   ASSERT_EQ(f.state.trace_lines.size(), 1u);
   EXPECT_EQ(f.state.trace_lines[0],
@@ -189,7 +191,7 @@ TEST(ForwardSearch, PositionsWithoutRecordsExpandNothing) {
   EXPECT_TRUE(r.position_best[0] && !r.position_best[1] && r.position_best[2]);
   EXPECT_FALSE(r.arc_best[1]);
   ASSERT_EQ(r.final_records.size(), 1u);
-  EXPECT_EQ(r.final_records[0]->path, (std::vector<std::uint64_t>{0, 2}));
+  EXPECT_EQ(r.final_records[0].path, (std::vector<std::uint64_t>{0, 2}));
   EXPECT_EQ(r.expanded, 2u);
 }
 
@@ -223,7 +225,7 @@ TEST(ForwardSearch, SingleCharacterPenaltyFollowsTheWholeTextSetOfTheFlags) {
   f.graph(2, {{"a", A, 0, 1, 0.0}, {"\xE4\xBD\xA0\xE5\xA5\xBD", B, 1, 2, 0.0}});
   ASSERT_TRUE(run_forward_search(f.state, nullptr));
   ASSERT_EQ(f.state.sentence_candidates.size(), 1u);
-  EXPECT_FALSE(f.result().final_records[0]->single_character);
+  EXPECT_FALSE(f.result().final_records[0].single_character);
 }
 
 TEST(ForwardSearch, ModesAndFlagsChooseTheLaneAndTheClass) {
@@ -251,7 +253,7 @@ TEST(ForwardSearch, EquivalentRecordsMergeAndTheBetterStays) {
   ASSERT_TRUE(run_forward_search(f.state, nullptr));
   const ForwardResult& r = f.result();
   ASSERT_EQ(r.final_records.size(), 1u);
-  EXPECT_EQ(r.final_records[0]->path, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(r.final_records[0].path, (std::vector<std::uint64_t>{1, 2}));
   EXPECT_EQ(r.expanded, 4u);  // the merged record at position 1 is never expanded
 }
 
@@ -267,7 +269,7 @@ TEST(ForwardSearch, ClosedArcsOnlyAfterExplicitTransitionsAndCrossingArcsOnlySco
   const double sb = f.score(left, B, true);
   const ForwardResult& r = f.result();
   ASSERT_EQ(r.final_records.size(), 1u);
-  EXPECT_EQ(r.final_records[0]->path, (std::vector<std::uint64_t>{0, 2}));
+  EXPECT_EQ(r.final_records[0].path, (std::vector<std::uint64_t>{0, 2}));
   EXPECT_EQ(r.arc_best[2], sa + f.score({left.last, A}, B, false));
   EXPECT_FALSE(r.arc_best[3]);
   EXPECT_EQ(r.expanded, 3u);
@@ -314,7 +316,7 @@ TEST(ForwardSearch, TraditionalTextCarriesPendingCodePointsToTheEnd) {
   for (const RealtimeCandidate& c : f.state.sentence_candidates) texts.push_back(c.display.text);
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"Xc", "YY"}));
-  for (const LaneRecordRef& record : f.result().final_records) EXPECT_TRUE(record->pending.empty());
+  for (const LaneRecord& record : f.result().final_records) EXPECT_TRUE(record.pending.empty());
 }
 
 TEST(ForwardSearch, RejectedSentencesStayAmongTheFinalRecords) {
@@ -406,8 +408,8 @@ TEST(ForwardSearch, PairTableGivesTheSameSearch) {
   ASSERT_EQ(a.final_records.size(), kLaneWidth);
   ASSERT_EQ(b.final_records.size(), kLaneWidth);
   for (std::size_t i = 0; i < kLaneWidth; ++i) {
-    EXPECT_EQ(a.final_records[i]->path, b.final_records[i]->path);
-    EXPECT_EQ(a.final_records[i]->rank_score, b.final_records[i]->rank_score);
+    EXPECT_EQ(a.final_records[i].path, b.final_records[i].path);
+    EXPECT_EQ(a.final_records[i].rank_score, b.final_records[i].rank_score);
   }
   // Every table lookup counts as a request, as a single score does.
   EXPECT_EQ(paired.state.transitions.counters.requests, plain.state.transitions.counters.requests);
@@ -424,103 +426,253 @@ TEST(ForwardSearch, PairTableGivesTheSameSearch) {
   }
 }
 
-// Records for the lane tests: distinct words unless given.
-LaneRecordRef record(double rank, std::vector<std::uint64_t> path, std::uint8_t mode = 0, std::string text = "",
-                     std::optional<std::uint32_t> last = std::nullopt) {
-  auto r = std::make_shared<LaneRecord>();
-  r->rank_score = r->raw_score = rank;
-  r->path = std::move(path);
-  r->mode = mode;
-  r->text = text.empty() ? std::to_string(r->path.empty() ? 0 : r->path.back()) : std::move(text);
-  r->last_word = last ? last : std::optional<std::uint32_t>(static_cast<std::uint32_t>(r->path.empty() ? 0 : r->path.back()));
-  return r;
+// Records for the lane tests, made as the search makes them: a path's prefixes are records of
+// their own, shared between the paths that start alike unless `shared` is off. Distinct words
+// unless given; `change` edits the record before it is added.
+struct Records {
+  RecordStore store;
+  bool shared = true;
+  std::map<std::vector<std::uint64_t>, RecordId> prefixes;
+
+  RecordId record(double rank, const std::vector<std::uint64_t>& path, std::uint8_t mode = 0, std::string text = "",
+                  std::optional<std::uint32_t> last = std::nullopt, std::vector<char32_t> pending = {},
+                  const std::function<void(SearchRecord&)>& change = {}) {
+    RecordId parent = kNoRecord;
+    for (std::size_t n = 0; n < path.size(); ++n) {
+      const std::vector<std::uint64_t> prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(n));
+      const auto found = prefixes.find(prefix);
+      if (found != prefixes.end()) {
+        parent = found->second;
+        continue;
+      }
+      SearchRecord step;
+      step.parent = parent;
+      step.depth = static_cast<std::uint32_t>(n);
+      step.arc = n > 0 ? prefix.back() : 0;
+      step.text_begin = store.text_end();
+      parent = store.add(step);
+      if (shared) prefixes[prefix] = parent;
+    }
+    SearchRecord r;
+    r.parent = parent;
+    r.depth = static_cast<std::uint32_t>(path.size());
+    r.arc = path.empty() ? 0 : path.back();
+    r.rank_score = r.raw_score = rank;
+    r.mode = mode;
+    const std::uint64_t tail = path.empty() ? 0 : path.back();
+    if (text.empty()) text = std::to_string(tail);
+    r.text_begin = store.text_end();
+    store.append_text(text);
+    r.text_size = text.size();
+    r.pending_size = pending.size();
+    r.pending_begin = store.append_pending(pending);
+    r.last_word = last ? last : std::optional<std::uint32_t>(static_cast<std::uint32_t>(tail));
+    if (change) change(r);
+    return store.add(r);
+  }
+
+  std::vector<std::uint64_t> path(RecordId id) const {
+    std::vector<std::uint64_t> out;
+    store.path(id, out);
+    return out;
+  }
+  double rank(RecordId id) const { return store[id].rank_score; }
+
+  // The keys a lane keeps beside its ids stay those of the records they stand beside.
+  void expect_keys_in_step(const Lane& lane) const {
+    for (std::uint32_t k = 0; k < lane.size; ++k) {
+      EXPECT_EQ(lane.rank_keys[k], f64_total_order_key(rank(lane.ids[k]))) << k;
+      for (std::uint32_t j = 0; j < lane.size; ++j) {
+        const SearchRecord& a = store[lane.ids[k]];
+        const SearchRecord& b = store[lane.ids[j]];
+        const bool same_text = a.flags == b.flags && a.mode == b.mode && store.text(a) == store.text(b);
+        if (same_text) {
+          EXPECT_EQ(lane.text_keys[k], lane.text_keys[j]) << k << " " << j;
+        }
+      }
+    }
+  }
+};
+
+TEST(RecordStore, PathsFollowTheParentsAndCompareAsVectors) {
+  const std::vector<std::vector<std::uint64_t>> paths = {
+      {}, {0}, {1}, {1, 0}, {1, 2}, {1, 2, 3}, {2, 0, 0}, {2, 1}, {9, 1, 1, 1}, {9, 1, 2}, {9, 2}, {10},
+      {1, 2},  // a second record of an equal path: before neither
+  };
+  // Shared prefixes as the search makes them, and chains of their own that share nothing.
+  for (const bool shared : {true, false}) {
+    Records r;
+    r.shared = shared;
+    std::vector<RecordId> ids;
+    for (const auto& path : paths) ids.push_back(r.record(0.0, path));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_EQ(r.path(ids[i]), paths[i]);
+      for (std::size_t j = 0; j < ids.size(); ++j) {
+        EXPECT_EQ(r.store.path_before(ids[i], ids[j]), paths[i] < paths[j]) << shared << " " << i << " " << j;
+      }
+    }
+  }
+}
+
+TEST(RecordStore, WrittenRecordsAndTheNewestTakenBack) {
+  Records r;
+  const RecordId a = r.record(2.5, {3, 4}, 1, "ab", 7, {U'x'});
+  SearchRecord extra = r.store[a];
+  extra.text_begin = r.store.text_end();
+  r.store.append_text("zzz");
+  extra.text_size = 3;
+  extra.pending_begin = r.store.append_pending(std::vector<char32_t>{U'y', U'z'});
+  extra.pending_size = 2;
+  r.store.add(extra);
+  const std::size_t records = r.store.size();
+  r.store.drop_last();
+  EXPECT_EQ(r.store.size(), records - 1);
+  EXPECT_EQ(r.store.text_end(), r.store[a].text_begin + 2);
+  // What comes next starts where the dropped one did; the older record is untouched.
+  const RecordId b = r.record(1.0, {3, 5}, 0, "cd");
+  EXPECT_EQ(r.store.text(r.store[b]), "cd");
+  EXPECT_EQ(r.store.pending(r.store[b]).size(), 0u);
+
+  const LaneRecord w = r.store.written(a);
+  EXPECT_EQ(w.path, (std::vector<std::uint64_t>{3, 4}));
+  EXPECT_EQ(w.text, "ab");
+  EXPECT_EQ(w.pending, (PendingCodePoints{U'x'}));
+  EXPECT_EQ(w.last_word, 7u);
+  EXPECT_EQ(w.rank_score, 2.5);
+  EXPECT_EQ(w.mode, 1);
 }
 
 TEST(LaneInsert, AFullLaneKeepsItsBestAndTiesGoByClassThenPath) {
+  Records r;
   Lane lane;
-  for (std::uint64_t i = 0; i < kLaneWidth; ++i) lane_insert(lane, record(100.0 - static_cast<double>(i), {10 + i}), false);
-  ASSERT_EQ(lane.size(), kLaneWidth);
-  const LaneRecordRef last = lane.back();  // rank 69, path {41}
+  for (std::uint64_t i = 0; i < kLaneWidth; ++i) {
+    EXPECT_TRUE(lane_insert(r.store, lane, r.record(100.0 - static_cast<double>(i), {10 + i}), false));
+  }
+  ASSERT_EQ(lane.size, kLaneWidth);
+  const RecordId last = lane.back();  // rank 69, path {41}
 
-  lane_insert(lane, record(69.0, {50}), false);  // equal rank, later path: past the width
+  // Equal rank, later path: past the width.
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(69.0, {50}), false));
   EXPECT_EQ(lane.back(), last);
-  lane_insert(lane, record(68.0, {1}), false);
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(68.0, {1}), false));
   EXPECT_EQ(lane.back(), last);
-  lane_insert(lane, record(69.0, {41, 0}), false);  // a longer path sorts after its prefix
+  // A longer path sorts after its prefix.
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(69.0, {41, 0}), false));
   EXPECT_EQ(lane.back(), last);
-  lane_insert(lane, record(69.0, {41}, 3), false);  // class 3 after class 0
+  // Class 3 after class 0.
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(69.0, {41}, 3), false));
   EXPECT_EQ(lane.back(), last);
 
-  lane_insert(lane, record(69.0, {5}), false);  // equal rank, smaller path: the old last drops
-  EXPECT_EQ(lane.size(), kLaneWidth);
-  EXPECT_EQ(lane.back()->path, (std::vector<std::uint64_t>{5}));
-  lane_insert(lane, record(1000.0, {7}), false);
-  EXPECT_EQ(lane.front()->path, (std::vector<std::uint64_t>{7}));
-  EXPECT_EQ(lane[kLaneWidth - 1]->rank_score, 70.0);
-  EXPECT_TRUE(std::is_sorted(lane.begin(), lane.end(), [](const auto& a, const auto& b) { return hypothesis_before(*a, *b); }));
+  // Equal rank, smaller path: the old last drops.
+  EXPECT_TRUE(lane_insert(r.store, lane, r.record(69.0, {5}), false));
+  EXPECT_EQ(lane.size, kLaneWidth);
+  EXPECT_EQ(r.path(lane.back()), (std::vector<std::uint64_t>{5}));
+  EXPECT_TRUE(lane_insert(r.store, lane, r.record(1000.0, {7}), false));
+  EXPECT_EQ(r.path(lane.ids[0]), (std::vector<std::uint64_t>{7}));
+  EXPECT_EQ(r.rank(lane.ids[kLaneWidth - 1]), 70.0);
+  EXPECT_TRUE(std::is_sorted(lane.begin(), lane.end(),
+                             [&](RecordId a, RecordId b) { return hypothesis_before(r.store, a, b); }));
+  r.expect_keys_in_step(lane);
 }
 
 TEST(LaneInsert, EquivalenceDiffersBeforeAndAtTheEnd) {
   // Same text, flags and mode; different last words.
+  Records r;
   Lane mid, end;
   for (Lane* lane : {&mid, &end}) {
-    lane_insert(*lane, record(1.0, {1}, 0, "x", 1), lane == &end);
-    lane_insert(*lane, record(2.0, {2}, 0, "x", 2), lane == &end);
+    lane_insert(r.store, *lane, r.record(1.0, {1}, 0, "x", 1), lane == &end);
+    lane_insert(r.store, *lane, r.record(2.0, {2}, 0, "x", 2), lane == &end);
   }
-  EXPECT_EQ(mid.size(), 2u);
-  ASSERT_EQ(end.size(), 1u);
-  EXPECT_EQ(end[0]->rank_score, 2.0);
+  EXPECT_EQ(mid.size, 2u);
+  ASSERT_EQ(end.size, 1u);
+  EXPECT_EQ(r.rank(end.ids[0]), 2.0);
 
   // A worse or equal equivalent is dropped; a better one takes the place of the old.
   Lane lane;
-  lane_insert(lane, record(5.0, {3}, 0, "x", 1), false);
-  lane_insert(lane, record(1.0, {4}, 0, "y", 2), false);
-  lane_insert(lane, record(5.0, {3}, 0, "x", 1), false);
-  lane_insert(lane, record(4.0, {1}, 0, "x", 1), false);
-  ASSERT_EQ(lane.size(), 2u);
-  EXPECT_EQ(lane[0]->path, (std::vector<std::uint64_t>{3}));
-  lane_insert(lane, record(0.5, {0}, 0, "y", 2), false);  // worse rank, earlier path: still worse
-  EXPECT_EQ(lane[1]->rank_score, 1.0);
-  lane_insert(lane, record(5.0, {2}, 0, "x", 1), false);  // equal rank, earlier path: better
-  ASSERT_EQ(lane.size(), 2u);
-  EXPECT_EQ(lane[0]->path, (std::vector<std::uint64_t>{2}));
+  EXPECT_TRUE(lane_insert(r.store, lane, r.record(5.0, {3}, 0, "x", 1), false));
+  EXPECT_TRUE(lane_insert(r.store, lane, r.record(1.0, {4}, 0, "y", 2), false));
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(5.0, {3}, 0, "x", 1), false));
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(4.0, {1}, 0, "x", 1), false));
+  ASSERT_EQ(lane.size, 2u);
+  EXPECT_EQ(r.path(lane.ids[0]), (std::vector<std::uint64_t>{3}));
+  // Worse rank, earlier path: still worse.
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(0.5, {0}, 0, "y", 2), false));
+  EXPECT_EQ(r.rank(lane.ids[1]), 1.0);
+  // Equal rank, earlier path: better.
+  EXPECT_TRUE(lane_insert(r.store, lane, r.record(5.0, {2}, 0, "x", 1), false));
+  ASSERT_EQ(lane.size, 2u);
+  EXPECT_EQ(r.path(lane.ids[0]), (std::vector<std::uint64_t>{2}));
+  // A better "y" takes the first place from the old first; the keys move with their records.
+  EXPECT_TRUE(lane_insert(r.store, lane, r.record(7.0, {5}, 0, "y", 2), false));
+  ASSERT_EQ(lane.size, 2u);
+  EXPECT_EQ(r.path(lane.ids[0]), (std::vector<std::uint64_t>{5}));
+  EXPECT_EQ(r.path(lane.ids[1]), (std::vector<std::uint64_t>{2}));
+  r.expect_keys_in_step(lane);
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(6.0, {6}, 0, "y", 2), false));
+  EXPECT_FALSE(lane_insert(r.store, lane, r.record(4.5, {6}, 0, "x", 1), false));
 
-  // Pending code points tell records apart before the end only.
-  auto p = std::make_shared<LaneRecord>(*record(3.0, {9}, 0, "x", 1));
-  p->pending = {U'a'};
-  lane_insert(lane, p, false);
-  EXPECT_EQ(lane.size(), 3u);
+  // Each field that tells records apart, one at a time: a worse record that differs only there
+  // still goes in beside the held one; at the end only flags, mode and text count.
+  struct Case {
+    const char* what;
+    std::function<void(SearchRecord&)> change;
+    std::vector<char32_t> pending;
+    std::string text;
+    bool apart_at_end;
+  };
+  const Case cases[] = {
+      {"pending", {}, {U'a'}, "x", false},
+      {"previous word", [](SearchRecord& s) { s.previous_word = 4; }, {}, "x", false},
+      {"single character", [](SearchRecord& s) { s.single_character = false; }, {}, "x", false},
+      {"last word", [](SearchRecord& s) { s.last_word = 9; }, {}, "x", false},
+      {"flags", [](SearchRecord& s) { s.flags = 2; }, {}, "x", true},
+      {"mode", [](SearchRecord& s) { s.mode = 2; }, {}, "x", true},
+      {"text of the same length", {}, {}, "z", true},
+      {"longer text", {}, {}, "xx", true},
+  };
+  for (const Case& c : cases) {
+    for (const bool at_end : {false, true}) {
+      Records q;
+      Lane held;
+      ASSERT_TRUE(lane_insert(q.store, held, q.record(5.0, {3}, 0, "x", 1), at_end));
+      const RecordId worse = q.record(1.0, {4}, 0, c.text, 1, c.pending, c.change);
+      EXPECT_EQ(lane_insert(q.store, held, worse, at_end), !at_end || c.apart_at_end) << c.what << " " << at_end;
+    }
+  }
 }
 
 TEST(LaneRecords, SortAndCollect) {
   // Both sort forms give the complete order: rank (binary64 total order), class, path.
   for (std::size_t n : {std::size_t{12}, std::size_t{40}}) {
-    std::vector<LaneRecordRef> records;
+    Records r;
+    std::vector<RecordId> records;
     for (std::size_t i = 0; i < n; ++i) {
       const double rank = i % 4 == 0 ? 0.0 : i % 4 == 1 ? -0.0 : static_cast<double>(i % 3);
       std::vector<std::uint64_t> path = {i % 5};
       if (i % 2) path.push_back(i);
-      records.push_back(record(rank, path, static_cast<std::uint8_t>(i % 4)));
+      records.push_back(r.record(rank, path, static_cast<std::uint8_t>(i % 4)));
     }
     std::reverse(records.begin(), records.end());
-    sort_lane_records(records);
-    const auto key = [](const LaneRecordRef& r) {
-      return std::make_tuple(-f64_total_order_key(r->rank_score), sentence_class_of_mode(r->mode), r->path);
+    sort_lane_records(r.store, records);
+    const auto key = [&](RecordId id) {
+      return std::make_tuple(-f64_total_order_key(r.rank(id)), sentence_class_of_mode(r.store[id].mode), r.path(id));
     };
     for (std::size_t i = 1; i < n; ++i) EXPECT_LE(key(records[i - 1]), key(records[i])) << n << " at " << i;
-    EXPECT_EQ(records.front()->rank_score, 2.0);
-    EXPECT_TRUE(std::signbit(records.back()->rank_score));  // -0.0 sorts below +0.0
+    EXPECT_EQ(r.rank(records.front()), 2.0);
+    EXPECT_TRUE(std::signbit(r.rank(records.back())));  // -0.0 sorts below +0.0
   }
 
+  Records r;
   PositionLanes lanes;
-  lanes[4].push_back(record(1.0, {1, 2}));
-  lanes[0].push_back(record(9.0, {3}));
-  lanes[0].push_back(record(2.0, {3, 4}));
-  lanes[0].push_back(record(0.0, {}));
-  const auto collected = collect_lane_records(lanes);
+  const auto put = [](Lane& lane, RecordId id) { lane.ids[lane.size++] = id; };
+  put(lanes[4], r.record(1.0, {1, 2}));
+  put(lanes[0], r.record(9.0, {3}));
+  put(lanes[0], r.record(2.0, {3, 4}));
+  put(lanes[0], r.record(0.0, {}));
+  const auto collected = collect_lane_records(r.store, lanes);
   ASSERT_EQ(collected.size(), 2u);
-  EXPECT_EQ(collected[0]->path, (std::vector<std::uint64_t>{3, 4}));
-  EXPECT_EQ(collected[1]->path, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(r.path(collected[0]), (std::vector<std::uint64_t>{3, 4}));
+  EXPECT_EQ(r.path(collected[1]), (std::vector<std::uint64_t>{1, 2}));
   for (const Lane& lane : lanes) EXPECT_TRUE(lane.empty());
 }
 

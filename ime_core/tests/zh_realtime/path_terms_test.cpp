@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -51,16 +52,25 @@ TEST(PathLanguageTerm, MeasuresTheSplitAgainstTheSegmentation) {
       {{"中国"}, 0.0},
       {{"中国", "人"}, 0.0},
   };
-  for (const Case& c : cases) {
-    const PathLanguageTerm term = path_language_term(*f.engine, c.texts, nullptr);
-    EXPECT_FALSE(term.cancelled);
-    EXPECT_EQ(term.value, c.value) << c.texts.size();
+  // One scratch kept over every path, twice: what it remembers answers as the first call did.
+  PathLanguageScratch scratch;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      const PathLanguageTerm term = path_language_term(*f.engine, c.texts, nullptr);
+      EXPECT_FALSE(term.cancelled);
+      EXPECT_EQ(term.value, c.value) << c.texts.size();
+      const PathLanguageTerm kept = path_language_term(*f.engine, c.texts, nullptr, scratch);
+      EXPECT_FALSE(kept.cancelled);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(kept.value), std::bit_cast<std::uint64_t>(c.value)) << round;
+    }
   }
   EXPECT_LT(worse, 0.0);
   CancelFlag cancel{1};
   EXPECT_TRUE(path_language_term(*f.engine, Texts{"中", "国"}, &cancel).cancelled);
+  EXPECT_TRUE(path_language_term(*f.engine, Texts{"中", "国"}, &cancel, scratch).cancelled);
   f.engine->segmentation.reset();
   EXPECT_EQ(path_language_term(*f.engine, Texts{"中", "国"}, nullptr).value, 0.0);
+  EXPECT_EQ(path_language_term(*f.engine, Texts{"中", "国"}, nullptr, scratch).value, 0.0);
 }
 
 TEST(SingleCharacterBonus, JoinedAndSpelledWords) {

@@ -43,6 +43,13 @@ TEST(WordTransitionLookup, HistoriesOutsideTrigramContextsShareOneContext) {
   EXPECT_EQ(top.items.count, 2u);
   EXPECT_EQ(f.context(cb).text, "b");
   EXPECT_EQ(f.state.bigram_rows.size(), 1u);
+  // Each history as asked is remembered once, beside the two contexts; asking again finds it.
+  EXPECT_EQ(f.state.interned.size(), 2u);
+  EXPECT_EQ(f.state.resolved.size(), 3u);
+  EXPECT_EQ(lookup(f, {D, B}), cb);
+  EXPECT_EQ(lookup(f, {A, B}), ab);
+  EXPECT_EQ(f.state.resolved.size(), 3u);
+  EXPECT_EQ(f.state.contexts.size(), 2u);
 }
 
 TEST(WordTransitionLookup, SentenceStartFlagMakesItsOwnContext) {
@@ -181,6 +188,20 @@ TEST(TransitionScore, MemoAnswersTheSameWordAgain) {
   CancelFlag cancel{1};
   EXPECT_EQ(transition_score(f.state, k, A, &cancel).error(), "cancelled");
   EXPECT_EQ(f.state.counters.requests, 3u);
+
+  // The memo read on its own answers and counts as the call does; another word leaves it to the
+  // call and counts nothing.
+  const auto a = transition_score(f.state, k, A, nullptr);
+  const TransitionCounters before = f.state.counters;
+  const double* memo = memoised_transition_score(f.state, k, A);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(*memo, *a);
+  EXPECT_EQ(f.state.counters.requests, before.requests + 1);
+  EXPECT_EQ(f.state.counters.memo_hits, before.memo_hits + 1);
+  EXPECT_EQ(memoised_transition_score(f.state, k, C), nullptr);
+  EXPECT_EQ(f.state.counters.requests, before.requests + 1);
+  EXPECT_EQ(f.state.counters.memo_hits, before.memo_hits + 1);
+  EXPECT_EQ(f.state.counters.transition_calls, before.transition_calls);
 }
 
 TEST(WordTransitionInputs, UserWordsHaveNoBaseProbability) {

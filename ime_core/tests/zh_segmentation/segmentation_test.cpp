@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/base/fnv1a.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_segmentation/chinese_character.h"
 #include "ime_core/zh_segmentation/segmentation.h"
@@ -140,6 +141,70 @@ TEST_F(SegmentationTest, WordCountsAndPrefixRanges) {
   EXPECT_EQ(m->first_char_range(*lexicon_, kZhong), vocabulary_prefix_range(*lexicon_, kZhong, 0, W));
   EXPECT_EQ(m->first_char_range(*lexicon_, kZhong), vocabulary_prefix_range(*lexicon_, kZhong, 0, W));
   EXPECT_EQ(m->first_char_range(*lexicon_, kHao), absent);
+}
+
+TEST_F(SegmentationTest, MemoCountsAreTheCountsOfTheWords) {
+  const auto m = model(kZhong + "\t10\n" + kGuo + "\t10\n" + kRen + "\t10\n" + kZhong + kGuo + "\t50\n" + kZhong +
+                       kGuo + kRen + "\t30\n" + kDa + kXue + "\t20\n" + kXue + kSheng + "\t40\n" + kDa + "\t1\n" +
+                       kXue + "\t1\n" + kSheng + "\t1\n" + "abc\t7\n");
+  const std::vector<std::string> texts = {
+      "", kZhong + kGuo + kRen, kDa + kXue + kSheng, "abc" + kZhong + kGuo + "xyz", kHao + kZhong + kGuo, "a b" + kHao,
+      kZhong + kGuo + kRen + kDa + kXue + kSheng + kZhong + kGuo, kZhong + kGuo + kGuo + kZhong,
+  };
+  // One memo for every text, twice over: the second round answers from what the first kept.
+  SegmentationMemo memo;
+  std::vector<std::uint32_t> counts;
+  std::size_t kept = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) {
+      const auto words = segment_text_into_words(*m, *lexicon_, text, nullptr);
+      ASSERT_TRUE(words) << text;
+      std::vector<std::uint32_t> expected;
+      for (const SegmentedWord& word : *words) expected.push_back(word.count);
+      ASSERT_TRUE(segment_word_counts(*m, *lexicon_, text, nullptr, memo, counts)) << text;
+      EXPECT_EQ(counts, expected) << round << " " << text;
+      EXPECT_EQ(memo.word_count(*m, *lexicon_, text), segmentation_word_count(*m, *lexicon_, text)) << text;
+    }
+    if (round == 0) kept = memo.size();
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_EQ(memo.size(), kept);
+  // A whole text's count is kept apart from the ranges, once.
+  const std::string fresh = kSheng + kSheng + kSheng;
+  EXPECT_EQ(memo.word_count(*m, *lexicon_, fresh), 0u);
+  EXPECT_EQ(memo.size(), kept + 1);
+  EXPECT_EQ(memo.word_count(*m, *lexicon_, fresh), 0u);
+  EXPECT_EQ(memo.size(), kept + 1);
+
+  CancelFlag cancel{1};
+  counts = {1, 2};
+  EXPECT_EQ(segment_word_counts(*m, *lexicon_, kZhong + kGuo, &cancel, memo, counts).error(), "cancelled");
+  EXPECT_TRUE(counts.empty());
+}
+
+TEST_F(SegmentationTest, MemoComputesEachRangeOnce) {
+  SegmentationMemo memo;
+  int computed = 0;
+  const auto range_of = [&](const std::string& text, VocabularyRange answer) {
+    const std::uint64_t hash = fnv1a64(ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return memo.range(text, hash, [&] {
+      ++computed;
+      return answer;
+    });
+  };
+  const VocabularyRange a{1, 4, true};
+  const VocabularyRange b{2, 3, false};
+  EXPECT_EQ(range_of(kZhong + kGuo, a), a);
+  EXPECT_EQ(range_of(kZhong + kRen, b), b);
+  EXPECT_EQ(range_of(kZhong + kGuo, b), a);  // remembered, not computed again
+  EXPECT_EQ(computed, 2);
+  // Enough texts to grow the table several times; every one still answers what it was given.
+  for (std::uint32_t i = 0; i < 2000; ++i) range_of(std::to_string(i) + kDa, {i, i + 1, true});
+  for (std::uint32_t i = 0; i < 2000; ++i) {
+    EXPECT_EQ(range_of(std::to_string(i) + kDa, {}), (VocabularyRange{i, i + 1, true}));
+  }
+  EXPECT_EQ(computed, 2002);
+  EXPECT_EQ(range_of(kZhong + kGuo, b), a);
 }
 
 TEST_F(SegmentationTest, CancelYieldsNoWords) {

@@ -6,9 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ime_core/base/cancel_flag.h"
@@ -21,22 +22,105 @@ namespace tavn {
 inline constexpr std::size_t kLaneWidth = 32;
 inline constexpr std::size_t kLaneCount = 6;
 
-// One hypothesis; never changed once made, shared between lanes and the result.
+// A sentence the search ends with, written out whole.
 struct LaneRecord {
   std::vector<std::uint64_t> path;  // arc indexes in input order
-  std::string text;                 // converted display text emitted so far
+  std::string text;                 // converted display text
   PendingCodePoints pending;        // code points the conversion has not emitted yet
   std::optional<std::uint32_t> previous_word;
   std::optional<std::uint32_t> last_word;
   double raw_score = 0.0;
-  double rank_score = 0.0;  // the raw score until the record reaches the last position
+  double rank_score = 0.0;  // the raw score with the terminal terms
   bool single_character = true;
   std::uint8_t mode = 0;   // OR of the arcs' modes
   std::uint8_t flags = 0;  // OR of the arcs' flags, bits 0 to 3
 };
 
-using LaneRecordRef = std::shared_ptr<const LaneRecord>;
-using Lane = std::vector<LaneRecordRef>;  // at most kLaneWidth, in hypothesis order
+using RecordId = std::uint32_t;
+inline constexpr RecordId kNoRecord = 0xFFFFFFFF;
+
+// One hypothesis inside a search. Its path is the chain of its parents, its text and pending code
+// points are ranges of the store's arenas, so making one allocates nothing once the store is warm.
+struct SearchRecord {
+  RecordId parent = kNoRecord;
+  std::uint32_t depth = 0;  // arcs on the path
+  std::uint64_t arc = 0;    // the path's last arc; none at depth 0
+  std::size_t text_begin = 0;
+  std::uint32_t text_size = 0;
+  std::uint32_t pending_size = 0;
+  std::size_t pending_begin = 0;
+  std::optional<std::uint32_t> previous_word;
+  std::optional<std::uint32_t> last_word;
+  double raw_score = 0.0;
+  double rank_score = 0.0;  // the raw score until the record reaches the last position
+  std::uint64_t text_hash = 0;  // fnv1a64 of the text; the store sets it
+  bool single_character = true;
+  std::uint8_t mode = 0;
+  std::uint8_t flags = 0;
+};
+
+// The records of one search. Records are only appended and never change or move; the newest one
+// can be taken back with everything it appended, which is how a hypothesis no lane admits leaves
+// nothing.
+class RecordStore {
+ public:
+  RecordStore();
+
+  const SearchRecord& operator[](RecordId id) const { return chunks_[id >> kChunkBits][id & kChunkMask]; }
+  std::size_t size() const { return size_; }
+
+  std::string_view text(const SearchRecord& r) const {
+    return std::string_view(text_).substr(r.text_begin, r.text_size);
+  }
+  std::span<const char32_t> pending(const SearchRecord& r) const {
+    return std::span<const char32_t>(pending_).subspan(r.pending_begin, r.pending_size);
+  }
+
+  // The text arena's end: a new record's text starts here and runs to the end after appending.
+  std::size_t text_end() const { return text_.size(); }
+  // Appends a record's text (it may be one already in the arena).
+  void append_text_of(const SearchRecord& r) { text_.append(text_, r.text_begin, r.text_size); }
+  void append_text(std::string_view piece) { text_.append(piece); }
+  // Appends code points held outside the store; answers where they begin.
+  std::size_t append_pending(std::span<const char32_t> code_points);
+
+  // Adds a record whose text and pending code points were the last appended.
+  RecordId add(const SearchRecord& record);
+  // Drops the newest record and the arena bytes past its text and pending ranges.
+  void drop_last();
+
+  // The arcs of the record's path, in input order, into out.
+  void path(RecordId id, std::vector<std::uint64_t>& out) const;
+  // The path order of std::vector: element by element, a prefix first.
+  bool path_before(RecordId a, RecordId b) const;
+  // The record written out whole.
+  LaneRecord written(RecordId id) const;
+
+ private:
+  // Records in chunks of a fixed size, so that growing copies none of them.
+  static constexpr std::size_t kChunkBits = 10;
+  static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
+
+  std::vector<std::vector<SearchRecord>> chunks_;
+  std::size_t size_ = 0;
+  std::string text_;
+  std::vector<char32_t> pending_;
+};
+
+// At most kLaneWidth records in hypothesis order; one slot more while an insertion settles. Beside
+// each id, what most comparisons need without reading the record: the binary64 order key of its
+// rank score and a hash of its flags, mode and text, which equivalent records share.
+struct Lane {
+  std::array<RecordId, kLaneWidth + 1> ids{};
+  std::array<std::int64_t, kLaneWidth + 1> rank_keys{};
+  std::array<std::uint64_t, kLaneWidth + 1> text_keys{};
+  std::uint32_t size = 0;
+
+  const RecordId* begin() const { return ids.data(); }
+  const RecordId* end() const { return ids.data() + size; }
+  bool empty() const { return size == 0; }
+  RecordId back() const { return ids[size - 1]; }
+};
 using PositionLanes = std::array<Lane, kLaneCount>;
 
 // The lane of a record with these mode and flags bytes.
@@ -50,7 +134,7 @@ struct PositionBest {
 };
 
 struct ForwardResult {
-  std::vector<LaneRecordRef> final_records;        // paths of two arcs or more, in hypothesis order
+  std::vector<LaneRecord> final_records;           // paths of two arcs or more, in hypothesis order
   std::vector<std::optional<double>> arc_best;     // per word-graph arc: the best total across it
   std::vector<std::optional<PositionBest>> position_best;  // per position 0..P; P stays empty
   std::uint64_t expanded = 0;                      // (record, arc) pairs scored
@@ -58,16 +142,17 @@ struct ForwardResult {
 };
 
 // Rank score descending (binary64 total order), class ascending, path ascending.
-bool hypothesis_before(const LaneRecord& a, const LaneRecord& b);
+bool hypothesis_before(const RecordStore& store, RecordId a, RecordId b);
 
 // Merges with an equivalent record (the better one stays), else inserts in order; a full lane
-// drops whatever falls past its width.
-void lane_insert(Lane& lane, LaneRecordRef record, bool at_end);
+// drops whatever falls past its width. Answers whether the record went in.
+bool lane_insert(const RecordStore& store, Lane& lane, RecordId record, bool at_end);
 
-// The records of the last position's lanes with at least two arcs, lanes in number order.
-std::vector<LaneRecordRef> collect_lane_records(PositionLanes& lanes);
+// The records of the last position's lanes with at least two arcs, lanes in number order; the
+// lanes are left empty.
+std::vector<RecordId> collect_lane_records(const RecordStore& store, PositionLanes& lanes);
 
-void sort_lane_records(std::vector<LaneRecordRef>& records);
+void sort_lane_records(const RecordStore& store, std::vector<RecordId>& records);
 
 // The search over the state's graph; the state's transition state gathers contexts, successor
 // tables and counters. Fails with "cancelled", the non-finite domain error, the failures of the

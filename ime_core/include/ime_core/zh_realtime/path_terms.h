@@ -18,6 +18,7 @@
 #include "ime_core/zh_realtime/candidate_records.h"
 #include "ime_core/zh_realtime/transition_state.h"
 #include "ime_core/zh_realtime/word_graph.h"
+#include "ime_core/zh_segmentation/segmentation.h"
 
 namespace tavn {
 
@@ -32,6 +33,17 @@ struct PathLanguageTerm {
 
 PathLanguageTerm path_language_term(const Engine& engine, std::span<const std::string_view> texts,
                                     const CancelFlag* cancel);
+
+// What a caller that scores many paths of one engine keeps from path to path.
+struct PathLanguageScratch {
+  SegmentationMemo segmentation;
+  std::string joined;
+  std::vector<std::uint32_t> counts;
+};
+
+// The same term, with the scratch's memo and buffers.
+PathLanguageTerm path_language_term(const Engine& engine, std::span<const std::string_view> texts,
+                                    const CancelFlag* cancel, PathLanguageScratch& scratch);
 
 // Digit keys: single characters that join to a lexicon word.
 double joined_word_bonus(const Engine& engine, std::uint32_t layout, std::uint8_t mode_or, std::uint8_t flags_or,

@@ -25,6 +25,17 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
 Result<double> transition_score(TransitionState& state, std::uint64_t context, std::uint32_t word,
                                 const CancelFlag* cancel);
 
+// The score transition_score answers from the context's one-word memo, counted as it counts it;
+// null when the memo holds another word. Lets a caller that checks the cancel flag itself skip the
+// call for the answers that cost nothing.
+inline const double* memoised_transition_score(TransitionState& state, std::uint64_t context, std::uint32_t word) {
+  const TransitionContext& record = state.contexts[context];
+  if (!record.memo_present || record.memo_word != word) return nullptr;
+  ++state.counters.requests;
+  ++state.counters.memo_hits;
+  return &record.memo_score;
+}
+
 // What scoring a word needs of it; reads the state only, so workers may call it at once.
 Result<WordTransitionInputs> word_transition_inputs(const TransitionState& state, std::uint32_t word);
 

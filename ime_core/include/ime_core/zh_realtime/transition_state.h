@@ -47,6 +47,31 @@ struct WordHistoryHash {
   }
 };
 
+// Context indexes of one query by a history and whether it was asked at sentence start. Every
+// stage asks for the same few histories over and over; one probe of a flat table answers them
+// without hashing node maps or allocating.
+class HistoryIndex {
+ public:
+  static constexpr std::uint64_t kAbsent = ~std::uint64_t{0};
+
+  // The index stored for the history, or kAbsent.
+  std::uint64_t find(const WordHistory& history, bool at_sentence_start) const;
+  // Stores the index of a history not stored yet.
+  void insert(const WordHistory& history, bool at_sentence_start, std::uint64_t index);
+  std::size_t size() const { return used_; }
+
+ private:
+  struct Slot {
+    std::uint64_t words = 0;  // previous << 32 | last, absent words as 0
+    std::uint32_t tag = 0;    // 0 for an empty slot, else the used bit and the presence bits
+    std::uint64_t index = 0;
+  };
+  void grow();
+
+  std::vector<Slot> slots_;  // a power of two, at most half full
+  std::size_t used_ = 0;
+};
+
 enum class RowInterpolation : std::uint64_t {
   Replacing = 0,      // the lower order answers only for words the row does not list
   Interpolating = 1,  // the lower order is always mixed in with the backoff mass
@@ -128,8 +153,8 @@ struct TransitionState {
   PersonalEvidenceStore evidence;
   std::unordered_map<std::uint32_t, std::shared_ptr<const TransitionRow>> bigram_rows;  // null: none
   std::unordered_map<WordHistory, std::shared_ptr<const TransitionRow>, WordHistoryHash> row_cache;
-  std::unordered_map<WordHistory, WordHistory, WordHistoryHash> normalised;
-  std::unordered_map<WordHistory, std::uint64_t, WordHistoryHash> interned[2];  // [at sentence start]
+  HistoryIndex resolved;  // the histories asked so far, as asked
+  HistoryIndex interned;  // the normalised histories with their contexts
   std::optional<WordTransitionInputs> last_word_inputs;
   ComposingLogMemo composing_logs;
   TransitionCounters counters;

@@ -75,4 +75,55 @@ Result<std::vector<SegmentedWord>> segment_text_into_words(const SegmentationMod
 std::uint32_t segmentation_word_count(const SegmentationModel& model, const LexiconFile& vocabulary,
                                       std::string_view text);
 
+// What segmenting many texts against one model and vocabulary keeps from text to text: the
+// vocabulary range of every candidate word of two characters or more met so far and the
+// segmentation_word_count of every whole text asked, each keyed by its bytes (neither depends on
+// anything else), and the buffers of the cut. The forward search segments every sentence it ends,
+// and those sentences share most of their words.
+class SegmentationMemo {
+ public:
+  // The candidate's range, from `compute` the first time; `hash` is fnv1a64 of the text.
+  template <class Compute>
+  VocabularyRange range(std::string_view text, std::uint64_t hash, Compute&& compute) {
+    if (const Slot* known = find(text, hash, kRange)) return known->range;
+    const VocabularyRange computed = compute();
+    insert(text, hash, kRange, computed, 0);
+    return computed;
+  }
+  // segmentation_word_count(model, vocabulary, text), computed once per text.
+  std::uint32_t word_count(const SegmentationModel& model, const LexiconFile& vocabulary, std::string_view text);
+  std::size_t size() const { return used_; }
+
+  // The buffers of one Chinese run, reused.
+  std::vector<std::size_t> offsets;
+  std::vector<double> best;
+  std::vector<std::size_t> next;
+  std::vector<std::uint32_t> count;
+
+ private:
+  static constexpr std::uint8_t kRange = 1;
+  static constexpr std::uint8_t kWordCount = 2;
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t key_begin = 0;
+    std::uint32_t key_size = 0;
+    std::uint8_t kind = 0;  // 0 marks an empty slot
+    std::uint32_t count = 0;
+    VocabularyRange range;
+  };
+  const Slot* find(std::string_view text, std::uint64_t hash, std::uint8_t kind) const;
+  void insert(std::string_view text, std::uint64_t hash, std::uint8_t kind, VocabularyRange range,
+              std::uint32_t count);
+  void grow();
+
+  std::vector<Slot> slots_;  // a power of two, at most half full
+  std::string keys_;
+  std::size_t used_ = 0;
+};
+
+// The counts of the words segment_text_into_words cuts the text into, in the same order and with
+// the same failure, into counts; no word texts are made.
+Result<void> segment_word_counts(const SegmentationModel& model, const LexiconFile& vocabulary, std::string_view text,
+                                 const CancelFlag* cancel, SegmentationMemo& memo, std::vector<std::uint32_t>& counts);
+
 }  // namespace tavn
