@@ -118,7 +118,11 @@ class LatticeCall {
   std::unordered_map<std::uint32_t, SyllableSet> node_sets_;
   TextMap<SyllableSet> text_sets_;
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
-  std::vector<std::uint32_t> words_;  // reused per edge
+  struct WordReading {
+    std::uint32_t word;
+    double prior;  // of the word read as the edge's path text
+  };
+  std::vector<WordReading> words_;  // reused per edge
   std::string text_buffer_;           // reused per edge
 };
 
@@ -339,25 +343,29 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
         hi = child.prefix_end;
         const std::size_t exact_end =
             std::min<std::size_t>({child.exact_end, std::size_t{child.exact_start} + kIndexWordsPerNode, keys_.size()});
-        for (std::size_t i = child.exact_start; i < exact_end; ++i) words_.push_back(keys_.word_id_at(i));
+        for (std::size_t i = child.exact_start; i < exact_end; ++i) {
+          words_.push_back({keys_.word_id_at(i), sources_.entry_prior(i)});
+        }
       }
     }
     const auto spellings = sources_.readings.spellings();
     for (std::size_t i = sources_.readings.spelling_lower_bound(next_text);
          i < spellings.size() && spellings[i].first == next_text; ++i) {
-      words_.push_back(reading_word_id(spellings[i].second));
+      const std::uint32_t word = reading_word_id(spellings[i].second);
+      words_.push_back({word, sources_.prior(word, next_text)});
     }
 
     SegmentChain segments;
     if (!words_.empty()) {
       segments = extend_segments(s.segments, parse_.segments.share(e.segment));
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
-      for (std::uint32_t w : words_) {
-        ArcDraft& arc = RowArcMap::arc(span, w, flags.cls);
-        if (!search_reading_replaces(sources_, w, arc, next_text, score, flags.kind2)) continue;
+      for (const WordReading& w : words_) {
+        ArcDraft& arc = RowArcMap::arc(span, w.word, flags.cls);
+        if (!search_reading_replaces(arc, next_text, w.prior, score, flags.kind2)) continue;
         arc.ends = ends;
         arc.segments = segments;
         arc.text = shared_text();
+        arc.prior = w.prior;
         arc.score = score;
         arc.flags = flags;
         arc.exact = score == 0.0 ? 1 : 0;

@@ -55,21 +55,20 @@ RowArcMap::Span* RowArcMap::find_span(std::uint16_t start, std::uint16_t end) {
   return found == spans_.end() ? nullptr : &*found;
 }
 
-ArcMerge compare_arc_reading(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score) {
+ArcMerge compare_arc_reading(const ArcDraft& stored, std::string_view text, double prior, double score) {
   double candidate = score;
   double held = stored.score;
   if (stored.text && *stored.text != text) {
-    candidate = score + sources.prior(word, text);
-    held = stored.score + sources.prior(word, *stored.text);
+    candidate = score + prior;
+    held = stored.score + stored.prior;
   }
   if (candidate > held) return ArcMerge::replace;
   return std::strong_order(candidate, held) == 0 ? ArcMerge::tie : ArcMerge::keep;
 }
 
-bool search_reading_replaces(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score, std::uint8_t kind2) {
-  switch (compare_arc_reading(sources, word, stored, text, score)) {
+bool search_reading_replaces(const ArcDraft& stored, std::string_view text, double prior, double score,
+                             std::uint8_t kind2) {
+  switch (compare_arc_reading(stored, text, prior, score)) {
     case ArcMerge::replace:
       return true;
     case ArcMerge::tie:

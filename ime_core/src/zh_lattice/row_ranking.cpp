@@ -144,7 +144,7 @@ Result<std::optional<RowCandidate>> SpanCandidates::next() {
   RowCandidate c;
   c.arc = &arc;
   c.word = RowArcMap::word_of(key);
-  c.prior = arc.text ? sources_.prior(c.word, *arc.text) : 0.0;
+  c.prior = arc.text ? arc.prior : 0.0;
   if ((c.word & kReadingWordBit) != 0) {
     c.freq = kFrequencyFloor;
   } else {

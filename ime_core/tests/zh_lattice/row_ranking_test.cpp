@@ -13,10 +13,12 @@ namespace {
 
 class RowRankingTest : public testdata::LatticeFixture {
  protected:
-  static void put(RowArcMap& map, std::uint16_t start, std::uint16_t end, std::uint32_t word, double score,
-                  std::uint8_t cls = 0, const std::string& text = "ni") {
+  // An arc as the row search stores it, with the reading prior of its text.
+  void put(RowArcMap& map, std::uint16_t start, std::uint16_t end, std::uint32_t word, double score,
+           std::uint8_t cls = 0, const std::string& text = "ni") {
     ArcDraft& arc = RowArcMap::arc(map.span(start, end), word, cls);
     arc.text = std::make_shared<const std::string>(text);
+    arc.prior = lookup_prior_weight(engine_->chinese.get(), word, text);
     arc.score = score;
     arc.flags.cls = cls;
     arc.ends[0] = end;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "ime_core/zh_lattice/lattice_arc.h"
-#include "ime_core/zh_lattice/lattice_sources.h"
 
 namespace tavn {
 
@@ -20,6 +19,7 @@ struct ArcDraft {
   SyllableEnds ends{};
   SegmentChain segments;
   std::shared_ptr<const std::string> text;  // null until the first reading is stored
+  double prior = 0.0;  // reading prior of (word, text), stored with the text
   double score = -std::numeric_limits<double>::infinity();
   PathFlags flags;  // cls is the inner key's class
   std::uint8_t exact = 0;
@@ -85,15 +85,14 @@ class RowArcMap {
 
 enum class ArcMerge : std::uint8_t { keep, replace, tie };
 
-// Compares a new reading (text, score) of a word with its stored arc: the same spelling wins
-// with a strictly higher score, another spelling with a strictly higher score plus reading
-// prior; `tie` when the compared values are equal in the total order of binary64.
-ArcMerge compare_arc_reading(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score);
+// Compares a new reading (text with its reading prior, score) of a word with its stored arc: the
+// same spelling wins with a strictly higher score, another spelling with a strictly higher score
+// plus reading prior; `tie` when the compared values are equal in the total order of binary64.
+ArcMerge compare_arc_reading(const ArcDraft& stored, std::string_view text, double prior, double score);
 
 // The row search's rule: a better reading replaces the stored arc, and on a tie a path through
 // a cross head (kind2) replaces one without.
-bool search_reading_replaces(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score, std::uint8_t kind2);
+bool search_reading_replaces(const ArcDraft& stored, std::string_view text, double prior, double score,
+                             std::uint8_t kind2);
 
 }  // namespace tavn
