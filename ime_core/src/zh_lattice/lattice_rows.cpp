@@ -4,7 +4,6 @@
 #include <bitset>
 #include <compare>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "ime_core/zh_lattice/open_tail.h"
 #include "ime_core/zh_lattice/row_arc_map.h"
 #include "ime_core/zh_lattice/row_ranking.h"
+#include "ime_core/zh_lattice/seen_paths.h"
 
 namespace tavn {
 namespace {
@@ -51,27 +51,6 @@ bool expanded_before(const SearchState& a, const SearchState& b) {
   if (a.position != b.position) return a.position > b.position;
   return *a.text < *b.text;
 }
-
-struct SeenKey {
-  std::uint64_t position;
-  SharedText text;
-  std::uint8_t nonplain;
-  std::uint8_t kind2;
-  std::uint8_t cls;
-  friend bool operator==(const SeenKey& a, const SeenKey& b) {
-    return a.position == b.position && a.nonplain == b.nonplain && a.kind2 == b.kind2 && a.cls == b.cls &&
-           *a.text == *b.text;
-  }
-};
-
-struct SeenKeyHash {
-  std::size_t operator()(const SeenKey& k) const {
-    std::size_t h = std::hash<std::string_view>{}(*k.text);
-    h ^= (k.position << 24 | std::size_t{k.nonplain} << 16 | std::size_t{k.kind2} << 8 | k.cls) +
-         0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
-  }
-};
 
 struct RangeHash {
   std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& r) const {
@@ -113,8 +92,11 @@ class LatticeCall {
   const std::size_t width_;
   const double letter_penalty_;
 
+  // Reused from row to row.
   RowArcMap plain_;
   RowArcMap irregular_;
+  std::vector<SearchState> heap_;
+  SeenPaths seen_;
   std::unordered_map<std::uint32_t, SyllableSet> node_sets_;
   TextMap<SyllableSet> text_sets_;
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
@@ -127,11 +109,13 @@ class LatticeCall {
 };
 
 Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial) {
-  plain_ = RowArcMap();
-  irregular_ = RowArcMap();
+  plain_.clear();
+  irregular_.clear();
   if (auto done = row_start_tails(p); !done) return done;
 
-  std::vector<SearchState> heap;
+  std::vector<SearchState>& heap = heap_;
+  heap.clear();
+  seen_.clear();
   SearchState root;
   root.text = std::make_shared<const std::string>();
   root.position = p;
@@ -139,7 +123,6 @@ Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& ro
   root.hi = keys_.size();
   heap.push_back(std::move(root));
   const auto heap_less = [](const SearchState& a, const SearchState& b) { return expanded_before(b, a); };
-  std::unordered_set<SeenKey, SeenKeyHash> seen;
   std::size_t budget = kRowStateBudget;
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), heap_less);
@@ -147,7 +130,7 @@ Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& ro
     heap.pop_back();
     if (is_cancelled(cancel_)) return lattice_cancel();
     if (budget == 0) break;
-    if (!seen.insert(SeenKey{s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls}).second) continue;
+    if (!seen_.insert({s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls})) continue;
     --budget;
     if (s.depth >= kMaxPathSyllables) continue;
     const std::size_t before = heap.size();

@@ -177,8 +177,8 @@ Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain,
       if (!done) return done;
     }
   }
-  plain = RowArcMap();
-  irregular = RowArcMap();
+  plain.clear();
+  irregular.clear();
   return {};
 }
 

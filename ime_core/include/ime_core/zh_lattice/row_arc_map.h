@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +37,8 @@ class ArcTable {
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  // Removes every arc, keeping the storage.
+  void clear();
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
@@ -74,13 +77,18 @@ class RowArcMap {
     return span.arcs.find_or_add(arc_key(word, cls));
   }
 
-  std::deque<Span>& spans() { return spans_; }
-  bool empty() const { return spans_.empty(); }
+  // The spans in use, in the order they were first asked for.
+  std::ranges::subrange<std::deque<Span>::iterator> spans() { return {spans_.begin(), spans_.begin() + live_}; }
+  bool empty() const { return live_ == 0; }
+  // Empties the map for the next row. The spans and their tables keep their storage: every row
+  // of a query fills much the same number of arcs, and would otherwise grow them again.
+  void clear();
 
  private:
   // A row has few spans (one per end position), so a short list beats a hash map; a deque keeps
   // each span in place while later spans are added.
   std::deque<Span> spans_;
+  std::size_t live_ = 0;  // spans_[0, live_) are in use; the rest are empty and wait for reuse
 };
 
 enum class ArcMerge : std::uint8_t { keep, replace, tie };
