@@ -103,6 +103,7 @@ class LatticeCall {
   struct WordReading {
     std::uint32_t word;
     double prior;  // of the word read as the edge's path text
+    std::uint32_t entry;  // key entry, kNoKeyEntry for a reading word
   };
   std::vector<WordReading> words_;  // reused per edge
   std::string text_buffer_;           // reused per edge
@@ -327,7 +328,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
         const std::size_t exact_end =
             std::min<std::size_t>({child.exact_end, std::size_t{child.exact_start} + kIndexWordsPerNode, keys_.size()});
         for (std::size_t i = child.exact_start; i < exact_end; ++i) {
-          words_.push_back({keys_.word_id_at(i), sources_.entry_prior(i)});
+          words_.push_back({keys_.word_id_at(i), sources_.entry_prior(i), static_cast<std::uint32_t>(i)});
         }
       }
     }
@@ -335,7 +336,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     for (std::size_t i = sources_.readings.spelling_lower_bound(next_text);
          i < spellings.size() && spellings[i].first == next_text; ++i) {
       const std::uint32_t word = reading_word_id(spellings[i].second);
-      words_.push_back({word, sources_.prior(word, next_text)});
+      words_.push_back({word, sources_.prior(word, next_text), kNoKeyEntry});
     }
 
     SegmentChain segments;
@@ -349,6 +350,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
         arc.segments = segments;
         arc.text = shared_text();
         arc.prior = w.prior;
+        arc.entry = w.entry;
         arc.score = score;
         arc.flags = flags;
         arc.exact = score == 0.0 ? 1 : 0;

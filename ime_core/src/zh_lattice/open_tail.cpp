@@ -28,6 +28,7 @@ struct LexiconCompletion {
   std::uint32_t word;
   std::string_view spelling;
   double prior = 0.0;  // of (word, spelling)
+  std::uint32_t entry = kNoKeyEntry;
   double score = 0.0;
 };
 
@@ -60,10 +61,11 @@ Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources&
     const double prior = sources.entry_prior(i);
     auto [slot, inserted] = slot_of_word.try_emplace(word, kept.size());
     if (inserted) {
-      kept.push_back({word, s, prior});
+      kept.push_back({word, s, prior, static_cast<std::uint32_t>(i)});
     } else if (LexiconCompletion& held = kept[slot->second]; ranking(s, prior) > ranking(held.spelling, held.prior)) {
       held.spelling = s;
       held.prior = prior;
+      held.entry = static_cast<std::uint32_t>(i);
     }
     ++i;
   }
@@ -125,7 +127,7 @@ Result<std::vector<TailCompletion>> open_tail_completions(const LatticeSources& 
     result.reserve(result.size() + lexicon->size());
     for (const LexiconCompletion& c : *lexicon) {
       if (limit && result.size() >= *limit) break;
-      result.push_back({c.word, std::make_shared<const std::string>(c.spelling), c.prior});
+      result.push_back({c.word, std::make_shared<const std::string>(c.spelling), c.prior, c.entry});
     }
   }
   if (limit && result.size() > *limit) result.resize(*limit);
@@ -157,6 +159,7 @@ Result<void> emit_open_tail_arcs(const LatticeSources& sources, const OpenTailAr
     arc.segments = tail.segments;
     arc.text = std::move(c.spelling);
     arc.prior = c.prior;
+    arc.entry = c.entry;
     arc.score = score;
     arc.flags = tail.flags;
     arc.exact = 0;

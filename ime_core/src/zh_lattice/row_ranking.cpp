@@ -38,6 +38,16 @@ Result<Survival> survival_beyond_quota(const LatticeSources& sources, bool prote
   const bool frequent = !reading_word && relative_count(sources.engine, c.count) >= kFrequentEnough;
   // A frequent word stays as overflow whatever its length; only a protected one stays in full.
   if (frequent && !protects_any) return Survival::overflow;
+  // Without protected words only the character count matters, which the memo may know.
+  std::optional<CharacterCount> remembered;
+  if (!protects_any && !reading_word && c.arc->entry != kNoKeyEntry && sources.entry_memo) {
+    remembered = sources.entry_memo->characters(sources.engine, c.arc->entry);
+  }
+  if (remembered) {
+    if (frequent && *remembered == CharacterCount::one) return Survival::overflow;
+    if (*remembered == CharacterCount::several) return Survival::overflow;
+    return Survival::dropped;
+  }
   std::string_view text;
   if (reading_word) {
     text = sources.readings.word_text(c.word & ~kReadingWordBit);
@@ -111,7 +121,8 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
     if (const std::size_t ahead = k + kLexiconReadAhead; ahead >= kArcsKeptPerSpan && ahead < candidates.size()) {
       // Only a word past the quota that is not surely overflow has its text read.
       const RowCandidate& later = candidates[ahead];
-      if (protects_any || relative_count(sources.engine, later.count) < kFrequentEnough) {
+      const bool remembered = !protects_any && sources.entry_memo && sources.entry_memo->knows_characters(later.arc->entry);
+      if (!remembered && (protects_any || relative_count(sources.engine, later.count) < kFrequentEnough)) {
         read_word_text_ahead(sources.engine.lexicon, later.word);
       }
     }
@@ -137,8 +148,12 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
 
 Result<std::optional<RowCandidate>> SpanCandidates::next() {
   if (next_ == end_) return std::optional<RowCandidate>();
+  const KeyEntryMemo* memo = sources_.entry_memo.get();
   if (end_ - next_ > static_cast<std::ptrdiff_t>(kLexiconReadAhead)) {
-    read_word_count_ahead(sources_.engine.lexicon, RowArcMap::word_of(next_[kLexiconReadAhead].first));
+    const auto& [key, arc] = next_[kLexiconReadAhead];
+    if (memo == nullptr || !memo->knows_word_count(arc.entry)) {
+      read_word_count_ahead(sources_.engine.lexicon, RowArcMap::word_of(key));
+    }
   }
   const auto& [key, arc] = *next_++;
   RowCandidate c;
@@ -148,8 +163,13 @@ Result<std::optional<RowCandidate>> SpanCandidates::next() {
   if ((c.word & kReadingWordBit) != 0) {
     c.freq = kFrequencyFloor;
   } else {
-    auto count = word_value_at(sources_.engine.lexicon, c.word);
-    if (!count) return fail(describe_lexicon_damage(count.error()));
+    std::optional<std::uint32_t> count;
+    if (memo != nullptr && arc.entry != kNoKeyEntry) count = memo->word_count(sources_.engine, arc.entry);
+    if (!count) {
+      auto read = word_value_at(sources_.engine.lexicon, c.word);
+      if (!read) return fail(describe_lexicon_damage(read.error()));
+      count = *read;
+    }
     c.count = *count;
     c.freq = std::log(std::max(relative_count(sources_.engine, *count), 1e-12));
   }

@@ -27,6 +27,9 @@ inline std::unexpected<std::string> lattice_cancel() { return fail(std::string(k
 // Word ids with this bit name a reading word of the user layer or user model.
 inline constexpr std::uint32_t kReadingWordBit = 0x80000000u;
 
+// The translit key entry of an arc or completion read from none (a reading word).
+inline constexpr std::uint32_t kNoKeyEntry = 0xFFFFFFFFu;
+
 // A path holds at most this many syllables; an open tail adds one more end position.
 inline constexpr std::size_t kMaxPathSyllables = 8;
 using SyllableEnds = std::array<std::uint16_t, kMaxPathSyllables>;

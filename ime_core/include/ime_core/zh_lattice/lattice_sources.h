@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ime_core/engine/engine_handle.h"
-#include "ime_core/zh_lattice/key_entry_priors.h"
+#include "ime_core/zh_lattice/key_entry_memo.h"
 #include "ime_core/zh_lattice/user_readings.h"
 
 namespace tavn {
@@ -22,12 +22,12 @@ struct LatticeSources {
       : engine(*handle.engine),
         assets(handle.engine->chinese.get()),
         readings(handle),
-        entry_priors(key_entry_priors(*handle.engine)) {}
+        entry_memo(key_entry_memo(*handle.engine)) {}
 
   const Engine& engine;
   const ChineseEngineData* assets;  // null for an engine without Chinese data
   UserReadings readings;
-  std::shared_ptr<const KeyEntryPriors> entry_priors;  // null for an engine without Chinese data
+  std::shared_ptr<const KeyEntryMemo> entry_memo;  // null for an engine without Chinese data
 
   double prior(std::uint32_t word, std::string_view spelling) const {
     return lookup_prior_weight(assets, word, spelling);
@@ -35,7 +35,7 @@ struct LatticeSources {
   // The prior of translit key entry i's word read as its key.
   double entry_prior(std::size_t i) const {
     const TranslitKeyList& keys = engine.translit_keys;
-    return entry_priors ? entry_priors->at(*assets, keys, i) : prior(keys.word_id_at(i), keys.key_at(i));
+    return entry_memo ? entry_memo->at(*assets, keys, i) : prior(keys.word_id_at(i), keys.key_at(i));
   }
 };
 

@@ -21,6 +21,7 @@ struct ArcDraft {
   SegmentChain segments;
   std::shared_ptr<const std::string> text;  // null until the first reading is stored
   double prior = 0.0;  // reading prior of (word, text), stored with the text
+  std::uint32_t entry = kNoKeyEntry;  // the key entry text was read from, for remembered word facts
   double score = -std::numeric_limits<double>::infinity();
   PathFlags flags;  // cls is the inner key's class
   std::uint8_t exact = 0;
