@@ -11,6 +11,7 @@
 #include "ime_core/engine/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/pinyin/key_position.h"
+#include "ime_core/zh_lattice/flat_memo.h"
 #include "ime_core/zh_lattice/lattice_sources.h"
 #include "ime_core/zh_lattice/open_tail.h"
 #include "ime_core/zh_lattice/row_arc_map.h"
@@ -52,9 +53,13 @@ bool expanded_before(const SearchState& a, const SearchState& b) {
   return *a.text < *b.text;
 }
 
+struct NodeHash {
+  std::uint64_t operator()(std::uint32_t node) const { return mix_key(node); }
+};
+
 struct RangeHash {
-  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& r) const {
-    return std::hash<std::uint64_t>{}(r.first * 0x9e3779b97f4a7c15ULL ^ r.second);
+  std::uint64_t operator()(const std::pair<std::uint64_t, std::uint64_t>& r) const {
+    return mix_key(r.first * 0x9e3779b97f4a7c15ULL ^ r.second);
   }
 };
 
@@ -97,9 +102,9 @@ class LatticeCall {
   RowArcMap irregular_;
   std::vector<SearchState> heap_;
   SeenPaths seen_;
-  std::unordered_map<std::uint32_t, SyllableSet> node_sets_;
+  FlatMemo<std::uint32_t, SyllableSet, NodeHash> node_sets_;
   TextMap<SyllableSet> text_sets_;
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
+  FlatMemo<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
   struct WordReading {
     std::uint32_t word;
     double prior;  // of the word read as the edge's path text
@@ -183,18 +188,17 @@ Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
 }
 
 const SyllableSet& LatticeCall::node_syllables(std::uint32_t node) {
-  auto [slot, inserted] = node_sets_.try_emplace(node);
-  if (inserted) {
-    const std::size_t first = index_.node_at(node).first_child;
-    const std::size_t last = index_.node_at(node + 1).first_child;
-    for (std::size_t j = first; j < last; ++j) {
-      const std::uint32_t code = index_.child_label_at(j);
-      for (std::size_t i = index_.code_row_start(code); i < index_.code_row_start(code + 1); ++i) {
-        slot->second.set(index_.syllable_id_at(i));
-      }
+  if (const SyllableSet* found = node_sets_.find(node)) return *found;
+  SyllableSet set;
+  const std::size_t first = index_.node_at(node).first_child;
+  const std::size_t last = index_.node_at(node + 1).first_child;
+  for (std::size_t j = first; j < last; ++j) {
+    const std::uint32_t code = index_.child_label_at(j);
+    for (std::size_t i = index_.code_row_start(code); i < index_.code_row_start(code + 1); ++i) {
+      set.set(index_.syllable_id_at(i));
     }
   }
-  return slot->second;
+  return node_sets_.add(node, set);
 }
 
 const SyllableSet& LatticeCall::text_syllables(std::string_view text) {
@@ -231,16 +235,10 @@ bool LatticeCall::edge_is_exact(const SyllableEdge& e, std::string_view spelling
 }
 
 Result<double> LatticeCall::range_estimate(std::uint64_t lo, std::uint64_t hi) {
-  auto [slot, inserted] = estimates_.try_emplace({lo, hi}, 0.0);
-  if (inserted) {
-    const std::optional<double> estimate = best_prior_in_range(sources_.engine, lo, hi, cancel_);
-    if (!estimate) {
-      estimates_.erase(slot);
-      return lattice_cancel();
-    }
-    slot->second = *estimate;
-  }
-  return slot->second;
+  if (const double* found = estimates_.find({lo, hi})) return *found;
+  const std::optional<double> estimate = best_prior_in_range(sources_.engine, lo, hi, cancel_);
+  if (!estimate) return lattice_cancel();
+  return estimates_.add({lo, hi}, *estimate);
 }
 
 Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap) {
