@@ -34,7 +34,7 @@ struct SearchState {
   SharedText text;  // syllable spellings joined by apostrophes
   bool on_index = true;
   std::uint32_t node = 0;  // prefix-index node while on the index; the root is node 0
-  SegmentChain segments;
+  SegmentChain segments = nullptr;
   std::uint64_t position = 0;
   SyllableEnds ends{};
   double score = 0.0;
@@ -97,7 +97,8 @@ class LatticeCall {
   const std::size_t width_;
   const double letter_penalty_;
 
-  // Reused from row to row.
+  // Reused from row to row. The links first: the arcs and states below point into them.
+  SegmentLinks links_;
   RowArcMap plain_;
   RowArcMap irregular_;
   std::vector<SearchState> heap_;
@@ -117,6 +118,8 @@ class LatticeCall {
 Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial) {
   plain_.clear();
   irregular_.clear();
+  heap_.clear();
+  links_.clear();
   if (auto done = row_start_tails(p); !done) return done;
 
   std::vector<SearchState>& heap = heap_;
@@ -158,7 +161,7 @@ Result<void> LatticeCall::row_start_tails(std::uint16_t p) {
     arcs.lo = 0;
     arcs.hi = keys_.size();
     arcs.flags.cls = kClassInexact;
-    arcs.segments = extend_segments(nullptr, admit_open_layout_spans(parse_, inventory_, p, tail));
+    arcs.segments = links_.extend(nullptr, admit_open_layout_spans(parse_, inventory_, p, tail));
     if (auto done = emit_open_tail_arcs(sources_, arcs, plain_, cancel_); !done) return done;
   }
   return {};
@@ -181,7 +184,7 @@ Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
     arcs.ends = std::span(s.ends).first(s.depth);
     arcs.flags = s.flags;
     arcs.flags.cls |= kClassInexact;
-    arcs.segments = extend_segments(s.segments, admit_open_layout_spans(parse_, inventory_, s.position, tail));
+    arcs.segments = links_.extend(s.segments, admit_open_layout_spans(parse_, inventory_, s.position, tail));
     if (auto done = emit_open_tail_arcs(sources_, arcs, map_for(s.flags.nonplain != 0), cancel_); !done) return done;
   }
   return {};
@@ -337,9 +340,9 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
       words_.push_back({word, sources_.prior(word, next_text), kNoKeyEntry});
     }
 
-    SegmentChain segments;
+    SegmentChain segments = nullptr;
     if (!words_.empty()) {
-      segments = extend_segments(s.segments, parse_.segments.share(e.segment));
+      segments = links_.extend(s.segments, parse_.segments.share(e.segment));
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
       for (const WordReading& w : words_) {
         ArcDraft& arc = RowArcMap::arc(span, w.word, flags.cls);
@@ -373,7 +376,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     child.text = shared_text();
     child.on_index = on_index;
     child.node = node;
-    child.segments = segments ? std::move(segments) : extend_segments(s.segments, parse_.segments.share(e.segment));
+    child.segments = segments ? segments : links_.extend(s.segments, parse_.segments.share(e.segment));
     child.position = e.end;
     child.ends = ends;
     child.score = score;

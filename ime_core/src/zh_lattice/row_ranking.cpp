@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_lattice/flat_memo.h"
 #include "ime_core/zh_lattice/lexicon_read_ahead.h"
 
 namespace tavn {
@@ -83,14 +83,18 @@ LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t en
 // Arcs of one path share its segment list.
 class SegmentLists {
  public:
-  std::shared_ptr<const std::vector<SharedSegment>> of(const SegmentChain& chain) {
-    auto [slot, inserted] = lists_.try_emplace(chain.get());
-    if (inserted) slot->second = segment_list(chain);
-    return slot->second;
+  using List = std::shared_ptr<const std::vector<SharedSegment>>;
+
+  List of(SegmentChain chain) {
+    if (const List* found = lists_.find(chain)) return *found;
+    return lists_.add(chain, segment_list(chain));
   }
 
  private:
-  std::unordered_map<const SegmentLink*, std::shared_ptr<const std::vector<SharedSegment>>> lists_;
+  struct ChainHash {
+    std::uint64_t operator()(SegmentChain chain) const { return mix_key(reinterpret_cast<std::uintptr_t>(chain)); }
+  };
+  FlatMemo<SegmentChain, List, ChainHash> lists_;
 };
 
 bool ranks_before(const RowCandidate& a, const RowCandidate& b) {
