@@ -4,7 +4,6 @@
 #include <bitset>
 #include <compare>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,10 +11,12 @@
 #include "ime_core/engine/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/pinyin/key_position.h"
+#include "ime_core/zh_lattice/flat_memo.h"
 #include "ime_core/zh_lattice/lattice_sources.h"
 #include "ime_core/zh_lattice/open_tail.h"
 #include "ime_core/zh_lattice/row_arc_map.h"
 #include "ime_core/zh_lattice/row_ranking.h"
+#include "ime_core/zh_lattice/seen_paths.h"
 
 namespace tavn {
 namespace {
@@ -33,7 +34,7 @@ struct SearchState {
   SharedText text;  // syllable spellings joined by apostrophes
   bool on_index = true;
   std::uint32_t node = 0;  // prefix-index node while on the index; the root is node 0
-  SegmentChain segments;
+  SegmentChain segments = nullptr;
   std::uint64_t position = 0;
   SyllableEnds ends{};
   double score = 0.0;
@@ -52,30 +53,13 @@ bool expanded_before(const SearchState& a, const SearchState& b) {
   return *a.text < *b.text;
 }
 
-struct SeenKey {
-  std::uint64_t position;
-  SharedText text;
-  std::uint8_t nonplain;
-  std::uint8_t kind2;
-  std::uint8_t cls;
-  friend bool operator==(const SeenKey& a, const SeenKey& b) {
-    return a.position == b.position && a.nonplain == b.nonplain && a.kind2 == b.kind2 && a.cls == b.cls &&
-           *a.text == *b.text;
-  }
-};
-
-struct SeenKeyHash {
-  std::size_t operator()(const SeenKey& k) const {
-    std::size_t h = std::hash<std::string_view>{}(*k.text);
-    h ^= (k.position << 24 | std::size_t{k.nonplain} << 16 | std::size_t{k.kind2} << 8 | k.cls) +
-         0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
-  }
+struct NodeHash {
+  std::uint64_t operator()(std::uint32_t node) const { return mix_key(node); }
 };
 
 struct RangeHash {
-  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& r) const {
-    return std::hash<std::uint64_t>{}(r.first * 0x9e3779b97f4a7c15ULL ^ r.second);
+  std::uint64_t operator()(const std::pair<std::uint64_t, std::uint64_t>& r) const {
+    return mix_key(r.first * 0x9e3779b97f4a7c15ULL ^ r.second);
   }
 };
 
@@ -113,21 +97,34 @@ class LatticeCall {
   const std::size_t width_;
   const double letter_penalty_;
 
+  // Reused from row to row. The links first: the arcs and states below point into them.
+  SegmentLinks links_;
   RowArcMap plain_;
   RowArcMap irregular_;
-  std::unordered_map<std::uint32_t, SyllableSet> node_sets_;
+  std::vector<SearchState> heap_;
+  SeenPaths seen_;
+  FlatMemo<std::uint32_t, SyllableSet, NodeHash> node_sets_;
   TextMap<SyllableSet> text_sets_;
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
-  std::vector<std::uint32_t> words_;  // reused per edge
+  FlatMemo<std::pair<std::uint64_t, std::uint64_t>, double, RangeHash> estimates_;
+  struct WordReading {
+    std::uint32_t word;
+    double prior;  // of the word read as the edge's path text
+    std::uint32_t entry;  // key entry, kNoKeyEntry for a reading word
+  };
+  std::vector<WordReading> words_;  // reused per edge
   std::string text_buffer_;           // reused per edge
 };
 
 Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial) {
-  plain_ = RowArcMap();
-  irregular_ = RowArcMap();
+  plain_.clear();
+  irregular_.clear();
+  heap_.clear();
+  links_.clear();
   if (auto done = row_start_tails(p); !done) return done;
 
-  std::vector<SearchState> heap;
+  std::vector<SearchState>& heap = heap_;
+  heap.clear();
+  seen_.clear();
   SearchState root;
   root.text = std::make_shared<const std::string>();
   root.position = p;
@@ -135,7 +132,6 @@ Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& ro
   root.hi = keys_.size();
   heap.push_back(std::move(root));
   const auto heap_less = [](const SearchState& a, const SearchState& b) { return expanded_before(b, a); };
-  std::unordered_set<SeenKey, SeenKeyHash> seen;
   std::size_t budget = kRowStateBudget;
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), heap_less);
@@ -143,7 +139,7 @@ Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& ro
     heap.pop_back();
     if (is_cancelled(cancel_)) return lattice_cancel();
     if (budget == 0) break;
-    if (!seen.insert(SeenKey{s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls}).second) continue;
+    if (!seen_.insert({s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls})) continue;
     --budget;
     if (s.depth >= kMaxPathSyllables) continue;
     const std::size_t before = heap.size();
@@ -165,7 +161,7 @@ Result<void> LatticeCall::row_start_tails(std::uint16_t p) {
     arcs.lo = 0;
     arcs.hi = keys_.size();
     arcs.flags.cls = kClassInexact;
-    arcs.segments = extend_segments(nullptr, admit_open_layout_spans(parse_, inventory_, p, tail));
+    arcs.segments = links_.extend(nullptr, admit_open_layout_spans(parse_, inventory_, p, tail));
     if (auto done = emit_open_tail_arcs(sources_, arcs, plain_, cancel_); !done) return done;
   }
   return {};
@@ -188,25 +184,24 @@ Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
     arcs.ends = std::span(s.ends).first(s.depth);
     arcs.flags = s.flags;
     arcs.flags.cls |= kClassInexact;
-    arcs.segments = extend_segments(s.segments, admit_open_layout_spans(parse_, inventory_, s.position, tail));
+    arcs.segments = links_.extend(s.segments, admit_open_layout_spans(parse_, inventory_, s.position, tail));
     if (auto done = emit_open_tail_arcs(sources_, arcs, map_for(s.flags.nonplain != 0), cancel_); !done) return done;
   }
   return {};
 }
 
 const SyllableSet& LatticeCall::node_syllables(std::uint32_t node) {
-  auto [slot, inserted] = node_sets_.try_emplace(node);
-  if (inserted) {
-    const std::size_t first = index_.node_at(node).first_child;
-    const std::size_t last = index_.node_at(node + 1).first_child;
-    for (std::size_t j = first; j < last; ++j) {
-      const std::uint32_t code = index_.child_label_at(j);
-      for (std::size_t i = index_.code_row_start(code); i < index_.code_row_start(code + 1); ++i) {
-        slot->second.set(index_.syllable_id_at(i));
-      }
+  if (const SyllableSet* found = node_sets_.find(node)) return *found;
+  SyllableSet set;
+  const std::size_t first = index_.node_at(node).first_child;
+  const std::size_t last = index_.node_at(node + 1).first_child;
+  for (std::size_t j = first; j < last; ++j) {
+    const std::uint32_t code = index_.child_label_at(j);
+    for (std::size_t i = index_.code_row_start(code); i < index_.code_row_start(code + 1); ++i) {
+      set.set(index_.syllable_id_at(i));
     }
   }
-  return slot->second;
+  return node_sets_.add(node, set);
 }
 
 const SyllableSet& LatticeCall::text_syllables(std::string_view text) {
@@ -243,16 +238,10 @@ bool LatticeCall::edge_is_exact(const SyllableEdge& e, std::string_view spelling
 }
 
 Result<double> LatticeCall::range_estimate(std::uint64_t lo, std::uint64_t hi) {
-  auto [slot, inserted] = estimates_.try_emplace({lo, hi}, 0.0);
-  if (inserted) {
-    const std::optional<double> estimate = best_prior_in_range(sources_.engine, lo, hi, cancel_);
-    if (!estimate) {
-      estimates_.erase(slot);
-      return lattice_cancel();
-    }
-    slot->second = *estimate;
-  }
-  return slot->second;
+  if (const double* found = estimates_.find({lo, hi})) return *found;
+  const std::optional<double> estimate = best_prior_in_range(sources_.engine, lo, hi, cancel_);
+  if (!estimate) return lattice_cancel();
+  return estimates_.add({lo, hi}, *estimate);
 }
 
 Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap) {
@@ -339,25 +328,30 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
         hi = child.prefix_end;
         const std::size_t exact_end =
             std::min<std::size_t>({child.exact_end, std::size_t{child.exact_start} + kIndexWordsPerNode, keys_.size()});
-        for (std::size_t i = child.exact_start; i < exact_end; ++i) words_.push_back(keys_.word_id_at(i));
+        for (std::size_t i = child.exact_start; i < exact_end; ++i) {
+          words_.push_back({keys_.word_id_at(i), sources_.entry_prior(i), static_cast<std::uint32_t>(i)});
+        }
       }
     }
     const auto spellings = sources_.readings.spellings();
     for (std::size_t i = sources_.readings.spelling_lower_bound(next_text);
          i < spellings.size() && spellings[i].first == next_text; ++i) {
-      words_.push_back(reading_word_id(spellings[i].second));
+      const std::uint32_t word = reading_word_id(spellings[i].second);
+      words_.push_back({word, sources_.prior(word, next_text), kNoKeyEntry});
     }
 
-    SegmentChain segments;
+    SegmentChain segments = nullptr;
     if (!words_.empty()) {
-      segments = extend_segments(s.segments, parse_.segments.share(e.segment));
+      segments = links_.extend(s.segments, parse_.segments.share(e.segment));
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
-      for (std::uint32_t w : words_) {
-        ArcDraft& arc = RowArcMap::arc(span, w, flags.cls);
-        if (!search_reading_replaces(sources_, w, arc, next_text, score, flags.kind2)) continue;
+      for (const WordReading& w : words_) {
+        ArcDraft& arc = RowArcMap::arc(span, w.word, flags.cls);
+        if (!search_reading_replaces(arc, next_text, w.prior, score, flags.kind2)) continue;
         arc.ends = ends;
         arc.segments = segments;
         arc.text = shared_text();
+        arc.prior = w.prior;
+        arc.entry = w.entry;
         arc.score = score;
         arc.flags = flags;
         arc.exact = score == 0.0 ? 1 : 0;
@@ -382,7 +376,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     child.text = shared_text();
     child.on_index = on_index;
     child.node = node;
-    child.segments = segments ? std::move(segments) : extend_segments(s.segments, parse_.segments.share(e.segment));
+    child.segments = segments ? segments : links_.extend(s.segments, parse_.segments.share(e.segment));
     child.position = e.end;
     child.ends = ends;
     child.score = score;

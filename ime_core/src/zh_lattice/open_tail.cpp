@@ -27,6 +27,8 @@ std::size_t first_key_not_less(const TranslitKeyList& keys, std::size_t lo, std:
 struct LexiconCompletion {
   std::uint32_t word;
   std::string_view spelling;
+  double prior = 0.0;  // of (word, spelling)
+  std::uint32_t entry = kNoKeyEntry;
   double score = 0.0;
 };
 
@@ -38,8 +40,8 @@ Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources&
   hi = std::min(hi, keys.size());
   std::vector<LexiconCompletion> kept;
   std::unordered_map<std::uint32_t, std::size_t> slot_of_word;
-  auto ranking = [&](std::uint32_t word, std::string_view s) {
-    return static_cast<double>(extra_letters(s.size(), typed.size())) * letter_penalty + sources.prior(word, s);
+  auto ranking = [&](std::string_view s, double prior) {
+    return static_cast<double>(extra_letters(s.size(), typed.size())) * letter_penalty + prior;
   };
   std::size_t i = lo < hi ? first_key_not_less(keys, lo, hi, typed) : hi;
   while (i < hi) {
@@ -56,11 +58,14 @@ Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources&
       continue;
     }
     const std::uint32_t word = keys.word_id_at(i);
+    const double prior = sources.entry_prior(i);
     auto [slot, inserted] = slot_of_word.try_emplace(word, kept.size());
     if (inserted) {
-      kept.push_back({word, s});
-    } else if (ranking(word, s) > ranking(word, kept[slot->second].spelling)) {
-      kept[slot->second].spelling = s;
+      kept.push_back({word, s, prior, static_cast<std::uint32_t>(i)});
+    } else if (LexiconCompletion& held = kept[slot->second]; ranking(s, prior) > ranking(held.spelling, held.prior)) {
+      held.spelling = s;
+      held.prior = prior;
+      held.entry = static_cast<std::uint32_t>(i);
     }
     ++i;
   }
@@ -68,7 +73,7 @@ Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources&
     auto count = word_value_at(sources.engine.lexicon, c.word);
     if (!count) return fail(describe_lexicon_damage(count.error()));
     c.score = static_cast<double>(extra_letters(c.spelling.size(), typed.size())) * letter_penalty +
-              (sources.prior(c.word, c.spelling) + std::log(static_cast<double>(std::max<std::uint32_t>(*count, 1))));
+              (c.prior + std::log(static_cast<double>(std::max<std::uint32_t>(*count, 1))));
   }
   if (kept.size() >= 2) {
     std::stable_sort(kept.begin(), kept.end(), [](const LexiconCompletion& a, const LexiconCompletion& b) {
@@ -81,14 +86,16 @@ Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources&
 }
 
 // Step 6: reading spellings that complete typed inside its last syllable, in list order.
-std::vector<TailCompletion> reading_completions(const UserReadings& readings, std::string_view typed) {
+std::vector<TailCompletion> reading_completions(const LatticeSources& sources, std::string_view typed) {
+  const UserReadings& readings = sources.readings;
   std::vector<TailCompletion> found;
   const auto list = readings.spellings();
   for (std::size_t i = readings.spelling_lower_bound(typed); i < list.size(); ++i) {
     const std::string_view s = list[i].first;
     if (!s.starts_with(typed)) break;
     if (has_apostrophe(s.substr(typed.size()))) continue;
-    found.push_back({reading_word_id(list[i].second), std::make_shared<const std::string>(s)});
+    const std::uint32_t word = reading_word_id(list[i].second);
+    found.push_back({word, std::make_shared<const std::string>(s), sources.prior(word, s)});
   }
   return found;
 }
@@ -102,7 +109,7 @@ Result<std::vector<TailCompletion>> open_tail_completions(const LatticeSources& 
   if (is_cancelled(cancel)) return lattice_cancel();
   auto lexicon = lexicon_completions(sources, typed, lo, hi, letter_penalty, cancel);
   if (!lexicon) return std::unexpected(std::move(lexicon.error()));
-  std::vector<TailCompletion> result = reading_completions(sources.readings, typed);
+  std::vector<TailCompletion> result = reading_completions(sources, typed);
   if (!lexicon->empty()) {
     if (limit) {
       const std::size_t half = std::max<std::size_t>(1, *limit / 2);
@@ -120,7 +127,7 @@ Result<std::vector<TailCompletion>> open_tail_completions(const LatticeSources& 
     result.reserve(result.size() + lexicon->size());
     for (const LexiconCompletion& c : *lexicon) {
       if (limit && result.size() >= *limit) break;
-      result.push_back({c.word, std::make_shared<const std::string>(c.spelling)});
+      result.push_back({c.word, std::make_shared<const std::string>(c.spelling), c.prior, c.entry});
     }
   }
   if (limit && result.size() > *limit) result.resize(*limit);
@@ -144,13 +151,15 @@ Result<void> emit_open_tail_arcs(const LatticeSources& sources, const OpenTailAr
         static_cast<double>(extra_letters(c.spelling->size(), tail.typed.size())) * tail.letter_penalty +
         (tail.letter_penalty + tail.base);
     ArcDraft& arc = RowArcMap::arc(span, c.word, tail.flags.cls);
-    if (compare_arc_reading(sources, c.word, arc, *c.spelling, score) != ArcMerge::replace) continue;
+    if (compare_arc_reading(arc, *c.spelling, c.prior, score) != ArcMerge::replace) continue;
     arc.ends = {};
     const std::size_t used = std::min(tail.ends.size(), kMaxPathSyllables - 1);
     std::copy_n(tail.ends.begin(), used, arc.ends.begin());
     arc.ends[used] = tail.end;
     arc.segments = tail.segments;
     arc.text = std::move(c.spelling);
+    arc.prior = c.prior;
+    arc.entry = c.entry;
     arc.score = score;
     arc.flags = tail.flags;
     arc.exact = 0;

@@ -30,6 +30,11 @@ ArcDraft& ArcTable::find_or_add(std::uint64_t key) {
   }
 }
 
+void ArcTable::clear() {
+  entries_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
+}
+
 void ArcTable::rehash(std::size_t slot_count) {
   slots_.assign(slot_count, 0);
   if (slot_count == 0) return;
@@ -43,33 +48,38 @@ void ArcTable::rehash(std::size_t slot_count) {
 
 RowArcMap::Span& RowArcMap::span(std::uint16_t start, std::uint16_t end) {
   if (Span* found = find_span(start, end)) return *found;
-  Span& created = spans_.emplace_back();
+  Span& created = live_ < spans_.size() ? spans_[live_] : spans_.emplace_back();
+  ++live_;
   created.start = start;
   created.end = end;
   return created;
 }
 
 RowArcMap::Span* RowArcMap::find_span(std::uint16_t start, std::uint16_t end) {
-  auto found = std::find_if(spans_.begin(), spans_.end(),
-                            [&](const Span& s) { return s.start == start && s.end == end; });
-  return found == spans_.end() ? nullptr : &*found;
+  const auto live = spans_.begin() + static_cast<std::ptrdiff_t>(live_);
+  auto found = std::find_if(spans_.begin(), live, [&](const Span& s) { return s.start == start && s.end == end; });
+  return found == live ? nullptr : &*found;
 }
 
-ArcMerge compare_arc_reading(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score) {
+void RowArcMap::clear() {
+  for (std::size_t i = 0; i < live_; ++i) spans_[i].arcs.clear();
+  live_ = 0;
+}
+
+ArcMerge compare_arc_reading(const ArcDraft& stored, std::string_view text, double prior, double score) {
   double candidate = score;
   double held = stored.score;
   if (stored.text && *stored.text != text) {
-    candidate = score + sources.prior(word, text);
-    held = stored.score + sources.prior(word, *stored.text);
+    candidate = score + prior;
+    held = stored.score + stored.prior;
   }
   if (candidate > held) return ArcMerge::replace;
   return std::strong_order(candidate, held) == 0 ? ArcMerge::tie : ArcMerge::keep;
 }
 
-bool search_reading_replaces(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score, std::uint8_t kind2) {
-  switch (compare_arc_reading(sources, word, stored, text, score)) {
+bool search_reading_replaces(const ArcDraft& stored, std::string_view text, double prior, double score,
+                             std::uint8_t kind2) {
+  switch (compare_arc_reading(stored, text, prior, score)) {
     case ArcMerge::replace:
       return true;
     case ArcMerge::tie:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_lattice/flat_memo.h"
 #include "ime_core/zh_lattice/lexicon_read_ahead.h"
 
 namespace tavn {
@@ -38,6 +38,16 @@ Result<Survival> survival_beyond_quota(const LatticeSources& sources, bool prote
   const bool frequent = !reading_word && relative_count(sources.engine, c.count) >= kFrequentEnough;
   // A frequent word stays as overflow whatever its length; only a protected one stays in full.
   if (frequent && !protects_any) return Survival::overflow;
+  // Without protected words only the character count matters, which the memo may know.
+  std::optional<CharacterCount> remembered;
+  if (!protects_any && !reading_word && c.arc->entry != kNoKeyEntry && sources.entry_memo) {
+    remembered = sources.entry_memo->characters(sources.engine, c.arc->entry);
+  }
+  if (remembered) {
+    if (frequent && *remembered == CharacterCount::one) return Survival::overflow;
+    if (*remembered == CharacterCount::several) return Survival::overflow;
+    return Survival::dropped;
+  }
   std::string_view text;
   if (reading_word) {
     text = sources.readings.word_text(c.word & ~kReadingWordBit);
@@ -73,14 +83,18 @@ LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t en
 // Arcs of one path share its segment list.
 class SegmentLists {
  public:
-  std::shared_ptr<const std::vector<SharedSegment>> of(const SegmentChain& chain) {
-    auto [slot, inserted] = lists_.try_emplace(chain.get());
-    if (inserted) slot->second = segment_list(chain);
-    return slot->second;
+  using List = std::shared_ptr<const std::vector<SharedSegment>>;
+
+  List of(SegmentChain chain) {
+    if (const List* found = lists_.find(chain)) return *found;
+    return lists_.add(chain, segment_list(chain));
   }
 
  private:
-  std::unordered_map<const SegmentLink*, std::shared_ptr<const std::vector<SharedSegment>>> lists_;
+  struct ChainHash {
+    std::uint64_t operator()(SegmentChain chain) const { return mix_key(reinterpret_cast<std::uintptr_t>(chain)); }
+  };
+  FlatMemo<SegmentChain, List, ChainHash> lists_;
 };
 
 bool ranks_before(const RowCandidate& a, const RowCandidate& b) {
@@ -111,7 +125,8 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
     if (const std::size_t ahead = k + kLexiconReadAhead; ahead >= kArcsKeptPerSpan && ahead < candidates.size()) {
       // Only a word past the quota that is not surely overflow has its text read.
       const RowCandidate& later = candidates[ahead];
-      if (protects_any || relative_count(sources.engine, later.count) < kFrequentEnough) {
+      const bool remembered = !protects_any && sources.entry_memo && sources.entry_memo->knows_characters(later.arc->entry);
+      if (!remembered && (protects_any || relative_count(sources.engine, later.count) < kFrequentEnough)) {
         read_word_text_ahead(sources.engine.lexicon, later.word);
       }
     }
@@ -137,19 +152,28 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
 
 Result<std::optional<RowCandidate>> SpanCandidates::next() {
   if (next_ == end_) return std::optional<RowCandidate>();
+  const KeyEntryMemo* memo = sources_.entry_memo.get();
   if (end_ - next_ > static_cast<std::ptrdiff_t>(kLexiconReadAhead)) {
-    read_word_count_ahead(sources_.engine.lexicon, RowArcMap::word_of(next_[kLexiconReadAhead].first));
+    const auto& [key, arc] = next_[kLexiconReadAhead];
+    if (memo == nullptr || !memo->knows_word_count(arc.entry)) {
+      read_word_count_ahead(sources_.engine.lexicon, RowArcMap::word_of(key));
+    }
   }
   const auto& [key, arc] = *next_++;
   RowCandidate c;
   c.arc = &arc;
   c.word = RowArcMap::word_of(key);
-  c.prior = arc.text ? sources_.prior(c.word, *arc.text) : 0.0;
+  c.prior = arc.text ? arc.prior : 0.0;
   if ((c.word & kReadingWordBit) != 0) {
     c.freq = kFrequencyFloor;
   } else {
-    auto count = word_value_at(sources_.engine.lexicon, c.word);
-    if (!count) return fail(describe_lexicon_damage(count.error()));
+    std::optional<std::uint32_t> count;
+    if (memo != nullptr && arc.entry != kNoKeyEntry) count = memo->word_count(sources_.engine, arc.entry);
+    if (!count) {
+      auto read = word_value_at(sources_.engine.lexicon, c.word);
+      if (!read) return fail(describe_lexicon_damage(read.error()));
+      count = *read;
+    }
     c.count = *count;
     c.freq = std::log(std::max(relative_count(sources_.engine, *count), 1e-12));
   }
@@ -177,8 +201,8 @@ Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain,
       if (!done) return done;
     }
   }
-  plain = RowArcMap();
-  irregular = RowArcMap();
+  plain.clear();
+  irregular.clear();
   return {};
 }
 

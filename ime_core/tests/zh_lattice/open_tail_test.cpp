@@ -149,9 +149,11 @@ TEST_F(OpenTailTest, StoredArcChangesOnlyForABetterReading) {
   set_prior("w", "ni'hao", -1.0);
   set_prior("w", "ni'hang", -0.5);
   LatticeSources sources(handle_);
+  const auto prior = [&](std::string_view text) { return sources.prior(w, text); };
   ArcDraft stored;
-  EXPECT_EQ(compare_arc_reading(sources, w, stored, "ni'hao", -100.0), ArcMerge::replace);  // empty arc
+  EXPECT_EQ(compare_arc_reading(stored, "ni'hao", prior("ni'hao"), -100.0), ArcMerge::replace);  // empty arc
   stored.text = std::make_shared<const std::string>("ni'hao");
+  stored.prior = prior("ni'hao");
   stored.score = -2.0;
   struct Case {
     std::string text;
@@ -164,15 +166,15 @@ TEST_F(OpenTailTest, StoredArcChangesOnlyForABetterReading) {
                                          {"ni'hang", -2.5, ArcMerge::tie},      // -3.0 against -3.0
                                          {"ni'hang", -2.4, ArcMerge::replace},  // -2.9 against -3.0
                                          {"ni'hang", -2.6, ArcMerge::keep}}) {
-    EXPECT_EQ(compare_arc_reading(sources, w, stored, c.text, c.score), c.merge) << c.text << " " << c.score;
+    EXPECT_EQ(compare_arc_reading(stored, c.text, prior(c.text), c.score), c.merge) << c.text << " " << c.score;
   }
   // The row search breaks ties in favour of a path through a cross head.
-  EXPECT_TRUE(search_reading_replaces(sources, w, stored, "ni'hao", -2.0, 1));
-  EXPECT_FALSE(search_reading_replaces(sources, w, stored, "ni'hao", -2.0, 0));
-  EXPECT_FALSE(search_reading_replaces(sources, w, stored, "ni'hao", -2.5, 1));
-  EXPECT_TRUE(search_reading_replaces(sources, w, stored, "ni'hao", -1.5, 0));
+  EXPECT_TRUE(search_reading_replaces(stored, "ni'hao", prior("ni'hao"), -2.0, 1));
+  EXPECT_FALSE(search_reading_replaces(stored, "ni'hao", prior("ni'hao"), -2.0, 0));
+  EXPECT_FALSE(search_reading_replaces(stored, "ni'hao", prior("ni'hao"), -2.5, 1));
+  EXPECT_TRUE(search_reading_replaces(stored, "ni'hao", prior("ni'hao"), -1.5, 0));
   stored.flags.kind2 = 1;
-  EXPECT_FALSE(search_reading_replaces(sources, w, stored, "ni'hang", -2.5, 1));
+  EXPECT_FALSE(search_reading_replaces(stored, "ni'hang", prior("ni'hang"), -2.5, 1));
   // A re-emitted tail of the same spelling with an equal score leaves the arc alone.
   RowArcMap map;
   ASSERT_TRUE(emit("ni'ha", 3, map));

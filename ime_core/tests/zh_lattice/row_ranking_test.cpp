@@ -13,10 +13,17 @@ namespace {
 
 class RowRankingTest : public testdata::LatticeFixture {
  protected:
-  static void put(RowArcMap& map, std::uint16_t start, std::uint16_t end, std::uint32_t word, double score,
-                  std::uint8_t cls = 0, const std::string& text = "ni") {
+  // An arc as the row search stores it, with the reading prior of its text and the key entry it
+  // was read from, when the key list has one.
+  void put(RowArcMap& map, std::uint16_t start, std::uint16_t end, std::uint32_t word, double score,
+           std::uint8_t cls = 0, const std::string& text = "ni") {
     ArcDraft& arc = RowArcMap::arc(map.span(start, end), word, cls);
     arc.text = std::make_shared<const std::string>(text);
+    arc.prior = lookup_prior_weight(engine_->chinese.get(), word, text);
+    const IndexRange entries = engine_->translit_keys.find(text);
+    for (std::size_t i = entries.first; i < entries.end; ++i) {
+      if (engine_->translit_keys.word_id_at(i) == word) arc.entry = static_cast<std::uint32_t>(i);
+    }
     arc.score = score;
     arc.flags.cls = cls;
     arc.ends[0] = end;

@@ -4,6 +4,7 @@
 // and turns into its word graph.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ inline std::unexpected<std::string> lattice_cancel() { return fail(std::string(k
 // Word ids with this bit name a reading word of the user layer or user model.
 inline constexpr std::uint32_t kReadingWordBit = 0x80000000u;
 
+// The translit key entry of an arc or completion read from none (a reading word).
+inline constexpr std::uint32_t kNoKeyEntry = 0xFFFFFFFFu;
+
 // A path holds at most this many syllables; an open tail adds one more end position.
 inline constexpr std::size_t kMaxPathSyllables = 8;
 using SyllableEnds = std::array<std::uint16_t, kMaxPathSyllables>;
@@ -46,18 +50,32 @@ struct PathFlags {
 };
 
 // The segments of a path, shared between a path and all its extensions: each link adds one
-// segment to the chain of its prefix, so extending a path costs one small allocation.
+// segment to the chain of its prefix. Links live in a SegmentLinks store while their row is
+// built; null is the empty chain.
 struct SegmentLink;
-using SegmentChain = std::shared_ptr<const SegmentLink>;
+using SegmentChain = const SegmentLink*;
 struct SegmentLink {
   SharedSegment segment;
-  SegmentChain previous;
+  SegmentChain previous = nullptr;
   std::uint32_t count = 0;  // segments in the chain up to and including this one
 };
 
-SegmentChain extend_segments(SegmentChain chain, SharedSegment segment);
+// The links of one row's paths, in place until cleared, their storage reused by the next row:
+// a row extends thousands of paths, and a shared node each would cost an allocation each.
+class SegmentLinks {
+ public:
+  SegmentChain extend(SegmentChain chain, SharedSegment segment);
+  // Drops every link (chains into the store dangle from here on), keeping the storage.
+  void clear();
+  std::size_t size() const { return used_; }
+
+ private:
+  std::deque<SegmentLink> links_;
+  std::size_t used_ = 0;  // links_[0, used_) are in use
+};
+
 // The chain's segments in path order.
-std::shared_ptr<const std::vector<SharedSegment>> segment_list(const SegmentChain& chain);
+std::shared_ptr<const std::vector<SharedSegment>> segment_list(SegmentChain chain);
 
 struct LatticeArc {
   SyllableEnds ends{};  // end of each syllable of the path; the last used slot is `end`

@@ -21,6 +21,8 @@ namespace tavn {
 struct TailCompletion {
   std::uint32_t word = 0;  // lexicon word id, or reading word id (bit 31 set)
   std::shared_ptr<const std::string> spelling;
+  double prior = 0.0;  // reading prior of (word, spelling)
+  std::uint32_t entry = kNoKeyEntry;  // key entry of a lexicon completion
 };
 
 // Letters a completion adds beyond the typed text and the first letter of the unfinished syllable.

@@ -6,13 +6,13 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ime_core/zh_lattice/lattice_arc.h"
-#include "ime_core/zh_lattice/lattice_sources.h"
 
 namespace tavn {
 
@@ -20,6 +20,8 @@ struct ArcDraft {
   SyllableEnds ends{};
   SegmentChain segments;
   std::shared_ptr<const std::string> text;  // null until the first reading is stored
+  double prior = 0.0;  // reading prior of (word, text), stored with the text
+  std::uint32_t entry = kNoKeyEntry;  // the key entry text was read from, for remembered word facts
   double score = -std::numeric_limits<double>::infinity();
   PathFlags flags;  // cls is the inner key's class
   std::uint8_t exact = 0;
@@ -36,6 +38,8 @@ class ArcTable {
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  // Removes every arc, keeping the storage.
+  void clear();
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
@@ -74,26 +78,30 @@ class RowArcMap {
     return span.arcs.find_or_add(arc_key(word, cls));
   }
 
-  std::deque<Span>& spans() { return spans_; }
-  bool empty() const { return spans_.empty(); }
+  // The spans in use, in the order they were first asked for.
+  std::ranges::subrange<std::deque<Span>::iterator> spans() { return {spans_.begin(), spans_.begin() + live_}; }
+  bool empty() const { return live_ == 0; }
+  // Empties the map for the next row. The spans and their tables keep their storage: every row
+  // of a query fills much the same number of arcs, and would otherwise grow them again.
+  void clear();
 
  private:
   // A row has few spans (one per end position), so a short list beats a hash map; a deque keeps
   // each span in place while later spans are added.
   std::deque<Span> spans_;
+  std::size_t live_ = 0;  // spans_[0, live_) are in use; the rest are empty and wait for reuse
 };
 
 enum class ArcMerge : std::uint8_t { keep, replace, tie };
 
-// Compares a new reading (text, score) of a word with its stored arc: the same spelling wins
-// with a strictly higher score, another spelling with a strictly higher score plus reading
-// prior; `tie` when the compared values are equal in the total order of binary64.
-ArcMerge compare_arc_reading(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score);
+// Compares a new reading (text with its reading prior, score) of a word with its stored arc: the
+// same spelling wins with a strictly higher score, another spelling with a strictly higher score
+// plus reading prior; `tie` when the compared values are equal in the total order of binary64.
+ArcMerge compare_arc_reading(const ArcDraft& stored, std::string_view text, double prior, double score);
 
 // The row search's rule: a better reading replaces the stored arc, and on a tie a path through
 // a cross head (kind2) replaces one without.
-bool search_reading_replaces(const LatticeSources& sources, std::uint32_t word, const ArcDraft& stored,
-                             std::string_view text, double score, std::uint8_t kind2);
+bool search_reading_replaces(const ArcDraft& stored, std::string_view text, double prior, double score,
+                             std::uint8_t kind2);
 
 }  // namespace tavn

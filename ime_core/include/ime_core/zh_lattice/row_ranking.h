@@ -47,7 +47,7 @@ class SpanCandidates {
 inline Result<std::optional<RowCandidate>> next_row_candidate(SpanCandidates& span) { return span.next(); }
 
 // Ranks and prunes the row's arcs into row; when start is 0 every arc also goes, unpruned, to
-// initial. Consumes both maps. Fails with kLatticeCancelled or the text of a damaged lexicon read.
+// initial. Leaves both maps empty. Fails with kLatticeCancelled or the text of a damaged lexicon read.
 Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
                                 std::uint16_t start, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial,
                                 const CancelFlag* cancel);
