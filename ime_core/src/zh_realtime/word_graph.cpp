@@ -4,11 +4,11 @@
 #include <cmath>
 #include <compare>
 #include <iterator>
-#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
 
+#include "ime_core/base/f64_order.h"
 #include "ime_core/engine/asset_tables.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_prediction/source_model.h"
@@ -72,6 +72,9 @@ class PersonalWords {
     usage_ = model ? &model->unigrams : layer ? &layer->volatile_words : &no_usage;
   }
 
+  // Most engines have no personal words at all: then no text needs hashing.
+  bool none() const { return words_->word_index.empty() && readings_->word_index.empty() && usage_->empty(); }
+
   bool contains(std::string_view text) const {
     if (words_->word_index.contains(text) || readings_->word_index.contains(text)) return true;
     if (usage_->empty()) return false;  // most queries: no text to fold and look up
@@ -128,11 +131,29 @@ void sort_in_row_order(std::vector<const LatticeRow*>& rows) {
   }
 }
 
-using GroupKey = std::tuple<std::uint64_t, std::uint64_t, std::uint8_t>;
+// An arc's place in the admission order: by group (span and kind), then base score descending,
+// then index. One flat sort ranks every group at once.
+struct AdmissionKey {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  std::uint8_t kind = 0;
+  std::int64_t score_key = 0;  // the base score's total-order key
+  std::uint64_t arc = 0;
 
-GroupKey admission_group(const WordGraphArc& arc) {
+  bool same_group(const AdmissionKey& other) const {
+    return start == other.start && end == other.end && kind == other.kind;
+  }
+  friend bool operator<(const AdmissionKey& a, const AdmissionKey& b) {
+    if (!a.same_group(b)) return std::tie(a.start, a.end, a.kind) < std::tie(b.start, b.end, b.kind);
+    if (a.score_key != b.score_key) return a.score_key > b.score_key;
+    return a.arc < b.arc;
+  }
+};
+
+AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t index) {
   const std::uint8_t mode_kind = arc.mode == 1 ? 1 : arc.mode == 3 ? 2 : 0;
-  return {arc.start, arc.end, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind)};
+  return {arc.start, arc.end, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind), f64_total_order_key(base),
+          index};
 }
 
 }  // namespace
@@ -213,13 +234,14 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   std::vector<double> base(arcs.size());
   std::set<WordRef> personal;
   const PersonalWords personal_words(engine);
+  const bool no_personal = personal_words.none();
   ComposingLogMemo logs;  // arcs of one word, and words of one count, share a logarithm
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
     auto score = arc_base_score(engine.engine->lexicon, arcs[i], &logs);
     if (!score) return fail(std::move(score.error()));
     base[i] = *score;
-    if (personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
+    if (!no_personal && personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
   }
 
   graph->position_count = positions;
@@ -244,23 +266,20 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
                                        [&](std::uint64_t i) { return graph->can_finish[arcs[i].end] != 0; });
   }
 
-  std::map<GroupKey, std::vector<std::uint64_t>> groups;
+  std::vector<AdmissionKey> order;
+  order.reserve(arcs.size());
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
-    groups[admission_group(arcs[i])].push_back(i);
+    order.push_back(admission_key(arcs[i], base[i], i));
   }
+  std::sort(order.begin(), order.end());
   graph->admitted.assign(arcs.size(), 0);
-  for (auto& [key, members] : groups) {
+  std::size_t rank = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
     if (is_cancelled(cancel)) return cancelled();
-    std::sort(members.begin(), members.end(), [&](std::uint64_t a, std::uint64_t b) {
-      const auto c = std::strong_order(base[a], base[b]);
-      return c != 0 ? c > 0 : a < b;
-    });
-    for (std::size_t rank = 0; rank < members.size(); ++rank) {
-      if (is_cancelled(cancel)) return cancelled();
-      const std::uint64_t i = members[rank];
-      graph->admitted[i] = rank < kAdmittedPerGroup || personal.contains(arcs[i].word);
-    }
+    rank = k > 0 && order[k].same_group(order[k - 1]) ? rank + 1 : 0;
+    const std::uint64_t i = order[k].arc;
+    graph->admitted[i] = rank < kAdmittedPerGroup || personal.contains(arcs[i].word);
   }
 
   RealtimeState state;
