@@ -150,6 +150,29 @@ struct AdmissionKey {
   }
 };
 
+// The graph's arcs come in span order, so the arcs of each span sort on their own, by kind, score
+// and index; arcs in any other order sort whole.
+void sort_admission_order(std::vector<AdmissionKey>& order) {
+  const auto span_less = [](const AdmissionKey& a, const AdmissionKey& b) {
+    return std::tie(a.start, a.end) < std::tie(b.start, b.end);
+  };
+  if (!std::is_sorted(order.begin(), order.end(), span_less)) {
+    std::sort(order.begin(), order.end());
+    return;
+  }
+  const auto within_span = [](const AdmissionKey& a, const AdmissionKey& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.score_key != b.score_key) return a.score_key > b.score_key;
+    return a.arc < b.arc;
+  };
+  for (auto first = order.begin(); first != order.end();) {
+    auto last = std::next(first);
+    while (last != order.end() && last->start == first->start && last->end == first->end) ++last;
+    std::sort(first, last, within_span);
+    first = last;
+  }
+}
+
 AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t index) {
   const std::uint8_t mode_kind = arc.mode == 1 ? 1 : arc.mode == 3 ? 2 : 0;
   return {arc.start, arc.end, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind), f64_total_order_key(base),
@@ -272,7 +295,7 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
     if (is_cancelled(cancel)) return cancelled();
     order.push_back(admission_key(arcs[i], base[i], i));
   }
-  std::sort(order.begin(), order.end());
+  sort_admission_order(order);
   graph->admitted.assign(arcs.size(), 0);
   std::size_t rank = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
