@@ -457,7 +457,7 @@ Result<RecordId> ForwardSearch::extend(RecordId parent, std::uint64_t a, double 
   }
   // Ids are 32 bits; no graph of real keys comes near, but none may wrap either.
   if (store_.size() >= kNoRecord) return fail(std::string(kInvalidWordGraph));
-  return store_.add(next);
+  return store_.add_extension(next);
 }
 
 std::string joined_arc_field(const WordGraph& graph, const std::vector<std::uint64_t>& path, std::string_view separator,

@@ -86,6 +86,9 @@ class RecordStore {
 
   // Adds a record whose text and pending code points were the last appended.
   RecordId add(const SearchRecord& record);
+  // The same for a record whose text is its parent's text with more bytes after it: the text
+  // hash goes on from the parent's over the new bytes alone, and comes out as add makes it.
+  RecordId add_extension(const SearchRecord& record);
   // Drops the newest record and the arena bytes past its text and pending ranges.
   void drop_last();
 
@@ -100,6 +103,8 @@ class RecordStore {
   // Records in chunks of a fixed size, so that growing copies none of them.
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
+
+  RecordId push(const SearchRecord& record, std::uint64_t text_hash);
 
   std::vector<std::vector<SearchRecord>> chunks_;
   std::size_t size_ = 0;
