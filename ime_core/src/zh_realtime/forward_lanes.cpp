@@ -67,6 +67,11 @@ RecordId RecordStore::push(const SearchRecord& record, std::uint64_t text_hash) 
   return id;
 }
 
+void RecordStore::take_back(std::size_t text_end, std::size_t pending_end) {
+  text_.resize(std::min(text_.size(), text_end));
+  pending_.resize(std::min(pending_.size(), pending_end));
+}
+
 void RecordStore::drop_last() {
   std::vector<SearchRecord>& chunk = chunks_[(size_ - 1) >> kChunkBits];
   const SearchRecord& last = chunk.back();

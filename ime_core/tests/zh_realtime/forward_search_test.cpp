@@ -534,6 +534,16 @@ TEST(RecordStore, WrittenRecordsAndTheNewestTakenBack) {
   EXPECT_EQ(r.store.text(r.store[b]), "cd");
   EXPECT_EQ(r.store.pending(r.store[b]).size(), 0u);
 
+  // Bytes and code points appended for a record that is never added are taken back alike.
+  const std::size_t text_end = r.store.text_end();
+  const std::size_t pending_end = r.store.pending_end();
+  r.store.append_text("unused");
+  r.store.append_pending(std::vector<char32_t>{U'q'});
+  r.store.take_back(text_end, pending_end);
+  EXPECT_EQ(r.store.text_end(), text_end);
+  EXPECT_EQ(r.store.pending_end(), pending_end);
+  EXPECT_EQ(r.store.text(r.store[b]), "cd");
+
   const LaneRecord w = r.store.written(a);
   EXPECT_EQ(w.path, (std::vector<std::uint64_t>{3, 4}));
   EXPECT_EQ(w.text, "ab");

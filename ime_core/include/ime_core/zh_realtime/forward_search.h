@@ -83,6 +83,9 @@ class RecordStore {
   void append_text(std::string_view piece) { text_.append(piece); }
   // Appends code points held outside the store; answers where they begin.
   std::size_t append_pending(std::span<const char32_t> code_points);
+  std::size_t pending_end() const { return pending_.size(); }
+  // Takes back what was appended past these ends for a record that is not added after all.
+  void take_back(std::size_t text_end, std::size_t pending_end);
 
   // Adds a record whose text and pending code points were the last appended.
   RecordId add(const SearchRecord& record);
