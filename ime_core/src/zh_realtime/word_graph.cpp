@@ -1,6 +1,7 @@
 #include "ime_core/zh_realtime/word_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <iterator>
@@ -131,8 +132,8 @@ void sort_in_row_order(std::vector<const LatticeRow*>& rows) {
   }
 }
 
-// An arc's place in the admission order: by group (span and kind), then base score descending,
-// then index. One flat sort ranks every group at once.
+// What admission reads of an arc: its group (span and kind), its base score's total-order key and
+// its index. operator< is the whole order: group, then score descending, then index.
 struct AdmissionKey {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
@@ -150,9 +151,9 @@ struct AdmissionKey {
   }
 };
 
-// The graph's arcs come in span order, so the arcs of each span sort on their own, by kind, score
-// and index; arcs in any other order sort whole.
-void sort_admission_order(std::vector<AdmissionKey>& order) {
+// Brings the arcs of each admission group together: the graph's arcs come in span order, so
+// each span's run is split by kind in place of a sort; arcs in any other order sort whole.
+void group_admission_order(std::vector<AdmissionKey>& order, std::vector<AdmissionKey>& spare) {
   const auto span_less = [](const AdmissionKey& a, const AdmissionKey& b) {
     return std::tie(a.start, a.end) < std::tie(b.start, b.end);
   };
@@ -160,17 +161,27 @@ void sort_admission_order(std::vector<AdmissionKey>& order) {
     std::sort(order.begin(), order.end());
     return;
   }
-  const auto within_span = [](const AdmissionKey& a, const AdmissionKey& b) {
-    if (a.kind != b.kind) return a.kind < b.kind;
-    if (a.score_key != b.score_key) return a.score_key > b.score_key;
-    return a.arc < b.arc;
-  };
-  for (auto first = order.begin(); first != order.end();) {
-    auto last = std::next(first);
-    while (last != order.end() && last->start == first->start && last->end == first->end) ++last;
-    std::sort(first, last, within_span);
+  constexpr std::size_t kKinds = 6;
+  spare.resize(order.size());
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first + 1;
+    while (last < order.size() && order[last].start == order[first].start && order[last].end == order[first].end) {
+      ++last;
+    }
+    std::array<std::size_t, kKinds + 1> begin{};
+    for (std::size_t k = first; k < last; ++k) ++begin[order[k].kind + 1];
+    for (std::size_t kind = 0; kind < kKinds; ++kind) begin[kind + 1] += begin[kind];
+    for (std::size_t k = first; k < last; ++k) spare[first + begin[order[k].kind]++] = order[k];
+    std::copy(spare.begin() + static_cast<std::ptrdiff_t>(first), spare.begin() + static_cast<std::ptrdiff_t>(last),
+              order.begin() + static_cast<std::ptrdiff_t>(first));
     first = last;
   }
+}
+
+// Before in the group's rank: base score descending, then index.
+bool ranks_before(const AdmissionKey& a, const AdmissionKey& b) {
+  if (a.score_key != b.score_key) return a.score_key > b.score_key;
+  return a.arc < b.arc;
 }
 
 AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t index) {
@@ -295,14 +306,23 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
     if (is_cancelled(cancel)) return cancelled();
     order.push_back(admission_key(arcs[i], base[i], i));
   }
-  sort_admission_order(order);
+  std::vector<AdmissionKey> spare;
+  group_admission_order(order, spare);
+  // Each group admits its best kAdmittedPerGroup; which those are needs no order among the rest.
   graph->admitted.assign(arcs.size(), 0);
-  std::size_t rank = 0;
-  for (std::size_t k = 0; k < order.size(); ++k) {
+  for (std::size_t first = 0; first < order.size();) {
     if (is_cancelled(cancel)) return cancelled();
-    rank = k > 0 && order[k].same_group(order[k - 1]) ? rank + 1 : 0;
-    const std::uint64_t i = order[k].arc;
-    graph->admitted[i] = rank < kAdmittedPerGroup || personal.contains(arcs[i].word);
+    std::size_t last = first + 1;
+    while (last < order.size() && order[last].same_group(order[first])) ++last;
+    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(last);
+    const auto cut = last - first > kAdmittedPerGroup ? begin + static_cast<std::ptrdiff_t>(kAdmittedPerGroup) : end;
+    if (cut != end) std::nth_element(begin, cut, end, ranks_before);
+    for (auto it = begin; it != end; ++it) {
+      const std::uint64_t i = it->arc;
+      graph->admitted[i] = it < cut || personal.contains(arcs[i].word);
+    }
+    first = last;
   }
 
   RealtimeState state;
