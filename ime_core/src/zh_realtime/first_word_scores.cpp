@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "ime_core/terminal_score/terminal_score.h"
 #include "ime_core/zh_realtime/path_terms.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
+#include "ime_core/zh_realtime/transition_lookup.h"
 
 namespace tavn {
 namespace {
@@ -64,13 +66,20 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
   const std::vector<WordGraphArc>& arcs = state.first_word_arcs;
   FirstWordResults result;
 
+  // Every first word follows the left context: its context is looked up once, on first need.
+  std::optional<std::uint64_t> start_context;
   for (std::uint64_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return fail("cancelled");
     const WordGraphArc& arc = arcs[i];
     // A separator position has no byte offset.
     if (arc.start != 0 || arc.raw_end < 0) continue;
     if (arc.end >= graph.can_finish.size() || graph.can_finish[arc.end] == 0) continue;
-    auto score = choice_transition_score(state.transitions, state.transitions.left_context, arc.word, true, cancel);
+    if (!start_context) {
+      auto context = word_transition_lookup(state.transitions, state.transitions.left_context, true, cancel);
+      if (!context) return std::unexpected(context.error());
+      start_context = *context;
+    }
+    auto score = transition_score(state.transitions, *start_context, arc.word, cancel);
     if (!score) return std::unexpected(score.error());
     const double raw = *score + arc.bonus;
     if (!finite_or_domain_error(raw)) return fail(kNonfiniteText);
@@ -93,6 +102,9 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
     }
   }
 
+  // Reserved, so that growing never copies the candidates made so far.
+  result.partial.reserve(result.scores.size());
+  result.whole.reserve(result.scores.size());
   auto whole_texts = std::make_shared<WholeTextSets>();
   const auto& rejected = state.transitions.query.choice().rejected_candidates;
   // Positions run from 0 to position_count; a whole candidate ends at the last one.

@@ -1,6 +1,7 @@
 #include "ime_core/zh_realtime/forward_search.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "ime_core/base/f64_order.h"
 #include "ime_core/base/fnv1a.h"
@@ -44,14 +45,31 @@ std::size_t RecordStore::append_pending(std::span<const char32_t> code_points) {
 RecordStore::RecordStore() { text_.reserve(std::size_t{1} << 15); }
 
 RecordId RecordStore::add(const SearchRecord& record) {
+  const std::string_view bytes = text(record);
+  return push(record, fnv1a64(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+}
+
+RecordId RecordStore::add_extension(const SearchRecord& record) {
+  const SearchRecord& parent = (*this)[record.parent];
+  assert(text(record).substr(0, parent.text_size) == text(parent));
+  const std::string_view more = text(record).substr(parent.text_size);
+  return push(record, fnv1a64(ByteSpan(reinterpret_cast<const std::uint8_t*>(more.data()), more.size()),
+                              parent.text_hash));
+}
+
+RecordId RecordStore::push(const SearchRecord& record, std::uint64_t text_hash) {
   const auto id = static_cast<RecordId>(size_);
   const std::size_t chunk = size_ >> kChunkBits;
   if (chunk == chunks_.size()) chunks_.emplace_back().reserve(kChunkMask + 1);
   SearchRecord& added = chunks_[chunk].emplace_back(record);
   ++size_;
-  const std::string_view bytes = text(added);
-  added.text_hash = fnv1a64(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  added.text_hash = text_hash;
   return id;
+}
+
+void RecordStore::take_back(std::size_t text_end, std::size_t pending_end) {
+  text_.resize(std::min(text_.size(), text_end));
+  pending_.resize(std::min(pending_.size(), pending_end));
 }
 
 void RecordStore::drop_last() {

@@ -89,8 +89,9 @@ class ForwardSearch {
   void group_arcs(const std::vector<std::uint64_t>& leaving);
   Result<void> expand(std::size_t j, std::uint64_t a);
   Result<double> end_bonus(RecordId record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
+  // The new record, or kNoRecord for one at the end whose rank cannot reach the floor.
   Result<RecordId> extend(RecordId parent, std::uint64_t a, double total, double bonus, std::uint8_t mode,
-                          std::uint8_t flags);
+                          std::uint8_t flags, double floor);
   // The views of the record's path with one more arc at its end.
   void fill_path_views(RecordId record, const WordGraphArc& next, bool with_bytes);
 
@@ -355,8 +356,9 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
     // The optimistic bound: the terminal terms can add at most the bonus.
     if (std::max(bonus, 0.0) + total < floor) continue;
 
-    auto made = extend(id, a, total, bonus, mode, flags);
+    auto made = extend(id, a, total, bonus, mode, flags, floor);
     if (!made) return std::unexpected(std::move(made.error()));
+    if (*made == kNoRecord) continue;
     // A record no lane takes is never read again: the store takes it back.
     if (store_[*made].rank_score >= floor) {
       Lane& lane = lanes_[e][lane_index];
@@ -403,8 +405,9 @@ Result<double> ForwardSearch::end_bonus(RecordId record, const WordGraphArc& arc
 }
 
 Result<RecordId> ForwardSearch::extend(RecordId parent, std::uint64_t a, double total, double bonus,
-                                       std::uint8_t mode, std::uint8_t flags) {
+                                       std::uint8_t mode, std::uint8_t flags, double floor) {
   const WordGraphArc& arc = graph_.arcs[a];
+  const std::size_t pending_end = store_.pending_end();
   const bool at_end = arc.end == last_;
   const SearchRecord& record = store_[parent];
   SearchRecord next;
@@ -440,13 +443,20 @@ Result<RecordId> ForwardSearch::extend(RecordId parent, std::uint64_t a, double 
   }
   next.text_size = static_cast<std::uint32_t>(store_.text_end() - next.text_begin);
   if (at_end) {
+    const WholeWordTexts* whole = whole_word_sets(state_).by_flag[flags & 1];
+    const bool penalised =
+        next.single_character && whole != nullptr && !whole->empty() && !whole->contains(store_.text(next));
+    // The path term is at most 0 and rounding keeps order, so the rank is at most this; a record
+    // that cannot reach the floor is dropped before its sentence is segmented.
+    const double reach = penalised ? (total - kSingleCharacterPenalty) + bonus : total + bonus;
+    if (reach < floor) {
+      store_.take_back(next.text_begin, pending_end);
+      return kNoRecord;
+    }
     fill_path_views(parent, arc, false);
     const PathLanguageTerm lm =
         path_language_term(*state_.transitions.query.engine, work_.texts, cancel_, work_.language);
     if (lm.cancelled) return cancelled();
-    const WholeWordTexts* whole = whole_word_sets(state_).by_flag[flags & 1];
-    const bool penalised =
-        next.single_character && whole != nullptr && !whole->empty() && !whole->contains(store_.text(next));
     TerminalTerms terms;
     terms.slots[terms.count++] = {false, lm.value};
     if (penalised) terms.slots[terms.count++] = {true, kSingleCharacterPenalty};
@@ -457,7 +467,7 @@ Result<RecordId> ForwardSearch::extend(RecordId parent, std::uint64_t a, double 
   }
   // Ids are 32 bits; no graph of real keys comes near, but none may wrap either.
   if (store_.size() >= kNoRecord) return fail(std::string(kInvalidWordGraph));
-  return store_.add(next);
+  return store_.add_extension(next);
 }
 
 std::string joined_arc_field(const WordGraph& graph, const std::vector<std::uint64_t>& path, std::string_view separator,

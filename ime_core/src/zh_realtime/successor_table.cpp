@@ -31,8 +31,30 @@ Result<void> ids_of_text(const TransitionQueryContext& query, std::string_view t
   return {};
 }
 
+// The word ids of a probability row's entries, read in place: the row is not copied out.
+struct RowWords {
+  RowSlice items;
+  std::size_t size() const { return items.count; }
+  std::uint32_t operator[](std::size_t i) const { return load_u32_le(items.data + i * 8); }
+};
+
+// The first index in [low, high) whose id is not below id, or high.
+template <class Ids>
+std::size_t first_not_below(const Ids& ids, std::size_t low, std::size_t high, std::uint32_t id) {
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (ids[mid] < id) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
+}
+
 // Ascending ids of `larger` found from `from` on: probes 1, 2, 4, ... past the start, then halves.
-std::size_t gallop_to(std::span<const std::uint32_t> larger, std::size_t from, std::uint32_t id) {
+template <class Ids>
+std::size_t gallop_to(const Ids& larger, std::size_t from, std::uint32_t id) {
   std::size_t step = 1;
   std::size_t low = from;
   std::size_t high = from;
@@ -42,23 +64,23 @@ std::size_t gallop_to(std::span<const std::uint32_t> larger, std::size_t from, s
     step *= 2;
   }
   high = std::min(high, larger.size());
-  return static_cast<std::size_t>(std::lower_bound(larger.begin() + static_cast<std::ptrdiff_t>(low),
-                                                   larger.begin() + static_cast<std::ptrdiff_t>(high), id) -
-                                  larger.begin());
+  return first_not_below(larger, low, high, id);
 }
 
-Result<std::vector<std::uint32_t>> sorted_intersection(std::span<const std::uint32_t> a,
-                                                       std::span<const std::uint32_t> b, const CancelFlag* cancel) {
+template <class A, class B>
+Result<std::vector<std::uint32_t>> sorted_intersection(const A& a, const B& b, const CancelFlag* cancel) {
   std::vector<std::uint32_t> out;
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     if (is_cancelled(cancel)) return cancelled();
-    if (a[i] < b[j]) {
+    const std::uint32_t x = a[i];
+    const std::uint32_t y = b[j];
+    if (x < y) {
       ++i;
-    } else if (b[j] < a[i]) {
+    } else if (y < x) {
       ++j;
     } else {
-      if (out.empty() || out.back() != a[i]) out.push_back(a[i]);
+      if (out.empty() || out.back() != x) out.push_back(x);
       ++i;
       ++j;
     }
@@ -66,24 +88,28 @@ Result<std::vector<std::uint32_t>> sorted_intersection(std::span<const std::uint
   return out;
 }
 
-Result<std::vector<std::uint32_t>> probability_row_words(RowSlice items, std::span<const std::uint32_t> ids,
-                                                         const CancelFlag* cancel) {
-  std::vector<std::uint32_t> row_ids;
-  row_ids.reserve(items.count);
-  for (std::uint64_t i = 0; i < items.count; ++i) row_ids.push_back(items.entry(i).word);
-  const std::size_t n = ids.size(), b = row_ids.size();
-  if (std::max(n, b) / 8 < std::min(n, b)) return sorted_intersection(row_ids, ids, cancel);
-  const std::span<const std::uint32_t> smaller = n <= b ? ids : std::span<const std::uint32_t>(row_ids);
-  const std::span<const std::uint32_t> larger = n <= b ? std::span<const std::uint32_t>(row_ids) : ids;
+template <class Smaller, class Larger>
+Result<std::vector<std::uint32_t>> galloping_intersection(const Smaller& smaller, const Larger& larger,
+                                                          const CancelFlag* cancel) {
   std::vector<std::uint32_t> out;
   std::size_t from = 0;
-  for (const std::uint32_t id : smaller) {
+  for (std::size_t k = 0; k < smaller.size(); ++k) {
     if (is_cancelled(cancel)) return cancelled();
+    const std::uint32_t id = smaller[k];
     from = gallop_to(larger, from, id);
     if (from == larger.size()) break;
     if (larger[from] == id && (out.empty() || out.back() != id)) out.push_back(id);
   }
   return out;
+}
+
+Result<std::vector<std::uint32_t>> probability_row_words(RowSlice items, std::span<const std::uint32_t> ids,
+                                                         const CancelFlag* cancel) {
+  const RowWords row{items};
+  const std::size_t n = ids.size(), b = row.size();
+  if (std::max(n, b) / 8 < std::min(n, b)) return sorted_intersection(row, ids, cancel);
+  if (n <= b) return galloping_intersection(ids, row, cancel);
+  return galloping_intersection(row, ids, cancel);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "ime_core/zh_realtime/word_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <iterator>
-#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
 
+#include "ime_core/base/f64_order.h"
 #include "ime_core/engine/asset_tables.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_prediction/source_model.h"
@@ -72,6 +73,9 @@ class PersonalWords {
     usage_ = model ? &model->unigrams : layer ? &layer->volatile_words : &no_usage;
   }
 
+  // Most engines have no personal words at all: then no text needs hashing.
+  bool none() const { return words_->word_index.empty() && readings_->word_index.empty() && usage_->empty(); }
+
   bool contains(std::string_view text) const {
     if (words_->word_index.contains(text) || readings_->word_index.contains(text)) return true;
     if (usage_->empty()) return false;  // most queries: no text to fold and look up
@@ -128,11 +132,62 @@ void sort_in_row_order(std::vector<const LatticeRow*>& rows) {
   }
 }
 
-using GroupKey = std::tuple<std::uint64_t, std::uint64_t, std::uint8_t>;
+// What admission reads of an arc: its group (span and kind), its base score's total-order key and
+// its index. operator< is the whole order: group, then score descending, then index.
+struct AdmissionKey {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  std::uint8_t kind = 0;
+  std::int64_t score_key = 0;  // the base score's total-order key
+  std::uint64_t arc = 0;
 
-GroupKey admission_group(const WordGraphArc& arc) {
+  bool same_group(const AdmissionKey& other) const {
+    return start == other.start && end == other.end && kind == other.kind;
+  }
+  friend bool operator<(const AdmissionKey& a, const AdmissionKey& b) {
+    if (!a.same_group(b)) return std::tie(a.start, a.end, a.kind) < std::tie(b.start, b.end, b.kind);
+    if (a.score_key != b.score_key) return a.score_key > b.score_key;
+    return a.arc < b.arc;
+  }
+};
+
+// Brings the arcs of each admission group together: the graph's arcs come in span order, so
+// each span's run is split by kind in place of a sort; arcs in any other order sort whole.
+void group_admission_order(std::vector<AdmissionKey>& order, std::vector<AdmissionKey>& spare) {
+  const auto span_less = [](const AdmissionKey& a, const AdmissionKey& b) {
+    return std::tie(a.start, a.end) < std::tie(b.start, b.end);
+  };
+  if (!std::is_sorted(order.begin(), order.end(), span_less)) {
+    std::sort(order.begin(), order.end());
+    return;
+  }
+  constexpr std::size_t kKinds = 6;
+  spare.resize(order.size());
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first + 1;
+    while (last < order.size() && order[last].start == order[first].start && order[last].end == order[first].end) {
+      ++last;
+    }
+    std::array<std::size_t, kKinds + 1> begin{};
+    for (std::size_t k = first; k < last; ++k) ++begin[order[k].kind + 1];
+    for (std::size_t kind = 0; kind < kKinds; ++kind) begin[kind + 1] += begin[kind];
+    for (std::size_t k = first; k < last; ++k) spare[first + begin[order[k].kind]++] = order[k];
+    std::copy(spare.begin() + static_cast<std::ptrdiff_t>(first), spare.begin() + static_cast<std::ptrdiff_t>(last),
+              order.begin() + static_cast<std::ptrdiff_t>(first));
+    first = last;
+  }
+}
+
+// Before in the group's rank: base score descending, then index.
+bool ranks_before(const AdmissionKey& a, const AdmissionKey& b) {
+  if (a.score_key != b.score_key) return a.score_key > b.score_key;
+  return a.arc < b.arc;
+}
+
+AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t index) {
   const std::uint8_t mode_kind = arc.mode == 1 ? 1 : arc.mode == 3 ? 2 : 0;
-  return {arc.start, arc.end, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind)};
+  return {arc.start, arc.end, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind), f64_total_order_key(base),
+          index};
 }
 
 }  // namespace
@@ -213,13 +268,14 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   std::vector<double> base(arcs.size());
   std::set<WordRef> personal;
   const PersonalWords personal_words(engine);
+  const bool no_personal = personal_words.none();
   ComposingLogMemo logs;  // arcs of one word, and words of one count, share a logarithm
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
     auto score = arc_base_score(engine.engine->lexicon, arcs[i], &logs);
     if (!score) return fail(std::move(score.error()));
     base[i] = *score;
-    if (personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
+    if (!no_personal && personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
   }
 
   graph->position_count = positions;
@@ -244,23 +300,29 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
                                        [&](std::uint64_t i) { return graph->can_finish[arcs[i].end] != 0; });
   }
 
-  std::map<GroupKey, std::vector<std::uint64_t>> groups;
+  std::vector<AdmissionKey> order;
+  order.reserve(arcs.size());
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
-    groups[admission_group(arcs[i])].push_back(i);
+    order.push_back(admission_key(arcs[i], base[i], i));
   }
+  std::vector<AdmissionKey> spare;
+  group_admission_order(order, spare);
+  // Each group admits its best kAdmittedPerGroup; which those are needs no order among the rest.
   graph->admitted.assign(arcs.size(), 0);
-  for (auto& [key, members] : groups) {
+  for (std::size_t first = 0; first < order.size();) {
     if (is_cancelled(cancel)) return cancelled();
-    std::sort(members.begin(), members.end(), [&](std::uint64_t a, std::uint64_t b) {
-      const auto c = std::strong_order(base[a], base[b]);
-      return c != 0 ? c > 0 : a < b;
-    });
-    for (std::size_t rank = 0; rank < members.size(); ++rank) {
-      if (is_cancelled(cancel)) return cancelled();
-      const std::uint64_t i = members[rank];
-      graph->admitted[i] = rank < kAdmittedPerGroup || personal.contains(arcs[i].word);
+    std::size_t last = first + 1;
+    while (last < order.size() && order[last].same_group(order[first])) ++last;
+    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(last);
+    const auto cut = last - first > kAdmittedPerGroup ? begin + static_cast<std::ptrdiff_t>(kAdmittedPerGroup) : end;
+    if (cut != end) std::nth_element(begin, cut, end, ranks_before);
+    for (auto it = begin; it != end; ++it) {
+      const std::uint64_t i = it->arc;
+      graph->admitted[i] = it < cut || personal.contains(arcs[i].word);
     }
+    first = last;
   }
 
   RealtimeState state;

@@ -16,6 +16,7 @@
 #include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/base/f64_order.h"
+#include "ime_core/base/fnv1a.h"
 #include "ime_core/terminal_score/terminal_score.h"
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
@@ -533,6 +534,16 @@ TEST(RecordStore, WrittenRecordsAndTheNewestTakenBack) {
   EXPECT_EQ(r.store.text(r.store[b]), "cd");
   EXPECT_EQ(r.store.pending(r.store[b]).size(), 0u);
 
+  // Bytes and code points appended for a record that is never added are taken back alike.
+  const std::size_t text_end = r.store.text_end();
+  const std::size_t pending_end = r.store.pending_end();
+  r.store.append_text("unused");
+  r.store.append_pending(std::vector<char32_t>{U'q'});
+  r.store.take_back(text_end, pending_end);
+  EXPECT_EQ(r.store.text_end(), text_end);
+  EXPECT_EQ(r.store.pending_end(), pending_end);
+  EXPECT_EQ(r.store.text(r.store[b]), "cd");
+
   const LaneRecord w = r.store.written(a);
   EXPECT_EQ(w.path, (std::vector<std::uint64_t>{3, 4}));
   EXPECT_EQ(w.text, "ab");
@@ -540,6 +551,36 @@ TEST(RecordStore, WrittenRecordsAndTheNewestTakenBack) {
   EXPECT_EQ(w.last_word, 7u);
   EXPECT_EQ(w.rank_score, 2.5);
   EXPECT_EQ(w.mode, 1);
+}
+
+TEST(RecordStore, AnExtensionHashesItsTextAsAWholeRecordWould) {
+  // Parent texts and what each child appends, empty ones and multi-byte ones included.
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"", "中"}, {"中", ""}, {"中", "国人"}, {"ab", "c"}, {"你好", "世界!"},
+  };
+  for (const auto& [before, after] : cases) {
+    RecordStore store;
+    SearchRecord parent;
+    parent.text_begin = store.text_end();
+    store.append_text(before);
+    parent.text_size = static_cast<std::uint32_t>(before.size());
+    const RecordId p = store.add(parent);
+
+    SearchRecord child;
+    child.parent = p;
+    child.depth = 1;
+    child.text_begin = store.text_end();
+    store.append_text_of(store[p]);
+    store.append_text(after);
+    child.text_size = static_cast<std::uint32_t>(before.size() + after.size());
+    const RecordId extended = store.add_extension(child);
+    const RecordId whole = store.add(child);
+    EXPECT_EQ(store.text(store[extended]), before + after);
+    EXPECT_EQ(store[extended].text_hash, store[whole].text_hash) << before << "|" << after;
+    const std::string joined = before + after;
+    EXPECT_EQ(store[extended].text_hash,
+              fnv1a64(ByteSpan(reinterpret_cast<const std::uint8_t*>(joined.data()), joined.size())));
+  }
 }
 
 TEST(LaneInsert, AFullLaneKeepsItsBestAndTiesGoByClassThenPath) {

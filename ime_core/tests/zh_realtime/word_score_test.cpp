@@ -72,6 +72,24 @@ TEST(TransitionProbability, ProbabilityChainsApplyParentThenTopRow) {
   EXPECT_EQ(transition_probability(chain, 9, p, nullptr).probability, 50000000.0 / 1e9 * 0.5 + p * (0.5 + 0.5 * 0.35));
 }
 
+TEST(TransitionProbability, ProbabilityRowsFindEveryListedWordAndNoOther) {
+  // Rows of every length up to 9 listing the words 10, 20, ...; each asked for every word from
+  // below the first to past the last, so a search that stops one entry short or long shows.
+  for (std::uint32_t length = 0; length <= 9; ++length) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    for (std::uint32_t k = 1; k <= length; ++k) entries.push_back({10 * k, k});
+    const Items items(entries);
+    TransitionRow row = probability_row(items, 0.0, 1.0);
+    row.interpolation = RowInterpolation::Replacing;
+    for (std::uint32_t word = 0; word <= 10 * length + 11; ++word) {
+      const bool listed = word % 10 == 0 && word >= 10 && word <= 10 * length;
+      const double expected = listed ? static_cast<double>(word / 10) / 1e9 : -1.0;
+      EXPECT_EQ(adjust_word_probability(row, word, -1.0, nullptr).probability, expected)
+          << "length " << length << " word " << word;
+    }
+  }
+}
+
 TEST(TransitionProbability, CountChainsBackOffToAShareOfTheBase) {
   const double p = 0.02;
   const double b = 0.15 * p;

@@ -83,9 +83,15 @@ class RecordStore {
   void append_text(std::string_view piece) { text_.append(piece); }
   // Appends code points held outside the store; answers where they begin.
   std::size_t append_pending(std::span<const char32_t> code_points);
+  std::size_t pending_end() const { return pending_.size(); }
+  // Takes back what was appended past these ends for a record that is not added after all.
+  void take_back(std::size_t text_end, std::size_t pending_end);
 
   // Adds a record whose text and pending code points were the last appended.
   RecordId add(const SearchRecord& record);
+  // The same for a record whose text is its parent's text with more bytes after it: the text
+  // hash goes on from the parent's over the new bytes alone, and comes out as add makes it.
+  RecordId add_extension(const SearchRecord& record);
   // Drops the newest record and the arena bytes past its text and pending ranges.
   void drop_last();
 
@@ -100,6 +106,8 @@ class RecordStore {
   // Records in chunks of a fixed size, so that growing copies none of them.
   static constexpr std::size_t kChunkBits = 10;
   static constexpr std::size_t kChunkMask = (std::size_t{1} << kChunkBits) - 1;
+
+  RecordId push(const SearchRecord& record, std::uint64_t text_hash);
 
   std::vector<std::vector<SearchRecord>> chunks_;
   std::size_t size_ = 0;
