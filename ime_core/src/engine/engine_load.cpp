@@ -6,10 +6,12 @@
 #include "ime_core/core_aux/translit_cache_steps.h"
 #include "ime_core/core_aux/core_cache.h"
 #include "ime_core/core_aux/reading_cache.h"
+#include "ime_core/core_aux/segmentation_cache.h"
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/index_build.h"
 #include "ime_core/engine/phrase_code.h"
 #include "ime_core/engine/lattice_word_index.h"
+#include "ime_core/engine/segmentation_load.h"
 
 namespace tavn {
 namespace {
@@ -40,7 +42,7 @@ Result<void> install_core_indexes(const std::shared_ptr<Engine>& engine, const s
 // Steps 5 to 7 over the asset files; `gb2010` receives the table to install once all succeeded.
 Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::filesystem::path& directory,
                               bool core_loaded, bool& translit_loaded, ReadingTableLoad& reading,
-                              std::shared_ptr<const Gb2010Table>& gb2010) {
+                              SegmentationTableLoad& segmentation, std::shared_ptr<const Gb2010Table>& gb2010) {
   const std::string language = engine->lexicon.language;
   const auto file = [&](std::string_view suffix) { return directory / (language + std::string(suffix)); };
   const auto run = [&](AssetStep step, std::string_view suffix) { return step(engine, file(suffix)); };
@@ -82,7 +84,9 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
   auto read = load_lattice_word_index(engine, file("_reading.tsv"), file(kReadingAuxSuffix));
   if (!read) return fail(read.error());
   reading = *read;
-  if (auto done = run(load_segmentation_asset, "_segmentation.tsv"); !done) return done;
+  auto segmented = load_segmentation_with_cache(engine, file("_segmentation.tsv"), file(kSegmentationAuxSuffix));
+  if (!segmented) return fail(segmented.error());
+  segmentation = *segmented;
   if (!core_loaded) {
     if (auto done = run(load_stem_bigram_asset, "_stem_bigram.tsv"); !done) return done;
   }
@@ -109,9 +113,11 @@ Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_pat
   }
   bool translit_loaded = false;
   ReadingTableLoad reading;
+  SegmentationTableLoad segmentation;
   std::shared_ptr<const Gb2010Table> gb2010;
   if (assets_known) {
-    if (auto done = load_asset_files(engine, directory, core_loaded, translit_loaded, reading, gb2010); !done) {
+    if (auto done = load_asset_files(engine, directory, core_loaded, translit_loaded, reading, segmentation, gb2010);
+        !done) {
       return fail(done.error());
     }
     if (options.write_caches) {
@@ -120,6 +126,10 @@ Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_pat
       if (reading.read && !reading.mapped) {
         write_reading_aux(directory / (engine->lexicon.language + std::string(kReadingAuxSuffix)), reading.fingerprint,
                           engine->chinese->readings);
+      }
+      if (segmentation.read && !segmentation.mapped && engine->segmentation) {
+        write_segmentation_aux(directory / (engine->lexicon.language + std::string(kSegmentationAuxSuffix)),
+                               segmentation.fingerprint, *engine->segmentation, engine->prediction_order);
       }
     }
   }
