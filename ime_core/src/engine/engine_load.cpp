@@ -6,11 +6,13 @@
 #include "ime_core/core_aux/translit_cache_steps.h"
 #include "ime_core/core_aux/core_cache.h"
 #include "ime_core/core_aux/reading_cache.h"
+#include "ime_core/core_aux/s2t_cache.h"
 #include "ime_core/core_aux/segmentation_cache.h"
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/index_build.h"
 #include "ime_core/engine/phrase_code.h"
 #include "ime_core/engine/lattice_word_index.h"
+#include "ime_core/engine/s2t_load.h"
 #include "ime_core/engine/segmentation_load.h"
 
 namespace tavn {
@@ -42,7 +44,8 @@ Result<void> install_core_indexes(const std::shared_ptr<Engine>& engine, const s
 // Steps 5 to 7 over the asset files; `gb2010` receives the table to install once all succeeded.
 Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::filesystem::path& directory,
                               bool core_loaded, bool& translit_loaded, ReadingTableLoad& reading,
-                              SegmentationTableLoad& segmentation, std::shared_ptr<const Gb2010Table>& gb2010) {
+                              SegmentationTableLoad& segmentation, S2tTableLoad& s2t,
+                              std::shared_ptr<const Gb2010Table>& gb2010) {
   const std::string language = engine->lexicon.language;
   const auto file = [&](std::string_view suffix) { return directory / (language + std::string(suffix)); };
   const auto run = [&](AssetStep step, std::string_view suffix) { return step(engine, file(suffix)); };
@@ -79,7 +82,9 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
     if (auto done = run(step, suffix); !done) return done;
   }
   gb2010 = load_gb2010_table(*engine, file("_gb2010.tsv"));
-  if (auto done = run(load_s2t_tables, "_s2t.tsv"); !done) return done;
+  auto s2t_read = load_s2t_with_cache(engine, file("_s2t.tsv"), file(kS2tAuxSuffix));
+  if (!s2t_read) return fail(s2t_read.error());
+  s2t = *s2t_read;
   // The reading table is optional: without it every spelling of a word weighs the same.
   auto read = load_lattice_word_index(engine, file("_reading.tsv"), file(kReadingAuxSuffix));
   if (!read) return fail(read.error());
@@ -114,9 +119,11 @@ Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_pat
   bool translit_loaded = false;
   ReadingTableLoad reading;
   SegmentationTableLoad segmentation;
+  S2tTableLoad s2t;
   std::shared_ptr<const Gb2010Table> gb2010;
   if (assets_known) {
-    if (auto done = load_asset_files(engine, directory, core_loaded, translit_loaded, reading, segmentation, gb2010);
+    if (auto done =
+            load_asset_files(engine, directory, core_loaded, translit_loaded, reading, segmentation, s2t, gb2010);
         !done) {
       return fail(done.error());
     }
@@ -130,6 +137,10 @@ Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_pat
       if (segmentation.read && !segmentation.mapped && engine->segmentation) {
         write_segmentation_aux(directory / (engine->lexicon.language + std::string(kSegmentationAuxSuffix)),
                                segmentation.fingerprint, *engine->segmentation, engine->prediction_order);
+      }
+      if (s2t.read && !s2t.mapped && engine->chinese && engine->chinese->s2t) {
+        write_s2t_aux(directory / (engine->lexicon.language + std::string(kS2tAuxSuffix)), s2t.fingerprint,
+                      *engine->chinese->s2t);
       }
     }
   }

@@ -123,6 +123,13 @@ TEST_F(DefaultPacks, AWarmLoadFromTheCachesConvertsAsTheColdOneDid) {
   EXPECT_EQ(hot.segmentation->max_word_chars(), cold.segmentation->max_word_chars());
   EXPECT_TRUE(hot.prediction_order.is_mapped());
   EXPECT_TRUE(std::ranges::equal(hot.prediction_order.bytes(), cold.prediction_order.bytes()));
+  // And the simplified/traditional rows.
+  ASSERT_TRUE(cold.chinese->s2t && hot.chinese->s2t);
+  EXPECT_FALSE(cold.chinese->s2t->s2t_map.is_mapped());
+  EXPECT_TRUE(hot.chinese->s2t->s2t_map.is_mapped());
+  EXPECT_EQ(hot.chinese->s2t->s2t_map.rows(), cold.chinese->s2t->s2t_map.rows());
+  EXPECT_EQ(hot.chinese->s2t->s2t_max_key_chars, cold.chinese->s2t->s2t_max_key_chars);
+  EXPECT_EQ(hot.chinese->s2t->t2s_chars, cold.chinese->s2t->t2s_chars);
   for (std::size_t i = 0; i < testdata::kEverydayChecks; ++i) {
     const auto keys = testdata::kEverydayChinese[i].keys;
     EXPECT_EQ(first_texts(warm->handle, keys, 9), first_texts(zh_->handle, keys, 9)) << keys;
