@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "ime_core/aux_cache/aux_cache.h"
+#include "ime_core/base/worker_scope.h"
 #include "ime_core/core_aux/translit_cache_steps.h"
 #include "ime_core/core_aux/core_cache.h"
 #include "ime_core/core_aux/reading_cache.h"
@@ -50,6 +51,31 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
   const auto file = [&](std::string_view suffix) { return directory / (language + std::string(suffix)); };
   const auto run = [&](AssetStep step, std::string_view suffix) { return step(engine, file(suffix)); };
 
+  // The s2t tables, the reading index and the segmentation model depend on nothing the steps
+  // before theirs make, so they are made beside those steps (reading only the lexicon and the
+  // syllable inventory) and installed in their place, failures included. Their workers hold no
+  // reference to the engine, which stays writable by the steps.
+  WorkerScope<PreparedReadings> reading_worker;
+  if (engine->chinese) {
+    reading_worker.spawn("reading index", [&lexicon = engine->lexicon, &inventory = *engine->chinese->inventory,
+                                           table = file("_reading.tsv"), cache = file(kReadingAuxSuffix)] {
+      return prepare_lattice_word_index(lexicon, inventory, table, cache);
+    });
+  }
+  WorkerScope<PreparedS2t> s2t_worker;
+  if (engine->chinese) {
+    s2t_worker.spawn("s2t", [&language, table = file("_s2t.tsv"), cache = file(kS2tAuxSuffix)] {
+      return Result<PreparedS2t>(prepare_s2t(language, table, cache));
+    });
+  }
+  WorkerScope<PreparedSegmentation> segmentation_worker;
+  if (needs_segmentation(*engine)) {
+    segmentation_worker.spawn("segmentation", [&lexicon = engine->lexicon, table = file("_segmentation.tsv"),
+                                               cache = file(kSegmentationAuxSuffix)] {
+      return prepare_segmentation(lexicon, table, cache);
+    });
+  }
+
   for (const auto& [step, suffix] : {std::pair<AssetStep, std::string_view>{load_suffix_raw, "_suffix_raw.tsv"},
                                      {load_block_list, "_block.tsv"},
                                      {load_keymap_alternatives, "_keymap.tsv"},
@@ -82,16 +108,28 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
     if (auto done = run(step, suffix); !done) return done;
   }
   gb2010 = load_gb2010_table(*engine, file("_gb2010.tsv"));
-  auto s2t_read = load_s2t_with_cache(engine, file("_s2t.tsv"), file(kS2tAuxSuffix));
-  if (!s2t_read) return fail(s2t_read.error());
-  s2t = *s2t_read;
+  if (s2t_worker.size() > 0) {
+    auto prepared = s2t_worker.join_all();
+    if (!prepared) return fail(prepared.error());
+    auto installed = install_s2t(engine, std::move(prepared->front()));
+    if (!installed) return fail(installed.error());
+    s2t = *installed;
+  }
   // The reading table is optional: without it every spelling of a word weighs the same.
-  auto read = load_lattice_word_index(engine, file("_reading.tsv"), file(kReadingAuxSuffix));
-  if (!read) return fail(read.error());
-  reading = *read;
-  auto segmented = load_segmentation_with_cache(engine, file("_segmentation.tsv"), file(kSegmentationAuxSuffix));
-  if (!segmented) return fail(segmented.error());
-  segmentation = *segmented;
+  if (reading_worker.size() > 0) {
+    auto prepared = reading_worker.join_all();
+    if (!prepared) return fail(prepared.error());
+    auto installed = install_lattice_word_index(engine, std::move(prepared->front()));
+    if (!installed) return fail(installed.error());
+    reading = *installed;
+  }
+  if (segmentation_worker.size() > 0) {
+    auto prepared = segmentation_worker.join_all();
+    if (!prepared) return fail(prepared.error());
+    auto installed = install_segmentation(engine, std::move(prepared->front()));
+    if (!installed) return fail(installed.error());
+    segmentation = *installed;
+  }
   if (!core_loaded) {
     if (auto done = run(load_stem_bigram_asset, "_stem_bigram.tsv"); !done) return done;
   }
@@ -128,20 +166,33 @@ Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_pat
       return fail(done.error());
     }
     if (options.write_caches) {
-      if (!translit_loaded) write_translit_aux(*engine, directory);
-      if (!core_loaded) write_core_aux(*engine, directory);
+      // Each cache is laid out and made durable on its own; the engine is only read meanwhile.
+      const Engine& e = *engine;
+      const auto cache = [&](std::string_view suffix) { return directory / (e.lexicon.language + std::string(suffix)); };
+      WorkerScope<void> writers;
+      const auto write = [&writers](std::string name, auto writer) {
+        writers.spawn(std::move(name), [writer] {
+          writer();
+          return Result<void>{};
+        });
+      };
+      if (!translit_loaded) write("translit cache", [&] { write_translit_aux(e, directory); });
+      if (!core_loaded) write("core cache", [&] { write_core_aux(e, directory); });
       if (reading.read && !reading.mapped) {
-        write_reading_aux(directory / (engine->lexicon.language + std::string(kReadingAuxSuffix)), reading.fingerprint,
-                          engine->chinese->readings);
+        write("reading cache",
+              [&] { write_reading_aux(cache(kReadingAuxSuffix), reading.fingerprint, e.chinese->readings); });
       }
-      if (segmentation.read && !segmentation.mapped && engine->segmentation) {
-        write_segmentation_aux(directory / (engine->lexicon.language + std::string(kSegmentationAuxSuffix)),
-                               segmentation.fingerprint, *engine->segmentation, engine->prediction_order);
+      if (segmentation.read && !segmentation.mapped && e.segmentation) {
+        write("segmentation cache", [&] {
+          write_segmentation_aux(cache(kSegmentationAuxSuffix), segmentation.fingerprint, *e.segmentation,
+                                 e.prediction_order);
+        });
       }
-      if (s2t.read && !s2t.mapped && engine->chinese && engine->chinese->s2t) {
-        write_s2t_aux(directory / (engine->lexicon.language + std::string(kS2tAuxSuffix)), s2t.fingerprint,
-                      *engine->chinese->s2t);
+      if (s2t.read && !s2t.mapped && e.chinese && e.chinese->s2t) {
+        write("s2t cache", [&] { write_s2t_aux(cache(kS2tAuxSuffix), s2t.fingerprint, *e.chinese->s2t); });
       }
+      // A cache that was not written is only an optimisation lost.
+      (void)writers.join_all();
     }
   }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine.h"
@@ -15,9 +17,22 @@ struct S2tTableLoad {
   std::uint64_t fingerprint = 0;  // of the table that was read, for writing the cache
 };
 
-// load_s2t_tables's step with the cache at `cache`: when the cache was made from these very
-// table bytes the tables view it, otherwise the table is read. Nothing is read for an engine
-// without Chinese data or without a readable UTF-8 table.
+// What the step installs, made from the files alone, so that a load can make it while its other
+// steps run.
+struct PreparedS2t {
+  S2tTableLoad load;
+  std::optional<S2tTables> tables;  // nothing without a readable UTF-8 table giving a pair
+};
+
+// The tables: from the cache at `cache` when it was made from these very table bytes, otherwise
+// read from the table.
+PreparedS2t prepare_s2t(std::string_view language, const std::filesystem::path& table,
+                        const std::filesystem::path& cache);
+
+// Installs prepared tables into a Chinese engine; an engine without Chinese data keeps none.
+Result<S2tTableLoad> install_s2t(const std::shared_ptr<Engine>& engine, PreparedS2t prepared);
+
+// load_s2t_tables's step with the cache: both in turn for a Chinese engine, nothing read for another.
 Result<S2tTableLoad> load_s2t_with_cache(const std::shared_ptr<Engine>& engine, const std::filesystem::path& table,
                                          const std::filesystem::path& cache);
 
