@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,12 +82,29 @@ BENCHMARK(BM_TypeSentencesLetters)->Iterations(1)->Unit(benchmark::kMillisecond)
 void BM_TypeSentencesDigits(benchmark::State& state) { type_sentences(state, ChineseInputLayout::digits, 40); }
 BENCHMARK(BM_TypeSentencesDigits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The default zh pack installed into a data folder of its own and loaded once.
+// The default zh pack installed into a data folder of its own and loaded once, warm: a child
+// process makes the first start (installation, index builds, caches written), so this process's
+// peak memory is that of a later start, as an input method's is on every day but the first.
 struct PackSetup {
   testdata::TempDir data;
   std::optional<LoadedLanguage> zh;
   std::string error;
 };
+
+// Runs the first start in a child process; the error text, or nothing when it succeeded.
+std::optional<std::string> first_start_in_child(const PackDirs& dirs) {
+  const pid_t child = fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    NullLogSink log;
+    _exit(load_installed_language(dirs, "zh", log) ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the first start of the default zh pack failed in the child process";
+  }
+  return std::nullopt;
+}
 
 PackSetup& pack_setup() {
   static PackSetup s;
@@ -95,8 +114,13 @@ PackSetup& pack_setup() {
       s.error = "no default packs in " + packs.string() + ": run tools/build-data";
       return false;
     }
+    const PackDirs dirs{packs, s.data.path() / "packs"};
+    if (auto failed = first_start_in_child(dirs)) {
+      s.error = std::move(*failed);
+      return false;
+    }
     NullLogSink log;
-    auto loaded = load_installed_language(PackDirs{packs, s.data.path() / "packs"}, "zh", log);
+    auto loaded = load_installed_language(dirs, "zh", log);
     if (!loaded) {
       s.error = loaded.error();
       return false;

@@ -75,7 +75,7 @@ Result<void> load_segmentation_asset(const std::shared_ptr<Engine>& engine, cons
   auto model = read_segmentation_asset(e.lexicon, path);
   if (!model) return fail(model.error());
   e.segmentation = std::move(*model);
-  if (e.prediction_order.empty()) e.prediction_order = build_prediction_order(e.lexicon);
+  if (e.prediction_order.empty()) e.prediction_order = PackedArray(build_prediction_order(e.lexicon));
   return {};
 }
 

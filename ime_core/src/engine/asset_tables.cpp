@@ -231,7 +231,7 @@ std::optional<S2tTables> read_s2t_tables(std::string_view text) {
     if (simplified_chars == 1 && count_char_starts(traditional) == 1) {
       tables.t2s_chars.try_emplace(first_char(traditional), first_char(simplified));
     }
-    tables.s2t_map.insert_or_assign(std::string(simplified), std::string(traditional));
+    tables.s2t_map.insert_or_assign(simplified, traditional);
   });
   if (tables.s2t_map.empty()) return std::nullopt;
   return tables;

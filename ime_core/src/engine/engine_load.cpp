@@ -3,13 +3,18 @@
 #include <system_error>
 
 #include "ime_core/aux_cache/aux_cache.h"
+#include "ime_core/base/worker_scope.h"
 #include "ime_core/core_aux/translit_cache_steps.h"
 #include "ime_core/core_aux/core_cache.h"
 #include "ime_core/core_aux/reading_cache.h"
+#include "ime_core/core_aux/s2t_cache.h"
+#include "ime_core/core_aux/segmentation_cache.h"
 #include "ime_core/engine/asset_steps.h"
 #include "ime_core/engine/index_build.h"
 #include "ime_core/engine/phrase_code.h"
 #include "ime_core/engine/lattice_word_index.h"
+#include "ime_core/engine/s2t_load.h"
+#include "ime_core/engine/segmentation_load.h"
 
 namespace tavn {
 namespace {
@@ -40,10 +45,36 @@ Result<void> install_core_indexes(const std::shared_ptr<Engine>& engine, const s
 // Steps 5 to 7 over the asset files; `gb2010` receives the table to install once all succeeded.
 Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::filesystem::path& directory,
                               bool core_loaded, bool& translit_loaded, ReadingTableLoad& reading,
+                              SegmentationTableLoad& segmentation, S2tTableLoad& s2t,
                               std::shared_ptr<const Gb2010Table>& gb2010) {
   const std::string language = engine->lexicon.language;
   const auto file = [&](std::string_view suffix) { return directory / (language + std::string(suffix)); };
   const auto run = [&](AssetStep step, std::string_view suffix) { return step(engine, file(suffix)); };
+
+  // The s2t tables, the reading index and the segmentation model depend on nothing the steps
+  // before theirs make, so they are made beside those steps (reading only the lexicon and the
+  // syllable inventory) and installed in their place, failures included. Their workers hold no
+  // reference to the engine, which stays writable by the steps.
+  WorkerScope<PreparedReadings> reading_worker;
+  if (engine->chinese) {
+    reading_worker.spawn("reading index", [&lexicon = engine->lexicon, &inventory = *engine->chinese->inventory,
+                                           table = file("_reading.tsv"), cache = file(kReadingAuxSuffix)] {
+      return prepare_lattice_word_index(lexicon, inventory, table, cache);
+    });
+  }
+  WorkerScope<PreparedS2t> s2t_worker;
+  if (engine->chinese) {
+    s2t_worker.spawn("s2t", [&language, table = file("_s2t.tsv"), cache = file(kS2tAuxSuffix)] {
+      return Result<PreparedS2t>(prepare_s2t(language, table, cache));
+    });
+  }
+  WorkerScope<PreparedSegmentation> segmentation_worker;
+  if (needs_segmentation(*engine)) {
+    segmentation_worker.spawn("segmentation", [&lexicon = engine->lexicon, table = file("_segmentation.tsv"),
+                                               cache = file(kSegmentationAuxSuffix)] {
+      return prepare_segmentation(lexicon, table, cache);
+    });
+  }
 
   for (const auto& [step, suffix] : {std::pair<AssetStep, std::string_view>{load_suffix_raw, "_suffix_raw.tsv"},
                                      {load_block_list, "_block.tsv"},
@@ -77,12 +108,28 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
     if (auto done = run(step, suffix); !done) return done;
   }
   gb2010 = load_gb2010_table(*engine, file("_gb2010.tsv"));
-  if (auto done = run(load_s2t_tables, "_s2t.tsv"); !done) return done;
+  if (s2t_worker.size() > 0) {
+    auto prepared = s2t_worker.join_all();
+    if (!prepared) return fail(prepared.error());
+    auto installed = install_s2t(engine, std::move(prepared->front()));
+    if (!installed) return fail(installed.error());
+    s2t = *installed;
+  }
   // The reading table is optional: without it every spelling of a word weighs the same.
-  auto read = load_lattice_word_index(engine, file("_reading.tsv"), file(kReadingAuxSuffix));
-  if (!read) return fail(read.error());
-  reading = *read;
-  if (auto done = run(load_segmentation_asset, "_segmentation.tsv"); !done) return done;
+  if (reading_worker.size() > 0) {
+    auto prepared = reading_worker.join_all();
+    if (!prepared) return fail(prepared.error());
+    auto installed = install_lattice_word_index(engine, std::move(prepared->front()));
+    if (!installed) return fail(installed.error());
+    reading = *installed;
+  }
+  if (segmentation_worker.size() > 0) {
+    auto prepared = segmentation_worker.join_all();
+    if (!prepared) return fail(prepared.error());
+    auto installed = install_segmentation(engine, std::move(prepared->front()));
+    if (!installed) return fail(installed.error());
+    segmentation = *installed;
+  }
   if (!core_loaded) {
     if (auto done = run(load_stem_bigram_asset, "_stem_bigram.tsv"); !done) return done;
   }
@@ -109,18 +156,43 @@ Result<EngineHandle> load_engine_assets(const std::filesystem::path& lexicon_pat
   }
   bool translit_loaded = false;
   ReadingTableLoad reading;
+  SegmentationTableLoad segmentation;
+  S2tTableLoad s2t;
   std::shared_ptr<const Gb2010Table> gb2010;
   if (assets_known) {
-    if (auto done = load_asset_files(engine, directory, core_loaded, translit_loaded, reading, gb2010); !done) {
+    if (auto done =
+            load_asset_files(engine, directory, core_loaded, translit_loaded, reading, segmentation, s2t, gb2010);
+        !done) {
       return fail(done.error());
     }
     if (options.write_caches) {
-      if (!translit_loaded) write_translit_aux(*engine, directory);
-      if (!core_loaded) write_core_aux(*engine, directory);
+      // Each cache is laid out and made durable on its own; the engine is only read meanwhile.
+      const Engine& e = *engine;
+      const auto cache = [&](std::string_view suffix) { return directory / (e.lexicon.language + std::string(suffix)); };
+      WorkerScope<void> writers;
+      const auto write = [&writers](std::string name, auto writer) {
+        writers.spawn(std::move(name), [writer] {
+          writer();
+          return Result<void>{};
+        });
+      };
+      if (!translit_loaded) write("translit cache", [&] { write_translit_aux(e, directory); });
+      if (!core_loaded) write("core cache", [&] { write_core_aux(e, directory); });
       if (reading.read && !reading.mapped) {
-        write_reading_aux(directory / (engine->lexicon.language + std::string(kReadingAuxSuffix)), reading.fingerprint,
-                          engine->chinese->readings);
+        write("reading cache",
+              [&] { write_reading_aux(cache(kReadingAuxSuffix), reading.fingerprint, e.chinese->readings); });
       }
+      if (segmentation.read && !segmentation.mapped && e.segmentation) {
+        write("segmentation cache", [&] {
+          write_segmentation_aux(cache(kSegmentationAuxSuffix), segmentation.fingerprint, *e.segmentation,
+                                 e.prediction_order);
+        });
+      }
+      if (s2t.read && !s2t.mapped && e.chinese && e.chinese->s2t) {
+        write("s2t cache", [&] { write_s2t_aux(cache(kS2tAuxSuffix), s2t.fingerprint, *e.chinese->s2t); });
+      }
+      // A cache that was not written is only an optimisation lost.
+      (void)writers.join_all();
     }
   }
 

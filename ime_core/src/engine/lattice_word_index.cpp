@@ -51,8 +51,8 @@ struct WordReadings {
   std::vector<std::pair<std::string, double>> spellings;  // in order of first appearance
 };
 
-Result<ReadingIndex> build_reading_index(const Engine& engine, std::string_view text) {
-  const SyllableInventory& inventory = *engine.chinese->inventory;
+Result<ReadingIndex> build_reading_index(const LexiconFile& lexicon, const SyllableInventory& inventory,
+                                         std::string_view text) {
   std::vector<WordReadings> words;
   // Word id -> its place in `words`; ids come from the lexicon, so the array is bounded by it.
   std::vector<std::uint32_t> slot_of_word;
@@ -75,7 +75,7 @@ Result<ReadingIndex> build_reading_index(const Engine& engine, std::string_view 
 
     // A word's rows usually follow one another: its id is looked up once for them all.
     if (previous_word.data() == nullptr || word_text != previous_word) {
-      auto lookup = find_word_id(engine.lexicon, word_text);
+      auto lookup = find_word_id(lexicon, word_text);
       if (!lookup) return fail(describe_lexicon_damage(lookup.error()));
       previous_word = word_text;
       previous_id = lookup->found && (lookup->id & kUserWordBit) == 0 ? std::optional(lookup->id) : std::nullopt;
@@ -87,7 +87,7 @@ Result<ReadingIndex> build_reading_index(const Engine& engine, std::string_view 
 
     const std::uint32_t word = *previous_id;
     if (word >= slot_of_word.size()) {
-      slot_of_word.resize(std::max<std::size_t>(std::size_t{word} + 1, engine.lexicon.word_count), kNoSlot);
+      slot_of_word.resize(std::max<std::size_t>(std::size_t{word} + 1, lexicon.word_count), kNoSlot);
     }
     if (slot_of_word[word] == kNoSlot) {
       slot_of_word[word] = static_cast<std::uint32_t>(words.size());
@@ -124,7 +124,7 @@ Result<ReadingIndex> build_reading_index(const Engine& engine, std::string_view 
 
 Result<bool> install_from_text(Engine& engine, std::string_view text) {
   if (!is_valid_utf8(text)) return false;
-  auto index = build_reading_index(engine, text);
+  auto index = build_reading_index(engine.lexicon, *engine.chinese->inventory, text);
   if (!index) return std::unexpected(std::move(index.error()));
   engine.chinese->readings = std::move(*index);
   return true;
@@ -142,27 +142,47 @@ Result<bool> build_lattice_word_index(const std::shared_ptr<Engine>& engine_ref,
   return install_from_text(engine, as_text(file->bytes()));
 }
 
-Result<ReadingTableLoad> load_lattice_word_index(const std::shared_ptr<Engine>& engine_ref,
-                                                 const std::filesystem::path& table,
-                                                 const std::filesystem::path& cache) {
+Result<PreparedReadings> prepare_lattice_word_index(const LexiconFile& lexicon, const SyllableInventory& inventory,
+                                                   const std::filesystem::path& table,
+                                                   const std::filesystem::path& cache) {
+  PreparedReadings prepared;
+  auto file = MappedFile::open(table);
+  if (!file) return prepared;
+  prepared.load.fingerprint = reading_aux_fingerprint(lexicon, inventory, file->bytes());
+  if (auto mapped = map_reading_aux(cache, lexicon, prepared.load.fingerprint)) {
+    prepared.index = std::move(*mapped);
+    prepared.load.read = true;
+    prepared.load.mapped = true;
+    return prepared;
+  }
+  const std::string_view text = as_text(file->bytes());
+  if (!is_valid_utf8(text)) return prepared;
+  auto index = build_reading_index(lexicon, inventory, text);
+  if (!index) return std::unexpected(std::move(index.error()));
+  prepared.index = std::move(*index);
+  prepared.load.read = true;
+  return prepared;
+}
+
+Result<ReadingTableLoad> install_lattice_word_index(const std::shared_ptr<Engine>& engine_ref,
+                                                    PreparedReadings prepared) {
   auto writable = engine_for_writing(engine_ref);
   if (!writable) return std::unexpected(writable.error());
   Engine& engine = **writable;
   if (!engine.chinese) return ReadingTableLoad{};
-  auto file = MappedFile::open(table);
-  if (!file) return ReadingTableLoad{};
-  ReadingTableLoad load;
-  load.fingerprint = reading_aux_fingerprint(engine.lexicon, *engine.chinese->inventory, file->bytes());
-  if (auto mapped = map_reading_aux(cache, engine.lexicon, load.fingerprint)) {
-    engine.chinese->readings = std::move(*mapped);
-    load.read = true;
-    load.mapped = true;
-    return load;
-  }
-  auto read = install_from_text(engine, as_text(file->bytes()));
-  if (!read) return std::unexpected(std::move(read.error()));
-  load.read = *read;
-  return load;
+  if (prepared.index) engine.chinese->readings = std::move(*prepared.index);
+  return prepared.load;
+}
+
+Result<ReadingTableLoad> load_lattice_word_index(const std::shared_ptr<Engine>& engine_ref,
+                                                 const std::filesystem::path& table,
+                                                 const std::filesystem::path& cache) {
+  if (auto writable = engine_for_writing(engine_ref); !writable) return std::unexpected(writable.error());
+  if (!engine_ref->chinese) return ReadingTableLoad{};
+  auto prepared =
+      prepare_lattice_word_index(engine_ref->lexicon, *engine_ref->chinese->inventory, table, cache);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
+  return install_lattice_word_index(engine_ref, std::move(*prepared));
 }
 
 }  // namespace tavn

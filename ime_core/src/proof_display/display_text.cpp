@@ -45,8 +45,8 @@ Result<void> display_convert_step(const DisplayConversionTable& table, PendingCo
     for (std::size_t m = n; m >= 1; --m) {
       const auto hit = table.s2t_map.find(std::string_view(prefix).substr(0, length));
       length -= utf8_length(pending[m - 1]);
-      if (hit == table.s2t_map.end()) continue;
-      if (!append_checked(out, hit->second, cancel)) return cancelled();
+      if (!hit) continue;
+      if (!append_checked(out, *hit, cancel)) return cancelled();
       pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(m));
       return {};
     }

@@ -48,9 +48,10 @@ std::string row_failure(const std::filesystem::path& path, std::string_view mess
 
 }  // namespace
 
-SegmentationModel::SegmentationModel(std::vector<std::uint32_t> counts, std::uint64_t total,
+SegmentationModel::SegmentationModel(PackedArray<std::uint32_t> counts, std::uint64_t total,
                                      std::size_t max_word_chars)
     : counts_(std::move(counts)),
+      total_(total),
       ln_total_(std::log(static_cast<double>(total))),
       max_word_chars_(max_word_chars) {}
 

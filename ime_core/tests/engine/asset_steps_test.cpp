@@ -86,7 +86,7 @@ TEST_F(AssetStepsTest, S2tTablesStayOnlyWithAChineseEngine) {
   EXPECT_FALSE(zh->chinese->s2t.has_value());
   ASSERT_TRUE(load_s2t_tables(zh, s2t));
   ASSERT_TRUE(zh->chinese->s2t.has_value());
-  EXPECT_EQ(zh->chinese->s2t->s2t_map.at("a"), "b");
+  EXPECT_EQ(zh->chinese->s2t->s2t_map.find("a"), "b");
 }
 
 TEST_F(AssetStepsTest, Gb2010TableOnlyForMvf) {

@@ -198,7 +198,8 @@ TEST(S2tTablesTest, MapsCharactersAndLongestKey) {
       "a\t\n");
   ASSERT_TRUE(tables.has_value());
   EXPECT_EQ(tables->s2t_max_key_chars, 2u);
-  EXPECT_EQ(tables->s2t_map, (TextMap<std::string>{{"\xE5\x8F\x91", "\xE9\xAB\xAE"}, {"\xE5\x8F\x91\xE5\xB1\x95", "X"}}));
+  using Rows = std::vector<std::pair<std::string_view, std::string_view>>;
+  EXPECT_EQ(tables->s2t_map.rows(), (Rows{{"\xE5\x8F\x91", "\xE9\xAB\xAE"}, {"\xE5\x8F\x91\xE5\xB1\x95", "X"}}));
   EXPECT_EQ(tables->t2s_chars, (std::unordered_map<char32_t, char32_t>{{U'\u767C', U'\u53D1'}, {U'\u9AEE', U'\u53D1'}}));
 
   EXPECT_FALSE(read_s2t_tables("a\t\n\tb\nnotab\n").has_value());

@@ -78,6 +78,11 @@ TEST_F(EngineLoadTest, RequiredFileFailuresGiveTheirTexts) {
   const auto bad_segmentation = folder(AssetLanguage::zh_v5, "badseg", {{"_segmentation.tsv", AssetDamage::unparsable}});
   EXPECT_EQ(load_error(bad_segmentation),
             bad_segmentation.file("_segmentation.tsv").string() + ": invalid segmentation row 1");
+  // The segmentation model is made beside the earlier steps, yet their failures still come first.
+  const auto both = folder(AssetLanguage::zh_v5, "both",
+                           {{"_translit.tsv", AssetDamage::missing}, {"_segmentation.tsv", AssetDamage::missing}});
+  EXPECT_EQ(load_error(both),
+            "explicit transliteration source is missing or unreadable: " + both.file("_translit.tsv").string());
 
   // Other languages need neither translit file.
   for (AssetLanguage language : {AssetLanguage::bo, AssetLanguage::ug, AssetLanguage::kk_arab, AssetLanguage::mn_cyrl}) {
@@ -116,6 +121,13 @@ TEST_F(EngineLoadTest, WrittenCachesAreMappedByTheNextLoad) {
     EXPECT_EQ(*phrase_table_sections(a.phrase_table), *phrase_table_sections(b.phrase_table));
     ASSERT_EQ(b.stem_bigram_table.key_count(), a.stem_bigram_table.key_count());
     EXPECT_EQ(b.stem_bigram_table.key_at(0), a.stem_bigram_table.key_at(0));
+    if (language == AssetLanguage::zh_v5) {
+      ASSERT_TRUE(b.segmentation && b.chinese->s2t);
+      EXPECT_TRUE(b.segmentation->counts().is_mapped());
+      EXPECT_EQ(as_text(b.segmentation->counts().bytes()), as_text(a.segmentation->counts().bytes()));
+      EXPECT_TRUE(b.chinese->s2t->s2t_map.is_mapped());
+      EXPECT_EQ(b.chinese->s2t->s2t_map.rows(), a.chinese->s2t->s2t_map.rows());
+    }
   }
 }
 

@@ -59,7 +59,7 @@ TEST_F(ZhS2tTest, TheEngineReadsTheTable) {
   const auto tables = read_s2t_tables(s2t_text());
   ASSERT_TRUE(tables.has_value());
   EXPECT_EQ(tables->s2t_map.size(), 6u);
-  EXPECT_EQ(tables->s2t_map.find(std::string_view("干"))->second, "幹");
+  EXPECT_EQ(tables->s2t_map.find("干"), "幹");
   EXPECT_EQ(tables->s2t_max_key_chars, 2u);
   EXPECT_EQ(tables->t2s_chars.at(U'鑑'), U'鉴');
 }

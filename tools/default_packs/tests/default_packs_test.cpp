@@ -112,6 +112,24 @@ TEST_F(DefaultPacks, AWarmLoadFromTheCachesConvertsAsTheColdOneDid) {
   EXPECT_TRUE(std::ranges::equal(warm_readings.starts().bytes(), cold_readings.starts().bytes()));
   EXPECT_TRUE(std::ranges::equal(warm_readings.records().bytes(), cold_readings.records().bytes()));
   EXPECT_EQ(warm_readings.spellings().view(), cold_readings.spellings().view());
+  // So are the segmentation counts and the prediction order.
+  const Engine& cold = *zh_->handle.engine;
+  const Engine& hot = *warm->handle.engine;
+  ASSERT_TRUE(cold.segmentation && hot.segmentation);
+  EXPECT_FALSE(cold.segmentation->counts().is_mapped());
+  EXPECT_TRUE(hot.segmentation->counts().is_mapped());
+  EXPECT_TRUE(std::ranges::equal(hot.segmentation->counts().bytes(), cold.segmentation->counts().bytes()));
+  EXPECT_EQ(hot.segmentation->total(), cold.segmentation->total());
+  EXPECT_EQ(hot.segmentation->max_word_chars(), cold.segmentation->max_word_chars());
+  EXPECT_TRUE(hot.prediction_order.is_mapped());
+  EXPECT_TRUE(std::ranges::equal(hot.prediction_order.bytes(), cold.prediction_order.bytes()));
+  // And the simplified/traditional rows.
+  ASSERT_TRUE(cold.chinese->s2t && hot.chinese->s2t);
+  EXPECT_FALSE(cold.chinese->s2t->s2t_map.is_mapped());
+  EXPECT_TRUE(hot.chinese->s2t->s2t_map.is_mapped());
+  EXPECT_EQ(hot.chinese->s2t->s2t_map.rows(), cold.chinese->s2t->s2t_map.rows());
+  EXPECT_EQ(hot.chinese->s2t->s2t_max_key_chars, cold.chinese->s2t->s2t_max_key_chars);
+  EXPECT_EQ(hot.chinese->s2t->t2s_chars, cold.chinese->s2t->t2s_chars);
   for (std::size_t i = 0; i < testdata::kEverydayChecks; ++i) {
     const auto keys = testdata::kEverydayChinese[i].keys;
     EXPECT_EQ(first_texts(warm->handle, keys, 9), first_texts(zh_->handle, keys, 9)) << keys;

@@ -26,20 +26,29 @@ struct SyllableInventory;
 inline constexpr std::uint32_t kTranslitAuxMagic = 0x58414B56;  // "VKAX"
 inline constexpr std::uint32_t kCoreAuxMagic = 0x58434B56;      // "VKCX"
 inline constexpr std::uint32_t kReadingAuxMagic = 0x58524B56;   // "VKRX"
+inline constexpr std::uint32_t kSegmentationAuxMagic = 0x58534B56;  // "VKSX"
+inline constexpr std::uint32_t kS2tAuxMagic = 0x58544B56;           // "VKTX"
 inline constexpr std::uint32_t kTranslitAuxVersion = 3;
 inline constexpr std::uint32_t kCoreAuxVersion = 1;
 inline constexpr std::uint32_t kReadingAuxVersion = 1;
+inline constexpr std::uint32_t kSegmentationAuxVersion = 1;
+inline constexpr std::uint32_t kS2tAuxVersion = 1;
 inline constexpr std::size_t kTranslitAuxSections = 15;
 inline constexpr std::size_t kCoreAuxSections = 26;
 inline constexpr std::size_t kReadingAuxSections = 3;
+inline constexpr std::size_t kSegmentationAuxSections = 3;
+inline constexpr std::size_t kS2tAuxSections = 6;
 inline constexpr std::size_t kAuxHeaderSize = 24;
 inline constexpr std::string_view kTranslitAuxSuffix = "_translit.aux";
 inline constexpr std::string_view kCoreAuxSuffix = "_core.aux";
 inline constexpr std::string_view kReadingAuxSuffix = "_reading.aux";
+inline constexpr std::string_view kSegmentationAuxSuffix = "_segmentation.aux";
+inline constexpr std::string_view kS2tAuxSuffix = "_s2t.aux";
 
 // Text sections of each kind, validated as UTF-8 when the file is mapped.
 inline constexpr std::size_t kTranslitAuxTextSections[] = {0, 2, 5, 8};
 inline constexpr std::size_t kCoreAuxTextSections[] = {0, 3, 5, 8, 11, 18, 20, 22, 25};
+inline constexpr std::size_t kS2tAuxTextSections[] = {0, 2};
 
 // A mapped cache: immutable, shared; the map lives until the last table viewing it is dropped.
 class AuxCache {

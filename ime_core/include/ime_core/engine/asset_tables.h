@@ -14,6 +14,7 @@
 #include "ime_core/format/imlx.h"
 #include "ime_core/gb2010/gb2010.h"
 #include "ime_core/base/text_map.h"
+#include "ime_core/engine/s2t_map.h"
 
 namespace tavn {
 
@@ -54,7 +55,7 @@ using SuffixChains = TextMap<std::vector<SuffixEntry>>;
 
 // "_s2t.tsv", kept only by a Chinese engine.
 struct S2tTables {
-  TextMap<std::string> s2t_map;
+  S2tMap s2t_map;
   std::unordered_map<char32_t, char32_t> t2s_chars;
   std::size_t s2t_max_key_chars = 1;
 };

@@ -108,7 +108,7 @@ struct Engine {
 
   EngineAssetTables assets;  // tables of the small asset files
   std::unique_ptr<const SegmentationModel> segmentation;  // zh with a version 5 lexicon only
-  std::vector<std::uint32_t> prediction_order;            // word ids by descending count
+  PackedArray<std::uint32_t> prediction_order;            // word ids by descending count
   StemBigramTable stem_bigram_table;
   NumberBigrams number_bigrams;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine.h"
@@ -20,6 +21,17 @@ struct ReadingTableLoad {
   bool mapped = false;            // it views the cache
   std::uint64_t fingerprint = 0;  // of the table that was read, for writing the cache
 };
+
+// What the step below installs, made from the lexicon, the inventory and the files alone, so that a
+// load can make it while its other steps run; then its installation into a Chinese engine.
+struct PreparedReadings {
+  ReadingTableLoad load;
+  std::optional<ReadingIndex> index;  // nothing when the table is absent, unreadable or not UTF-8
+};
+Result<PreparedReadings> prepare_lattice_word_index(const LexiconFile& lexicon, const SyllableInventory& inventory,
+                                                   const std::filesystem::path& table,
+                                                   const std::filesystem::path& cache);
+Result<ReadingTableLoad> install_lattice_word_index(const std::shared_ptr<Engine>& engine, PreparedReadings prepared);
 
 // The same step with the reading cache at `cache`: when the cache was made from these very table
 // bytes (and this lexicon and inventory) the index views it, otherwise the table is read as above.

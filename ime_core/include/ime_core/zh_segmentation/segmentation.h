@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ime_core/base/cancel_flag.h"
+#include "ime_core/base/packed_array.h"
 #include "ime_core/base/result.h"
 #include "ime_core/format/imlx.h"
 
@@ -29,9 +30,13 @@ struct VocabularyRange {
 // whose cells each go once from unknown to their final value.
 class SegmentationModel {
  public:
-  SegmentationModel(std::vector<std::uint32_t> counts, std::uint64_t total, std::size_t max_word_chars);
+  // The counts are held by the model or viewed in a mapped cache.
+  SegmentationModel(PackedArray<std::uint32_t> counts, std::uint64_t total, std::size_t max_word_chars);
+  SegmentationModel(std::vector<std::uint32_t> counts, std::uint64_t total, std::size_t max_word_chars)
+      : SegmentationModel(PackedArray<std::uint32_t>(std::move(counts)), total, max_word_chars) {}
 
-  const std::vector<std::uint32_t>& counts() const { return counts_; }
+  const PackedArray<std::uint32_t>& counts() const { return counts_; }
+  std::uint64_t total() const { return total_; }
   double ln_total() const { return ln_total_; }
   std::size_t max_word_chars() const { return max_word_chars_; }
 
@@ -39,7 +44,8 @@ class SegmentationModel {
   VocabularyRange first_char_range(const LexiconFile& vocabulary, std::string_view character) const;
 
  private:
-  std::vector<std::uint32_t> counts_;  // per word id; 0 = not listed
+  PackedArray<std::uint32_t> counts_;  // per word id; 0 = not listed
+  std::uint64_t total_ = 0;
   double ln_total_ = 0.0;
   std::size_t max_word_chars_ = 0;
   mutable std::once_flag cache_once_;
