@@ -17,6 +17,7 @@
 #include "ime_core/base/fnv1a.h"
 #include "ime_core/realtime_product/realtime_query.h"
 #include "ime_core/zh_lattice/syllable_lattice.h"
+#include "default_zh_pack.h"
 #include "temp_dir/temp_dir.h"
 
 namespace {
@@ -46,13 +47,7 @@ void add_prefixes(const EngineHandle& handle, std::string_view keys, ChineseInpu
 PackSetup& pack_setup() {
   static PackSetup s;
   static const bool loaded_once = [] {
-    const std::filesystem::path packs = TAVN_DEFAULT_PACK_DIR;
-    if (!std::filesystem::exists(packs / "zh.imp")) {
-      s.error = "no default packs in " + packs.string() + ": run tools/build-data";
-      return false;
-    }
-    NullLogSink log;
-    auto loaded = load_installed_language(PackDirs{packs, s.data.path() / "packs"}, "zh", log);
+    auto loaded = bench::load_default_zh(s.data.path(), bench::PackStart::cold);
     if (!loaded) {
       s.error = loaded.error();
       return false;

@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +26,7 @@
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "temp_dir/temp_dir.h"
+#include "default_zh_pack.h"
 #include "typing_loop.h"
 
 namespace {
@@ -91,36 +90,10 @@ struct PackSetup {
   std::string error;
 };
 
-// Runs the first start in a child process; the error text, or nothing when it succeeded.
-std::optional<std::string> first_start_in_child(const PackDirs& dirs) {
-  const pid_t child = fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
-    NullLogSink log;
-    _exit(load_installed_language(dirs, "zh", log) ? 0 : 1);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return "the first start of the default zh pack failed in the child process";
-  }
-  return std::nullopt;
-}
-
 PackSetup& pack_setup() {
   static PackSetup s;
   static const bool loaded_once = [] {
-    const std::filesystem::path packs = TAVN_DEFAULT_PACK_DIR;
-    if (!std::filesystem::exists(packs / "zh.imp")) {
-      s.error = "no default packs in " + packs.string() + ": run tools/build-data";
-      return false;
-    }
-    const PackDirs dirs{packs, s.data.path() / "packs"};
-    if (auto failed = first_start_in_child(dirs)) {
-      s.error = std::move(*failed);
-      return false;
-    }
-    NullLogSink log;
-    auto loaded = load_installed_language(dirs, "zh", log);
+    auto loaded = bench::load_default_zh(s.data.path(), bench::PackStart::warm);
     if (!loaded) {
       s.error = loaded.error();
       return false;

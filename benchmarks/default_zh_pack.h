@@ -1,0 +1,47 @@
+#pragma once
+// The default zh pack that tools/build-data made, installed into a data folder of the caller's and
+// loaded, for the benchmarks that run on real data.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "default_packs/default_packs.h"
+
+namespace tavn::bench {
+
+// Runs the first start (installation, index builds, caches written) in a child process, so that
+// the caller's peak memory is that of a later start; the error text, or nothing when it succeeded.
+inline std::optional<std::string> first_start_in_child(const PackDirs& dirs) {
+  const pid_t child = fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    NullLogSink log;
+    _exit(load_installed_language(dirs, "zh", log) ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return "the first start of the default zh pack failed in the child process";
+  }
+  return std::nullopt;
+}
+
+enum class PackStart { cold, warm };
+
+// The loaded pack, or the reason there is none (no packs built, or the load failed).
+inline Result<LoadedLanguage> load_default_zh(const std::filesystem::path& data, PackStart start) {
+  const std::filesystem::path packs = TAVN_DEFAULT_PACK_DIR;
+  if (!std::filesystem::exists(packs / "zh.imp")) {
+    return fail("no default packs in " + packs.string() + ": run tools/build-data");
+  }
+  const PackDirs dirs{packs, data / "packs"};
+  if (start == PackStart::warm) {
+    if (auto failed = first_start_in_child(dirs)) return fail(std::move(*failed));
+  }
+  NullLogSink log;
+  return load_installed_language(dirs, "zh", log);
+}
+
+}  // namespace tavn::bench
