@@ -42,6 +42,19 @@ Result<void> install_core_indexes(const std::shared_ptr<Engine>& engine, const s
   return {};
 }
 
+// Waits for a step made on a worker and installs what it made; nothing when it was never started.
+template <typename Prepared, typename Install, typename Load>
+Result<void> install_when_made(WorkerScope<Prepared>& worker, Install install, const std::shared_ptr<Engine>& engine,
+                               Load& load) {
+  if (worker.size() == 0) return {};
+  auto prepared = worker.join_all();
+  if (!prepared) return fail(prepared.error());
+  auto installed = install(engine, std::move(prepared->front()));
+  if (!installed) return fail(installed.error());
+  load = *installed;
+  return {};
+}
+
 // Steps 5 to 7 over the asset files; `gb2010` receives the table to install once all succeeded.
 Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::filesystem::path& directory,
                               bool core_loaded, bool& translit_loaded, ReadingTableLoad& reading,
@@ -108,27 +121,11 @@ Result<void> load_asset_files(const std::shared_ptr<Engine>& engine, const std::
     if (auto done = run(step, suffix); !done) return done;
   }
   gb2010 = load_gb2010_table(*engine, file("_gb2010.tsv"));
-  if (s2t_worker.size() > 0) {
-    auto prepared = s2t_worker.join_all();
-    if (!prepared) return fail(prepared.error());
-    auto installed = install_s2t(engine, std::move(prepared->front()));
-    if (!installed) return fail(installed.error());
-    s2t = *installed;
-  }
+  if (auto done = install_when_made(s2t_worker, install_s2t, engine, s2t); !done) return done;
   // The reading table is optional: without it every spelling of a word weighs the same.
-  if (reading_worker.size() > 0) {
-    auto prepared = reading_worker.join_all();
-    if (!prepared) return fail(prepared.error());
-    auto installed = install_lattice_word_index(engine, std::move(prepared->front()));
-    if (!installed) return fail(installed.error());
-    reading = *installed;
-  }
-  if (segmentation_worker.size() > 0) {
-    auto prepared = segmentation_worker.join_all();
-    if (!prepared) return fail(prepared.error());
-    auto installed = install_segmentation(engine, std::move(prepared->front()));
-    if (!installed) return fail(installed.error());
-    segmentation = *installed;
+  if (auto done = install_when_made(reading_worker, install_lattice_word_index, engine, reading); !done) return done;
+  if (auto done = install_when_made(segmentation_worker, install_segmentation, engine, segmentation); !done) {
+    return done;
   }
   if (!core_loaded) {
     if (auto done = run(load_stem_bigram_asset, "_stem_bigram.tsv"); !done) return done;
