@@ -12,6 +12,7 @@
 
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
+#include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 
 namespace tavn::bench {
@@ -30,17 +31,20 @@ inline double percentile(std::vector<double> values, double p) {
 }
 
 // Appends each key's query time in microseconds; answers whether `text` is on the page of the
-// last key, or the first query's error.
+// last key, or the first query's error. The keys are one composition, with one memo.
 inline Result<bool> type_key_by_key(const EngineHandle& handle, std::string_view keys, ChineseInputLayout layout,
                                     std::string_view text, std::vector<double>& per_key_us) {
   bool on_page = false;
+  CompositionMemo memo;
+  RealtimeQueryOptions options;
+  options.composition = &memo;
   for (std::size_t n = 1; n <= keys.size(); ++n) {
     RealtimeQuery query;
     query.keys = keys.substr(0, n);
     query.layout = layout;
     query.desired_count = 9;
     const auto begin = std::chrono::steady_clock::now();
-    auto product = realtime_query(handle, query);
+    auto product = realtime_query(handle, query, options);
     const auto end = std::chrono::steady_clock::now();
     if (!product) return fail(std::move(product.error()));
     per_key_us.push_back(std::chrono::duration<double, std::micro>(end - begin).count());

@@ -25,6 +25,7 @@
 #include "default_packs/everyday_chinese.h"
 #include "engine_fixture/synthetic_sentences.h"
 #include "ime_core/pinyin/syllable_inventory.h"
+#include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/realtime_product/retained_pool.h"
 #include "ime_core/sha256/sha256.h"
@@ -120,7 +121,9 @@ void dump_pool(std::ostream& out, const RetainedPool& pool) {
   }
 }
 
-std::string run_and_dump(const EngineHandle& handle, const GoldenQuery& golden) {
+// With a memo the query continues the memo's composition.
+std::string run_and_dump(const EngineHandle& handle, const GoldenQuery& golden, bool explain = true,
+                         CompositionMemo* memo = nullptr) {
   RealtimeQuery query;
   query.keys = golden.keys;
   query.context = golden.context;
@@ -130,12 +133,13 @@ std::string run_and_dump(const EngineHandle& handle, const GoldenQuery& golden) 
   query.character_mode = golden.character_mode;
   query.desired_count = 9;
   query.lm_limit = 5;
-  query.explain = true;
+  query.explain = explain;
   RetainedPool pool;
   pool.end_offset = ~std::uint64_t{0};  // marks a pool the query left alone
   RealtimeQueryOptions options;
   options.strict = golden.strict;
   if (golden.pool) options.retained_pool = &pool;
+  options.composition = memo;
 
   std::ostringstream out;
   out << "query " << label(golden) << '\n';
@@ -302,6 +306,26 @@ void check_corpus(const std::string& name, const std::string& source, const Engi
   }
 }
 
+// Each query of the corpus in order, with one memo carried through all of them (a memo of another
+// composition must be harmless too) and without: the products must be the same bytes. Without
+// explain, since the trace lines count the work a memo saves.
+void check_memo_changes_nothing(const EngineHandle& handle, const std::vector<GoldenQuery>& corpus) {
+  CompositionMemo memo;
+  std::size_t reported = 0;
+  for (std::size_t i = 0; i < corpus.size(); ++i) {
+    const GoldenQuery& plain = corpus[i];
+    const std::string expected = run_and_dump(handle, plain, false);
+    const std::string with_memo = run_and_dump(handle, plain, false, &memo);
+    if (with_memo == expected) continue;
+    if (reported++ < 3) {
+      ADD_FAILURE() << "query " << i << " (" << label(plain) << ") differs with the composition memo\n--- without\n"
+                    << expected.substr(0, 6000) << "\n--- with\n" << with_memo.substr(0, 6000);
+    } else {
+      ADD_FAILURE() << "query " << i << " (" << label(plain) << ") differs with the composition memo";
+    }
+  }
+}
+
 // The default zh pack, loaded once per test program; each corpus is a test of its own so that
 // they run side by side.
 class DefaultPackGolden : public ::testing::Test {
@@ -345,12 +369,30 @@ TEST_F(DefaultPackGolden, PairedLetterKeys) {
 }
 TEST_F(DefaultPackGolden, QueryOptionsAndGeneratedKeys) { check("options", options_and_generated_corpus()); }
 
+TEST_F(DefaultPackGolden, CompositionMemoLetterAndPairedKeys) {
+  std::vector<GoldenQuery> corpus = everyday_key_by_key(ChineseInputLayout::letters);
+  const std::vector<GoldenQuery> paired = everyday_key_by_key(ChineseInputLayout::paired_letters);
+  corpus.insert(corpus.end(), paired.begin(), paired.end());
+  check_memo_changes_nothing(zh_->handle, corpus);
+}
+
+TEST_F(DefaultPackGolden, CompositionMemoDigitKeysAndOptions) {
+  std::vector<GoldenQuery> corpus;
+  for (std::size_t i = 0; i < 8; ++i) {
+    add_key_by_key(corpus, testdata::kEverydayChinese[i].keys, ChineseInputLayout::digits);
+  }
+  const std::vector<GoldenQuery> options = options_and_generated_corpus();
+  corpus.insert(corpus.end(), options.begin(), options.end());
+  check_memo_changes_nothing(zh_->handle, corpus);
+}
+
 TEST(RealtimeGolden, GeneratedEngineProductsAreUnchanged) {
   std::mt19937 random(2026);
   auto corpus = testdata::synthetic_zh_corpus(50000, 2000, 24, random);
   const EngineHandle handle = make_engine_handle(std::move(corpus.engine.engine));
   check_corpus("generated_engine", "synthetic 50000 2000 24 seed 2026", handle,
                generated_engine_corpus(corpus.sentences));
+  check_memo_changes_nothing(handle, generated_engine_corpus(corpus.sentences));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 namespace tavn {
 
 struct RetainedPool;
+struct CompositionMemo;
 
 // How one query runs, beside what it asks (the RealtimeQuery); the defaults are the plain query.
 struct RealtimeQueryOptions {
@@ -29,6 +30,8 @@ struct RealtimeQueryOptions {
   RetainedPool* retained_pool = nullptr;
   // Candidates only for a complete reading of every key; otherwise the empty product.
   bool strict = false;
+  // The memo of the composition this query continues, or none; the query reads and refreshes it.
+  CompositionMemo* composition = nullptr;
 };
 
 // Succeeds unless the flag is set; then "cancelled".
