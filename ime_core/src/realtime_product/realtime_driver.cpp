@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/realtime_product/explanation_records.h"
 #include "ime_core/realtime_product/lead_assembly.h"
 #include "ime_core/realtime_product/lm_query.h"
@@ -25,10 +26,21 @@ struct AcceptedInput {
   std::size_t accepted_end = 0;
 };
 
+// Lets the state's forward search resume from the composition's memo and refresh it. A query that
+// explains only refreshes it, as its trace lines count the work the memo would save; so does one
+// that keeps a retained pool, which reads the transitions of every history the search scored.
+void attach_memo(RealtimeState& state, const RealtimeQuery& query, const RealtimeQueryOptions& options) {
+  if (options.composition == nullptr) return;
+  state.forward_memo = &options.composition->forward;
+  state.read_forward_memo = !query.explain && options.retained_pool == nullptr;
+}
+
 // Rebuilds lattice, state and scores on ever shorter prefixes while the accepted end lies inside
 // the current graph. The transition state and the trace lines carry over.
 Result<void> cut_back_to_accepted_prefix(const EngineHandle& view, const RealtimeQuery& query, const KeyParse& primary,
-                                         RealtimeState& state, AcceptedInput& input, const CancelFlag* cancel) {
+                                         RealtimeState& state, AcceptedInput& input,
+                                         const RealtimeQueryOptions& options) {
+  const CancelFlag* cancel = options.cancel;
   while (input.accepted_end > 0 && input.accepted_end < state.graph->position_count) {
     const KeyParse& current = input.secondary ? *input.secondary : primary;
     const std::string_view current_keys = query.keys.substr(0, input.length);
@@ -55,6 +67,7 @@ Result<void> cut_back_to_accepted_prefix(const EngineHandle& view, const Realtim
                                         std::move(transitions), std::nullopt, cancel);
     if (!rebuilt) return fail(std::move(rebuilt.error()));
     state = std::move(*rebuilt);
+    attach_memo(state, query, options);
     state.trace_lines.insert(state.trace_lines.begin(), std::make_move_iterator(trace_lines.begin()),
                              std::make_move_iterator(trace_lines.end()));
     if (query.explain) state.trace_lines.push_back(format_admitted_arcs_record(state));
@@ -117,6 +130,7 @@ Result<RealtimeState> realtime_state_of_frame(const EngineHandle& view, const Re
 Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQuery& query,
                                        const RealtimeQueryOptions& options) {
   const CancelFlag* cancel = options.cancel;
+  if (options.composition != nullptr) continue_composition(*options.composition, view, query, options.strict);
   auto start = start_realtime_query(view, query, options);
   if (!start) return fail(std::move(start.error()));
   if (auto* early = std::get_if<RealtimeProduct>(&*start)) return std::move(*early);
@@ -126,6 +140,7 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   auto state = build_realtime_state(view, query, primary, query.keys, std::move(frame.lattice),
                                     transition_state_for(std::move(frame.evidence)), frame.first_non_exact, cancel);
   if (!state) return fail(std::move(state.error()));
+  attach_memo(*state, query, options);
 
   // The LM results come from the full key string only, before any cut.
   auto lm_results = lm_query(*state, primary, query.keys, query.lm_limit, cancel);
@@ -135,7 +150,7 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   AcceptedInput input;
   input.length = query.keys.size();
   input.accepted_end = frame.accepted_end;
-  if (auto cut = cut_back_to_accepted_prefix(view, query, primary, *state, input, cancel); !cut)
+  if (auto cut = cut_back_to_accepted_prefix(view, query, primary, *state, input, options); !cut)
     return fail(std::move(cut.error()));
   const KeyParse& current = input.secondary ? *input.secondary : primary;
 

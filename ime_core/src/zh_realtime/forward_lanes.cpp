@@ -81,6 +81,18 @@ void RecordStore::drop_last() {
   --size_;
 }
 
+RecordId RecordStore::adopt(const RecordStore& from, RecordId id, RecordId parent, std::uint64_t arc) {
+  const SearchRecord& original = from[id];
+  SearchRecord copy = original;
+  copy.parent = parent;
+  copy.arc = arc;
+  copy.text_begin = text_.size();
+  text_.append(from.text(original));
+  const auto points = from.pending(original);
+  copy.pending_begin = append_pending(points);
+  return push(copy, original.text_hash);
+}
+
 void RecordStore::path(RecordId id, std::vector<std::uint64_t>& out) const {
   out.clear();
   for (const SearchRecord* r = &(*this)[id]; r->depth > 0; r = &(*this)[r->parent]) out.push_back(r->arc);

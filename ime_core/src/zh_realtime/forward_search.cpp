@@ -14,6 +14,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/ordered_chunks/pair_table.h"
 #include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/zh_realtime/forward_memo.h"
 #include "ime_core/zh_realtime/path_terms.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/zh_realtime/successor_table.h"
@@ -40,6 +41,7 @@ constexpr std::uint64_t kNoContext = ~std::uint64_t{0};
 
 // The scratch of one position step, kept between steps so that its buffers are reused.
 struct StepWork {
+  std::vector<std::uint64_t> leaving;  // the arcs a step expands when not all of its position's
   std::vector<RecordId> records;
   // What every scored pair reads of a record, side by side.
   std::vector<double> raw_scores;
@@ -82,10 +84,14 @@ class ForwardSearch {
   Result<ForwardResult> run();
 
  private:
+  // Takes what the memo allows: the lanes before the resume position and the results of the arcs
+  // that end there. Answers the resume position.
+  std::uint64_t resume_from_memo();
+  void refresh_memo();
   Result<void> step(std::uint64_t p);
   Result<std::uint64_t> context_of(std::size_t i);
   Result<void> mark_successors();
-  Result<void> build_pair_table(std::uint64_t p);
+  Result<void> build_pair_table(const std::vector<std::uint64_t>& leaving);
   void group_arcs(const std::vector<std::uint64_t>& leaving);
   Result<void> expand(std::size_t j, std::uint64_t a);
   Result<double> end_bonus(RecordId record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
@@ -104,6 +110,10 @@ class ForwardSearch {
   // beside the lanes so the admission test of every scored pair reads no record.
   std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
+  std::vector<std::uint32_t> arc_scored_;  // per arc, for the memo
+  // Positions before it took their lanes from the memo; their steps expand only the arcs that
+  // end at it or later.
+  std::uint64_t resume_ = 0;
   RecordStore store_;
   StepWork work_;
 };
@@ -118,11 +128,15 @@ Result<ForwardResult> ForwardSearch::run() {
   for (auto& floors : floors_) floors.fill(-std::numeric_limits<double>::infinity());
   result_.arc_best.assign(graph_.arcs.size(), std::nullopt);
   result_.position_best.assign(last_ + 1, std::nullopt);
+  arc_scored_.assign(graph_.arcs.size(), 0);
 
-  SearchRecord seed;
-  seed.previous_word = state_.transitions.left_context.previous;
-  seed.last_word = state_.transitions.left_context.last;
-  lane_insert(store_, lanes_[0][0], store_.add(seed), false);
+  if (state_.forward_memo != nullptr && state_.read_forward_memo) resume_ = resume_from_memo();
+  if (resume_ == 0) {
+    SearchRecord seed;
+    seed.previous_word = state_.transitions.left_context.previous;
+    seed.last_word = state_.transitions.left_context.last;
+    lane_insert(store_, lanes_[0][0], store_.add(seed), false);
+  }
 
   for (std::uint64_t p = 0; p < last_; ++p) {
     if (auto done = step(p); !done) return std::unexpected(std::move(done.error()));
@@ -133,17 +147,44 @@ Result<ForwardResult> ForwardSearch::run() {
   if (is_cancelled(cancel_)) return cancelled();
   result_.final_records.reserve(finals.size());
   for (const RecordId id : finals) result_.final_records.push_back(store_.written(id));
+  if (state_.forward_memo != nullptr) refresh_memo();
   return std::move(result_);
+}
+
+std::uint64_t ForwardSearch::resume_from_memo() {
+  const ForwardMemo& memo = *state_.forward_memo;
+  const ForwardResume resume = forward_resume_point(memo, state_);
+  if (resume.position == 0) return 0;
+  adopt_memo_lanes(memo, resume, store_, lanes_);
+  for (std::size_t old = 0; old < resume.arc_of_old.size(); ++old) {
+    const std::uint64_t a = resume.arc_of_old[old];
+    if (a == kNoArc) continue;
+    result_.arc_best[a] = memo.arc_best[old];
+    arc_scored_[a] = memo.arc_scored[old];
+    result_.expanded += memo.arc_scored[old];
+  }
+  return resume.position;
+}
+
+void ForwardSearch::refresh_memo() {
+  ForwardMemo& memo = *state_.forward_memo;
+  memo.graph = state_.graph;
+  memo.last = last_;
+  memo.first_non_exact = state_.first_non_exact;
+  memo.parallel = state_.parallel;
+  memo.left_context = state_.transitions.left_context;
+  memo.store = std::move(store_);
+  memo.lanes = std::move(lanes_);
+  memo.arc_best = result_.arc_best;
+  memo.arc_scored = std::move(arc_scored_);
 }
 
 Result<void> ForwardSearch::step(std::uint64_t p) {
   if (is_cancelled(cancel_)) return cancelled();
   StepWork& w = work_;
   w.records.clear();
-  for (Lane& lane : lanes_[p]) {
-    w.records.insert(w.records.end(), lane.begin(), lane.end());
-    lane.size = 0;
-  }
+  // The lanes stay as they are: nothing enters them after their step, and the memo keeps them.
+  for (const Lane& lane : lanes_[p]) w.records.insert(w.records.end(), lane.begin(), lane.end());
   sort_lane_records(store_, w.records);
   const std::size_t k = w.records.size();
   w.contexts.assign(k, kNoContext);
@@ -164,14 +205,22 @@ Result<void> ForwardSearch::step(std::uint64_t p) {
   const SearchRecord& best = store_[w.records.front()];
   result_.position_best[p] = PositionBest{best.last_word, best.raw_score};
 
-  const std::vector<std::uint64_t>& leaving = graph_.outgoing[p];
+  const std::vector<std::uint64_t>* all = &graph_.outgoing[p];
+  if (p < resume_) {
+    w.leaving.clear();
+    for (const std::uint64_t a : *all) {
+      if (graph_.arcs[a].end >= resume_) w.leaving.push_back(a);
+    }
+    all = &w.leaving;
+  }
+  const std::vector<std::uint64_t>& leaving = *all;
   if (leaving.size() >= kNoIndex) return fail(std::string(kInvalidWordGraph));
   group_arcs(leaving);
   if (!w.closed.empty()) {
     if (auto marked = mark_successors(); !marked) return marked;
   }
   if (state_.parallel && k >= kPairTableMinRecords && leaving.size() >= kPairTableMinArcs) {
-    if (auto built = build_pair_table(p); !built) return built;
+    if (auto built = build_pair_table(leaving); !built) return built;
   }
   for (std::size_t j = 0; j < leaving.size(); ++j) {
     if (is_cancelled(cancel_)) return cancelled();
@@ -255,9 +304,8 @@ Result<void> ForwardSearch::mark_successors() {
   return {};
 }
 
-Result<void> ForwardSearch::build_pair_table(std::uint64_t p) {
+Result<void> ForwardSearch::build_pair_table(const std::vector<std::uint64_t>& leaving) {
   StepWork& w = work_;
-  const std::vector<std::uint64_t>& leaving = graph_.outgoing[p];
   w.table_words.clear();
   w.column_of_group.assign(w.closed_of_group.size(), kNoIndex);
   for (std::size_t j = 0; j < leaving.size(); ++j) {
@@ -371,6 +419,7 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
   if (scored > 0) {
     result_.arc_best[a] = best;
     result_.expanded += scored;
+    arc_scored_[a] = static_cast<std::uint32_t>(scored);
   }
   return {};
 }
@@ -454,8 +503,10 @@ Result<RecordId> ForwardSearch::extend(RecordId parent, std::uint64_t a, double 
       return kNoRecord;
     }
     fill_path_views(parent, arc, false);
-    const PathLanguageTerm lm =
-        path_language_term(*state_.transitions.query.engine, work_.texts, cancel_, work_.language);
+    const Engine& engine = *state_.transitions.query.engine;
+    const bool memo = state_.forward_memo != nullptr && state_.engine.engine.get() == &engine;
+    const PathLanguageTerm lm = memo ? state_.forward_memo->language.term(state_.engine.engine, work_.texts, cancel_)
+                                     : path_language_term(engine, work_.texts, cancel_, work_.language);
     if (lm.cancelled) return cancelled();
     TerminalTerms terms;
     terms.slots[terms.count++] = {false, lm.value};

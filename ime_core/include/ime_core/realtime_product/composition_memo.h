@@ -3,12 +3,36 @@
 // query's keys, so most of the last query's work stands; each stage checks that what it reads is
 // unchanged before it takes anything, so a memo of another composition is harmless, only useless.
 // An owner keeps one per input session and drops it when the composition ends.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ime_core/engine/engine_handle.h"
 #include "ime_core/zh_realtime/forward_memo.h"
+#include "ime_core/zh_realtime/realtime_query_record.h"
 
 namespace tavn {
 
+// Everything of a query but its keys and explain flag, with the engine and learned state it ran
+// on. The handle's parts are held, so their addresses stay theirs while the memo compares them.
+struct CompositionSettings {
+  EngineHandle view;
+  std::vector<std::string> context;
+  std::uint64_t lm_limit = 0;
+  std::uint64_t desired_count = 0;
+  ChineseInputLayout layout = ChineseInputLayout::letters;
+  std::uint32_t fuzzy_mask = 0;
+  bool traditional = false;
+  bool character_mode = false;
+  bool strict = false;
+};
+
 struct CompositionMemo {
+  std::optional<CompositionSettings> settings;
   ForwardMemo forward;
 };
+
+// Empties the memo unless its queries had these settings, then records them.
+void continue_composition(CompositionMemo& memo, const EngineHandle& view, const RealtimeQuery& query, bool strict);
 
 }  // namespace tavn

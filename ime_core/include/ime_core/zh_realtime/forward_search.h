@@ -94,6 +94,9 @@ class RecordStore {
   RecordId add_extension(const SearchRecord& record);
   // Drops the newest record and the arena bytes past its text and pending ranges.
   void drop_last();
+  // Copies a record of another store, its text and pending code points with it, under a parent
+  // of this store and with its last arc renumbered.
+  RecordId adopt(const RecordStore& from, RecordId id, RecordId parent, std::uint64_t arc);
 
   // The arcs of the record's path, in input order, into out.
   void path(RecordId id, std::vector<std::uint64_t>& out) const;

@@ -92,6 +92,7 @@ struct PartialCandidate {
 
 // The forward search's result; the search fills the slot once per state.
 struct ForwardResult;
+struct ForwardMemo;
 
 struct RealtimeState {
   std::optional<std::uint64_t> first_non_exact;
@@ -115,6 +116,10 @@ struct RealtimeState {
   std::vector<ExplanationRecord> explanations;  // only while explaining
   std::vector<std::string> trace_lines;
   std::shared_ptr<const ForwardResult> forward_result;  // absent until the forward search ran
+  // The composition's forward search memo, or none; the search refreshes it, and resumes from it
+  // when reading is allowed.
+  ForwardMemo* forward_memo = nullptr;
+  bool read_forward_memo = false;
 };
 
 // The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list.
