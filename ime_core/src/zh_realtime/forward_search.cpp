@@ -29,6 +29,8 @@ constexpr std::size_t kPairTableMinRecords = 16;
 constexpr std::size_t kPairTableMinArcs = 64;
 constexpr std::uint8_t kSingleMode = 1;
 constexpr std::uint8_t kSingleFlags = 4;
+// Twice a lane's width: the lane is full of good sentences before the unsorted rest comes.
+constexpr std::ptrdiff_t kSortedEndingPairs = 2 * kLaneWidth;
 
 using RecordSet = std::bitset<kMaxPositionRecords>;
 constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
@@ -39,9 +41,19 @@ std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std:
 
 constexpr std::uint64_t kNoContext = ~std::uint64_t{0};
 
+// A pair whose arc ends at the last position, offered to the last lanes once every position is done.
+struct EndingPair {
+  RecordId record = 0;
+  std::uint64_t arc = 0;
+  double total = 0.0;
+  std::uint8_t mode = 0;
+  std::uint8_t flags = 0;
+};
+
 // The scratch of one position step, kept between steps so that its buffers are reused.
 struct StepWork {
   std::vector<std::uint64_t> leaving;  // the arcs a step expands when not all of its position's
+  std::vector<EndingPair> ending_by_lane;
   std::vector<RecordId> records;
   // What every scored pair reads of a record, side by side.
   std::vector<double> raw_scores;
@@ -94,6 +106,9 @@ class ForwardSearch {
   Result<void> build_pair_table(const std::vector<std::uint64_t>& leaving);
   void group_arcs(const std::vector<std::uint64_t>& leaving);
   Result<void> expand(std::size_t j, std::uint64_t a);
+  // Makes the record of a pair and offers it to its lane.
+  Result<void> offer(RecordId id, std::uint64_t a, double total, std::uint8_t mode, std::uint8_t flags);
+  Result<void> offer_ending_pairs();
   Result<double> end_bonus(RecordId record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
   // The new record, or kNoRecord for one at the end whose rank cannot reach the floor.
   Result<RecordId> extend(RecordId parent, std::uint64_t a, double total, double bonus, std::uint8_t mode,
@@ -111,6 +126,7 @@ class ForwardSearch {
   std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
   std::vector<std::uint32_t> arc_scored_;  // per arc, for the memo
+  std::vector<EndingPair> ending_;
   // Positions before it took their lanes from the memo; their steps expand only the arcs that
   // end at it or later.
   std::uint64_t resume_ = 0;
@@ -141,6 +157,7 @@ Result<ForwardResult> ForwardSearch::run() {
   for (std::uint64_t p = 0; p < last_; ++p) {
     if (auto done = step(p); !done) return std::unexpected(std::move(done.error()));
   }
+  if (auto offered = offer_ending_pairs(); !offered) return std::unexpected(std::move(offered.error()));
 
   std::vector<RecordId> finals = collect_lane_records(store_, lanes_[last_]);
   sort_lane_records(store_, finals);
@@ -393,33 +410,72 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
 
     const std::uint8_t mode = w.modes_of[i] | arc.mode;
     const std::uint8_t flags = w.flags_of[i] | arc.flags;
-    const std::size_t lane_index = lane_of(mode, flags);
-    double& floor = floors_[e][lane_index];
-    double bonus = 0.0;
-    if (mode == kSingleMode && e == last_ && flags == kSingleFlags) {
-      auto computed = end_bonus(id, arc, mode, flags);
-      if (!computed) return std::unexpected(std::move(computed.error()));
-      bonus = *computed;
+    if (e == last_) {
+      ending_.push_back({id, a, total, mode, flags});
+      continue;
     }
-    // The optimistic bound: the terminal terms can add at most the bonus.
-    if (std::max(bonus, 0.0) + total < floor) continue;
-
-    auto made = extend(id, a, total, bonus, mode, flags, floor);
-    if (!made) return std::unexpected(std::move(made.error()));
-    if (*made == kNoRecord) continue;
-    // A record no lane takes is never read again: the store takes it back.
-    if (store_[*made].rank_score >= floor) {
-      Lane& lane = lanes_[e][lane_index];
-      if (!lane_insert(store_, lane, *made, e == last_)) store_.drop_last();
-      if (lane.size >= kLaneWidth) floor = store_[lane.back()].rank_score;
-    } else {
-      store_.drop_last();
-    }
+    if (auto offered = offer(id, a, total, mode, flags); !offered) return offered;
   }
   if (scored > 0) {
     result_.arc_best[a] = best;
     result_.expanded += scored;
     arc_scored_[a] = static_cast<std::uint32_t>(scored);
+  }
+  return {};
+}
+
+Result<void> ForwardSearch::offer(RecordId id, std::uint64_t a, double total, std::uint8_t mode, std::uint8_t flags) {
+  const WordGraphArc& arc = graph_.arcs[a];
+  const std::uint64_t e = arc.end;
+  const std::size_t lane_index = lane_of(mode, flags);
+  double& floor = floors_[e][lane_index];
+  double bonus = 0.0;
+  if (mode == kSingleMode && e == last_ && flags == kSingleFlags) {
+    auto computed = end_bonus(id, arc, mode, flags);
+    if (!computed) return std::unexpected(std::move(computed.error()));
+    bonus = *computed;
+  }
+  // The optimistic bound: the terminal terms can add at most the bonus.
+  if (std::max(bonus, 0.0) + total < floor) return {};
+
+  auto made = extend(id, a, total, bonus, mode, flags, floor);
+  if (!made) return std::unexpected(std::move(made.error()));
+  if (*made == kNoRecord) return {};
+  // A record no lane takes is never read again: the store takes it back.
+  if (store_[*made].rank_score >= floor) {
+    Lane& lane = lanes_[e][lane_index];
+    if (!lane_insert(store_, lane, *made, e == last_)) store_.drop_last();
+    if (lane.size >= kLaneWidth) floor = store_[lane.back()].rank_score;
+  } else {
+    store_.drop_last();
+  }
+  return {};
+}
+
+// A lane keeps the best of what it is offered whatever the order, so the pairs that end the input
+// go lane by lane, each lane's best totals first: the lane fills with good sentences early and its
+// floor turns most of the rest away before their sentences are segmented for the language term.
+// Only the head of each lane is sorted; the rest need no order once the floor stands.
+Result<void> ForwardSearch::offer_ending_pairs() {
+  const auto better = [](const EndingPair& x, const EndingPair& y) { return x.total > y.total; };
+  std::array<std::size_t, kLaneCount + 1> begin{};
+  for (const EndingPair& pair : ending_) ++begin[lane_of(pair.mode, pair.flags) + 1];
+  for (std::size_t l = 0; l < kLaneCount; ++l) begin[l + 1] += begin[l];
+  std::vector<EndingPair>& by_lane = work_.ending_by_lane;
+  by_lane.resize(ending_.size());
+  std::array<std::size_t, kLaneCount> next{};
+  std::copy(begin.begin(), begin.end() - 1, next.begin());
+  for (const EndingPair& pair : ending_) by_lane[next[lane_of(pair.mode, pair.flags)]++] = pair;
+  for (std::size_t l = 0; l < kLaneCount; ++l) {
+    const auto first = by_lane.begin() + static_cast<std::ptrdiff_t>(begin[l]);
+    const auto last = by_lane.begin() + static_cast<std::ptrdiff_t>(begin[l + 1]);
+    const auto head = last - first > kSortedEndingPairs ? first + kSortedEndingPairs : last;
+    if (head != last) std::nth_element(first, head, last, better);
+    std::sort(first, head, better);
+  }
+  for (const EndingPair& pair : by_lane) {
+    if (is_cancelled(cancel_)) return cancelled();
+    if (auto offered = offer(pair.record, pair.arc, pair.total, pair.mode, pair.flags); !offered) return offered;
   }
   return {};
 }
