@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ime_core/aux_cache/key_tables.h"
+#include "ime_core/zh_realtime/forward_memo.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/zh_realtime/transition_lookup.h"
 #include "ime_core/zh_realtime/word_score.h"
@@ -38,6 +39,27 @@ struct ChineseFixture : Fixture {
     engine->segmentation = std::make_unique<SegmentationModel>(std::vector<std::uint32_t>{10, 100, 5, 10}, 125, 2);
   }
 };
+
+TEST(LanguageTermMemo, KeepsTermsByWordsAndOnlyForTheirEngine) {
+  ChineseFixture f;
+  ChineseFixture other;
+  other.engine->segmentation.reset();  // every term 0 on this engine
+  const double k = std::log(125.0);
+  const double worse = (std::log(10.0) - k) + (std::log(10.0) - k) - (std::log(100.0) - k);
+  LanguageTermMemo memo;
+  CancelFlag cancel{1};
+  // A cancelled term is not kept as a value.
+  EXPECT_TRUE(memo.term(f.engine, Texts{"中", "国"}, &cancel).cancelled);
+  EXPECT_EQ(memo.size(), 0u);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(memo.term(f.engine, Texts{"中", "国"}, nullptr).value, worse) << round;
+    // The same characters as one word are another sentence.
+    EXPECT_EQ(memo.term(f.engine, Texts{"中国"}, nullptr).value, 0.0) << round;
+  }
+  EXPECT_EQ(memo.size(), 2u);
+  EXPECT_EQ(memo.term(other.engine, Texts{"中", "国"}, nullptr).value, 0.0);
+  EXPECT_EQ(memo.term(f.engine, Texts{"中", "国"}, nullptr).value, worse);
+}
 
 TEST(PathLanguageTerm, MeasuresTheSplitAgainstTheSegmentation) {
   ChineseFixture f;
