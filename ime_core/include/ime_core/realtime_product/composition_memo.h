@@ -3,11 +3,13 @@
 // query's keys, so most of the last query's work stands; each stage checks that what it reads is
 // unchanged before it takes anything, so a memo of another composition is harmless, only useless.
 // An owner keeps one per input session and drops it when the composition ends.
+#include "ime_core/zh_lattice/lattice_memo.h"
 #include "ime_core/zh_realtime/forward_memo.h"
 
 namespace tavn {
 
 struct CompositionMemo {
+  LatticeMemo lattice;
   ForwardMemo forward;
 };
 
