@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/zh_input_assets/input_assets_install.h"
 
 namespace tavn {
@@ -81,7 +82,9 @@ Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const Realt
     if (pruned == PruneOutcome::no_complete_path) return empty();
   }
 
-  auto lattice = build_lattice_parallel(view, parse, query.layout, cancel);
+  // A query that explains itself counts its own work, so it builds every row afresh.
+  const LatticeMemoUse memo{options.composition != nullptr ? &options.composition->lattice : nullptr, !query.explain};
+  auto lattice = build_lattice_parallel(view, parse, query.layout, cancel, memo);
   if (!lattice) return fail(std::move(lattice.error()));
   frame.lattice = std::move(*lattice);
 

@@ -77,6 +77,9 @@ class LatticeCall {
         letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0) {}
 
   Result<void> build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial);
+  // How far the last row built read the parse (RowExtent).
+  std::uint16_t expanded() const { return expanded_; }
+  std::uint16_t reach() const { return reach_; }
 
  private:
   Result<void> row_start_tails(std::uint16_t p);
@@ -96,6 +99,8 @@ class LatticeCall {
   const LexicalPrefixIndex& index_;
   const std::size_t width_;
   const double letter_penalty_;
+  std::uint16_t expanded_ = 0;
+  std::uint16_t reach_ = 0;
 
   // Reused from row to row. The links first: the arcs and states below point into them.
   SegmentLinks links_;
@@ -120,6 +125,8 @@ Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& ro
   irregular_.clear();
   heap_.clear();
   links_.clear();
+  expanded_ = p;
+  reach_ = p;
   if (auto done = row_start_tails(p); !done) return done;
 
   std::vector<SearchState>& heap = heap_;
@@ -247,6 +254,8 @@ Result<double> LatticeCall::range_estimate(std::uint64_t lo, std::uint64_t hi) {
 Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap) {
   const std::size_t q = s.position;
   const std::string& t = *s.text;
+  expanded_ = std::max(expanded_, static_cast<std::uint16_t>(q));
+  reach_ = std::max(reach_, expanded_);
   if (s.depth > 0 && q < width_) {
     if (auto done = inner_tails(p, s); !done) return done;
   }
@@ -269,6 +278,8 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     const std::uint8_t kind = e.kind();
     const bool cross = kind == 1 || kind == 2;
     if (s.flags.nonplain && cross) continue;
+    // Only from here on does the edge's end lead to reads of the parse.
+    reach_ = std::max(reach_, e.end);
 
     const std::string& spelling = inventory_.syllables[e.syllable];
     // The path's text is built in a reused buffer and shared only once an arc or a child needs it.
@@ -403,11 +414,15 @@ Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<cons
   LatticeCall call(query);
   std::vector<std::vector<LatticeArc>> built;
   built.reserve(positions.size());
+  rows.extents.reserve(positions.size());
   for (std::uint64_t p : positions) {
     if (is_cancelled(query.cancel)) return lattice_cancel();
     if (p >= width) return fail(std::string(kPositionBeyondInput));
+    const std::size_t initial_before = rows.initial_arcs.size();
     auto done = call.build_row(static_cast<std::uint16_t>(p), built.emplace_back(), rows.initial_arcs);
     if (!done) return std::unexpected(std::move(done.error()));
+    rows.extents.push_back({static_cast<std::uint16_t>(p), call.expanded(), call.reach(), static_cast<std::uint32_t>(built.back().size()),
+                            static_cast<std::uint32_t>(rows.initial_arcs.size() - initial_before)});
   }
   for (std::vector<LatticeArc>& row : built) {
     if (is_cancelled(query.cancel)) return lattice_cancel();

@@ -100,35 +100,84 @@ Result<std::vector<std::uint64_t>> lattice_start_positions(const KeyParse& parse
 }
 
 Result<Lattice> build_lattice_parallel(const EngineHandle& engine, const KeyParse& parse, ChineseInputLayout layout,
-                                       const CancelFlag* cancel) {
-  return build_lattice_on_workers(engine, parse, layout, cancel, ordered_chunk_workers());
+                                       const CancelFlag* cancel, LatticeMemoUse memo) {
+  return build_lattice_on_workers(engine, parse, layout, cancel, ordered_chunk_workers(), memo);
 }
 
 Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyParse& parse, ChineseInputLayout layout,
-                                         const CancelFlag* cancel, std::size_t workers) {
+                                         const CancelFlag* cancel, std::size_t workers, LatticeMemoUse use) {
   if (is_cancelled(cancel)) return lattice_cancel();
   auto starts = lattice_start_positions(parse, cancel);
   if (!starts) return fail(std::move(starts.error()));
   Lattice lattice;
   if (starts->empty()) return lattice;
+  const SyllableInventory* inventory =
+      engine.engine && engine.engine->chinese ? engine.engine->chinese->inventory.get() : nullptr;
+  LatticeMemo* memo = inventory != nullptr ? use.memo : nullptr;
+  const std::size_t tail = memo != nullptr ? first_open_tail_position(*inventory, parse) : 0;
+  const std::vector<std::uint32_t> kept = memo != nullptr && use.read
+                                              ? memo->rows_for(engine, parse, tail, *starts)
+                                              : std::vector<std::uint32_t>(starts->size(), LatticeMemo::kNoRow);
+  std::vector<std::uint64_t> fresh;
+  fresh.reserve(starts->size());
+  for (std::size_t i = 0; i < starts->size(); ++i) {
+    if (kept[i] == LatticeMemo::kNoRow) fresh.push_back((*starts)[i]);
+  }
+
   const LatticeQuery query(engine, parse, cancel, static_cast<std::uint32_t>(layout));
-  const bool chunked = layout == ChineseInputLayout::digits && starts->size() >= kParallelLatticeStarts;
-  const std::span<const std::uint64_t> items(*starts);
+  const bool chunked = layout == ChineseInputLayout::digits && fresh.size() >= kParallelLatticeStarts;
+  const std::span<const std::uint64_t> items(fresh);
   auto chunks = ordered_chunks(
       items, [&query](std::span<const std::uint64_t> chunk) { return build_lattice_rows(query, chunk); },
       chunked ? workers : 1);
   if (!chunks) return fail(std::move(chunks.error()));
+
+  // Every row in start order, built or kept, as one pass over all starts would give them.
   std::size_t span_count = 0;
   std::size_t first_count = 0;
   for (const LatticeRows& chunk : *chunks) {
     span_count += chunk.arcs.size();
     first_count += chunk.initial_arcs.size();
   }
+  for (const std::uint32_t row : kept) {
+    if (row == LatticeMemo::kNoRow) continue;
+    span_count += memo->arcs_of(row).size();
+    first_count += memo->initial_arcs_of(row).size();
+  }
   lattice.span_rows.reserve(span_count);
   lattice.first_word_rows.reserve(first_count);
-  for (LatticeRows& chunk : *chunks) {
-    std::move(chunk.arcs.begin(), chunk.arcs.end(), std::back_inserter(lattice.span_rows));
-    std::move(chunk.initial_arcs.begin(), chunk.initial_arcs.end(), std::back_inserter(lattice.first_word_rows));
+  std::vector<RowExtent> extents;
+  extents.reserve(starts->size());
+  std::size_t chunk = 0;
+  std::size_t in_chunk = 0;  // rows of the chunk taken
+  std::size_t arc_at = 0;    // arcs of the chunk taken
+  std::size_t initial_at = 0;
+  for (const std::uint32_t row : kept) {
+    if (row != LatticeMemo::kNoRow) {
+      const auto arcs = memo->arcs_of(row);
+      const auto initial = memo->initial_arcs_of(row);
+      lattice.span_rows.insert(lattice.span_rows.end(), arcs.begin(), arcs.end());
+      lattice.first_word_rows.insert(lattice.first_word_rows.end(), initial.begin(), initial.end());
+      extents.push_back(memo->extent_of(row));
+      continue;
+    }
+    while ((*chunks)[chunk].extents.size() == in_chunk) {
+      ++chunk;
+      in_chunk = arc_at = initial_at = 0;
+    }
+    LatticeRows& built = (*chunks)[chunk];
+    const RowExtent& extent = built.extents[in_chunk++];
+    const auto arcs = built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at);
+    const auto initial = built.initial_arcs.begin() + static_cast<std::ptrdiff_t>(initial_at);
+    std::move(arcs, arcs + extent.arcs, std::back_inserter(lattice.span_rows));
+    std::move(initial, initial + extent.initial_arcs, std::back_inserter(lattice.first_word_rows));
+    arc_at += extent.arcs;
+    initial_at += extent.initial_arcs;
+    extents.push_back(extent);
+  }
+  if (memo != nullptr) {
+    memo->keep(engine, parse, tail, lattice.span_rows, lattice.first_word_rows, std::move(extents));
+    memo->count_taken(starts->size() - fresh.size());
   }
   sort_by_span_and_word(lattice.span_rows);
   return lattice;

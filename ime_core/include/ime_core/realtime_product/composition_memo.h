@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ime_core/engine/engine_handle.h"
+#include "ime_core/zh_lattice/lattice_memo.h"
 #include "ime_core/zh_realtime/forward_memo.h"
 #include "ime_core/zh_realtime/realtime_query_record.h"
 
@@ -29,6 +30,7 @@ struct CompositionSettings {
 
 struct CompositionMemo {
   std::optional<CompositionSettings> settings;
+  LatticeMemo lattice;
   ForwardMemo forward;
 };
 

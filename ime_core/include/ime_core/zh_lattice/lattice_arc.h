@@ -90,9 +90,22 @@ struct LatticeArc {
   std::uint8_t exact = 0;     // the path carries no penalty at all
 };
 
+// One row of a call: how many arcs it gave to each list, and how far its search read the parse.
+// It read the edges and unfinished-tail prefixes of positions in [start, expanded]; the cross
+// midpoints and key exactness up to the ends of the edges it followed, the furthest being reach;
+// and the input length only to see that those ends lie below it.
+struct RowExtent {
+  std::uint16_t start = 0;
+  std::uint16_t expanded = 0;
+  std::uint16_t reach = 0;
+  std::uint32_t arcs = 0;
+  std::uint32_t initial_arcs = 0;
+};
+
 struct LatticeRows {
   std::vector<LatticeArc> arcs;          // the kept arcs of every row, rows in position order
   std::vector<LatticeArc> initial_arcs;  // every arc of the row at position 0, unpruned
+  std::vector<RowExtent> extents;        // one per row, in position order
 };
 
 }  // namespace tavn

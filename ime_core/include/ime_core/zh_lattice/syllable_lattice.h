@@ -12,6 +12,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/zh_lattice/lattice_arc.h"
+#include "ime_core/zh_lattice/lattice_memo.h"
 #include "ime_core/zh_lattice/word_ref.h"
 
 namespace tavn {
@@ -57,12 +58,20 @@ inline constexpr std::size_t kParallelLatticeStarts = 12;
 // Position 0 and every edge end below the position count, ascending; empty for an empty input.
 Result<std::vector<std::uint64_t>> lattice_start_positions(const KeyParse& parse, const CancelFlag* cancel);
 
-// Fails with "cancelled" when the cancel flag is seen, or with the row builder's error text.
+// A composition's lattice memo as one query uses it: the rows it may take are taken unless the
+// query must count its own work, and the query's rows are left in it.
+struct LatticeMemoUse {
+  LatticeMemo* memo = nullptr;
+  bool read = true;
+};
+
+// Fails with "cancelled" when the cancel flag is seen, or with the row builder's error text; the
+// memo is then left as it was.
 Result<Lattice> build_lattice_parallel(const EngineHandle& engine, const KeyParse& parse, ChineseInputLayout layout,
-                                       const CancelFlag* cancel);
+                                       const CancelFlag* cancel, LatticeMemoUse memo = {});
 // The same with a given number of workers for long digit-key input.
 Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyParse& parse, ChineseInputLayout layout,
-                                         const CancelFlag* cancel, std::size_t workers);
+                                         const CancelFlag* cancel, std::size_t workers, LatticeMemoUse memo = {});
 
 struct AcceptedPosition {
   bool cancelled = false;

@@ -1,0 +1,67 @@
+#pragma once
+// The lattice rows of the last query of a composition, kept for the next key. A row's search
+// reads the parse only between its start and its reach (RowExtent), and otherwise only the
+// engine and the learned readings; run again on the same reads it makes the same steps. So a
+// kept row stands for the new query's row of its start when both queries read the same engine
+// and learned state and the two parses read alike below a position past the row's reach.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/pinyin/key_parse.h"
+#include "ime_core/pinyin/syllable_inventory.h"
+#include "ime_core/zh_lattice/lattice_arc.h"
+
+namespace tavn {
+
+// The first position whose unfinished-tail prefixes are not empty, or the position count: a row
+// that expands no position at or past it emits no tail arcs, the only arcs whose end is the input
+// length.
+std::size_t first_open_tail_position(const SyllableInventory& inventory, const KeyParse& parse);
+
+// The position below which a row search reads the two parses alike, tails aside: both have more
+// positions, and at each position below it they have the same cross midpoint or key exactness
+// and the same edges with the same segments (which carry the layout their keys were read under).
+std::size_t rows_read_alike_below(const KeyParse& a, const KeyParse& b);
+
+class LatticeMemo {
+ public:
+  static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
+
+  // For each start, the kept row that stands for its row in this query, or kNoRow.
+  std::vector<std::uint32_t> rows_for(const EngineHandle& handle, const KeyParse& parse, std::size_t tail,
+                                      std::span<const std::uint64_t> starts) const;
+  const RowExtent& extent_of(std::uint32_t row) const { return extents_[row]; }
+  std::span<const LatticeArc> arcs_of(std::uint32_t row) const;
+  std::span<const LatticeArc> initial_arcs_of(std::uint32_t row) const;
+
+  // Keeps the rows of this query in place of the last: the arcs and first-word arcs of every row
+  // in start order, with one extent per row.
+  void keep(const EngineHandle& handle, const KeyParse& parse, std::size_t tail, std::vector<LatticeArc> arcs,
+            std::vector<LatticeArc> initial_arcs, std::vector<RowExtent> extents);
+  void clear() { *this = LatticeMemo(); }
+
+  // How many rows the last query built with this memo took from it.
+  std::size_t rows_taken() const { return rows_taken_; }
+  void count_taken(std::size_t rows) { rows_taken_ = rows; }
+
+ private:
+  // Held, so that a later engine or learned state cannot take the address of a dropped one.
+  std::shared_ptr<const Engine> engine_;
+  std::shared_ptr<const UserModel> user_model_;
+  std::shared_ptr<const UserLayer> layer_;
+  std::optional<KeyParse> parse_;
+  std::size_t tail_ = 0;
+  std::vector<LatticeArc> arcs_;
+  std::vector<LatticeArc> initial_arcs_;
+  std::vector<RowExtent> extents_;          // ascending by start
+  std::vector<std::size_t> arc_offsets_;      // per row, into arcs_
+  std::vector<std::size_t> initial_offsets_;  // per row, into initial_arcs_
+  std::size_t rows_taken_ = 0;
+};
+
+}  // namespace tavn
