@@ -8,6 +8,15 @@ namespace {
 
 std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std::string_view(*arc.reading) : ""; }
 
+// Texts are views into the lexicon and readings are shared, so most equal ones are the same bytes.
+bool same_text(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
+
+bool same_reading(const WordGraphArc& a, const WordGraphArc& b) {
+  return a.reading == b.reading || same_text(reading_of(a), reading_of(b));
+}
+
 // Everything of an arc the search and the sentences it writes read, its index aside.
 bool same_arc(const WordGraph& a, std::uint64_t i, const WordGraph& b, std::uint64_t j) {
   const WordGraphArc& x = a.arcs[i];
@@ -17,7 +26,7 @@ bool same_arc(const WordGraph& a, std::uint64_t i, const WordGraph& b, std::uint
          x.flags == y.flags && a.admitted[i] == b.admitted[j] && x.raw_start == y.raw_start &&
          x.raw_end == y.raw_end && x.exact == y.exact && x.narrow == y.narrow && x.lexical == y.lexical &&
          x.unedited == y.unedited && x.start_pending == y.start_pending && x.end_pending == y.end_pending &&
-         x.syllable_ends == y.syllable_ends && x.text == y.text && reading_of(x) == reading_of(y);
+         x.syllable_ends == y.syllable_ends && same_text(x.text, y.text) && same_reading(x, y);
 }
 
 // The next arc at or after i that ends before q, or the arc count.

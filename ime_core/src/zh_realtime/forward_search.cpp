@@ -30,7 +30,7 @@ constexpr std::size_t kPairTableMinArcs = 64;
 constexpr std::uint8_t kSingleMode = 1;
 constexpr std::uint8_t kSingleFlags = 4;
 // Twice a lane's width: the lane is full of good sentences before the unsorted rest comes.
-constexpr std::ptrdiff_t kSortedEndingPairs = 2 * kLaneWidth;
+constexpr std::size_t kSortedEndingPairs = 2 * kLaneWidth;
 
 using RecordSet = std::bitset<kMaxPositionRecords>;
 constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
@@ -53,7 +53,6 @@ struct EndingPair {
 // The scratch of one position step, kept between steps so that its buffers are reused.
 struct StepWork {
   std::vector<std::uint64_t> leaving;  // the arcs a step expands when not all of its position's
-  std::vector<EndingPair> ending_by_lane;
   std::vector<RecordId> records;
   // What every scored pair reads of a record, side by side.
   std::vector<double> raw_scores;
@@ -126,7 +125,7 @@ class ForwardSearch {
   std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
   std::vector<std::uint32_t> arc_scored_;  // per arc, for the memo
-  std::vector<EndingPair> ending_;
+  std::array<std::vector<EndingPair>, kLaneCount> ending_;  // by lane
   // Positions before it took their lanes from the memo; their steps expand only the arcs that
   // end at it or later.
   std::uint64_t resume_ = 0;
@@ -411,7 +410,7 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
     const std::uint8_t mode = w.modes_of[i] | arc.mode;
     const std::uint8_t flags = w.flags_of[i] | arc.flags;
     if (e == last_) {
-      ending_.push_back({id, a, total, mode, flags});
+      ending_[lane_of(mode, flags)].push_back({id, a, total, mode, flags});
       continue;
     }
     if (auto offered = offer(id, a, total, mode, flags); !offered) return offered;
@@ -458,24 +457,14 @@ Result<void> ForwardSearch::offer(RecordId id, std::uint64_t a, double total, st
 // Only the head of each lane is sorted; the rest need no order once the floor stands.
 Result<void> ForwardSearch::offer_ending_pairs() {
   const auto better = [](const EndingPair& x, const EndingPair& y) { return x.total > y.total; };
-  std::array<std::size_t, kLaneCount + 1> begin{};
-  for (const EndingPair& pair : ending_) ++begin[lane_of(pair.mode, pair.flags) + 1];
-  for (std::size_t l = 0; l < kLaneCount; ++l) begin[l + 1] += begin[l];
-  std::vector<EndingPair>& by_lane = work_.ending_by_lane;
-  by_lane.resize(ending_.size());
-  std::array<std::size_t, kLaneCount> next{};
-  std::copy(begin.begin(), begin.end() - 1, next.begin());
-  for (const EndingPair& pair : ending_) by_lane[next[lane_of(pair.mode, pair.flags)]++] = pair;
-  for (std::size_t l = 0; l < kLaneCount; ++l) {
-    const auto first = by_lane.begin() + static_cast<std::ptrdiff_t>(begin[l]);
-    const auto last = by_lane.begin() + static_cast<std::ptrdiff_t>(begin[l + 1]);
-    const auto head = last - first > kSortedEndingPairs ? first + kSortedEndingPairs : last;
-    if (head != last) std::nth_element(first, head, last, better);
-    std::sort(first, head, better);
-  }
-  for (const EndingPair& pair : by_lane) {
-    if (is_cancelled(cancel_)) return cancelled();
-    if (auto offered = offer(pair.record, pair.arc, pair.total, pair.mode, pair.flags); !offered) return offered;
+  for (std::vector<EndingPair>& lane : ending_) {
+    const auto head = lane.size() > kSortedEndingPairs ? lane.begin() + kSortedEndingPairs : lane.end();
+    if (head != lane.end()) std::nth_element(lane.begin(), head, lane.end(), better);
+    std::sort(lane.begin(), head, better);
+    for (const EndingPair& pair : lane) {
+      if (is_cancelled(cancel_)) return cancelled();
+      if (auto offered = offer(pair.record, pair.arc, pair.total, pair.mode, pair.flags); !offered) return offered;
+    }
   }
   return {};
 }
