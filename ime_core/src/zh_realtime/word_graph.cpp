@@ -5,6 +5,7 @@
 #include <cmath>
 #include <compare>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -96,20 +97,28 @@ class PersonalWords {
 
 }  // namespace
 
-Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc, ComposingLogMemo* logs) {
+Result<double> word_log_share(const LexiconFile& lexicon, WordRef word, ComposingLogMemo* logs) {
   double probability = 1e-12;
-  if ((arc.word & kReadingWordBit) == 0) {
-    auto count = word_value_at(lexicon, arc.word);
+  if ((word & kReadingWordBit) == 0) {
+    auto count = word_value_at(lexicon, word);
     if (!count) return fail(describe_lexicon_damage(count.error()));
     probability = static_cast<double>(*count) / static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
     probability = std::max(probability, 1e-12);
   }
   // The probability is finite and at least 1e-12, so the composing logarithm is ln itself.
-  auto log = logs != nullptr ? logs->log_probability(probability) : ln_positive(probability);
-  if (!log) return log;
-  const double base = *log + arc.bonus;
+  return logs != nullptr ? logs->log_probability(probability) : ln_positive(probability);
+}
+
+Result<double> arc_base_score(double log_share, const WordGraphArc& arc) {
+  const double base = log_share + arc.bonus;
   if (!std::isfinite(base)) return fail(std::string(kNonfiniteText));
   return base;
+}
+
+Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc, ComposingLogMemo* logs) {
+  auto log = word_log_share(lexicon, arc.word, logs);
+  if (!log) return log;
+  return arc_base_score(*log, arc);
 }
 
 namespace {
@@ -190,10 +199,42 @@ AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t i
           index};
 }
 
+// The remembered entry of each sorted row, or null: both go by key, so one pass pairs them.
+std::vector<const RememberedWord*> remembered_entries(const std::vector<const LatticeRow*>& sorted,
+                                                      std::span<const RememberedWord> remembered) {
+  std::vector<const RememberedWord*> known(sorted.size(), nullptr);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < sorted.size() && next < remembered.size(); ++i) {
+    const std::uint64_t key = row_span_key(sorted[i]->start, sorted[i]->end, sorted[i]->word);
+    while (next < remembered.size() && remembered[next].key < key) ++next;
+    if (next < remembered.size() && remembered[next].key == key) known[i] = &remembered[next];
+  }
+  return known;
+}
+
+// The lexicon words of the arcs for the memo, one entry per key.
+std::vector<RememberedWord> words_to_remember(const std::vector<WordGraphArc>& arcs,
+                                              std::span<const double> log_shares) {
+  std::vector<RememberedWord> words;
+  words.reserve(arcs.size());
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    const WordGraphArc& arc = arcs[i];
+    if ((arc.word & kReadingWordBit) != 0) continue;  // the user's words change under the engine
+    const std::uint64_t key = row_span_key(arc.start, arc.end, arc.word);
+    if (!words.empty() && words.back().key == key) continue;
+    RememberedWord& word = words.emplace_back();
+    word.key = key;
+    word.text = arc.text;
+    if (!log_shares.empty()) word.log_share = log_shares[i];
+  }
+  return words;
+}
+
 }  // namespace
 
 Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
-                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel) {
+                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel,
+                                      std::span<const RememberedWord> remembered) {
   WordGraphArcs out;
   if (rows.empty()) return out;
   std::vector<const LatticeRow*> sorted;
@@ -204,10 +245,12 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
     sorted.push_back(&row);
   }
   sort_in_row_order(sorted);
+  const std::vector<const RememberedWord*> known = remembered_entries(sorted, remembered);
 
   const UserReadings user_words(engine);
   out.arcs.reserve(sorted.size());
   out.segments.reserve(sorted.size());
+  out.log_shares.reserve(sorted.size());
   for (std::size_t first = 0; first < sorted.size();) {
     std::size_t last = first + 1;
     while (last < sorted.size() && row_order(*sorted[first], *sorted[last]) == 0) ++last;
@@ -217,16 +260,22 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
     }
     for (std::size_t i = first; i < last; ++i) {
       if (is_cancelled(cancel)) return cancelled();
-      if (i + kLexiconReadAhead < sorted.size()) {
+      if (i + kLexiconReadAhead < sorted.size() && known[i + kLexiconReadAhead] == nullptr) {
         const std::uint32_t later = sorted[i + kLexiconReadAhead]->word;
         read_word_text_ahead(engine.engine->lexicon, later);
         read_word_count_ahead(engine.engine->lexicon, later);  // for the arc's base score
       }
       const LatticeRow& row = *sorted[i];
-      auto text = arc_text(engine, user_words, row.word);
-      if (!text) return fail(std::move(text.error()));
       WordGraphArc& arc = out.arcs.emplace_back();
-      arc.text = *text;
+      if (known[i] != nullptr) {
+        arc.text = known[i]->text;
+        out.log_shares.push_back(known[i]->log_share);
+      } else {
+        auto text = arc_text(engine, user_words, row.word);
+        if (!text) return fail(std::move(text.error()));
+        arc.text = *text;
+        out.log_shares.push_back(std::numeric_limits<double>::quiet_NaN());
+      }
       arc.reading = row.text;
       arc.ordinal = out.arcs.size() - 1;
       arc.start = row.start;
@@ -256,9 +305,12 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   const KeyParse& parse = *request.parse;
   const CancelFlag* cancel = request.cancel;
   const std::size_t positions = parse.position_count();
-  auto span = word_graph_arcs(engine, request.span_rows, parse, request.raw_keys, cancel);
+  const WordGraphMemo* last = request.memo != nullptr && !request.explain ? request.memo : nullptr;
+  auto span = word_graph_arcs(engine, request.span_rows, parse, request.raw_keys, cancel,
+                              last ? last->span_words(*engine.engine) : std::span<const RememberedWord>());
   if (!span) return fail(std::move(span.error()));
-  auto first_words = word_graph_arcs(engine, request.first_word_rows, parse, request.raw_keys, cancel);
+  auto first_words = word_graph_arcs(engine, request.first_word_rows, parse, request.raw_keys, cancel,
+                                     last ? last->first_words(*engine.engine) : std::span<const RememberedWord>());
   if (!first_words) return fail(std::move(first_words.error()));
 
   auto graph = std::make_shared<WordGraph>();
@@ -270,9 +322,15 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   const PersonalWords personal_words(engine);
   const bool no_personal = personal_words.none();
   ComposingLogMemo logs;  // arcs of one word, and words of one count, share a logarithm
+  std::vector<double>& log_shares = span->log_shares;
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
-    auto score = arc_base_score(engine.engine->lexicon, arcs[i], &logs);
+    if (std::isnan(log_shares[i])) {
+      auto log = word_log_share(engine.engine->lexicon, arcs[i].word, &logs);
+      if (!log) return fail(std::move(log.error()));
+      log_shares[i] = *log;
+    }
+    auto score = arc_base_score(log_shares[i], arcs[i]);
     if (!score) return fail(std::move(score.error()));
     base[i] = *score;
     if (!no_personal && personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
@@ -323,6 +381,11 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
       graph->admitted[i] = it < cut || personal.contains(arcs[i].word);
     }
     first = last;
+  }
+
+  if (request.memo != nullptr) {
+    request.memo->remember(engine.engine, words_to_remember(arcs, log_shares),
+                           words_to_remember(first_words->arcs, {}));
   }
 
   RealtimeState state;
