@@ -53,6 +53,23 @@ std::int32_t raw_offset(const KeyParse& parse, std::size_t position, std::string
   return static_cast<std::int32_t>(skip_apostrophes(parse, position, raw_keys));
 }
 
+// The raw offset of every position, found once: thousands of arcs share a few dozen positions.
+class RawOffsets {
+ public:
+  RawOffsets(const KeyParse& parse, std::string_view raw_keys) : parse_(parse), raw_keys_(raw_keys) {
+    offsets_.reserve(parse.position_count() + 1);
+    for (std::size_t p = 0; p <= parse.position_count(); ++p) offsets_.push_back(raw_offset(parse, p, raw_keys));
+  }
+  std::int32_t operator()(std::size_t position) const {
+    return position < offsets_.size() ? offsets_[position] : raw_offset(parse_, position, raw_keys_);
+  }
+
+ private:
+  const KeyParse& parse_;
+  std::string_view raw_keys_;
+  std::vector<std::int32_t> offsets_;
+};
+
 Result<std::string_view> arc_text(const EngineHandle& engine, const UserReadings& user_words, WordRef word) {
   if ((word & kReadingWordBit) != 0) return user_words.word_text(word & ~kReadingWordBit);
   auto text = word_text(engine.engine->lexicon, word);
@@ -248,15 +265,17 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
   const std::vector<const RememberedWord*> known = remembered_entries(sorted, remembered);
 
   const UserReadings user_words(engine);
+  const RawOffsets raw_offsets(parse, raw_keys);
   out.arcs.reserve(sorted.size());
   out.segments.reserve(sorted.size());
   out.log_shares.reserve(sorted.size());
   for (std::size_t first = 0; first < sorted.size();) {
     std::size_t last = first + 1;
     while (last < sorted.size() && row_order(*sorted[first], *sorted[last]) == 0) ++last;
-    SpellingPieces pieces = sorted[first]->segments;
+    // Pointed at, not copied: each copy of a row's own pieces list touches its count once more.
+    const SpellingPieces* pieces = &sorted[first]->segments;
     for (std::size_t i = first + 1; i < last; ++i) {
-      if (pieces_less(sorted[i]->segments, pieces)) pieces = sorted[i]->segments;
+      if (pieces_less(sorted[i]->segments, *pieces)) pieces = &sorted[i]->segments;
     }
     for (std::size_t i = first; i < last; ++i) {
       if (is_cancelled(cancel)) return cancelled();
@@ -283,8 +302,8 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
       arc.bonus = row.score;
       arc.syllable_ends = row.ends;
       arc.word = row.word;
-      arc.raw_start = raw_offset(parse, row.start, raw_keys);
-      arc.raw_end = raw_offset(parse, row.end, raw_keys);
+      arc.raw_start = raw_offsets(row.start);
+      arc.raw_end = raw_offsets(row.end);
       arc.exact = row.exact != 0;
       arc.narrow = row_narrow(row);
       arc.lexical = true;
@@ -293,7 +312,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
       arc.start_pending = arc.raw_start < 0;
       arc.end_pending = arc.raw_end < 0;
       arc.mode = row_mode(row);
-      out.segments.push_back(pieces);
+      out.segments.push_back(*pieces);
     }
     first = last;
   }
