@@ -142,7 +142,7 @@ namespace {
 
 // The row order begins with (start, end, word): rows go by that packed key first, which the span
 // rows already follow, and by the whole order only within runs that share it.
-void sort_in_row_order(std::vector<const LatticeRow*>& rows) {
+void sort_in_row_order(std::vector<LatticeRow*>& rows) {
   const auto key = [](const LatticeRow* row) {
     return (std::uint64_t{row->start} << 48) | (std::uint64_t{row->end} << 32) | row->word;
   };
@@ -217,7 +217,7 @@ AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t i
 }
 
 // The remembered entry of each sorted row, or null: both go by key, so one pass pairs them.
-std::vector<const RememberedWord*> remembered_entries(const std::vector<const LatticeRow*>& sorted,
+std::vector<const RememberedWord*> remembered_entries(const std::vector<LatticeRow*>& sorted,
                                                       std::span<const RememberedWord> remembered) {
   std::vector<const RememberedWord*> known(sorted.size(), nullptr);
   std::size_t next = 0;
@@ -249,14 +249,14 @@ std::vector<RememberedWord> words_to_remember(const std::vector<WordGraphArc>& a
 
 }  // namespace
 
-Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
+Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<LatticeRow> rows,
                                       const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel,
                                       std::span<const RememberedWord> remembered) {
   WordGraphArcs out;
   if (rows.empty()) return out;
-  std::vector<const LatticeRow*> sorted;
+  std::vector<LatticeRow*> sorted;
   sorted.reserve(rows.size());
-  for (const LatticeRow& row : rows) {
+  for (LatticeRow& row : rows) {
     if (is_cancelled(cancel)) return cancelled();
     if (!std::isfinite(row.score)) return fail(std::string(kNonfiniteText));
     sorted.push_back(&row);
@@ -272,10 +272,14 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
   for (std::size_t first = 0; first < sorted.size();) {
     std::size_t last = first + 1;
     while (last < sorted.size() && row_order(*sorted[first], *sorted[last]) == 0) ++last;
-    // Pointed at, not copied: each copy of a row's own pieces list touches its count once more.
-    const SpellingPieces* pieces = &sorted[first]->segments;
-    for (std::size_t i = first + 1; i < last; ++i) {
-      if (pieces_less(sorted[i]->segments, *pieces)) pieces = &sorted[i]->segments;
+    // A row's own pieces list moves: a copy would touch its count, usually a cache miss, and the
+    // row's end another. Equal rows share the least of theirs.
+    SpellingPieces shared;
+    if (last - first > 1) {
+      shared = sorted[first]->segments;
+      for (std::size_t i = first + 1; i < last; ++i) {
+        if (pieces_less(sorted[i]->segments, shared)) shared = sorted[i]->segments;
+      }
     }
     for (std::size_t i = first; i < last; ++i) {
       if (is_cancelled(cancel)) return cancelled();
@@ -284,7 +288,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
         read_word_text_ahead(engine.engine->lexicon, later);
         read_word_count_ahead(engine.engine->lexicon, later);  // for the arc's base score
       }
-      const LatticeRow& row = *sorted[i];
+      LatticeRow& row = *sorted[i];
       WordGraphArc& arc = out.arcs.emplace_back();
       if (known[i] != nullptr) {
         arc.text = known[i]->text;
@@ -295,7 +299,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
         arc.text = *text;
         out.log_shares.push_back(std::numeric_limits<double>::quiet_NaN());
       }
-      arc.reading = row.text;
+      arc.reading = std::move(row.text);
       arc.ordinal = out.arcs.size() - 1;
       arc.start = row.start;
       arc.end = row.end;
@@ -312,7 +316,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
       arc.start_pending = arc.raw_start < 0;
       arc.end_pending = arc.raw_end < 0;
       arc.mode = row_mode(row);
-      out.segments.push_back(*pieces);
+      out.segments.push_back(last - first > 1 ? shared : std::move(row.segments));
     }
     first = last;
   }

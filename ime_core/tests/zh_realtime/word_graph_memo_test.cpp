@@ -30,12 +30,13 @@ class WordGraphMemoTest : public testdata::LatticeFixture {
 
   Result<RealtimeState> graph(const EngineHandle& handle, std::vector<LatticeRow> span, WordGraphMemo* memo,
                               bool explain = false) {
-    span_ = std::move(span);
+    span_ = span;
+    first_ = std::move(span);
     WordGraphRequest request;
     request.parse = &parse_;
     request.raw_keys = "nihao";
     request.span_rows = span_;
-    request.first_word_rows = span_;
+    request.first_word_rows = first_;
     request.explain = explain;
     request.memo = memo;
     return forward_word_graph(handle, request, TransitionState{});
@@ -43,6 +44,7 @@ class WordGraphMemoTest : public testdata::LatticeFixture {
 
   KeyParse parse_;
   std::vector<LatticeRow> span_;
+  std::vector<LatticeRow> first_;
 };
 
 // The memo lends a text only to an arc of its own engine with the same start, end and word, and

@@ -119,11 +119,12 @@ struct RealtimeState {
   std::shared_ptr<const ForwardResult> forward_result;  // absent until the forward search ran
 };
 
-// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. Arcs
-// with an entry in `remembered` (ascending by key, words of this engine's lexicon) take its text
-// and log share instead of reading the lexicon. Fails with "cancelled" or, for a row with a
-// non-finite bonus, the non-finite domain error.
-Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
+// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. The rows'
+// readings and pieces move into the arcs: the rows are spent. Arcs with an entry in `remembered`
+// (ascending by key, words of this engine's lexicon) take its text and log share instead of
+// reading the lexicon. Fails with "cancelled" or, for a row with a non-finite bonus, the
+// non-finite domain error.
+Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<LatticeRow> rows,
                                       const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel,
                                       std::span<const RememberedWord> remembered = {});
 
@@ -143,8 +144,9 @@ struct WordGraphRequest {
   std::string_view raw_keys;
   ChineseInputLayout layout = ChineseInputLayout::letters;
   bool traditional = false;
-  std::span<const LatticeRow> span_rows;
-  std::span<const LatticeRow> first_word_rows;
+  // Spent by the graph: their readings and pieces move into its arcs.
+  std::span<LatticeRow> span_rows;
+  std::span<LatticeRow> first_word_rows;
   std::optional<std::uint64_t> first_non_exact;
   bool explain = false;
   const CancelFlag* cancel = nullptr;
