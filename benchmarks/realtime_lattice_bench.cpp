@@ -117,7 +117,9 @@ void BM_WordGraphOfLetterKeys(benchmark::State& state) {
   std::size_t arcs = 0;
   for (auto _ : state) {
     const Input& input = s.letters[next];
-    const Lattice& lattice = s.letter_lattices[next];
+    state.PauseTiming();
+    Lattice lattice = s.letter_lattices[next];  // the graph spends its rows
+    state.ResumeTiming();
     next = (next + 1) % s.letters.size();
     WordGraphRequest request;
     request.parse = &input.parse;

@@ -101,7 +101,8 @@ Result<std::vector<LeadItem>> gather_leads(const EngineHandle& view, const Realt
 
 Result<RealtimeState> build_realtime_state(const EngineHandle& view, const RealtimeQuery& query, const KeyParse& parse,
                                            std::string_view raw_keys, Lattice lattice, TransitionState transitions,
-                                           std::optional<std::uint64_t> first_non_exact, const CancelFlag* cancel) {
+                                           std::optional<std::uint64_t> first_non_exact, const CancelFlag* cancel,
+                                           WordGraphMemo* memo) {
   WordGraphRequest request;
   request.parse = &parse;
   request.raw_keys = raw_keys;
@@ -112,6 +113,7 @@ Result<RealtimeState> build_realtime_state(const EngineHandle& view, const Realt
   request.first_non_exact = first_non_exact;
   request.explain = query.explain;
   request.cancel = cancel;
+  request.memo = memo;
   auto state = forward_word_graph(view, request, std::move(transitions));
   // The arcs hold what they need of the rows.
   lattice = Lattice();
@@ -137,8 +139,12 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   RealtimeFrame& frame = std::get<RealtimeFrame>(*start);
   const KeyParse& primary = frame.primary;
 
+  // The cut back below builds without the memo: it keeps the graph of the whole keys, which the
+  // next key extends.
+  WordGraphMemo* graph_memo = options.composition != nullptr ? &options.composition->graph : nullptr;
   auto state = build_realtime_state(view, query, primary, query.keys, std::move(frame.lattice),
-                                    transition_state_for(std::move(frame.evidence)), frame.first_non_exact, cancel);
+                                    transition_state_for(std::move(frame.evidence)), frame.first_non_exact, cancel,
+                                    graph_memo);
   if (!state) return fail(std::move(state.error()));
   attach_memo(*state, query, options);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <compare>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -52,6 +53,23 @@ std::int32_t raw_offset(const KeyParse& parse, std::size_t position, std::string
   return static_cast<std::int32_t>(skip_apostrophes(parse, position, raw_keys));
 }
 
+// The raw offset of every position, found once: thousands of arcs share a few dozen positions.
+class RawOffsets {
+ public:
+  RawOffsets(const KeyParse& parse, std::string_view raw_keys) : parse_(parse), raw_keys_(raw_keys) {
+    offsets_.reserve(parse.position_count() + 1);
+    for (std::size_t p = 0; p <= parse.position_count(); ++p) offsets_.push_back(raw_offset(parse, p, raw_keys));
+  }
+  std::int32_t operator()(std::size_t position) const {
+    return position < offsets_.size() ? offsets_[position] : raw_offset(parse_, position, raw_keys_);
+  }
+
+ private:
+  const KeyParse& parse_;
+  std::string_view raw_keys_;
+  std::vector<std::int32_t> offsets_;
+};
+
 Result<std::string_view> arc_text(const EngineHandle& engine, const UserReadings& user_words, WordRef word) {
   if ((word & kReadingWordBit) != 0) return user_words.word_text(word & ~kReadingWordBit);
   auto text = word_text(engine.engine->lexicon, word);
@@ -96,27 +114,35 @@ class PersonalWords {
 
 }  // namespace
 
-Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc, ComposingLogMemo* logs) {
+Result<double> word_log_share(const LexiconFile& lexicon, WordRef word, ComposingLogMemo* logs) {
   double probability = 1e-12;
-  if ((arc.word & kReadingWordBit) == 0) {
-    auto count = word_value_at(lexicon, arc.word);
+  if ((word & kReadingWordBit) == 0) {
+    auto count = word_value_at(lexicon, word);
     if (!count) return fail(describe_lexicon_damage(count.error()));
     probability = static_cast<double>(*count) / static_cast<double>(std::max<std::uint64_t>(lexicon.total_count, 1));
     probability = std::max(probability, 1e-12);
   }
   // The probability is finite and at least 1e-12, so the composing logarithm is ln itself.
-  auto log = logs != nullptr ? logs->log_probability(probability) : ln_positive(probability);
-  if (!log) return log;
-  const double base = *log + arc.bonus;
+  return logs != nullptr ? logs->log_probability(probability) : ln_positive(probability);
+}
+
+Result<double> arc_base_score(double log_share, const WordGraphArc& arc) {
+  const double base = log_share + arc.bonus;
   if (!std::isfinite(base)) return fail(std::string(kNonfiniteText));
   return base;
+}
+
+Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc, ComposingLogMemo* logs) {
+  auto log = word_log_share(lexicon, arc.word, logs);
+  if (!log) return log;
+  return arc_base_score(*log, arc);
 }
 
 namespace {
 
 // The row order begins with (start, end, word): rows go by that packed key first, which the span
 // rows already follow, and by the whole order only within runs that share it.
-void sort_in_row_order(std::vector<const LatticeRow*>& rows) {
+void sort_in_row_order(std::vector<LatticeRow*>& rows) {
   const auto key = [](const LatticeRow* row) {
     return (std::uint64_t{row->start} << 48) | (std::uint64_t{row->end} << 32) | row->word;
   };
@@ -190,52 +216,98 @@ AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t i
           index};
 }
 
+// The remembered entry of each sorted row, or null: both go by key, so one pass pairs them.
+std::vector<const RememberedWord*> remembered_entries(const std::vector<LatticeRow*>& sorted,
+                                                      std::span<const RememberedWord> remembered) {
+  std::vector<const RememberedWord*> known(sorted.size(), nullptr);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < sorted.size() && next < remembered.size(); ++i) {
+    const std::uint64_t key = row_span_key(sorted[i]->start, sorted[i]->end, sorted[i]->word);
+    while (next < remembered.size() && remembered[next].key < key) ++next;
+    if (next < remembered.size() && remembered[next].key == key) known[i] = &remembered[next];
+  }
+  return known;
+}
+
+// The lexicon words of the arcs for the memo, one entry per key.
+std::vector<RememberedWord> words_to_remember(const std::vector<WordGraphArc>& arcs,
+                                              std::span<const double> log_shares) {
+  std::vector<RememberedWord> words;
+  words.reserve(arcs.size());
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    const WordGraphArc& arc = arcs[i];
+    if ((arc.word & kReadingWordBit) != 0) continue;  // the user's words change under the engine
+    const std::uint64_t key = row_span_key(arc.start, arc.end, arc.word);
+    if (!words.empty() && words.back().key == key) continue;
+    RememberedWord& word = words.emplace_back();
+    word.key = key;
+    word.text = arc.text;
+    if (!log_shares.empty()) word.log_share = log_shares[i];
+  }
+  return words;
+}
+
 }  // namespace
 
-Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
-                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel) {
+Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<LatticeRow> rows,
+                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel,
+                                      std::span<const RememberedWord> remembered) {
   WordGraphArcs out;
   if (rows.empty()) return out;
-  std::vector<const LatticeRow*> sorted;
+  std::vector<LatticeRow*> sorted;
   sorted.reserve(rows.size());
-  for (const LatticeRow& row : rows) {
+  for (LatticeRow& row : rows) {
     if (is_cancelled(cancel)) return cancelled();
     if (!std::isfinite(row.score)) return fail(std::string(kNonfiniteText));
     sorted.push_back(&row);
   }
   sort_in_row_order(sorted);
+  const std::vector<const RememberedWord*> known = remembered_entries(sorted, remembered);
 
   const UserReadings user_words(engine);
+  const RawOffsets raw_offsets(parse, raw_keys);
   out.arcs.reserve(sorted.size());
   out.segments.reserve(sorted.size());
+  out.log_shares.reserve(sorted.size());
   for (std::size_t first = 0; first < sorted.size();) {
     std::size_t last = first + 1;
     while (last < sorted.size() && row_order(*sorted[first], *sorted[last]) == 0) ++last;
-    SpellingPieces pieces = sorted[first]->segments;
-    for (std::size_t i = first + 1; i < last; ++i) {
-      if (pieces_less(sorted[i]->segments, pieces)) pieces = sorted[i]->segments;
+    // A row's own pieces list moves: a copy would touch its count, usually a cache miss, and the
+    // row's end another. Equal rows share the least of theirs.
+    SpellingPieces shared;
+    if (last - first > 1) {
+      shared = sorted[first]->segments;
+      for (std::size_t i = first + 1; i < last; ++i) {
+        if (pieces_less(sorted[i]->segments, shared)) shared = sorted[i]->segments;
+      }
     }
     for (std::size_t i = first; i < last; ++i) {
       if (is_cancelled(cancel)) return cancelled();
-      if (i + kLexiconReadAhead < sorted.size()) {
+      if (i + kLexiconReadAhead < sorted.size() && known[i + kLexiconReadAhead] == nullptr) {
         const std::uint32_t later = sorted[i + kLexiconReadAhead]->word;
         read_word_text_ahead(engine.engine->lexicon, later);
         read_word_count_ahead(engine.engine->lexicon, later);  // for the arc's base score
       }
-      const LatticeRow& row = *sorted[i];
-      auto text = arc_text(engine, user_words, row.word);
-      if (!text) return fail(std::move(text.error()));
+      LatticeRow& row = *sorted[i];
       WordGraphArc& arc = out.arcs.emplace_back();
-      arc.text = *text;
-      arc.reading = row.text;
+      if (known[i] != nullptr) {
+        arc.text = known[i]->text;
+        out.log_shares.push_back(known[i]->log_share);
+      } else {
+        auto text = arc_text(engine, user_words, row.word);
+        if (!text) return fail(std::move(text.error()));
+        arc.text = *text;
+        out.log_shares.push_back(std::numeric_limits<double>::quiet_NaN());
+      }
+      arc.reading = std::move(row.text);
       arc.ordinal = out.arcs.size() - 1;
       arc.start = row.start;
       arc.end = row.end;
       arc.bonus = row.score;
       arc.syllable_ends = row.ends;
       arc.word = row.word;
-      arc.raw_start = raw_offset(parse, row.start, raw_keys);
-      arc.raw_end = raw_offset(parse, row.end, raw_keys);
+      arc.raw_start = raw_offsets(row.start);
+      arc.raw_end = raw_offsets(row.end);
       arc.exact = row.exact != 0;
       arc.narrow = row_narrow(row);
       arc.lexical = true;
@@ -244,7 +316,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<cons
       arc.start_pending = arc.raw_start < 0;
       arc.end_pending = arc.raw_end < 0;
       arc.mode = row_mode(row);
-      out.segments.push_back(pieces);
+      out.segments.push_back(last - first > 1 ? shared : std::move(row.segments));
     }
     first = last;
   }
@@ -256,9 +328,12 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   const KeyParse& parse = *request.parse;
   const CancelFlag* cancel = request.cancel;
   const std::size_t positions = parse.position_count();
-  auto span = word_graph_arcs(engine, request.span_rows, parse, request.raw_keys, cancel);
+  const WordGraphMemo* last = request.memo != nullptr && !request.explain ? request.memo : nullptr;
+  auto span = word_graph_arcs(engine, request.span_rows, parse, request.raw_keys, cancel,
+                              last ? last->span_words(*engine.engine) : std::span<const RememberedWord>());
   if (!span) return fail(std::move(span.error()));
-  auto first_words = word_graph_arcs(engine, request.first_word_rows, parse, request.raw_keys, cancel);
+  auto first_words = word_graph_arcs(engine, request.first_word_rows, parse, request.raw_keys, cancel,
+                                     last ? last->first_words(*engine.engine) : std::span<const RememberedWord>());
   if (!first_words) return fail(std::move(first_words.error()));
 
   auto graph = std::make_shared<WordGraph>();
@@ -270,9 +345,15 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   const PersonalWords personal_words(engine);
   const bool no_personal = personal_words.none();
   ComposingLogMemo logs;  // arcs of one word, and words of one count, share a logarithm
+  std::vector<double>& log_shares = span->log_shares;
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
-    auto score = arc_base_score(engine.engine->lexicon, arcs[i], &logs);
+    if (std::isnan(log_shares[i])) {
+      auto log = word_log_share(engine.engine->lexicon, arcs[i].word, &logs);
+      if (!log) return fail(std::move(log.error()));
+      log_shares[i] = *log;
+    }
+    auto score = arc_base_score(log_shares[i], arcs[i]);
     if (!score) return fail(std::move(score.error()));
     base[i] = *score;
     if (!no_personal && personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
@@ -323,6 +404,11 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
       graph->admitted[i] = it < cut || personal.contains(arcs[i].word);
     }
     first = last;
+  }
+
+  if (request.memo != nullptr) {
+    request.memo->remember(engine.engine, words_to_remember(arcs, log_shares),
+                           words_to_remember(first_words->arcs, {}));
   }
 
   RealtimeState state;

@@ -11,6 +11,7 @@
 #include "ime_core/zh_lattice/lattice_memo.h"
 #include "ime_core/zh_realtime/forward_memo.h"
 #include "ime_core/zh_realtime/realtime_query_record.h"
+#include "ime_core/zh_realtime/word_graph_memo.h"
 
 namespace tavn {
 
@@ -32,6 +33,7 @@ struct CompositionMemo {
   std::optional<CompositionSettings> settings;
   LatticeMemo lattice;
   ForwardMemo forward;
+  WordGraphMemo graph;
 };
 
 // Empties the memo unless its queries had these settings, then records them.

@@ -18,10 +18,12 @@
 namespace tavn {
 
 // The word graph of a parse of raw_keys with its first-word scores; the lattice is released once
-// the graph holds what it needs of it.
+// the graph holds what it needs of it. The memo, when given, lends the graph what the last one
+// read and keeps this one's.
 Result<RealtimeState> build_realtime_state(const EngineHandle& view, const RealtimeQuery& query, const KeyParse& parse,
                                            std::string_view raw_keys, Lattice lattice, TransitionState transitions,
-                                           std::optional<std::uint64_t> first_non_exact, const CancelFlag* cancel);
+                                           std::optional<std::uint64_t> first_non_exact, const CancelFlag* cancel,
+                                           WordGraphMemo* memo = nullptr);
 
 // The state of the frame's full key string with a fresh transition state made of the frame's
 // personal evidence.

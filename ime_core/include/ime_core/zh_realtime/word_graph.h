@@ -22,6 +22,7 @@
 #include "ime_core/zh_lattice/syllable_lattice.h"
 #include "ime_core/zh_lattice/word_ref.h"
 #include "ime_core/zh_realtime/transition_state.h"
+#include "ime_core/zh_realtime/word_graph_memo.h"
 
 namespace tavn {
 
@@ -57,6 +58,7 @@ using SpellingPieces = std::shared_ptr<const std::vector<SharedSegment>>;
 struct WordGraphArcs {
   std::vector<WordGraphArc> arcs;
   std::vector<SpellingPieces> segments;  // entry i: the pieces of arc i's group
+  std::vector<double> log_shares;        // entry i: arc i's remembered log share, else NaN
 };
 
 struct WordGraph {
@@ -122,28 +124,40 @@ struct RealtimeState {
   bool read_forward_memo = false;
 };
 
-// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list.
-// Fails with "cancelled" or, for a row with a non-finite bonus, the non-finite domain error.
-Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<const LatticeRow> rows,
-                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel);
+// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. The rows'
+// readings and pieces move into the arcs: the rows are spent. Arcs with an entry in `remembered`
+// (ascending by key, words of this engine's lexicon) take its text and log share instead of
+// reading the lexicon. Fails with "cancelled" or, for a row with a non-finite bonus, the
+// non-finite domain error.
+Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<LatticeRow> rows,
+                                      const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel,
+                                      std::span<const RememberedWord> remembered = {});
 
 class ComposingLogMemo;
 
-// ln of the arc word's unigram probability (1e-12 for a user word, and at least that) plus the
-// arc's bonus; the non-finite domain error when the sum is not finite. logs, when given,
-// remembers the logarithms taken.
+// ln of the word's unigram probability (1e-12 for a user word, and at least that). logs, when
+// given, remembers the logarithms taken.
+Result<double> word_log_share(const LexiconFile& lexicon, WordRef word, ComposingLogMemo* logs = nullptr);
+
+// The arc word's log share plus the arc's bonus; the non-finite domain error when the sum is not
+// finite.
 Result<double> arc_base_score(const LexiconFile& lexicon, const WordGraphArc& arc, ComposingLogMemo* logs = nullptr);
+Result<double> arc_base_score(double log_share, const WordGraphArc& arc);
 
 struct WordGraphRequest {
   const KeyParse* parse = nullptr;
   std::string_view raw_keys;
   ChineseInputLayout layout = ChineseInputLayout::letters;
   bool traditional = false;
-  std::span<const LatticeRow> span_rows;
-  std::span<const LatticeRow> first_word_rows;
+  // Spent by the graph: their readings and pieces move into its arcs.
+  std::span<LatticeRow> span_rows;
+  std::span<LatticeRow> first_word_rows;
   std::optional<std::uint64_t> first_non_exact;
   bool explain = false;
   const CancelFlag* cancel = nullptr;
+  // The composition's memo, or none: read unless explaining (the trace counts the work it saves),
+  // and refreshed with this graph's words.
+  WordGraphMemo* memo = nullptr;
 };
 
 // On failure the transition state is dropped with everything built so far.
