@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/realtime_product/explanation_records.h"
 #include "ime_core/realtime_product/lead_assembly.h"
 #include "ime_core/realtime_product/lm_query.h"
@@ -84,6 +85,18 @@ Result<std::vector<LeadItem>> gather_leads(const EngineHandle& view, const Realt
   return assemble_leads(view, primary, query, std::move(given), limit, state.traditional, cancel);
 }
 
+// The query's fresh transition state, reading and refreshing the composition's kept scores. A
+// query that explains itself leaves them alone: its trace counts the work they save.
+TransitionState query_transition_state(const EngineHandle& view, const RealtimeQuery& query,
+                                       const RealtimeQueryOptions& options, QueryPersonalEvidence evidence) {
+  TransitionState transitions = transition_state_for(std::move(evidence));
+  if (options.composition != nullptr && !query.explain) {
+    options.composition->transitions.hold_for(view, query.context);
+    transitions.memo = &options.composition->transitions;
+  }
+  return transitions;
+}
+
 }  // namespace
 
 Result<RealtimeState> build_realtime_state(const EngineHandle& view, const RealtimeQuery& query, const KeyParse& parse,
@@ -124,7 +137,8 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   const KeyParse& primary = frame.primary;
 
   auto state = build_realtime_state(view, query, primary, query.keys, std::move(frame.lattice),
-                                    transition_state_for(std::move(frame.evidence)), frame.first_non_exact, cancel);
+                                    query_transition_state(view, query, options, std::move(frame.evidence)),
+                                    frame.first_non_exact, cancel);
   if (!state) return fail(std::move(state.error()));
 
   // The LM results come from the full key string only, before any cut.

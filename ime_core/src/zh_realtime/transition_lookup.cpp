@@ -10,6 +10,7 @@
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_personal_evidence/personal_mass.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
+#include "ime_core/zh_realtime/transition_memo.h"
 #include "ime_core/zh_realtime/transition_rows.h"
 #include "ime_core/zh_realtime/word_score.h"
 
@@ -90,6 +91,7 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
   if (is_cancelled(cancel)) return cancelled();
   context.rows = std::move(rows);
   context.evidence = std::move(*evidence);
+  if (state.memo != nullptr) context.memo_context = state.memo->context_id(normalised, at_sentence_start);
   const std::uint64_t index = state.contexts.size();
   state.contexts.push_back(std::move(context));
   state.interned.insert(normalised, at_sentence_start, index);
@@ -128,6 +130,14 @@ Result<double> transition_score(TransitionState& state, std::uint64_t index, std
   TransitionContext& context = state.contexts[index];
   ++state.counters.transition_calls;
   if (is_cancelled(cancel)) return cancelled();
+  if (state.memo != nullptr) {
+    if (const double* kept = state.memo->find(context.memo_context, word)) {
+      context.memo_present = true;
+      context.memo_word = word;
+      context.memo_score = *kept;
+      return *kept;
+    }
+  }
   if (!state.last_word_inputs || state.last_word_inputs->word != word) {
     auto inputs = word_transition_inputs(state, word);
     if (!inputs) return std::unexpected(std::move(inputs.error()));
@@ -140,6 +150,7 @@ Result<double> transition_score(TransitionState& state, std::uint64_t index, std
   if (!score) return score;
   if (is_cancelled(cancel)) return cancelled();
   if (!std::isfinite(*score)) return fail(kNonfiniteText);
+  if (state.memo != nullptr) state.memo->store(context.memo_context, word, *score);
   context.memo_present = true;
   context.memo_word = word;
   context.memo_score = *score;
