@@ -51,16 +51,84 @@ Result<std::string_view> transition_word_text(const TransitionQueryContext& quer
   return *text;
 }
 
+namespace {
+
+// Interns a new context of this query; the resolved history leads to it too.
+std::uint64_t intern_context(TransitionState& state, const WordHistory& history, const WordHistory& normalised,
+                             bool at_sentence_start, TransitionContext context) {
+  const std::uint64_t index = state.contexts.size();
+  state.contexts.push_back(std::move(context));
+  state.interned.insert(normalised, at_sentence_start, index);
+  state.resolved.insert(history, at_sentence_start, index);
+  return index;
+}
+
+// A context an earlier query of the composition built, its pieces put where this query would
+// have cached its own.
+std::uint64_t take_kept_context(TransitionState& state, const WordHistory& history, bool at_sentence_start,
+                                std::uint32_t id) {
+  const TransitionMemo::KeptContext& kept = state.memo->context(id);
+  const WordHistory& normalised = kept.normalised;
+  if (const std::uint64_t found = state.interned.find(normalised, at_sentence_start); found != HistoryIndex::kAbsent) {
+    state.resolved.insert(history, at_sentence_start, found);
+    return found;
+  }
+  TransitionContext context;
+  context.rows = state.row_cache.emplace(normalised, kept.rows).first->second;
+  if (at_sentence_start) {
+    context.text = state.left_context_text;
+    if (context.text) {
+      const auto& pairs = state.query.choice().combined_pairs;
+      if (const auto found = pairs.find(*context.text); found != pairs.end()) context.choice_pairs = &found->second;
+    }
+    context.evidence = state.evidence.sentence_start;
+  } else {
+    context.text = kept.text;
+    context.choice_pairs = kept.choice_pairs;
+    context.evidence = state.evidence.context_cache.emplace(normalised.last, kept.evidence).first->second;
+  }
+  context.memo_context = id;
+  return intern_context(state, history, normalised, at_sentence_start, std::move(context));
+}
+
+void keep_context(TransitionMemo& memo, const WordHistory& history, bool at_sentence_start,
+                  const TransitionContext& context) {
+  TransitionMemo::KeptContext& kept = memo.context(context.memo_context);
+  memo.resolve(history, at_sentence_start, context.memo_context);
+  if (kept.built) return;
+  kept.built = true;
+  kept.rows = context.rows;
+  if (at_sentence_start) return;
+  kept.text = context.text;
+  kept.choice_pairs = context.choice_pairs;
+  kept.evidence = context.evidence;
+}
+
+}  // namespace
+
 Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordHistory& history,
                                              bool at_sentence_start, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return cancelled();
   if (const std::uint64_t known = state.resolved.find(history, at_sentence_start); known != HistoryIndex::kAbsent) {
     return known;
   }
+  if (state.memo != nullptr) {
+    const std::uint32_t id = state.memo->resolved_context(history, at_sentence_start);
+    if (id != TransitionMemo::kNoContext) return take_kept_context(state, history, at_sentence_start, id);
+  }
   const WordHistory normalised = normalise_history(*state.query.engine, history);
   if (const std::uint64_t found = state.interned.find(normalised, at_sentence_start); found != HistoryIndex::kAbsent) {
     state.resolved.insert(history, at_sentence_start, found);
+    if (state.memo != nullptr) keep_context(*state.memo, history, at_sentence_start, state.contexts[found]);
     return found;
+  }
+  std::uint32_t memo_context = 0;
+  if (state.memo != nullptr) {
+    memo_context = state.memo->context_id(normalised, at_sentence_start);
+    if (state.memo->context(memo_context).built) {
+      state.memo->resolve(history, at_sentence_start, memo_context);
+      return take_kept_context(state, history, at_sentence_start, memo_context);
+    }
   }
 
   std::shared_ptr<const TransitionRow> rows;
@@ -91,12 +159,9 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
   if (is_cancelled(cancel)) return cancelled();
   context.rows = std::move(rows);
   context.evidence = std::move(*evidence);
-  if (state.memo != nullptr) context.memo_context = state.memo->context_id(normalised, at_sentence_start);
-  const std::uint64_t index = state.contexts.size();
-  state.contexts.push_back(std::move(context));
-  state.interned.insert(normalised, at_sentence_start, index);
-  state.resolved.insert(history, at_sentence_start, index);
-  return index;
+  context.memo_context = memo_context;
+  if (state.memo != nullptr) keep_context(*state.memo, history, at_sentence_start, context);
+  return intern_context(state, history, normalised, at_sentence_start, std::move(context));
 }
 
 Result<WordTransitionInputs> word_transition_inputs(const TransitionState& state, std::uint32_t word) {

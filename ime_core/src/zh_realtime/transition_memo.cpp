@@ -33,6 +33,8 @@ void TransitionMemo::hold_for(const EngineHandle& view, std::span<const std::str
 
 void TransitionMemo::clear() {
   contexts_ = HistoryIndex();
+  resolved_ = HistoryIndex();
+  kept_contexts_.clear();
   block_slots_.clear();
   blocks_.clear();
   has_last_ = false;
@@ -44,7 +46,17 @@ std::uint32_t TransitionMemo::context_id(const WordHistory& normalised, bool at_
   if (known != HistoryIndex::kAbsent) return static_cast<std::uint32_t>(known);
   const auto id = static_cast<std::uint32_t>(contexts_.size());
   contexts_.insert(normalised, at_sentence_start, id);
+  kept_contexts_.push_back({.normalised = normalised});
   return id;
+}
+
+std::uint32_t TransitionMemo::resolved_context(const WordHistory& history, bool at_sentence_start) const {
+  const std::uint64_t known = resolved_.find(history, at_sentence_start);
+  return known == HistoryIndex::kAbsent ? kNoContext : static_cast<std::uint32_t>(known);
+}
+
+void TransitionMemo::resolve(const WordHistory& history, bool at_sentence_start, std::uint32_t context) {
+  if (resolved_.find(history, at_sentence_start) == HistoryIndex::kAbsent) resolved_.insert(history, at_sentence_start, context);
 }
 
 TransitionMemo::WordBlock* TransitionMemo::block_of(std::uint32_t word, bool add) {

@@ -11,6 +11,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_realtime/transition_lookup.h"
+#include "ime_core/zh_realtime/transition_rows.h"
 #include "transition_fixture.h"
 
 namespace tavn {
@@ -143,6 +144,54 @@ TEST(TransitionMemo, TransitionScoreReadsAndRefreshesItWithCountersAsWithout) {
   ASSERT_TRUE(other.has_value()) << other.error();
   EXPECT_EQ(memo.score_count(), 3u);
   EXPECT_NE(memo.find(second.context(*again).memo_context, C), nullptr);
+}
+
+// A later query of the composition takes the contexts an earlier one built: the same rows, text,
+// choice pairs and evidence after the last word, put in its own caches as if it had built them;
+// at sentence start it keeps its own evidence and left context.
+TEST(TransitionMemo, LaterQueriesTakeTheContextsAnEarlierOneBuilt) {
+  Fixture first(count_tables());
+  TransitionMemo memo;
+  first.state.memo = &memo;
+  const std::vector<std::pair<WordHistory, bool>> asked = {{{A, B}, false}, {{C, B}, false}, {{std::nullopt, S}, true}};
+  std::vector<std::uint64_t> built;
+  for (const auto& [history, at_start] : asked) {
+    const auto index = word_transition_lookup(first.state, history, at_start, nullptr);
+    ASSERT_TRUE(index.has_value()) << index.error();
+    built.push_back(*index);
+  }
+
+  Fixture second(count_tables());
+  second.engine = first.engine;
+  second.state.query.engine = first.engine.get();
+  second.state.left_context_text = "other";
+  second.state.evidence.sentence_start = std::make_shared<PersonalEvidence>();
+  second.state.memo = &memo;
+  // Asked in another order, and {D, B} only normalises to the context {C, B} made.
+  const std::vector<std::pair<WordHistory, bool>> again = {{{std::nullopt, S}, true}, {{D, B}, false}, {{A, B}, false}};
+  const std::vector<std::size_t> made_by = {2, 1, 0};
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    const auto& [history, at_start] = again[i];
+    const auto index = word_transition_lookup(second.state, history, at_start, nullptr);
+    ASSERT_TRUE(index.has_value()) << index.error();
+    const TransitionContext& taken = second.context(*index);
+    const TransitionContext& original = first.context(built[made_by[i]]);
+    EXPECT_EQ(taken.rows, original.rows) << i;
+    EXPECT_EQ(taken.memo_context, original.memo_context) << i;
+    EXPECT_EQ(taken.choice_pairs, original.choice_pairs) << i;
+    const WordHistory normalised = normalise_history(*second.engine, history);
+    ASSERT_TRUE(second.state.row_cache.contains(normalised)) << i;
+    EXPECT_EQ(second.state.row_cache.at(normalised), taken.rows) << i;
+    if (at_start) {
+      EXPECT_EQ(taken.text, "other");
+      EXPECT_EQ(taken.evidence, second.state.evidence.sentence_start);
+    } else {
+      EXPECT_EQ(taken.text, original.text) << i;
+      EXPECT_EQ(taken.evidence, original.evidence) << i;
+      EXPECT_EQ(second.state.evidence.context_cache.at(normalised.last), taken.evidence) << i;
+    }
+  }
+  EXPECT_EQ(second.state.contexts.size(), 3u);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 // normalised history, the sentence-start flag and the word. Anything else held for empties it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ime_core/engine/engine_handle.h"
+#include "ime_core/zh_personal_evidence/personal_evidence.h"
 #include "ime_core/zh_realtime/transition_state.h"
 
 namespace tavn {
@@ -22,8 +24,25 @@ class TransitionMemo {
   // filled under, else empties it and holds these.
   void hold_for(const EngineHandle& view, std::span<const std::string> context_texts);
 
+  // What an earlier query built for a context, read where a query would build it again: all
+  // of it depends on the history and what the memo is held for only. The evidence after the last
+  // word is kept for contexts inside the sentence; at its start each query has its own.
+  struct KeptContext {
+    WordHistory normalised;
+    bool built = false;
+    std::shared_ptr<const TransitionRow> rows;
+    std::optional<std::string> text;
+    const ChoicePairWeights* choice_pairs = nullptr;
+    PersonalEvidenceRef evidence;
+  };
+  static constexpr std::uint32_t kNoContext = ~std::uint32_t{0};
+
   // The memo's own number of a normalised history asked at sentence start or not.
   std::uint32_t context_id(const WordHistory& normalised, bool at_sentence_start);
+  // The number of the context a history as asked was normalised to, or kNoContext.
+  std::uint32_t resolved_context(const WordHistory& history, bool at_sentence_start) const;
+  void resolve(const WordHistory& history, bool at_sentence_start, std::uint32_t context);
+  KeptContext& context(std::uint32_t id) { return kept_contexts_[id]; }
 
   // The kept score of the word after the context, or null. The forward search asks one word
   // under many contexts in a row, so the scores are kept by word: the word's block, once found,
@@ -52,6 +71,8 @@ class TransitionMemo {
   std::vector<std::string> context_texts_;
 
   HistoryIndex contexts_;
+  HistoryIndex resolved_;
+  std::vector<KeptContext> kept_contexts_;
   // Word + 1 (0: empty) and its block's index; a power of two, at most half full.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> block_slots_;
   std::vector<WordBlock> blocks_;
