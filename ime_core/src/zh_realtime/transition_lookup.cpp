@@ -63,10 +63,11 @@ std::uint64_t intern_context(TransitionState& state, const WordHistory& history,
   return index;
 }
 
-// A context an earlier query of the composition built, its pieces put where this query would
-// have cached its own.
-std::uint64_t take_kept_context(TransitionState& state, const WordHistory& history, bool at_sentence_start,
-                                std::uint32_t id) {
+// A context an earlier query of the composition built, its rows put where this query would have
+// cached its own. The evidence after the last word is the query's own: kept for a whole
+// composition, each word's copy of the blocked words cost more memory than its build costs time.
+Result<std::uint64_t> take_kept_context(TransitionState& state, const WordHistory& history, bool at_sentence_start,
+                                        std::uint32_t id, const CancelFlag* cancel) {
   const TransitionMemo::KeptContext& kept = state.memo->context(id);
   const WordHistory& normalised = kept.normalised;
   if (const std::uint64_t found = state.interned.find(normalised, at_sentence_start); found != HistoryIndex::kAbsent) {
@@ -74,19 +75,21 @@ std::uint64_t take_kept_context(TransitionState& state, const WordHistory& histo
     return found;
   }
   TransitionContext context;
-  context.rows = state.row_cache.emplace(normalised, kept.rows).first->second;
   if (at_sentence_start) {
     context.text = state.left_context_text;
     if (context.text) {
       const auto& pairs = state.query.choice().combined_pairs;
       if (const auto found = pairs.find(*context.text); found != pairs.end()) context.choice_pairs = &found->second;
     }
-    context.evidence = state.evidence.sentence_start;
   } else {
     context.text = kept.text;
     context.choice_pairs = kept.choice_pairs;
-    context.evidence = state.evidence.context_cache.emplace(normalised.last, kept.evidence).first->second;
   }
+  auto evidence = context_personal_evidence(state, normalised.last, at_sentence_start, cancel);
+  if (!evidence) return std::unexpected(std::move(evidence.error()));
+  if (is_cancelled(cancel)) return cancelled();
+  context.rows = state.row_cache.emplace(normalised, kept.rows).first->second;
+  context.evidence = std::move(*evidence);
   context.memo_context = id;
   return intern_context(state, history, normalised, at_sentence_start, std::move(context));
 }
@@ -101,7 +104,6 @@ void keep_context(TransitionMemo& memo, const WordHistory& history, bool at_sent
   if (at_sentence_start) return;
   kept.text = context.text;
   kept.choice_pairs = context.choice_pairs;
-  kept.evidence = context.evidence;
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
   }
   if (state.memo != nullptr) {
     const std::uint32_t id = state.memo->resolved_context(history, at_sentence_start);
-    if (id != TransitionMemo::kNoContext) return take_kept_context(state, history, at_sentence_start, id);
+    if (id != TransitionMemo::kNoContext) return take_kept_context(state, history, at_sentence_start, id, cancel);
   }
   const WordHistory normalised = normalise_history(*state.query.engine, history);
   if (const std::uint64_t found = state.interned.find(normalised, at_sentence_start); found != HistoryIndex::kAbsent) {
@@ -127,7 +129,7 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
     memo_context = state.memo->context_id(normalised, at_sentence_start);
     if (state.memo->context(memo_context).built) {
       state.memo->resolve(history, at_sentence_start, memo_context);
-      return take_kept_context(state, history, at_sentence_start, memo_context);
+      return take_kept_context(state, history, at_sentence_start, memo_context, cancel);
     }
   }
 

@@ -146,9 +146,9 @@ TEST(TransitionMemo, TransitionScoreReadsAndRefreshesItWithCountersAsWithout) {
   EXPECT_NE(memo.find(second.context(*again).memo_context, C), nullptr);
 }
 
-// A later query of the composition takes the contexts an earlier one built: the same rows, text,
-// choice pairs and evidence after the last word, put in its own caches as if it had built them;
-// at sentence start it keeps its own evidence and left context.
+// A later query of the composition takes the contexts an earlier one built: the same rows, text
+// and choice pairs, the rows put in its own cache as if it had built them; the evidence is its
+// own, and at sentence start so is the left context.
 TEST(TransitionMemo, LaterQueriesTakeTheContextsAnEarlierOneBuilt) {
   Fixture first(count_tables());
   TransitionMemo memo;
@@ -187,7 +187,7 @@ TEST(TransitionMemo, LaterQueriesTakeTheContextsAnEarlierOneBuilt) {
       EXPECT_EQ(taken.evidence, second.state.evidence.sentence_start);
     } else {
       EXPECT_EQ(taken.text, original.text) << i;
-      EXPECT_EQ(taken.evidence, original.evidence) << i;
+      EXPECT_NE(taken.evidence, original.evidence) << i;
       EXPECT_EQ(second.state.evidence.context_cache.at(normalised.last), taken.evidence) << i;
     }
   }

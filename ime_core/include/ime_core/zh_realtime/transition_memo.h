@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ime_core/engine/engine_handle.h"
-#include "ime_core/zh_personal_evidence/personal_evidence.h"
 #include "ime_core/zh_realtime/transition_state.h"
 
 namespace tavn {
@@ -25,15 +24,14 @@ class TransitionMemo {
   void hold_for(const EngineHandle& view, std::span<const std::string> context_texts);
 
   // What an earlier query built for a context, read where a query would build it again: all
-  // of it depends on the history and what the memo is held for only. The evidence after the last
-  // word is kept for contexts inside the sentence; at its start each query has its own.
+  // of it depends on the history and what the memo is held for only. At sentence start the text
+  // is each query's own left context.
   struct KeptContext {
     WordHistory normalised;
     bool built = false;
     std::shared_ptr<const TransitionRow> rows;
     std::optional<std::string> text;
     const ChoicePairWeights* choice_pairs = nullptr;
-    PersonalEvidenceRef evidence;
   };
   static constexpr std::uint32_t kNoContext = ~std::uint32_t{0};
 
