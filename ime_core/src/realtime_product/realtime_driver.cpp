@@ -97,6 +97,18 @@ Result<std::vector<LeadItem>> gather_leads(const EngineHandle& view, const Realt
   return assemble_leads(view, primary, query, std::move(given), limit, state.traditional, cancel);
 }
 
+// The query's fresh transition state, reading and refreshing the composition's kept scores. A
+// query that explains itself leaves them alone: its trace counts the work they save.
+TransitionState query_transition_state(const EngineHandle& view, const RealtimeQuery& query,
+                                       const RealtimeQueryOptions& options, QueryPersonalEvidence evidence) {
+  TransitionState transitions = transition_state_for(std::move(evidence));
+  if (options.composition != nullptr && !query.explain) {
+    options.composition->transitions.hold_for(view, query.context);
+    transitions.memo = &options.composition->transitions;
+  }
+  return transitions;
+}
+
 }  // namespace
 
 Result<RealtimeState> build_realtime_state(const EngineHandle& view, const RealtimeQuery& query, const KeyParse& parse,
@@ -143,8 +155,8 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   // next key extends.
   WordGraphMemo* graph_memo = options.composition != nullptr ? &options.composition->graph : nullptr;
   auto state = build_realtime_state(view, query, primary, query.keys, std::move(frame.lattice),
-                                    transition_state_for(std::move(frame.evidence)), frame.first_non_exact, cancel,
-                                    graph_memo);
+                                    query_transition_state(view, query, options, std::move(frame.evidence)),
+                                    frame.first_non_exact, cancel, graph_memo);
   if (!state) return fail(std::move(state.error()));
   attach_memo(*state, query, options);
 

@@ -10,6 +10,7 @@
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_personal_evidence/personal_mass.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
+#include "ime_core/zh_realtime/transition_memo.h"
 #include "ime_core/zh_realtime/transition_rows.h"
 #include "ime_core/zh_realtime/word_score.h"
 
@@ -50,16 +51,86 @@ Result<std::string_view> transition_word_text(const TransitionQueryContext& quer
   return *text;
 }
 
+namespace {
+
+// Interns a new context of this query; the resolved history leads to it too.
+std::uint64_t intern_context(TransitionState& state, const WordHistory& history, const WordHistory& normalised,
+                             bool at_sentence_start, TransitionContext context) {
+  const std::uint64_t index = state.contexts.size();
+  state.contexts.push_back(std::move(context));
+  state.interned.insert(normalised, at_sentence_start, index);
+  state.resolved.insert(history, at_sentence_start, index);
+  return index;
+}
+
+// A context an earlier query of the composition built, its rows put where this query would have
+// cached its own. The evidence after the last word is the query's own: kept for a whole
+// composition, each word's copy of the blocked words cost more memory than its build costs time.
+Result<std::uint64_t> take_kept_context(TransitionState& state, const WordHistory& history, bool at_sentence_start,
+                                        std::uint32_t id, const CancelFlag* cancel) {
+  const TransitionMemo::KeptContext& kept = state.memo->context(id);
+  const WordHistory& normalised = kept.normalised;
+  if (const std::uint64_t found = state.interned.find(normalised, at_sentence_start); found != HistoryIndex::kAbsent) {
+    state.resolved.insert(history, at_sentence_start, found);
+    return found;
+  }
+  TransitionContext context;
+  if (at_sentence_start) {
+    context.text = state.left_context_text;
+    if (context.text) {
+      const auto& pairs = state.query.choice().combined_pairs;
+      if (const auto found = pairs.find(*context.text); found != pairs.end()) context.choice_pairs = &found->second;
+    }
+  } else {
+    context.text = kept.text;
+    context.choice_pairs = kept.choice_pairs;
+  }
+  auto evidence = context_personal_evidence(state, normalised.last, at_sentence_start, cancel);
+  if (!evidence) return std::unexpected(std::move(evidence.error()));
+  if (is_cancelled(cancel)) return cancelled();
+  context.rows = state.row_cache.emplace(normalised, kept.rows).first->second;
+  context.evidence = std::move(*evidence);
+  context.memo_context = id;
+  return intern_context(state, history, normalised, at_sentence_start, std::move(context));
+}
+
+void keep_context(TransitionMemo& memo, const WordHistory& history, bool at_sentence_start,
+                  const TransitionContext& context) {
+  TransitionMemo::KeptContext& kept = memo.context(context.memo_context);
+  memo.resolve(history, at_sentence_start, context.memo_context);
+  if (kept.built) return;
+  kept.built = true;
+  kept.rows = context.rows;
+  if (at_sentence_start) return;
+  kept.text = context.text;
+  kept.choice_pairs = context.choice_pairs;
+}
+
+}  // namespace
+
 Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordHistory& history,
                                              bool at_sentence_start, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return cancelled();
   if (const std::uint64_t known = state.resolved.find(history, at_sentence_start); known != HistoryIndex::kAbsent) {
     return known;
   }
+  if (state.memo != nullptr) {
+    const std::uint32_t id = state.memo->resolved_context(history, at_sentence_start);
+    if (id != TransitionMemo::kNoContext) return take_kept_context(state, history, at_sentence_start, id, cancel);
+  }
   const WordHistory normalised = normalise_history(*state.query.engine, history);
   if (const std::uint64_t found = state.interned.find(normalised, at_sentence_start); found != HistoryIndex::kAbsent) {
     state.resolved.insert(history, at_sentence_start, found);
+    if (state.memo != nullptr) keep_context(*state.memo, history, at_sentence_start, state.contexts[found]);
     return found;
+  }
+  std::uint32_t memo_context = 0;
+  if (state.memo != nullptr) {
+    memo_context = state.memo->context_id(normalised, at_sentence_start);
+    if (state.memo->context(memo_context).built) {
+      state.memo->resolve(history, at_sentence_start, memo_context);
+      return take_kept_context(state, history, at_sentence_start, memo_context, cancel);
+    }
   }
 
   std::shared_ptr<const TransitionRow> rows;
@@ -90,11 +161,9 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
   if (is_cancelled(cancel)) return cancelled();
   context.rows = std::move(rows);
   context.evidence = std::move(*evidence);
-  const std::uint64_t index = state.contexts.size();
-  state.contexts.push_back(std::move(context));
-  state.interned.insert(normalised, at_sentence_start, index);
-  state.resolved.insert(history, at_sentence_start, index);
-  return index;
+  context.memo_context = memo_context;
+  if (state.memo != nullptr) keep_context(*state.memo, history, at_sentence_start, context);
+  return intern_context(state, history, normalised, at_sentence_start, std::move(context));
 }
 
 Result<WordTransitionInputs> word_transition_inputs(const TransitionState& state, std::uint32_t word) {
@@ -128,6 +197,14 @@ Result<double> transition_score(TransitionState& state, std::uint64_t index, std
   TransitionContext& context = state.contexts[index];
   ++state.counters.transition_calls;
   if (is_cancelled(cancel)) return cancelled();
+  if (state.memo != nullptr) {
+    if (const double* kept = state.memo->find(context.memo_context, word)) {
+      context.memo_present = true;
+      context.memo_word = word;
+      context.memo_score = *kept;
+      return *kept;
+    }
+  }
   if (!state.last_word_inputs || state.last_word_inputs->word != word) {
     auto inputs = word_transition_inputs(state, word);
     if (!inputs) return std::unexpected(std::move(inputs.error()));
@@ -140,6 +217,7 @@ Result<double> transition_score(TransitionState& state, std::uint64_t index, std
   if (!score) return score;
   if (is_cancelled(cancel)) return cancelled();
   if (!std::isfinite(*score)) return fail(kNonfiniteText);
+  if (state.memo != nullptr) state.memo->store(context.memo_context, word, *score);
   context.memo_present = true;
   context.memo_word = word;
   context.memo_score = *score;

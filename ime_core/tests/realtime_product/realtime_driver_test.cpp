@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine_fixture/lattice_fixture.h"
+#include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/zh_input_preview/input_preview.h"
 
 namespace tavn {
@@ -65,6 +66,19 @@ TEST_F(RealtimeDriverTest, EarlyExits) {
   expect_unpublished(realtime_query(handle_, query_of("6441", ChineseInputLayout::digits)), "6441");
   // A strict query whose readings stop short of the last key.
   expect_unpublished(realtime_query(handle_, query_of("nihaoa"), {.strict = true}), "nihaoa");
+}
+
+// A query that explains itself counts its work in its trace, so it leaves the composition's kept
+// transition scores alone; a plain query keeps its scores for the next key.
+TEST_F(RealtimeDriverTest, OnlyPlainQueriesKeepTransitionScores) {
+  CompositionMemo memo;
+  RealtimeQuery query = query_of("nihao");
+  query.explain = true;
+  ASSERT_TRUE(realtime_query(handle_, query, {.composition = &memo}).has_value());
+  EXPECT_EQ(memo.transitions.score_count(), 0u);
+  query.explain = false;
+  ASSERT_TRUE(realtime_query(handle_, query, {.composition = &memo}).has_value());
+  EXPECT_GT(memo.transitions.score_count(), 0u);
 }
 
 TEST_F(RealtimeDriverTest, TheStateHoldsRankedWholeAndPartialCandidates) {

@@ -11,6 +11,7 @@
 #include "ime_core/zh_lattice/lattice_memo.h"
 #include "ime_core/zh_realtime/forward_memo.h"
 #include "ime_core/zh_realtime/realtime_query_record.h"
+#include "ime_core/zh_realtime/transition_memo.h"
 #include "ime_core/zh_realtime/word_graph_memo.h"
 
 namespace tavn {
@@ -34,6 +35,7 @@ struct CompositionMemo {
   LatticeMemo lattice;
   ForwardMemo forward;
   WordGraphMemo graph;
+  TransitionMemo transitions;
 };
 
 // Empties the memo unless its queries had these settings, then records them.

@@ -24,6 +24,7 @@ struct ChoiceModel;
 struct UserWordTable;
 struct PersonalEvidence;
 struct SuccessorTable;
+class TransitionMemo;
 
 // "<s>" as a word id; it sorts after every other id.
 inline constexpr std::uint32_t kSentenceStartWord = kSentenceStartWordId;
@@ -111,6 +112,7 @@ struct TransitionContext {
   std::shared_ptr<const PersonalEvidence> evidence;
   const ChoicePairWeights* choice_pairs = nullptr;  // inside the choice model; null when none
   std::shared_ptr<const SuccessorTable> successors;  // built by the forward search at most once
+  std::uint32_t memo_context = 0;  // the context's number in the composition's memo, when there is one
 };
 
 // What a query reads: the engine, its user layer, and the attached user model when there is one.
@@ -161,6 +163,9 @@ struct TransitionState {
   bool choice_weights_off = false;  // neither word nor pair weights; read by the LM query
   bool no_word_weights = false;
   std::unordered_map<std::uint32_t, double> choice_weight_memo;  // for the LM query
+  // Scores kept from the composition's earlier queries: consulted where a score would be
+  // computed, so every counter above counts as without it. Null: none.
+  TransitionMemo* memo = nullptr;
 };
 
 }  // namespace tavn
