@@ -47,7 +47,8 @@ struct SearchState {
 };
 
 // Greater priority first, then the later position, then the bytewise smaller text.
-bool expanded_before(const SearchState& a, const SearchState& b) {
+template <class A>
+bool expanded_before(const A& a, const SearchState& b) {
   const auto order = std::strong_order(a.priority, b.priority);
   if (order != 0) return order > 0;
   if (a.position != b.position) return a.position > b.position;
@@ -215,8 +216,8 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
     }
     if (replayed) {
       const RowReplay::Pop& pop = resume->replay->pops[next_pop];
-      SearchState s = replayed_state(*resume->replay, pop);
-      if (heap.empty() || expanded_before(s, heap.front())) {
+      if (heap.empty() || expanded_before(pop, heap.front())) {
+        const SearchState s = replayed_state(*resume->replay, pop);
         ++next_pop;
         --budget;
         if (record != nullptr && s.position < record->below) {
