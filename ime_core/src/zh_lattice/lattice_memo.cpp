@@ -65,6 +65,22 @@ std::vector<std::uint32_t> LatticeMemo::rows_for(const EngineHandle& handle, con
   return rows;
 }
 
+std::vector<RowResume> LatticeMemo::resumes(const EngineHandle& handle, const KeyParse& parse, std::size_t tail) const {
+  std::vector<RowResume> resumes;
+  if (!parse_ || handle.engine != engine_ || handle.user_model != user_model_ || handle.layer != layer_) return resumes;
+  const std::size_t limit = rows_read_alike_below(*parse_, parse);
+  resumes.resize(parse.position_count());
+  for (std::uint32_t row = 0; row < extents_.size(); ++row) {
+    const RowReplay* replay = replays_[row].get();
+    const std::uint16_t start = extents_[row].start;
+    if (replay == nullptr || start >= resumes.size()) continue;
+    const auto row_limit = static_cast<std::uint16_t>(std::min<std::size_t>(limit, replay->below));
+    if (row_limit <= start) continue;
+    resumes[start] = RowResume{replay, arcs_of(row), initial_arcs_of(row), row_limit};
+  }
+  return resumes;
+}
+
 std::span<const LatticeArc> LatticeMemo::arcs_of(std::uint32_t row) const {
   return std::span(arcs_).subspan(arc_offsets_[row], extents_[row].arcs);
 }
@@ -75,7 +91,7 @@ std::span<const LatticeArc> LatticeMemo::initial_arcs_of(std::uint32_t row) cons
 
 void LatticeMemo::keep(const EngineHandle& handle, const KeyParse& parse, std::size_t tail,
                        std::vector<LatticeArc> arcs, std::vector<LatticeArc> initial_arcs,
-                       std::vector<RowExtent> extents) {
+                       std::vector<RowExtent> extents, std::vector<std::shared_ptr<const RowReplay>> replays) {
   engine_ = handle.engine;
   user_model_ = handle.user_model;
   layer_ = handle.layer;
@@ -84,6 +100,8 @@ void LatticeMemo::keep(const EngineHandle& handle, const KeyParse& parse, std::s
   arcs_ = std::move(arcs);
   initial_arcs_ = std::move(initial_arcs);
   extents_ = std::move(extents);
+  replays_ = std::move(replays);
+  replays_.resize(extents_.size());
   arc_offsets_.resize(extents_.size());
   initial_offsets_.resize(extents_.size());
   std::size_t arc_at = 0;

@@ -12,6 +12,7 @@
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/pinyin/key_position.h"
 #include "ime_core/zh_lattice/flat_memo.h"
+#include "ime_core/zh_lattice/kept_arc_splice.h"
 #include "ime_core/zh_lattice/lattice_sources.h"
 #include "ime_core/zh_lattice/open_tail.h"
 #include "ime_core/zh_lattice/row_arc_map.h"
@@ -46,7 +47,8 @@ struct SearchState {
 };
 
 // Greater priority first, then the later position, then the bytewise smaller text.
-bool expanded_before(const SearchState& a, const SearchState& b) {
+template <class A>
+bool expanded_before(const A& a, const SearchState& b) {
   const auto order = std::strong_order(a.priority, b.priority);
   if (order != 0) return order > 0;
   if (a.position != b.position) return a.position > b.position;
@@ -74,16 +76,31 @@ class LatticeCall {
         keys_(sources_.engine.translit_keys),
         index_(keys_.prefix_index()),
         width_(query.input_length()),
-        letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0) {}
+        letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0),
+        replay_below_(query.replay_below) {}
 
-  Result<void> build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial);
+  // Builds the row, resuming the last key's search of it when one is offered and fits, and
+  // leaves the replay of its own search in `replay` (null when it cannot be resumed).
+  Result<void> build_row(std::uint16_t p, const RowResume& resume, std::vector<LatticeArc>& row,
+                         std::vector<LatticeArc>& initial, std::shared_ptr<const RowReplay>& replay);
   // How far the last row built read the parse (RowExtent).
   std::uint16_t expanded() const { return expanded_; }
+  bool resumed() const { return resumed_; }
   std::uint16_t reach() const { return reach_; }
 
  private:
+  // `unsure` when states ranked alike or the budget ran out, so that another search may pop in
+  // another order or further: a resumed search then stops, a fresh one goes on.
+  enum class Search : std::uint8_t { sure, unsure, abandoned };
+  // Runs the row's search; a resumed one takes the replayed pops below the resume limit in turn
+  // with its own states, and is abandoned where it could part from a fresh search.
+  Result<Search> search_row(std::uint16_t p, const RowResume* resume, RowReplay* record);
   Result<void> row_start_tails(std::uint16_t p);
-  Result<void> expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap);
+  // Edges ending below min_end are left out: a replayed pop's arcs and children there are kept.
+  Result<void> expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap,
+                      std::uint16_t min_end = 0);
+  void record_pop(const SearchState& s, RowReplay& record) const;
+  SearchState replayed_state(const RowReplay& replay, const RowReplay::Pop& pop);
   Result<void> inner_tails(std::uint16_t p, const SearchState& s);
   const SyllableSet& node_syllables(std::uint32_t node);
   const SyllableSet& text_syllables(std::string_view text);
@@ -99,8 +116,11 @@ class LatticeCall {
   const LexicalPrefixIndex& index_;
   const std::size_t width_;
   const double letter_penalty_;
+  const std::uint16_t replay_below_;
   std::uint16_t expanded_ = 0;
   std::uint16_t reach_ = 0;
+  std::uint16_t pop_reach_ = 0;  // of the last expansion
+  bool resumed_ = false;          // the last row built
 
   // Reused from row to row. The links first: the arcs and states below point into them.
   SegmentLinks links_;
@@ -120,40 +140,157 @@ class LatticeCall {
   std::string text_buffer_;           // reused per edge
 };
 
-Result<void> LatticeCall::build_row(std::uint16_t p, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial) {
+Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, std::vector<LatticeArc>& row,
+                                    std::vector<LatticeArc>& initial, std::shared_ptr<const RowReplay>& replay) {
+  auto record = replay_below_ > p ? std::make_shared<RowReplay>() : nullptr;
+  if (record) record->below = replay_below_;
+  const bool resumable = resume.replay != nullptr && resume.limit > p;
+  auto searched = search_row(p, resumable ? &resume : nullptr, record.get());
+  if (!searched) return std::unexpected(std::move(searched.error()));
+  const bool resumed = resumable && *searched != Search::abandoned;
+  resumed_ = resumed;
+  if (*searched == Search::abandoned) {
+    if (record) *record = RowReplay{.below = replay_below_};
+    searched = search_row(p, nullptr, record.get());
+    if (!searched) return std::unexpected(std::move(searched.error()));
+  }
+  if (*searched != Search::sure) record.reset();
+  const std::size_t row_before = row.size();
+  const std::size_t initial_before = initial.size();
+  auto plain = finish_lattice_row(sources_, plain_, irregular_, p, row, initial, cancel_);
+  if (!plain) return std::unexpected(std::move(plain.error()));
+  PlainArcCounts counts = *plain;
+  if (resumed) {
+    counts.arcs = splice_kept_arcs(resume.arcs, resume.replay->plain_arcs, resume.limit, row, row_before, plain->arcs);
+    counts.initial = splice_kept_arcs(resume.initial, resume.replay->plain_initial, resume.limit, initial,
+                                      initial_before, plain->initial);
+  }
+  if (record) {
+    record->plain_arcs = counts.arcs;
+    record->plain_initial = counts.initial;
+  }
+  replay = std::move(record);
+  return {};
+}
+
+Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowResume* resume, RowReplay* record) {
   plain_.clear();
   irregular_.clear();
   heap_.clear();
   links_.clear();
   expanded_ = p;
   reach_ = p;
-  if (auto done = row_start_tails(p); !done) return done;
+  if (auto done = row_start_tails(p); !done) return std::unexpected(std::move(done.error()));
 
   std::vector<SearchState>& heap = heap_;
-  heap.clear();
   seen_.clear();
-  SearchState root;
-  root.text = std::make_shared<const std::string>();
-  root.position = p;
-  root.lo = 0;
-  root.hi = keys_.size();
-  heap.push_back(std::move(root));
+  const std::uint16_t limit = resume != nullptr ? resume->limit : 0;
+  std::size_t next_pop = 0;  // of the replay
+  const auto replayed_left = [&] {
+    while (resume != nullptr && next_pop < resume->replay->pops.size() &&
+           resume->replay->pops[next_pop].position >= limit) {
+      ++next_pop;
+    }
+    return resume != nullptr && next_pop < resume->replay->pops.size();
+  };
+  if (resume == nullptr) {
+    SearchState root;
+    root.text = std::make_shared<const std::string>();
+    root.position = p;
+    root.lo = 0;
+    root.hi = keys_.size();
+    heap.push_back(std::move(root));
+  }
   const auto heap_less = [](const SearchState& a, const SearchState& b) { return expanded_before(b, a); };
   std::size_t budget = kRowStateBudget;
-  while (!heap.empty()) {
+  Search outcome = Search::sure;
+  while (true) {
+    const bool replayed = replayed_left();
+    if (!replayed && heap.empty()) break;
+    if (is_cancelled(cancel_)) return lattice_cancel();
+    if (budget == 0) {
+      // A replay cut short would leave the kept arcs below the limit with writes they lack.
+      if (replayed) return Search::abandoned;
+      outcome = Search::unsure;
+      break;
+    }
+    if (replayed) {
+      const RowReplay::Pop& pop = resume->replay->pops[next_pop];
+      if (heap.empty() || expanded_before(pop, heap.front())) {
+        const SearchState s = replayed_state(*resume->replay, pop);
+        ++next_pop;
+        --budget;
+        if (record != nullptr && s.position < record->below) {
+          record_pop(s, *record);
+          record->pops.back().reach = pop.reach;
+        }
+        if (s.depth >= kMaxPathSyllables) continue;
+        expanded_ = std::max(expanded_, pop.position);
+        reach_ = std::max(reach_, pop.reach);
+        const std::size_t before = heap.size();
+        if (auto done = expand(p, s, heap, limit); !done) return std::unexpected(std::move(done.error()));
+        for (std::size_t i = before; i < heap.size(); ++i) std::push_heap(heap.begin(), heap.begin() + i + 1, heap_less);
+        continue;
+      }
+    }
     std::pop_heap(heap.begin(), heap.end(), heap_less);
     SearchState s = std::move(heap.back());
     heap.pop_back();
-    if (is_cancelled(cancel_)) return lattice_cancel();
-    if (budget == 0) break;
+    // Alike states leave their order to the heap's shape, which a resumed search does not share.
+    if (!heap.empty() && !expanded_before(s, heap.front())) {
+      if (resume != nullptr) return Search::abandoned;
+      outcome = Search::unsure;
+    }
     if (!seen_.insert({s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls})) continue;
     --budget;
+    const bool recorded = record != nullptr && s.position < record->below;
+    if (recorded) record_pop(s, *record);
     if (s.depth >= kMaxPathSyllables) continue;
     const std::size_t before = heap.size();
-    if (auto done = expand(p, s, heap); !done) return done;
+    if (auto done = expand(p, s, heap); !done) return std::unexpected(std::move(done.error()));
+    if (recorded) record->pops.back().reach = pop_reach_;
     for (std::size_t i = before; i < heap.size(); ++i) std::push_heap(heap.begin(), heap.begin() + i + 1, heap_less);
   }
-  return finish_lattice_row(sources_, plain_, irregular_, p, row, initial, cancel_);
+  return outcome;
+}
+
+void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
+  RowReplay::Pop& pop = record.pops.emplace_back();
+  pop.text = s.text;
+  pop.on_index = s.on_index;
+  pop.node = s.node;
+  pop.position = static_cast<std::uint16_t>(s.position);
+  pop.reach = pop.position;
+  pop.ends = s.ends;
+  pop.score = s.score;
+  pop.priority = s.priority;
+  pop.depth = s.depth;
+  pop.lo = s.lo;
+  pop.hi = s.hi;
+  pop.flags = s.flags;
+  pop.segments_at = static_cast<std::uint32_t>(record.segments.size());
+  const std::uint32_t count = s.segments != nullptr ? s.segments->count : 0;
+  record.segments.resize(record.segments.size() + count);
+  std::size_t at = record.segments.size();
+  for (SegmentChain link = s.segments; link != nullptr; link = link->previous) record.segments[--at] = link->segment;
+}
+
+SearchState LatticeCall::replayed_state(const RowReplay& replay, const RowReplay::Pop& pop) {
+  SearchState s;
+  s.text = pop.text;
+  s.on_index = pop.on_index;
+  s.node = pop.node;
+  s.position = pop.position;
+  s.ends = pop.ends;
+  s.score = pop.score;
+  s.priority = pop.priority;
+  s.depth = pop.depth;
+  s.lo = pop.lo;
+  s.hi = pop.hi;
+  s.flags = pop.flags;
+  const std::uint32_t count = static_cast<std::uint32_t>(pop.depth);
+  for (std::uint32_t i = 0; i < count; ++i) s.segments = links_.extend(s.segments, replay.segments[pop.segments_at + i]);
+  return s;
 }
 
 Result<void> LatticeCall::row_start_tails(std::uint16_t p) {
@@ -251,11 +388,13 @@ Result<double> LatticeCall::range_estimate(std::uint64_t lo, std::uint64_t hi) {
   return estimates_.add({lo, hi}, *estimate);
 }
 
-Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap) {
+Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap,
+                                 std::uint16_t min_end) {
   const std::size_t q = s.position;
   const std::string& t = *s.text;
   expanded_ = std::max(expanded_, static_cast<std::uint16_t>(q));
   reach_ = std::max(reach_, expanded_);
+  pop_reach_ = static_cast<std::uint16_t>(q);
   if (s.depth > 0 && q < width_) {
     if (auto done = inner_tails(p, s); !done) return done;
   }
@@ -273,6 +412,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
 
   for (const SyllableEdge& e : edges) {
     if (is_cancelled(cancel_)) return lattice_cancel();
+    if (e.end < min_end) continue;
     if (e.syllable >= inventory_.syllables.size() || e.segment >= parse_.segments.size()) continue;
     if (filtered && !index_set->test(e.syllable) && !reading_set->test(e.syllable)) continue;
     const std::uint8_t kind = e.kind();
@@ -280,6 +420,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     if (s.flags.nonplain && cross) continue;
     // Only from here on does the edge's end lead to reads of the parse.
     reach_ = std::max(reach_, e.end);
+    pop_reach_ = std::max(pop_reach_, e.end);
 
     const std::string& spelling = inventory_.syllables[e.syllable];
     // The path's text is built in a reused buffer and shared only once an arc or a child needs it.
@@ -419,8 +560,12 @@ Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<cons
     if (is_cancelled(query.cancel)) return lattice_cancel();
     if (p >= width) return fail(std::string(kPositionBeyondInput));
     const std::size_t initial_before = rows.initial_arcs.size();
-    auto done = call.build_row(static_cast<std::uint16_t>(p), built.emplace_back(), rows.initial_arcs);
+    const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
+    std::shared_ptr<const RowReplay> replay;
+    auto done = call.build_row(static_cast<std::uint16_t>(p), resume, built.emplace_back(), rows.initial_arcs, replay);
     if (!done) return std::unexpected(std::move(done.error()));
+    rows.replays.push_back(std::move(replay));
+    rows.resumed += call.resumed() ? 1 : 0;
     rows.extents.push_back({static_cast<std::uint16_t>(p), call.expanded(), call.reach(), static_cast<std::uint32_t>(built.back().size()),
                             static_cast<std::uint32_t>(rows.initial_arcs.size() - initial_before)});
   }

@@ -181,11 +181,14 @@ Result<std::optional<RowCandidate>> SpanCandidates::next() {
   return c;
 }
 
-Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
-                                std::uint16_t start, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial,
-                                const CancelFlag* cancel) {
+Result<PlainArcCounts> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
+                                          std::uint16_t start, std::vector<LatticeArc>& row,
+                                          std::vector<LatticeArc>& initial, const CancelFlag* cancel) {
   drop_irregular_duplicates(plain, irregular);
   SegmentLists lists;
+  const std::size_t row_before = row.size();
+  const std::size_t initial_before = initial.size();
+  PlainArcCounts counts;
   for (RowArcMap* map : {&plain, &irregular}) {
     // Spans in position order, so that a row comes out the same however its map was filled.
     std::vector<const RowArcMap::Span*> spans;
@@ -198,12 +201,16 @@ Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain,
               });
     for (const RowArcMap::Span* span : spans) {
       auto done = finish_span(sources, *span, start == 0, lists, row, initial, cancel);
-      if (!done) return done;
+      if (!done) return std::unexpected(std::move(done.error()));
+    }
+    if (map == &plain) {
+      counts.arcs = static_cast<std::uint32_t>(row.size() - row_before);
+      counts.initial = static_cast<std::uint32_t>(initial.size() - initial_before);
     }
   }
   plain.clear();
   irregular.clear();
-  return {};
+  return counts;
 }
 
 }  // namespace tavn

@@ -124,7 +124,12 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
     if (kept[i] == LatticeMemo::kNoRow) fresh.push_back((*starts)[i]);
   }
 
-  const LatticeQuery query(engine, parse, cancel, static_cast<std::uint32_t>(layout));
+  const std::vector<RowResume> resumes =
+      memo != nullptr && use.read ? memo->resumes(engine, parse, tail) : std::vector<RowResume>();
+  LatticeQuery query(engine, parse, cancel, static_cast<std::uint32_t>(layout));
+  query.resume = resumes;
+  // Typing mostly changes the reads from the unfinished syllable on, so no further is kept.
+  query.replay_below = memo != nullptr ? static_cast<std::uint16_t>(tail) : 0;
   const bool chunked = layout == ChineseInputLayout::digits && fresh.size() >= kParallelLatticeStarts;
   const std::span<const std::uint64_t> items(fresh);
   auto chunks = ordered_chunks(
@@ -148,6 +153,10 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
   lattice.first_word_rows.reserve(first_count);
   std::vector<RowExtent> extents;
   extents.reserve(starts->size());
+  std::vector<std::shared_ptr<const RowReplay>> replays;
+  replays.reserve(memo != nullptr ? starts->size() : 0);
+  std::size_t resumed = 0;
+  for (const LatticeRows& chunk : *chunks) resumed += chunk.resumed;
   std::size_t chunk = 0;
   std::size_t in_chunk = 0;  // rows of the chunk taken
   std::size_t arc_at = 0;    // arcs of the chunk taken
@@ -159,6 +168,7 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
       lattice.span_rows.insert(lattice.span_rows.end(), arcs.begin(), arcs.end());
       lattice.first_word_rows.insert(lattice.first_word_rows.end(), initial.begin(), initial.end());
       extents.push_back(memo->extent_of(row));
+      replays.push_back(memo->replay_of(row));
       continue;
     }
     while ((*chunks)[chunk].extents.size() == in_chunk) {
@@ -166,6 +176,7 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
       in_chunk = arc_at = initial_at = 0;
     }
     LatticeRows& built = (*chunks)[chunk];
+    if (memo != nullptr) replays.push_back(std::move(built.replays[in_chunk]));
     const RowExtent& extent = built.extents[in_chunk++];
     const auto arcs = built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at);
     const auto initial = built.initial_arcs.begin() + static_cast<std::ptrdiff_t>(initial_at);
@@ -176,8 +187,9 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
     extents.push_back(extent);
   }
   if (memo != nullptr) {
-    memo->keep(engine, parse, tail, lattice.span_rows, lattice.first_word_rows, std::move(extents));
+    memo->keep(engine, parse, tail, lattice.span_rows, lattice.first_word_rows, std::move(extents), std::move(replays));
     memo->count_taken(starts->size() - fresh.size());
+    memo->count_resumed(resumed);
   }
   sort_by_span_and_word(lattice.span_rows);
   return lattice;

@@ -72,7 +72,7 @@ class LatticeMemoTest : public testdata::LatticeFixture {
   LatticeMemo memo_;
 };
 
-// Each case: a query leaves its rows, then the next query (after a change) takes what it may.
+// Each case: a query leaves its rows, then the next query (after a change) takes or resumes what it may.
 TEST_F(LatticeMemoTest, TakesOnlyRowsThatReadNothingChanged) {
   enum class Change { none, engine, learned_reading, user_model, not_read };
   struct Case {
@@ -131,10 +131,13 @@ TEST_F(LatticeMemoTest, TakesOnlyRowsThatReadNothingChanged) {
         break;
     }
     expect_fresh(c.after, c.layout, c.change != Change::not_read, c.name);
+    // Rows not taken whole resume their search wherever a row is taken.
     if (c.takes) {
       EXPECT_GT(memo_.rows_taken(), 0u) << c.name;
+      EXPECT_GT(memo_.rows_resumed(), 0u) << c.name;
     } else {
       EXPECT_EQ(memo_.rows_taken(), 0u) << c.name;
+      EXPECT_EQ(memo_.rows_resumed(), 0u) << c.name;
     }
   }
 }

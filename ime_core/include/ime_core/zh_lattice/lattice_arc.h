@@ -102,10 +102,15 @@ struct RowExtent {
   std::uint32_t initial_arcs = 0;
 };
 
+struct RowReplay;
+
 struct LatticeRows {
   std::vector<LatticeArc> arcs;          // the kept arcs of every row, rows in position order
   std::vector<LatticeArc> initial_arcs;  // every arc of the row at position 0, unpruned
   std::vector<RowExtent> extents;        // one per row, in position order
+  // One per row, null where its search cannot be resumed.
+  std::vector<std::shared_ptr<const RowReplay>> replays;
+  std::size_t resumed = 0;  // rows whose search resumed the last key's
 };
 
 }  // namespace tavn

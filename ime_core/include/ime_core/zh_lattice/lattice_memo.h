@@ -15,6 +15,7 @@
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_lattice/lattice_arc.h"
+#include "ime_core/zh_lattice/row_replay.h"
 
 namespace tavn {
 
@@ -38,16 +39,27 @@ class LatticeMemo {
   const RowExtent& extent_of(std::uint32_t row) const { return extents_[row]; }
   std::span<const LatticeArc> arcs_of(std::uint32_t row) const;
   std::span<const LatticeArc> initial_arcs_of(std::uint32_t row) const;
+  const std::shared_ptr<const RowReplay>& replay_of(std::uint32_t row) const { return replays_[row]; }
+
+  // By start position below the input length, the kept rows whose searches this query may resume
+  // below the first position where the two parses read differently or an unfinished syllable
+  // lies; empty when the memo holds nothing of this engine and learned state.
+  std::vector<RowResume> resumes(const EngineHandle& handle, const KeyParse& parse, std::size_t tail) const;
 
   // Keeps the rows of this query in place of the last: the arcs and first-word arcs of every row
   // in start order, with one extent per row.
+  // A row's replay may be null.
   void keep(const EngineHandle& handle, const KeyParse& parse, std::size_t tail, std::vector<LatticeArc> arcs,
-            std::vector<LatticeArc> initial_arcs, std::vector<RowExtent> extents);
+            std::vector<LatticeArc> initial_arcs, std::vector<RowExtent> extents,
+            std::vector<std::shared_ptr<const RowReplay>> replays);
   void clear() { *this = LatticeMemo(); }
 
   // How many rows the last query built with this memo took from it.
   std::size_t rows_taken() const { return rows_taken_; }
   void count_taken(std::size_t rows) { rows_taken_ = rows; }
+  // How many rows the last query built with this memo resumed from the last key's search.
+  std::size_t rows_resumed() const { return rows_resumed_; }
+  void count_resumed(std::size_t rows) { rows_resumed_ = rows; }
 
  private:
   // Held, so that a later engine or learned state cannot take the address of a dropped one.
@@ -59,9 +71,11 @@ class LatticeMemo {
   std::vector<LatticeArc> arcs_;
   std::vector<LatticeArc> initial_arcs_;
   std::vector<RowExtent> extents_;          // ascending by start
+  std::vector<std::shared_ptr<const RowReplay>> replays_;  // per row
   std::vector<std::size_t> arc_offsets_;      // per row, into arcs_
   std::vector<std::size_t> initial_offsets_;  // per row, into initial_arcs_
   std::size_t rows_taken_ = 0;
+  std::size_t rows_resumed_ = 0;
 };
 
 }  // namespace tavn

@@ -12,6 +12,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/zh_lattice/lattice_arc.h"
+#include "ime_core/zh_lattice/row_replay.h"
 
 namespace tavn {
 
@@ -30,6 +31,10 @@ struct LatticeQuery {
   const KeyParse& parse;
   std::uint32_t mode;  // read by the caller only
   EngineHandle handle;
+  // Rows keep a replay of what their search expanded below this position (0: none are kept).
+  std::uint16_t replay_below = 0;
+  // By start position, the last key's search of the row to resume; empty or a null replay: none.
+  std::span<const RowResume> resume;
 
   // Key positions run from 0 to this length: the keys and the separator positions.
   std::size_t input_length() const { return parse.position_count(); }

@@ -46,9 +46,15 @@ class SpanCandidates {
 
 inline Result<std::optional<RowCandidate>> next_row_candidate(SpanCandidates& span) { return span.next(); }
 
+// How many of the arcs a row finish appended came from the plain map, which it finishes first.
+struct PlainArcCounts {
+  std::uint32_t arcs = 0;
+  std::uint32_t initial = 0;
+};
+
 // Ranks and prunes the row's arcs into row; when start is 0 every arc also goes, unpruned, to
 // initial. Leaves both maps empty. Fails with kLatticeCancelled or the text of a damaged lexicon read.
-Result<void> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
+Result<PlainArcCounts> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
                                 std::uint16_t start, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial,
                                 const CancelFlag* cancel);
 

@@ -1,0 +1,24 @@
+#include "ime_core/zh_lattice/kept_arc_splice.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tavn {
+
+std::uint32_t splice_kept_arcs(std::span<const LatticeArc> kept, std::uint32_t kept_plain, std::uint16_t limit,
+                               std::vector<LatticeArc>& out, std::size_t from, std::uint32_t new_plain) {
+  const auto below = [limit](const LatticeArc& a) { return a.end < limit; };
+  const auto kept_plain_end = kept.begin() + kept_plain;
+  const auto plain_below = std::partition_point(kept.begin(), kept_plain_end, below);
+  const auto irregular_below = std::partition_point(kept_plain_end, kept.end(), below);
+  std::vector<LatticeArc> fresh(std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(from)),
+                                std::make_move_iterator(out.end()));
+  out.resize(from);
+  out.insert(out.end(), kept.begin(), plain_below);
+  out.insert(out.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.begin() + new_plain));
+  out.insert(out.end(), kept_plain_end, irregular_below);
+  out.insert(out.end(), std::make_move_iterator(fresh.begin() + new_plain), std::make_move_iterator(fresh.end()));
+  return static_cast<std::uint32_t>((plain_below - kept.begin()) + new_plain);
+}
+
+}  // namespace tavn
