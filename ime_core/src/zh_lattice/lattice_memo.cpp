@@ -65,7 +65,7 @@ std::vector<std::uint32_t> LatticeMemo::rows_for(const EngineHandle& handle, con
   return rows;
 }
 
-std::vector<RowResume> LatticeMemo::resumes(const EngineHandle& handle, const KeyParse& parse, std::size_t tail) const {
+std::vector<RowResume> LatticeMemo::resumes(const EngineHandle& handle, const KeyParse& parse) const {
   std::vector<RowResume> resumes;
   if (!parse_ || handle.engine != engine_ || handle.user_model != user_model_ || handle.layer != layer_) return resumes;
   const std::size_t limit = rows_read_alike_below(*parse_, parse);

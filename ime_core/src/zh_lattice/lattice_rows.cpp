@@ -150,7 +150,10 @@ Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, st
   const bool resumed = resumable && *searched != Search::abandoned;
   resumed_ = resumed;
   if (*searched == Search::abandoned) {
-    if (record) *record = RowReplay{.below = replay_below_};
+    if (record) {
+      *record = RowReplay();
+      record->below = replay_below_;
+    }
     searched = search_row(p, nullptr, record.get());
     if (!searched) return std::unexpected(std::move(searched.error()));
   }

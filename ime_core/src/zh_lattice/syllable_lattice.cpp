@@ -125,7 +125,7 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
   }
 
   const std::vector<RowResume> resumes =
-      memo != nullptr && use.read ? memo->resumes(engine, parse, tail) : std::vector<RowResume>();
+      memo != nullptr && use.read ? memo->resumes(engine, parse) : std::vector<RowResume>();
   LatticeQuery query(engine, parse, cancel, static_cast<std::uint32_t>(layout));
   query.resume = resumes;
   // Typing mostly changes the reads from the unfinished syllable on, so no further is kept.

@@ -42,9 +42,9 @@ class LatticeMemo {
   const std::shared_ptr<const RowReplay>& replay_of(std::uint32_t row) const { return replays_[row]; }
 
   // By start position below the input length, the kept rows whose searches this query may resume
-  // below the first position where the two parses read differently or an unfinished syllable
-  // lies; empty when the memo holds nothing of this engine and learned state.
-  std::vector<RowResume> resumes(const EngineHandle& handle, const KeyParse& parse, std::size_t tail) const;
+  // below the first position where the two parses read differently (no further than the kept
+  // states reach); empty when the memo holds nothing of this engine and learned state.
+  std::vector<RowResume> resumes(const EngineHandle& handle, const KeyParse& parse) const;
 
   // Keeps the rows of this query in place of the last: the arcs and first-word arcs of every row
   // in start order, with one extent per row.
