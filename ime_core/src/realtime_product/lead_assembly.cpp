@@ -81,61 +81,77 @@ bool gated_whole(const RealtimeCandidate& whole, const GateOutcome& gate) {
          (gate.second && same_origin(whole, *gate.second));
 }
 
-Result<MembershipMap> collect_membership(const RealtimeState& state, const GateOutcome& gate,
-                                         const std::vector<PartialCandidate>& partials,
-                                         const std::vector<PublishedCandidate>& code,
+// The texts that a gated whole or sentence candidate shows: whether one shows the text, and
+// whether one of them is plain. A text none of them shows is neither. The views point into the
+// state's candidates and the gate's second, which stay in place while the leads are built; keying
+// by these few texts spares a copy of every partial's text.
+class ShownTexts {
+ public:
+  Membership of(std::string_view text) const {
+    const auto found = texts_.find(text);
+    return found == texts_.end() ? Membership() : found->second;
+  }
+  Membership& at(std::string_view text) { return texts_[text]; }
+  void reserve(std::size_t count) { texts_.reserve(count); }
+
+ private:
+  std::unordered_map<std::string_view, Membership> texts_;
+};
+
+Result<ShownTexts> collect_shown_texts(const RealtimeState& state, const GateOutcome& gate, const CancelFlag* cancel) {
+  ShownTexts shown;
+  shown.reserve(state.whole_candidates.size() + state.sentence_candidates.size() + 1);
+  for (const RealtimeCandidate& whole : state.whole_candidates) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    if (!gated_whole(whole, gate)) continue;
+    Membership& m = shown.at(whole.display.text);
+    m.member = true;
+    m.plain = m.plain || is_plain(whole.flag_bits);
+  }
+  if (gate.second) shown.at(gate.second->display.text).member = true;
+  for (const RealtimeCandidate& sentence : state.sentence_candidates) {
+    if (is_cancelled(cancel)) return fail("cancelled");
+    Membership& m = shown.at(sentence.display.text);
+    m.member = m.member || gate.required_flag_bit0 != kFlagBit0Clear || !sentence.flag_bits[0];
+    m.plain = m.plain || is_plain(sentence.flag_bits);
+  }
+  return shown;
+}
+
+// The membership of the code-table and overlay texts, which are looked up again after their
+// candidates have moved.
+Result<MembershipMap> collect_membership(const ShownTexts& shown, const std::vector<PublishedCandidate>& code,
                                          const std::vector<OverlayLead>& words, const CancelFlag* cancel) {
   MembershipMap map;
-  map.reserve(partials.size() + code.size() + words.size());
+  map.reserve(code.size() + words.size());
   auto add = [&](const std::string& text) {
     if (is_cancelled(cancel)) return false;
-    map.try_emplace(text);
+    map.try_emplace(text, shown.of(text));
     return true;
   };
-  for (const PartialCandidate& p : partials) {
-    if (!add(p.display.text)) return fail("cancelled");
-  }
   for (const PublishedCandidate& c : code) {
     if (!add(c.text)) return fail("cancelled");
   }
   for (const OverlayLead& w : words) {
     if (!add(w.candidate.text)) return fail("cancelled");
   }
-  for (const RealtimeCandidate& whole : state.whole_candidates) {
-    if (is_cancelled(cancel)) return fail("cancelled");
-    auto found = map.find(whole.display.text);
-    if (found == map.end() || !gated_whole(whole, gate)) continue;
-    found->second.member = true;
-    found->second.plain = found->second.plain || is_plain(whole.flag_bits);
-  }
-  if (gate.second) {
-    if (auto found = map.find(gate.second->display.text); found != map.end()) found->second.member = true;
-  }
-  for (const RealtimeCandidate& sentence : state.sentence_candidates) {
-    if (is_cancelled(cancel)) return fail("cancelled");
-    auto found = map.find(sentence.display.text);
-    if (found == map.end()) continue;
-    Membership& m = found->second;
-    m.member = m.member || gate.required_flag_bit0 != kFlagBit0Clear || !sentence.flag_bits[0];
-    m.plain = m.plain || is_plain(sentence.flag_bits);
-  }
   return map;
 }
 
 // Drops the partials whose text a gated candidate shows, except the best eligible one of each
 // such text; returns the texts that kept a best partial.
-Result<OrderedTexts> select_partials(std::vector<PartialCandidate>& partials, const MembershipMap& membership,
+Result<OrderedTexts> select_partials(std::vector<PartialCandidate>& partials, const ShownTexts& shown_texts,
                                      const std::optional<RealtimeCandidate>& first, const CancelFlag* cancel) {
   std::unordered_map<std::string_view, std::size_t> best;  // text -> index of its best eligible partial
   std::vector<std::uint8_t> member(partials.size(), 0);
   for (std::size_t i = 0; i < partials.size(); ++i) {
+    if (is_cancelled(cancel)) return fail("cancelled");
     const PartialCandidate& p = partials[i];
-    auto shown = membership_of(membership, p.display.text, cancel);
-    if (!shown) return fail(std::move(shown.error()));
-    if (!shown->member) continue;
+    const Membership shown = shown_texts.of(p.display.text);
+    if (!shown.member) continue;
     member[i] = 1;
     const bool eligible = (!first || p.display.text != first->display.text) && !p.flag_bits[0] && !p.flag_bits[2] &&
-                          !shown->plain;
+                          !shown.plain;
     if (!eligible) continue;
     auto [at, inserted] = best.try_emplace(p.display.text, i);
     if (!inserted && p.display.ui_score > partials[at->second].display.ui_score) at->second = i;
@@ -147,12 +163,14 @@ Result<OrderedTexts> select_partials(std::vector<PartialCandidate>& partials, co
     keep[index] = 1;
     best_texts.emplace(text);
   }
-  std::vector<PartialCandidate> kept;
-  kept.reserve(partials.size());
+  // Few partials are dropped: the kept ones close up in place, most of them not moving at all.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < partials.size(); ++i) {
-    if (keep[i]) kept.push_back(std::move(partials[i]));
+    if (!keep[i]) continue;
+    if (kept != i) partials[kept] = std::move(partials[i]);
+    ++kept;
   }
-  partials = std::move(kept);
+  partials.resize(kept);
   return best_texts;
 }
 
@@ -336,9 +354,11 @@ Result<std::vector<LeadItem>> build_leads(RealtimeState& state, const KeyParse& 
   auto words = overlay_leads(state.engine, primary, query, state.traditional, cancel);
   if (!words) return fail(std::move(words.error()));
 
-  auto membership = collect_membership(state, gate, partials, code, *words, cancel);
+  auto shown = collect_shown_texts(state, gate, cancel);
+  if (!shown) return fail(std::move(shown.error()));
+  auto membership = collect_membership(*shown, code, *words, cancel);
   if (!membership) return fail(std::move(membership.error()));
-  auto best_partial_texts = select_partials(partials, *membership, first, cancel);
+  auto best_partial_texts = select_partials(partials, *shown, first, cancel);
   if (!best_partial_texts) return fail(std::move(best_partial_texts.error()));
 
   auto admitted = std::make_shared<OrderedTexts>();

@@ -48,8 +48,8 @@ Result<LeadItem> lead_from_candidate(const RealtimeState& state, const RealtimeC
 // The partial candidate as a lead whose native choice is built at publication.
 LeadItem take_partial_lead(PartialCandidate partial);
 
-// Texts of the partial, code-table and overlay candidates of one call: whether a gated whole or
-// sentence candidate shows the text, and whether one that does is plain (flag bits 0 and 3 clear).
+// Whether a gated whole or sentence candidate shows a text, and whether one that does is plain
+// (flag bits 0 and 3 clear); the map holds the code-table and overlay texts of one call.
 struct Membership {
   bool member = false;
   bool plain = false;
