@@ -51,6 +51,27 @@ Result<double> choice_transition_score(TransitionState& state, const WordHistory
 
 namespace {
 
+// Raw score descending, then first-word order. Each entry carries its score key and arc end
+// beside it, so only entries equal in both read their arcs.
+void sort_first_words(std::vector<FirstWordScore>& scores, const std::vector<WordGraphArc>& arcs) {
+  struct Entry {
+    std::int64_t key = 0;
+    std::uint64_t end = 0;
+    FirstWordScore score;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(scores.size());
+  for (const FirstWordScore& score : scores) {
+    entries.push_back({f64_total_order_key(score.raw_score), arcs[score.arc].end, score});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.key != b.key) return a.key > b.key;
+    if (a.end != b.end) return a.end > b.end;
+    return first_word_arc_before(arcs[a.score.arc], arcs[b.score.arc]);
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) scores[i] = entries[i].score;
+}
+
 // What one call computes; it reaches the state only when the call succeeds.
 struct FirstWordResults {
   std::vector<FirstWordScore> scores;
@@ -87,12 +108,7 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
   }
 
   // Both sorts are stable and the order is complete, so any stable sort gives the same list.
-  std::stable_sort(result.scores.begin(), result.scores.end(), [&](const FirstWordScore& a, const FirstWordScore& b) {
-    const std::int64_t ka = f64_total_order_key(a.raw_score);
-    const std::int64_t kb = f64_total_order_key(b.raw_score);
-    if (ka != kb) return ka > kb;
-    return first_word_arc_before(arcs[a.arc], arcs[b.arc]);
-  });
+  sort_first_words(result.scores, arcs);
 
   double reference = result.scores.empty() ? 0.0 : result.scores.front().raw_score;
   for (const FirstWordScore& entry : result.scores) {
