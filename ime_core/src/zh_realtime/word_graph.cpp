@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ime_core/base/f64_order.h"
@@ -147,7 +148,15 @@ void sort_in_row_order(std::vector<LatticeRow*>& rows) {
     return (std::uint64_t{row->start} << 48) | (std::uint64_t{row->end} << 32) | row->word;
   };
   const auto key_less = [&](const LatticeRow* a, const LatticeRow* b) { return key(a) < key(b); };
-  if (!std::is_sorted(rows.begin(), rows.end(), key_less)) std::sort(rows.begin(), rows.end(), key_less);
+  if (!std::is_sorted(rows.begin(), rows.end(), key_less)) {
+    // The first-word rows come in chunk order. Their keys sort beside them, so that comparing
+    // two never reads the rows, which lie far apart.
+    std::vector<std::pair<std::uint64_t, LatticeRow*>> keyed;
+    keyed.reserve(rows.size());
+    for (LatticeRow* row : rows) keyed.emplace_back(key(row), row);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].second;
+  }
   for (auto first = rows.begin(); first != rows.end();) {
     auto last = std::next(first);
     while (last != rows.end() && key(*last) == key(*first)) ++last;
