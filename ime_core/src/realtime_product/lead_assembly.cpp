@@ -59,6 +59,14 @@ class LeadFeed {
 
   Result<bool> leads(std::vector<LeadItem>& items) { return feed(items, false); }
   Result<bool> main_leads(std::vector<LeadItem>& items) { return feed(items, true); }
+  // The partials at these indexes, each made a lead only when it is offered.
+  Result<bool> partial_leads(std::vector<PartialCandidate>& partials, const std::vector<std::size_t>& indexes) {
+    for (const std::size_t i : indexes) {
+      if (is_cancelled(cancel_)) return fail("cancelled");
+      if (!collector_.push_main_lead(take_partial_lead(std::move(partials[i])))) return false;
+    }
+    return true;
+  }
 
  private:
   Result<bool> feed(std::vector<LeadItem>& items, bool main) {
@@ -178,28 +186,34 @@ bool erase_text(std::vector<LeadItem>& items, std::string_view text) {
   return std::erase_if(items, [&](const LeadItem& item) { return item.display.text == text; }) > 0;
 }
 
-// The partial first words by where they go on the page.
+// The partial first words by where they go on the page. Those that lead the page are made leads;
+// the many that only follow stay in the partials, named by index, until the page asks for them.
 struct PartialSplit {
   std::vector<LeadItem> single;  // one character, the first ones
-  std::vector<LeadItem> single_tail;
   std::vector<LeadItem> alternate;
-  std::vector<LeadItem> other;
+  std::vector<std::size_t> single_tail;
+  std::vector<std::size_t> other;
 };
 
-Result<PartialSplit> split_partials(std::vector<PartialCandidate> partials, const CancelFlag* cancel) {
+// taken: the index of a partial already made the first word's lead, which no list holds.
+Result<PartialSplit> split_partials(std::vector<PartialCandidate>& partials, std::optional<std::size_t> taken,
+                                    const CancelFlag* cancel) {
   PartialSplit split;
   split.other.reserve(partials.size());
-  for (PartialCandidate& p : partials) {
+  for (std::size_t i = 0; i < partials.size(); ++i) {
+    if (i == taken) continue;
     if (is_cancelled(cancel)) return fail("cancelled");
-    const bool single = count_char_starts(p.display.text) == 1;
-    const bool alternate = p.alternate;
-    LeadItem item = take_partial_lead(std::move(p));
-    if (single) {
-      (split.single.size() < kFrontSinglePartials ? split.single : split.single_tail).push_back(std::move(item));
-    } else if (alternate && split.alternate.size() < kAlternatePartials) {
-      split.alternate.push_back(std::move(item));
+    PartialCandidate& p = partials[i];
+    if (count_char_starts(p.display.text) == 1) {
+      if (split.single.size() < kFrontSinglePartials) {
+        split.single.push_back(take_partial_lead(std::move(p)));
+      } else {
+        split.single_tail.push_back(i);
+      }
+    } else if (p.alternate && split.alternate.size() < kAlternatePartials) {
+      split.alternate.push_back(take_partial_lead(std::move(p)));
     } else {
-      split.other.push_back(std::move(item));
+      split.other.push_back(i);
     }
   }
   return split;
@@ -248,23 +262,20 @@ Result<void> fill_up_anchors(const RealtimeState& state, const GateOutcome& gate
   return {};
 }
 
-Result<std::optional<LeadItem>> take_first_word_lead(const RealtimeState& state,
-                                                     std::vector<PartialCandidate>& partials,
-                                                     const std::optional<RealtimeCandidate>& first,
-                                                     const std::vector<RealtimeCandidate>& kept,
-                                                     std::string_view raw_keys, const CancelFlag* cancel) {
-  if (!first) return std::optional<LeadItem>();
-  auto try_anchor = [&](const RealtimeCandidate& anchor) -> Result<std::optional<LeadItem>> {
-    auto found = first_word_partial(state, partials, anchor, raw_keys, cancel);
-    if (!found) return fail(std::move(found.error()));
-    if (!*found) return std::optional<LeadItem>();
-    LeadItem lead = take_partial_lead(std::move(partials[**found]));
-    partials.erase(partials.begin() + static_cast<std::ptrdiff_t>(**found));
-    return std::optional<LeadItem>(std::move(lead));
-  };
-  auto lead = try_anchor(*first);
-  for (std::size_t i = 0; lead && !*lead && i < kept.size(); ++i) lead = try_anchor(kept[i]);
-  return lead;
+// The index of the partial that leads with the first word of the first anchor, else of the
+// first kept anchor that has one.
+Result<std::optional<std::size_t>> first_word_lead_index(const RealtimeState& state,
+                                                         const std::vector<PartialCandidate>& partials,
+                                                         const std::optional<RealtimeCandidate>& first,
+                                                         const std::vector<RealtimeCandidate>& kept,
+                                                         std::string_view raw_keys, const CancelFlag* cancel) {
+  if (!first) return std::optional<std::size_t>();
+  auto found = first_word_partial(state, partials, *first, raw_keys, cancel);
+  for (std::size_t i = 0; found && !*found && i < kept.size(); ++i) {
+    found = first_word_partial(state, partials, kept[i], raw_keys, cancel);
+  }
+  if (!found) return fail(std::move(found.error()));
+  return *found;
 }
 
 Result<void> append_candidate_leads(const RealtimeState& state, const std::vector<RealtimeCandidate>& candidates,
@@ -283,8 +294,9 @@ struct BuiltLists {
   std::vector<RealtimeCandidate> rest;
   OrderedTexts excluded;
   std::vector<LeadItem> code;
-  std::vector<LeadItem> other;
-  std::vector<LeadItem> single_tail;
+  std::vector<PartialCandidate> partials;  // what the two index lists below name
+  std::vector<std::size_t> other;
+  std::vector<std::size_t> single_tail;
   OverlaySplit overlay;
 };
 
@@ -320,8 +332,8 @@ Result<std::vector<LeadItem>> collect_built_leads(const RealtimeState& state, Bu
     }
   }
   if (more && *more) more = feed.main_leads(lists.code);
-  if (more && *more) more = feed.main_leads(lists.other);
-  if (more && *more) more = feed.main_leads(lists.single_tail);
+  if (more && *more) more = feed.partial_leads(lists.partials, lists.other);
+  if (more && *more) more = feed.partial_leads(lists.partials, lists.single_tail);
   if (more && *more) more = collector.flush_pending_leads();
   if (more && *more) more = feed.leads(lists.overlay.back);
   if (!more) return fail(std::move(more.error()));
@@ -376,9 +388,11 @@ Result<std::vector<LeadItem>> build_leads(RealtimeState& state, const KeyParse& 
   admitted.reset();
   for (const RealtimeCandidate& anchor : anchors.kept) excluded.insert(anchor.display.text);
 
-  auto first_word = take_first_word_lead(state, partials, first, anchors.kept, raw_keys, cancel);
-  if (!first_word) return fail(std::move(first_word.error()));
-  auto split = split_partials(std::move(partials), cancel);
+  auto first_word_index = first_word_lead_index(state, partials, first, anchors.kept, raw_keys, cancel);
+  if (!first_word_index) return fail(std::move(first_word_index.error()));
+  std::optional<LeadItem> first_word;
+  if (*first_word_index) first_word = take_partial_lead(std::move(partials[**first_word_index]));
+  auto split = split_partials(partials, *first_word_index, cancel);
   if (!split) return fail(std::move(split.error()));
 
   BuiltLists lists;
@@ -399,25 +413,30 @@ Result<std::vector<LeadItem>> build_leads(RealtimeState& state, const KeyParse& 
   lists.rest = std::move(anchors.rest);
   lists.other = std::move(split->other);
   lists.single_tail = std::move(split->single_tail);
+  lists.partials = std::move(partials);
+  const auto partial_text = [&](std::size_t i) -> std::string_view { return lists.partials[i].display.text; };
 
-  if (*first_word) {
-    LeadItem lead = std::move(**first_word);
+  if (first_word) {
+    LeadItem lead = std::move(*first_word);
     const std::string text = lead.display.text;
     erase_text(lists.whole, text);
     lists.whole.insert(lists.whole.begin() + (lists.whole.empty() ? 0 : 1), std::move(lead));
     excluded.insert(text);
     std::erase_if(lists.rest, [&](const RealtimeCandidate& c) { return c.display.text == text; });
     erase_text(lists.code, text);
-    erase_text(lists.other, text);
-    erase_text(lists.single_tail, text);
+    std::erase_if(lists.other, [&](std::size_t i) { return partial_text(i) == text; });
+    std::erase_if(lists.single_tail, [&](std::size_t i) { return partial_text(i) == text; });
   }
 
   // Views into the lists, whose items stay in place from here on; only overlay words read them.
   std::unordered_set<std::string_view> present;
   if (!words->empty()) {
     present.reserve(lists.whole.size() + lists.other.size() + lists.single_tail.size() + lists.code.size());
-    for (const auto* list : {&lists.whole, &lists.other, &lists.single_tail, &lists.code}) {
+    for (const auto* list : {&lists.whole, &lists.code}) {
       for (const LeadItem& item : *list) present.insert(item.display.text);
+    }
+    for (const auto* list : {&lists.other, &lists.single_tail}) {
+      for (const std::size_t i : *list) present.insert(partial_text(i));
     }
   }
   auto overlay = split_overlay_words(
