@@ -13,6 +13,7 @@
 #include "ime_core/base/f64_order.h"
 #include "ime_core/proof_display/display_text.h"
 #include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/zh_lattice/lexicon_read_ahead.h"
 #include "ime_core/zh_realtime/path_terms.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/zh_realtime/transition_lookup.h"
@@ -127,6 +128,13 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
   const std::uint64_t last_position = graph.position_count;
   for (std::uint64_t r = 0; r < result.scores.size(); ++r) {
     if (is_cancelled(cancel)) return fail("cancelled");
+    // The words' texts lie in the lexicon and their readings in the rows' strings, each read a
+    // likely cache miss; started a few words early, the misses overlap.
+    if (r + kLexiconReadAhead < result.scores.size()) {
+      const WordGraphArc& later = arcs[result.scores[r + kLexiconReadAhead].arc];
+      if (!later.text.empty()) __builtin_prefetch(later.text.data());
+      if (later.reading) __builtin_prefetch(later.reading.get());
+    }
     const FirstWordScore& entry = result.scores[r];
     const WordGraphArc& arc = arcs[entry.arc];
     auto text = resolve_candidate_text(state.traditional, arc.text, cancel);
