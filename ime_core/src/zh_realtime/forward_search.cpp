@@ -41,15 +41,6 @@ std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std:
 
 constexpr std::uint64_t kNoContext = ~std::uint64_t{0};
 
-// A pair whose arc ends at the last position, offered to the last lanes once every position is done.
-struct EndingPair {
-  RecordId record = 0;
-  std::uint64_t arc = 0;
-  double total = 0.0;
-  std::uint8_t mode = 0;
-  std::uint8_t flags = 0;
-};
-
 // The scratch of one position step, kept between steps so that its buffers are reused.
 struct StepWork {
   std::vector<std::uint64_t> leaving;  // the arcs a step expands when not all of its position's
@@ -125,7 +116,7 @@ class ForwardSearch {
   std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
   std::vector<std::uint32_t> arc_scored_;  // per arc, for the memo
-  std::array<std::vector<EndingPair>, kLaneCount> ending_;  // by lane
+  EndingPairs ending_;
   // Positions before it took their lanes from the memo; their steps expand only the arcs that
   // end at it or later.
   std::uint64_t resume_ = 0;
@@ -135,7 +126,9 @@ class ForwardSearch {
 
 Result<ForwardResult> ForwardSearch::run() {
   if (is_cancelled(cancel_)) return cancelled();
-  if (graph_.outgoing.size() < last_ || graph_.admitted.size() != graph_.arcs.size()) {
+  // Ending pairs hold an arc in 32 bits; no graph of real keys comes near.
+  if (graph_.outgoing.size() < last_ || graph_.admitted.size() != graph_.arcs.size() ||
+      graph_.arcs.size() > std::numeric_limits<std::uint32_t>::max()) {
     return fail(std::string(kInvalidWordGraph));
   }
   lanes_.resize(last_ + 1);
@@ -145,6 +138,10 @@ Result<ForwardResult> ForwardSearch::run() {
   result_.position_best.assign(last_ + 1, std::nullopt);
   arc_scored_.assign(graph_.arcs.size(), 0);
 
+  if (state_.forward_memo != nullptr) {
+    std::swap(ending_, state_.forward_memo->ending);
+    for (std::vector<EndingPair>& lane : ending_) lane.clear();
+  }
   if (state_.forward_memo != nullptr && state_.read_forward_memo) resume_ = resume_from_memo();
   if (resume_ == 0) {
     SearchRecord seed;
@@ -193,6 +190,7 @@ void ForwardSearch::refresh_memo() {
   memo.lanes = std::move(lanes_);
   memo.arc_best = result_.arc_best;
   memo.arc_scored = std::move(arc_scored_);
+  memo.ending = std::move(ending_);
 }
 
 Result<void> ForwardSearch::step(std::uint64_t p) {
@@ -410,7 +408,7 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
     const std::uint8_t mode = w.modes_of[i] | arc.mode;
     const std::uint8_t flags = w.flags_of[i] | arc.flags;
     if (e == last_) {
-      ending_[lane_of(mode, flags)].push_back({id, a, total, mode, flags});
+      ending_[lane_of(mode, flags)].push_back({total, id, static_cast<std::uint32_t>(a)});
       continue;
     }
     if (auto offered = offer(id, a, total, mode, flags); !offered) return offered;
@@ -463,7 +461,11 @@ Result<void> ForwardSearch::offer_ending_pairs() {
     std::sort(lane.begin(), head, better);
     for (const EndingPair& pair : lane) {
       if (is_cancelled(cancel_)) return cancelled();
-      if (auto offered = offer(pair.record, pair.arc, pair.total, pair.mode, pair.flags); !offered) return offered;
+      const SearchRecord& record = store_[pair.record];
+      const WordGraphArc& arc = graph_.arcs[pair.arc];
+      const auto mode = static_cast<std::uint8_t>(record.mode | arc.mode);
+      const auto flags = static_cast<std::uint8_t>(record.flags | arc.flags);
+      if (auto offered = offer(pair.record, pair.arc, pair.total, mode, flags); !offered) return offered;
     }
   }
   return {};
