@@ -16,6 +16,10 @@ std::size_t slot_hash(std::uint64_t key) {
   return static_cast<std::size_t>(key ^ (key >> 31));
 }
 
+// The filter bit of a context: the top eight bits of a multiplicative hash, so that the dense
+// context numbers spread over all 256 bits.
+std::uint32_t filter_bit(std::uint32_t context) { return (context * 0x9E3779B1u) >> 24; }
+
 }  // namespace
 
 void TransitionMemo::hold_for(const EngineHandle& view, std::span<const std::string> context_texts) {
@@ -100,6 +104,8 @@ const double* TransitionMemo::find(std::uint32_t context, std::uint32_t word) {
   const std::uint32_t* contexts = block->contexts.data();
   const std::size_t n = block->contexts.size();
   const std::size_t from = block->next < n ? block->next : 0;
+  const std::uint32_t bit = filter_bit(context);
+  if (from < n && contexts[from] != context && (block->filter[bit >> 6] >> (bit & 63) & 1) == 0) return nullptr;
   for (std::size_t i = from; i < n; ++i) {
     if (contexts[i] == context) {
       block->next = i + 1;
@@ -117,6 +123,8 @@ const double* TransitionMemo::find(std::uint32_t context, std::uint32_t word) {
 
 void TransitionMemo::store(std::uint32_t context, std::uint32_t word, double score) {
   WordBlock* block = block_of(word, true);
+  const std::uint32_t bit = filter_bit(context);
+  block->filter[bit >> 6] |= std::uint64_t{1} << (bit & 63);
   block->contexts.push_back(context);
   block->scores.push_back(score);
   ++scores_;

@@ -4,6 +4,7 @@
 // memo is held for: the engine, the user layer and model, the cache weight and the texts before
 // the caret (which make the query's personal evidence and its choice weights), then the
 // normalised history, the sentence-start flag and the word. Anything else held for empties it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,11 +53,14 @@ class TransitionMemo {
 
  private:
   // The contexts a word was scored after, with the scores at the same places. A key asks them
-  // in much the order the last key did, so a search starts after the last one found.
+  // in much the order the last key did, so a search starts after the last one found. Most
+  // contexts not there are new to the word: a filter of the contexts' hashes turns them away
+  // without a search.
   struct WordBlock {
     std::vector<std::uint32_t> contexts;
     std::vector<double> scores;
     std::size_t next = 0;
+    std::array<std::uint64_t, 4> filter{};
   };
   WordBlock* block_of(std::uint32_t word, bool add);
   void clear();
