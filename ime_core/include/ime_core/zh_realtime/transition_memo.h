@@ -56,13 +56,21 @@ class TransitionMemo {
   // in much the order the last key did, so a search starts after the last one found. Most
   // contexts not there are new to the word: a filter of the contexts' hashes turns them away
   // without a search.
+  struct Kept {
+    std::uint32_t context = 0;
+    double score = 0.0;
+  };
   struct WordBlock {
-    std::vector<std::uint32_t> contexts;
-    std::vector<double> scores;
+    std::vector<Kept> kept;
     std::size_t next = 0;
     std::array<std::uint64_t, 4> filter{};
   };
-  WordBlock* block_of(std::uint32_t word, bool add);
+  // The forward search asks one word many times in a row: that answer is kept at hand.
+  WordBlock* block_of(std::uint32_t word, bool add) {
+    if (has_last_ && last_word_ == word) return &blocks_[last_block_];
+    return find_block(word, add);
+  }
+  WordBlock* find_block(std::uint32_t word, bool add);
   void clear();
   void grow_block_slots();
 
