@@ -41,13 +41,16 @@ std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std:
 
 constexpr std::uint64_t kNoContext = ~std::uint64_t{0};
 
-// A pair whose arc ends at the last position, offered to the last lanes once every position is done.
-struct EndingPair {
-  RecordId record = 0;
-  std::uint64_t arc = 0;
-  double total = 0.0;
-  std::uint8_t mode = 0;
-  std::uint8_t flags = 0;
+// The one-word memo hits of a loop, counted into the transition state on the way out whichever
+// way the loop ends, as if each had been counted where it happened.
+struct MemoHits {
+  explicit MemoHits(TransitionState& counted) : state(counted) {}
+  MemoHits(const MemoHits&) = delete;
+  MemoHits& operator=(const MemoHits&) = delete;
+  ~MemoHits() { count_memo_hits(state, count); }
+
+  TransitionState& state;
+  std::uint64_t count = 0;
 };
 
 // The scratch of one position step, kept between steps so that its buffers are reused.
@@ -58,6 +61,7 @@ struct StepWork {
   std::vector<double> raw_scores;
   std::vector<std::uint8_t> modes_of;
   std::vector<std::uint8_t> flags_of;
+  std::vector<std::uint8_t> seed_of;  // 1 for a record of no arcs, which ends no sentence
   std::vector<std::uint64_t> contexts;  // per record, looked up on first need (kNoContext before)
   // The arcs leaving the position grouped by word: keyed holds word << 32 | outgoing index in
   // ascending order, so each arc finds its closed word and table column without a search.
@@ -125,7 +129,7 @@ class ForwardSearch {
   std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
   std::vector<std::uint32_t> arc_scored_;  // per arc, for the memo
-  std::array<std::vector<EndingPair>, kLaneCount> ending_;  // by lane
+  EndingPairs ending_;
   // Positions before it took their lanes from the memo; their steps expand only the arcs that
   // end at it or later.
   std::uint64_t resume_ = 0;
@@ -135,7 +139,9 @@ class ForwardSearch {
 
 Result<ForwardResult> ForwardSearch::run() {
   if (is_cancelled(cancel_)) return cancelled();
-  if (graph_.outgoing.size() < last_ || graph_.admitted.size() != graph_.arcs.size()) {
+  // Ending pairs hold an arc in 32 bits; no graph of real keys comes near.
+  if (graph_.outgoing.size() < last_ || graph_.admitted.size() != graph_.arcs.size() ||
+      graph_.arcs.size() > std::numeric_limits<std::uint32_t>::max()) {
     return fail(std::string(kInvalidWordGraph));
   }
   lanes_.resize(last_ + 1);
@@ -145,6 +151,10 @@ Result<ForwardResult> ForwardSearch::run() {
   result_.position_best.assign(last_ + 1, std::nullopt);
   arc_scored_.assign(graph_.arcs.size(), 0);
 
+  if (state_.forward_memo != nullptr) {
+    std::swap(ending_, state_.forward_memo->ending);
+    for (std::vector<EndingPair>& lane : ending_) lane.clear();
+  }
   if (state_.forward_memo != nullptr && state_.read_forward_memo) resume_ = resume_from_memo();
   if (resume_ == 0) {
     SearchRecord seed;
@@ -193,6 +203,7 @@ void ForwardSearch::refresh_memo() {
   memo.lanes = std::move(lanes_);
   memo.arc_best = result_.arc_best;
   memo.arc_scored = std::move(arc_scored_);
+  memo.ending = std::move(ending_);
 }
 
 Result<void> ForwardSearch::step(std::uint64_t p) {
@@ -211,11 +222,13 @@ Result<void> ForwardSearch::step(std::uint64_t p) {
   w.raw_scores.clear();
   w.modes_of.clear();
   w.flags_of.clear();
+  w.seed_of.clear();
   for (const RecordId id : w.records) {
     const SearchRecord& record = store_[id];
     w.raw_scores.push_back(record.raw_score);
     w.modes_of.push_back(record.mode);
     w.flags_of.push_back(record.flags);
+    w.seed_of.push_back(record.depth == 0 ? 1 : 0);
   }
   result_.peak = std::max<std::uint64_t>(result_.peak, k);
   const SearchRecord& best = store_[w.records.front()];
@@ -368,9 +381,11 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
   // A closed arc whose word an admitted arc shares reads the table too.
   const std::uint32_t column = w.table.empty() ? kNoIndex : w.column_of_group[group];
 
-  // The best total and the count stay local until the arc is done.
+  // The best total and the counts stay local until the arc is done.
   double best = result_.arc_best[a].value_or(-std::numeric_limits<double>::infinity());
   std::uint64_t scored = 0;
+  MemoHits memo_hits(state_.transitions);
+  const bool at_end = e == last_;
   for (std::size_t i = 0; i < w.records.size(); ++i) {
     if (is_cancelled(cancel_)) return cancelled();
     const bool permitted = admitted || successors->test(i);
@@ -388,8 +403,9 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
         context = *looked_up;
       }
       // The flag was checked at the top of this pair.
-      if (const double* memo = memoised_transition_score(state_.transitions, context, arc.word)) {
+      if (const double* memo = peek_memoised_transition_score(state_.transitions, context, arc.word)) {
         transition = *memo;
+        ++memo_hits.count;
       } else {
         auto score = transition_score(state_.transitions, context, arc.word, cancel_);
         if (!score) return std::unexpected(std::move(score.error()));
@@ -405,12 +421,11 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
 
     if (!permitted) continue;
     const RecordId id = w.records[i];
-    if (e == last_ && store_[id].depth == 0) continue;
-
     const std::uint8_t mode = w.modes_of[i] | arc.mode;
     const std::uint8_t flags = w.flags_of[i] | arc.flags;
-    if (e == last_) {
-      ending_[lane_of(mode, flags)].push_back({id, a, total, mode, flags});
+    if (at_end) {
+      // Paths of one arc are not the search's sentences.
+      if (w.seed_of[i] == 0) ending_[lane_of(mode, flags)].push_back({total, id, static_cast<std::uint32_t>(a)});
       continue;
     }
     if (auto offered = offer(id, a, total, mode, flags); !offered) return offered;
@@ -463,7 +478,11 @@ Result<void> ForwardSearch::offer_ending_pairs() {
     std::sort(lane.begin(), head, better);
     for (const EndingPair& pair : lane) {
       if (is_cancelled(cancel_)) return cancelled();
-      if (auto offered = offer(pair.record, pair.arc, pair.total, pair.mode, pair.flags); !offered) return offered;
+      const SearchRecord& record = store_[pair.record];
+      const WordGraphArc& arc = graph_.arcs[pair.arc];
+      const auto mode = static_cast<std::uint8_t>(record.mode | arc.mode);
+      const auto flags = static_cast<std::uint8_t>(record.flags | arc.flags);
+      if (auto offered = offer(pair.record, pair.arc, pair.total, mode, flags); !offered) return offered;
     }
   }
   return {};

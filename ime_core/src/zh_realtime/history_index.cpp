@@ -14,9 +14,16 @@ std::uint32_t tag_of(const WordHistory& history, bool at_sentence_start) {
   return kUsed | (history.previous ? 2u : 0u) | (history.last ? 4u : 0u) | (at_sentence_start ? 8u : 0u);
 }
 
+// Every bit of both words and of the tag reaches the low bits the mask keeps: histories that
+// share their last word and differ only in the previous one's high bits, or in the tag alone,
+// would otherwise fall into one run of slots.
 std::size_t slot_hash(std::uint64_t words, std::uint32_t tag) {
-  const std::uint64_t mixed = (words ^ (std::uint64_t{tag} << 59)) * 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+  std::uint64_t key = words ^ (std::uint64_t{tag} * 0x9E3779B97F4A7C15ULL);
+  key ^= key >> 33;
+  key *= 0xFF51AFD7ED558CCDULL;
+  key ^= key >> 33;
+  key *= 0xC4CEB9FE1A85EC53ULL;
+  return static_cast<std::size_t>(key ^ (key >> 33));
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ Result<std::string_view> transition_word_text(const TransitionQueryContext& quer
 
 namespace {
 
+// context_personal_evidence for a caller that holds the last word's text as last_word_text gives
+// it, or null to look it up.
+Result<PersonalEvidenceRef> evidence_after_last_word(TransitionState& state, std::optional<std::uint32_t> last_word,
+                                                     bool at_sentence_start, const std::optional<std::string>* known,
+                                                     const CancelFlag* cancel);
+
 // Interns a new context of this query; the resolved history leads to it too.
 std::uint64_t intern_context(TransitionState& state, const WordHistory& history, const WordHistory& normalised,
                              bool at_sentence_start, TransitionContext context) {
@@ -85,7 +91,7 @@ Result<std::uint64_t> take_kept_context(TransitionState& state, const WordHistor
     context.text = kept.text;
     context.choice_pairs = kept.choice_pairs;
   }
-  auto evidence = context_personal_evidence(state, normalised.last, at_sentence_start, cancel);
+  auto evidence = evidence_after_last_word(state, normalised.last, at_sentence_start, &kept.text, cancel);
   if (!evidence) return std::unexpected(std::move(evidence.error()));
   if (is_cancelled(cancel)) return cancelled();
   context.rows = state.row_cache.emplace(normalised, kept.rows).first->second;
@@ -156,7 +162,7 @@ Result<std::uint64_t> word_transition_lookup(TransitionState& state, const WordH
     if (const auto found = pairs.find(*context.text); found != pairs.end()) context.choice_pairs = &found->second;
   }
   if (is_cancelled(cancel)) return cancelled();
-  auto evidence = context_personal_evidence(state, normalised.last, at_sentence_start, cancel);
+  auto evidence = evidence_after_last_word(state, normalised.last, at_sentence_start, &context.text, cancel);
   if (!evidence) return std::unexpected(std::move(evidence.error()));
   if (is_cancelled(cancel)) return cancelled();
   context.rows = std::move(rows);
@@ -226,6 +232,14 @@ Result<double> transition_score(TransitionState& state, std::uint64_t index, std
 
 Result<PersonalEvidenceRef> context_personal_evidence(TransitionState& state, std::optional<std::uint32_t> last_word,
                                                       bool at_sentence_start, const CancelFlag* cancel) {
+  return evidence_after_last_word(state, last_word, at_sentence_start, nullptr, cancel);
+}
+
+namespace {
+
+Result<PersonalEvidenceRef> evidence_after_last_word(TransitionState& state, std::optional<std::uint32_t> last_word,
+                                                     bool at_sentence_start, const std::optional<std::string>* known,
+                                                     const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return cancelled();
   if (at_sentence_start) return state.evidence.sentence_start;
   if (const auto cached = state.evidence.context_cache.find(last_word); cached != state.evidence.context_cache.end()) {
@@ -234,7 +248,9 @@ Result<PersonalEvidenceRef> context_personal_evidence(TransitionState& state, st
   const TransitionQueryContext& query = state.query;
   const UserModel* model = query.user_model;
   std::optional<std::string> text;
-  {
+  if (known != nullptr) {
+    if (*known && !(*known)->empty()) text = copy_text(model, **known);
+  } else {
     auto raw = last_word_text(query, last_word);
     if (!raw) return std::unexpected(std::move(raw.error()));
     if (*raw && !(*raw)->empty()) text = copy_text(model, **raw);
@@ -281,6 +297,8 @@ Result<PersonalEvidenceRef> context_personal_evidence(TransitionState& state, st
   store_context_evidence(state.evidence, last_word, shared);
   return shared;
 }
+
+}  // namespace
 
 PersonalEvidenceRef store_context_evidence(PersonalEvidenceStore& store, std::optional<std::uint32_t> last_word,
                                            PersonalEvidenceRef evidence) {

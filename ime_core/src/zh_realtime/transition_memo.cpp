@@ -6,6 +6,9 @@ namespace tavn {
 namespace {
 
 constexpr std::size_t kFirstBlockSlots = 1024;
+// A word is scored after a few dozen contexts in a composition: its list starts with room for
+// some, rather than growing from one.
+constexpr std::size_t kFirstBlockScores = 16;
 
 // Every bit of the word reaches the low bits the mask keeps.
 std::size_t slot_hash(std::uint64_t key) {
@@ -15,6 +18,10 @@ std::size_t slot_hash(std::uint64_t key) {
   key *= 0x94D049BB133111EBULL;
   return static_cast<std::size_t>(key ^ (key >> 31));
 }
+
+// The filter bit of a context: the top eight bits of a multiplicative hash, so that the dense
+// context numbers spread over all 256 bits.
+std::uint32_t filter_bit(std::uint32_t context) { return (context * 0x9E3779B1u) >> 24; }
 
 }  // namespace
 
@@ -60,8 +67,7 @@ void TransitionMemo::resolve(const WordHistory& history, bool at_sentence_start,
   if (resolved_.find(history, at_sentence_start) == HistoryIndex::kAbsent) resolved_.insert(history, at_sentence_start, context);
 }
 
-TransitionMemo::WordBlock* TransitionMemo::block_of(std::uint32_t word, bool add) {
-  if (has_last_ && last_word_ == word) return &blocks_[last_block_];
+TransitionMemo::WordBlock* TransitionMemo::find_block(std::uint32_t word, bool add) {
   if (add && 2 * (blocks_.size() + 1) > block_slots_.size()) grow_block_slots();
   if (block_slots_.empty()) return nullptr;
   const std::uint64_t key = std::uint64_t{word} + 1;
@@ -71,7 +77,7 @@ TransitionMemo::WordBlock* TransitionMemo::block_of(std::uint32_t word, bool add
     if (block_slots_[i].first == 0) {
       if (!add) return nullptr;
       block_slots_[i] = {key, static_cast<std::uint32_t>(blocks_.size())};
-      blocks_.emplace_back();
+      blocks_.emplace_back().kept.reserve(kFirstBlockScores);
       break;
     }
     i = (i + 1) & mask;
@@ -97,19 +103,21 @@ void TransitionMemo::grow_block_slots() {
 const double* TransitionMemo::find(std::uint32_t context, std::uint32_t word) {
   WordBlock* block = block_of(word, false);
   if (block == nullptr) return nullptr;
-  const std::uint32_t* contexts = block->contexts.data();
-  const std::size_t n = block->contexts.size();
+  const Kept* kept = block->kept.data();
+  const std::size_t n = block->kept.size();
   const std::size_t from = block->next < n ? block->next : 0;
+  const std::uint32_t bit = filter_bit(context);
+  if (from < n && kept[from].context != context && (block->filter[bit >> 6] >> (bit & 63) & 1) == 0) return nullptr;
   for (std::size_t i = from; i < n; ++i) {
-    if (contexts[i] == context) {
+    if (kept[i].context == context) {
       block->next = i + 1;
-      return &block->scores[i];
+      return &kept[i].score;
     }
   }
   for (std::size_t i = 0; i < from; ++i) {
-    if (contexts[i] == context) {
+    if (kept[i].context == context) {
       block->next = i + 1;
-      return &block->scores[i];
+      return &kept[i].score;
     }
   }
   return nullptr;
@@ -117,8 +125,9 @@ const double* TransitionMemo::find(std::uint32_t context, std::uint32_t word) {
 
 void TransitionMemo::store(std::uint32_t context, std::uint32_t word, double score) {
   WordBlock* block = block_of(word, true);
-  block->contexts.push_back(context);
-  block->scores.push_back(score);
+  const std::uint32_t bit = filter_bit(context);
+  block->filter[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+  block->kept.push_back({context, score});
   ++scores_;
 }
 

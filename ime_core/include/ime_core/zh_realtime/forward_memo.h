@@ -51,7 +51,8 @@ struct ForwardMemo {
   std::vector<PositionLanes> lanes;             // per position before last: its lanes, complete
   std::vector<std::optional<double>> arc_best;  // per arc, as the result has it
   std::vector<std::uint32_t> arc_scored;        // per arc, the pairs scored across it
-
+  // Kept for their storage only: every key collects about as many ending pairs as the last.
+  EndingPairs ending;
 };
 
 inline constexpr std::uint64_t kNoArc = ~std::uint64_t{0};

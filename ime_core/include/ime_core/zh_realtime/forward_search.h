@@ -139,6 +139,15 @@ constexpr std::size_t lane_of(std::uint8_t mode, std::uint8_t flags) {
   return (flags & 1u) * 3u + (mode == 1 ? 1u : mode == 3 ? 2u : 0u);
 }
 
+// A scored pair whose arc ends at the last position, held until every position is done and then
+// offered to its lane; the sentence's mode and flags are the record's with the arc's.
+struct EndingPair {
+  double total = 0.0;
+  RecordId record = 0;
+  std::uint32_t arc = 0;
+};
+using EndingPairs = std::array<std::vector<EndingPair>, kLaneCount>;  // by lane
+
 struct PositionBest {
   std::optional<std::uint32_t> last_word;
   double raw_score = 0.0;

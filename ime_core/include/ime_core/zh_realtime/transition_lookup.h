@@ -36,6 +36,18 @@ inline const double* memoised_transition_score(TransitionState& state, std::uint
   return &record.memo_score;
 }
 
+// The same answer uncounted, for a loop that adds its hits with count_memo_hits once it is done.
+inline const double* peek_memoised_transition_score(const TransitionState& state, std::uint64_t context,
+                                                    std::uint32_t word) {
+  const TransitionContext& record = state.contexts[context];
+  return record.memo_present && record.memo_word == word ? &record.memo_score : nullptr;
+}
+
+inline void count_memo_hits(TransitionState& state, std::uint64_t hits) {
+  state.counters.requests += hits;
+  state.counters.memo_hits += hits;
+}
+
 // What scoring a word needs of it; reads the state only, so workers may call it at once.
 Result<WordTransitionInputs> word_transition_inputs(const TransitionState& state, std::uint32_t word);
 

@@ -4,6 +4,7 @@
 // memo is held for: the engine, the user layer and model, the cache weight and the texts before
 // the caret (which make the query's personal evidence and its choice weights), then the
 // normalised history, the sentence-start flag and the word. Anything else held for empties it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,13 +53,24 @@ class TransitionMemo {
 
  private:
   // The contexts a word was scored after, with the scores at the same places. A key asks them
-  // in much the order the last key did, so a search starts after the last one found.
-  struct WordBlock {
-    std::vector<std::uint32_t> contexts;
-    std::vector<double> scores;
-    std::size_t next = 0;
+  // in much the order the last key did, so a search starts after the last one found. Most
+  // contexts not there are new to the word: a filter of the contexts' hashes turns them away
+  // without a search.
+  struct Kept {
+    std::uint32_t context = 0;
+    double score = 0.0;
   };
-  WordBlock* block_of(std::uint32_t word, bool add);
+  struct WordBlock {
+    std::vector<Kept> kept;
+    std::size_t next = 0;
+    std::array<std::uint64_t, 4> filter{};
+  };
+  // The forward search asks one word many times in a row: that answer is kept at hand.
+  WordBlock* block_of(std::uint32_t word, bool add) {
+    if (has_last_ && last_word_ == word) return &blocks_[last_block_];
+    return find_block(word, add);
+  }
+  WordBlock* find_block(std::uint32_t word, bool add);
   void clear();
   void grow_block_slots();
 
