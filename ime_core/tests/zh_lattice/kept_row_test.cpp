@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 namespace tavn {
@@ -38,6 +40,25 @@ TEST(SpanOrder, SortsByStartEndAndWordKeepingAlikeArcsInTheirOrder) {
       arc.word = s.word;
     }
     EXPECT_EQ(span_order_of(arcs), c.order) << c.name;
+  }
+}
+
+// Rows as long as an index can get in a packed key and one longer, with many alike arcs: the order
+// of a stable sort of the arcs themselves.
+TEST(SpanOrder, LongRowsSortAsAStableSortDoes) {
+  for (const std::size_t size : {std::size_t{1} << 16, (std::size_t{1} << 16) + 1}) {
+    std::vector<LatticeArc> arcs(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      arcs[i].start = 3;
+      arcs[i].end = static_cast<std::uint16_t>(4 + i % 5);
+      arcs[i].word = static_cast<std::uint32_t>((size - i) / 7);
+    }
+    std::vector<std::uint32_t> expected(size);
+    std::iota(expected.begin(), expected.end(), 0u);
+    std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return std::pair(arcs[a].end, arcs[a].word) < std::pair(arcs[b].end, arcs[b].word);
+    });
+    EXPECT_EQ(span_order_of(arcs), expected) << size;
   }
 }
 
