@@ -1,7 +1,6 @@
 #include "ime_core/zh_lattice/kept_arc_splice.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace tavn {
 
@@ -11,13 +10,10 @@ std::uint32_t splice_kept_arcs(std::span<const LatticeArc> kept, std::uint32_t k
   const auto kept_plain_end = kept.begin() + kept_plain;
   const auto plain_below = std::partition_point(kept.begin(), kept_plain_end, below);
   const auto irregular_below = std::partition_point(kept_plain_end, kept.end(), below);
-  std::vector<LatticeArc> fresh(std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(from)),
-                                std::make_move_iterator(out.end()));
-  out.resize(from);
-  out.insert(out.end(), kept.begin(), plain_below);
-  out.insert(out.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.begin() + new_plain));
-  out.insert(out.end(), kept_plain_end, irregular_below);
-  out.insert(out.end(), std::make_move_iterator(fresh.begin() + new_plain), std::make_move_iterator(fresh.end()));
+  // The irregular ones first, so that the place of the plain ones has not moved yet.
+  const auto fresh = out.begin() + static_cast<std::ptrdiff_t>(from);
+  out.insert(fresh + new_plain, kept_plain_end, irregular_below);
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(from), kept.begin(), plain_below);
   return static_cast<std::uint32_t>((plain_below - kept.begin()) + new_plain);
 }
 

@@ -57,10 +57,12 @@ std::vector<std::uint32_t> LatticeMemo::rows_for(const EngineHandle& handle, con
   const std::size_t alike = rows_read_alike_below(*parse_, parse);
   const std::size_t tails = std::min(tail_, tail);
   for (std::size_t i = 0; i < starts.size(); ++i) {
-    const auto kept = std::lower_bound(extents_.begin(), extents_.end(), starts[i],
-                                       [](const RowExtent& e, std::uint64_t start) { return e.start < start; });
-    if (kept == extents_.end() || kept->start != starts[i] || kept->reach >= alike || kept->expanded >= tails) continue;
-    rows[i] = static_cast<std::uint32_t>(kept - extents_.begin());
+    const auto kept = std::lower_bound(rows_.begin(), rows_.end(), starts[i],
+                                       [](const KeptRow& r, std::uint64_t start) { return r.extent.start < start; });
+    if (kept == rows_.end()) continue;
+    const RowExtent& extent = kept->extent;
+    if (extent.start != starts[i] || extent.reach >= alike || extent.expanded >= tails) continue;
+    rows[i] = static_cast<std::uint32_t>(kept - rows_.begin());
   }
   return rows;
 }
@@ -70,48 +72,24 @@ std::vector<RowResume> LatticeMemo::resumes(const EngineHandle& handle, const Ke
   if (!parse_ || handle.engine != engine_ || handle.user_model != user_model_ || handle.layer != layer_) return resumes;
   const std::size_t limit = rows_read_alike_below(*parse_, parse);
   resumes.resize(parse.position_count());
-  for (std::uint32_t row = 0; row < extents_.size(); ++row) {
-    const RowReplay* replay = replays_[row].get();
-    const std::uint16_t start = extents_[row].start;
+  for (const KeptRow& row : rows_) {
+    const RowReplay* replay = row.replay.get();
+    const std::uint16_t start = row.extent.start;
     if (replay == nullptr || start >= resumes.size()) continue;
     const auto row_limit = static_cast<std::uint16_t>(std::min<std::size_t>(limit, replay->below));
     if (row_limit <= start) continue;
-    resumes[start] = RowResume{replay, arcs_of(row), initial_arcs_of(row), row_limit};
+    resumes[start] = RowResume{replay, row.arcs, row.initial_arcs, row_limit};
   }
   return resumes;
 }
 
-std::span<const LatticeArc> LatticeMemo::arcs_of(std::uint32_t row) const {
-  return std::span(arcs_).subspan(arc_offsets_[row], extents_[row].arcs);
-}
-
-std::span<const LatticeArc> LatticeMemo::initial_arcs_of(std::uint32_t row) const {
-  return std::span(initial_arcs_).subspan(initial_offsets_[row], extents_[row].initial_arcs);
-}
-
-void LatticeMemo::keep(const EngineHandle& handle, const KeyParse& parse, std::size_t tail,
-                       std::vector<LatticeArc> arcs, std::vector<LatticeArc> initial_arcs,
-                       std::vector<RowExtent> extents, std::vector<std::shared_ptr<const RowReplay>> replays) {
+void LatticeMemo::keep(const EngineHandle& handle, const KeyParse& parse, std::size_t tail, std::vector<KeptRow> rows) {
   engine_ = handle.engine;
   user_model_ = handle.user_model;
   layer_ = handle.layer;
   parse_ = parse;
   tail_ = tail;
-  arcs_ = std::move(arcs);
-  initial_arcs_ = std::move(initial_arcs);
-  extents_ = std::move(extents);
-  replays_ = std::move(replays);
-  replays_.resize(extents_.size());
-  arc_offsets_.resize(extents_.size());
-  initial_offsets_.resize(extents_.size());
-  std::size_t arc_at = 0;
-  std::size_t initial_at = 0;
-  for (std::size_t i = 0; i < extents_.size(); ++i) {
-    arc_offsets_[i] = arc_at;
-    initial_offsets_[i] = initial_at;
-    arc_at += extents_[i].arcs;
-    initial_at += extents_[i].initial_arcs;
-  }
+  rows_ = std::move(rows);
 }
 
 }  // namespace tavn

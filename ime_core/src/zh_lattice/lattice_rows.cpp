@@ -556,25 +556,21 @@ Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<cons
   }
   const std::size_t width = query.input_length();
   LatticeCall call(query);
-  std::vector<std::vector<LatticeArc>> built;
-  built.reserve(positions.size());
   rows.extents.reserve(positions.size());
   for (std::uint64_t p : positions) {
     if (is_cancelled(query.cancel)) return lattice_cancel();
     if (p >= width) return fail(std::string(kPositionBeyondInput));
+    const std::size_t arcs_before = rows.arcs.size();
     const std::size_t initial_before = rows.initial_arcs.size();
     const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
     std::shared_ptr<const RowReplay> replay;
-    auto done = call.build_row(static_cast<std::uint16_t>(p), resume, built.emplace_back(), rows.initial_arcs, replay);
+    auto done = call.build_row(static_cast<std::uint16_t>(p), resume, rows.arcs, rows.initial_arcs, replay);
     if (!done) return std::unexpected(std::move(done.error()));
     rows.replays.push_back(std::move(replay));
     rows.resumed += call.resumed() ? 1 : 0;
-    rows.extents.push_back({static_cast<std::uint16_t>(p), call.expanded(), call.reach(), static_cast<std::uint32_t>(built.back().size()),
+    rows.extents.push_back({static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
+                            static_cast<std::uint32_t>(rows.arcs.size() - arcs_before),
                             static_cast<std::uint32_t>(rows.initial_arcs.size() - initial_before)});
-  }
-  for (std::vector<LatticeArc>& row : built) {
-    if (is_cancelled(query.cancel)) return lattice_cancel();
-    rows.arcs.insert(rows.arcs.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
   }
   return rows;
 }

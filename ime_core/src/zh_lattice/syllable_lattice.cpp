@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ime_core/ordered_chunks/ordered_chunks.h"
+#include "ime_core/zh_lattice/kept_row.h"
 #include "ime_core/zh_lattice/lattice_rows.h"
 
 namespace tavn {
@@ -16,21 +18,63 @@ namespace {
 
 std::string_view reading_of(const LatticeRow& row) { return row.text ? std::string_view(*row.text) : std::string_view(); }
 
-// Rows ascending by (start, end, word); rows equal in those may stay in any order, as nothing
-// downstream depends on it. The rows are large, so packed keys are sorted and the rows moved once.
-void sort_by_span_and_word(std::vector<LatticeRow>& rows) {
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
-  keys.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const LatticeRow& row = rows[i];
-    const std::uint64_t key = (std::uint64_t{row.start} << 48) | (std::uint64_t{row.end} << 32) | row.word;
-    keys.emplace_back(key, static_cast<std::uint32_t>(i));
+// The rows of the query in start order, each taken whole from the memo or from the chunk that
+// built it.
+std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, LatticeMemo* memo,
+                                         std::vector<LatticeRows>& chunks) {
+  std::vector<KeptRow> rows;
+  rows.reserve(kept.size());
+  std::size_t chunk = 0;
+  std::size_t in_chunk = 0;  // rows of the chunk taken
+  std::size_t arc_at = 0;    // arcs of the chunk taken
+  std::size_t initial_at = 0;
+  for (const std::uint32_t row : kept) {
+    if (row != LatticeMemo::kNoRow) {
+      rows.push_back(memo->take(row));
+      continue;
+    }
+    while (chunks[chunk].extents.size() == in_chunk) {
+      ++chunk;
+      in_chunk = arc_at = initial_at = 0;
+    }
+    LatticeRows& built = chunks[chunk];
+    KeptRow& out = rows.emplace_back();
+    out.extent = built.extents[in_chunk];
+    out.replay = std::move(built.replays[in_chunk]);
+    ++in_chunk;
+    const auto arcs = std::make_move_iterator(built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at));
+    const auto initial = std::make_move_iterator(built.initial_arcs.begin() + static_cast<std::ptrdiff_t>(initial_at));
+    out.arcs.assign(arcs, arcs + out.extent.arcs);
+    out.initial_arcs.assign(initial, initial + out.extent.initial_arcs);
+    out.span_order = span_order_of(out.arcs);
+    arc_at += out.extent.arcs;
+    initial_at += out.extent.initial_arcs;
   }
-  std::sort(keys.begin(), keys.end());
-  std::vector<LatticeRow> sorted;
-  sorted.reserve(rows.size());
-  for (const auto& [key, index] : keys) sorted.push_back(std::move(rows[index]));
-  rows = std::move(sorted);
+  return rows;
+}
+
+// The lattice of the rows: span rows by (start, end, word), as the rows come in start order and
+// each row's order sorts the rest. The arcs are copied when the rows are kept, else moved.
+Lattice lattice_of(std::vector<KeptRow>& rows, bool copy) {
+  Lattice lattice;
+  std::size_t span_count = 0;
+  std::size_t first_count = 0;
+  for (const KeptRow& row : rows) {
+    span_count += row.arcs.size();
+    first_count += row.initial_arcs.size();
+  }
+  lattice.span_rows.reserve(span_count);
+  lattice.first_word_rows.reserve(first_count);
+  for (KeptRow& row : rows) {
+    if (copy) {
+      for (const std::uint32_t i : row.span_order) lattice.span_rows.push_back(row.arcs[i]);
+      lattice.first_word_rows.insert(lattice.first_word_rows.end(), row.initial_arcs.begin(), row.initial_arcs.end());
+    } else {
+      for (const std::uint32_t i : row.span_order) lattice.span_rows.push_back(std::move(row.arcs[i]));
+      std::move(row.initial_arcs.begin(), row.initial_arcs.end(), std::back_inserter(lattice.first_word_rows));
+    }
+  }
+  return lattice;
 }
 
 }  // namespace
@@ -137,61 +181,15 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
       chunked ? workers : 1);
   if (!chunks) return fail(std::move(chunks.error()));
 
-  // Every row in start order, built or kept, as one pass over all starts would give them.
-  std::size_t span_count = 0;
-  std::size_t first_count = 0;
-  for (const LatticeRows& chunk : *chunks) {
-    span_count += chunk.arcs.size();
-    first_count += chunk.initial_arcs.size();
-  }
-  for (const std::uint32_t row : kept) {
-    if (row == LatticeMemo::kNoRow) continue;
-    span_count += memo->arcs_of(row).size();
-    first_count += memo->initial_arcs_of(row).size();
-  }
-  lattice.span_rows.reserve(span_count);
-  lattice.first_word_rows.reserve(first_count);
-  std::vector<RowExtent> extents;
-  extents.reserve(starts->size());
-  std::vector<std::shared_ptr<const RowReplay>> replays;
-  replays.reserve(memo != nullptr ? starts->size() : 0);
   std::size_t resumed = 0;
   for (const LatticeRows& chunk : *chunks) resumed += chunk.resumed;
-  std::size_t chunk = 0;
-  std::size_t in_chunk = 0;  // rows of the chunk taken
-  std::size_t arc_at = 0;    // arcs of the chunk taken
-  std::size_t initial_at = 0;
-  for (const std::uint32_t row : kept) {
-    if (row != LatticeMemo::kNoRow) {
-      const auto arcs = memo->arcs_of(row);
-      const auto initial = memo->initial_arcs_of(row);
-      lattice.span_rows.insert(lattice.span_rows.end(), arcs.begin(), arcs.end());
-      lattice.first_word_rows.insert(lattice.first_word_rows.end(), initial.begin(), initial.end());
-      extents.push_back(memo->extent_of(row));
-      replays.push_back(memo->replay_of(row));
-      continue;
-    }
-    while ((*chunks)[chunk].extents.size() == in_chunk) {
-      ++chunk;
-      in_chunk = arc_at = initial_at = 0;
-    }
-    LatticeRows& built = (*chunks)[chunk];
-    if (memo != nullptr) replays.push_back(std::move(built.replays[in_chunk]));
-    const RowExtent& extent = built.extents[in_chunk++];
-    const auto arcs = built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at);
-    const auto initial = built.initial_arcs.begin() + static_cast<std::ptrdiff_t>(initial_at);
-    std::move(arcs, arcs + extent.arcs, std::back_inserter(lattice.span_rows));
-    std::move(initial, initial + extent.initial_arcs, std::back_inserter(lattice.first_word_rows));
-    arc_at += extent.arcs;
-    initial_at += extent.initial_arcs;
-    extents.push_back(extent);
-  }
+  std::vector<KeptRow> rows = rows_in_start_order(kept, memo, *chunks);
+  lattice = lattice_of(rows, memo != nullptr);
   if (memo != nullptr) {
-    memo->keep(engine, parse, tail, lattice.span_rows, lattice.first_word_rows, std::move(extents), std::move(replays));
+    memo->keep(engine, parse, tail, std::move(rows));
     memo->count_taken(starts->size() - fresh.size());
     memo->count_resumed(resumed);
   }
-  sort_by_span_and_word(lattice.span_rows);
   return lattice;
 }
 

@@ -14,6 +14,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/pinyin/syllable_inventory.h"
+#include "ime_core/zh_lattice/kept_row.h"
 #include "ime_core/zh_lattice/lattice_arc.h"
 #include "ime_core/zh_lattice/row_replay.h"
 
@@ -36,22 +37,17 @@ class LatticeMemo {
   // For each start, the kept row that stands for its row in this query, or kNoRow.
   std::vector<std::uint32_t> rows_for(const EngineHandle& handle, const KeyParse& parse, std::size_t tail,
                                       std::span<const std::uint64_t> starts) const;
-  const RowExtent& extent_of(std::uint32_t row) const { return extents_[row]; }
-  std::span<const LatticeArc> arcs_of(std::uint32_t row) const;
-  std::span<const LatticeArc> initial_arcs_of(std::uint32_t row) const;
-  const std::shared_ptr<const RowReplay>& replay_of(std::uint32_t row) const { return replays_[row]; }
+  const KeptRow& row(std::uint32_t row) const { return rows_[row]; }
+  // Moves a row out for the query that takes it; the memo holds its other rows until keep.
+  KeptRow take(std::uint32_t row) { return std::move(rows_[row]); }
 
   // By start position below the input length, the kept rows whose searches this query may resume
   // below the first position where the two parses read differently (no further than the kept
   // states reach); empty when the memo holds nothing of this engine and learned state.
   std::vector<RowResume> resumes(const EngineHandle& handle, const KeyParse& parse) const;
 
-  // Keeps the rows of this query in place of the last: the arcs and first-word arcs of every row
-  // in start order, with one extent per row.
-  // A row's replay may be null.
-  void keep(const EngineHandle& handle, const KeyParse& parse, std::size_t tail, std::vector<LatticeArc> arcs,
-            std::vector<LatticeArc> initial_arcs, std::vector<RowExtent> extents,
-            std::vector<std::shared_ptr<const RowReplay>> replays);
+  // Keeps the rows of this query, in start order, in place of the last.
+  void keep(const EngineHandle& handle, const KeyParse& parse, std::size_t tail, std::vector<KeptRow> rows);
   void clear() { *this = LatticeMemo(); }
 
   // How many rows the last query built with this memo took from it.
@@ -68,12 +64,7 @@ class LatticeMemo {
   std::shared_ptr<const UserLayer> layer_;
   std::optional<KeyParse> parse_;
   std::size_t tail_ = 0;
-  std::vector<LatticeArc> arcs_;
-  std::vector<LatticeArc> initial_arcs_;
-  std::vector<RowExtent> extents_;          // ascending by start
-  std::vector<std::shared_ptr<const RowReplay>> replays_;  // per row
-  std::vector<std::size_t> arc_offsets_;      // per row, into arcs_
-  std::vector<std::size_t> initial_offsets_;  // per row, into initial_arcs_
+  std::vector<KeptRow> rows_;  // ascending by start
   std::size_t rows_taken_ = 0;
   std::size_t rows_resumed_ = 0;
 };
