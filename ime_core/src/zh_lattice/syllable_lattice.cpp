@@ -130,17 +130,16 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
   query.resume = resumes;
   // Typing mostly changes the reads from the unfinished syllable on, so no further is kept.
   query.replay_below = memo != nullptr ? static_cast<std::uint16_t>(tail) : 0;
-  const bool chunked = layout == ChineseInputLayout::digits && fresh.size() >= kParallelLatticeStarts;
-  const std::span<const std::uint64_t> items(fresh);
-  auto chunks = ordered_chunks(
-      items, [&query](std::span<const std::uint64_t> chunk) { return build_lattice_rows(query, chunk); },
-      chunked ? workers : 1);
-  if (!chunks) return fail(std::move(chunks.error()));
+  const bool shared = layout == ChineseInputLayout::digits && fresh.size() >= kParallelLatticeStarts;
+  auto built_rows = build_lattice_rows_shared(query, fresh, shared ? workers : 1);
+  if (!built_rows) return fail(std::move(built_rows.error()));
+  std::vector<LatticeRows> chunks;
+  chunks.push_back(std::move(*built_rows));
 
   // Every row in start order, built or kept, as one pass over all starts would give them.
   std::size_t span_count = 0;
   std::size_t first_count = 0;
-  for (const LatticeRows& chunk : *chunks) {
+  for (const LatticeRows& chunk : chunks) {
     span_count += chunk.arcs.size();
     first_count += chunk.initial_arcs.size();
   }
@@ -156,7 +155,7 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
   std::vector<std::shared_ptr<const RowReplay>> replays;
   replays.reserve(memo != nullptr ? starts->size() : 0);
   std::size_t resumed = 0;
-  for (const LatticeRows& chunk : *chunks) resumed += chunk.resumed;
+  for (const LatticeRows& chunk : chunks) resumed += chunk.resumed;
   std::size_t chunk = 0;
   std::size_t in_chunk = 0;  // rows of the chunk taken
   std::size_t arc_at = 0;    // arcs of the chunk taken
@@ -171,11 +170,11 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
       replays.push_back(memo->replay_of(row));
       continue;
     }
-    while ((*chunks)[chunk].extents.size() == in_chunk) {
+    while (chunks[chunk].extents.size() == in_chunk) {
       ++chunk;
       in_chunk = arc_at = initial_at = 0;
     }
-    LatticeRows& built = (*chunks)[chunk];
+    LatticeRows& built = chunks[chunk];
     if (memo != nullptr) replays.push_back(std::move(built.replays[in_chunk]));
     const RowExtent& extent = built.extents[in_chunk++];
     const auto arcs = built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at);

@@ -45,6 +45,13 @@ struct LatticeQuery {
 // the index of its Chinese spellings) or the text of a damaged lexicon read.
 Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<const std::uint64_t> positions);
 
+// The same rows built by up to `workers` threads, the calling one among them, each taking the
+// next position not yet taken: rows of one query differ in cost by tens of times, so equal
+// shares of the positions would leave most workers waiting for one. Each row is built alone, so
+// the rows, and the first failure in position order, are those of build_lattice_rows.
+Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::span<const std::uint64_t> positions,
+                                              std::size_t workers);
+
 // One chunk of a query's positions, as a worker thread runs it.
 struct LatticeRowsTask {
   const LatticeQuery* query = nullptr;
