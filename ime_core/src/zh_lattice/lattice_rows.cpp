@@ -79,6 +79,7 @@ class LatticeCall {
         sources_(query.handle),
         inventory_(*sources_.engine.chinese->inventory),
         keys_(sources_.engine.translit_keys),
+        segments_(std::vector<InputSegment>(query.parse.segments.all().begin(), query.parse.segments.all().end())),
         index_(keys_.prefix_index()),
         width_(query.input_length()),
         letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0),
@@ -118,6 +119,9 @@ class LatticeCall {
   LatticeSources sources_;
   const SyllableInventory& inventory_;
   const TranslitKeyList& keys_;
+  // The parse's segments, copied: every path shares them, and the reference count of one list
+  // shared by the rows of every worker would pass its cache line from core to core at each step.
+  const SegmentList segments_;
   const LexicalPrefixIndex& index_;
   const std::size_t width_;
   const double letter_penalty_;
@@ -421,7 +425,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
   for (const SyllableEdge& e : edges) {
     if (is_cancelled(cancel_)) return lattice_cancel();
     if (e.end < min_end) continue;
-    if (e.syllable >= inventory_.syllables.size() || e.segment >= parse_.segments.size()) continue;
+    if (e.syllable >= inventory_.syllables.size() || e.segment >= segments_.size()) continue;
     if (filtered && !index_set->test(e.syllable) && !reading_set->test(e.syllable)) continue;
     const std::uint8_t kind = e.kind();
     const bool cross = kind == 1 || kind == 2;
@@ -502,7 +506,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
 
     SegmentChain segments = nullptr;
     if (!words_.empty()) {
-      segments = links_.extend(s.segments, parse_.segments.share(e.segment));
+      segments = links_.extend(s.segments, segments_.share(e.segment));
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
       for (const WordReading& w : words_) {
         ArcDraft& arc = RowArcMap::arc(span, w.word, flags.cls);
@@ -536,7 +540,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     child.text = shared_text();
     child.on_index = on_index;
     child.node = node;
-    child.segments = segments ? segments : links_.extend(s.segments, parse_.segments.share(e.segment));
+    child.segments = segments ? segments : links_.extend(s.segments, segments_.share(e.segment));
     child.position = e.end;
     child.ends = ends;
     child.score = score;
