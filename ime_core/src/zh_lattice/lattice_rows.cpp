@@ -252,6 +252,7 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
     if (!heap.empty() && !expanded_before(s, heap.front())) {
       if (resume != nullptr) return Search::abandoned;
       outcome = Search::unsure;
+      record = nullptr;  // an unsure search keeps no replay, so the rest of its pops go unrecorded
     }
     if (!seen_.insert({s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls})) continue;
     --budget;
