@@ -2,8 +2,8 @@
 // The lattice rows of a typed Chinese key string: for each start position, a bounded best-first
 // search over the syllable paths that begin there, walking the lexical prefix index of the
 // engine's spellings and the learned reading spellings in step, with words for an unfinished last
-// syllable. Realtime decoding splits the start positions of a query into chunks, runs them on
-// scoped workers and concatenates the results in chunk order.
+// syllable. Realtime decoding shares the rows of a digit-key query out to scoped workers one row
+// at a time and joins them in position order.
 #include <cstdint>
 #include <span>
 
