@@ -1,13 +1,18 @@
 #include "ime_core/zh_lattice/lattice_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <compare>
+#include <exception>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "ime_core/base/text_map.h"
+#include "ime_core/base/worker_scope.h"
 #include "ime_core/engine/range_estimate.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/pinyin/key_position.h"
@@ -74,6 +79,7 @@ class LatticeCall {
         sources_(query.handle),
         inventory_(*sources_.engine.chinese->inventory),
         keys_(sources_.engine.translit_keys),
+        segments_(std::vector<InputSegment>(query.parse.segments.all().begin(), query.parse.segments.all().end())),
         index_(keys_.prefix_index()),
         width_(query.input_length()),
         letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0),
@@ -113,6 +119,9 @@ class LatticeCall {
   LatticeSources sources_;
   const SyllableInventory& inventory_;
   const TranslitKeyList& keys_;
+  // The parse's segments, copied: every path shares them, and the reference count of one list
+  // shared by the rows of every worker would pass its cache line from core to core at each step.
+  const SegmentList segments_;
   const LexicalPrefixIndex& index_;
   const std::size_t width_;
   const double letter_penalty_;
@@ -243,6 +252,7 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
     if (!heap.empty() && !expanded_before(s, heap.front())) {
       if (resume != nullptr) return Search::abandoned;
       outcome = Search::unsure;
+      record = nullptr;  // an unsure search keeps no replay, so the rest of its pops go unrecorded
     }
     if (!seen_.insert({s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls})) continue;
     --budget;
@@ -416,7 +426,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
   for (const SyllableEdge& e : edges) {
     if (is_cancelled(cancel_)) return lattice_cancel();
     if (e.end < min_end) continue;
-    if (e.syllable >= inventory_.syllables.size() || e.segment >= parse_.segments.size()) continue;
+    if (e.syllable >= inventory_.syllables.size() || e.segment >= segments_.size()) continue;
     if (filtered && !index_set->test(e.syllable) && !reading_set->test(e.syllable)) continue;
     const std::uint8_t kind = e.kind();
     const bool cross = kind == 1 || kind == 2;
@@ -497,7 +507,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
 
     SegmentChain segments = nullptr;
     if (!words_.empty()) {
-      segments = links_.extend(s.segments, parse_.segments.share(e.segment));
+      segments = links_.extend(s.segments, segments_.share(e.segment));
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
       for (const WordReading& w : words_) {
         ArcDraft& arc = RowArcMap::arc(span, w.word, flags.cls);
@@ -531,7 +541,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     child.text = shared_text();
     child.on_index = on_index;
     child.node = node;
-    child.segments = segments ? segments : links_.extend(s.segments, parse_.segments.share(e.segment));
+    child.segments = segments ? segments : links_.extend(s.segments, segments_.share(e.segment));
     child.position = e.end;
     child.ends = ends;
     child.score = score;
@@ -545,32 +555,127 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
   return {};
 }
 
+// One row of a query, built alone so that any worker may build it.
+struct BuiltRow {
+  std::vector<LatticeArc> arcs;
+  std::vector<LatticeArc> initial;
+  RowExtent extent;
+  std::shared_ptr<const RowReplay> replay;
+  bool resumed = false;
+  std::optional<std::string> failure;
+};
+
+Result<void> build_one_row(LatticeCall& call, const LatticeQuery& query, std::uint64_t p, BuiltRow& row) {
+  if (is_cancelled(query.cancel)) return lattice_cancel();
+  if (p >= query.input_length()) return fail(std::string(kPositionBeyondInput));
+  const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
+  auto done = call.build_row(static_cast<std::uint16_t>(p), resume, row.arcs, row.initial, row.replay);
+  if (!done) return done;
+  row.resumed = call.resumed();
+  row.extent = {static_cast<std::uint16_t>(p), call.expanded(), call.reach(), static_cast<std::uint32_t>(row.arcs.size()),
+                static_cast<std::uint32_t>(row.initial.size())};
+  return {};
+}
+
 }  // namespace
 
 Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<const std::uint64_t> positions) {
+  return build_lattice_rows_shared(query, positions, 1);
+}
+
+Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::span<const std::uint64_t> positions,
+                                              std::size_t workers) {
   LatticeRows rows;
   if (positions.empty()) return rows;
   const Engine& engine = *query.handle.engine;
   if (!engine.chinese || !engine.chinese->inventory || !engine.translit_keys.prefix_index().present()) {
     return fail(std::string(kMissingPrefixIndex));
   }
-  const std::size_t width = query.input_length();
-  LatticeCall call(query);
-  rows.extents.reserve(positions.size());
-  for (std::uint64_t p : positions) {
+  // One worker builds each row straight into the answer, with no row lists to join.
+  if (workers <= 1 || positions.size() < 2) {
+    const std::size_t width = query.input_length();
+    LatticeCall call(query);
+    rows.extents.reserve(positions.size());
+    for (std::uint64_t p : positions) {
+      if (is_cancelled(query.cancel)) return lattice_cancel();
+      if (p >= width) return fail(std::string(kPositionBeyondInput));
+      const std::size_t arcs_before = rows.arcs.size();
+      const std::size_t initial_before = rows.initial_arcs.size();
+      const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
+      std::shared_ptr<const RowReplay> replay;
+      auto done = call.build_row(static_cast<std::uint16_t>(p), resume, rows.arcs, rows.initial_arcs, replay);
+      if (!done) return std::unexpected(std::move(done.error()));
+      rows.replays.push_back(std::move(replay));
+      rows.resumed += call.resumed() ? 1 : 0;
+      rows.extents.push_back({static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
+                              static_cast<std::uint32_t>(rows.arcs.size() - arcs_before),
+                              static_cast<std::uint32_t>(rows.initial_arcs.size() - initial_before)});
+    }
+    return rows;
+  }
+  std::vector<BuiltRow> built(positions.size());
+  std::atomic<std::size_t> next{0};
+  // Set at a failure: rows not taken yet are left, as only rows before the failure are answered.
+  std::atomic<bool> stop{false};
+  const auto take_rows = [&] {
+    LatticeCall call(query);
+    while (!stop.load(std::memory_order_relaxed)) {
+      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= positions.size()) break;
+      if (auto done = build_one_row(call, query, positions[i], built[i]); !done) {
+        built[i].failure = std::move(done.error());
+        stop.store(true, std::memory_order_relaxed);
+      }
+    }
+  };
+  const std::size_t helpers = std::min(std::max<std::size_t>(workers, 1), positions.size()) - 1;
+  std::vector<std::exception_ptr> abnormal(helpers + 1);
+  {
+    WorkerScope<void> scope;
+    for (std::size_t k = 0; k < helpers; ++k) {
+      scope.spawn("lattice-rows-" + std::to_string(k + 1), [&, k]() -> Result<void> {
+        try {
+          take_rows();
+        } catch (...) {
+          abnormal[k + 1] = std::current_exception();
+          stop.store(true, std::memory_order_relaxed);
+        }
+        return {};
+      });
+    }
+    // A helper that could not be started leaves its rows to the others.
+    try {
+      take_rows();
+    } catch (...) {
+      abnormal[0] = std::current_exception();
+      stop.store(true, std::memory_order_relaxed);
+    }
+    (void)scope.join_all();
+  }
+  for (const std::exception_ptr& thrown : abnormal) {
+    if (thrown) std::rethrow_exception(thrown);
+  }
+
+  // Rows are taken in position order, so every row before a failed one was built in full.
+  std::size_t arc_count = 0;
+  std::size_t initial_count = 0;
+  for (const BuiltRow& row : built) {
+    arc_count += row.arcs.size();
+    initial_count += row.initial.size();
+  }
+  rows.arcs.reserve(arc_count);
+  rows.initial_arcs.reserve(initial_count);
+  rows.extents.reserve(built.size());
+  rows.replays.reserve(built.size());
+  for (BuiltRow& row : built) {
+    if (row.failure) return fail(std::move(*row.failure));
     if (is_cancelled(query.cancel)) return lattice_cancel();
-    if (p >= width) return fail(std::string(kPositionBeyondInput));
-    const std::size_t arcs_before = rows.arcs.size();
-    const std::size_t initial_before = rows.initial_arcs.size();
-    const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
-    std::shared_ptr<const RowReplay> replay;
-    auto done = call.build_row(static_cast<std::uint16_t>(p), resume, rows.arcs, rows.initial_arcs, replay);
-    if (!done) return std::unexpected(std::move(done.error()));
-    rows.replays.push_back(std::move(replay));
-    rows.resumed += call.resumed() ? 1 : 0;
-    rows.extents.push_back({static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
-                            static_cast<std::uint32_t>(rows.arcs.size() - arcs_before),
-                            static_cast<std::uint32_t>(rows.initial_arcs.size() - initial_before)});
+    rows.arcs.insert(rows.arcs.end(), std::make_move_iterator(row.arcs.begin()), std::make_move_iterator(row.arcs.end()));
+    rows.initial_arcs.insert(rows.initial_arcs.end(), std::make_move_iterator(row.initial.begin()),
+                             std::make_move_iterator(row.initial.end()));
+    rows.extents.push_back(row.extent);
+    rows.replays.push_back(std::move(row.replay));
+    rows.resumed += row.resumed ? 1 : 0;
   }
   return rows;
 }

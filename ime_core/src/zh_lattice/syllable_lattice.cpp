@@ -18,14 +18,12 @@ namespace {
 
 std::string_view reading_of(const LatticeRow& row) { return row.text ? std::string_view(*row.text) : std::string_view(); }
 
-// The rows of the query in start order, each taken whole from the memo or from the chunk that
-// built it.
-std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, LatticeMemo* memo,
-                                         std::vector<LatticeRows>& chunks) {
+// The rows of the query in start order, each taken whole from the memo or from the rows built
+// for this key.
+std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, LatticeMemo* memo, LatticeRows& built) {
   std::vector<KeptRow> rows;
   rows.reserve(kept.size());
-  std::size_t chunk = 0;
-  std::size_t in_chunk = 0;  // rows of the chunk taken
+  std::size_t in_built = 0;  // built rows taken
   std::size_t arc_at = 0;    // arcs of the chunk taken
   std::size_t initial_at = 0;
   for (const std::uint32_t row : kept) {
@@ -33,15 +31,10 @@ std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, La
       rows.push_back(memo->take(row));
       continue;
     }
-    while (chunks[chunk].extents.size() == in_chunk) {
-      ++chunk;
-      in_chunk = arc_at = initial_at = 0;
-    }
-    LatticeRows& built = chunks[chunk];
     KeptRow& out = rows.emplace_back();
-    out.extent = built.extents[in_chunk];
-    out.replay = std::move(built.replays[in_chunk]);
-    ++in_chunk;
+    out.extent = built.extents[in_built];
+    out.replay = std::move(built.replays[in_built]);
+    ++in_built;
     const auto arcs = std::make_move_iterator(built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at));
     const auto initial = std::make_move_iterator(built.initial_arcs.begin() + static_cast<std::ptrdiff_t>(initial_at));
     out.arcs.assign(arcs, arcs + out.extent.arcs);
@@ -174,16 +167,11 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
   query.resume = resumes;
   // Typing mostly changes the reads from the unfinished syllable on, so no further is kept.
   query.replay_below = memo != nullptr ? static_cast<std::uint16_t>(tail) : 0;
-  const bool chunked = layout == ChineseInputLayout::digits && fresh.size() >= kParallelLatticeStarts;
-  const std::span<const std::uint64_t> items(fresh);
-  auto chunks = ordered_chunks(
-      items, [&query](std::span<const std::uint64_t> chunk) { return build_lattice_rows(query, chunk); },
-      chunked ? workers : 1);
-  if (!chunks) return fail(std::move(chunks.error()));
-
-  std::size_t resumed = 0;
-  for (const LatticeRows& chunk : *chunks) resumed += chunk.resumed;
-  std::vector<KeptRow> rows = rows_in_start_order(kept, memo, *chunks);
+  const bool shared = layout == ChineseInputLayout::digits && fresh.size() >= kParallelLatticeStarts;
+  auto built_rows = build_lattice_rows_shared(query, fresh, shared ? workers : 1);
+  if (!built_rows) return fail(std::move(built_rows.error()));
+  const std::size_t resumed = built_rows->resumed;
+  std::vector<KeptRow> rows = rows_in_start_order(kept, memo, *built_rows);
   lattice = lattice_of(rows, memo != nullptr);
   if (memo != nullptr) {
     memo->keep(engine, parse, tail, std::move(rows));

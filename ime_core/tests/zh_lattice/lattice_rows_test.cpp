@@ -261,5 +261,59 @@ TEST_F(LatticeRowsTest, ChunksOnWorkersEqualOneRun) {
   }
 }
 
+// Rows shared out one at a time come back in position order, as one run gives them, and a failed
+// row fails the call whichever worker met it.
+TEST_F(LatticeRowsTest, RowsSharedByWorkersEqualOneRun) {
+  build({{kNihao, 10, {"ni'hao"}}, {kNi, 50, {"ni"}}, {kHao, 40, {"hao"}}, {kZhongguo, 30, {"zhong'guo"}},
+         {kZhong, 20, {"zhong"}}, {kRen, 25, {"ren"}}, {"\xE4\xB8\xAD\xE5\x9B\xBD\xE4\xBA\xBA", 3, {"zhong'guo'ren"}}});
+  learn_readings({{"x", {{"hao'zhong", 1.0}}}, {"y", {{"guo'ren", 2.0}, {"guo", 1.0}}}});
+  const KeyParse parse = this->parse("nihaozhongguoren");
+  std::vector<std::uint64_t> all(parse.position_count());
+  std::iota(all.begin(), all.end(), 0u);
+  std::vector<std::uint64_t> beyond = all;
+  beyond.insert(beyond.begin() + 9, parse.position_count() + 3);
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> positions;
+    std::size_t workers;
+    bool fails = false;
+  };
+  const std::vector<Case> cases = {
+      {"one worker", all, 1},
+      {"two workers", all, 2},
+      {"more workers than rows", {std::vector<std::uint64_t>(all.begin(), all.begin() + 3)}, 8},
+      {"rows out of order", {5, 0, 12, 3}, 4},
+      {"a position beyond the input", beyond, 4, true},
+  };
+  LatticeQuery query(handle_, parse);
+  for (const Case& c : cases) {
+    auto one = build_lattice_rows(query, c.positions);
+    auto shared = build_lattice_rows_shared(query, c.positions, c.workers);
+    if (c.fails) {
+      ASSERT_FALSE(one) << c.name;
+      ASSERT_FALSE(shared) << c.name;
+      EXPECT_EQ(shared.error(), kPositionBeyondInput) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(one && shared) << c.name;
+    ASSERT_FALSE(one->arcs.empty()) << c.name;
+    ASSERT_EQ(shared->arcs.size(), one->arcs.size()) << c.name;
+    ASSERT_EQ(shared->initial_arcs.size(), one->initial_arcs.size()) << c.name;
+    for (std::size_t i = 0; i < one->arcs.size(); ++i) EXPECT_TRUE(same_arc(shared->arcs[i], one->arcs[i])) << c.name << i;
+    for (std::size_t i = 0; i < one->initial_arcs.size(); ++i) {
+      EXPECT_TRUE(same_arc(shared->initial_arcs[i], one->initial_arcs[i])) << c.name << i;
+    }
+    ASSERT_EQ(shared->extents.size(), c.positions.size()) << c.name;
+    for (std::size_t i = 0; i < c.positions.size(); ++i) {
+      const RowExtent& a = shared->extents[i];
+      const RowExtent& b = one->extents[i];
+      EXPECT_EQ(a.start, c.positions[i]) << c.name;
+      EXPECT_EQ(std::tie(a.start, a.expanded, a.reach, a.arcs, a.initial_arcs),
+                std::tie(b.start, b.expanded, b.reach, b.arcs, b.initial_arcs))
+          << c.name << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavn

@@ -2,8 +2,8 @@
 // The lattice rows of a typed Chinese key string: for each start position, a bounded best-first
 // search over the syllable paths that begin there, walking the lexical prefix index of the
 // engine's spellings and the learned reading spellings in step, with words for an unfinished last
-// syllable. Realtime decoding splits the start positions of a query into chunks, runs them on
-// scoped workers and concatenates the results in chunk order.
+// syllable. Realtime decoding shares the rows of a digit-key query out to scoped workers one row
+// at a time and joins them in position order.
 #include <cstdint>
 #include <span>
 
@@ -44,6 +44,13 @@ struct LatticeQuery {
 // Fails with kLatticeCancelled, kPositionBeyondInput, kMissingPrefixIndex (an engine without
 // the index of its Chinese spellings) or the text of a damaged lexicon read.
 Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<const std::uint64_t> positions);
+
+// The same rows built by up to `workers` threads, the calling one among them, each taking the
+// next position not yet taken: rows of one query differ in cost by tens of times, so equal
+// shares of the positions would leave most workers waiting for one. Each row is built alone, so
+// the rows, and the first failure in position order, are those of build_lattice_rows.
+Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::span<const std::uint64_t> positions,
+                                              std::size_t workers);
 
 // One chunk of a query's positions, as a worker thread runs it.
 struct LatticeRowsTask {

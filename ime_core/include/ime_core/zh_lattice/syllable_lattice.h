@@ -52,8 +52,9 @@ enum class PruneOutcome : std::uint8_t {
 // tail: a strict query reads complete syllables only.
 PruneOutcome prune_to_complete_paths(KeyParse& parse, const CancelFlag* cancel);
 
-// Digit-key input with this many start positions or more builds its rows on ordered chunks.
-inline constexpr std::size_t kParallelLatticeStarts = 12;
+// Digit-key input with this many rows to build or more builds them on workers: a digit-key row
+// takes milliseconds, far more than starting a thread.
+inline constexpr std::size_t kParallelLatticeStarts = 2;
 
 // Position 0 and every edge end below the position count, ascending; empty for an empty input.
 Result<std::vector<std::uint64_t>> lattice_start_positions(const KeyParse& parse, const CancelFlag* cancel);
