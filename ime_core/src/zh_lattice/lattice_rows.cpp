@@ -565,15 +565,27 @@ struct BuiltRow {
   std::optional<std::string> failure;
 };
 
-Result<void> build_one_row(LatticeCall& call, const LatticeQuery& query, std::uint64_t p, BuiltRow& row) {
+// Builds the row at p onto the ends of the two lists; answers its extent.
+Result<RowExtent> build_row_onto(LatticeCall& call, const LatticeQuery& query, std::uint64_t p,
+                                 std::vector<LatticeArc>& arcs, std::vector<LatticeArc>& initial,
+                                 std::shared_ptr<const RowReplay>& replay) {
   if (is_cancelled(query.cancel)) return lattice_cancel();
   if (p >= query.input_length()) return fail(std::string(kPositionBeyondInput));
+  const std::size_t arcs_before = arcs.size();
+  const std::size_t initial_before = initial.size();
   const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
-  auto done = call.build_row(static_cast<std::uint16_t>(p), resume, row.arcs, row.initial, row.replay);
-  if (!done) return done;
+  auto done = call.build_row(static_cast<std::uint16_t>(p), resume, arcs, initial, replay);
+  if (!done) return std::unexpected(std::move(done.error()));
+  return RowExtent{static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
+                   static_cast<std::uint32_t>(arcs.size() - arcs_before),
+                   static_cast<std::uint32_t>(initial.size() - initial_before)};
+}
+
+Result<void> build_one_row(LatticeCall& call, const LatticeQuery& query, std::uint64_t p, BuiltRow& row) {
+  auto extent = build_row_onto(call, query, p, row.arcs, row.initial, row.replay);
+  if (!extent) return std::unexpected(std::move(extent.error()));
+  row.extent = *extent;
   row.resumed = call.resumed();
-  row.extent = {static_cast<std::uint16_t>(p), call.expanded(), call.reach(), static_cast<std::uint32_t>(row.arcs.size()),
-                static_cast<std::uint32_t>(row.initial.size())};
   return {};
 }
 
@@ -593,23 +605,15 @@ Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::sp
   }
   // One worker builds each row straight into the answer, with no row lists to join.
   if (workers <= 1 || positions.size() < 2) {
-    const std::size_t width = query.input_length();
     LatticeCall call(query);
     rows.extents.reserve(positions.size());
     for (std::uint64_t p : positions) {
-      if (is_cancelled(query.cancel)) return lattice_cancel();
-      if (p >= width) return fail(std::string(kPositionBeyondInput));
-      const std::size_t arcs_before = rows.arcs.size();
-      const std::size_t initial_before = rows.initial_arcs.size();
-      const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
       std::shared_ptr<const RowReplay> replay;
-      auto done = call.build_row(static_cast<std::uint16_t>(p), resume, rows.arcs, rows.initial_arcs, replay);
-      if (!done) return std::unexpected(std::move(done.error()));
+      auto extent = build_row_onto(call, query, p, rows.arcs, rows.initial_arcs, replay);
+      if (!extent) return std::unexpected(std::move(extent.error()));
       rows.replays.push_back(std::move(replay));
       rows.resumed += call.resumed() ? 1 : 0;
-      rows.extents.push_back({static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
-                              static_cast<std::uint32_t>(rows.arcs.size() - arcs_before),
-                              static_cast<std::uint32_t>(rows.initial_arcs.size() - initial_before)});
+      rows.extents.push_back(*extent);
     }
     return rows;
   }

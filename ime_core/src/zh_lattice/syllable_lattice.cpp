@@ -24,7 +24,7 @@ std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, La
   std::vector<KeptRow> rows;
   rows.reserve(kept.size());
   std::size_t in_built = 0;  // built rows taken
-  std::size_t arc_at = 0;    // arcs of the chunk taken
+  std::size_t arc_at = 0;    // built arcs taken
   std::size_t initial_at = 0;
   for (const std::uint32_t row : kept) {
     if (row != LatticeMemo::kNoRow) {

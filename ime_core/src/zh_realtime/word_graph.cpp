@@ -373,12 +373,6 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   if (is_cancelled(cancel)) return cancelled();
 
   graph->outgoing.resize(positions + 1);
-  // Each position's list is sized before it fills: hundreds of arcs leave a position.
-  std::vector<std::size_t> leaving_count(positions + 1, 0);
-  for (const WordGraphArc& arc : arcs) {
-    if (arc.start <= positions) ++leaving_count[arc.start];
-  }
-  for (std::size_t p = 0; p <= positions; ++p) graph->outgoing[p].reserve(leaving_count[p]);
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     if (is_cancelled(cancel)) return cancelled();
     const WordGraphArc& arc = arcs[i];
