@@ -58,8 +58,8 @@ Result<double> composing_log_probability(double p) {
 }
 
 double static_word_weight_lookup(const PersonalCountTable& table, std::string_view text) {
-  if (!table.excluded.empty() && table.excluded.contains(text)) return 0.0;
-  if (table.counts == nullptr || table.counts->empty()) return 0.0;
+  // Without counts the weight is 0 whether or not the text is excluded.
+  if (table.counts == nullptr || table.counts->empty() || table.excludes(text)) return 0.0;
   const auto it = table.counts->find(text);
   return it == table.counts->end() ? 0.0 : it->second;
 }

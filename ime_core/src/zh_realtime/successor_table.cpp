@@ -195,7 +195,7 @@ Result<std::vector<std::uint32_t>> explicit_successors(const SuccessorTable& tab
     if (16 * counts.size() < closed.size()) {
       for (const auto& [text, count] : counts) {
         if (is_cancelled(cancel)) return cancelled();
-        if (evidence->table.excluded.contains(text)) continue;
+        if (evidence->table.excludes(text)) continue;
         auto added = ids_of_text(table.query, text, [&](std::uint32_t id) {
           if (contains(closed, id)) personal.push_back(id);
         });

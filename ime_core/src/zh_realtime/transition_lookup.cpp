@@ -257,8 +257,9 @@ Result<PersonalEvidenceRef> evidence_after_last_word(TransitionState& state, std
   }
 
   const BlockTables& block = query.engine->assets.block;
-  TextSet excluded = block.blocked_words;
-  if (model != nullptr) excluded.insert(model->blocked_words.begin(), model->blocked_words.end());
+  // The blocked words stay where the engine and the model hold them; the evidence keeps only
+  // what this word adds.
+  TextSet excluded;
   auto counts = std::make_shared<PersonalCounts>();
   mpz_class exact_mass;
   std::uint64_t skipped = 0;
@@ -287,7 +288,9 @@ Result<PersonalEvidenceRef> evidence_after_last_word(TransitionState& state, std
   auto evidence = std::make_shared<PersonalEvidence>();
   evidence->kind = PersonalEvidenceKind::LastWord;
   evidence->context_text = std::move(text);
-  evidence->table = {std::move(counts), std::move(excluded)};
+  evidence->table.counts = std::move(counts);
+  evidence->table.excluded = std::move(excluded);
+  evidence->table.shared_excluded = {&block.blocked_words, model != nullptr ? &model->blocked_words : nullptr};
   evidence->exact_mass = std::move(exact_mass);
   evidence->mass = rounded->mass;
   evidence->row = rounded->row;

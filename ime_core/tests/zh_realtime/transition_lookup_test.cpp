@@ -10,6 +10,7 @@
 
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_realtime/posterior_probability.h"
 #include "ime_core/zh_realtime/transition_rows.h"
 #include "transition_fixture.h"
 
@@ -243,6 +244,23 @@ TEST(ContextPersonalEvidence, CountsAfterTheLastWordSkipADamagedCount) {
   // Built once per last word, whatever history brings it.
   const auto ab = lookup(f, {A, B});
   EXPECT_EQ(f.context(ab).evidence, f.context(k).evidence);
+}
+
+TEST(ContextPersonalEvidence, BlockedWordsAreReadWhereTheEngineAndTheModelHoldThem) {
+  auto model = std::make_shared<UserModel>();
+  model->bigrams.successors["b"] = {{"a", 4.0}, {"c", 2.0}, {"d", 3.0}, {"x", 1.0}};
+  model->blocked_words = {"c"};
+  model->blocked_association_pairs["b"] = {"d"};
+  Fixture f(count_tables(), model);
+  f.engine->assets.block.blocked_words = {"x"};
+  const PersonalEvidence& evidence = *f.context(lookup(f, {std::nullopt, B})).evidence;
+  const struct {
+    const char* word;
+    double weight;
+  } cases[] = {{"a", 4.0}, {"c", 0.0}, {"d", 0.0}, {"x", 0.0}};
+  for (const auto& c : cases) EXPECT_EQ(static_word_weight_lookup(evidence.table, c.word), c.weight) << c.word;
+  // Only what the last word adds is the evidence's own; the blocked words are not copied into it.
+  EXPECT_EQ(evidence.table.excluded, (TextSet{"d"}));
 }
 
 TEST(ContextPersonalEvidence, ABadTargetOrCancelLeavesNoContext) {

@@ -3,10 +3,12 @@
 // probability. Built once, then shared read-only by reference count.
 #include <gmpxx.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ime_core/base/text_map.h"
 #include "ime_core/engine/posterior_evidence_row.h"
@@ -27,6 +29,17 @@ using PersonalCounts = TextMap<double>;  // only counts above zero
 struct PersonalCountTable {
   std::shared_ptr<const PersonalCounts> counts;  // null: no counts
   TextSet excluded;
+  // Excluded as well: sets the engine and the user model hold, read in place rather than copied
+  // into every evidence of a query (one is made per last word). Null: none.
+  std::array<const TextSet*, 2> shared_excluded{};
+
+  bool excludes(std::string_view text) const {
+    if (!excluded.empty() && excluded.contains(text)) return true;
+    for (const TextSet* set : shared_excluded) {
+      if (set != nullptr && !set->empty() && set->contains(text)) return true;
+    }
+    return false;
+  }
 };
 
 struct PersonalEvidence {
