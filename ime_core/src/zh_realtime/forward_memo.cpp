@@ -37,25 +37,6 @@ std::uint64_t next_before(const WordGraph& graph, std::uint64_t i, std::uint64_t
 
 }  // namespace
 
-PathLanguageTerm LanguageTermMemo::term(const std::shared_ptr<const Engine>& engine,
-                                        std::span<const std::string_view> texts, const CancelFlag* cancel) {
-  if (engine_ != engine || terms_.size() >= kMaxTerms) {
-    terms_.clear();
-    scratch_ = PathLanguageScratch();
-    engine_ = engine;
-  }
-  // Word texts hold no U+001F, so the joined key tells the word boundaries apart.
-  key_.clear();
-  for (const std::string_view text : texts) {
-    key_ += text;
-    key_ += '\x1F';
-  }
-  if (const auto known = terms_.find(key_); known != terms_.end()) return {false, known->second};
-  const PathLanguageTerm made = path_language_term(*engine, texts, cancel, scratch_);
-  if (!made.cancelled) terms_.emplace(key_, made.value);
-  return made;
-}
-
 ForwardResume forward_resume_point(const ForwardMemo& memo, const RealtimeState& state) {
   ForwardResume resume;
   if (memo.graph == nullptr || state.graph == nullptr) return resume;

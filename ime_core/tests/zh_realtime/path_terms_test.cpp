@@ -61,6 +61,29 @@ TEST(LanguageTermMemo, KeepsTermsByWordsAndOnlyForTheirEngine) {
   EXPECT_EQ(memo.term(f.engine, Texts{"中", "国"}, nullptr).value, worse);
 }
 
+TEST(LanguageTermMemo, KeepsEveryTermPastItsFirstTableAndTellsSplitsApart) {
+  ChineseFixture f;
+  // Paths of the four words, many more than the memo's first table holds, each split two ways
+  // over the same bytes where it can be.
+  const std::string_view words[] = {"中", "中国", "人", "国"};
+  std::vector<Texts> paths;
+  for (std::uint32_t n = 0; n < 4096; ++n) {
+    Texts path;
+    for (std::uint32_t rest = n + 1; rest > 0; rest /= 4) path.push_back(words[rest % 4]);
+    paths.push_back(path);
+  }
+  LanguageTermMemo memo;
+  for (int round = 0; round < 2; ++round) {
+    for (const Texts& path : paths) {
+      const PathLanguageTerm fresh = path_language_term(*f.engine, path, nullptr);
+      const PathLanguageTerm kept = memo.term(f.engine, path, nullptr);
+      ASSERT_FALSE(kept.cancelled);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(kept.value), std::bit_cast<std::uint64_t>(fresh.value)) << round;
+    }
+  }
+  EXPECT_EQ(memo.size(), paths.size());
+}
+
 TEST(PathLanguageTerm, MeasuresTheSplitAgainstTheSegmentation) {
   ChineseFixture f;
   const double k = std::log(125.0);

@@ -11,34 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ime_core/zh_realtime/forward_search.h"
+#include "ime_core/zh_realtime/language_term_memo.h"
 #include "ime_core/zh_realtime/path_terms.h"
 #include "ime_core/zh_realtime/word_graph.h"
 
 namespace tavn {
-
-// The language term of the sentences a composition's searches ended, by their word texts: the
-// next key ends many of the same sentences again. Only the engine's segmentation model and
-// lexicon go into a term.
-class LanguageTermMemo {
- public:
-  // The term of the texts, from the memo or made with the scratch; a cancelled term is not kept.
-  PathLanguageTerm term(const std::shared_ptr<const Engine>& engine, std::span<const std::string_view> texts,
-                        const CancelFlag* cancel);
-  std::size_t size() const { return terms_.size(); }
-
- private:
-  // Bounds a long composition's memo; it starts over when full.
-  static constexpr std::size_t kMaxTerms = std::size_t{1} << 16;
-
-  std::shared_ptr<const Engine> engine_;  // the engine the terms were made on
-  std::unordered_map<std::string, double> terms_;
-  std::string key_;
-  PathLanguageScratch scratch_;
-};
 
 struct ForwardMemo {
   LanguageTermMemo language;  // kept whatever the next graph is
