@@ -423,11 +423,14 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
     const RecordId id = w.records[i];
     const std::uint8_t mode = w.modes_of[i] | arc.mode;
     const std::uint8_t flags = w.flags_of[i] | arc.flags;
+    const std::size_t lane = lane_of(mode, flags);
     if (at_end) {
       // Paths of one arc are not the search's sentences.
-      if (w.seed_of[i] == 0) ending_[lane_of(mode, flags)].push_back({total, id, static_cast<std::uint32_t>(a)});
+      if (w.seed_of[i] == 0) ending_[lane].push_back({total, id, static_cast<std::uint32_t>(a)});
       continue;
     }
+    // No end bonus applies inside the input, so the floor alone turns the pair away, as offer would.
+    if (total < floors_[e][lane]) continue;
     if (auto offered = offer(id, a, total, mode, flags); !offered) return offered;
   }
   if (scored > 0) {
@@ -472,12 +475,18 @@ Result<void> ForwardSearch::offer(RecordId id, std::uint64_t a, double total, st
 // Only the head of each lane is sorted; the rest need no order once the floor stands.
 Result<void> ForwardSearch::offer_ending_pairs() {
   const auto better = [](const EndingPair& x, const EndingPair& y) { return x.total > y.total; };
-  for (std::vector<EndingPair>& lane : ending_) {
+  // Only the lane of single characters can earn an end bonus; in the others the floor alone
+  // turns a pair away, as offer would, without reading its record or arc.
+  constexpr std::size_t kBonusLane = lane_of(kSingleMode, kSingleFlags);
+  for (std::size_t l = 0; l < kLaneCount; ++l) {
+    std::vector<EndingPair>& lane = ending_[l];
+    const double& floor = floors_[last_][l];
     const auto head = lane.size() > kSortedEndingPairs ? lane.begin() + kSortedEndingPairs : lane.end();
     if (head != lane.end()) std::nth_element(lane.begin(), head, lane.end(), better);
     std::sort(lane.begin(), head, better);
     for (const EndingPair& pair : lane) {
       if (is_cancelled(cancel_)) return cancelled();
+      if (l != kBonusLane && pair.total < floor) continue;
       const SearchRecord& record = store_[pair.record];
       const WordGraphArc& arc = graph_.arcs[pair.arc];
       const auto mode = static_cast<std::uint8_t>(record.mode | arc.mode);
