@@ -121,6 +121,21 @@ TEST(ForwardMemo, ResumesWhereTheGraphsDifferAndChangesNothing) {
   }
 }
 
+TEST(ForwardMemo, ALaterDifferenceEndingEarlierMovesTheResumeBackAgain) {
+  // The arcs ending before 5 differ first at c (0, 4), then at b (1, 2), which ends earlier: the
+  // search resumes at 2, and d (0, 3), the same in both, is expanded again rather than taken.
+  const Arcs old_arcs = {{"a", A, 0, 1, 0.5}, {"d", D, 0, 3, 0.0}, {"c", C, 0, 4, 0.0}, {"b", B, 1, 2, -0.25},
+                         {"d", D, 2, 3, 0.0}, {"a", A, 3, 4, 0.0}, {"b", B, 4, 5, 0.0}};
+  const Arcs new_arcs = {{"a", A, 0, 1, 0.5}, {"d", D, 0, 3, 0.0}, {"c", C, 0, 4, -1.0}, {"b", B, 1, 2, -0.5},
+                         {"d", D, 2, 3, 0.0}, {"a", A, 3, 4, 0.0}, {"b", B, 4, 5, 0.0}, {"c", C, 5, 6, 0.0}};
+  ForwardMemo memo;
+  search(5, old_arcs, memo, false);
+  const SearchRun resumed = search(6, new_arcs, memo, true);
+  EXPECT_EQ(resumed.resumed, 2u);
+  ForwardMemo none;
+  EXPECT_EQ(resumed.result, search(6, new_arcs, none, false).result);
+}
+
 TEST(ForwardMemo, KeyByKeyResultsEqualFreshSearches) {
   // Five keys typed one at a time, the memo carried along; each search must equal a fresh one.
   const std::vector<Arcs> graphs = {
