@@ -167,51 +167,14 @@ void sort_in_row_order(std::vector<LatticeRow*>& rows) {
   }
 }
 
-// What admission reads of an arc: its group (span and kind), its base score's total-order key and
-// its index. operator< is the whole order: group, then score descending, then index.
+// What admission ranks an arc by within its group: its base score's total-order key, then its
+// index; and the kind that, with the span, names the group.
 struct AdmissionKey {
-  std::uint64_t start = 0;
-  std::uint64_t end = 0;
-  std::uint8_t kind = 0;
-  std::int64_t score_key = 0;  // the base score's total-order key
+  std::int64_t score_key = 0;
   std::uint64_t arc = 0;
-
-  bool same_group(const AdmissionKey& other) const {
-    return start == other.start && end == other.end && kind == other.kind;
-  }
-  friend bool operator<(const AdmissionKey& a, const AdmissionKey& b) {
-    if (!a.same_group(b)) return std::tie(a.start, a.end, a.kind) < std::tie(b.start, b.end, b.kind);
-    if (a.score_key != b.score_key) return a.score_key > b.score_key;
-    return a.arc < b.arc;
-  }
+  std::uint8_t kind = 0;
 };
-
-// Brings the arcs of each admission group together: the graph's arcs come in span order, so
-// each span's run is split by kind in place of a sort; arcs in any other order sort whole.
-void group_admission_order(std::vector<AdmissionKey>& order, std::vector<AdmissionKey>& spare) {
-  const auto span_less = [](const AdmissionKey& a, const AdmissionKey& b) {
-    return std::tie(a.start, a.end) < std::tie(b.start, b.end);
-  };
-  if (!std::is_sorted(order.begin(), order.end(), span_less)) {
-    std::sort(order.begin(), order.end());
-    return;
-  }
-  constexpr std::size_t kKinds = 6;
-  spare.resize(order.size());
-  for (std::size_t first = 0; first < order.size();) {
-    std::size_t last = first + 1;
-    while (last < order.size() && order[last].start == order[first].start && order[last].end == order[first].end) {
-      ++last;
-    }
-    std::array<std::size_t, kKinds + 1> begin{};
-    for (std::size_t k = first; k < last; ++k) ++begin[order[k].kind + 1];
-    for (std::size_t kind = 0; kind < kKinds; ++kind) begin[kind + 1] += begin[kind];
-    for (std::size_t k = first; k < last; ++k) spare[first + begin[order[k].kind]++] = order[k];
-    std::copy(spare.begin() + static_cast<std::ptrdiff_t>(first), spare.begin() + static_cast<std::ptrdiff_t>(last),
-              order.begin() + static_cast<std::ptrdiff_t>(first));
-    first = last;
-  }
-}
+constexpr std::size_t kAdmissionKinds = 6;
 
 // Before in the group's rank: base score descending, then index.
 bool ranks_before(const AdmissionKey& a, const AdmissionKey& b) {
@@ -221,8 +184,46 @@ bool ranks_before(const AdmissionKey& a, const AdmissionKey& b) {
 
 AdmissionKey admission_key(const WordGraphArc& arc, double base, std::uint64_t index) {
   const std::uint8_t mode_kind = arc.mode == 1 ? 1 : arc.mode == 3 ? 2 : 0;
-  return {arc.start, arc.end, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind), f64_total_order_key(base),
-          index};
+  return {f64_total_order_key(base), index, static_cast<std::uint8_t>(3 * (arc.flags & 1) + mode_kind)};
+}
+
+bool same_span(const WordGraphArc& a, const WordGraphArc& b) { return a.start == b.start && a.end == b.end; }
+
+// Marks the admitted arcs: the best kAdmittedPerGroup of each group (span and kind), and its
+// personal words. The arcs are in row order, which begins with the span, so admission goes span
+// by span: a span with no more arcs than one group admits takes them all whatever their kinds,
+// and a crowded one deals its arcs out by kind and ranks only the groups that overflow.
+Result<void> admit_arcs(const std::vector<WordGraphArc>& arcs, const std::vector<double>& base,
+                        const std::set<WordRef>& personal, std::vector<std::uint8_t>& admitted,
+                        const CancelFlag* cancel) {
+  std::array<std::vector<AdmissionKey>, kAdmissionKinds> groups;
+  for (std::size_t run = 0; run < arcs.size();) {
+    if (is_cancelled(cancel)) return cancelled();
+    std::size_t run_end = run + 1;
+    while (run_end < arcs.size() && same_span(arcs[run_end], arcs[run])) ++run_end;
+    if (run_end - run <= kAdmittedPerGroup) {
+      std::fill(admitted.begin() + static_cast<std::ptrdiff_t>(run),
+                admitted.begin() + static_cast<std::ptrdiff_t>(run_end), std::uint8_t{1});
+      run = run_end;
+      continue;
+    }
+    for (auto& group : groups) group.clear();
+    for (std::size_t i = run; i < run_end; ++i) {
+      const AdmissionKey key = admission_key(arcs[i], base[i], i);
+      groups[key.kind].push_back(key);
+    }
+    // Which arcs are a group's best needs no order among the rest.
+    for (auto& group : groups) {
+      const auto cut = group.begin() + static_cast<std::ptrdiff_t>(std::min(group.size(), kAdmittedPerGroup));
+      if (cut != group.end()) std::nth_element(group.begin(), cut, group.end(), ranks_before);
+      for (auto it = group.begin(); it != group.end(); ++it) {
+        const std::uint64_t i = it->arc;
+        admitted[i] = it < cut || personal.contains(arcs[i].word);
+      }
+    }
+    run = run_end;
+  }
+  return {};
 }
 
 // The remembered entry of each sorted row, or null: both go by key, so one pass pairs them.
@@ -390,29 +391,9 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
                                        [&](std::uint64_t i) { return graph->can_finish[arcs[i].end] != 0; });
   }
 
-  std::vector<AdmissionKey> order;
-  order.reserve(arcs.size());
-  for (std::size_t i = 0; i < arcs.size(); ++i) {
-    if (is_cancelled(cancel)) return cancelled();
-    order.push_back(admission_key(arcs[i], base[i], i));
-  }
-  std::vector<AdmissionKey> spare;
-  group_admission_order(order, spare);
-  // Each group admits its best kAdmittedPerGroup; which those are needs no order among the rest.
   graph->admitted.assign(arcs.size(), 0);
-  for (std::size_t first = 0; first < order.size();) {
-    if (is_cancelled(cancel)) return cancelled();
-    std::size_t last = first + 1;
-    while (last < order.size() && order[last].same_group(order[first])) ++last;
-    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto end = order.begin() + static_cast<std::ptrdiff_t>(last);
-    const auto cut = last - first > kAdmittedPerGroup ? begin + static_cast<std::ptrdiff_t>(kAdmittedPerGroup) : end;
-    if (cut != end) std::nth_element(begin, cut, end, ranks_before);
-    for (auto it = begin; it != end; ++it) {
-      const std::uint64_t i = it->arc;
-      graph->admitted[i] = it < cut || personal.contains(arcs[i].word);
-    }
-    first = last;
+  if (auto admitted = admit_arcs(arcs, base, personal, graph->admitted, cancel); !admitted) {
+    return fail(std::move(admitted.error()));
   }
 
   if (request.memo != nullptr) {

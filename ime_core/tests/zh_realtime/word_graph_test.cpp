@@ -240,6 +240,45 @@ TEST_F(WordGraphTest, EqualBaseScoresAdmitTheLowestIndexes) {
   for (std::uint32_t i = 0; i < 50; ++i) EXPECT_EQ(g.admitted[i], i < 48) << i;
 }
 
+TEST_F(WordGraphTest, CrowdedSpansRankTheirGroupsBesideSpansThatAdmitAll) {
+  // Spans in graph order: (0, 2) and (1, 3) with few arcs of both kinds, (1, 2) with
+  // kAdmittedPerGroup + 5 plain arcs and 3 flagged ones, (1, 4) with exactly kAdmittedPerGroup.
+  // The flagged arcs score worst, so they are admitted only as a group of their own.
+  struct Span {
+    std::uint16_t start;
+    std::uint16_t end;
+    std::size_t plain;
+    std::size_t flagged;
+    std::size_t admitted;
+  };
+  const Span spans[] = {{0, 2, 3, 2, 5}, {1, 2, kAdmittedPerGroup + 5, 3, kAdmittedPerGroup + 3},
+                        {1, 3, 1, 1, 2}, {1, 4, kAdmittedPerGroup, 0, kAdmittedPerGroup}};
+  std::vector<LatticeRow> rows;
+  for (const Span& span : spans) {
+    for (std::size_t i = 0; i < span.plain + span.flagged; ++i) {
+      LatticeRow r = row(span.start, span.end, static_cast<WordRef>(i), -static_cast<double>(i));
+      r.flags.nonplain = i >= span.plain ? 1 : 0;
+      rows.push_back(std::move(r));
+    }
+  }
+  auto state = graph(rows);
+  ASSERT_TRUE(state) << state.error();
+  const WordGraph& g = *state->graph;
+  for (const Span& span : spans) {
+    std::size_t admitted = 0;
+    for (std::size_t i = 0; i < g.arcs.size(); ++i) {
+      const WordGraphArc& arc = g.arcs[i];
+      if (arc.start != span.start || arc.end != span.end) continue;
+      admitted += g.admitted[i];
+      // Within the crowded group the best, that is the lowest word ids, are kept.
+      if ((arc.flags & 1) == 0 && arc.word >= kAdmittedPerGroup) {
+        EXPECT_EQ(g.admitted[i], 0) << span.start << "-" << span.end << " word " << arc.word;
+      }
+    }
+    EXPECT_EQ(admitted, span.admitted) << span.start << "-" << span.end;
+  }
+}
+
 TEST_F(WordGraphTest, WhatMakesAWordPersonal) {
   struct Case {
     const char* name;
