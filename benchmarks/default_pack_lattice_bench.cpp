@@ -87,10 +87,10 @@ std::uint64_t digest_rows(std::uint64_t h, const std::vector<LatticeRow>& rows) 
     h = mix_value(h, packed_row_flags(row));
     h = mix_value(h, row.overflow);
     h = mix_value(h, row.exact);
-    const std::size_t pieces = row.segments ? row.segments->size() : 0;
+    const std::size_t pieces = row.segments.size();
     h = mix_value(h, pieces);
     for (std::size_t i = 0; i < pieces; ++i) {
-      const InputSegment& segment = *(*row.segments)[i];
+      const InputSegment& segment = *row.segments[i];
       h = mix_value(h, segment.start);
       h = mix_value(h, segment.end);
       h = mix(h, segment.text);

@@ -63,12 +63,12 @@ Result<Survival> survival_beyond_quota(const LatticeSources& sources, bool prote
   return Survival::dropped;
 }
 
-LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t end,
-                    std::shared_ptr<const std::vector<SharedSegment>> segments, std::uint8_t overflow) {
+LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t end, SegmentPieces segments,
+                    std::uint8_t overflow) {
   const ArcDraft& arc = *c.arc;
   LatticeArc out;
   out.ends = arc.ends;
-  out.segments = std::move(segments);
+  out.segments = segments;
   out.text = arc.text;
   out.score = arc.score + c.prior;
   out.word = c.word;
@@ -80,21 +80,22 @@ LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t en
   return out;
 }
 
-// Arcs of one path share its segment list.
+// Arcs of one path share its segment list, placed once in the row's storage.
 class SegmentLists {
  public:
-  using List = std::shared_ptr<const std::vector<SharedSegment>>;
+  explicit SegmentLists(RowStorage& storage) : storage_(storage) {}
 
-  List of(SegmentChain chain) {
-    if (const List* found = lists_.find(chain)) return *found;
-    return lists_.add(chain, segment_list(chain));
+  SegmentPieces of(SegmentChain chain) {
+    if (const SegmentPieces* found = lists_.find(chain)) return *found;
+    return lists_.add(chain, segment_list(chain, storage_));
   }
 
  private:
   struct ChainHash {
     std::uint64_t operator()(SegmentChain chain) const { return mix_key(reinterpret_cast<std::uintptr_t>(chain)); }
   };
-  FlatMemo<SegmentChain, List, ChainHash> lists_;
+  RowStorage& storage_;
+  FlatMemo<SegmentChain, SegmentPieces, ChainHash> lists_;
 };
 
 bool ranks_before(const RowCandidate& a, const RowCandidate& b) {
@@ -141,9 +142,9 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
       }
       overflow = *survival == Survival::overflow ? 1 : 0;
     }
-    auto segments = lists.of(c.arc->segments);
+    const SegmentPieces segments = lists.of(c.arc->segments);
     if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, segments, 0));
-    row.push_back(make_arc(c, span.start, span.end, std::move(segments), overflow));
+    row.push_back(make_arc(c, span.start, span.end, segments, overflow));
   }
   return {};
 }
@@ -183,9 +184,10 @@ Result<std::optional<RowCandidate>> SpanCandidates::next() {
 
 Result<PlainArcCounts> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
                                           std::uint16_t start, std::vector<LatticeArc>& row,
-                                          std::vector<LatticeArc>& initial, const CancelFlag* cancel) {
+                                          std::vector<LatticeArc>& initial, RowStorage& storage,
+                                          const CancelFlag* cancel) {
   drop_irregular_duplicates(plain, irregular);
-  SegmentLists lists;
+  SegmentLists lists(storage);
   const std::size_t row_before = row.size();
   const std::size_t initial_before = initial.size();
   PlainArcCounts counts;

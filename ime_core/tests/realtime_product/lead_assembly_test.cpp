@@ -54,7 +54,10 @@ SharedSegment piece(std::string text, std::uint64_t start, std::uint64_t end,
 }
 
 SpellingPieces pieces(std::vector<SharedSegment> list) {
-  return std::make_shared<const std::vector<SharedSegment>>(std::move(list));
+  static RowStorage storage;  // holds the pieces of every test for the program's life
+  const std::span<const InputSegment*> out = storage.place_pieces(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) out[i] = storage.hold(std::move(list[i]));
+  return out;
 }
 
 GateOutcome gate_of(std::vector<RealtimeCandidate> anchors, std::uint8_t required = kFlagBit0Either) {

@@ -33,12 +33,13 @@ class RowRankingTest : public testdata::LatticeFixture {
   struct Finished {
     std::vector<LatticeArc> row;
     std::vector<LatticeArc> initial;
+    RowStorage storage;
   };
 
   Finished finish(RowArcMap& plain, RowArcMap& irregular, std::uint16_t start) {
     LatticeSources sources(handle_);
     Finished out;
-    auto done = finish_lattice_row(sources, plain, irregular, start, out.row, out.initial, nullptr);
+    auto done = finish_lattice_row(sources, plain, irregular, start, out.row, out.initial, out.storage, nullptr);
     EXPECT_TRUE(done) << (done ? "" : done.error());
     return out;
   }
@@ -178,7 +179,8 @@ TEST_F(RowRankingTest, ADamagedWordOffsetIsReportedNotRead) {
   for (std::uint32_t w = 0; w < 14; ++w) put(plain, 0, 2, w, 0.0);
   LatticeSources sources(handle_);
   std::vector<LatticeArc> row, initial;
-  auto done = finish_lattice_row(sources, plain, irregular, 0, row, initial, nullptr);
+  RowStorage storage;
+  auto done = finish_lattice_row(sources, plain, irregular, 0, row, initial, storage, nullptr);
   ASSERT_FALSE(done);
   EXPECT_EQ(done.error(), "\xE8\xAF\x8D\xE5\xBA\x93\xE6\x95\xB0\xE6\x8D\xAE\xE6\x8D\x9F\xE5\x9D\x8F: word offsets 12");
 }
@@ -190,7 +192,8 @@ TEST_F(RowRankingTest, CancelledWhileRanking) {
   CancelFlag cancel{1};
   LatticeSources sources(handle_);
   std::vector<LatticeArc> row, initial;
-  EXPECT_TRUE(lattice_cancelled(finish_lattice_row(sources, plain, irregular, 0, row, initial, &cancel)));
+  RowStorage storage;
+  EXPECT_TRUE(lattice_cancelled(finish_lattice_row(sources, plain, irregular, 0, row, initial, storage, &cancel)));
 }
 
 }  // namespace

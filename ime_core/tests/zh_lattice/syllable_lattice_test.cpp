@@ -27,7 +27,6 @@ LatticeRow row(std::uint16_t start, std::uint16_t end, std::uint32_t word = 0, s
   r.word = word;
   r.text = std::make_shared<const std::string>(std::move(reading));
   r.score = bonus;
-  r.segments = std::make_shared<const std::vector<SharedSegment>>();
   return r;
 }
 
@@ -35,9 +34,9 @@ bool same_rows(const std::vector<LatticeRow>& a, const std::vector<LatticeRow>& 
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (row_order(a[i], b[i]) != 0) return false;
-    if (a[i].segments->size() != b[i].segments->size()) return false;
-    for (std::size_t j = 0; j < a[i].segments->size(); ++j) {
-      if (*(*a[i].segments)[j] != *(*b[i].segments)[j]) return false;
+    if (a[i].segments.size() != b[i].segments.size()) return false;
+    for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
+      if (*a[i].segments[j] != *b[i].segments[j]) return false;
     }
   }
   return true;
@@ -81,7 +80,9 @@ TEST(RowOrderTest, EachFieldDecidesInTurn) {
   EXPECT_EQ(row_order(negative_zero, row(0, 1, 0, "a", 0.0)), std::strong_ordering::less);
   // The pieces take no part.
   LatticeRow with_piece = base;
-  with_piece.segments = std::make_shared<const std::vector<SharedSegment>>(1, std::make_shared<const InputSegment>());
+  const InputSegment piece;
+  const InputSegment* const pieces[] = {&piece};
+  with_piece.segments = pieces;
   EXPECT_EQ(row_order(base, with_piece), std::strong_ordering::equal);
 }
 

@@ -26,13 +26,15 @@ std::string han(std::uint32_t i) {
 }
 
 SpellingPieces pieces(std::initializer_list<std::pair<std::uint64_t, std::string>> list) {
-  auto out = std::make_shared<std::vector<SharedSegment>>();
+  static RowStorage storage;  // holds the pieces of every test for the program's life
+  const std::span<const InputSegment*> out = storage.place_pieces(list.size());
+  std::size_t at = 0;
   for (const auto& [start, text] : list) {
     InputSegment piece;
     piece.start = start;
     piece.end = start + text.size();
     piece.text = text;
-    out->push_back(std::make_shared<const InputSegment>(piece));
+    out[at++] = storage.hold(std::make_shared<const InputSegment>(piece));
   }
   return out;
 }
@@ -132,7 +134,8 @@ TEST_F(WordGraphTest, EqualRowsBecomeSeparateArcsSharingTheLeastPieces) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(g.arcs[i].ordinal, i);
     EXPECT_EQ(g.arcs[i].word, 7u);
-    EXPECT_EQ(state->span_segments[i], least);
+    EXPECT_EQ(state->span_segments[i].data(), least.data());
+    EXPECT_EQ(state->span_segments[i].size(), least.size());
   }
 }
 

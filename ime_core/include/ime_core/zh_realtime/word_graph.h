@@ -53,7 +53,7 @@ struct WordGraphArc {
   std::uint8_t flags = 0;
 };
 
-using SpellingPieces = std::shared_ptr<const std::vector<SharedSegment>>;
+using SpellingPieces = SegmentPieces;
 
 struct WordGraphArcs {
   std::vector<WordGraphArc> arcs;
@@ -68,6 +68,7 @@ struct WordGraph {
   std::vector<std::uint8_t> can_finish;            // per position
   std::uint64_t position_count = 0;
   std::uint64_t end_offset = 0;  // byte offset of the last position in the raw keys
+  std::shared_ptr<const RowStorages> storage;  // what the arcs of the lattice rows point into
 };
 
 // Candidate texts of the whole-input candidates: those with flag bit 0 clear, and all.
@@ -104,6 +105,7 @@ struct RealtimeState {
   std::vector<WordGraphArc> first_word_arcs;  // not validated, not admitted
   std::vector<SpellingPieces> span_segments;
   std::vector<SpellingPieces> first_word_segments;
+  std::shared_ptr<const RowStorages> storage;  // what the first-word arcs and the pieces point into
   EngineHandle engine;
   std::shared_ptr<const WholeTextSets> whole_texts;
   const S2tTables* traditional = nullptr;  // only for traditional output with a non-empty table
@@ -125,7 +127,8 @@ struct RealtimeState {
 };
 
 // The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. The rows'
-// readings and pieces move into the arcs: the rows are spent. Arcs with an entry in `remembered`
+// readings and pieces move into the arcs: the rows are spent, and the pieces stay in the rows'
+// storage. Arcs with an entry in `remembered`
 // (ascending by key, words of this engine's lexicon) take its text and log share instead of
 // reading the lexicon. Fails with "cancelled" or, for a row with a non-finite bonus, the
 // non-finite domain error.
@@ -152,6 +155,7 @@ struct WordGraphRequest {
   // Spent by the graph: their readings and pieces move into its arcs.
   std::span<LatticeRow> span_rows;
   std::span<LatticeRow> first_word_rows;
+  std::shared_ptr<const RowStorages> storage;  // what the rows point into, held by the graph and the state
   std::optional<std::uint64_t> first_non_exact;
   bool explain = false;
   const CancelFlag* cancel = nullptr;
