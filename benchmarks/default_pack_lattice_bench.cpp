@@ -80,7 +80,7 @@ std::uint64_t digest_rows(std::uint64_t h, const std::vector<LatticeRow>& rows) 
     h = mix_value(h, row.start);
     h = mix_value(h, row.end);
     h = mix_value(h, row.word);
-    h = mix(h, row.text ? std::string_view(*row.text) : std::string_view("-"));
+    h = mix(h, row.text.data() != nullptr ? row.text : std::string_view("-"));
     h = mix_value(h, row.score);
     h = mix_value(h, row.ends);
     h = mix_value(h, row.flags.cls);

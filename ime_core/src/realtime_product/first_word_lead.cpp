@@ -105,7 +105,7 @@ Result<bool> qualifies(const RealtimeState& state, const PartialCandidate& parti
   const WordGraphArc& arc = state.first_word_arcs[a];
   if (count_char_starts(arc.text) < 2 || arc.start_pending || arc.end_pending) return false;
   if (static_cast<std::uint32_t>(arc.raw_end) != p.key_count) return false;
-  if (!arc.reading || *arc.reading != *p.readings) return false;
+  if (arc.reading.data() == nullptr || arc.reading != *p.readings) return false;
 
   auto begins = begins_native_text(arc.text, witness.text, cancel);
   if (!begins || !*begins) return begins;

@@ -197,7 +197,7 @@ NativeChoice make_native_choice(PublishedCandidate display, ChoiceOrigin origin,
 SegmentText format_arc_segment(const WordGraphArc& arc) {
   SegmentText segment;
   segment.text.assign(arc.text);
-  if (arc.reading != nullptr) segment.reading = *arc.reading;
+  if (arc.reading.data() != nullptr) segment.reading = arc.reading;
   std::copy(arc.syllable_ends.begin(), arc.syllable_ends.end(), segment.syllable_ends.begin());
   segment.ordinal = arc.ordinal;
   segment.start = arc.start;

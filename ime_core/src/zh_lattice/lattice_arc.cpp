@@ -24,19 +24,26 @@ SegmentPieces segment_list(SegmentChain chain, RowStorage& storage) {
   return list;
 }
 
-void move_pieces_into(std::span<LatticeArc> arcs, RowStorage& storage) {
-  struct ListHash {
-    std::uint64_t operator()(const InputSegment* const* list) const {
-      return mix_key(reinterpret_cast<std::uintptr_t>(list));
-    }
+void move_arcs_into(std::span<LatticeArc> arcs, RowStorage& storage) {
+  struct AddressHash {
+    std::uint64_t operator()(const void* p) const { return mix_key(reinterpret_cast<std::uintptr_t>(p)); }
   };
-  FlatMemo<const InputSegment* const*, SegmentPieces, ListHash> copies;
+  FlatMemo<const void*, SegmentPieces, AddressHash> lists;
+  FlatMemo<const void*, std::string_view, AddressHash> texts;
   for (LatticeArc& arc : arcs) {
-    if (storage.holds(arc.segments)) continue;
-    if (const SegmentPieces* found = copies.find(arc.segments.data())) {
-      arc.segments = *found;
-    } else {
-      arc.segments = copies.add(arc.segments.data(), storage.copy(arc.segments));
+    if (!storage.holds(arc.segments)) {
+      if (const SegmentPieces* found = lists.find(arc.segments.data())) {
+        arc.segments = *found;
+      } else {
+        arc.segments = lists.add(arc.segments.data(), storage.copy(arc.segments));
+      }
+    }
+    if (!storage.holds(arc.text)) {
+      if (const std::string_view* found = texts.find(arc.text.data())) {
+        arc.text = *found;
+      } else {
+        arc.text = texts.add(arc.text.data(), storage.keep_text(arc.text));
+      }
     }
   }
 }

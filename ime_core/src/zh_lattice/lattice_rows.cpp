@@ -28,7 +28,6 @@ namespace tavn {
 namespace {
 
 using SyllableSet = std::bitset<512>;
-using SharedText = std::shared_ptr<const std::string>;
 
 constexpr std::size_t kFilterEdgeCount = 5;  // fewer edges at a position are all tried
 constexpr double kFuzzyPenalty = -1.05;
@@ -37,7 +36,7 @@ constexpr double kCorrectedPenalty = -4.5;
 constexpr double kCrossPenalty = -4.5;  // edge kinds 1 and 2
 
 struct SearchState {
-  SharedText text;  // syllable spellings joined by apostrophes
+  std::string_view text;  // syllable spellings joined by apostrophes, in the call's path texts
   bool on_index = true;
   std::uint32_t node = 0;  // prefix-index node while on the index; the root is node 0
   SegmentChain segments = nullptr;
@@ -57,7 +56,7 @@ bool expanded_before(const A& a, const SearchState& b) {
   const auto order = std::strong_order(a.priority, b.priority);
   if (order != 0) return order > 0;
   if (a.position != b.position) return a.position > b.position;
-  return *a.text < *b.text;
+  return a.text < b.text;
 }
 
 struct NodeHash {
@@ -131,8 +130,9 @@ class LatticeCall {
 
   // The row's own: what its arcs and replay point into.
   std::shared_ptr<RowStorage> storage_;
-  // Reused from row to row. The links first: the arcs and states below point into them.
+  // Reused from row to row. The links and texts first: the arcs and states below point into them.
   SegmentLinks links_;
+  StableRuns<char> path_texts_;  // of the row's states and arcs until its finish keeps the arcs'
   RowArcMap plain_;
   RowArcMap irregular_;
   std::vector<SearchState> heap_;
@@ -181,8 +181,8 @@ Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, st
     counts.arcs = splice_kept_arcs(resume.arcs, resume.replay->plain_arcs, resume.limit, row, row_before, plain->arcs);
     counts.initial = splice_kept_arcs(resume.initial, resume.replay->plain_initial, resume.limit, initial,
                                       initial_before, plain->initial);
-    move_pieces_into(std::span(row).subspan(row_before), *storage_);
-    move_pieces_into(std::span(initial).subspan(initial_before), *storage_);
+    move_arcs_into(std::span(row).subspan(row_before), *storage_);
+    move_arcs_into(std::span(initial).subspan(initial_before), *storage_);
   }
   if (record) {
     record->plain_arcs = counts.arcs;
@@ -198,6 +198,7 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
   irregular_.clear();
   heap_.clear();
   links_.clear();
+  path_texts_.clear();
   expanded_ = p;
   reach_ = p;
   if (auto done = row_start_tails(p); !done) return std::unexpected(std::move(done.error()));
@@ -215,7 +216,6 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
   };
   if (resume == nullptr) {
     SearchState root;
-    root.text = std::make_shared<const std::string>();
     root.position = p;
     root.lo = 0;
     root.hi = keys_.size();
@@ -277,7 +277,7 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
 
 void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
   RowReplay::Pop& pop = record.pops.emplace_back();
-  pop.text = s.text;
+  pop.text = storage_->keep_text(s.text);
   pop.on_index = s.on_index;
   pop.node = s.node;
   pop.position = static_cast<std::uint16_t>(s.position);
@@ -327,7 +327,7 @@ Result<void> LatticeCall::row_start_tails(std::uint16_t p) {
     arcs.hi = keys_.size();
     arcs.flags.cls = kClassInexact;
     arcs.segments = links_.extend(nullptr, storage_->hold(admit_open_layout_spans(parse_, inventory_, p, tail)));
-    if (auto done = emit_open_tail_arcs(sources_, arcs, plain_, cancel_); !done) return done;
+    if (auto done = emit_open_tail_arcs(sources_, arcs, plain_, path_texts_, cancel_); !done) return done;
   }
   return {};
 }
@@ -336,8 +336,8 @@ Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
   for (const std::string& tail : syllable_at_key_position(inventory_, parse_, s.position)) {
     if (is_cancelled(cancel_)) return lattice_cancel();
     std::string typed;
-    typed.reserve(s.text->size() + 1 + tail.size());
-    typed.append(*s.text).append(1, '\'').append(tail);
+    typed.reserve(s.text.size() + 1 + tail.size());
+    typed.append(s.text).append(1, '\'').append(tail);
     OpenTailArcs arcs;
     arcs.typed = typed;
     arcs.start = p;
@@ -351,7 +351,9 @@ Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
     arcs.flags.cls |= kClassInexact;
     arcs.segments =
         links_.extend(s.segments, storage_->hold(admit_open_layout_spans(parse_, inventory_, s.position, tail)));
-    if (auto done = emit_open_tail_arcs(sources_, arcs, map_for(s.flags.nonplain != 0), cancel_); !done) return done;
+    if (auto done = emit_open_tail_arcs(sources_, arcs, map_for(s.flags.nonplain != 0), path_texts_, cancel_); !done) {
+      return done;
+    }
   }
   return {};
 }
@@ -413,7 +415,7 @@ Result<double> LatticeCall::range_estimate(std::uint64_t lo, std::uint64_t hi) {
 Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap,
                                  std::uint16_t min_end) {
   const std::size_t q = s.position;
-  const std::string& t = *s.text;
+  const std::string_view t = s.text;
   expanded_ = std::max(expanded_, static_cast<std::uint16_t>(q));
   reach_ = std::max(reach_, expanded_);
   pop_reach_ = static_cast<std::uint16_t>(q);
@@ -445,14 +447,14 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     pop_reach_ = std::max(pop_reach_, e.end);
 
     const std::string& spelling = inventory_.syllables[e.syllable];
-    // The path's text is built in a reused buffer and shared only once an arc or a child needs it.
+    // The path's text is built in a reused buffer and placed only once an arc or a child needs it.
     std::string& next_text = text_buffer_;
     next_text.assign(t);
     if (!t.empty()) next_text += '\'';
     next_text.append(spelling);
-    SharedText text;
+    std::string_view text;
     auto shared_text = [&] {
-      if (!text) text = std::make_shared<const std::string>(next_text);
+      if (text.data() == nullptr) text = place_text(path_texts_, next_text);
       return text;
     };
 

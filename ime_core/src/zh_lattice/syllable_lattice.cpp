@@ -16,7 +16,7 @@ namespace tavn {
 
 namespace {
 
-std::string_view reading_of(const LatticeRow& row) { return row.text ? std::string_view(*row.text) : std::string_view(); }
+std::string_view reading_of(const LatticeRow& row) { return row.text; }
 
 // The rows of the query in start order, each taken whole from the memo or from the rows built
 // for this key.

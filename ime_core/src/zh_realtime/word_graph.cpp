@@ -304,7 +304,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<Latt
         arc.text = *text;
         out.log_shares.push_back(std::numeric_limits<double>::quiet_NaN());
       }
-      arc.reading = std::move(row.text);
+      arc.reading = row.text;
       arc.ordinal = out.arcs.size() - 1;
       arc.start = row.start;
       arc.end = row.end;

@@ -84,7 +84,7 @@ class LeadAssemblyTest : public testdata::LatticeFixture {
   std::uint64_t first_word(std::string text, std::string reading, std::int32_t raw_end, SpellingPieces list) {
     WordGraphArc arc;
     arc.text = texts_.emplace_back(std::move(text));
-    arc.reading = std::make_shared<const std::string>(std::move(reading));
+    arc.reading = texts_.emplace_back(std::move(reading));
     arc.raw_end = raw_end;
     arc.ordinal = state_.first_word_arcs.size();
     state_.first_word_arcs.push_back(arc);
@@ -281,7 +281,7 @@ TEST_F(FirstWordLeadTest, APartialQualifiesOnlyWhenItReadsTheAnchorsFirstArcs) {
       {"pending arc end", [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].end_pending = true; }},
       {"arc ends elsewhere", [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].raw_end = 4; }},
       {"arc reading differs",
-       [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].reading = std::make_shared<std::string>("ni'hai"); }},
+       [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].reading = "ni'hai"; }},
       {"arc text is not the anchor's first word",
        [](FirstWordLeadTest& t, PartialCandidate& p) {
          t.state_.first_word_arcs[1].text = "拟好";

@@ -499,7 +499,7 @@ TEST(AdmittedArcsRecord, CanonicalArcObjectsByteForByte) {
 
   WordGraphArc span;
   span.text = "你";
-  span.reading = std::make_shared<const std::string>("ni");
+  span.reading = "ni";
   span.ordinal = 0;
   span.start = 0;
   span.end = 2;

@@ -44,12 +44,13 @@ void expect_same_rows(const std::vector<LatticeRow>& got, const std::vector<Latt
   }
 }
 
-// Every row's pieces lie in one storage of the lattice, which keeps each of them: the memo's rows
-// outlive the parses they were read from, and a resumed row takes arcs and paths of the last key's.
+// Every row's pieces and spelling lie in one storage of the lattice, which keeps each piece: the
+// memo's rows outlive the parses they were read from, and a resumed row takes arcs and paths of
+// the last key's.
 void expect_pieces_held(const std::vector<LatticeRow>& rows, const RowStorages& storage, const char* name) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto owner = std::find_if(storage.begin(), storage.end(), [&](const auto& s) {
-      return s->holds(rows[i].segments) &&
+      return s->holds(rows[i].segments) && s->holds(rows[i].text) &&
              std::all_of(rows[i].segments.begin(), rows[i].segments.end(), [&](const InputSegment* piece) {
                return s->keeps(piece);
              });

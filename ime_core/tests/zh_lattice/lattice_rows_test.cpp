@@ -28,7 +28,7 @@ bool same_arc(const LatticeArc& a, const LatticeArc& b) {
   for (std::size_t i = 0; i < a.segments.size(); ++i) {
     if (*a.segments[i] != *b.segments[i]) return false;
   }
-  return a.ends == b.ends && *a.text == *b.text && std::bit_cast<std::uint64_t>(a.score) == std::bit_cast<std::uint64_t>(b.score) &&
+  return a.ends == b.ends && a.text == b.text && std::bit_cast<std::uint64_t>(a.score) == std::bit_cast<std::uint64_t>(b.score) &&
          a.word == b.word && a.start == b.start && a.end == b.end && a.flags == b.flags && a.overflow == b.overflow &&
          a.exact == b.exact;
 }
@@ -60,7 +60,7 @@ TEST_F(LatticeRowsTest, PlainPathsCarryNoPenaltyAndAreExact) {
 
   auto nihao = find(got->arcs, id(kNihao), 0, 5);
   ASSERT_EQ(nihao.size(), 1u);
-  EXPECT_EQ(*nihao[0].text, "ni'hao");
+  EXPECT_EQ(nihao[0].text, "ni'hao");
   EXPECT_EQ(nihao[0].score, -0.125);  // the path's 0.0 plus the reading prior
   EXPECT_EQ(nihao[0].exact, 1);
   // Keys of the letter layout are not exact letters: longer syllables mark the class.
@@ -221,7 +221,7 @@ TEST_F(LatticeRowsTest, ReadingSpellingsLeadPathsOffTheIndex) {
   ASSERT_TRUE(got) << got.error();
   auto learned = find(got->arcs, reading_word_id(0), 0, 6);
   ASSERT_FALSE(learned.empty());
-  EXPECT_EQ(*learned[0].text, "zi'ding");
+  EXPECT_EQ(learned[0].text, "zi'ding");
   EXPECT_EQ(learned[0].exact, 1);
   EXPECT_EQ(learned[0].score, 0.0);
 }

@@ -1,5 +1,6 @@
 #include "ime_core/zh_lattice/row_ranking.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,13 @@
 namespace tavn {
 namespace {
 
+// Test texts in place for the program's life: arcs hold plain views of their readings.
+std::string_view kept_text(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
+
 class RowRankingTest : public testdata::LatticeFixture {
  protected:
   // An arc as the row search stores it, with the reading prior of its text and the key entry it
@@ -18,7 +26,7 @@ class RowRankingTest : public testdata::LatticeFixture {
   void put(RowArcMap& map, std::uint16_t start, std::uint16_t end, std::uint32_t word, double score,
            std::uint8_t cls = 0, const std::string& text = "ni") {
     ArcDraft& arc = RowArcMap::arc(map.span(start, end), word, cls);
-    arc.text = std::make_shared<const std::string>(text);
+    arc.text = kept_text(text);
     arc.prior = lookup_prior_weight(engine_->chinese.get(), word, text);
     const IndexRange entries = engine_->translit_keys.find(text);
     for (std::size_t i = entries.first; i < entries.end; ++i) {

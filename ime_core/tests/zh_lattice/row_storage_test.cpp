@@ -45,9 +45,12 @@ TEST(StableRunsTest, RunsStayInPlaceWhateverIsAppendedAfter) {
   }
   const int elsewhere = 0;
   EXPECT_FALSE(runs.holds(&elsewhere));
+  // Cleared, the store places runs in its blocks again from the first on.
   runs.clear();
   const std::span<int> again = runs.append(4);
-  EXPECT_TRUE(runs.holds(again.data()));
+  EXPECT_EQ(again.data(), placed.front().run.data());
+  EXPECT_TRUE(runs.holds(placed[4].run.data()));  // the long run's block waits for reuse
+  EXPECT_EQ(runs.append(300).data(), placed[2].run.data());  // too long for the first: the second, from its start
 }
 
 TEST(RowStorageTest, KeepsParseSegmentsOnceAndOnlyItsOwnMadeSegments) {
@@ -85,23 +88,28 @@ TEST(RowStorageTest, KeepsParseSegmentsOnceAndOnlyItsOwnMadeSegments) {
   EXPECT_EQ(kept->text, "hao");
 }
 
-TEST(RowStorageTest, PiecesFromElsewhereMoveInSharingOneCopyPerList) {
+TEST(RowStorageTest, ArcsFromElsewhereMoveInSharingOneCopyPerListAndSpelling) {
   const SegmentList parse = list_of({"ni", "hao", "ma"});
   RowStorage last;
   last.hold(parse);
   const std::span<const InputSegment*> nihao = last.place_pieces(2);
   nihao[0] = &parse[0];
   nihao[1] = &parse[1];
+  const std::string_view spelled = last.keep_text("ni'hao");
   RowStorage storage;
   storage.hold_segments_of(last);
   const std::span<const InputSegment*> ma = storage.place_pieces(1);
   ma[0] = &parse[2];
+  const std::string_view own = storage.keep_text("ma");
 
   std::vector<LatticeArc> arcs(4);
   arcs[0].segments = nihao;  // taken from the last row, with arcs[1]
   arcs[1].segments = nihao;
-  arcs[2].segments = ma;     // already its own
-  move_pieces_into(arcs, storage);
+  arcs[0].text = spelled;
+  arcs[1].text = spelled;
+  arcs[2].segments = ma;  // already its own
+  arcs[2].text = own;
+  move_arcs_into(arcs, storage);
 
   EXPECT_NE(arcs[0].segments.data(), nihao.data());
   EXPECT_TRUE(storage.holds(arcs[0].segments));
@@ -111,6 +119,13 @@ TEST(RowStorageTest, PiecesFromElsewhereMoveInSharingOneCopyPerList) {
   EXPECT_EQ(arcs[1].segments.data(), arcs[0].segments.data());
   EXPECT_EQ(arcs[2].segments.data(), ma.data());
   EXPECT_TRUE(arcs[3].segments.empty());
+
+  EXPECT_NE(arcs[0].text.data(), spelled.data());
+  EXPECT_TRUE(storage.holds(arcs[0].text));
+  EXPECT_EQ(arcs[0].text, "ni'hao");
+  EXPECT_EQ(arcs[1].text.data(), arcs[0].text.data());
+  EXPECT_EQ(arcs[2].text.data(), own.data());
+  EXPECT_EQ(arcs[3].text.data(), nullptr);  // no reading stays no reading
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ime_core/zh_lattice/syllable_lattice.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,13 @@
 
 namespace tavn {
 namespace {
+
+// Test texts in place for the program's life: arcs hold plain views of their readings.
+std::string_view kept_text(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
 
 const std::string kNihao = "\xE4\xBD\xA0\xE5\xA5\xBD";  // 你好
 const std::string kNi = "\xE4\xBD\xA0";                 // 你
@@ -25,7 +33,7 @@ LatticeRow row(std::uint16_t start, std::uint16_t end, std::uint32_t word = 0, s
   r.start = start;
   r.end = end;
   r.word = word;
-  r.text = std::make_shared<const std::string>(std::move(reading));
+  r.text = kept_text(std::move(reading));
   r.score = bonus;
   return r;
 }
@@ -52,8 +60,8 @@ TEST(RowOrderTest, EachFieldDecidesInTurn) {
   const Case cases[] = {
       {"start", [](LatticeRow& r) { r.start = 2; r.end = 0; }},
       {"end", [](LatticeRow& r) { r.end = 4; r.word = 0; }},
-      {"word", [](LatticeRow& r) { r.word = 8; r.text = std::make_shared<const std::string>(""); }},
-      {"reading longer", [](LatticeRow& r) { r.text = std::make_shared<const std::string>("ni'hao'"); r.score = -9.0; }},
+      {"word", [](LatticeRow& r) { r.word = 8; r.text = ""; }},
+      {"reading longer", [](LatticeRow& r) { r.text = "ni'hao'"; r.score = -9.0; }},
       {"bonus", [](LatticeRow& r) { r.score = -0.5; r.flags.cls = 0; }},
       {"bonus by its next value", [](LatticeRow& r) { r.score = std::nextafter(-1.0, 0.0); }},
       {"mode", [](LatticeRow& r) { r.flags.cls = 3; r.flags.nonplain = 0; }},

@@ -46,7 +46,7 @@ LatticeRow row(std::uint16_t start, std::uint16_t end, WordRef word, double bonu
   r.end = end;
   r.word = word;
   r.score = bonus;
-  r.text = std::make_shared<const std::string>("ni");
+  r.text = "ni";
   r.segments = std::move(segments);
   return r;
 }
@@ -179,7 +179,7 @@ TEST_F(WordGraphTest, ArcFieldsFromTheRow) {
   EXPECT_TRUE(a.narrow);
   EXPECT_TRUE(a.lexical);
   EXPECT_EQ(a.bonus, -0.25);
-  EXPECT_EQ(*a.reading, "ni");
+  EXPECT_EQ(a.reading, "ni");
   ASSERT_EQ(state->first_word_arcs.size(), 1u);
   EXPECT_EQ(state->first_word_arcs[0].word, 1u);
 }

@@ -82,7 +82,7 @@ SegmentPieces segment_list(SegmentChain chain, RowStorage& storage);
 struct LatticeArc {
   SyllableEnds ends{};  // end of each syllable of the path; the last used slot is `end`
   SegmentPieces segments;  // in the storage of the row that made the arc
-  std::shared_ptr<const std::string> text;  // the spelling the word was read as
+  std::string_view text;   // the spelling the word was read as, in the same storage; null for none
   double score = 0.0;  // path score plus the reading prior of (word, text)
   std::uint32_t word = 0;
   std::uint16_t start = 0;
@@ -92,9 +92,9 @@ struct LatticeArc {
   std::uint8_t exact = 0;     // the path carries no penalty at all
 };
 
-// Copies into the storage the segment lists of the arcs that lie elsewhere (arcs a resumed row
-// took from the last key's row), arcs that shared a list sharing its copy.
-void move_pieces_into(std::span<LatticeArc> arcs, RowStorage& storage);
+// Copies into the storage the segment lists and spellings of the arcs that lie elsewhere (arcs a
+// resumed row took from the last key's row), arcs that shared a list or a spelling sharing its copy.
+void move_arcs_into(std::span<LatticeArc> arcs, RowStorage& storage);
 
 // One row of a call: how many arcs it gave to each list, and how far its search read the parse.
 // It read the edges and unfinished-tail prefixes of positions in [start, expanded]; the cross

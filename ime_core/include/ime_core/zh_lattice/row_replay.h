@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ime_core/pinyin/key_parse.h"
@@ -16,7 +16,7 @@ namespace tavn {
 
 struct RowReplay {
   struct Pop {
-    std::shared_ptr<const std::string> text;
+    std::string_view text;  // held by the storage of the row the replay belongs to
     bool on_index = true;
     std::uint32_t node = 0;
     std::uint16_t position = 0;

@@ -1,12 +1,13 @@
 #pragma once
 // What the arcs of one lattice row point at, held once for the row instead of counted per arc:
-// the segments of the parses its paths read, the unfinished-tail segments it made, and the
-// segment lists of its arcs and replay. Arcs hold plain views into it; whoever holds a row's
+// the segments of the parses its paths read, the unfinished-tail segments it made, the segment
+// lists of its arcs and the spellings of its arcs and replay. Arcs hold plain views into it; whoever holds a row's
 // arcs (the kept row, the lattice, the word graph, the realtime state) holds its storage beside
 // them, so copying or moving an arc touches no reference count.
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "ime_core/pinyin/key_parse.h"
@@ -37,10 +38,16 @@ class RowStorage {
   // A copy of pieces held elsewhere.
   SegmentPieces copy(SegmentPieces pieces);
 
+  // A copy of the spelling that stays in place for the storage's life; never null.
+  std::string_view keep_text(std::string_view text) { return place_text(texts_, text); }
+  // True when the spelling lies in this storage (an empty one always does).
+  bool holds(std::string_view text) const { return text.empty() || texts_.holds(text.data()); }
+
  private:
   std::vector<SegmentList> parses_;
   std::vector<SharedSegment> made_;
   StableRuns<const InputSegment*> pieces_;
+  StableRuns<char> texts_;
 };
 
 // The storages of the rows whose arcs a lattice, word graph or realtime state holds.

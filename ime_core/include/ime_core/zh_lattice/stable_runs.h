@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tavn {
@@ -16,13 +17,16 @@ class StableRuns {
  public:
   // A run of n values, value-initialised, in place until the store is cleared or dropped.
   std::span<T> append(std::size_t n) {
-    if (blocks_.empty() || used_ + n > blocks_.back().size) {
+    while (current_ < blocks_.size() && used_ + n > blocks_[current_].size) {
+      ++current_;
+      used_ = 0;
+    }
+    if (current_ == blocks_.size()) {
       const std::size_t grown = blocks_.empty() ? kFirstBlock : std::min(blocks_.back().size * 2, kLargestBlock);
       const std::size_t size = std::max(n, grown);
       blocks_.push_back(Block{std::make_unique<T[]>(size), size});
-      used_ = 0;
     }
-    const std::span<T> run(blocks_.back().data.get() + used_, n);
+    const std::span<T> run(blocks_[current_].data.get() + used_, n);
     used_ += n;
     return run;
   }
@@ -34,10 +38,10 @@ class StableRuns {
     });
   }
 
-  // Drops every run (views into the store dangle from here on), keeping the largest block for
-  // the next use.
+  // Drops every run (views into the store dangle from here on), keeping the blocks for the next
+  // use: a row search places much the same as the last.
   void clear() {
-    if (blocks_.size() > 1) blocks_.erase(blocks_.begin(), blocks_.end() - 1);
+    current_ = 0;
     used_ = 0;
   }
 
@@ -49,7 +53,17 @@ class StableRuns {
     std::size_t size = 0;
   };
   std::vector<Block> blocks_;
-  std::size_t used_ = 0;  // in the last block
+  std::size_t current_ = 0;  // the block runs are placed in
+  std::size_t used_ = 0;     // of that block
 };
+
+// A copy of the text placed in the runs. Never null, even for an empty text: a null view is how
+// the row builder tells an arc that has no reading yet.
+inline std::string_view place_text(StableRuns<char>& runs, std::string_view text) {
+  if (text.empty()) return std::string_view("", 0);
+  const std::span<char> run = runs.append(text.size());
+  std::copy(text.begin(), text.end(), run.begin());
+  return std::string_view(run.data(), run.size());
+}
 
 }  // namespace tavn

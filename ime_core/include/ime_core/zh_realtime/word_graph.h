@@ -34,7 +34,7 @@ inline constexpr std::string_view kInvalidWordGraph = "invalid realtime word gra
 
 struct WordGraphArc {
   std::string_view text;  // a view into the lexicon or the user word table
-  std::shared_ptr<const std::string> reading;
+  std::string_view reading;  // in the storage of the lattice row; null for none
   std::uint64_t ordinal = 0;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
