@@ -126,11 +126,10 @@ struct RealtimeState {
   bool read_forward_memo = false;
 };
 
-// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. The rows'
-// readings and pieces move into the arcs: the rows are spent, and the pieces stay in the rows'
-// storage. Arcs with an entry in `remembered`
-// (ascending by key, words of this engine's lexicon) take its text and log share instead of
-// reading the lexicon. Fails with "cancelled" or, for a row with a non-finite bonus, the
+// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. The arcs
+// view the rows' readings and pieces, which stay in the rows' storage. Arcs with an entry in
+// `remembered` (ascending by key, words of this engine's lexicon) take its text and log share
+// instead of reading the lexicon. Fails with "cancelled" or, for a row with a non-finite bonus, the
 // non-finite domain error.
 Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<LatticeRow> rows,
                                       const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel,
@@ -152,7 +151,7 @@ struct WordGraphRequest {
   std::string_view raw_keys;
   ChineseInputLayout layout = ChineseInputLayout::letters;
   bool traditional = false;
-  // Spent by the graph: their readings and pieces move into its arcs.
+  // The graph's arcs view their readings and pieces.
   std::span<LatticeRow> span_rows;
   std::span<LatticeRow> first_word_rows;
   std::shared_ptr<const RowStorages> storage;  // what the rows point into, held by the graph and the state
