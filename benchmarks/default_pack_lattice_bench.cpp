@@ -80,17 +80,17 @@ std::uint64_t digest_rows(std::uint64_t h, const std::vector<LatticeRow>& rows) 
     h = mix_value(h, row.start);
     h = mix_value(h, row.end);
     h = mix_value(h, row.word);
-    h = mix(h, row.text ? std::string_view(*row.text) : std::string_view("-"));
+    h = mix(h, row.text.data() != nullptr ? row.text : std::string_view("-"));
     h = mix_value(h, row.score);
     h = mix_value(h, row.ends);
     h = mix_value(h, row.flags.cls);
     h = mix_value(h, packed_row_flags(row));
     h = mix_value(h, row.overflow);
     h = mix_value(h, row.exact);
-    const std::size_t pieces = row.segments ? row.segments->size() : 0;
+    const std::size_t pieces = row.segments.size();
     h = mix_value(h, pieces);
     for (std::size_t i = 0; i < pieces; ++i) {
-      const InputSegment& segment = *(*row.segments)[i];
+      const InputSegment& segment = *row.segments[i];
       h = mix_value(h, segment.start);
       h = mix_value(h, segment.end);
       h = mix(h, segment.text);

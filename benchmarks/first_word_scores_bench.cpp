@@ -45,7 +45,7 @@ void BM_RealtimeScores(benchmark::State& state) {
   graph->can_finish.assign(11, 1);
   realtime.graph = graph;
   realtime.engine = handle;
-  const auto reading = std::make_shared<const std::string>("ni'hao");
+  const std::string_view reading = "ni'hao";
   for (std::uint32_t i = 0; i < 300; ++i) {
     WordGraphArc arc;
     arc.word = (i * 17) % 5000;

@@ -126,6 +126,7 @@ void BM_WordGraphOfLetterKeys(benchmark::State& state) {
     request.raw_keys = input.raw;
     request.span_rows = lattice.span_rows;
     request.first_word_rows = lattice.first_word_rows;
+    request.storage = std::make_shared<const RowStorages>(std::move(lattice.storage));
     auto graph = forward_word_graph(s.handle, request, TransitionState{});
     if (!graph) {
       state.SkipWithError(graph.error().c_str());

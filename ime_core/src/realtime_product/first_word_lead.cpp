@@ -19,9 +19,8 @@ struct NativeWitness {
   std::vector<const SpellingPiece*> pieces;
 };
 
-void add_pieces(NativeWitness& witness, const SpellingPieces& pieces) {
-  if (!pieces) return;
-  for (const SharedSegment& piece : *pieces) witness.pieces.push_back(piece.get());
+void add_pieces(NativeWitness& witness, SpellingPieces pieces) {
+  witness.pieces.insert(witness.pieces.end(), pieces.begin(), pieces.end());
 }
 
 Result<NativeWitness> native_witness(const RealtimeState& state, const RealtimeCandidate& anchor,
@@ -59,7 +58,7 @@ Result<bool> begins_native_text(std::string_view arc_text, std::string_view nati
 }
 
 // The arc's last piece ends the partial's keys, up to apostrophes typed after it.
-bool last_piece_ends_keys(const std::vector<SharedSegment>& pieces, std::uint64_t key_count,
+bool last_piece_ends_keys(SpellingPieces pieces, std::uint64_t key_count,
                           std::string_view raw_keys) {
   if (pieces.empty()) return false;
   const SpellingPiece& last = *pieces.back();
@@ -73,7 +72,7 @@ bool last_piece_ends_keys(const std::vector<SharedSegment>& pieces, std::uint64_
   return true;
 }
 
-Result<bool> pieces_begin_witness(const std::vector<SharedSegment>& pieces, const NativeWitness& witness,
+Result<bool> pieces_begin_witness(SpellingPieces pieces, const NativeWitness& witness,
                                   std::uint64_t key_count, const CancelFlag* cancel) {
   if (pieces.size() >= witness.pieces.size()) return false;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -106,12 +105,11 @@ Result<bool> qualifies(const RealtimeState& state, const PartialCandidate& parti
   const WordGraphArc& arc = state.first_word_arcs[a];
   if (count_char_starts(arc.text) < 2 || arc.start_pending || arc.end_pending) return false;
   if (static_cast<std::uint32_t>(arc.raw_end) != p.key_count) return false;
-  if (!arc.reading || *arc.reading != *p.readings) return false;
+  if (arc.reading.data() == nullptr || arc.reading != *p.readings) return false;
 
   auto begins = begins_native_text(arc.text, witness.text, cancel);
   if (!begins || !*begins) return begins;
-  static const std::vector<SharedSegment> kNoPieces;
-  const std::vector<SharedSegment>& pieces = state.first_word_segments[a] ? *state.first_word_segments[a] : kNoPieces;
+  const SpellingPieces pieces = state.first_word_segments[a];
   if (!last_piece_ends_keys(pieces, p.key_count, raw_keys)) return false;
   return pieces_begin_witness(pieces, witness, p.key_count, cancel);
 }

@@ -84,10 +84,9 @@ Result<std::vector<std::uint8_t>> reachable_positions(const WordGraph& graph, co
 }
 
 // The arc's first piece of the open layout that begins at the byte offset.
-const SpellingPiece* next_open_piece_at(const SpellingPieces& pieces, std::uint64_t byte_start) {
-  if (!pieces) return nullptr;
-  for (const SharedSegment& piece : *pieces) {
-    if (piece && !piece->cross && piece->start == byte_start) return piece.get();
+const SpellingPiece* next_open_piece_at(SpellingPieces pieces, std::uint64_t byte_start) {
+  for (const SpellingPiece* piece : pieces) {
+    if (piece && !piece->cross && piece->start == byte_start) return piece;
   }
   return nullptr;
 }

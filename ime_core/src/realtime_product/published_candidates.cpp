@@ -182,10 +182,8 @@ NativeChoice make_native_choice(PublishedCandidate display, ChoiceOrigin origin,
   choice.input_traces.reserve(pieces.size());
   for (const SpellingPieces& list : pieces) {
     std::vector<InputTrace> traces;
-    if (list != nullptr) {
-      traces.reserve(list->size());
-      for (const SharedSegment& piece : *list) traces.push_back(*piece);
-    }
+    traces.reserve(list.size());
+    for (const SpellingPiece* piece : list) traces.push_back(*piece);
     choice.input_traces.push_back(std::make_shared<const std::vector<InputTrace>>(std::move(traces)));
   }
   choice.context_tail = std::move(context_tail);
@@ -199,7 +197,7 @@ NativeChoice make_native_choice(PublishedCandidate display, ChoiceOrigin origin,
 SegmentText format_arc_segment(const WordGraphArc& arc) {
   SegmentText segment;
   segment.text.assign(arc.text);
-  if (arc.reading != nullptr) segment.reading = *arc.reading;
+  if (arc.reading.data() != nullptr) segment.reading = arc.reading;
   std::copy(arc.syllable_ends.begin(), arc.syllable_ends.end(), segment.syllable_ends.begin());
   segment.ordinal = arc.ordinal;
   segment.start = arc.start;

@@ -122,6 +122,7 @@ Result<RealtimeState> build_realtime_state(const EngineHandle& view, const Realt
   request.traditional = query.traditional;
   request.span_rows = lattice.span_rows;
   request.first_word_rows = lattice.first_word_rows;
+  request.storage = std::make_shared<const RowStorages>(std::move(lattice.storage));
   request.first_non_exact = first_non_exact;
   request.explain = query.explain;
   request.cancel = cancel;

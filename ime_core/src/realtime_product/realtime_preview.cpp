@@ -11,8 +11,8 @@
 namespace tavn {
 namespace {
 
-void append_pieces(std::vector<SharedSegment>& out, const SpellingPieces& pieces) {
-  if (pieces) out.insert(out.end(), pieces->begin(), pieces->end());
+void append_pieces(std::vector<const SpellingPiece*>& out, SpellingPieces pieces) {
+  out.insert(out.end(), pieces.begin(), pieces.end());
 }
 
 bool only_layout_keys(std::string_view text, ChineseInputLayout layout) {
@@ -23,7 +23,7 @@ bool only_layout_keys(std::string_view text, ChineseInputLayout layout) {
 
 Result<InputPreview> gate_preview(const RealtimeState& state, std::string_view keys, const GateOutcome& gate,
                                   const CancelFlag* cancel) {
-  std::vector<SharedSegment> pieces;
+  std::vector<const SpellingPiece*> pieces;
   if (!gate.anchors.empty()) {
     const RealtimeCandidate& first = gate.anchors.front();
     if (const auto* whole = std::get_if<WholeOrigin>(&first.origin)) {
@@ -39,7 +39,7 @@ Result<InputPreview> gate_preview(const RealtimeState& state, std::string_view k
       }
     }
   }
-  return check_input_progress(keys, std::span<const SharedSegment>(pieces), cancel);
+  return check_input_progress(keys, std::span<const SpellingPiece* const>(pieces), cancel);
 }
 
 Result<InputPreview> refine_preview_raw_spans(const EngineHandle& view, InputPreview preview,

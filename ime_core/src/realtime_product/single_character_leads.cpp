@@ -33,7 +33,7 @@ Result<std::vector<LeadItem>> single_character_leads(RealtimeState& state, const
 
     PublishedCandidate display;
     display.text = std::move(*shown);
-    display.readings = arc.reading ? *arc.reading : std::string();
+    display.readings = std::string(arc.reading);
     display.ui_score = std::exp(score.raw_score - best);
     display.key_count = static_cast<std::uint32_t>(arc.raw_end);
     if (state.explain) state.explanations.push_back({display, score.raw_score, std::string(arc.text)});

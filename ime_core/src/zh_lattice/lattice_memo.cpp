@@ -78,7 +78,7 @@ std::vector<RowResume> LatticeMemo::resumes(const EngineHandle& handle, const Ke
     if (replay == nullptr || start >= resumes.size()) continue;
     const auto row_limit = static_cast<std::uint16_t>(std::min<std::size_t>(limit, replay->below));
     if (row_limit <= start) continue;
-    resumes[start] = RowResume{replay, row.arcs, row.initial_arcs, row_limit};
+    resumes[start] = RowResume{replay, row.storage.get(), row.arcs, row.initial_arcs, row_limit};
   }
   return resumes;
 }

@@ -28,7 +28,6 @@ namespace tavn {
 namespace {
 
 using SyllableSet = std::bitset<512>;
-using SharedText = std::shared_ptr<const std::string>;
 
 constexpr std::size_t kFilterEdgeCount = 5;  // fewer edges at a position are all tried
 constexpr double kFuzzyPenalty = -1.05;
@@ -37,7 +36,7 @@ constexpr double kCorrectedPenalty = -4.5;
 constexpr double kCrossPenalty = -4.5;  // edge kinds 1 and 2
 
 struct SearchState {
-  SharedText text;  // syllable spellings joined by apostrophes
+  std::string_view text;  // syllable spellings joined by apostrophes, in the call's path texts
   bool on_index = true;
   std::uint32_t node = 0;  // prefix-index node while on the index; the root is node 0
   SegmentChain segments = nullptr;
@@ -57,7 +56,7 @@ bool expanded_before(const A& a, const SearchState& b) {
   const auto order = std::strong_order(a.priority, b.priority);
   if (order != 0) return order > 0;
   if (a.position != b.position) return a.position > b.position;
-  return *a.text < *b.text;
+  return a.text < b.text;
 }
 
 struct NodeHash {
@@ -79,16 +78,17 @@ class LatticeCall {
         sources_(query.handle),
         inventory_(*sources_.engine.chinese->inventory),
         keys_(sources_.engine.translit_keys),
-        segments_(std::vector<InputSegment>(query.parse.segments.all().begin(), query.parse.segments.all().end())),
         index_(keys_.prefix_index()),
         width_(query.input_length()),
         letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0),
         replay_below_(query.replay_below) {}
 
   // Builds the row, resuming the last key's search of it when one is offered and fits, and
-  // leaves the replay of its own search in `replay` (null when it cannot be resumed).
+  // leaves the replay of its own search in `replay` (null when it cannot be resumed) and what
+  // the arcs and the replay point into in `storage`.
   Result<void> build_row(std::uint16_t p, const RowResume& resume, std::vector<LatticeArc>& row,
-                         std::vector<LatticeArc>& initial, std::shared_ptr<const RowReplay>& replay);
+                         std::vector<LatticeArc>& initial, std::shared_ptr<const RowReplay>& replay,
+                         std::shared_ptr<const RowStorage>& storage);
   // How far the last row built read the parse (RowExtent).
   std::uint16_t expanded() const { return expanded_; }
   bool resumed() const { return resumed_; }
@@ -119,9 +119,6 @@ class LatticeCall {
   LatticeSources sources_;
   const SyllableInventory& inventory_;
   const TranslitKeyList& keys_;
-  // The parse's segments, copied: every path shares them, and the reference count of one list
-  // shared by the rows of every worker would pass its cache line from core to core at each step.
-  const SegmentList segments_;
   const LexicalPrefixIndex& index_;
   const std::size_t width_;
   const double letter_penalty_;
@@ -131,8 +128,11 @@ class LatticeCall {
   std::uint16_t pop_reach_ = 0;  // of the last expansion
   bool resumed_ = false;          // the last row built
 
-  // Reused from row to row. The links first: the arcs and states below point into them.
+  // The row's own: what its arcs and replay point into.
+  std::shared_ptr<RowStorage> storage_;
+  // Reused from row to row. The links and texts first: the arcs and states below point into them.
   SegmentLinks links_;
+  StableRuns<char> path_texts_;  // of the row's states and arcs until its finish keeps the arcs'
   RowArcMap plain_;
   RowArcMap irregular_;
   std::vector<SearchState> heap_;
@@ -150,7 +150,10 @@ class LatticeCall {
 };
 
 Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, std::vector<LatticeArc>& row,
-                                    std::vector<LatticeArc>& initial, std::shared_ptr<const RowReplay>& replay) {
+                                    std::vector<LatticeArc>& initial, std::shared_ptr<const RowReplay>& replay,
+                                    std::shared_ptr<const RowStorage>& storage) {
+  storage_ = std::make_shared<RowStorage>();
+  storage_->hold(parse_.segments);
   auto record = replay_below_ > p ? std::make_shared<RowReplay>() : nullptr;
   if (record) record->below = replay_below_;
   const bool resumable = resume.replay != nullptr && resume.limit > p;
@@ -158,6 +161,8 @@ Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, st
   if (!searched) return std::unexpected(std::move(searched.error()));
   const bool resumed = resumable && *searched != Search::abandoned;
   resumed_ = resumed;
+  // The replayed states and the kept arcs read the last key's segments.
+  if (resumed && resume.storage != nullptr) storage_->hold_segments_of(*resume.storage);
   if (*searched == Search::abandoned) {
     if (record) {
       *record = RowReplay();
@@ -169,19 +174,22 @@ Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, st
   if (*searched != Search::sure) record.reset();
   const std::size_t row_before = row.size();
   const std::size_t initial_before = initial.size();
-  auto plain = finish_lattice_row(sources_, plain_, irregular_, p, row, initial, cancel_);
+  auto plain = finish_lattice_row(sources_, plain_, irregular_, p, row, initial, *storage_, cancel_);
   if (!plain) return std::unexpected(std::move(plain.error()));
   PlainArcCounts counts = *plain;
   if (resumed) {
     counts.arcs = splice_kept_arcs(resume.arcs, resume.replay->plain_arcs, resume.limit, row, row_before, plain->arcs);
     counts.initial = splice_kept_arcs(resume.initial, resume.replay->plain_initial, resume.limit, initial,
                                       initial_before, plain->initial);
+    move_arcs_into(std::span(row).subspan(row_before), *storage_);
+    move_arcs_into(std::span(initial).subspan(initial_before), *storage_);
   }
   if (record) {
     record->plain_arcs = counts.arcs;
     record->plain_initial = counts.initial;
   }
   replay = std::move(record);
+  storage = std::move(storage_);
   return {};
 }
 
@@ -190,6 +198,7 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
   irregular_.clear();
   heap_.clear();
   links_.clear();
+  path_texts_.clear();
   expanded_ = p;
   reach_ = p;
   if (auto done = row_start_tails(p); !done) return std::unexpected(std::move(done.error()));
@@ -207,7 +216,6 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
   };
   if (resume == nullptr) {
     SearchState root;
-    root.text = std::make_shared<const std::string>();
     root.position = p;
     root.lo = 0;
     root.hi = keys_.size();
@@ -269,7 +277,7 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
 
 void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
   RowReplay::Pop& pop = record.pops.emplace_back();
-  pop.text = s.text;
+  pop.text = storage_->keep_text(s.text);
   pop.on_index = s.on_index;
   pop.node = s.node;
   pop.position = static_cast<std::uint16_t>(s.position);
@@ -318,8 +326,8 @@ Result<void> LatticeCall::row_start_tails(std::uint16_t p) {
     arcs.lo = 0;
     arcs.hi = keys_.size();
     arcs.flags.cls = kClassInexact;
-    arcs.segments = links_.extend(nullptr, admit_open_layout_spans(parse_, inventory_, p, tail));
-    if (auto done = emit_open_tail_arcs(sources_, arcs, plain_, cancel_); !done) return done;
+    arcs.segments = links_.extend(nullptr, storage_->hold(admit_open_layout_spans(parse_, inventory_, p, tail)));
+    if (auto done = emit_open_tail_arcs(sources_, arcs, plain_, path_texts_, cancel_); !done) return done;
   }
   return {};
 }
@@ -328,8 +336,8 @@ Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
   for (const std::string& tail : syllable_at_key_position(inventory_, parse_, s.position)) {
     if (is_cancelled(cancel_)) return lattice_cancel();
     std::string typed;
-    typed.reserve(s.text->size() + 1 + tail.size());
-    typed.append(*s.text).append(1, '\'').append(tail);
+    typed.reserve(s.text.size() + 1 + tail.size());
+    typed.append(s.text).append(1, '\'').append(tail);
     OpenTailArcs arcs;
     arcs.typed = typed;
     arcs.start = p;
@@ -341,8 +349,11 @@ Result<void> LatticeCall::inner_tails(std::uint16_t p, const SearchState& s) {
     arcs.ends = std::span(s.ends).first(s.depth);
     arcs.flags = s.flags;
     arcs.flags.cls |= kClassInexact;
-    arcs.segments = links_.extend(s.segments, admit_open_layout_spans(parse_, inventory_, s.position, tail));
-    if (auto done = emit_open_tail_arcs(sources_, arcs, map_for(s.flags.nonplain != 0), cancel_); !done) return done;
+    arcs.segments =
+        links_.extend(s.segments, storage_->hold(admit_open_layout_spans(parse_, inventory_, s.position, tail)));
+    if (auto done = emit_open_tail_arcs(sources_, arcs, map_for(s.flags.nonplain != 0), path_texts_, cancel_); !done) {
+      return done;
+    }
   }
   return {};
 }
@@ -404,7 +415,7 @@ Result<double> LatticeCall::range_estimate(std::uint64_t lo, std::uint64_t hi) {
 Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap,
                                  std::uint16_t min_end) {
   const std::size_t q = s.position;
-  const std::string& t = *s.text;
+  const std::string_view t = s.text;
   expanded_ = std::max(expanded_, static_cast<std::uint16_t>(q));
   reach_ = std::max(reach_, expanded_);
   pop_reach_ = static_cast<std::uint16_t>(q);
@@ -426,7 +437,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
   for (const SyllableEdge& e : edges) {
     if (is_cancelled(cancel_)) return lattice_cancel();
     if (e.end < min_end) continue;
-    if (e.syllable >= inventory_.syllables.size() || e.segment >= segments_.size()) continue;
+    if (e.syllable >= inventory_.syllables.size() || e.segment >= parse_.segments.size()) continue;
     if (filtered && !index_set->test(e.syllable) && !reading_set->test(e.syllable)) continue;
     const std::uint8_t kind = e.kind();
     const bool cross = kind == 1 || kind == 2;
@@ -436,14 +447,14 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     pop_reach_ = std::max(pop_reach_, e.end);
 
     const std::string& spelling = inventory_.syllables[e.syllable];
-    // The path's text is built in a reused buffer and shared only once an arc or a child needs it.
+    // The path's text is built in a reused buffer and placed only once an arc or a child needs it.
     std::string& next_text = text_buffer_;
     next_text.assign(t);
     if (!t.empty()) next_text += '\'';
     next_text.append(spelling);
-    SharedText text;
+    std::string_view text;
     auto shared_text = [&] {
-      if (!text) text = std::make_shared<const std::string>(next_text);
+      if (text.data() == nullptr) text = place_text(path_texts_, next_text);
       return text;
     };
 
@@ -507,7 +518,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
 
     SegmentChain segments = nullptr;
     if (!words_.empty()) {
-      segments = links_.extend(s.segments, segments_.share(e.segment));
+      segments = links_.extend(s.segments, &parse_.segments[e.segment]);
       RowArcMap::Span& span = map_for(flags.nonplain != 0).span(p, e.end);
       for (const WordReading& w : words_) {
         ArcDraft& arc = RowArcMap::arc(span, w.word, flags.cls);
@@ -541,7 +552,7 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
     child.text = shared_text();
     child.on_index = on_index;
     child.node = node;
-    child.segments = segments ? segments : links_.extend(s.segments, segments_.share(e.segment));
+    child.segments = segments ? segments : links_.extend(s.segments, &parse_.segments[e.segment]);
     child.position = e.end;
     child.ends = ends;
     child.score = score;
@@ -561,6 +572,7 @@ struct BuiltRow {
   std::vector<LatticeArc> initial;
   RowExtent extent;
   std::shared_ptr<const RowReplay> replay;
+  std::shared_ptr<const RowStorage> storage;
   bool resumed = false;
   std::optional<std::string> failure;
 };
@@ -568,13 +580,13 @@ struct BuiltRow {
 // Builds the row at p onto the ends of the two lists; answers its extent.
 Result<RowExtent> build_row_onto(LatticeCall& call, const LatticeQuery& query, std::uint64_t p,
                                  std::vector<LatticeArc>& arcs, std::vector<LatticeArc>& initial,
-                                 std::shared_ptr<const RowReplay>& replay) {
+                                 std::shared_ptr<const RowReplay>& replay, std::shared_ptr<const RowStorage>& storage) {
   if (is_cancelled(query.cancel)) return lattice_cancel();
   if (p >= query.input_length()) return fail(std::string(kPositionBeyondInput));
   const std::size_t arcs_before = arcs.size();
   const std::size_t initial_before = initial.size();
   const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
-  auto done = call.build_row(static_cast<std::uint16_t>(p), resume, arcs, initial, replay);
+  auto done = call.build_row(static_cast<std::uint16_t>(p), resume, arcs, initial, replay, storage);
   if (!done) return std::unexpected(std::move(done.error()));
   return RowExtent{static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
                    static_cast<std::uint32_t>(arcs.size() - arcs_before),
@@ -582,7 +594,7 @@ Result<RowExtent> build_row_onto(LatticeCall& call, const LatticeQuery& query, s
 }
 
 Result<void> build_one_row(LatticeCall& call, const LatticeQuery& query, std::uint64_t p, BuiltRow& row) {
-  auto extent = build_row_onto(call, query, p, row.arcs, row.initial, row.replay);
+  auto extent = build_row_onto(call, query, p, row.arcs, row.initial, row.replay, row.storage);
   if (!extent) return std::unexpected(std::move(extent.error()));
   row.extent = *extent;
   row.resumed = call.resumed();
@@ -609,9 +621,11 @@ Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::sp
     rows.extents.reserve(positions.size());
     for (std::uint64_t p : positions) {
       std::shared_ptr<const RowReplay> replay;
-      auto extent = build_row_onto(call, query, p, rows.arcs, rows.initial_arcs, replay);
+      std::shared_ptr<const RowStorage> storage;
+      auto extent = build_row_onto(call, query, p, rows.arcs, rows.initial_arcs, replay, storage);
       if (!extent) return std::unexpected(std::move(extent.error()));
       rows.replays.push_back(std::move(replay));
+      rows.storage.push_back(std::move(storage));
       rows.resumed += call.resumed() ? 1 : 0;
       rows.extents.push_back(*extent);
     }
@@ -671,6 +685,7 @@ Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::sp
   rows.initial_arcs.reserve(initial_count);
   rows.extents.reserve(built.size());
   rows.replays.reserve(built.size());
+  rows.storage.reserve(built.size());
   for (BuiltRow& row : built) {
     if (row.failure) return fail(std::move(*row.failure));
     if (is_cancelled(query.cancel)) return lattice_cancel();
@@ -679,6 +694,7 @@ Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::sp
                              std::make_move_iterator(row.initial.end()));
     rows.extents.push_back(row.extent);
     rows.replays.push_back(std::move(row.replay));
+    rows.storage.push_back(std::move(row.storage));
     rows.resumed += row.resumed ? 1 : 0;
   }
   return rows;

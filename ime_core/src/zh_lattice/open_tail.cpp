@@ -95,7 +95,7 @@ std::vector<TailCompletion> reading_completions(const LatticeSources& sources, s
     if (!s.starts_with(typed)) break;
     if (has_apostrophe(s.substr(typed.size()))) continue;
     const std::uint32_t word = reading_word_id(list[i].second);
-    found.push_back({word, std::make_shared<const std::string>(s), sources.prior(word, s)});
+    found.push_back({word, s, sources.prior(word, s)});
   }
   return found;
 }
@@ -127,7 +127,7 @@ Result<std::vector<TailCompletion>> open_tail_completions(const LatticeSources& 
     result.reserve(result.size() + lexicon->size());
     for (const LexiconCompletion& c : *lexicon) {
       if (limit && result.size() >= *limit) break;
-      result.push_back({c.word, std::make_shared<const std::string>(c.spelling), c.prior, c.entry});
+      result.push_back({c.word, c.spelling, c.prior, c.entry});
     }
   }
   if (limit && result.size() > *limit) result.resize(*limit);
@@ -135,7 +135,7 @@ Result<std::vector<TailCompletion>> open_tail_completions(const LatticeSources& 
 }
 
 Result<void> emit_open_tail_arcs(const LatticeSources& sources, const OpenTailArcs& tail, RowArcMap& map,
-                                 const CancelFlag* cancel) {
+                                 StableRuns<char>& texts, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return lattice_cancel();
   constexpr std::size_t kLimitAwayFromStart = 16;
   const std::optional<std::size_t> limit =
@@ -148,16 +148,16 @@ Result<void> emit_open_tail_arcs(const LatticeSources& sources, const OpenTailAr
   for (TailCompletion& c : *completions) {
     if (is_cancelled(cancel)) return lattice_cancel();
     const double score =
-        static_cast<double>(extra_letters(c.spelling->size(), tail.typed.size())) * tail.letter_penalty +
+        static_cast<double>(extra_letters(c.spelling.size(), tail.typed.size())) * tail.letter_penalty +
         (tail.letter_penalty + tail.base);
     ArcDraft& arc = RowArcMap::arc(span, c.word, tail.flags.cls);
-    if (compare_arc_reading(arc, *c.spelling, c.prior, score) != ArcMerge::replace) continue;
+    if (compare_arc_reading(arc, c.spelling, c.prior, score) != ArcMerge::replace) continue;
     arc.ends = {};
     const std::size_t used = std::min(tail.ends.size(), kMaxPathSyllables - 1);
     std::copy_n(tail.ends.begin(), used, arc.ends.begin());
     arc.ends[used] = tail.end;
     arc.segments = tail.segments;
-    arc.text = std::move(c.spelling);
+    arc.text = place_text(texts, c.spelling);
     arc.prior = c.prior;
     arc.entry = c.entry;
     arc.score = score;

@@ -69,7 +69,7 @@ void RowArcMap::clear() {
 ArcMerge compare_arc_reading(const ArcDraft& stored, std::string_view text, double prior, double score) {
   double candidate = score;
   double held = stored.score;
-  if (stored.text && *stored.text != text) {
+  if (stored.text.data() != nullptr && stored.text != text) {
     candidate = score + prior;
     held = stored.score + stored.prior;
   }

@@ -63,13 +63,13 @@ Result<Survival> survival_beyond_quota(const LatticeSources& sources, bool prote
   return Survival::dropped;
 }
 
-LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t end,
-                    std::shared_ptr<const std::vector<SharedSegment>> segments, std::uint8_t overflow) {
+LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t end, SegmentPieces segments,
+                    std::string_view text, std::uint8_t overflow) {
   const ArcDraft& arc = *c.arc;
   LatticeArc out;
   out.ends = arc.ends;
-  out.segments = std::move(segments);
-  out.text = arc.text;
+  out.segments = segments;
+  out.text = text;
   out.score = arc.score + c.prior;
   out.word = c.word;
   out.start = start;
@@ -80,21 +80,31 @@ LatticeArc make_arc(const RowCandidate& c, std::uint16_t start, std::uint16_t en
   return out;
 }
 
-// Arcs of one path share its segment list.
+// Arcs of one path share its segment list and spelling, placed once in the row's storage.
 class SegmentLists {
  public:
-  using List = std::shared_ptr<const std::vector<SharedSegment>>;
+  explicit SegmentLists(RowStorage& storage) : storage_(storage) {}
 
-  List of(SegmentChain chain) {
-    if (const List* found = lists_.find(chain)) return *found;
-    return lists_.add(chain, segment_list(chain));
+  SegmentPieces of(SegmentChain chain) {
+    if (const SegmentPieces* found = lists_.find(chain)) return *found;
+    return lists_.add(chain, segment_list(chain, storage_));
+  }
+
+  // The kept copy of a draft's spelling; null stays null.
+  std::string_view text_of(std::string_view draft) {
+    if (draft.data() == nullptr) return draft;
+    if (const std::string_view* found = texts_.find(draft.data())) return *found;
+    return texts_.add(draft.data(), storage_.keep_text(draft));
   }
 
  private:
-  struct ChainHash {
-    std::uint64_t operator()(SegmentChain chain) const { return mix_key(reinterpret_cast<std::uintptr_t>(chain)); }
+  struct AddressHash {
+    std::uint64_t operator()(const void* p) const { return mix_key(reinterpret_cast<std::uintptr_t>(p)); }
   };
-  FlatMemo<SegmentChain, List, ChainHash> lists_;
+  RowStorage& storage_;
+  FlatMemo<SegmentChain, SegmentPieces, AddressHash> lists_;
+  // By the draft's own address: drafts of one path share the bytes of its spelling.
+  FlatMemo<const char*, std::string_view, AddressHash> texts_;
 };
 
 bool ranks_before(const RowCandidate& a, const RowCandidate& b) {
@@ -136,14 +146,18 @@ Result<void> finish_span(const LatticeSources& sources, const RowArcMap::Span& s
       auto survival = survival_beyond_quota(sources, protects_any, c);
       if (!survival) return std::unexpected(std::move(survival.error()));
       if (*survival == Survival::dropped) {
-        if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, lists.of(c.arc->segments), 0));
+        if (collect_initial) {
+          initial.push_back(
+              make_arc(c, span.start, span.end, lists.of(c.arc->segments), lists.text_of(c.arc->text), 0));
+        }
         continue;
       }
       overflow = *survival == Survival::overflow ? 1 : 0;
     }
-    auto segments = lists.of(c.arc->segments);
-    if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, segments, 0));
-    row.push_back(make_arc(c, span.start, span.end, std::move(segments), overflow));
+    const SegmentPieces segments = lists.of(c.arc->segments);
+    const std::string_view text = lists.text_of(c.arc->text);
+    if (collect_initial) initial.push_back(make_arc(c, span.start, span.end, segments, text, 0));
+    row.push_back(make_arc(c, span.start, span.end, segments, text, overflow));
   }
   return {};
 }
@@ -163,7 +177,7 @@ Result<std::optional<RowCandidate>> SpanCandidates::next() {
   RowCandidate c;
   c.arc = &arc;
   c.word = RowArcMap::word_of(key);
-  c.prior = arc.text ? arc.prior : 0.0;
+  c.prior = arc.text.data() != nullptr ? arc.prior : 0.0;
   if ((c.word & kReadingWordBit) != 0) {
     c.freq = kFrequencyFloor;
   } else {
@@ -183,9 +197,10 @@ Result<std::optional<RowCandidate>> SpanCandidates::next() {
 
 Result<PlainArcCounts> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
                                           std::uint16_t start, std::vector<LatticeArc>& row,
-                                          std::vector<LatticeArc>& initial, const CancelFlag* cancel) {
+                                          std::vector<LatticeArc>& initial, RowStorage& storage,
+                                          const CancelFlag* cancel) {
   drop_irregular_duplicates(plain, irregular);
-  SegmentLists lists;
+  SegmentLists lists(storage);
   const std::size_t row_before = row.size();
   const std::size_t initial_before = initial.size();
   PlainArcCounts counts;

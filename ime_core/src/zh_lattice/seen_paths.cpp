@@ -8,7 +8,7 @@ namespace tavn {
 namespace {
 
 std::uint64_t hash_of(const SeenPaths::Key& k) {
-  std::uint64_t h = std::hash<std::string_view>{}(*k.text);
+  std::uint64_t h = std::hash<std::string_view>{}(k.text);
   h ^= (k.position << 24 | std::uint64_t{k.nonplain} << 16 | std::uint64_t{k.kind2} << 8 | k.cls) +
        0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   return h;
@@ -16,7 +16,7 @@ std::uint64_t hash_of(const SeenPaths::Key& k) {
 
 bool same(const SeenPaths::Key& a, const SeenPaths::Key& b) {
   return a.position == b.position && a.nonplain == b.nonplain && a.kind2 == b.kind2 && a.cls == b.cls &&
-         (a.text == b.text || *a.text == *b.text);
+         a.text == b.text;
 }
 
 }  // namespace

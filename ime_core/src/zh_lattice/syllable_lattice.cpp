@@ -16,7 +16,7 @@ namespace tavn {
 
 namespace {
 
-std::string_view reading_of(const LatticeRow& row) { return row.text ? std::string_view(*row.text) : std::string_view(); }
+std::string_view reading_of(const LatticeRow& row) { return row.text; }
 
 // The rows of the query in start order, each taken whole from the memo or from the rows built
 // for this key.
@@ -34,6 +34,7 @@ std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, La
     KeptRow& out = rows.emplace_back();
     out.extent = built.extents[in_built];
     out.replay = std::move(built.replays[in_built]);
+    out.storage = std::move(built.storage[in_built]);
     ++in_built;
     const auto arcs = std::make_move_iterator(built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at));
     const auto initial = std::make_move_iterator(built.initial_arcs.begin() + static_cast<std::ptrdiff_t>(initial_at));
@@ -58,7 +59,10 @@ Lattice lattice_of(std::vector<KeptRow>& rows, bool copy) {
   }
   lattice.span_rows.reserve(span_count);
   lattice.first_word_rows.reserve(first_count);
+  lattice.storage.reserve(rows.size());
   for (KeptRow& row : rows) {
+    // Held beside the arcs: a kept row's storage is shared with the memo, a spent row's moves.
+    lattice.storage.push_back(copy ? row.storage : std::move(row.storage));
     if (copy) {
       for (const std::uint32_t i : row.span_order) lattice.span_rows.push_back(row.arcs[i]);
       lattice.first_word_rows.insert(lattice.first_word_rows.end(), row.initial_arcs.begin(), row.initial_arcs.end());

@@ -25,7 +25,7 @@ std::array<bool, 4> low_flag_bits(std::uint8_t flags) {
   return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
 }
 
-std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std::string_view(*arc.reading) : ""; }
+std::string_view reading_of(const WordGraphArc& arc) { return arc.reading; }
 
 auto arc_fields(const WordGraphArc& arc) {
   return std::make_tuple(arc.start, arc.end, static_cast<std::uint32_t>(arc.word), arc.text, reading_of(arc),
@@ -133,7 +133,7 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
     if (r + kLexiconReadAhead < result.scores.size()) {
       const WordGraphArc& later = arcs[result.scores[r + kLexiconReadAhead].arc];
       if (!later.text.empty()) __builtin_prefetch(later.text.data());
-      if (later.reading) __builtin_prefetch(later.reading.get());
+      if (later.reading.data() != nullptr) __builtin_prefetch(later.reading.data());
     }
     const FirstWordScore& entry = result.scores[r];
     const WordGraphArc& arc = arcs[entry.arc];

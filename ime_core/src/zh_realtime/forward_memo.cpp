@@ -6,15 +6,13 @@
 namespace tavn {
 namespace {
 
-std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std::string_view(*arc.reading) : ""; }
-
-// Texts are views into the lexicon and readings are shared, so most equal ones are the same bytes.
+// Texts are views into the lexicon and readings into kept rows, so most equal ones are the same bytes.
 bool same_text(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.data() == b.data() || a == b);
 }
 
 bool same_reading(const WordGraphArc& a, const WordGraphArc& b) {
-  return a.reading == b.reading || same_text(reading_of(a), reading_of(b));
+  return same_text(a.reading, b.reading);
 }
 
 // Everything of an arc the search and the sentences it writes read, its index aside.

@@ -37,7 +37,7 @@ constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
 std::unexpected<std::string> cancelled() { return fail("cancelled"); }
 
-std::string_view reading_of(const WordGraphArc& arc) { return arc.reading ? std::string_view(*arc.reading) : ""; }
+std::string_view reading_of(const WordGraphArc& arc) { return arc.reading; }
 
 constexpr std::uint64_t kNoContext = ~std::uint64_t{0};
 

@@ -39,12 +39,9 @@ std::strong_ordering piece_order(const SpellingPiece& a, const SpellingPiece& b)
   return a.cross->side <=> b.cross->side;
 }
 
-bool pieces_less(const SpellingPieces& a, const SpellingPieces& b) {
-  static const std::vector<SharedSegment> none;
-  const auto& x = a ? *a : none;
-  const auto& y = b ? *b : none;
-  return std::lexicographical_compare_three_way(x.begin(), x.end(), y.begin(), y.end(),
-                                                [](const SharedSegment& p, const SharedSegment& q) {
+bool pieces_less(SpellingPieces a, SpellingPieces b) {
+  return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(),
+                                                [](const SpellingPiece* p, const SpellingPiece* q) {
                                                   return piece_order(*p, *q);
                                                 }) < 0;
 }
@@ -282,8 +279,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<Latt
   for (std::size_t first = 0; first < sorted.size();) {
     std::size_t last = first + 1;
     while (last < sorted.size() && row_order(*sorted[first], *sorted[last]) == 0) ++last;
-    // A row's own pieces list moves: a copy would touch its count, usually a cache miss, and the
-    // row's end another. Equal rows share the least of theirs.
+    // Equal rows share the least of their pieces lists.
     SpellingPieces shared;
     if (last - first > 1) {
       shared = sorted[first]->segments;
@@ -309,7 +305,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<Latt
         arc.text = *text;
         out.log_shares.push_back(std::numeric_limits<double>::quiet_NaN());
       }
-      arc.reading = std::move(row.text);
+      arc.reading = row.text;
       arc.ordinal = out.arcs.size() - 1;
       arc.start = row.start;
       arc.end = row.end;
@@ -326,7 +322,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<Latt
       arc.start_pending = arc.raw_start < 0;
       arc.end_pending = arc.raw_end < 0;
       arc.mode = row_mode(row);
-      out.segments.push_back(last - first > 1 ? shared : std::move(row.segments));
+      out.segments.push_back(last - first > 1 ? shared : row.segments);
     }
     first = last;
   }
@@ -370,6 +366,7 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   }
 
   graph->position_count = positions;
+  graph->storage = request.storage;
   graph->end_offset = skip_apostrophes(parse, positions, request.raw_keys);
   if (is_cancelled(cancel)) return cancelled();
 
@@ -408,6 +405,7 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   state.first_word_arcs = std::move(first_words->arcs);
   state.span_segments = std::move(span->segments);
   state.first_word_segments = std::move(first_words->segments);
+  state.storage = request.storage;
   state.engine = engine;
   state.whole_texts = std::make_shared<const WholeTextSets>();
   if (request.traditional && engine.engine->chinese && engine.engine->chinese->s2t &&

@@ -54,7 +54,10 @@ SharedSegment piece(std::string text, std::uint64_t start, std::uint64_t end,
 }
 
 SpellingPieces pieces(std::vector<SharedSegment> list) {
-  return std::make_shared<const std::vector<SharedSegment>>(std::move(list));
+  static RowStorage storage;  // holds the pieces of every test for the program's life
+  const std::span<const InputSegment*> out = storage.place_pieces(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) out[i] = storage.hold(std::move(list[i]));
+  return out;
 }
 
 GateOutcome gate_of(std::vector<RealtimeCandidate> anchors, std::uint8_t required = kFlagBit0Either) {
@@ -81,7 +84,7 @@ class LeadAssemblyTest : public testdata::LatticeFixture {
   std::uint64_t first_word(std::string text, std::string reading, std::int32_t raw_end, SpellingPieces list) {
     WordGraphArc arc;
     arc.text = texts_.emplace_back(std::move(text));
-    arc.reading = std::make_shared<const std::string>(std::move(reading));
+    arc.reading = texts_.emplace_back(std::move(reading));
     arc.raw_end = raw_end;
     arc.ordinal = state_.first_word_arcs.size();
     state_.first_word_arcs.push_back(arc);
@@ -278,7 +281,7 @@ TEST_F(FirstWordLeadTest, APartialQualifiesOnlyWhenItReadsTheAnchorsFirstArcs) {
       {"pending arc end", [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].end_pending = true; }},
       {"arc ends elsewhere", [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].raw_end = 4; }},
       {"arc reading differs",
-       [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].reading = std::make_shared<std::string>("ni'hai"); }},
+       [](FirstWordLeadTest& t, auto&) { t.state_.first_word_arcs[1].reading = "ni'hai"; }},
       {"arc text is not the anchor's first word",
        [](FirstWordLeadTest& t, PartialCandidate& p) {
          t.state_.first_word_arcs[1].text = "拟好";

@@ -51,10 +51,13 @@ void expect_entries(const std::vector<LmQueryEntry>& got, const std::vector<Expe
   }
 }
 
-std::shared_ptr<const std::vector<SharedSegment>> pieces(std::vector<InputSegment> list) {
-  std::vector<SharedSegment> shared;
-  for (InputSegment& piece : list) shared.push_back(std::make_shared<const InputSegment>(std::move(piece)));
-  return std::make_shared<const std::vector<SharedSegment>>(std::move(shared));
+SpellingPieces pieces(std::vector<InputSegment> list) {
+  static RowStorage storage;  // holds the pieces of every test for the program's life
+  const std::span<const InputSegment*> out = storage.place_pieces(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    out[i] = storage.hold(std::make_shared<const InputSegment>(std::move(list[i])));
+  }
+  return out;
 }
 
 InputSegment open_piece(std::string text, std::uint64_t start, std::uint64_t end) {
@@ -215,7 +218,7 @@ TEST_F(LmQueryTest, ArcsProposeTheirSpellingAtTheRunScoredByTheBestPathThroughTh
   EXPECT_LT((*entries)[0].probability, 1.0);
 
   // The tail arc's own score is what the rest of the input adds.
-  state.graph = std::make_shared<WordGraph>(WordGraph{{state.graph->arcs[2], state.graph->arcs[5]}, {}, {}, {}, 5, 5});
+  state.graph = std::make_shared<WordGraph>(WordGraph{{state.graph->arcs[2], state.graph->arcs[5]}, {}, {}, {}, 5, 5, {}});
   state.span_segments = {state.span_segments[2], state.span_segments[5]};
   preset_forward(state, {-5.0, -0.5});
   entries = lm_query(state, parse, "nihao", 5, nullptr);
@@ -496,7 +499,7 @@ TEST(AdmittedArcsRecord, CanonicalArcObjectsByteForByte) {
 
   WordGraphArc span;
   span.text = "你";
-  span.reading = std::make_shared<const std::string>("ni");
+  span.reading = "ni";
   span.ordinal = 0;
   span.start = 0;
   span.end = 2;

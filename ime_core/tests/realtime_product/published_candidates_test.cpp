@@ -57,9 +57,9 @@ class PublishedCandidatesTest : public testdata::LatticeFixture {
     return 0;
   }
 
-  static std::vector<InputTrace> traces_of(const SpellingPieces& pieces) {
+  static std::vector<InputTrace> traces_of(SpellingPieces pieces) {
     std::vector<InputTrace> traces;
-    for (const SharedSegment& piece : *pieces) traces.push_back(*piece);
+    for (const SpellingPiece* piece : pieces) traces.push_back(*piece);
     return traces;
   }
 
@@ -198,11 +198,10 @@ TEST_F(PublishedCandidatesTest, ACharacterChoiceIsCharactersOnlyWithTheGivenScor
 }
 
 TEST_F(PublishedCandidatesTest, InputTracesAreOwnedCopiesAndAMissingPieceListIsEmpty) {
-  auto pieces = std::make_shared<std::vector<SharedSegment>>();
   auto piece = std::make_shared<InputSegment>(InputSegment{std::nullopt, "ni", 0, 2, ChineseInputLayout::letters,
                                                            SegmentKind::syllable});
-  pieces->push_back(piece);
-  const std::vector<SpellingPieces> lists{pieces, nullptr};
+  const InputSegment* const pieces[] = {piece.get()};
+  const std::vector<SpellingPieces> lists{pieces, {}};
   const NativeChoice choice = make_native_choice(shown("你"), ChoiceOrigin::partial, false, {}, lists, 1.0, 2.0, "我");
   piece->text = "changed";
   ASSERT_EQ(choice.input_traces.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +37,25 @@ void expect_same_rows(const std::vector<LatticeRow>& got, const std::vector<Latt
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(row_order(got[i], fresh[i]), std::strong_ordering::equal) << name << " row " << i;
     EXPECT_EQ(got[i].flags, fresh[i].flags) << name << " row " << i;
-    ASSERT_EQ(got[i].segments->size(), fresh[i].segments->size()) << name << " row " << i;
-    for (std::size_t j = 0; j < got[i].segments->size(); ++j) {
-      EXPECT_EQ(*(*got[i].segments)[j], *(*fresh[i].segments)[j]) << name << " row " << i;
+    ASSERT_EQ(got[i].segments.size(), fresh[i].segments.size()) << name << " row " << i;
+    for (std::size_t j = 0; j < got[i].segments.size(); ++j) {
+      EXPECT_EQ(*got[i].segments[j], *fresh[i].segments[j]) << name << " row " << i;
     }
+  }
+}
+
+// Every row's pieces and spelling lie in one storage of the lattice, which keeps each piece: the
+// memo's rows outlive the parses they were read from, and a resumed row takes arcs and paths of
+// the last key's.
+void expect_pieces_held(const std::vector<LatticeRow>& rows, const RowStorages& storage, const char* name) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto owner = std::find_if(storage.begin(), storage.end(), [&](const auto& s) {
+      return s->holds(rows[i].segments) && s->holds(rows[i].text) &&
+             std::all_of(rows[i].segments.begin(), rows[i].segments.end(), [&](const InputSegment* piece) {
+               return s->keeps(piece);
+             });
+    });
+    EXPECT_NE(owner, storage.end()) << name << " row " << i;
   }
 }
 
@@ -67,6 +83,8 @@ class LatticeMemoTest : public testdata::LatticeFixture {
     ASSERT_FALSE(fresh->span_rows.empty()) << name;
     expect_same_rows(got->span_rows, fresh->span_rows, name);
     expect_same_rows(got->first_word_rows, fresh->first_word_rows, name);
+    expect_pieces_held(got->span_rows, got->storage, name);
+    expect_pieces_held(got->first_word_rows, got->storage, name);
   }
 
   LatticeMemo memo_;

@@ -24,11 +24,11 @@ const std::string kRen = "\xE4\xBA\xBA";                   // 人
 const std::string kZi = "\xE5\xAD\x97";                    // 字
 
 bool same_arc(const LatticeArc& a, const LatticeArc& b) {
-  if (a.segments->size() != b.segments->size()) return false;
-  for (std::size_t i = 0; i < a.segments->size(); ++i) {
-    if (*(*a.segments)[i] != *(*b.segments)[i]) return false;
+  if (a.segments.size() != b.segments.size()) return false;
+  for (std::size_t i = 0; i < a.segments.size(); ++i) {
+    if (*a.segments[i] != *b.segments[i]) return false;
   }
-  return a.ends == b.ends && *a.text == *b.text && std::bit_cast<std::uint64_t>(a.score) == std::bit_cast<std::uint64_t>(b.score) &&
+  return a.ends == b.ends && a.text == b.text && std::bit_cast<std::uint64_t>(a.score) == std::bit_cast<std::uint64_t>(b.score) &&
          a.word == b.word && a.start == b.start && a.end == b.end && a.flags == b.flags && a.overflow == b.overflow &&
          a.exact == b.exact;
 }
@@ -60,15 +60,15 @@ TEST_F(LatticeRowsTest, PlainPathsCarryNoPenaltyAndAreExact) {
 
   auto nihao = find(got->arcs, id(kNihao), 0, 5);
   ASSERT_EQ(nihao.size(), 1u);
-  EXPECT_EQ(*nihao[0].text, "ni'hao");
+  EXPECT_EQ(nihao[0].text, "ni'hao");
   EXPECT_EQ(nihao[0].score, -0.125);  // the path's 0.0 plus the reading prior
   EXPECT_EQ(nihao[0].exact, 1);
   // Keys of the letter layout are not exact letters: longer syllables mark the class.
   EXPECT_EQ(nihao[0].flags, (PathFlags{0, 0, 0, 0, kClassInexact}));
   EXPECT_EQ(nihao[0].ends, (SyllableEnds{2, 5, 0, 0, 0, 0, 0, 0}));
-  ASSERT_EQ(nihao[0].segments->size(), 2u);
-  EXPECT_EQ((*nihao[0].segments)[0]->text, "ni");
-  EXPECT_EQ((*nihao[0].segments)[1]->text, "hao");
+  ASSERT_EQ(nihao[0].segments.size(), 2u);
+  EXPECT_EQ(nihao[0].segments[0]->text, "ni");
+  EXPECT_EQ(nihao[0].segments[1]->text, "hao");
 
   auto ni = find(got->arcs, id(kNi), 0, 2);
   ASSERT_FALSE(ni.empty());
@@ -97,7 +97,7 @@ TEST_F(LatticeRowsTest, FuzzyThenPartialSyllableScoresAndFlags) {
   ASSERT_NE(tail, zhongguo.end());
   EXPECT_EQ(tail->score, 1 * -2.0 + (-2.0 + -1.05));
   EXPECT_EQ(tail->ends, (SyllableEnds{4, 5, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(tail->segments->back()->kind, SegmentKind::open);
+  EXPECT_EQ(tail->segments.back()->kind, SegmentKind::open);
 }
 
 TEST_F(LatticeRowsTest, KeysCrossedOverASyllableBoundaryReadThroughCrossEdges) {
@@ -221,7 +221,7 @@ TEST_F(LatticeRowsTest, ReadingSpellingsLeadPathsOffTheIndex) {
   ASSERT_TRUE(got) << got.error();
   auto learned = find(got->arcs, reading_word_id(0), 0, 6);
   ASSERT_FALSE(learned.empty());
-  EXPECT_EQ(*learned[0].text, "zi'ding");
+  EXPECT_EQ(learned[0].text, "zi'ding");
   EXPECT_EQ(learned[0].exact, 1);
   EXPECT_EQ(learned[0].score, 0.0);
 }

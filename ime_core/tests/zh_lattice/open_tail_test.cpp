@@ -21,7 +21,7 @@ class OpenTailTest : public testdata::LatticeFixture {
 
   static std::vector<std::string> spellings(const std::vector<TailCompletion>& list) {
     std::vector<std::string> out;
-    for (const auto& c : list) out.push_back(*c.spelling);
+    for (const auto& c : list) out.push_back(std::string(c.spelling));
     return out;
   }
 
@@ -36,8 +36,10 @@ class OpenTailTest : public testdata::LatticeFixture {
     const std::uint16_t ends[] = {2};
     tail.ends = ends;
     tail.flags.cls = kClassInexact;
-    return emit_open_tail_arcs(sources, tail, map, cancel);
+    return emit_open_tail_arcs(sources, tail, map, texts_, cancel);
   }
+
+  StableRuns<char> texts_;  // the emitted arcs' spellings
 };
 
 TEST_F(OpenTailTest, CompletesTheLastSyllableOnlyAndScoresByAddedLetters) {
@@ -63,7 +65,7 @@ TEST_F(OpenTailTest, CompletesTheLastSyllableOnlyAndScoresByAddedLetters) {
     EXPECT_EQ(arc.ends[0], 2);
     EXPECT_EQ(arc.ends[1], 5);
     EXPECT_EQ(arc.exact, 0);
-    arcs[std::string(*word_text(engine_->lexicon, RowArcMap::word_of(key)))] = {*arc.text, arc.score};
+    arcs[std::string(*word_text(engine_->lexicon, RowArcMap::word_of(key)))] = {std::string(arc.text), arc.score};
   }
   using Arc = std::pair<std::string, double>;
   EXPECT_EQ(arcs, (std::map<std::string, Arc>{{"ha", {"ni'ha", -2.0}},
@@ -88,7 +90,7 @@ TEST_F(OpenTailTest, OneSpellingPerWordTheFirstOnEquality) {
     auto list = completions("ni'ha", std::nullopt);
     EXPECT_TRUE(list);
     EXPECT_EQ(list->size(), 1u);
-    return list->empty() ? std::string() : *list->front().spelling;
+    return list->empty() ? std::string() : std::string(list->front().spelling);
   };
   EXPECT_EQ(only(), "ni'hao");  // one letter fewer
   set_prior("w", "ni'hang", 2.0);
@@ -129,7 +131,7 @@ TEST_F(OpenTailTest, ReadingCompletionsShareTheLimitWithLexiconCompletions) {
   ASSERT_TRUE(all);
   EXPECT_EQ(all->size(), 30u);
   EXPECT_EQ(all->front().word, reading_word_id(0));
-  EXPECT_EQ(*all->front().spelling, "ni'hang");
+  EXPECT_EQ(all->front().spelling, "ni'hang");
 }
 
 TEST_F(OpenTailTest, WithoutLexiconCompletionsReadingsKeepWalkOrder) {
@@ -152,7 +154,7 @@ TEST_F(OpenTailTest, StoredArcChangesOnlyForABetterReading) {
   const auto prior = [&](std::string_view text) { return sources.prior(w, text); };
   ArcDraft stored;
   EXPECT_EQ(compare_arc_reading(stored, "ni'hao", prior("ni'hao"), -100.0), ArcMerge::replace);  // empty arc
-  stored.text = std::make_shared<const std::string>("ni'hao");
+  stored.text = "ni'hao";
   stored.prior = prior("ni'hao");
   stored.score = -2.0;
   struct Case {
@@ -180,7 +182,7 @@ TEST_F(OpenTailTest, StoredArcChangesOnlyForABetterReading) {
   ASSERT_TRUE(emit("ni'ha", 3, map));
   const ArcDraft first = map.spans().front().arcs.begin()->second;
   ASSERT_TRUE(emit("ni'ha", 3, map));
-  EXPECT_EQ(map.spans().front().arcs.begin()->second.text, first.text);
+  EXPECT_EQ(map.spans().front().arcs.begin()->second.text.data(), first.text.data());
 }
 
 TEST_F(OpenTailTest, PriorWeightsAreZeroWithoutAnEntry) {

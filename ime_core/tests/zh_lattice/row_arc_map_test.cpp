@@ -18,7 +18,7 @@ TEST(RowArcMap, AClearedMapStartsTheNextRowEmpty) {
   RowArcMap::Span& first = map.span(3, 5);
   EXPECT_TRUE(first.arcs.empty());
   ArcDraft& fresh = RowArcMap::arc(first, 7, 1);
-  EXPECT_EQ(fresh.text, nullptr);
+  EXPECT_EQ(fresh.text.data(), nullptr);
   EXPECT_EQ(fresh.score, -std::numeric_limits<double>::infinity());
   RowArcMap::arc(map.span(0, 2), 1, 0);
   RowArcMap::arc(map.span(0, 9), 1, 0);

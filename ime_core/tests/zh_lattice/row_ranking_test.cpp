@@ -1,5 +1,6 @@
 #include "ime_core/zh_lattice/row_ranking.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,13 @@
 namespace tavn {
 namespace {
 
+// Test texts in place for the program's life: arcs hold plain views of their readings.
+std::string_view kept_text(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
+
 class RowRankingTest : public testdata::LatticeFixture {
  protected:
   // An arc as the row search stores it, with the reading prior of its text and the key entry it
@@ -18,7 +26,7 @@ class RowRankingTest : public testdata::LatticeFixture {
   void put(RowArcMap& map, std::uint16_t start, std::uint16_t end, std::uint32_t word, double score,
            std::uint8_t cls = 0, const std::string& text = "ni") {
     ArcDraft& arc = RowArcMap::arc(map.span(start, end), word, cls);
-    arc.text = std::make_shared<const std::string>(text);
+    arc.text = kept_text(text);
     arc.prior = lookup_prior_weight(engine_->chinese.get(), word, text);
     const IndexRange entries = engine_->translit_keys.find(text);
     for (std::size_t i = entries.first; i < entries.end; ++i) {
@@ -33,12 +41,13 @@ class RowRankingTest : public testdata::LatticeFixture {
   struct Finished {
     std::vector<LatticeArc> row;
     std::vector<LatticeArc> initial;
+    RowStorage storage;
   };
 
   Finished finish(RowArcMap& plain, RowArcMap& irregular, std::uint16_t start) {
     LatticeSources sources(handle_);
     Finished out;
-    auto done = finish_lattice_row(sources, plain, irregular, start, out.row, out.initial, nullptr);
+    auto done = finish_lattice_row(sources, plain, irregular, start, out.row, out.initial, out.storage, nullptr);
     EXPECT_TRUE(done) << (done ? "" : done.error());
     return out;
   }
@@ -178,7 +187,8 @@ TEST_F(RowRankingTest, ADamagedWordOffsetIsReportedNotRead) {
   for (std::uint32_t w = 0; w < 14; ++w) put(plain, 0, 2, w, 0.0);
   LatticeSources sources(handle_);
   std::vector<LatticeArc> row, initial;
-  auto done = finish_lattice_row(sources, plain, irregular, 0, row, initial, nullptr);
+  RowStorage storage;
+  auto done = finish_lattice_row(sources, plain, irregular, 0, row, initial, storage, nullptr);
   ASSERT_FALSE(done);
   EXPECT_EQ(done.error(), "\xE8\xAF\x8D\xE5\xBA\x93\xE6\x95\xB0\xE6\x8D\xAE\xE6\x8D\x9F\xE5\x9D\x8F: word offsets 12");
 }
@@ -190,7 +200,8 @@ TEST_F(RowRankingTest, CancelledWhileRanking) {
   CancelFlag cancel{1};
   LatticeSources sources(handle_);
   std::vector<LatticeArc> row, initial;
-  EXPECT_TRUE(lattice_cancelled(finish_lattice_row(sources, plain, irregular, 0, row, initial, &cancel)));
+  RowStorage storage;
+  EXPECT_TRUE(lattice_cancelled(finish_lattice_row(sources, plain, irregular, 0, row, initial, storage, &cancel)));
 }
 
 }  // namespace

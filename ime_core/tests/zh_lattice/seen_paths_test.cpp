@@ -1,5 +1,6 @@
 #include "ime_core/zh_lattice/seen_paths.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +9,16 @@
 namespace tavn {
 namespace {
 
+// Test texts in place for the program's life: arcs hold plain views of their readings.
+std::string_view kept_text(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
+
 SeenPaths::Key key(std::uint64_t position, const std::string& text, std::uint8_t nonplain = 0, std::uint8_t kind2 = 0,
                    std::uint8_t cls = 0) {
-  return {position, std::make_shared<const std::string>(text), nonplain, kind2, cls};
+  return {position, kept_text(text), nonplain, kind2, cls};
 }
 
 TEST(SeenPaths, EveryPartOfTheKeyTellsStatesApart) {

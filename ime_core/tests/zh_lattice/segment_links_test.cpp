@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -8,22 +9,27 @@
 namespace tavn {
 namespace {
 
-SharedSegment segment(const std::string& text) {
-  auto s = std::make_shared<InputSegment>();
-  s->text = text;
-  return s;
-}
+class SegmentLinksTest : public ::testing::Test {
+ protected:
+  const InputSegment* segment(const std::string& text) {
+    InputSegment& s = segments_.emplace_back();
+    s.text = text;
+    return &s;
+  }
 
-std::vector<std::string> texts(SegmentChain chain) {
-  std::vector<std::string> out;
-  const auto list = segment_list(chain);
-  for (const SharedSegment& s : *list) out.push_back(s->text);
-  return out;
-}
+  std::vector<std::string> texts(SegmentChain chain) {
+    std::vector<std::string> out;
+    for (const InputSegment* s : segment_list(chain, storage_)) out.push_back(s->text);
+    return out;
+  }
 
-TEST(SegmentLinks, ChainsShareTheirPrefixAndListInPathOrder) {
+  std::deque<InputSegment> segments_;
+  RowStorage storage_;
+};
+
+TEST_F(SegmentLinksTest, ChainsShareTheirPrefixAndListInPathOrder) {
   SegmentLinks links;
-  EXPECT_TRUE(segment_list(nullptr)->empty());
+  EXPECT_TRUE(segment_list(nullptr, storage_).empty());
   const SegmentChain ni = links.extend(nullptr, segment("ni"));
   const SegmentChain nihao = links.extend(ni, segment("hao"));
   const SegmentChain nihai = links.extend(ni, segment("hai"));
@@ -43,15 +49,13 @@ TEST(SegmentLinks, ChainsShareTheirPrefixAndListInPathOrder) {
   EXPECT_EQ(nihai->previous, ni);
 }
 
-TEST(SegmentLinks, ClearLetsGoOfTheSegmentsAndTheNextRowStartsAfresh) {
+TEST_F(SegmentLinksTest, ClearReusesTheStoreAndTheNextRowStartsAfresh) {
   SegmentLinks links;
-  const SharedSegment held = segment("ni");
+  const InputSegment* held = segment("ni");
   for (int i = 0; i < 1000; ++i) links.extend(i == 0 ? nullptr : links.extend(nullptr, held), held);
   EXPECT_EQ(links.size(), 1999u);
-  EXPECT_GT(held.use_count(), 1000);
   links.clear();
   EXPECT_EQ(links.size(), 0u);
-  EXPECT_EQ(held.use_count(), 1);
   const SegmentChain again = links.extend(nullptr, segment("a"));
   EXPECT_EQ(texts(links.extend(again, segment("b"))), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(links.size(), 2u);

@@ -1,5 +1,6 @@
 #include "ime_core/zh_lattice/syllable_lattice.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,13 @@
 
 namespace tavn {
 namespace {
+
+// Test texts in place for the program's life: arcs hold plain views of their readings.
+std::string_view kept_text(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
 
 const std::string kNihao = "\xE4\xBD\xA0\xE5\xA5\xBD";  // 你好
 const std::string kNi = "\xE4\xBD\xA0";                 // 你
@@ -25,9 +33,8 @@ LatticeRow row(std::uint16_t start, std::uint16_t end, std::uint32_t word = 0, s
   r.start = start;
   r.end = end;
   r.word = word;
-  r.text = std::make_shared<const std::string>(std::move(reading));
+  r.text = kept_text(std::move(reading));
   r.score = bonus;
-  r.segments = std::make_shared<const std::vector<SharedSegment>>();
   return r;
 }
 
@@ -35,9 +42,9 @@ bool same_rows(const std::vector<LatticeRow>& a, const std::vector<LatticeRow>& 
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (row_order(a[i], b[i]) != 0) return false;
-    if (a[i].segments->size() != b[i].segments->size()) return false;
-    for (std::size_t j = 0; j < a[i].segments->size(); ++j) {
-      if (*(*a[i].segments)[j] != *(*b[i].segments)[j]) return false;
+    if (a[i].segments.size() != b[i].segments.size()) return false;
+    for (std::size_t j = 0; j < a[i].segments.size(); ++j) {
+      if (*a[i].segments[j] != *b[i].segments[j]) return false;
     }
   }
   return true;
@@ -53,8 +60,8 @@ TEST(RowOrderTest, EachFieldDecidesInTurn) {
   const Case cases[] = {
       {"start", [](LatticeRow& r) { r.start = 2; r.end = 0; }},
       {"end", [](LatticeRow& r) { r.end = 4; r.word = 0; }},
-      {"word", [](LatticeRow& r) { r.word = 8; r.text = std::make_shared<const std::string>(""); }},
-      {"reading longer", [](LatticeRow& r) { r.text = std::make_shared<const std::string>("ni'hao'"); r.score = -9.0; }},
+      {"word", [](LatticeRow& r) { r.word = 8; r.text = ""; }},
+      {"reading longer", [](LatticeRow& r) { r.text = "ni'hao'"; r.score = -9.0; }},
       {"bonus", [](LatticeRow& r) { r.score = -0.5; r.flags.cls = 0; }},
       {"bonus by its next value", [](LatticeRow& r) { r.score = std::nextafter(-1.0, 0.0); }},
       {"mode", [](LatticeRow& r) { r.flags.cls = 3; r.flags.nonplain = 0; }},
@@ -81,7 +88,9 @@ TEST(RowOrderTest, EachFieldDecidesInTurn) {
   EXPECT_EQ(row_order(negative_zero, row(0, 1, 0, "a", 0.0)), std::strong_ordering::less);
   // The pieces take no part.
   LatticeRow with_piece = base;
-  with_piece.segments = std::make_shared<const std::vector<SharedSegment>>(1, std::make_shared<const InputSegment>());
+  const InputSegment piece;
+  const InputSegment* const pieces[] = {&piece};
+  with_piece.segments = pieces;
   EXPECT_EQ(row_order(base, with_piece), std::strong_ordering::equal);
 }
 

@@ -1,5 +1,6 @@
 #include "ime_core/zh_realtime/first_word_scores.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,13 @@
 namespace tavn {
 namespace {
 
+// Test texts in place for the program's life: arcs hold plain views of their readings.
+std::string_view kept_text(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+
+
 constexpr std::uint32_t A = 0, B = 1, C = 2, D = 3;
 
 WordGraphArc arc(std::string_view text, std::uint32_t word, std::uint64_t end, double bonus, std::uint8_t flags = 0,
@@ -29,7 +37,7 @@ WordGraphArc arc(std::string_view text, std::uint32_t word, std::uint64_t end, d
   a.bonus = bonus;
   a.flags = flags;
   a.raw_end = raw_end == -2 ? static_cast<std::int32_t>(end) : raw_end;
-  a.reading = std::make_shared<const std::string>(std::string(text) + "'x");
+  a.reading = kept_text(std::string(text) + "'x");
   return a;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // A realtime state over a word graph made by hand, for the forward search's tests.
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,6 +30,12 @@ inline testdata::ImlxTables four_words() {
   t.counts = {10, 20, 30, 40};
   t.bigrams = {{A, {{B, 3}, {C, 1}}}, {B, {{C, 5}}}, {kSentenceStartWord, {{A, 4}, {B, 2}, {C, 1}}}};
   return t;
+}
+
+// Test texts in place for the program's life: arcs hold plain views of their readings.
+inline std::string_view kept_text(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
 }
 
 struct ArcSpec {
@@ -74,7 +81,7 @@ struct Fixture {
       arc.mode = s.mode;
       arc.flags = s.flags;
       arc.ordinal = g->arcs.size();
-      arc.reading = std::make_shared<const std::string>(std::string(s.text) + "1");
+      arc.reading = kept_text(std::string(s.text) + "1");
       g->outgoing[s.start].push_back(arc.ordinal);
       g->arcs.push_back(arc);
       g->admitted.push_back(s.admitted);

@@ -17,7 +17,7 @@ LatticeRow row(std::uint16_t start, std::uint16_t end, WordRef word) {
   r.start = start;
   r.end = end;
   r.word = word;
-  r.text = std::make_shared<const std::string>("ni");
+  r.text = "ni";
   return r;
 }
 

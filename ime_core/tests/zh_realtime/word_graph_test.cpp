@@ -26,13 +26,15 @@ std::string han(std::uint32_t i) {
 }
 
 SpellingPieces pieces(std::initializer_list<std::pair<std::uint64_t, std::string>> list) {
-  auto out = std::make_shared<std::vector<SharedSegment>>();
+  static RowStorage storage;  // holds the pieces of every test for the program's life
+  const std::span<const InputSegment*> out = storage.place_pieces(list.size());
+  std::size_t at = 0;
   for (const auto& [start, text] : list) {
     InputSegment piece;
     piece.start = start;
     piece.end = start + text.size();
     piece.text = text;
-    out->push_back(std::make_shared<const InputSegment>(piece));
+    out[at++] = storage.hold(std::make_shared<const InputSegment>(piece));
   }
   return out;
 }
@@ -44,7 +46,7 @@ LatticeRow row(std::uint16_t start, std::uint16_t end, WordRef word, double bonu
   r.end = end;
   r.word = word;
   r.score = bonus;
-  r.text = std::make_shared<const std::string>("ni");
+  r.text = "ni";
   r.segments = std::move(segments);
   return r;
 }
@@ -132,7 +134,8 @@ TEST_F(WordGraphTest, EqualRowsBecomeSeparateArcsSharingTheLeastPieces) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(g.arcs[i].ordinal, i);
     EXPECT_EQ(g.arcs[i].word, 7u);
-    EXPECT_EQ(state->span_segments[i], least);
+    EXPECT_EQ(state->span_segments[i].data(), least.data());
+    EXPECT_EQ(state->span_segments[i].size(), least.size());
   }
 }
 
@@ -176,7 +179,7 @@ TEST_F(WordGraphTest, ArcFieldsFromTheRow) {
   EXPECT_TRUE(a.narrow);
   EXPECT_TRUE(a.lexical);
   EXPECT_EQ(a.bonus, -0.25);
-  EXPECT_EQ(*a.reading, "ni");
+  EXPECT_EQ(a.reading, "ni");
   ASSERT_EQ(state->first_word_arcs.size(), 1u);
   EXPECT_EQ(state->first_word_arcs[0].word, 1u);
 }

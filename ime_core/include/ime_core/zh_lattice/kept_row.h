@@ -19,6 +19,7 @@ struct KeptRow {
   std::vector<LatticeArc> initial_arcs;  // the first-word arcs of the row at position 0
   std::vector<std::uint32_t> span_order;  // indices of `arcs` in lattice order
   std::shared_ptr<const RowReplay> replay;  // null where its search cannot be resumed
+  std::shared_ptr<const RowStorage> storage;  // what the arcs and the replay point into
 };
 
 // The indices of the arcs ascending by (start, end, word), alike arcs in their given order.

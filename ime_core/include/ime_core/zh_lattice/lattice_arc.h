@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ime_core/base/result.h"
 #include "ime_core/pinyin/key_parse.h"
+#include "ime_core/zh_lattice/row_storage.h"
 
 namespace tavn {
 
@@ -51,11 +53,11 @@ struct PathFlags {
 
 // The segments of a path, shared between a path and all its extensions: each link adds one
 // segment to the chain of its prefix. Links live in a SegmentLinks store while their row is
-// built; null is the empty chain.
+// built; null is the empty chain. The segments are held by the row's storage.
 struct SegmentLink;
 using SegmentChain = const SegmentLink*;
 struct SegmentLink {
-  SharedSegment segment;
+  const InputSegment* segment = nullptr;
   SegmentChain previous = nullptr;
   std::uint32_t count = 0;  // segments in the chain up to and including this one
 };
@@ -64,7 +66,7 @@ struct SegmentLink {
 // a row extends thousands of paths, and a shared node each would cost an allocation each.
 class SegmentLinks {
  public:
-  SegmentChain extend(SegmentChain chain, SharedSegment segment);
+  SegmentChain extend(SegmentChain chain, const InputSegment* segment);
   // Drops every link (chains into the store dangle from here on), keeping the storage.
   void clear();
   std::size_t size() const { return used_; }
@@ -74,13 +76,13 @@ class SegmentLinks {
   std::size_t used_ = 0;  // links_[0, used_) are in use
 };
 
-// The chain's segments in path order.
-std::shared_ptr<const std::vector<SharedSegment>> segment_list(SegmentChain chain);
+// The chain's segments in path order, placed in the storage.
+SegmentPieces segment_list(SegmentChain chain, RowStorage& storage);
 
 struct LatticeArc {
   SyllableEnds ends{};  // end of each syllable of the path; the last used slot is `end`
-  std::shared_ptr<const std::vector<SharedSegment>> segments;
-  std::shared_ptr<const std::string> text;  // the spelling the word was read as
+  SegmentPieces segments;  // in the storage of the row that made the arc
+  std::string_view text;   // the spelling the word was read as, in the same storage; null for none
   double score = 0.0;  // path score plus the reading prior of (word, text)
   std::uint32_t word = 0;
   std::uint16_t start = 0;
@@ -89,6 +91,10 @@ struct LatticeArc {
   std::uint8_t overflow = 0;  // kept beyond the first 12 arcs of its span
   std::uint8_t exact = 0;     // the path carries no penalty at all
 };
+
+// Copies into the storage the segment lists and spellings of the arcs that lie elsewhere (arcs a
+// resumed row took from the last key's row), arcs that shared a list or a spelling sharing its copy.
+void move_arcs_into(std::span<LatticeArc> arcs, RowStorage& storage);
 
 // One row of a call: how many arcs it gave to each list, and how far its search read the parse.
 // It read the edges and unfinished-tail prefixes of positions in [start, expanded]; the cross
@@ -110,6 +116,8 @@ struct LatticeRows {
   std::vector<RowExtent> extents;        // one per row, in position order
   // One per row, null where its search cannot be resumed.
   std::vector<std::shared_ptr<const RowReplay>> replays;
+  // One per row: what its arcs and replay point into.
+  std::vector<std::shared_ptr<const RowStorage>> storage;
   std::size_t resumed = 0;  // rows whose search resumed the last key's
 };
 

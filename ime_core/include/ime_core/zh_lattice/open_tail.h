@@ -15,12 +15,13 @@
 #include "ime_core/base/result.h"
 #include "ime_core/zh_lattice/lattice_sources.h"
 #include "ime_core/zh_lattice/row_arc_map.h"
+#include "ime_core/zh_lattice/stable_runs.h"
 
 namespace tavn {
 
 struct TailCompletion {
   std::uint32_t word = 0;  // lexicon word id, or reading word id (bit 31 set)
-  std::shared_ptr<const std::string> spelling;
+  std::string_view spelling;  // in the lexicon or the learned readings
   double prior = 0.0;  // reading prior of (word, spelling)
   std::uint32_t entry = kNoKeyEntry;  // key entry of a lexicon completion
 };
@@ -53,8 +54,9 @@ struct OpenTailArcs {
   SegmentChain segments;                // the path's segments and the tail's
 };
 
-// Writes one arc per completion into the map (16 completions at most away from position 0).
+// Writes one arc per completion into the map (16 completions at most away from position 0), the
+// arcs' spellings placed in texts.
 Result<void> emit_open_tail_arcs(const LatticeSources& sources, const OpenTailArcs& tail, RowArcMap& map,
-                                 const CancelFlag* cancel);
+                                 StableRuns<char>& texts, const CancelFlag* cancel);
 
 }  // namespace tavn

@@ -19,7 +19,7 @@ namespace tavn {
 struct ArcDraft {
   SyllableEnds ends{};
   SegmentChain segments;
-  std::shared_ptr<const std::string> text;  // null until the first reading is stored
+  std::string_view text;  // in the row search's own store; null until the first reading is stored
   double prior = 0.0;  // reading prior of (word, text), stored with the text
   std::uint32_t entry = kNoKeyEntry;  // the key entry text was read from, for remembered word facts
   double score = -std::numeric_limits<double>::infinity();

@@ -53,9 +53,10 @@ struct PlainArcCounts {
 };
 
 // Ranks and prunes the row's arcs into row; when start is 0 every arc also goes, unpruned, to
-// initial. Leaves both maps empty. Fails with kLatticeCancelled or the text of a damaged lexicon read.
+// initial. The arcs' segment lists are placed in storage. Leaves both maps empty. Fails with
+// kLatticeCancelled or the text of a damaged lexicon read.
 Result<PlainArcCounts> finish_lattice_row(const LatticeSources& sources, RowArcMap& plain, RowArcMap& irregular,
                                 std::uint16_t start, std::vector<LatticeArc>& row, std::vector<LatticeArc>& initial,
-                                const CancelFlag* cancel);
+                                RowStorage& storage, const CancelFlag* cancel);
 
 }  // namespace tavn

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ime_core/pinyin/key_parse.h"
@@ -16,7 +16,7 @@ namespace tavn {
 
 struct RowReplay {
   struct Pop {
-    std::shared_ptr<const std::string> text;
+    std::string_view text;  // held by the storage of the row the replay belongs to
     bool on_index = true;
     std::uint32_t node = 0;
     std::uint16_t position = 0;
@@ -31,7 +31,7 @@ struct RowReplay {
     std::uint32_t segments_at = 0;  // its path's segments, `depth` of them, in `segments`
   };
   std::vector<Pop> pops;  // every distinct state the search expanded below `below`, in order
-  std::vector<SharedSegment> segments;
+  std::vector<const InputSegment*> segments;  // held by the storage of the row the replay belongs to
   std::uint16_t below = 0;
   // The row's arcs and first-word arcs from plain paths, which come before the irregular ones.
   std::uint32_t plain_arcs = 0;
@@ -42,6 +42,7 @@ struct RowReplay {
 // finished arcs that end below `limit`.
 struct RowResume {
   const RowReplay* replay = nullptr;
+  const RowStorage* storage = nullptr;  // what the replay and the arcs point into
   std::span<const LatticeArc> arcs;
   std::span<const LatticeArc> initial;
   std::uint16_t limit = 0;

@@ -4,8 +4,7 @@
 // from row to row, as a row tries thousands of states and a node per state would cost an
 // allocation each.
 #include <cstdint>
-#include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavn {
@@ -14,7 +13,7 @@ class SeenPaths {
  public:
   struct Key {
     std::uint64_t position = 0;
-    std::shared_ptr<const std::string> text;  // held, so that later keys can be compared with it
+    std::string_view text;  // in place while the row is searched
     std::uint8_t nonplain = 0;
     std::uint8_t kind2 = 0;
     std::uint8_t cls = 0;

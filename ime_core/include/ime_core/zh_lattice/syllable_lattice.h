@@ -40,6 +40,7 @@ std::strong_ordering row_order(const LatticeRow& a, const LatticeRow& b);
 struct Lattice {
   std::vector<LatticeRow> span_rows;        // by (start, end, word)
   std::vector<LatticeRow> first_word_rows;  // words from position 0, unpruned, in chunk order
+  RowStorages storage;                      // what the rows' segment lists point into
 };
 
 enum class PruneOutcome : std::uint8_t {

@@ -34,7 +34,7 @@ inline constexpr std::string_view kInvalidWordGraph = "invalid realtime word gra
 
 struct WordGraphArc {
   std::string_view text;  // a view into the lexicon or the user word table
-  std::shared_ptr<const std::string> reading;
+  std::string_view reading;  // in the storage of the lattice row; null for none
   std::uint64_t ordinal = 0;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
@@ -53,7 +53,7 @@ struct WordGraphArc {
   std::uint8_t flags = 0;
 };
 
-using SpellingPieces = std::shared_ptr<const std::vector<SharedSegment>>;
+using SpellingPieces = SegmentPieces;
 
 struct WordGraphArcs {
   std::vector<WordGraphArc> arcs;
@@ -68,6 +68,7 @@ struct WordGraph {
   std::vector<std::uint8_t> can_finish;            // per position
   std::uint64_t position_count = 0;
   std::uint64_t end_offset = 0;  // byte offset of the last position in the raw keys
+  std::shared_ptr<const RowStorages> storage;  // what the arcs of the lattice rows point into
 };
 
 // Candidate texts of the whole-input candidates: those with flag bit 0 clear, and all.
@@ -104,6 +105,7 @@ struct RealtimeState {
   std::vector<WordGraphArc> first_word_arcs;  // not validated, not admitted
   std::vector<SpellingPieces> span_segments;
   std::vector<SpellingPieces> first_word_segments;
+  std::shared_ptr<const RowStorages> storage;  // what the first-word arcs and the pieces point into
   EngineHandle engine;
   std::shared_ptr<const WholeTextSets> whole_texts;
   const S2tTables* traditional = nullptr;  // only for traditional output with a non-empty table
@@ -124,10 +126,10 @@ struct RealtimeState {
   bool read_forward_memo = false;
 };
 
-// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. The rows'
-// readings and pieces move into the arcs: the rows are spent. Arcs with an entry in `remembered`
-// (ascending by key, words of this engine's lexicon) take its text and log share instead of
-// reading the lexicon. Fails with "cancelled" or, for a row with a non-finite bonus, the
+// The arcs of the rows in row order, equal rows as separate arcs sharing one pieces list. The arcs
+// view the rows' readings and pieces, which stay in the rows' storage. Arcs with an entry in
+// `remembered` (ascending by key, words of this engine's lexicon) take its text and log share
+// instead of reading the lexicon. Fails with "cancelled" or, for a row with a non-finite bonus, the
 // non-finite domain error.
 Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<LatticeRow> rows,
                                       const KeyParse& parse, std::string_view raw_keys, const CancelFlag* cancel,
@@ -149,9 +151,10 @@ struct WordGraphRequest {
   std::string_view raw_keys;
   ChineseInputLayout layout = ChineseInputLayout::letters;
   bool traditional = false;
-  // Spent by the graph: their readings and pieces move into its arcs.
+  // The graph's arcs view their readings and pieces.
   std::span<LatticeRow> span_rows;
   std::span<LatticeRow> first_word_rows;
+  std::shared_ptr<const RowStorages> storage;  // what the rows point into, held by the graph and the state
   std::optional<std::uint64_t> first_non_exact;
   bool explain = false;
   const CancelFlag* cancel = nullptr;

@@ -1,0 +1,47 @@
+#include "ime_core/zh_lattice/row_storage.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tavn {
+namespace {
+
+bool same_list(const SegmentList& a, const SegmentList& b) { return a.all().data() == b.all().data(); }
+
+}  // namespace
+
+void RowStorage::hold(const SegmentList& segments) {
+  if (segments.empty()) return;
+  if (std::none_of(parses_.begin(), parses_.end(), [&](const SegmentList& held) { return same_list(held, segments); })) {
+    parses_.push_back(segments);
+  }
+}
+
+const InputSegment* RowStorage::hold(SharedSegment segment) {
+  const InputSegment* at = segment.get();
+  made_.push_back(std::move(segment));
+  return at;
+}
+
+void RowStorage::hold_segments_of(const RowStorage& other) {
+  // Its made segments stay behind: they are unfinished tails, which end at the input's end, and a
+  // resumed row takes only arcs and states that end before the first position read differently.
+  for (const SegmentList& list : other.parses_) hold(list);
+}
+
+bool RowStorage::keeps(const InputSegment* segment) const {
+  const auto in = [&](std::span<const InputSegment> list) {
+    return !std::less<const InputSegment*>{}(segment, list.data()) &&
+           std::less<const InputSegment*>{}(segment, list.data() + list.size());
+  };
+  return std::any_of(parses_.begin(), parses_.end(), [&](const SegmentList& list) { return in(list.all()); }) ||
+         std::any_of(made_.begin(), made_.end(), [&](const SharedSegment& made) { return made.get() == segment; });
+}
+
+SegmentPieces RowStorage::copy(SegmentPieces pieces) {
+  const std::span<const InputSegment*> run = place_pieces(pieces.size());
+  std::copy(pieces.begin(), pieces.end(), run.begin());
+  return run;
+}
+
+}  // namespace tavn
