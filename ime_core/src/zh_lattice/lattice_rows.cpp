@@ -48,11 +48,14 @@ struct SearchState {
   std::uint64_t lo = 0;  // prefix range of the node; empty off the index
   std::uint64_t hi = 0;
   PathFlags flags;
+  // Its entry in the replay the search records, and in the replay it resumes (a state pushed
+  // again from that record, with only what the heap and the seen keys read).
+  std::uint32_t recorded = RowReplay::kNotExpanded;
+  std::uint32_t replayed = RowReplay::kNotExpanded;
 };
 
 // Greater priority first, then the later position, then the bytewise smaller text.
-template <class A>
-bool expanded_before(const A& a, const SearchState& b) {
+bool expanded_before(const SearchState& a, const SearchState& b) {
   const auto order = std::strong_order(a.priority, b.priority);
   if (order != 0) return order > 0;
   if (a.position != b.position) return a.position > b.position;
@@ -81,7 +84,8 @@ class LatticeCall {
         index_(keys_.prefix_index()),
         width_(query.input_length()),
         letter_penalty_(parse_.key_count() == 1 ? -0.7 : -2.0),
-        replay_below_(query.replay_below) {}
+        replay_below_(query.replay_below),
+        state_budget_(query.state_budget) {}
 
   // Builds the row, resuming the last key's search of it when one is offered and fits, and
   // leaves the replay of its own search in `replay` (null when it cannot be resumed) and what
@@ -95,18 +99,23 @@ class LatticeCall {
   std::uint16_t reach() const { return reach_; }
 
  private:
-  // `unsure` when states ranked alike or the budget ran out, so that another search may pop in
-  // another order or further: a resumed search then stops, a fresh one goes on.
+  // `unsure` when the budget ran out, so that another search may go further; `abandoned` when a
+  // resumed search could part from a fresh one, which then runs instead.
   enum class Search : std::uint8_t { sure, unsure, abandoned };
-  // Runs the row's search; a resumed one takes the replayed pops below the resume limit in turn
-  // with its own states, and is abandoned where it could part from a fresh search.
+  // Runs the row's search; a resumed one pushes the replayed states below the resume limit again
+  // and takes their expansions from the replay, and is abandoned where it could part from a
+  // fresh search.
   Result<Search> search_row(std::uint16_t p, const RowResume* resume, RowReplay* record);
   Result<void> row_start_tails(std::uint16_t p);
   // Edges ending below min_end are left out: a replayed pop's arcs and children there are kept.
   Result<void> expand(std::uint16_t p, const SearchState& s, std::vector<SearchState>& heap,
                       std::uint16_t min_end = 0);
   void record_pop(const SearchState& s, RowReplay& record) const;
-  SearchState replayed_state(const RowReplay& replay, const RowReplay::Pop& pop);
+  // Notes a state pushed below the record's bound, and its entry in the state.
+  void record_push(SearchState& s, RowReplay& record) const;
+  // The replay's pushed state `at`, to push again in its place.
+  SearchState pushed_again(const RowReplay& replay, std::uint32_t at) const;
+  SearchState replayed_state(const RowReplay& replay, const RowReplay::Pop& pop, std::uint32_t recorded);
   Result<void> inner_tails(std::uint16_t p, const SearchState& s);
   const SyllableSet& node_syllables(std::uint32_t node);
   const SyllableSet& text_syllables(std::string_view text);
@@ -123,6 +132,7 @@ class LatticeCall {
   const std::size_t width_;
   const double letter_penalty_;
   const std::uint16_t replay_below_;
+  const std::size_t state_budget_;
   std::uint16_t expanded_ = 0;
   std::uint16_t reach_ = 0;
   std::uint16_t pop_reach_ = 0;  // of the last expansion
@@ -205,74 +215,103 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
 
   std::vector<SearchState>& heap = heap_;
   seen_.clear();
-  const std::uint16_t limit = resume != nullptr ? resume->limit : 0;
-  std::size_t next_pop = 0;  // of the replay
-  const auto replayed_left = [&] {
-    while (resume != nullptr && next_pop < resume->replay->pops.size() &&
-           resume->replay->pops[next_pop].position >= limit) {
-      ++next_pop;
-    }
-    return resume != nullptr && next_pop < resume->replay->pops.size();
+  const RowReplay* replay = resume != nullptr ? resume->replay : nullptr;
+  const std::uint16_t limit = replay != nullptr ? resume->limit : 0;
+  std::size_t next_pop = 0;  // the replay's next pop below the limit
+  const auto replay_left = [&] {
+    while (replay != nullptr && next_pop < replay->pops.size() && replay->pops[next_pop].position >= limit) ++next_pop;
+    return replay != nullptr && next_pop < replay->pops.size();
   };
-  if (resume == nullptr) {
+  const auto heap_less = [](const SearchState& a, const SearchState& b) { return expanded_before(b, a); };
+  const auto push_from = [&](std::size_t before) {
+    for (std::size_t i = before; i < heap.size(); ++i) {
+      if (record != nullptr && heap[i].position < record->below) record_push(heap[i], *record);
+      std::push_heap(heap.begin(), heap.begin() + i + 1, heap_less);
+    }
+  };
+  if (replay != nullptr) {
+    heap.push_back(pushed_again(*replay, 0));
+  } else {
     SearchState root;
     root.position = p;
     root.lo = 0;
     root.hi = keys_.size();
     heap.push_back(std::move(root));
   }
-  const auto heap_less = [](const SearchState& a, const SearchState& b) { return expanded_before(b, a); };
-  std::size_t budget = kRowStateBudget;
+  push_from(0);
+  std::size_t budget = state_budget_;
   Search outcome = Search::sure;
-  while (true) {
-    const bool replayed = replayed_left();
-    if (!replayed && heap.empty()) break;
+  while (!heap.empty()) {
     if (is_cancelled(cancel_)) return lattice_cancel();
     if (budget == 0) {
       // A replay cut short would leave the kept arcs below the limit with writes they lack.
-      if (replayed) return Search::abandoned;
+      if (replay_left()) return Search::abandoned;
       outcome = Search::unsure;
       break;
-    }
-    if (replayed) {
-      const RowReplay::Pop& pop = resume->replay->pops[next_pop];
-      if (heap.empty() || expanded_before(pop, heap.front())) {
-        const SearchState s = replayed_state(*resume->replay, pop);
-        ++next_pop;
-        --budget;
-        if (record != nullptr && s.position < record->below) {
-          record_pop(s, *record);
-          record->pops.back().reach = pop.reach;
-        }
-        if (s.depth >= kMaxPathSyllables) continue;
-        expanded_ = std::max(expanded_, pop.position);
-        reach_ = std::max(reach_, pop.reach);
-        const std::size_t before = heap.size();
-        if (auto done = expand(p, s, heap, limit); !done) return std::unexpected(std::move(done.error()));
-        for (std::size_t i = before; i < heap.size(); ++i) std::push_heap(heap.begin(), heap.begin() + i + 1, heap_less);
-        continue;
-      }
     }
     std::pop_heap(heap.begin(), heap.end(), heap_less);
     SearchState s = std::move(heap.back());
     heap.pop_back();
-    // Alike states leave their order to the heap's shape, which a resumed search does not share.
-    if (!heap.empty() && !expanded_before(s, heap.front())) {
-      if (resume != nullptr) return Search::abandoned;
-      outcome = Search::unsure;
-      record = nullptr;  // an unsure search keeps no replay, so the rest of its pops go unrecorded
-    }
     if (!seen_.insert({s.position, s.text, s.flags.nonplain, s.flags.kind2, s.flags.cls})) continue;
     --budget;
+    const RowReplay::Pop* pop = nullptr;
+    if (s.replayed != RowReplay::kNotExpanded) {
+      // The arcs kept below the limit hold the writes of the last search's order of pops.
+      if (!replay_left() || replay->pushes[s.replayed].pop != next_pop) return Search::abandoned;
+      pop = &replay->pops[next_pop++];
+      s = replayed_state(*replay, *pop, s.recorded);
+    }
     const bool recorded = record != nullptr && s.position < record->below;
     if (recorded) record_pop(s, *record);
     if (s.depth >= kMaxPathSyllables) continue;
     const std::size_t before = heap.size();
-    if (auto done = expand(p, s, heap); !done) return std::unexpected(std::move(done.error()));
-    if (recorded) record->pops.back().reach = pop_reach_;
-    for (std::size_t i = before; i < heap.size(); ++i) std::push_heap(heap.begin(), heap.begin() + i + 1, heap_less);
+    if (pop != nullptr) {
+      expanded_ = std::max(expanded_, pop->position);
+      reach_ = std::max(reach_, pop->reach);
+      // Its children below the limit first, as its edges go by end.
+      for (std::uint32_t k = pop->pushes_at; k < pop->pushes_at + pop->push_count; ++k) {
+        if (replay->pushes[k].position < limit) heap.push_back(pushed_again(*replay, k));
+      }
+      if (auto done = expand(p, s, heap, limit); !done) return std::unexpected(std::move(done.error()));
+      if (recorded) record->pops.back().reach = pop->reach;
+    } else {
+      if (auto done = expand(p, s, heap); !done) return std::unexpected(std::move(done.error()));
+      if (recorded) record->pops.back().reach = pop_reach_;
+    }
+    if (recorded) record->pops.back().pushes_at = static_cast<std::uint32_t>(record->pushes.size());
+    push_from(before);
+    if (recorded) {
+      RowReplay::Pop& made = record->pops.back();
+      made.push_count = static_cast<std::uint32_t>(record->pushes.size()) - made.pushes_at;
+    }
   }
+  // Pops of the last search that this one never reached: its order parted from theirs.
+  if (replay_left()) return Search::abandoned;
   return outcome;
+}
+
+void LatticeCall::record_push(SearchState& s, RowReplay& record) const {
+  s.recorded = static_cast<std::uint32_t>(record.pushes.size());
+  RowReplay::Push& push = record.pushes.emplace_back();
+  push.text = storage_->keep_text(s.text);
+  push.priority = s.priority;
+  push.position = static_cast<std::uint16_t>(s.position);
+  push.nonplain = s.flags.nonplain;
+  push.kind2 = s.flags.kind2;
+  push.cls = s.flags.cls;
+}
+
+SearchState LatticeCall::pushed_again(const RowReplay& replay, std::uint32_t at) const {
+  const RowReplay::Push& push = replay.pushes[at];
+  SearchState s;
+  s.text = push.text;
+  s.priority = push.priority;
+  s.position = push.position;
+  s.flags.nonplain = push.nonplain;
+  s.flags.kind2 = push.kind2;
+  s.flags.cls = push.cls;
+  s.replayed = at;
+  return s;
 }
 
 void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
@@ -289,6 +328,7 @@ void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
   pop.lo = s.lo;
   pop.hi = s.hi;
   pop.flags = s.flags;
+  if (s.recorded != RowReplay::kNotExpanded) record.pushes[s.recorded].pop = static_cast<std::uint32_t>(record.pops.size() - 1);
   pop.segments_at = static_cast<std::uint32_t>(record.segments.size());
   const std::uint32_t count = s.segments != nullptr ? s.segments->count : 0;
   record.segments.resize(record.segments.size() + count);
@@ -296,8 +336,9 @@ void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
   for (SegmentChain link = s.segments; link != nullptr; link = link->previous) record.segments[--at] = link->segment;
 }
 
-SearchState LatticeCall::replayed_state(const RowReplay& replay, const RowReplay::Pop& pop) {
+SearchState LatticeCall::replayed_state(const RowReplay& replay, const RowReplay::Pop& pop, std::uint32_t recorded) {
   SearchState s;
+  s.recorded = recorded;
   s.text = pop.text;
   s.on_index = pop.on_index;
   s.node = pop.node;

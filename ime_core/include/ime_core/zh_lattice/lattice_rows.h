@@ -35,6 +35,8 @@ struct LatticeQuery {
   std::uint16_t replay_below = 0;
   // By start position, the last key's search of the row to resume; empty or a null replay: none.
   std::span<const RowResume> resume;
+  // Distinct states a row's search expands at most; lowered only by tests, to cut searches short.
+  std::size_t state_budget = kRowStateBudget;
 
   // Key positions run from 0 to this length: the keys and the separator positions.
   std::size_t input_length() const { return parse.position_count(); }

@@ -1,8 +1,11 @@
 #pragma once
 // What a lattice row search expanded below a position, kept so that the next key's search of the
-// same row can take those expansions in order instead of making them again. States below a
-// position only have parents below it, so when no two states ever ranked alike the new search
-// pops them in the same order; it re-walks only their edges that cross the position.
+// same row can take those expansions instead of making them again. States below a position only
+// have parents below it, so the new search pushes them again, from the record, in the order the
+// last one did: its heap takes the shape a fresh search's would, and alike states, which the heap
+// leaves in the order of its shape, pop as they would there. It re-walks only their edges that
+// cross the position, and stops where a state pops out of the order the last search expanded
+// them in, as the arcs kept below the position came from that order.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,6 +18,8 @@
 namespace tavn {
 
 struct RowReplay {
+  static constexpr std::uint32_t kNotExpanded = 0xFFFFFFFFu;
+
   struct Pop {
     std::string_view text;  // held by the storage of the row the replay belongs to
     bool on_index = true;
@@ -29,8 +34,23 @@ struct RowReplay {
     std::uint64_t hi = 0;
     PathFlags flags;
     std::uint32_t segments_at = 0;  // its path's segments, `depth` of them, in `segments`
+    std::uint32_t pushes_at = 0;    // its children in `pushes`
+    std::uint32_t push_count = 0;
   };
+  // A state pushed below `below`: what the heap compares it by, the search's seen key, and the
+  // pop that expanded it (kNotExpanded when it was skipped as seen).
+  struct Push {
+    std::string_view text;  // held by the storage of the row the replay belongs to
+    double priority = 0.0;
+    std::uint16_t position = 0;
+    std::uint8_t nonplain = 0;
+    std::uint8_t kind2 = 0;
+    std::uint8_t cls = 0;
+    std::uint32_t pop = kNotExpanded;
+  };
+
   std::vector<Pop> pops;  // every distinct state the search expanded below `below`, in order
+  std::vector<Push> pushes;  // the root, then each pop's children below `below`, in push order
   std::vector<const InputSegment*> segments;  // held by the storage of the row the replay belongs to
   std::uint16_t below = 0;
   // The row's arcs and first-word arcs from plain paths, which come before the irregular ones.
