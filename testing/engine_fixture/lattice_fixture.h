@@ -24,6 +24,23 @@
 
 namespace tavn::testdata {
 
+// The words of the lattice tests.
+namespace zh_words {
+inline const std::string kNi = "\xE4\xBD\xA0";                    // 你
+inline const std::string kHao = "\xE5\xA5\xBD";                   // 好
+inline const std::string kNihao = "\xE4\xBD\xA0\xE5\xA5\xBD";     // 你好
+inline const std::string kZhong = "\xE4\xB8\xAD";                 // 中
+inline const std::string kGuo = "\xE5\x9B\xBD";                   // 国
+inline const std::string kZhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";  // 中国
+inline const std::string kRen = "\xE4\xBA\xBA";                   // 人
+inline const std::string kHaozhong = "\xE5\xA5\xBD\xE4\xB8\xAD";  // 好中
+inline const std::string kXian = "\xE5\x85\x88";                  // 先
+inline const std::string kXi = "\xE8\xA5\xBF";                    // 西
+inline const std::string kAn = "\xE5\xAE\x89";                    // 安
+inline const std::string kXian2 = "\xE8\xA5\xBF\xE5\xAE\x89";     // 西安
+inline const std::string kZi = "\xE5\xAD\x97";                    // 字
+}  // namespace zh_words
+
 struct LatticeWord {
   std::string text;
   std::uint32_t count = 1;

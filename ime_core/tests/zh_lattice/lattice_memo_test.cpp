@@ -14,14 +14,7 @@
 namespace tavn {
 namespace {
 
-const std::string kNi = "\xE4\xBD\xA0";                    // 你
-const std::string kHao = "\xE5\xA5\xBD";                   // 好
-const std::string kNihao = "\xE4\xBD\xA0\xE5\xA5\xBD";     // 你好
-const std::string kZhong = "\xE4\xB8\xAD";                 // 中
-const std::string kGuo = "\xE5\x9B\xBD";                   // 国
-const std::string kZhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";  // 中国
-const std::string kRen = "\xE4\xBA\xBA";                   // 人
-const std::string kHaozhong = "\xE5\xA5\xBD\xE4\xB8\xAD";  // 好中
+using namespace testdata::zh_words;
 
 std::vector<testdata::LatticeWord> words(bool with_zhongguo = true) {
   std::vector<testdata::LatticeWord> list = {{kNi, 50, {"ni"}},       {kHao, 40, {"hao"}}, {kNihao, 30, {"ni'hao"}},

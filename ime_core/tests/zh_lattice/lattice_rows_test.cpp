@@ -9,29 +9,14 @@
 
 #include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/lattice_fixture.h"
+#include "same_lattice_arc.h"
 #include "ime_core/base/worker_scope.h"
 #include "ime_core/zh_lattice/user_readings.h"
 
 namespace tavn {
 namespace {
 
-const std::string kNihao = "\xE4\xBD\xA0\xE5\xA5\xBD";     // 你好
-const std::string kNi = "\xE4\xBD\xA0";                    // 你
-const std::string kHao = "\xE5\xA5\xBD";                   // 好
-const std::string kZhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";  // 中国
-const std::string kZhong = "\xE4\xB8\xAD";                 // 中
-const std::string kRen = "\xE4\xBA\xBA";                   // 人
-const std::string kZi = "\xE5\xAD\x97";                    // 字
-
-bool same_arc(const LatticeArc& a, const LatticeArc& b) {
-  if (a.segments.size() != b.segments.size()) return false;
-  for (std::size_t i = 0; i < a.segments.size(); ++i) {
-    if (*a.segments[i] != *b.segments[i]) return false;
-  }
-  return a.ends == b.ends && a.text == b.text && std::bit_cast<std::uint64_t>(a.score) == std::bit_cast<std::uint64_t>(b.score) &&
-         a.word == b.word && a.start == b.start && a.end == b.end && a.flags == b.flags && a.overflow == b.overflow &&
-         a.exact == b.exact;
-}
+using namespace testdata::zh_words;
 
 class LatticeRowsTest : public testdata::LatticeFixture {
  protected:
@@ -255,9 +240,9 @@ TEST_F(LatticeRowsTest, ChunksOnWorkersEqualOneRun) {
   }
   ASSERT_EQ(joined.arcs.size(), whole->arcs.size());
   ASSERT_EQ(joined.initial_arcs.size(), whole->initial_arcs.size());
-  for (std::size_t i = 0; i < joined.arcs.size(); ++i) EXPECT_TRUE(same_arc(joined.arcs[i], whole->arcs[i])) << i;
+  for (std::size_t i = 0; i < joined.arcs.size(); ++i) EXPECT_TRUE(testdata::same_lattice_arc(joined.arcs[i], whole->arcs[i])) << i;
   for (std::size_t i = 0; i < joined.initial_arcs.size(); ++i) {
-    EXPECT_TRUE(same_arc(joined.initial_arcs[i], whole->initial_arcs[i])) << i;
+    EXPECT_TRUE(testdata::same_lattice_arc(joined.initial_arcs[i], whole->initial_arcs[i])) << i;
   }
 }
 
@@ -299,9 +284,9 @@ TEST_F(LatticeRowsTest, RowsSharedByWorkersEqualOneRun) {
     ASSERT_FALSE(one->arcs.empty()) << c.name;
     ASSERT_EQ(shared->arcs.size(), one->arcs.size()) << c.name;
     ASSERT_EQ(shared->initial_arcs.size(), one->initial_arcs.size()) << c.name;
-    for (std::size_t i = 0; i < one->arcs.size(); ++i) EXPECT_TRUE(same_arc(shared->arcs[i], one->arcs[i])) << c.name << i;
+    for (std::size_t i = 0; i < one->arcs.size(); ++i) EXPECT_TRUE(testdata::same_lattice_arc(shared->arcs[i], one->arcs[i])) << c.name << i;
     for (std::size_t i = 0; i < one->initial_arcs.size(); ++i) {
-      EXPECT_TRUE(same_arc(shared->initial_arcs[i], one->initial_arcs[i])) << c.name << i;
+      EXPECT_TRUE(testdata::same_lattice_arc(shared->initial_arcs[i], one->initial_arcs[i])) << c.name << i;
     }
     ASSERT_EQ(shared->extents.size(), c.positions.size()) << c.name;
     for (std::size_t i = 0; i < c.positions.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_fixture/lattice_fixture.h"
+#include "same_lattice_arc.h"
 #include "ime_core/zh_lattice/lattice_memo.h"
 #include "ime_core/zh_lattice/lattice_rows.h"
 #include "ime_core/zh_lattice/syllable_lattice.h"
@@ -14,31 +15,12 @@
 namespace tavn {
 namespace {
 
-const std::string kNi = "\xE4\xBD\xA0";                    // 你
-const std::string kHao = "\xE5\xA5\xBD";                   // 好
-const std::string kNihao = "\xE4\xBD\xA0\xE5\xA5\xBD";     // 你好
-const std::string kZhong = "\xE4\xB8\xAD";                 // 中
-const std::string kGuo = "\xE5\x9B\xBD";                   // 国
-const std::string kZhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";  // 中国
-const std::string kXian = "\xE5\x85\x88";                  // 先
-const std::string kXi = "\xE8\xA5\xBF";                    // 西
-const std::string kAn = "\xE5\xAE\x89";                    // 安
-const std::string kXian2 = "\xE8\xA5\xBF\xE5\xAE\x89";     // 西安
+using namespace testdata::zh_words;
 
 bool same_arcs(std::span<const LatticeArc> a, std::span<const LatticeArc> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const LatticeArc& x = a[i];
-    const LatticeArc& y = b[i];
-    if (x.segments.size() != y.segments.size()) return false;
-    for (std::size_t j = 0; j < x.segments.size(); ++j) {
-      if (*x.segments[j] != *y.segments[j]) return false;
-    }
-    if (x.ends != y.ends || x.text != y.text || std::bit_cast<std::uint64_t>(x.score) != std::bit_cast<std::uint64_t>(y.score) ||
-        x.word != y.word || x.start != y.start || x.end != y.end || x.flags != y.flags || x.overflow != y.overflow ||
-        x.exact != y.exact) {
-      return false;
-    }
+    if (!testdata::same_lattice_arc(a[i], b[i])) return false;
   }
   return true;
 }

@@ -1,31 +1,25 @@
 #include "ime_core/zh_lattice/syllable_lattice.h"
 
-#include <deque>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
-#include "engine_fixture/lattice_fixture.h"
 
+#include "engine_fixture/lattice_fixture.h"
 
 namespace tavn {
 namespace {
+
+using namespace testdata::zh_words;
 
 // Test texts in place for the program's life: arcs hold plain views of their readings.
 std::string_view kept_text(std::string text) {
   static std::deque<std::string> texts;
   return texts.emplace_back(std::move(text));
 }
-
-
-const std::string kNihao = "\xE4\xBD\xA0\xE5\xA5\xBD";  // 你好
-const std::string kNi = "\xE4\xBD\xA0";                 // 你
-const std::string kHao = "\xE5\xA5\xBD";                // 好
-const std::string kZhong = "\xE4\xB8\xAD";              // 中
-const std::string kZhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";  // 中国
-const std::string kGuo = "\xE5\x9B\xBD";                   // 国
 
 LatticeRow row(std::uint16_t start, std::uint16_t end, std::uint32_t word = 0, std::string reading = "a",
                double bonus = 0.0) {
