@@ -44,11 +44,15 @@ class RangeEstimate : public testdata::TempDirTest {
   }
 };
 
+// Entry i reads word i * 37 mod 1300, and the counts put a distinct maximum anywhere, so a range
+// that reads a wrong run, block or level of blocks gets a wrong answer.
 TEST_F(RangeEstimate, MatchesTheLargestCountOfEveryRange) {
-  std::vector<std::uint32_t> counts;
-  for (std::uint32_t i = 0; i < 101; ++i) counts.push_back((i * 7919u) % 1000);
-  auto e = engine(counts, 300);
-  const std::size_t bounds[] = {0, 1, 63, 64, 65, 127, 128, 129, 191, 200, 256, 299, 300};
+  constexpr std::size_t kEntries = 1300;
+  std::vector<std::uint32_t> counts(kEntries);
+  for (std::size_t i = 0; i < kEntries; ++i) counts[i * 37 % kEntries] = static_cast<std::uint32_t>(i * 7919 % 1297 + 1);
+  auto e = engine(counts, kEntries);
+  const std::size_t bounds[] = {0,   1,   7,   8,   9,   63,  64,  65,  71,  72,   127,  128,  136,  191,
+                                200, 256, 300, 511, 512, 640, 777, 1023, 1024, 1100, 1288, 1299, 1300};
   for (std::size_t lo : bounds) {
     for (std::size_t hi : bounds) {
       if (hi < lo) continue;
@@ -59,11 +63,13 @@ TEST_F(RangeEstimate, MatchesTheLargestCountOfEveryRange) {
       EXPECT_DOUBLE_EQ(*estimate, std::log(best / 5000.0)) << lo << ".." << hi;
     }
   }
-  // The blocks were computed once and kept.
+  // The runs were computed once and kept.
   auto blocks = e->chinese->translit_prior_blocks.load();
   ASSERT_NE(blocks, nullptr);
-  EXPECT_EQ(blocks->size(), 5u);
-  ASSERT_TRUE(best_prior_in_range(*e, 0, 300, nullptr).has_value());
+  EXPECT_EQ(blocks->eights.size(), 163u);
+  ASSERT_EQ(blocks->levels.size(), 5u);  // 21 blocks: runs of 1, 2, 4, 8 and 16
+  EXPECT_EQ(blocks->levels.back().size(), 6u);
+  ASSERT_TRUE(best_prior_in_range(*e, 0, kEntries, nullptr).has_value());
   EXPECT_EQ(e->chinese->translit_prior_blocks.load(), blocks);
 }
 

@@ -112,7 +112,7 @@ TEST_F(TranslitTablesTest, AbsentEmptyAndSharedSources) {
 TEST_F(TranslitTablesTest, ChineseEnginesGetThePrefixIndexAndLosePriorBlocks) {
   auto target = engine(lexicon_tables("zh", {{"a", 5}}));
   ASSERT_TRUE(target->chinese);
-  target->chinese->translit_prior_blocks.store(std::make_shared<const TranslitPriorBlocks>(TranslitPriorBlocks{7}));
+  target->chinese->translit_prior_blocks.store(std::make_shared<const TranslitPriorBlocks>(TranslitPriorBlocks{{7}, {}}));
   build(target, "a\tni\n");
   EXPECT_TRUE(target->translit_keys.prefix_index().present());
   EXPECT_EQ(target->chinese->translit_prior_blocks.load(), nullptr);

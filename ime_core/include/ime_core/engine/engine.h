@@ -80,8 +80,12 @@ struct CoreIndexes {
   KeyIdTable extra_prefix;      // 1-4 character prefixes of multi-word extra strings -> indexes
 };
 
-// Largest word count (at least 1) of each block of 64 translit key entries.
-using TranslitPriorBlocks = std::vector<std::uint32_t>;
+// Largest word count (at least 1) of runs of translit key entries: of each run of 8, and of each
+// run of 2^k blocks of 64 from each block on (level k), so any range reads a handful of them.
+struct TranslitPriorBlocks {
+  std::vector<std::uint32_t> eights;
+  std::vector<std::vector<std::uint32_t>> levels;
+};
 
 // What only a zh engine has. The two once-only caches start empty and are filled at most once,
 // then read without locks.

@@ -1,6 +1,7 @@
 #pragma once
 // The estimate that orders unfinished lattice paths: how likely the best word among a range of
-// translit key entries is, from per-block maxima of the word counts computed once per engine.
+// translit key entries is, from maxima of the word counts over runs of entries computed once per
+// engine.
 #include <cstddef>
 #include <optional>
 
@@ -9,6 +10,7 @@
 
 namespace tavn {
 
+inline constexpr std::size_t kPriorRunSize = 8;
 inline constexpr std::size_t kPriorBlockSize = 64;
 
 // ln(m / t): m the largest word count (at least 1) among the entries [lo, hi) of the translit
