@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
-#include <unordered_map>
 
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/pinyin/key_position.h"
@@ -35,11 +34,10 @@ struct LexiconCompletion {
 // Step 3 and 4: one spelling per word, completing typed inside its last syllable.
 Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources& sources, std::string_view typed,
                                                            std::size_t lo, std::size_t hi, double letter_penalty,
-                                                           const CancelFlag* cancel) {
+                                                           std::optional<std::size_t> limit, const CancelFlag* cancel) {
   const TranslitKeyList& keys = sources.engine.translit_keys;
   hi = std::min(hi, keys.size());
   std::vector<LexiconCompletion> kept;
-  std::unordered_map<std::uint32_t, std::size_t> slot_of_word;
   auto ranking = [&](std::string_view s, double prior) {
     return static_cast<double>(extra_letters(s.size(), typed.size())) * letter_penalty + prior;
   };
@@ -57,17 +55,25 @@ Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources&
       i = first_key_not_less(keys, i + 1, hi, group_end);
       continue;
     }
-    const std::uint32_t word = keys.word_id_at(i);
-    const double prior = sources.entry_prior(i);
-    auto [slot, inserted] = slot_of_word.try_emplace(word, kept.size());
-    if (inserted) {
-      kept.push_back({word, s, prior, static_cast<std::uint32_t>(i)});
-    } else if (LexiconCompletion& held = kept[slot->second]; ranking(s, prior) > ranking(held.spelling, held.prior)) {
-      held.spelling = s;
-      held.prior = prior;
-      held.entry = static_cast<std::uint32_t>(i);
-    }
+    kept.push_back({keys.word_id_at(i), s, sources.entry_prior(i), static_cast<std::uint32_t>(i)});
     ++i;
+  }
+  // One spelling per word: the first entry of the best ranking, entries in key order. Sorting
+  // by word and entry groups a word's spellings in that order without a map.
+  if (kept.size() >= 2) {
+    std::sort(kept.begin(), kept.end(), [](const LexiconCompletion& a, const LexiconCompletion& b) {
+      return a.word != b.word ? a.word < b.word : a.entry < b.entry;
+    });
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (out > 0 && kept[out - 1].word == kept[k].word) {
+        LexiconCompletion& held = kept[out - 1];
+        if (ranking(kept[k].spelling, kept[k].prior) > ranking(held.spelling, held.prior)) held = kept[k];
+        continue;
+      }
+      kept[out++] = kept[k];
+    }
+    kept.resize(out);
   }
   for (LexiconCompletion& c : kept) {
     auto count = word_value_at(sources.engine.lexicon, c.word);
@@ -75,12 +81,18 @@ Result<std::vector<LexiconCompletion>> lexicon_completions(const LatticeSources&
     c.score = static_cast<double>(extra_letters(c.spelling.size(), typed.size())) * letter_penalty +
               (c.prior + std::log(static_cast<double>(std::max<std::uint32_t>(*count, 1))));
   }
-  if (kept.size() >= 2) {
-    std::stable_sort(kept.begin(), kept.end(), [](const LexiconCompletion& a, const LexiconCompletion& b) {
-      const auto order = std::strong_order(a.score, b.score);
-      if (order != 0) return order > 0;
-      return a.word < b.word;
-    });
+  // Words are unique here, so the order is total: no stable sort, and under a limit only the
+  // head that can be taken is put in order.
+  const auto better = [](const LexiconCompletion& a, const LexiconCompletion& b) {
+    const auto order = std::strong_order(a.score, b.score);
+    if (order != 0) return order > 0;
+    return a.word < b.word;
+  };
+  if (limit && *limit < kept.size()) {
+    std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(*limit), kept.end(), better);
+    kept.resize(*limit);
+  } else {
+    std::sort(kept.begin(), kept.end(), better);
   }
   return kept;
 }
@@ -107,7 +119,7 @@ Result<std::vector<TailCompletion>> open_tail_completions(const LatticeSources& 
                                                           std::optional<std::size_t> limit,
                                                           const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return lattice_cancel();
-  auto lexicon = lexicon_completions(sources, typed, lo, hi, letter_penalty, cancel);
+  auto lexicon = lexicon_completions(sources, typed, lo, hi, letter_penalty, limit, cancel);
   if (!lexicon) return std::unexpected(std::move(lexicon.error()));
   std::vector<TailCompletion> result = reading_completions(sources, typed);
   if (!lexicon->empty()) {
