@@ -49,13 +49,17 @@ ForwardResume forward_resume_point(const ForwardMemo& memo, const RealtimeState&
     return resume;
   }
   // Both graphs list their arcs in one order, so the arcs ending before q pair up one to one in
-  // index order. A pair that differs moves q back to where the earlier of the two ends.
+  // index order. A pair that differs moves q back to where the earlier of the two ends. Pairs
+  // already matched have equal ends, so a smaller q drops both arcs of a pair or neither: the
+  // pairs before the difference stay paired and the walk goes on after it instead of again from
+  // the first arc. Those ending at the final q or later are let go at the end.
   std::uint64_t q = std::min(memo.last, new_graph.position_count);
   std::vector<std::uint64_t>& arc_of_old = resume.arc_of_old;
+  arc_of_old.assign(old_graph.arcs.size(), kNoArc);
+  std::uint64_t i = next_before(old_graph, 0, q);
+  std::uint64_t j = next_before(new_graph, 0, q);
+  bool moved_back = false;
   while (q > 0) {
-    arc_of_old.assign(old_graph.arcs.size(), kNoArc);
-    std::uint64_t i = next_before(old_graph, 0, q);
-    std::uint64_t j = next_before(new_graph, 0, q);
     std::uint64_t cut = q;
     while (i < old_graph.arcs.size() || j < new_graph.arcs.size()) {
       const bool old_left = i < old_graph.arcs.size();
@@ -70,6 +74,14 @@ ForwardResume forward_resume_point(const ForwardMemo& memo, const RealtimeState&
     }
     if (cut == q) break;
     q = cut;
+    moved_back = true;
+    i = next_before(old_graph, i, q);
+    j = next_before(new_graph, j, q);
+  }
+  if (moved_back && q > 0) {
+    for (std::uint64_t k = 0; k < arc_of_old.size(); ++k) {
+      if (arc_of_old[k] != kNoArc && old_graph.arcs[k].end >= q) arc_of_old[k] = kNoArc;
+    }
   }
   if (q == 0) arc_of_old.clear();
   resume.position = q;
