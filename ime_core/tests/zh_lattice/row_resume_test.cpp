@@ -24,6 +24,7 @@ const std::string kXian = "\xE5\x85\x88";                  // 先
 const std::string kXi = "\xE8\xA5\xBF";                    // 西
 const std::string kAn = "\xE5\xAE\x89";                    // 安
 const std::string kXian2 = "\xE8\xA5\xBF\xE5\xAE\x89";     // 西安
+const std::string kNihaoZhongguo = kNihao + kZhongguo;     // 你好中国
 
 bool same_arcs(std::span<const LatticeArc> a, std::span<const LatticeArc> b) {
   if (a.size() != b.size()) return false;
@@ -55,7 +56,9 @@ class RowResumeTest : public testdata::LatticeFixture {
            {kXian, 30, {"xian"}},
            {kXi, 20, {"xi"}},
            {kAn, 20, {"an"}},
-           {kXian2, 10, {"xi'an"}}});
+           {kXian2, 10, {"xi'an"}},
+           // A word of four syllables: paths go on past two, so replays hold deeper states.
+           {kNihaoZhongguo, 5, {"ni'hao'zhong'guo"}}});
   }
 
   // The parse of the keys where each plain edge also comes as a typo and as a transposition,
