@@ -115,7 +115,8 @@ class LatticeCall {
   void record_push(SearchState& s, RowReplay& record) const;
   // The replay's pushed state `at`, to push again in its place.
   SearchState pushed_again(const RowReplay& replay, std::uint32_t at) const;
-  SearchState replayed_state(const RowReplay& replay, const RowReplay::Pop& pop, std::uint32_t recorded);
+  // The replay's pop `at` as this search's state, its path sharing the links of its parent's.
+  SearchState replayed_state(const RowReplay& replay, std::uint32_t at, std::uint32_t recorded);
   Result<void> inner_tails(std::uint16_t p, const SearchState& s);
   const SyllableSet& node_syllables(std::uint32_t node);
   const SyllableSet& text_syllables(std::string_view text);
@@ -146,6 +147,7 @@ class LatticeCall {
   RowArcMap plain_;
   RowArcMap irregular_;
   std::vector<SearchState> heap_;
+  std::vector<SegmentChain> replayed_chains_;  // by the resumed replay's pops, as they are replayed
   SeenPaths seen_;
   FlatMemo<std::uint32_t, SyllableSet, NodeHash> node_sets_;
   TextMap<SyllableSet> text_sets_;
@@ -217,6 +219,7 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
   seen_.clear();
   const RowReplay* replay = resume != nullptr ? resume->replay : nullptr;
   const std::uint16_t limit = replay != nullptr ? resume->limit : 0;
+  if (replay != nullptr) replayed_chains_.assign(replay->pops.size(), nullptr);
   std::size_t next_pop = 0;  // the replay's next pop below the limit
   const auto replay_left = [&] {
     while (replay != nullptr && next_pop < replay->pops.size() && replay->pops[next_pop].position >= limit) ++next_pop;
@@ -258,8 +261,8 @@ Result<LatticeCall::Search> LatticeCall::search_row(std::uint16_t p, const RowRe
     if (s.replayed != RowReplay::kNotExpanded) {
       // The arcs kept below the limit hold the writes of the last search's order of pops.
       if (!replay_left() || replay->pushes[s.replayed].pop != next_pop) return Search::abandoned;
-      pop = &replay->pops[next_pop++];
-      s = replayed_state(*replay, *pop, s.recorded);
+      pop = &replay->pops[next_pop];
+      s = replayed_state(*replay, static_cast<std::uint32_t>(next_pop++), s.recorded);
     }
     const bool recorded = record != nullptr && s.position < record->below;
     if (recorded) record_pop(s, *record);
@@ -299,6 +302,8 @@ void LatticeCall::record_push(SearchState& s, RowReplay& record) const {
   push.nonplain = s.flags.nonplain;
   push.kind2 = s.flags.kind2;
   push.cls = s.flags.cls;
+  // Pushes below the bound follow their parent's pop, which is recorded as it lies lower still.
+  if (!record.pops.empty()) push.from = static_cast<std::uint32_t>(record.pops.size() - 1);
 }
 
 SearchState LatticeCall::pushed_again(const RowReplay& replay, std::uint32_t at) const {
@@ -316,7 +321,9 @@ SearchState LatticeCall::pushed_again(const RowReplay& replay, std::uint32_t at)
 
 void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
   RowReplay::Pop& pop = record.pops.emplace_back();
-  pop.text = storage_->keep_text(s.text);
+  const bool pushed = s.recorded != RowReplay::kNotExpanded;
+  // Its push kept the same spelling in this storage.
+  pop.text = pushed ? record.pushes[s.recorded].text : storage_->keep_text(s.text);
   pop.on_index = s.on_index;
   pop.node = s.node;
   pop.position = static_cast<std::uint16_t>(s.position);
@@ -328,15 +335,15 @@ void LatticeCall::record_pop(const SearchState& s, RowReplay& record) const {
   pop.lo = s.lo;
   pop.hi = s.hi;
   pop.flags = s.flags;
-  if (s.recorded != RowReplay::kNotExpanded) record.pushes[s.recorded].pop = static_cast<std::uint32_t>(record.pops.size() - 1);
-  pop.segments_at = static_cast<std::uint32_t>(record.segments.size());
-  const std::uint32_t count = s.segments != nullptr ? s.segments->count : 0;
-  record.segments.resize(record.segments.size() + count);
-  std::size_t at = record.segments.size();
-  for (SegmentChain link = s.segments; link != nullptr; link = link->previous) record.segments[--at] = link->segment;
+  if (pushed) {
+    record.pushes[s.recorded].pop = static_cast<std::uint32_t>(record.pops.size() - 1);
+    pop.parent = record.pushes[s.recorded].from;
+  }
+  pop.segment = s.segments != nullptr ? s.segments->segment : nullptr;
 }
 
-SearchState LatticeCall::replayed_state(const RowReplay& replay, const RowReplay::Pop& pop, std::uint32_t recorded) {
+SearchState LatticeCall::replayed_state(const RowReplay& replay, std::uint32_t at, std::uint32_t recorded) {
+  const RowReplay::Pop& pop = replay.pops[at];
   SearchState s;
   s.recorded = recorded;
   s.text = pop.text;
@@ -350,8 +357,12 @@ SearchState LatticeCall::replayed_state(const RowReplay& replay, const RowReplay
   s.lo = pop.lo;
   s.hi = pop.hi;
   s.flags = pop.flags;
-  const std::uint32_t count = static_cast<std::uint32_t>(pop.depth);
-  for (std::uint32_t i = 0; i < count; ++i) s.segments = links_.extend(s.segments, replay.segments[pop.segments_at + i]);
+  // A replayed pop's parent was replayed before it: it pushed it.
+  if (pop.segment != nullptr) {
+    const SegmentChain parent = pop.parent != RowReplay::kNotExpanded ? replayed_chains_[pop.parent] : nullptr;
+    s.segments = links_.extend(parent, pop.segment);
+  }
+  replayed_chains_[at] = s.segments;
   return s;
 }
 

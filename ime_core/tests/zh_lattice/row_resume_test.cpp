@@ -17,6 +17,8 @@ namespace {
 
 using namespace testdata::zh_words;
 
+const std::string kNihaoZhongguo = kNihao + kZhongguo;  // 你好中国
+
 bool same_arcs(std::span<const LatticeArc> a, std::span<const LatticeArc> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -37,7 +39,9 @@ class RowResumeTest : public testdata::LatticeFixture {
            {kXian, 30, {"xian"}},
            {kXi, 20, {"xi"}},
            {kAn, 20, {"an"}},
-           {kXian2, 10, {"xi'an"}}});
+           {kXian2, 10, {"xi'an"}},
+           // A word of four syllables: paths go on past two, so replays hold deeper states.
+           {kNihaoZhongguo, 5, {"ni'hao'zhong'guo"}}});
   }
 
   // The parse of the keys where each plain edge also comes as a typo and as a transposition,

@@ -33,12 +33,16 @@ struct RowReplay {
     std::uint64_t lo = 0;
     std::uint64_t hi = 0;
     PathFlags flags;
-    std::uint32_t segments_at = 0;  // its path's segments, `depth` of them, in `segments`
+    // Its path's segments: those of the pop that pushed it (kNotExpanded for the root), then
+    // `segment`, held by the storage of the row the replay belongs to.
+    std::uint32_t parent = kNotExpanded;
+    const InputSegment* segment = nullptr;
     std::uint32_t pushes_at = 0;    // its children in `pushes`
     std::uint32_t push_count = 0;
   };
-  // A state pushed below `below`: what the heap compares it by, the search's seen key, and the
-  // pop that expanded it (kNotExpanded when it was skipped as seen).
+  // A state pushed below `below`: what the heap compares it by, the search's seen key, the pop
+  // that pushed it (kNotExpanded for the root) and the pop that expanded it (kNotExpanded when
+  // it was skipped as seen).
   struct Push {
     std::string_view text;  // held by the storage of the row the replay belongs to
     double priority = 0.0;
@@ -46,12 +50,12 @@ struct RowReplay {
     std::uint8_t nonplain = 0;
     std::uint8_t kind2 = 0;
     std::uint8_t cls = 0;
+    std::uint32_t from = kNotExpanded;
     std::uint32_t pop = kNotExpanded;
   };
 
   std::vector<Pop> pops;  // every distinct state the search expanded below `below`, in order
   std::vector<Push> pushes;  // the root, then each pop's children below `below`, in push order
-  std::vector<const InputSegment*> segments;  // held by the storage of the row the replay belongs to
   std::uint16_t below = 0;
   // The row's arcs and first-word arcs from plain paths, which come before the irregular ones.
   std::uint32_t plain_arcs = 0;
