@@ -25,9 +25,6 @@ SegmentPieces segment_list(SegmentChain chain, RowStorage& storage) {
 }
 
 void move_arcs_into(std::span<LatticeArc> arcs, RowStorage& storage) {
-  struct AddressHash {
-    std::uint64_t operator()(const void* p) const { return mix_key(reinterpret_cast<std::uintptr_t>(p)); }
-  };
   FlatMemo<const void*, SegmentPieces, AddressHash> lists;
   FlatMemo<const void*, std::string_view, AddressHash> texts;
   for (LatticeArc& arc : arcs) {

@@ -98,9 +98,6 @@ class SegmentLists {
   }
 
  private:
-  struct AddressHash {
-    std::uint64_t operator()(const void* p) const { return mix_key(reinterpret_cast<std::uintptr_t>(p)); }
-  };
   RowStorage& storage_;
   FlatMemo<SegmentChain, SegmentPieces, AddressHash> lists_;
   // By the draft's own address: drafts of one path share the bytes of its spelling.

@@ -16,8 +16,6 @@ namespace tavn {
 
 namespace {
 
-std::string_view reading_of(const LatticeRow& row) { return row.text; }
-
 // The rows of the query in start order, each taken whole from the memo or from the rows built
 // for this key.
 std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, LatticeMemo* memo, LatticeRows& built) {
@@ -85,7 +83,7 @@ std::strong_ordering row_order(const LatticeRow& a, const LatticeRow& b) {
   if (auto c = a.start <=> b.start; c != 0) return c;
   if (auto c = a.end <=> b.end; c != 0) return c;
   if (auto c = a.word <=> b.word; c != 0) return c;
-  if (auto c = reading_of(a).compare(reading_of(b)); c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (auto c = a.text.compare(b.text); c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
   if (auto c = std::strong_order(a.score, b.score); c != 0) return c;
   if (auto c = row_mode(a) <=> row_mode(b); c != 0) return c;
   if (auto c = packed_row_flags(a) <=> packed_row_flags(b); c != 0) return c;

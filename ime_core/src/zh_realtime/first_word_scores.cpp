@@ -25,10 +25,8 @@ std::array<bool, 4> low_flag_bits(std::uint8_t flags) {
   return {(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
 }
 
-std::string_view reading_of(const WordGraphArc& arc) { return arc.reading; }
-
 auto arc_fields(const WordGraphArc& arc) {
-  return std::make_tuple(arc.start, arc.end, static_cast<std::uint32_t>(arc.word), arc.text, reading_of(arc),
+  return std::make_tuple(arc.start, arc.end, static_cast<std::uint32_t>(arc.word), arc.text, arc.reading,
                          f64_total_order_key(arc.bonus), std::bit_cast<std::uint64_t>(arc.bonus), arc.mode, arc.flags,
                          arc.exact, arc.narrow, arc.lexical, arc.unedited, static_cast<std::uint32_t>(arc.raw_start),
                          static_cast<std::uint32_t>(arc.raw_end), arc.start_pending, arc.end_pending,
@@ -141,7 +139,7 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
     if (!text) return std::unexpected(text.error());
     PublishedCandidate display;
     display.text = std::move(*text);
-    display.readings = std::string(reading_of(arc));
+    display.readings = std::string(arc.reading);
     display.ui_score = std::min(std::exp(entry.raw_score - reference), 1.0) * 0.98;
     display.key_count = static_cast<std::uint64_t>(std::max(arc.raw_end, 0));
     if (state.explain) result.explanations.push_back({display, entry.raw_score, std::string(arc.text)});
@@ -154,7 +152,7 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
       }
       if (is_rejected) continue;
       const TerminalTerms terms = whole_candidate_terms(state.transitions.query, static_cast<std::uint32_t>(state.layout),
-                                                        arc.exact, arc.mode, arc.flags, reading_of(arc), display.text,
+                                                        arc.exact, arc.mode, arc.flags, arc.reading, display.text,
                                                         false);
       auto rank = apply_terminal_score(terms, entry.raw_score);
       if (!rank) return std::unexpected(rank.error());

@@ -37,8 +37,6 @@ constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
 std::unexpected<std::string> cancelled() { return fail("cancelled"); }
 
-std::string_view reading_of(const WordGraphArc& arc) { return arc.reading; }
-
 constexpr std::uint64_t kNoContext = ~std::uint64_t{0};
 
 // The one-word memo hits of a loop, counted into the transition state on the way out whichever
@@ -507,7 +505,7 @@ void ForwardSearch::fill_path_views(RecordId record, const WordGraphArc& next, b
   const auto add = [&](const WordGraphArc& arc) {
     w.texts.push_back(arc.text);
     if (!with_bytes) return;
-    w.readings.push_back(reading_of(arc));
+    w.readings.push_back(arc.reading);
     w.modes.push_back(arc.mode);
     w.flags.push_back(arc.flags);
   };
@@ -600,7 +598,7 @@ std::string joined_arc_field(const WordGraph& graph, const std::vector<std::uint
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (i > 0) out += separator;
     const WordGraphArc& arc = graph.arcs[path[i]];
-    out += readings ? reading_of(arc) : arc.text;
+    out += readings ? arc.reading : arc.text;
   }
   return out;
 }

@@ -34,7 +34,7 @@ PathLanguageTerm LanguageTermMemo::term(const std::shared_ptr<const Engine>& eng
   }
   if (slots_.empty()) slots_.assign(kFirstSlots, Slot());
   const std::uint64_t hash = hash_of(texts);
-  std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = slots_.size() - 1;
   std::size_t i = slot_of(hash, mask);
   for (; slots_[i].key_begin != kEmpty; i = (i + 1) & mask) {
     if (slots_[i].hash == hash && holds(slots_[i], texts)) return {false, slots_[i].value};
@@ -43,9 +43,7 @@ PathLanguageTerm LanguageTermMemo::term(const std::shared_ptr<const Engine>& eng
   if (made.cancelled) return made;
   if (2 * (used_ + 1) > slots_.size()) {
     grow();
-    mask = slots_.size() - 1;
-    for (i = slot_of(hash, mask); slots_[i].key_begin != kEmpty; i = (i + 1) & mask) {
-    }
+    i = free_slot(hash);
   }
   Slot& slot = slots_[i];
   slot.hash = hash;
@@ -80,13 +78,16 @@ void LanguageTermMemo::clear() {
 void LanguageTermMemo::grow() {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(2 * old.size(), Slot());
-  const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.key_begin == kEmpty) continue;
-    std::size_t i = slot_of(slot.hash, mask);
-    while (slots_[i].key_begin != kEmpty) i = (i + 1) & mask;
-    slots_[i] = slot;
+    if (slot.key_begin != kEmpty) slots_[free_slot(slot.hash)] = slot;
   }
+}
+
+std::size_t LanguageTermMemo::free_slot(std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = slot_of(hash, mask);
+  while (slots_[i].key_begin != kEmpty) i = (i + 1) & mask;
+  return i;
 }
 
 }  // namespace tavn

@@ -61,4 +61,9 @@ inline std::uint64_t mix_key(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// For memos keyed by where something lies: copies made once per source.
+struct AddressHash {
+  std::uint64_t operator()(const void* p) const { return mix_key(reinterpret_cast<std::uintptr_t>(p)); }
+};
+
 }  // namespace tavn

@@ -38,6 +38,8 @@ class LanguageTermMemo {
 
   void clear();
   void grow();
+  // The first free slot on the hash's probe path.
+  std::size_t free_slot(std::uint64_t hash) const;
   // Whether the slot's key is these texts, each followed by U+001F.
   bool holds(const Slot& slot, std::span<const std::string_view> texts) const;
 
