@@ -1,6 +1,7 @@
 #include "ime_core/zh_lattice/key_entry_memo.h"
 
 #include <bit>
+#include <cstdlib>
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
@@ -17,11 +18,15 @@ constexpr std::uint64_t kCharactersKnown = std::uint64_t{1} << 35;
 
 }  // namespace
 
-KeyEntryMemo::KeyEntryMemo(std::size_t entries) : cells_(std::make_unique<Cell[]>(entries)), size_(entries) {}
+KeyEntryMemo::KeyEntryMemo(std::size_t entries)
+    : cells_(static_cast<std::uint64_t*>(std::calloc(2 * entries, sizeof(std::uint64_t)))),
+      size_(cells_ != nullptr ? entries : 0) {}
+
+void KeyEntryMemo::FreeCells::operator()(std::uint64_t* cells) const { std::free(cells); }
 
 double KeyEntryMemo::at(const ChineseEngineData& assets, const TranslitKeyList& keys, std::size_t entry) const {
   if (entry >= size_) return lookup_prior_weight(&assets, keys.word_id_at(entry), keys.key_at(entry));
-  std::atomic<std::uint64_t>& cell = cells_[entry].prior;
+  const std::atomic_ref<std::uint64_t> cell = prior_cell(entry);
   if (const std::uint64_t held = cell.load(std::memory_order_relaxed); held != 0) {
     return std::bit_cast<double>(held ^ kUnknownPrior);
   }
@@ -31,16 +36,16 @@ double KeyEntryMemo::at(const ChineseEngineData& assets, const TranslitKeyList& 
 }
 
 bool KeyEntryMemo::knows_word_count(std::size_t entry) const {
-  return entry < size_ && (cells_[entry].word.load(std::memory_order_relaxed) & kCountKnown) != 0;
+  return entry < size_ && (word_cell(entry).load(std::memory_order_relaxed) & kCountKnown) != 0;
 }
 
 bool KeyEntryMemo::knows_characters(std::size_t entry) const {
-  return entry < size_ && (cells_[entry].word.load(std::memory_order_relaxed) & kCharactersKnown) != 0;
+  return entry < size_ && (word_cell(entry).load(std::memory_order_relaxed) & kCharactersKnown) != 0;
 }
 
 std::optional<std::uint32_t> KeyEntryMemo::word_count(const Engine& engine, std::size_t entry) const {
   if (entry >= size_) return std::nullopt;
-  std::atomic<std::uint64_t>& cell = cells_[entry].word;
+  const std::atomic_ref<std::uint64_t> cell = word_cell(entry);
   if (const std::uint64_t held = cell.load(std::memory_order_relaxed); (held & kCountKnown) != 0) {
     return static_cast<std::uint32_t>(held);
   }
@@ -52,7 +57,7 @@ std::optional<std::uint32_t> KeyEntryMemo::word_count(const Engine& engine, std:
 
 std::optional<CharacterCount> KeyEntryMemo::characters(const Engine& engine, std::size_t entry) const {
   if (entry >= size_) return std::nullopt;
-  std::atomic<std::uint64_t>& cell = cells_[entry].word;
+  const std::atomic_ref<std::uint64_t> cell = word_cell(entry);
   if (const std::uint64_t held = cell.load(std::memory_order_relaxed); (held & kCharactersKnown) != 0) {
     return static_cast<CharacterCount>((held >> kCharactersShift) & 3);
   }

@@ -110,6 +110,7 @@ class ForwardSearch {
   // Makes the record of a pair and offers it to its lane.
   Result<void> offer(RecordId id, std::uint64_t a, double total, std::uint8_t mode, std::uint8_t flags);
   Result<void> offer_ending_pairs();
+  void keep_ending_pair(std::size_t lane, const EndingPair& pair);
   Result<double> end_bonus(RecordId record, const WordGraphArc& arc, std::uint8_t mode, std::uint8_t flags);
   // The new record, or kNoRecord for one at the end whose rank cannot reach the floor.
   Result<RecordId> extend(RecordId parent, std::uint64_t a, double total, double bonus, std::uint8_t mode,
@@ -127,6 +128,8 @@ class ForwardSearch {
   std::vector<std::array<double, kLaneCount>> floors_;
   ForwardResult result_;
   std::vector<std::uint32_t> arc_scored_;  // per arc, for the memo
+  // Per lane, the best totals of the pairs that end the input (a heap, worst on top) and the rest.
+  EndingPairs ending_heads_;
   EndingPairs ending_;
   // Positions before it took their lanes from the memo; their steps expand only the arcs that
   // end at it or later.
@@ -424,7 +427,7 @@ Result<void> ForwardSearch::expand(std::size_t j, std::uint64_t a) {
     const std::size_t lane = lane_of(mode, flags);
     if (at_end) {
       // Paths of one arc are not the search's sentences.
-      if (w.seed_of[i] == 0) ending_[lane].push_back({total, id, static_cast<std::uint32_t>(a)});
+      if (w.seed_of[i] == 0) keep_ending_pair(lane, {total, id, static_cast<std::uint32_t>(a)});
       continue;
     }
     // No end bonus applies inside the input, so the floor alone turns the pair away, as offer would.
@@ -467,29 +470,48 @@ Result<void> ForwardSearch::offer(RecordId id, std::uint64_t a, double total, st
   return {};
 }
 
+constexpr auto kBetterEndingPair = [](const EndingPair& x, const EndingPair& y) { return x.total > y.total; };
+
+// The head is a heap with its worst total on top, so a pair below the head costs one comparison.
+void ForwardSearch::keep_ending_pair(std::size_t lane, const EndingPair& pair) {
+  std::vector<EndingPair>& head = ending_heads_[lane];
+  if (head.size() < kSortedEndingPairs) {
+    head.push_back(pair);
+    std::push_heap(head.begin(), head.end(), kBetterEndingPair);
+    return;
+  }
+  if (!(pair.total > head.front().total)) {
+    ending_[lane].push_back(pair);
+    return;
+  }
+  std::pop_heap(head.begin(), head.end(), kBetterEndingPair);
+  ending_[lane].push_back(head.back());
+  head.back() = pair;
+  std::push_heap(head.begin(), head.end(), kBetterEndingPair);
+}
+
 // A lane keeps the best of what it is offered whatever the order, so the pairs that end the input
 // go lane by lane, each lane's best totals first: the lane fills with good sentences early and its
 // floor turns most of the rest away before their sentences are segmented for the language term.
 // Only the head of each lane is sorted; the rest need no order once the floor stands.
 Result<void> ForwardSearch::offer_ending_pairs() {
-  const auto better = [](const EndingPair& x, const EndingPair& y) { return x.total > y.total; };
   // Only the lane of single characters can earn an end bonus; in the others the floor alone
   // turns a pair away, as offer would, without reading its record or arc.
   constexpr std::size_t kBonusLane = lane_of(kSingleMode, kSingleFlags);
   for (std::size_t l = 0; l < kLaneCount; ++l) {
-    std::vector<EndingPair>& lane = ending_[l];
+    std::vector<EndingPair>& head = ending_heads_[l];
+    std::sort(head.begin(), head.end(), kBetterEndingPair);
     const double& floor = floors_[last_][l];
-    const auto head = lane.size() > kSortedEndingPairs ? lane.begin() + kSortedEndingPairs : lane.end();
-    if (head != lane.end()) std::nth_element(lane.begin(), head, lane.end(), better);
-    std::sort(lane.begin(), head, better);
-    for (const EndingPair& pair : lane) {
-      if (is_cancelled(cancel_)) return cancelled();
-      if (l != kBonusLane && pair.total < floor) continue;
-      const SearchRecord& record = store_[pair.record];
-      const WordGraphArc& arc = graph_.arcs[pair.arc];
-      const auto mode = static_cast<std::uint8_t>(record.mode | arc.mode);
-      const auto flags = static_cast<std::uint8_t>(record.flags | arc.flags);
-      if (auto offered = offer(pair.record, pair.arc, pair.total, mode, flags); !offered) return offered;
+    for (const std::vector<EndingPair>* pairs : {&head, &ending_[l]}) {
+      for (const EndingPair& pair : *pairs) {
+        if (is_cancelled(cancel_)) return cancelled();
+        if (l != kBonusLane && pair.total < floor) continue;
+        const SearchRecord& record = store_[pair.record];
+        const WordGraphArc& arc = graph_.arcs[pair.arc];
+        const auto mode = static_cast<std::uint8_t>(record.mode | arc.mode);
+        const auto flags = static_cast<std::uint8_t>(record.flags | arc.flags);
+        if (auto offered = offer(pair.record, pair.arc, pair.total, mode, flags); !offered) return offered;
+      }
     }
   }
   return {};

@@ -35,14 +35,18 @@ class KeyEntryMemo {
   std::size_t size() const { return size_; }
 
  private:
-  // Safe from any number of threads: a cell holds nothing or the value (racing writers write the
-  // same bits), and word facts are added with an atomic or.
-  struct Cell {
-    std::atomic<std::uint64_t> prior{0};  // value bits ^ kUnknownPrior; 0 is not known yet
-    std::atomic<std::uint64_t> word{0};   // count, kCountKnown, characters << 33, kCharactersKnown
-  };
+  // Two words per entry, safe from any number of threads: the prior cell holds nothing or the
+  // value (racing writers write the same bits), and word facts are added with an atomic or.
+  //   prior: value bits ^ kUnknownPrior; 0 is not known yet
+  //   word: count, kCountKnown, characters << 33, kCharactersKnown
+  // Zeroed pages of a fresh allocation: only the entries typing reaches become resident.
+  std::atomic_ref<std::uint64_t> prior_cell(std::size_t entry) const { return std::atomic_ref(cells_[2 * entry]); }
+  std::atomic_ref<std::uint64_t> word_cell(std::size_t entry) const { return std::atomic_ref(cells_[2 * entry + 1]); }
 
-  std::unique_ptr<Cell[]> cells_;
+  struct FreeCells {
+    void operator()(std::uint64_t* cells) const;
+  };
+  std::unique_ptr<std::uint64_t[], FreeCells> cells_;
   std::size_t size_ = 0;
 };
 
