@@ -53,9 +53,16 @@ enum class PruneOutcome : std::uint8_t {
 // tail: a strict query reads complete syllables only.
 PruneOutcome prune_to_complete_paths(KeyParse& parse, const CancelFlag* cancel);
 
-// Digit-key input with this many rows to build or more builds them on workers: a digit-key row
-// takes milliseconds, far more than starting a thread.
+// Digit-key and paired-letter input with this many rows to build or more builds them on workers:
+// their rows are many and alike, each far more work than starting a thread. Letter keys keep one
+// thread: their first row does most of the work, and rows built apart lose what one row's search
+// leaves for the next.
 inline constexpr std::size_t kParallelLatticeStarts = 2;
+
+// Whether a layout's rows are built on workers.
+constexpr bool builds_rows_on_workers(ChineseInputLayout layout) {
+  return layout == ChineseInputLayout::digits || layout == ChineseInputLayout::paired_letters;
+}
 
 // Position 0 and every edge end below the position count, ascending; empty for an empty input.
 Result<std::vector<std::uint64_t>> lattice_start_positions(const KeyParse& parse, const CancelFlag* cancel);
