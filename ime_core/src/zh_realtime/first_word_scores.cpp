@@ -50,8 +50,9 @@ Result<double> choice_transition_score(TransitionState& state, const WordHistory
 
 namespace {
 
-// Raw score descending, then first-word order. Each entry carries its score key and arc end
-// beside it, so only entries equal in both read their arcs.
+// Raw score descending, then first-word order, then arc index: the order a stable sort of the
+// scores (made in arc order) gives, with no equal entries left for a faster sort to move. Each
+// entry carries its score key and arc end beside it, so only entries equal in both read their arcs.
 void sort_first_words(std::vector<FirstWordScore>& scores, const std::vector<WordGraphArc>& arcs) {
   struct Entry {
     std::int64_t key = 0;
@@ -63,10 +64,14 @@ void sort_first_words(std::vector<FirstWordScore>& scores, const std::vector<Wor
   for (const FirstWordScore& score : scores) {
     entries.push_back({f64_total_order_key(score.raw_score), arcs[score.arc].end, score});
   }
-  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.key != b.key) return a.key > b.key;
     if (a.end != b.end) return a.end > b.end;
-    return first_word_arc_before(arcs[a.score.arc], arcs[b.score.arc]);
+    const WordGraphArc& x = arcs[a.score.arc];
+    const WordGraphArc& y = arcs[b.score.arc];
+    if (first_word_arc_before(x, y)) return true;
+    if (first_word_arc_before(y, x)) return false;
+    return a.score.arc < b.score.arc;
   });
   for (std::size_t i = 0; i < entries.size(); ++i) scores[i] = entries[i].score;
 }
@@ -106,7 +111,6 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
     result.scores.push_back({i, raw});
   }
 
-  // Both sorts are stable and the order is complete, so any stable sort gives the same list.
   sort_first_words(result.scores, arcs);
 
   double reference = result.scores.empty() ? 0.0 : result.scores.front().raw_score;
@@ -170,7 +174,8 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
     }
   }
 
-  std::stable_sort(result.whole.begin(), result.whole.end(), [](const RealtimeCandidate& a, const RealtimeCandidate& b) {
+  // First indexes differ, so the order is complete.
+  std::sort(result.whole.begin(), result.whole.end(), [](const RealtimeCandidate& a, const RealtimeCandidate& b) {
     const std::int64_t ka = f64_total_order_key(a.rank_score);
     const std::int64_t kb = f64_total_order_key(b.rank_score);
     if (ka != kb) return ka > kb;
