@@ -97,15 +97,19 @@ Result<std::vector<LeadItem>> gather_leads(const EngineHandle& view, const Realt
   return assemble_leads(view, primary, query, std::move(given), limit, state.traditional, cancel);
 }
 
-// The query's fresh transition state, reading and refreshing the composition's kept scores. A
-// query that explains itself leaves them alone: its trace counts the work they save.
+// The query's transition state, reading and refreshing the composition's kept scores: the last
+// query's state when the composition kept one, else a fresh one. A query that explains itself
+// leaves them alone: its trace counts the work they save.
 TransitionState query_transition_state(const EngineHandle& view, const RealtimeQuery& query,
                                        const RealtimeQueryOptions& options, QueryPersonalEvidence evidence) {
-  TransitionState transitions = transition_state_for(std::move(evidence));
-  if (options.composition != nullptr && !query.explain) {
-    options.composition->transitions.hold_for(view, query.context);
-    transitions.memo = &options.composition->transitions;
-  }
+  CompositionMemo* composition = options.composition;
+  if (composition == nullptr || query.explain) return transition_state_for(std::move(evidence));
+  std::optional<TransitionState> kept = std::exchange(composition->state, std::nullopt);
+  // The kept state's contexts are numbered in the memo's scores.
+  if (!composition->transitions.hold_for(view, query.context)) kept.reset();
+  TransitionState transitions = kept ? std::move(*kept) : transition_state_for(std::move(evidence));
+  transitions.counters = {};
+  transitions.memo = &composition->transitions;
   return transitions;
 }
 
@@ -216,6 +220,7 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   product.lm_results = std::move(*lm_results);
   product.trace_lines = std::move(state->trace_lines);
   if (pool) *options.retained_pool = std::move(*pool);
+  if (options.composition != nullptr && !query.explain) options.composition->state = std::move(state->transitions);
   return product;
 }
 

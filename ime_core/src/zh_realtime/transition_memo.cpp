@@ -25,10 +25,10 @@ std::uint32_t filter_bit(std::uint32_t context) { return (context * 0x9E3779B1u)
 
 }  // namespace
 
-void TransitionMemo::hold_for(const EngineHandle& view, std::span<const std::string> context_texts) {
+bool TransitionMemo::hold_for(const EngineHandle& view, std::span<const std::string> context_texts) {
   if (engine_ == view.engine && layer_ == view.layer && user_model_ == view.user_model &&
       cache_weight_ == view.cache_weight && std::ranges::equal(context_texts_, context_texts)) {
-    return;
+    return true;
   }
   clear();
   engine_ = view.engine;
@@ -36,6 +36,7 @@ void TransitionMemo::hold_for(const EngineHandle& view, std::span<const std::str
   user_model_ = view.user_model;
   cache_weight_ = view.cache_weight;
   context_texts_.assign(context_texts.begin(), context_texts.end());
+  return false;
 }
 
 void TransitionMemo::clear() {

@@ -36,6 +36,9 @@ struct CompositionMemo {
   ForwardMemo forward;
   WordGraphMemo graph;
   TransitionMemo transitions;
+  // The last query's transition state, which the settings alone make: the next query goes on
+  // with its contexts, rows and evidence instead of looking each up again.
+  std::optional<TransitionState> state;
 };
 
 // Empties the memo unless its queries had these settings, then records them.

@@ -21,8 +21,8 @@ namespace tavn {
 class TransitionMemo {
  public:
   // Keeps what the memo holds when the handle's parts and the context texts are the ones it was
-  // filled under, else empties it and holds these.
-  void hold_for(const EngineHandle& view, std::span<const std::string> context_texts);
+  // filled under, else empties it and holds these. True when it kept what it held.
+  bool hold_for(const EngineHandle& view, std::span<const std::string> context_texts);
 
   // What an earlier query built for a context, read where a query would build it again: all
   // of it depends on the history and what the memo is held for only. At sentence start the text
