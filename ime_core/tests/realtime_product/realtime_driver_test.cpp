@@ -81,6 +81,38 @@ TEST_F(RealtimeDriverTest, OnlyPlainQueriesKeepTransitionScores) {
   EXPECT_GT(memo.transitions.score_count(), 0u);
 }
 
+// A plain query leaves its transition state for the composition's next key; an explaining query
+// neither takes nor leaves one; a query under another context starts afresh and pages as a query
+// without a memo does.
+TEST_F(RealtimeDriverTest, OnlyPlainQueriesLeaveTheirTransitionStateToTheNextKey) {
+  CompositionMemo memo;
+  RealtimeQuery query = query_of("nihao");
+  ASSERT_TRUE(realtime_query(handle_, query, {.composition = &memo}).has_value());
+  ASSERT_TRUE(memo.state.has_value());
+  const std::size_t contexts = memo.state->contexts.size();
+  EXPECT_GT(contexts, 0u);
+  query.explain = true;
+  ASSERT_TRUE(realtime_query(handle_, query, {.composition = &memo}).has_value());
+  ASSERT_TRUE(memo.state.has_value());
+  EXPECT_EQ(memo.state->contexts.size(), contexts);
+
+  query.explain = false;
+  query.context = {"你好"};
+  auto with_memo = realtime_query(handle_, query, {.composition = &memo});
+  auto without = realtime_query(handle_, query, {});
+  ASSERT_TRUE(with_memo.has_value()) << with_memo.error();
+  ASSERT_TRUE(without.has_value()) << without.error();
+  ASSERT_EQ(with_memo->candidates.size(), without->candidates.size());
+  for (std::size_t i = 0; i < without->candidates.size(); ++i) {
+    EXPECT_EQ(with_memo->candidates[i].text, without->candidates[i].text) << i;
+    EXPECT_EQ(with_memo->candidates[i].ui_score, without->candidates[i].ui_score) << i;
+  }
+  auto fresh = state_of(query);
+  ASSERT_TRUE(fresh.has_value()) << fresh.error();
+  ASSERT_TRUE(memo.state.has_value());
+  EXPECT_EQ(memo.state->left_context_text, fresh->transitions.left_context_text);
+}
+
 TEST_F(RealtimeDriverTest, TheStateHoldsRankedWholeAndPartialCandidates) {
   struct Case {
     const char* keys;

@@ -54,7 +54,8 @@ TEST(TransitionMemo, KeepsScoresOnlyUnderTheInputsTheyWereMadeUnder) {
     memo.store(context, C, -2.5);
     HeldFor next = base;
     c.change(next);
-    memo.hold_for(next.view, next.context);
+    // What the memo answers decides whether a composition's kept transition state may go on.
+    EXPECT_EQ(memo.hold_for(next.view, next.context), c.kept) << c.name;
     const double* kept = memo.find(memo.context_id({A, B}, false), C);
     if (c.kept) {
       ASSERT_NE(kept, nullptr) << c.name;
