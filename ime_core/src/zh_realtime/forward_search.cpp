@@ -498,6 +498,7 @@ Result<void> ForwardSearch::offer_ending_pairs() {
   // Only the lane of single characters can earn an end bonus; in the others the floor alone
   // turns a pair away, as offer would, without reading its record or arc.
   constexpr std::size_t kBonusLane = lane_of(kSingleMode, kSingleFlags);
+  const auto layout = static_cast<std::uint32_t>(state_.layout);
   for (std::size_t l = 0; l < kLaneCount; ++l) {
     std::vector<EndingPair>& head = ending_heads_[l];
     std::sort(head.begin(), head.end(), kBetterEndingPair);
@@ -507,6 +508,9 @@ Result<void> ForwardSearch::offer_ending_pairs() {
         if (is_cancelled(cancel_)) return cancelled();
         if (l != kBonusLane && pair.total < floor) continue;
         const SearchRecord& record = store_[pair.record];
+        // Even its largest end bonus would leave the pair below the floor, so offer would turn it
+        // away after reading its path for the bonus.
+        if (l == kBonusLane && single_character_bonus_ceiling(layout, record.depth + 1) + pair.total < floor) continue;
         const WordGraphArc& arc = graph_.arcs[pair.arc];
         const auto mode = static_cast<std::uint8_t>(record.mode | arc.mode);
         const auto flags = static_cast<std::uint8_t>(record.flags | arc.flags);

@@ -139,6 +139,12 @@ double spelled_word_bonus(const TransitionQueryContext& query, std::uint32_t lay
   return kSingleCharacterBonusStep * static_cast<double>(n - 1);
 }
 
+double single_character_bonus_ceiling(std::uint32_t layout, std::size_t words) {
+  if (layout == kDigitLayout) return kSingleCharacterBonusStep * static_cast<double>(words) + 1.0;
+  if (layout == kLetterLayout && words >= 2) return kSingleCharacterBonusStep * static_cast<double>(words - 1);
+  return 0.0;
+}
+
 Result<double> single_character_bonus(const TransitionQueryContext& query, std::uint32_t layout, std::uint8_t mode_or,
                                       std::uint8_t flags_or, std::span<const std::string_view> texts,
                                       std::span<const std::string_view> readings, std::span<const std::uint8_t> modes,

@@ -141,6 +141,15 @@ TEST(SingleCharacterBonus, JoinedAndSpelledWords) {
   EXPECT_FALSE(reading_confirms_word(f.state.query, "中国", "ren'guo", "rg"));
   EXPECT_EQ(single_character_bonus(f.state.query, 0, 1, 4, chars, Texts{"zong", "guo"}, modes, flags), 3.5);
   EXPECT_EQ(single_character_bonus(f.state.query, 1, 1, 4, chars, Texts{"zong", "guo"}, modes, flags), 8.0);
+  // The forward search turns pairs away below their floor by the ceiling: it holds, and here it
+  // is met, in every layout.
+  for (const std::uint32_t layout : {0u, 1u, 2u}) {
+    const auto bonus = single_character_bonus(f.state.query, layout, 1, 4, chars, Texts{"zong", "guo"}, modes, flags);
+    ASSERT_TRUE(bonus.has_value());
+    EXPECT_EQ(*bonus, single_character_bonus_ceiling(layout, chars.size())) << layout;
+  }
+  EXPECT_EQ(single_character_bonus_ceiling(0, 1), 0.0);
+  EXPECT_EQ(single_character_bonus_ceiling(1, 1), 4.5);
 }
 
 TEST(WholeCandidateTerms, DigitAndLetterLayouts) {

@@ -55,6 +55,9 @@ double spelled_word_bonus(const TransitionQueryContext& query, std::uint32_t lay
                           std::span<const std::string_view> readings, std::span<const std::uint8_t> modes,
                           std::span<const std::uint8_t> flags);
 
+// The most single_character_bonus gives a path of this many words under the layout.
+double single_character_bonus_ceiling(std::uint32_t layout, std::size_t words);
+
 // Both bonuses of one path; a sum that is not finite fails with the non-finite domain error.
 Result<double> single_character_bonus(const TransitionQueryContext& query, std::uint32_t layout, std::uint8_t mode_or,
                                       std::uint8_t flags_or, std::span<const std::string_view> texts,
