@@ -76,6 +76,28 @@ void sort_first_words(std::vector<FirstWordScore>& scores, const std::vector<Wor
   for (std::size_t i = 0; i < entries.size(); ++i) scores[i] = entries[i].score;
 }
 
+// Rank score descending, then first index, which differs between candidates, so the order is
+// complete. Candidates are large: the keys are sorted and each candidate moves once.
+void sort_whole_candidates(std::vector<RealtimeCandidate>& whole) {
+  struct Key {
+    std::int64_t rank = 0;
+    std::uint64_t first_index = 0;
+    std::size_t at = 0;
+  };
+  std::vector<Key> keys;
+  keys.reserve(whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    keys.push_back({f64_total_order_key(whole[i].rank_score), std::get<WholeOrigin>(whole[i].origin).first_index, i});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.rank != b.rank ? a.rank > b.rank : a.first_index < b.first_index;
+  });
+  std::vector<RealtimeCandidate> sorted;
+  sorted.reserve(whole.size());
+  for (const Key& key : keys) sorted.push_back(std::move(whole[key.at]));
+  whole = std::move(sorted);
+}
+
 // What one call computes; it reaches the state only when the call succeeds.
 struct FirstWordResults {
   std::vector<FirstWordScore> scores;
@@ -174,13 +196,7 @@ Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, cons
     }
   }
 
-  // First indexes differ, so the order is complete.
-  std::sort(result.whole.begin(), result.whole.end(), [](const RealtimeCandidate& a, const RealtimeCandidate& b) {
-    const std::int64_t ka = f64_total_order_key(a.rank_score);
-    const std::int64_t kb = f64_total_order_key(b.rank_score);
-    if (ka != kb) return ka > kb;
-    return std::get<WholeOrigin>(a.origin).first_index < std::get<WholeOrigin>(b.origin).first_index;
-  });
+  sort_whole_candidates(result.whole);
 
   state.whole_texts = std::move(whole_texts);
   state.first_word_scores = std::move(result.scores);
