@@ -67,10 +67,11 @@ void sort_first_words(std::vector<FirstWordScore>& scores, const std::vector<Wor
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.key != b.key) return a.key > b.key;
     if (a.end != b.end) return a.end > b.end;
+    // first_word_arc_before once, three-way, with the ends known equal.
     const WordGraphArc& x = arcs[a.score.arc];
     const WordGraphArc& y = arcs[b.score.arc];
-    if (first_word_arc_before(x, y)) return true;
-    if (first_word_arc_before(y, x)) return false;
+    if (x.text != y.text) return x.text < y.text;
+    if (const auto order = arc_fields(x) <=> arc_fields(y); order != 0) return order < 0;
     return a.score.arc < b.score.arc;
   });
   for (std::size_t i = 0; i < entries.size(); ++i) scores[i] = entries[i].score;
