@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <limits>
-#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -159,7 +158,7 @@ TEST_F(RealtimeDriverTest, TheStateHoldsRankedWholeAndPartialCandidates) {
     for (const PartialCandidate& c : state->partial_candidates) partial.emplace_back(c.display.text, c.display.key_count);
     EXPECT_EQ(partial, k.partial) << keys;
     EXPECT_TRUE(state->explanations.empty());  // not explaining
-    EXPECT_EQ(state->whole_texts->all, (std::set<std::string, std::less<>>{"你好", "拟好"}));
+    EXPECT_EQ(state->whole_texts->all, (TextSet{"你好", "拟好"}));
   }
 }
 

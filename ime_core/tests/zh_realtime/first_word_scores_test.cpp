@@ -115,8 +115,8 @@ TEST(RealtimeScores, WholeAndPartialCandidatesFromTheFirstWords) {
   EXPECT_EQ(out.explanations[2].word_text, "d");
   EXPECT_EQ(out.explanations[2].raw_score, rd);
   ASSERT_TRUE(f.state.whole_texts);
-  EXPECT_EQ(f.state.whole_texts->all, (std::set<std::string, std::less<>>{"c", "d"}));
-  EXPECT_EQ(f.state.whole_texts->unflagged, (std::set<std::string, std::less<>>{"d"}));
+  EXPECT_EQ(f.state.whole_texts->all, (TextSet{"c", "d"}));
+  EXPECT_EQ(f.state.whole_texts->unflagged, (TextSet{"d"}));
 }
 
 TEST(RealtimeScores, ReferenceIsTheBestUnflaggedWordAndTiesPreferTheLongerWord) {

@@ -2,7 +2,6 @@
 // A realtime state over a word graph made by hand, for the forward search's tests.
 #include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +88,7 @@ struct Fixture {
     state.graph = std::move(g);
   }
 
-  void whole_texts(std::set<std::string, std::less<>> unflagged, std::set<std::string, std::less<>> all) {
+  void whole_texts(TextSet unflagged, TextSet all) {
     auto sets = std::make_shared<WholeTextSets>();
     sets->unflagged = std::move(unflagged);
     sets->all = std::move(all);

@@ -115,7 +115,7 @@ TEST(ForwardSearch, PositionsWithoutRecordsExpandNothing) {
 
 TEST(ForwardSearch, SingleCharacterPenaltyFollowsTheWholeTextSetOfTheFlags) {
   struct Case {
-    std::set<std::string, std::less<>> unflagged, all;
+    TextSet unflagged, all;
     std::uint8_t flags;
     bool penalised;
   };

@@ -5,7 +5,6 @@
 // the rows its query left in the transition state.
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
+#include "ime_core/base/text_map.h"
 #include "ime_core/terminal_score/terminal_terms.h"
 #include "ime_core/zh_personal_evidence/personal_evidence.h"
 #include "ime_core/zh_realtime/candidate_records.h"
@@ -73,7 +73,8 @@ TerminalTerms whole_candidate_terms(const TransitionQueryContext& query, std::ui
                                     std::uint8_t mode, std::uint8_t flags, std::string_view reading,
                                     std::string_view text, bool characters_only);
 
-using WholeWordTexts = std::set<std::string, std::less<>>;
+// Only asked whether they hold a text, once per sentence the forward search ranks.
+using WholeWordTexts = TextSet;
 
 // The whole-input word texts the realtime scores keep: [1] is read when bit 0 of a path's flags
 // is set, [0] when it is clear. A missing set counts as empty.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
+#include "ime_core/base/text_map.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
 #include "ime_core/zh_realtime/candidate_records.h"
@@ -73,8 +73,8 @@ struct WordGraph {
 
 // Candidate texts of the whole-input candidates: those with flag bit 0 clear, and all.
 struct WholeTextSets {
-  std::set<std::string, std::less<>> unflagged;
-  std::set<std::string, std::less<>> all;
+  TextSet unflagged;
+  TextSet all;
 };
 
 // One scored first word.
