@@ -33,13 +33,16 @@ auto arc_fields(const WordGraphArc& arc) {
                          arc.syllable_ends);
 }
 
+// Sorting calls it for every tie, so it stays inline here.
+inline std::strong_ordering first_word_order(const WordGraphArc& a, const WordGraphArc& b) {
+  if (a.end != b.end) return b.end <=> a.end;
+  if (const auto text = a.text <=> b.text; text != 0) return text;
+  return arc_fields(a) <=> arc_fields(b);
+}
+
 }  // namespace
 
-bool first_word_arc_before(const WordGraphArc& a, const WordGraphArc& b) {
-  if (a.end != b.end) return a.end > b.end;
-  if (a.text != b.text) return a.text < b.text;
-  return arc_fields(a) < arc_fields(b);
-}
+bool first_word_arc_before(const WordGraphArc& a, const WordGraphArc& b) { return first_word_order(a, b) < 0; }
 
 Result<double> choice_transition_score(TransitionState& state, const WordHistory& history, std::uint32_t word,
                                        bool at_sentence_start, const CancelFlag* cancel) {
@@ -67,11 +70,7 @@ void sort_first_words(std::vector<FirstWordScore>& scores, const std::vector<Wor
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.key != b.key) return a.key > b.key;
     if (a.end != b.end) return a.end > b.end;
-    // first_word_arc_before once, three-way, with the ends known equal.
-    const WordGraphArc& x = arcs[a.score.arc];
-    const WordGraphArc& y = arcs[b.score.arc];
-    if (x.text != y.text) return x.text < y.text;
-    if (const auto order = arc_fields(x) <=> arc_fields(y); order != 0) return order < 0;
+    if (const auto order = first_word_order(arcs[a.score.arc], arcs[b.score.arc]); order != 0) return order < 0;
     return a.score.arc < b.score.arc;
   });
   for (std::size_t i = 0; i < entries.size(); ++i) scores[i] = entries[i].score;

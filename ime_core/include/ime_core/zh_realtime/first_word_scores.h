@@ -17,7 +17,8 @@ namespace tavn {
 // without apostrophes.
 Result<void> realtime_scores(RealtimeState& state, std::uint64_t key_count, const CancelFlag* cancel);
 
-// True when arc a comes before arc b in first-word order at equal raw scores.
+// True when arc a comes before arc b in first-word order at equal raw scores: the later end
+// first, then the text, then every other field.
 bool first_word_arc_before(const WordGraphArc& a, const WordGraphArc& b);
 
 // The word's score after a history, for replaying a frozen choice path.
