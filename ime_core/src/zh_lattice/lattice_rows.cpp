@@ -18,6 +18,7 @@
 #include "ime_core/pinyin/key_position.h"
 #include "ime_core/zh_lattice/flat_memo.h"
 #include "ime_core/zh_lattice/kept_arc_splice.h"
+#include "ime_core/zh_lattice/kept_row.h"
 #include "ime_core/zh_lattice/lattice_sources.h"
 #include "ime_core/zh_lattice/open_tail.h"
 #include "ime_core/zh_lattice/row_arc_map.h"
@@ -618,17 +619,6 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
   return {};
 }
 
-// One row of a query, built alone so that any worker may build it.
-struct BuiltRow {
-  std::vector<LatticeArc> arcs;
-  std::vector<LatticeArc> initial;
-  RowExtent extent;
-  std::shared_ptr<const RowReplay> replay;
-  std::shared_ptr<const RowStorage> storage;
-  bool resumed = false;
-  std::optional<std::string> failure;
-};
-
 // Builds the row at p onto the ends of the two lists; answers its extent.
 Result<RowExtent> build_row_onto(LatticeCall& call, const LatticeQuery& query, std::uint64_t p,
                                  std::vector<LatticeArc>& arcs, std::vector<LatticeArc>& initial,
@@ -645,11 +635,14 @@ Result<RowExtent> build_row_onto(LatticeCall& call, const LatticeQuery& query, s
                    static_cast<std::uint32_t>(initial.size() - initial_before)};
 }
 
-Result<void> build_one_row(LatticeCall& call, const LatticeQuery& query, std::uint64_t p, BuiltRow& row) {
-  auto extent = build_row_onto(call, query, p, row.arcs, row.initial, row.replay, row.storage);
+// The row at p in its own lists, with its lattice order.
+Result<void> build_kept_row(LatticeCall& call, const LatticeQuery& query, std::uint64_t p, KeptRow& row,
+                            bool& resumed) {
+  auto extent = build_row_onto(call, query, p, row.arcs, row.initial_arcs, row.replay, row.storage);
   if (!extent) return std::unexpected(std::move(extent.error()));
   row.extent = *extent;
-  row.resumed = call.resumed();
+  row.span_order = span_order_of(row.arcs);
+  resumed = call.resumed();
   return {};
 }
 
@@ -661,29 +654,43 @@ Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<cons
 
 Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::span<const std::uint64_t> positions,
                                               std::size_t workers) {
+  auto built = build_kept_rows(query, positions, workers);
+  if (!built) return std::unexpected(std::move(built.error()));
   LatticeRows rows;
-  if (positions.empty()) return rows;
+  rows.resumed = built->resumed;
+  for (KeptRow& row : built->rows) {
+    rows.arcs.insert(rows.arcs.end(), row.arcs.begin(), row.arcs.end());
+    rows.initial_arcs.insert(rows.initial_arcs.end(), row.initial_arcs.begin(), row.initial_arcs.end());
+    rows.extents.push_back(row.extent);
+    rows.replays.push_back(std::move(row.replay));
+    rows.storage.push_back(std::move(row.storage));
+  }
+  return rows;
+}
+
+Result<BuiltRows> build_kept_rows(const LatticeQuery& query, std::span<const std::uint64_t> positions,
+                                  std::size_t workers) {
+  BuiltRows built;
+  if (positions.empty()) return built;
   const Engine& engine = *query.handle.engine;
   if (!engine.chinese || !engine.chinese->inventory || !engine.translit_keys.prefix_index().present()) {
     return fail(std::string(kMissingPrefixIndex));
   }
-  // One worker builds each row straight into the answer, with no row lists to join.
+  built.rows.resize(positions.size());
+  // Each row is built into its own lists, which the memo then keeps as they are.
   if (workers <= 1 || positions.size() < 2) {
     LatticeCall call(query);
-    rows.extents.reserve(positions.size());
-    for (std::uint64_t p : positions) {
-      std::shared_ptr<const RowReplay> replay;
-      std::shared_ptr<const RowStorage> storage;
-      auto extent = build_row_onto(call, query, p, rows.arcs, rows.initial_arcs, replay, storage);
-      if (!extent) return std::unexpected(std::move(extent.error()));
-      rows.replays.push_back(std::move(replay));
-      rows.storage.push_back(std::move(storage));
-      rows.resumed += call.resumed() ? 1 : 0;
-      rows.extents.push_back(*extent);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      bool resumed = false;
+      if (auto done = build_kept_row(call, query, positions[i], built.rows[i], resumed); !done) {
+        return std::unexpected(std::move(done.error()));
+      }
+      built.resumed += resumed ? 1 : 0;
     }
-    return rows;
+    return built;
   }
-  std::vector<BuiltRow> built(positions.size());
+  std::vector<std::optional<std::string>> failures(positions.size());
+  std::vector<std::uint8_t> resumed(positions.size(), 0);
   std::atomic<std::size_t> next{0};
   // Set at a failure: rows not taken yet are left, as only rows before the failure are answered.
   std::atomic<bool> stop{false};
@@ -692,10 +699,12 @@ Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::sp
     while (!stop.load(std::memory_order_relaxed)) {
       const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
       if (i >= positions.size()) break;
-      if (auto done = build_one_row(call, query, positions[i], built[i]); !done) {
-        built[i].failure = std::move(done.error());
+      bool row_resumed = false;
+      if (auto done = build_kept_row(call, query, positions[i], built.rows[i], row_resumed); !done) {
+        failures[i] = std::move(done.error());
         stop.store(true, std::memory_order_relaxed);
       }
+      resumed[i] = row_resumed ? 1 : 0;
     }
   };
   const std::size_t helpers = std::min(std::max<std::size_t>(workers, 1), positions.size()) - 1;
@@ -725,31 +734,13 @@ Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::sp
   for (const std::exception_ptr& thrown : abnormal) {
     if (thrown) std::rethrow_exception(thrown);
   }
-
   // Rows are taken in position order, so every row before a failed one was built in full.
-  std::size_t arc_count = 0;
-  std::size_t initial_count = 0;
-  for (const BuiltRow& row : built) {
-    arc_count += row.arcs.size();
-    initial_count += row.initial.size();
-  }
-  rows.arcs.reserve(arc_count);
-  rows.initial_arcs.reserve(initial_count);
-  rows.extents.reserve(built.size());
-  rows.replays.reserve(built.size());
-  rows.storage.reserve(built.size());
-  for (BuiltRow& row : built) {
-    if (row.failure) return fail(std::move(*row.failure));
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (failures[i]) return fail(std::move(*failures[i]));
     if (is_cancelled(query.cancel)) return lattice_cancel();
-    rows.arcs.insert(rows.arcs.end(), std::make_move_iterator(row.arcs.begin()), std::make_move_iterator(row.arcs.end()));
-    rows.initial_arcs.insert(rows.initial_arcs.end(), std::make_move_iterator(row.initial.begin()),
-                             std::make_move_iterator(row.initial.end()));
-    rows.extents.push_back(row.extent);
-    rows.replays.push_back(std::move(row.replay));
-    rows.storage.push_back(std::move(row.storage));
-    rows.resumed += row.resumed ? 1 : 0;
+    built.resumed += resumed[i];
   }
-  return rows;
+  return built;
 }
 
 }  // namespace tavn

@@ -18,29 +18,13 @@ namespace {
 
 // The rows of the query in start order, each taken whole from the memo or from the rows built
 // for this key.
-std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, LatticeMemo* memo, LatticeRows& built) {
+std::vector<KeptRow> rows_in_start_order(std::span<const std::uint32_t> kept, LatticeMemo* memo,
+                                         std::vector<KeptRow>& built) {
   std::vector<KeptRow> rows;
   rows.reserve(kept.size());
   std::size_t in_built = 0;  // built rows taken
-  std::size_t arc_at = 0;    // built arcs taken
-  std::size_t initial_at = 0;
   for (const std::uint32_t row : kept) {
-    if (row != LatticeMemo::kNoRow) {
-      rows.push_back(memo->take(row));
-      continue;
-    }
-    KeptRow& out = rows.emplace_back();
-    out.extent = built.extents[in_built];
-    out.replay = std::move(built.replays[in_built]);
-    out.storage = std::move(built.storage[in_built]);
-    ++in_built;
-    const auto arcs = std::make_move_iterator(built.arcs.begin() + static_cast<std::ptrdiff_t>(arc_at));
-    const auto initial = std::make_move_iterator(built.initial_arcs.begin() + static_cast<std::ptrdiff_t>(initial_at));
-    out.arcs.assign(arcs, arcs + out.extent.arcs);
-    out.initial_arcs.assign(initial, initial + out.extent.initial_arcs);
-    out.span_order = span_order_of(out.arcs);
-    arc_at += out.extent.arcs;
-    initial_at += out.extent.initial_arcs;
+    rows.push_back(row != LatticeMemo::kNoRow ? memo->take(row) : std::move(built[in_built++]));
   }
   return rows;
 }
@@ -170,10 +154,10 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
   // Typing mostly changes the reads from the unfinished syllable on, so no further is kept.
   query.replay_below = memo != nullptr ? static_cast<std::uint16_t>(tail) : 0;
   const bool shared = builds_rows_on_workers(layout) && fresh.size() >= kParallelLatticeStarts;
-  auto built_rows = build_lattice_rows_shared(query, fresh, shared ? workers : 1);
+  auto built_rows = build_kept_rows(query, fresh, shared ? workers : 1);
   if (!built_rows) return fail(std::move(built_rows.error()));
   const std::size_t resumed = built_rows->resumed;
-  std::vector<KeptRow> rows = rows_in_start_order(kept, memo, *built_rows);
+  std::vector<KeptRow> rows = rows_in_start_order(kept, memo, built_rows->rows);
   lattice = lattice_of(rows, memo != nullptr);
   if (memo != nullptr) {
     memo->keep(engine, parse, tail, std::move(rows));

@@ -6,11 +6,13 @@
 // at a time and joins them in position order.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/pinyin/key_parse.h"
+#include "ime_core/zh_lattice/kept_row.h"
 #include "ime_core/zh_lattice/lattice_arc.h"
 #include "ime_core/zh_lattice/row_replay.h"
 
@@ -53,6 +55,15 @@ Result<LatticeRows> build_lattice_rows(const LatticeQuery& query, std::span<cons
 // the rows, and the first failure in position order, are those of build_lattice_rows.
 Result<LatticeRows> build_lattice_rows_shared(const LatticeQuery& query, std::span<const std::uint64_t> positions,
                                               std::size_t workers);
+
+struct BuiltRows {
+  std::vector<KeptRow> rows;  // in the order of the positions
+  std::size_t resumed = 0;    // rows whose search resumed the last key's
+};
+
+// The same rows, each in its own lists with its lattice order, as the lattice memo keeps them.
+Result<BuiltRows> build_kept_rows(const LatticeQuery& query, std::span<const std::uint64_t> positions,
+                                  std::size_t workers);
 
 // One chunk of a query's positions, as a worker thread runs it.
 struct LatticeRowsTask {
