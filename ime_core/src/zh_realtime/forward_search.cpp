@@ -210,6 +210,30 @@ void ForwardSearch::refresh_memo() {
 Result<void> ForwardSearch::step(std::uint64_t p) {
   if (is_cancelled(cancel_)) return cancelled();
   StepWork& w = work_;
+  const std::vector<std::uint64_t>* all = &graph_.outgoing[p];
+  if (p < resume_) {
+    w.leaving.clear();
+    for (const std::uint64_t a : *all) {
+      if (graph_.arcs[a].end >= resume_) w.leaving.push_back(a);
+    }
+    all = &w.leaving;
+    // The memo's lanes expand nothing here: only their count and their best are read, which
+    // needs no sort.
+    if (all->empty()) {
+      std::size_t k = 0;
+      std::optional<RecordId> best;
+      for (const Lane& lane : lanes_[p]) {
+        k += lane.size;
+        for (const RecordId id : lane) {
+          if (!best || hypothesis_before(store_, id, *best)) best = id;
+        }
+      }
+      if (!best) return {};
+      result_.peak = std::max<std::uint64_t>(result_.peak, k);
+      result_.position_best[p] = PositionBest{store_[*best].last_word, store_[*best].raw_score};
+      return {};
+    }
+  }
   w.records.clear();
   // The lanes stay as they are: nothing enters them after their step, and the memo keeps them.
   for (const Lane& lane : lanes_[p]) w.records.insert(w.records.end(), lane.begin(), lane.end());
@@ -235,14 +259,6 @@ Result<void> ForwardSearch::step(std::uint64_t p) {
   const SearchRecord& best = store_[w.records.front()];
   result_.position_best[p] = PositionBest{best.last_word, best.raw_score};
 
-  const std::vector<std::uint64_t>* all = &graph_.outgoing[p];
-  if (p < resume_) {
-    w.leaving.clear();
-    for (const std::uint64_t a : *all) {
-      if (graph_.arcs[a].end >= resume_) w.leaving.push_back(a);
-    }
-    all = &w.leaving;
-  }
   const std::vector<std::uint64_t>& leaving = *all;
   if (leaving.size() >= kNoIndex) return fail(std::string(kInvalidWordGraph));
   group_arcs(leaving);
