@@ -136,6 +136,24 @@ TEST(ForwardMemo, ALaterDifferenceEndingEarlierMovesTheResumeBackAgain) {
   EXPECT_EQ(resumed.result, search(6, new_arcs, none, false).result);
 }
 
+TEST(ForwardMemo, APositionLeftBehindKeepsTheBestOfAllItsLanes) {
+  // Position 2 holds plain records and a far better one in the lane of flagged paths; once the
+  // search resumes at 4 its arcs all end before that, so only its best and count are read.
+  const ArcSpec plain{"x", C, 0, 2, 0.0};
+  const ArcSpec flagged{"y", D, 0, 2, 10.0, true, 0, 1};
+  ASSERT_LT(lane_of(plain.mode, plain.flags), lane_of(flagged.mode, flagged.flags));
+  const Arcs old_arcs = {{"a", A, 0, 1, 0.5}, plain, flagged, {"b", B, 1, 2, -0.25}, {"c", C, 2, 3, 0.0},
+                         {"d", D, 3, 4, 0.0}};
+  Arcs new_arcs = old_arcs;
+  new_arcs.push_back({"a", A, 4, 5, 0.0});
+  ForwardMemo memo;
+  search(4, old_arcs, memo, false);
+  const SearchRun resumed = search(5, new_arcs, memo, true);
+  EXPECT_EQ(resumed.resumed, 4u);
+  ForwardMemo none;
+  EXPECT_EQ(resumed.result, search(5, new_arcs, none, false).result);
+}
+
 TEST(ForwardMemo, KeyByKeyResultsEqualFreshSearches) {
   // Five keys typed one at a time, the memo carried along; each search must equal a fresh one.
   const std::vector<Arcs> graphs = {
