@@ -619,28 +619,17 @@ Result<void> LatticeCall::expand(std::uint16_t p, const SearchState& s, std::vec
   return {};
 }
 
-// Builds the row at p onto the ends of the two lists; answers its extent.
-Result<RowExtent> build_row_onto(LatticeCall& call, const LatticeQuery& query, std::uint64_t p,
-                                 std::vector<LatticeArc>& arcs, std::vector<LatticeArc>& initial,
-                                 std::shared_ptr<const RowReplay>& replay, std::shared_ptr<const RowStorage>& storage) {
-  if (is_cancelled(query.cancel)) return lattice_cancel();
-  if (p >= query.input_length()) return fail(std::string(kPositionBeyondInput));
-  const std::size_t arcs_before = arcs.size();
-  const std::size_t initial_before = initial.size();
-  const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
-  auto done = call.build_row(static_cast<std::uint16_t>(p), resume, arcs, initial, replay, storage);
-  if (!done) return std::unexpected(std::move(done.error()));
-  return RowExtent{static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
-                   static_cast<std::uint32_t>(arcs.size() - arcs_before),
-                   static_cast<std::uint32_t>(initial.size() - initial_before)};
-}
-
-// The row at p in its own lists, with its lattice order.
+// The row at p in its own lists, with its extent and lattice order.
 Result<void> build_kept_row(LatticeCall& call, const LatticeQuery& query, std::uint64_t p, KeptRow& row,
                             bool& resumed) {
-  auto extent = build_row_onto(call, query, p, row.arcs, row.initial_arcs, row.replay, row.storage);
-  if (!extent) return std::unexpected(std::move(extent.error()));
-  row.extent = *extent;
+  if (is_cancelled(query.cancel)) return lattice_cancel();
+  if (p >= query.input_length()) return fail(std::string(kPositionBeyondInput));
+  const RowResume resume = p < query.resume.size() ? query.resume[p] : RowResume{};
+  auto done = call.build_row(static_cast<std::uint16_t>(p), resume, row.arcs, row.initial_arcs, row.replay,
+                             row.storage);
+  if (!done) return std::unexpected(std::move(done.error()));
+  row.extent = RowExtent{static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
+                         static_cast<std::uint32_t>(row.arcs.size()), static_cast<std::uint32_t>(row.initial_arcs.size())};
   row.span_order = span_order_of(row.arcs);
   resumed = call.resumed();
   return {};

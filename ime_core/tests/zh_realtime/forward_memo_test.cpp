@@ -121,6 +121,17 @@ TEST(ForwardMemo, ResumesWhereTheGraphsDifferAndChangesNothing) {
   }
 }
 
+// The last key's search fills the memo; the next one resumes at `resume` and equals a fresh search.
+void expect_resume_changes_nothing(std::uint64_t old_positions, const Arcs& old_arcs, std::uint64_t positions,
+                                   const Arcs& arcs, std::uint64_t resume) {
+  ForwardMemo memo;
+  search(old_positions, old_arcs, memo, false);
+  const SearchRun resumed = search(positions, arcs, memo, true);
+  EXPECT_EQ(resumed.resumed, resume);
+  ForwardMemo none;
+  EXPECT_EQ(resumed.result, search(positions, arcs, none, false).result);
+}
+
 TEST(ForwardMemo, ALaterDifferenceEndingEarlierMovesTheResumeBackAgain) {
   // The arcs ending before 5 differ first at c (0, 4), then at b (1, 2), which ends earlier: the
   // search resumes at 2, and d (0, 3), the same in both, is expanded again rather than taken.
@@ -128,12 +139,7 @@ TEST(ForwardMemo, ALaterDifferenceEndingEarlierMovesTheResumeBackAgain) {
                          {"d", D, 2, 3, 0.0}, {"a", A, 3, 4, 0.0}, {"b", B, 4, 5, 0.0}};
   const Arcs new_arcs = {{"a", A, 0, 1, 0.5}, {"d", D, 0, 3, 0.0}, {"c", C, 0, 4, -1.0}, {"b", B, 1, 2, -0.5},
                          {"d", D, 2, 3, 0.0}, {"a", A, 3, 4, 0.0}, {"b", B, 4, 5, 0.0}, {"c", C, 5, 6, 0.0}};
-  ForwardMemo memo;
-  search(5, old_arcs, memo, false);
-  const SearchRun resumed = search(6, new_arcs, memo, true);
-  EXPECT_EQ(resumed.resumed, 2u);
-  ForwardMemo none;
-  EXPECT_EQ(resumed.result, search(6, new_arcs, none, false).result);
+  expect_resume_changes_nothing(5, old_arcs, 6, new_arcs, 2);
 }
 
 TEST(ForwardMemo, APositionLeftBehindKeepsTheBestOfAllItsLanes) {
@@ -146,12 +152,7 @@ TEST(ForwardMemo, APositionLeftBehindKeepsTheBestOfAllItsLanes) {
                          {"d", D, 3, 4, 0.0}};
   Arcs new_arcs = old_arcs;
   new_arcs.push_back({"a", A, 4, 5, 0.0});
-  ForwardMemo memo;
-  search(4, old_arcs, memo, false);
-  const SearchRun resumed = search(5, new_arcs, memo, true);
-  EXPECT_EQ(resumed.resumed, 4u);
-  ForwardMemo none;
-  EXPECT_EQ(resumed.result, search(5, new_arcs, none, false).result);
+  expect_resume_changes_nothing(4, old_arcs, 5, new_arcs, 4);
 }
 
 TEST(ForwardMemo, KeyByKeyResultsEqualFreshSearches) {
