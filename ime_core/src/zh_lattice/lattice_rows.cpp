@@ -629,7 +629,8 @@ Result<void> build_kept_row(LatticeCall& call, const LatticeQuery& query, std::u
                              row.storage);
   if (!done) return std::unexpected(std::move(done.error()));
   row.extent = RowExtent{static_cast<std::uint16_t>(p), call.expanded(), call.reach(),
-                         static_cast<std::uint32_t>(row.arcs.size()), static_cast<std::uint32_t>(row.initial_arcs.size())};
+                         static_cast<std::uint32_t>(row.arcs.size()),
+                         static_cast<std::uint32_t>(row.initial_arcs.size())};
   row.span_order = span_order_of(row.arcs);
   resumed = call.resumed();
   return {};
