@@ -1,0 +1,43 @@
+#pragma once
+// What the fuzz targets share: the input as text or bytes, a split of one input into several
+// parts, and a scratch folder for readers that take a path.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace tavn::fuzz {
+
+inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+inline std::span<const std::uint8_t> as_bytes(const std::uint8_t* data, std::size_t size) { return {data, size}; }
+
+// Splits the input at each occurrence of the separator, into at most `parts` parts (the last one
+// keeps the rest), so one input can drive a call with several texts.
+std::vector<std::string_view> split_input(std::string_view input, std::string_view separator, std::size_t parts);
+
+// A folder of this process, emptied for each input: readers of files get real files.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Empties the folder and writes one file in it.
+  std::filesystem::path write(const std::string& name, std::span<const std::uint8_t> bytes);
+  void clear();
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace tavn::fuzz
