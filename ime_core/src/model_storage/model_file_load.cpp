@@ -43,10 +43,12 @@ ModelResult<std::optional<std::string>> read_whole_file(const fs::path& path) {
 }
 
 // Moves the file aside without replacing anything already there.
-ModelResult<fs::path> move_aside(const fs::path& path, std::chrono::system_clock::time_point now) {
+ModelResult<fs::path> move_aside(const fs::path& path, std::chrono::system_clock::time_point now,
+                                 const NoReplaceRename& rename) {
   for (unsigned attempt = 0;; ++attempt) {
     fs::path target = quarantine_path(path, now, attempt);
-    auto renamed = rename_no_replace(path, target);
+    auto renamed = rename(path, target);
+    if (!renamed && no_replace_rename_unsupported(renamed.error())) renamed = move_by_link(path, target);
     if (renamed) {
       if (auto flushed = flush_model_directory(path.parent_path().empty() ? fs::path(".") : path.parent_path());
           !flushed) {
@@ -73,7 +75,7 @@ fs::path quarantine_path(const fs::path& model_path, std::chrono::system_clock::
 }
 
 ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const ModelLogSink& log,
-                                         const ModelClock& clock) {
+                                         const ModelClock& clock, const NoReplaceRename& rename) {
   auto empty = [&] { return std::shared_ptr<const UserModel>(std::make_shared<UserModel>(empty_model_like(model_template))); };
   if (!model_template.attachment) return LoadedModel{empty(), std::nullopt};
   const fs::path& path = model_template.attachment->destination;
@@ -90,7 +92,7 @@ ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const 
     if (parsed.error().kind != ModelErrorKind::InvalidData) return std::unexpected(parsed.error());
     reason = parsed.error().message;
   }
-  auto moved = move_aside(path, clock());
+  auto moved = move_aside(path, clock(), rename);
   if (!moved) {
     if (log) log(fmt::format("user model file {} cannot be read ({}) and cannot be moved aside: {}", path.native(),
                              reason, moved.error().message));

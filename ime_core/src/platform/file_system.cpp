@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -25,6 +26,25 @@ Result<void> create_dir(const std::filesystem::path& path, unsigned permissions)
 
 std::expected<void, int> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return std::unexpected(errno);
+  return {};
+}
+
+bool no_replace_rename_unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+std::expected<void, int> move_by_link(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // No AT_SYMLINK_FOLLOW: a link at from is given the new name itself, as a rename would.
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return std::unexpected(errno);
+  const auto undo = [&](int error) -> std::expected<void, int> {
+    ::unlink(to.c_str());
+    return std::unexpected(error);
+  };
+  struct stat linked {};
+  struct stat old {};
+  if (::lstat(to.c_str(), &linked) != 0) return undo(errno);
+  if (::lstat(from.c_str(), &old) != 0) return errno == ENOENT ? std::expected<void, int>() : undo(errno);
+  // Something put in from's place since the link was made is not the file being moved.
+  if (linked.st_dev != old.st_dev || linked.st_ino != old.st_ino) return {};
+  if (::unlink(from.c_str()) != 0) return undo(errno);
   return {};
 }
 

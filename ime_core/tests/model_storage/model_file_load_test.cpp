@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ime_core/model_storage/model_file_store.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
@@ -30,8 +32,8 @@ class ModelFileLoad : public testdata::TempDirTest {
     text << in.rdbuf();
     return text.str();
   }
-  ModelResult<LoadedModel> load() {
-    return load_model_file(template_, [this](std::string_view line) { log_.emplace_back(line); }, kClock);
+  ModelResult<LoadedModel> load(const NoReplaceRename& rename = rename_no_replace) {
+    return load_model_file(template_, [this](std::string_view line) { log_.emplace_back(line); }, kClock, rename);
   }
 
   UserModel template_;
@@ -88,6 +90,57 @@ TEST_F(ModelFileLoad, NeverReplacesAnEarlierQuarantinedCopy) {
   EXPECT_EQ(*loaded->quarantined, dir_ / "zh.json.corrupt-20010203T040506Z-1");
   EXPECT_EQ(read(dir_ / "zh.json.corrupt-20010203T040506Z"), "first");
   EXPECT_EQ(read(dir_ / "zh.json.corrupt-20010203T040506Z-1"), "second");
+}
+
+TEST_F(ModelFileLoad, WithoutANoReplaceRenameTheDamagedFileStillMovesToAFreshName) {
+  for (int unsupported : {EINVAL, ENOSYS, EOPNOTSUPP}) {
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    write("zh.json.corrupt-20010203T040506Z", "first");
+    write("zh.json", "second");
+    int renames = 0;
+    const NoReplaceRename cannot = [&](const fs::path&, const fs::path&) -> std::expected<void, int> {
+      ++renames;
+      return std::unexpected(unsupported);
+    };
+    auto loaded = load(cannot);
+    ASSERT_TRUE(loaded.has_value()) << unsupported << ": " << loaded.error().message;
+    EXPECT_EQ(renames, 2) << unsupported;
+    EXPECT_EQ(*loaded->quarantined, dir_ / "zh.json.corrupt-20010203T040506Z-1") << unsupported;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"zh.json.corrupt-20010203T040506Z",
+                                                   "zh.json.corrupt-20010203T040506Z-1"}))
+        << unsupported;
+    EXPECT_EQ(read(dir_ / "zh.json.corrupt-20010203T040506Z"), "first") << unsupported;
+    EXPECT_EQ(read(dir_ / "zh.json.corrupt-20010203T040506Z-1"), "second") << unsupported;
+    ASSERT_EQ(log_.size(), 1u) << unsupported;
+    EXPECT_NE(log_[0].find("starting with an empty model"), std::string::npos) << log_[0];
+
+    // The store goes on: a model written now is the one read back.
+    auto model = std::make_shared<UserModel>(*loaded->model);
+    model->unigrams["字"] = 1;
+    model->unigram_total = 1;
+    model->total = 1;
+    ASSERT_TRUE(write_model_file(model, 2, kClock).has_value()) << unsupported;
+    auto reread = load(cannot);
+    ASSERT_TRUE(reread.has_value()) << unsupported;
+    EXPECT_FALSE(reread->quarantined.has_value()) << unsupported;
+    EXPECT_EQ(reread->model->unigrams.at("字"), 1.0) << unsupported;
+    EXPECT_EQ(log_.size(), 1u) << unsupported;
+  }
+}
+
+TEST_F(ModelFileLoad, AnyOtherRenameFailureKeepsTheFileWhereItIs) {
+  write("zh.json", "damaged");
+  const NoReplaceRename refused = [](const fs::path&, const fs::path&) -> std::expected<void, int> {
+    return std::unexpected(EACCES);
+  };
+  auto loaded = load(refused);
+  ASSERT_FALSE(loaded.has_value());
+  EXPECT_EQ(loaded.error().message, "Permission denied");
+  EXPECT_EQ(entries(), std::vector<std::string>{"zh.json"});
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("cannot be moved aside: Permission denied"), std::string::npos) << log_[0];
 }
 
 TEST_F(ModelFileLoad, LeavesFilesThatAreNotRegularWhereTheyAre) {

@@ -37,6 +37,33 @@ TEST_F(FileSystem, RenameNoReplaceMovesOnlyOntoAFreeName) {
   EXPECT_EQ(rename_no_replace(dir_ / "absent", dir_ / "d").error(), ENOENT);
 }
 
+TEST_F(FileSystem, MoveByLinkGivesANewNameWithoutReplacingAnything) {
+  testdata::write_file(dir_ / "a", "first");
+  testdata::write_file(dir_ / "b", "second");
+
+  auto refused = move_by_link(dir_ / "a", dir_ / "b");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), EEXIST);
+  EXPECT_EQ(testdata::read_file(dir_ / "a"), "first");
+  EXPECT_EQ(testdata::read_file(dir_ / "b"), "second");
+
+  auto moved = move_by_link(dir_ / "a", dir_ / "c");
+  ASSERT_TRUE(moved.has_value()) << moved.error();
+  EXPECT_EQ(entries(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(testdata::read_file(dir_ / "c"), "first");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "c").c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 1u);
+
+  // A link is moved as itself, not the file it points at.
+  std::filesystem::create_symlink(dir_ / "b", dir_ / "link");
+  ASSERT_TRUE(move_by_link(dir_ / "link", dir_ / "moved").has_value());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "moved"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"b", "c", "moved"}));
+
+  EXPECT_EQ(move_by_link(dir_ / "absent", dir_ / "d").error(), ENOENT);
+}
+
 TEST_F(FileSystem, PathInfoFollowsLinksAndIsEmptyForWhatCannotBeRead) {
   testdata::write_file(dir_ / "file", "12345");
   std::filesystem::create_directory(dir_ / "folder");

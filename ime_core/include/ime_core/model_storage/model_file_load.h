@@ -2,12 +2,14 @@
 // Opening a language's model file. A file that cannot be read as a model must not block the
 // store, nor be lost: it is renamed aside under a name that keeps it, the reason is logged, and
 // the store goes on with an empty model.
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "ime_core/platform/file_system.h"
 #include "ime_core/user_model/model_writer.h"
 
 namespace tavn {
@@ -21,12 +23,17 @@ struct LoadedModel {
   std::optional<std::filesystem::path> quarantined;
 };
 
+// The rename that never replaces anything, rename_no_replace unless a test stands in another.
+using NoReplaceRename =
+    std::function<std::expected<void, int>(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
 // Reads the template's attached file: absent gives an empty model like the template; damaged
 // content (not UTF-8, or refused by the reader) is quarantined. Errors are those that leave the
 // file where it is: a file that cannot be opened or read, one that is not a regular file, or a
-// failed move aside.
+// failed move aside. Where the file system cannot rename without replacing, the file is moved by a
+// link to its new name instead, so a damaged file never blocks the store there either.
 ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const ModelLogSink& log,
-                                         const ModelClock& clock);
+                                         const ModelClock& clock, const NoReplaceRename& rename = rename_no_replace);
 
 // "<file name>.corrupt-YYYYMMDDThhmmssZ" beside the file: no store artifact or stem rule matches
 // such a name, so recovery never deletes it.
