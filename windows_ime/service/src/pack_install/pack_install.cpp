@@ -32,15 +32,15 @@ bool metadata_readable(const fs::path& path) { return path_info(path).has_value(
 // Puts the assembled side folder in place of the installed one. When the old folder cannot be
 // swapped out in one step (a file system without exchange), it is renamed aside and renamed back
 // if the new one cannot take its place, so a failure never leaves the language without a folder.
-Result<void> replace_language_dir(const fs::path& side, const fs::path& installed) {
+Result<void> replace_language_dir(const fs::path& side, const fs::path& installed, const fs::path& aside,
+                                  const DirExchange& exchange) {
   if (!metadata_readable(installed)) {
     if (std::rename(side.c_str(), installed.c_str()) != 0) return fail(fmt::format("词库目录改名失败：{}", os_text(errno)));
     return {};
   }
-  Result<bool> exchanged = exchange_dirs(side, installed);
+  Result<bool> exchanged = exchange(side, installed);
   if (!exchanged) return fail(fmt::format("词库目录改名失败：{}", exchanged.error()));
   if (!*exchanged) {
-    const fs::path aside = fs::path(installed).concat(".old");
     std::error_code ignored;
     fs::remove_all(aside, ignored);
     if (std::rename(installed.c_str(), aside.c_str()) != 0) {
@@ -54,11 +54,20 @@ Result<void> replace_language_dir(const fs::path& side, const fs::path& installe
     fs::remove_all(aside, ignored);
     return {};
   }
-  // The side folder now holds the old installation; what cannot be removed now goes with the
-  // next installation's first step.
+  // The side folder now holds the old installation; what cannot be removed now goes when the
+  // installation is next reused or replaced.
   std::error_code ignored;
   fs::remove_all(side, ignored);
   return {};
+}
+
+// An installation killed midway leaves its side folder, which after the exchange holds the old
+// installation whole, or the old folder renamed aside. Only these names of this language go:
+// whatever else is in the packs folder is not the installer's to remove.
+void remove_install_leftovers(const PackDirs& dirs, std::string_view lang) {
+  std::error_code ignored;
+  fs::remove_all(dirs.side_dir(lang), ignored);
+  fs::remove_all(dirs.aside_dir(lang), ignored);
 }
 
 bool usable_as_installed(const PackDirs& dirs, std::string_view lang) {
@@ -71,6 +80,7 @@ bool usable_as_installed(const PackDirs& dirs, std::string_view lang) {
 fs::path PackDirs::shipped_pack(std::string_view lang) const { return bundle_dir / fmt::format("{}.imp", lang); }
 fs::path PackDirs::language_dir(std::string_view lang) const { return installed_root / lang; }
 fs::path PackDirs::side_dir(std::string_view lang) const { return installed_root / fmt::format("{}.part", lang); }
+fs::path PackDirs::aside_dir(std::string_view lang) const { return installed_root / fmt::format("{}.old", lang); }
 fs::path PackDirs::lock_file(std::string_view lang) const {
   return installed_root / ".locks" / fmt::format("{}.lock", lang);
 }
@@ -89,7 +99,7 @@ Result<FileLock> lock_language_pack_dir(const PackDirs& dirs, std::string_view l
 void release_dir_lock(FileLock lock) { (void)lock.unlock(); }
 
 Result<void> install_language_pack(const PackDirs& dirs, std::string_view lang, const std::string& pack_sha256,
-                                   LogSink& log) {
+                                   LogSink& log, const DirExchange& exchange) {
   const fs::path side = dirs.side_dir(lang);
   std::error_code ec;
   fs::remove_all(side, ec);
@@ -110,7 +120,9 @@ Result<void> install_language_pack(const PackDirs& dirs, std::string_view lang, 
   // The members' names in the side folder reach the disk before it becomes the installation.
   if (auto flushed = flush_file(side); !flushed) return fail(fmt::format("写安装台账失败：{}", flushed.error()));
   if (auto migrated = migrate_overlays_dir(dirs.installed_root, lang); !migrated) return migrated;
-  if (auto replaced = replace_language_dir(side, dirs.language_dir(lang)); !replaced) return replaced;
+  if (auto replaced = replace_language_dir(side, dirs.language_dir(lang), dirs.aside_dir(lang), exchange); !replaced) {
+    return replaced;
+  }
   // The swap itself is done; a failure to make it durable only means a later start may find
   // the old folder and install again.
   (void)flush_file(dirs.installed_root);
@@ -124,10 +136,15 @@ Result<void> install_language_pack(const PackDirs& dirs, std::string_view lang, 
   return {};
 }
 
-Result<fs::path> settle_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log) {
+Result<fs::path> settle_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log,
+                                      const DirExchange& exchange) {
+  const auto reused = [&] {
+    remove_install_leftovers(dirs, lang);
+    return dirs.language_dir(lang);
+  };
   const fs::path pack_path = dirs.shipped_pack(lang);
   if (!is_regular_file_at(pack_path)) {
-    if (usable_as_installed(dirs, lang)) return dirs.language_dir(lang);
+    if (usable_as_installed(dirs, lang)) return reused();
     return fail(fmt::format("{} 既没有分发包（{}）也没有已解封词库", lang, pack_path.string()));
   }
   auto pack = open_dictionary_pack(pack_path);
@@ -141,19 +158,22 @@ Result<fs::path> settle_language_pack(const PackDirs& dirs, std::string_view lan
   if (auto ledger = load_install_ledger(dirs.installed_root, lang)) {
     if (ledger->bundled_archive_sha256 == *digest && ledger->pack_version == pack->pack_version_text &&
         quick_check_installed(dirs.installed_root, lang, *ledger)) {
-      return dirs.language_dir(lang);
+      return reused();
     }
     log.write(LogLevel::Info, fmt::format("{} 词库内容或安装状态变化（{} → {}），重新解封", lang, ledger->pack_version,
                                           pack->pack_version_text));
   }
-  if (auto installed = install_language_pack(dirs, lang, *digest, log); !installed) return fail(installed.error());
+  if (auto installed = install_language_pack(dirs, lang, *digest, log, exchange); !installed) {
+    return fail(installed.error());
+  }
   return dirs.language_dir(lang);
 }
 
-Result<fs::path> prepare_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log) {
+Result<fs::path> prepare_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log,
+                                       const DirExchange& exchange) {
   auto lock = lock_language_pack_dir(dirs, lang);
   if (!lock) return fail(std::move(lock.error()));
-  auto settled = settle_language_pack(dirs, lang, log);
+  auto settled = settle_language_pack(dirs, lang, log, exchange);
   release_dir_lock(std::move(*lock));
   return settled;
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <latch>
@@ -84,8 +85,18 @@ class PackInstallTest : public testdata::TempDirTest {
     fs::create_directories(dirs_.bundle_dir);
   }
   void ship(const PackTables& tables) { testdata::write_pack(tables, dirs_.shipped_pack(tables.language)); }
-  Result<fs::path> prepare(std::string_view lang = "zh") { return prepare_language_pack(dirs_, lang, log_); }
+  Result<fs::path> prepare(std::string_view lang = "zh", const DirExchange& exchange = exchange_dirs) {
+    return prepare_language_pack(dirs_, lang, log_, exchange);
+  }
   fs::path zh() const { return dirs_.language_dir("zh"); }
+
+  // Names in the packs folder, sorted.
+  std::vector<std::string> packs_entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dirs_.installed_root)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   // Installed, with the log emptied.
   void install_first() {
@@ -137,6 +148,36 @@ TEST_F(PackInstallTest, ASecondRunReusesTheInstalledFolder) {
   ASSERT_EQ(::stat((zh() / "installed.json").c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino);
   EXPECT_EQ(log_.size(), 0u);
+}
+
+TEST_F(PackInstallTest, AReusedInstallationLosesOnlyItsOwnLeftovers) {
+  for (const bool shipped : {true, false}) {
+    fs::remove_all(dir_ / "data");
+    install_first();
+    // An installation killed after its exchange: the side folder holds the old installation whole.
+    fs::copy(zh(), dirs_.side_dir("zh"), fs::copy_options::recursive);
+    fs::create_directory(dirs_.aside_dir("zh"));
+    std::ofstream(dirs_.aside_dir("zh") / "zh.imlx") << "renamed aside";
+    for (const char* other : {"bo.part", "zh.parts", "zh.backup"}) {
+      fs::create_directory(dirs_.installed_root / other);
+      std::ofstream(dirs_.installed_root / other / "kept") << other;
+    }
+    if (!shipped) fs::remove(dirs_.shipped_pack("zh"));
+    struct stat before{};
+    ASSERT_EQ(::stat((zh() / "installed.json").c_str(), &before), 0);
+
+    auto reused = prepare();
+    ASSERT_TRUE(reused.has_value()) << shipped << ": " << reused.error();
+    EXPECT_EQ(log_.size(), 0u) << shipped;
+    struct stat after{};
+    ASSERT_EQ(::stat((zh() / "installed.json").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << shipped;
+    const std::vector<std::string> left{".locks", "bo.part", "zh", "zh.backup", "zh.parts"};
+    EXPECT_EQ(packs_entries(), left) << shipped;
+    for (const char* other : {"bo.part", "zh.parts", "zh.backup"}) {
+      EXPECT_EQ(read_text(dirs_.installed_root / other / "kept"), other) << shipped;
+    }
+  }
 }
 
 TEST_F(PackInstallTest, AChangedInstallationIsInstalledAgain) {
@@ -285,6 +326,58 @@ TEST_F(PackInstallTest, FailuresLeaveTheInstalledFolderUntouched) {
     EXPECT_EQ(installed.error(), c.error) << c.what;
     EXPECT_EQ(read_text(zh() / "installed.json"), ledger_before) << c.what;
     EXPECT_TRUE(fs::exists(zh() / "zh.imlx")) << c.what;
+  }
+}
+
+TEST_F(PackInstallTest, TheFolderExchangeAndItsRenameAsideFallback) {
+  struct Case {
+    const char* what;
+    std::function<Result<bool>(const fs::path& side, const fs::path& installed)> exchange;
+    std::string error;  // empty: the new pack is installed
+  };
+  const Case cases[] = {
+      {"exchanged", [](const fs::path& a, const fs::path& b) { return exchange_dirs(a, b); }, ""},
+      {"no exchange on this file system", [](const fs::path&, const fs::path&) -> Result<bool> { return false; }, ""},
+      {"exchange failed",
+       [](const fs::path&, const fs::path&) -> Result<bool> { return fail("Operation not permitted"); },
+       "词库目录改名失败：Operation not permitted"},
+      {"no exchange, and the new folder cannot take the old one's place",
+       [](const fs::path& side, const fs::path&) -> Result<bool> {
+         fs::remove_all(side);
+         return false;
+       },
+       "词库目录改名失败：No such file or directory"},
+  };
+  PackTables next = zh_pack("2");
+  next.members[1].bytes = bytes_of("new preview");
+  for (const Case& c : cases) {
+    fs::remove_all(dir_ / "data");
+    install_first();
+    const std::string ledger_before = read_text(zh() / "installed.json");
+    ship(next);
+    int calls = 0;
+    auto installed = prepare("zh", [&](const fs::path& side, const fs::path& installed_dir) {
+      ++calls;
+      EXPECT_EQ(side, dirs_.side_dir("zh")) << c.what;
+      EXPECT_EQ(installed_dir, zh()) << c.what;
+      return c.exchange(side, installed_dir);
+    });
+    EXPECT_EQ(calls, 1) << c.what;
+    if (c.error.empty()) {
+      ASSERT_TRUE(installed.has_value()) << c.what << ": " << installed.error();
+      EXPECT_EQ(read_text(zh() / "zh_input_preview.bin"), "new preview") << c.what;
+      EXPECT_EQ(packs_entries(), (std::vector<std::string>{".locks", "zh"})) << c.what;
+    } else {
+      ASSERT_FALSE(installed.has_value()) << c.what;
+      EXPECT_EQ(installed.error(), c.error) << c.what;
+      EXPECT_EQ(read_text(zh() / "installed.json"), ledger_before) << c.what;
+      EXPECT_EQ(read_text(zh() / "zh_input_preview.bin"), "preview assets") << c.what;
+      EXPECT_FALSE(fs::exists(dirs_.aside_dir("zh"))) << c.what;
+    }
+    auto ledger = load_install_ledger(dirs_.installed_root, "zh");
+    ASSERT_TRUE(ledger.has_value()) << c.what;
+    EXPECT_EQ(ledger->pack_version, c.error.empty() ? "2" : "1") << c.what;
+    EXPECT_TRUE(quick_check_installed(dirs_.installed_root, "zh", *ledger)) << c.what;
   }
 }
 
