@@ -138,13 +138,13 @@ Result<void> install_language_pack(const PackDirs& dirs, std::string_view lang, 
 
 Result<fs::path> settle_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log,
                                       const DirExchange& exchange) {
-  const auto reused = [&] {
+  const auto settled = [&] {
     remove_install_leftovers(dirs, lang);
     return dirs.language_dir(lang);
   };
   const fs::path pack_path = dirs.shipped_pack(lang);
   if (!is_regular_file_at(pack_path)) {
-    if (usable_as_installed(dirs, lang)) return reused();
+    if (usable_as_installed(dirs, lang)) return settled();
     return fail(fmt::format("{} 既没有分发包（{}）也没有已解封词库", lang, pack_path.string()));
   }
   auto pack = open_dictionary_pack(pack_path);
@@ -158,7 +158,7 @@ Result<fs::path> settle_language_pack(const PackDirs& dirs, std::string_view lan
   if (auto ledger = load_install_ledger(dirs.installed_root, lang)) {
     if (ledger->bundled_archive_sha256 == *digest && ledger->pack_version == pack->pack_version_text &&
         quick_check_installed(dirs.installed_root, lang, *ledger)) {
-      return reused();
+      return settled();
     }
     log.write(LogLevel::Info, fmt::format("{} 词库内容或安装状态变化（{} → {}），重新解封", lang, ledger->pack_version,
                                           pack->pack_version_text));
@@ -166,7 +166,7 @@ Result<fs::path> settle_language_pack(const PackDirs& dirs, std::string_view lan
   if (auto installed = install_language_pack(dirs, lang, *digest, log, exchange); !installed) {
     return fail(installed.error());
   }
-  return dirs.language_dir(lang);
+  return settled();
 }
 
 Result<fs::path> prepare_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log,

@@ -36,9 +36,9 @@ Result<FileLock> lock_language_pack_dir(const PackDirs& dirs, std::string_view l
 void release_dir_lock(FileLock lock);
 
 // The decision and, when needed, the installation. The caller holds the language's lock.
-// Answers the installed language folder, or the language's load error. An installation that is
-// reused loses the language's side folders an interrupted installation left (<lang>.part,
-// <lang>.old); nothing else in the packs folder is touched.
+// Answers the installed language folder, or the language's load error. Once the language has its
+// folder, reused or installed, the side folders an interrupted installation left (<lang>.part,
+// <lang>.old) go; nothing else in the packs folder is touched.
 Result<std::filesystem::path> settle_language_pack(const PackDirs& dirs, std::string_view lang, LogSink& log,
                                                    const DirExchange& exchange = exchange_dirs);
 

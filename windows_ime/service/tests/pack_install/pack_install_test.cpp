@@ -150,32 +150,53 @@ TEST_F(PackInstallTest, ASecondRunReusesTheInstalledFolder) {
   EXPECT_EQ(log_.size(), 0u);
 }
 
-TEST_F(PackInstallTest, AReusedInstallationLosesOnlyItsOwnLeftovers) {
-  for (const bool shipped : {true, false}) {
+TEST_F(PackInstallTest, ASettledInstallationLeavesNoLeftoversOfItsOwn) {
+  struct Case {
+    const char* what;
+    bool shipped;
+    bool installed;  // false: killed between the fallback's two renames
+  };
+  const Case cases[] = {
+      {"reused", true, true},
+      {"reused without a shipped pack", false, true},
+      {"installed where the old folder was renamed aside", true, false},
+  };
+  const std::vector<std::string> others{"bo.part", "zh.parts", "zh.backup"};
+  for (const Case& c : cases) {
     fs::remove_all(dir_ / "data");
     install_first();
-    // An installation killed after its exchange: the side folder holds the old installation whole.
+    // Killed after the exchange, the side folder holds the old installation whole.
     fs::copy(zh(), dirs_.side_dir("zh"), fs::copy_options::recursive);
-    fs::create_directory(dirs_.aside_dir("zh"));
-    std::ofstream(dirs_.aside_dir("zh") / "zh.imlx") << "renamed aside";
-    for (const char* other : {"bo.part", "zh.parts", "zh.backup"}) {
+    fs::copy(zh(), dirs_.aside_dir("zh"), fs::copy_options::recursive);
+    for (const std::string& other : others) {
       fs::create_directory(dirs_.installed_root / other);
       std::ofstream(dirs_.installed_root / other / "kept") << other;
     }
-    if (!shipped) fs::remove(dirs_.shipped_pack("zh"));
+    if (!c.shipped) fs::remove(dirs_.shipped_pack("zh"));
+    if (!c.installed) fs::remove_all(zh());
     struct stat before{};
-    ASSERT_EQ(::stat((zh() / "installed.json").c_str(), &before), 0);
+    if (c.installed) {
+      ASSERT_EQ(::stat((zh() / "installed.json").c_str(), &before), 0);
+    }
 
-    auto reused = prepare();
-    ASSERT_TRUE(reused.has_value()) << shipped << ": " << reused.error();
-    EXPECT_EQ(log_.size(), 0u) << shipped;
-    struct stat after{};
-    ASSERT_EQ(::stat((zh() / "installed.json").c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino) << shipped;
-    const std::vector<std::string> left{".locks", "bo.part", "zh", "zh.backup", "zh.parts"};
-    EXPECT_EQ(packs_entries(), left) << shipped;
-    for (const char* other : {"bo.part", "zh.parts", "zh.backup"}) {
-      EXPECT_EQ(read_text(dirs_.installed_root / other / "kept"), other) << shipped;
+    auto settled = prepare();
+    ASSERT_TRUE(settled.has_value()) << c.what << ": " << settled.error();
+    auto lines = log_.info_lines();
+    if (c.installed) {
+      EXPECT_TRUE(lines.empty()) << c.what;
+      struct stat after{};
+      ASSERT_EQ(::stat((zh() / "installed.json").c_str(), &after), 0);
+      EXPECT_EQ(before.st_ino, after.st_ino) << c.what;
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << c.what;
+      EXPECT_TRUE(is_completion_line(lines[0], "zh", "1", 2)) << c.what << ": " << lines[0];
+    }
+    std::vector<std::string> left{".locks", "zh"};
+    left.insert(left.end(), others.begin(), others.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(packs_entries(), left) << c.what;
+    for (const std::string& other : others) {
+      EXPECT_EQ(read_text(dirs_.installed_root / other / "kept"), other) << c.what;
     }
   }
 }
