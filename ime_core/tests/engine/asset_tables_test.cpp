@@ -189,6 +189,17 @@ TEST(Gb2010RowsTest, TagsAndColumnCounts) {
   EXPECT_EQ(table.keep_patterns, (std::vector<std::string>{"pat"}));
 }
 
+TEST(Gb2010RowsTest, CarriageReturnsCommentsAndShortRows) {
+  const std::string a = "\xE1\xA0\xA0";  // U+1820
+  const std::string b = "\xE1\xA0\xA1";  // U+1821
+  const Gb2010Table table = read_gb2010_rows("# comment\r\nw\t" + a + "\t" + b + "\r\nf\t" + a + "\t1\nf\t" + b +
+                                             "\tyes\nn\t" + a + "\np\t" + b + "\np\t\nw\tno value\nx\tignored\n\n");
+  EXPECT_EQ(table.words, (std::unordered_map<std::string, std::string>{{a, b}}));
+  EXPECT_EQ(table.flags, (std::unordered_map<std::string, bool>{{a, true}, {b, false}}));
+  EXPECT_EQ(table.keep, (std::unordered_set<std::string>{a}));
+  EXPECT_EQ(table.keep_patterns, (std::vector<std::string>{b}));
+}
+
 TEST(S2tTablesTest, MapsCharactersAndLongestKey) {
   const auto tables = read_s2t_tables(
       "\xE5\x8F\x91\t\xE7\x99\xBC\n"           // 发 -> 發

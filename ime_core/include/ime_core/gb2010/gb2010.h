@@ -13,16 +13,13 @@
 
 namespace tavn {
 
+// Read from the Mongolian engine's "_gb2010.tsv" by the engine loader (read_gb2010_rows).
 struct Gb2010Table {
   std::unordered_map<std::string, std::string> words;  // rows "w": a whole run and its replacement
   std::unordered_map<std::string, bool> flags;         // rows "f": windows around U+1822 after oe/ue
   std::unordered_set<std::string> keep;                // rows "n": runs never changed
   std::vector<std::string> keep_patterns;              // rows "p": runs holding one are never changed
 };
-
-// Reads the table file's rows: a tag letter, a tab and tab-separated fields; "#" starts a comment
-// line; a trailing "\r" is dropped. Rows that lack a field are passed over.
-Gb2010Table parse_gb2010_table(std::string_view text);
 
 // The conversion both output forms use.
 std::string gb2010_convert(const Gb2010Table& table, std::string_view text, bool android);
