@@ -255,6 +255,46 @@ TEST_F(UserLayerTest, ProtectedWordsSurvivePruning) {
   EXPECT_TRUE(shared->unigrams.contains("reg"));
 }
 
+// Learned words and the context word before them are stored in the language's written form, in
+// the layer and in an attached model alike, so that every spelling of a word lands on one key.
+TEST(UserLayerNormalisation, WordsAndContextAreStoredInTheLanguagesForm) {
+  struct Case {
+    const char* language;
+    std::string typed;
+    std::string stored;
+    std::string context;
+    std::string stored_context;
+  };
+  const Case cases[] = {
+      // Lower case: НОМ is stored as ном, Сайн as сайн.
+      {"mn_cyrl", "\xD0\x9D\xD0\x9E\xD0\x9C", "\xD0\xBD\xD0\xBE\xD0\xBC", "\xD0\xA1\xD0\xB0\xD0\xB9\xD0\xBD",
+       "\xD1\x81\xD0\xB0\xD0\xB9\xD0\xBD"},
+      // The tatweel dropped and U+06CC written as U+0649: ك ـ ی ت ا ب is stored as كىتاب.
+      {"ug", "\xD9\x83\xD9\x80\xDB\x8C\xD8\xAA\xD8\xA7\xD8\xA8", "\xD9\x83\xD9\x89\xD8\xAA\xD8\xA7\xD8\xA8",
+       "\xDB\x8C", "\xD9\x89"},
+      // The non-breaking tsheg U+0F0C written as the tsheg U+0F0B.
+      {"bo", "\xE0\xBD\x80\xE0\xBC\x8C", "\xE0\xBD\x80\xE0\xBC\x8B", "\xE0\xBD\x81\xE0\xBC\x8C",
+       "\xE0\xBD\x81\xE0\xBC\x8B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::string pair = key(c.stored_context, c.stored);
+    EngineHandle layer_only = make_engine_handle(testdata::learning_engine(c.language));
+    layer_only.cache_weight = 0.5;
+    apply_words_to_user_layer(layer_only, {c.typed}, {c.context}, 1.0);
+    EXPECT_EQ(layer_only.layer->cache_words, (TextMap<double>{{c.stored, 1.0}}));
+    EXPECT_EQ(layer_only.layer->cache_pairs, (TextMap<double>{{pair, 1.0}}));
+    EXPECT_EQ(layer_only.layer->volatile_words, (TextMap<double>{{c.stored, 1.0}}));
+    EXPECT_EQ(layer_only.layer->volatile_pairs.counts, (TextMap<double>{{pair, 1.0}}));
+
+    EngineHandle with_model = make_engine_handle(testdata::learning_engine(c.language));
+    with_model.user_model = std::make_shared<UserModel>();
+    apply_words_to_user_layer(with_model, {c.typed}, {c.context}, 1.0);
+    EXPECT_EQ(with_model.user_model->unigrams, (TextMap<double>{{c.stored, 1.0}}));
+    EXPECT_EQ(with_model.user_model->bigrams.counts, (TextMap<double>{{pair, 1.0}}));
+  }
+}
+
 TEST(EngineOptionBits, OneBitPerOption) {
   EngineHandle h;
   h.options = {true, true, false, false, false, false, false, true, false, false};
