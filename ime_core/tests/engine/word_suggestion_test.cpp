@@ -218,6 +218,51 @@ TEST(WordSuggestion, TheChineseSourceModelWeighsByTheProbabilityContext) {
   }
 }
 
+// A probability-row Chinese lexicon small enough to work its probabilities out by hand. Counts add
+// up to 100; rows hold probabilities in billionths. 学生 has the unigram share 0.25 and is:
+//   at the sentence start (the "<s>" row at half weight): 0.25 x (0.5 x 0.5 + 0.5) + 0.5 x 0.5 = 0.4375
+//   after 人:                                              0.25 x (1 - 0.75) + 0.75 = 0.8125
+//   after 中国 人:                                         0.8125 x (1 - 0.5) + 0.5 = 0.90625
+// The pair row (人, <s>) would give 0.4375 x 0.5 + 0.5 = 0.71875 to a context that let words before
+// the sentence start count.
+TEST(WordSuggestion, ChineseNonWordsByLiteralProbabilities) {
+  const std::string ren = "\xE4\xBA\xBA";                     // 人
+  const std::string xuesheng = "\xE5\xAD\xA6\xE7\x94\x9F";  // 学生
+  const std::string zhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";  // 中国
+  const std::string men = "\xE4\xBB\xAC";                     // 们, no word
+  EngineTables t;
+  t.language = "zh";
+  t.version = 5;
+  t.words = {{ren, 50}, {xuesheng, 25}, {zhongguo, 25}};
+  t.rows = {{{loaded_engine::kStart}, {{xuesheng, 500000000}}},
+            {{ren}, {{xuesheng, 750000000}}},
+            {{zhongguo, ren}, {{xuesheng, 500000000}}},
+            {{ren, loaded_engine::kStart}, {{xuesheng, 500000000}}}};
+  t.assets["_segmentation.tsv"] = ren + "\t50\n" + xuesheng + "\t25\n" + zhongguo + "\t25\n";
+  t.assets["_translit.tsv"] = ren + "\tren\n" + xuesheng + "\txuesheng\n" + zhongguo + "\tzhongguo\n";
+  testdata::TempDir dir;
+  const EngineHandle view = loaded_engine::load_engine(dir, t);
+  ASSERT_TRUE(view.engine);
+
+  struct Case {
+    std::string typed;
+    std::vector<std::string> context;
+    std::vector<Expected> expected;
+    const char* what;
+  };
+  // A non-word of three characters or more is also read without its last character (cost 0.5).
+  const double cut = std::exp(-2.0);
+  const Case cases[] = {
+      {xuesheng + men, {}, {{xuesheng, cut * 0.4375}}, "no context"},
+      {xuesheng + men, {"<s>"}, {{xuesheng, cut * 0.4375}}, "sentence start"},
+      {xuesheng + men, {ren, "<s>"}, {{xuesheng, cut * 0.4375}}, "words before the sentence start are ignored"},
+      {xuesheng + men, {ren}, {{xuesheng, cut * 0.8125}}, "after one word"},
+      {xuesheng + men, {zhongguo, ren}, {{xuesheng, cut * 0.90625}}, "after two words"},
+      {ren + men, {}, {}, "two characters keep their last one"},
+  };
+  for (const Case& c : cases) expect_list(word_suggestion_root(view, c.typed, c.context, 10), c.expected, c.what);
+}
+
 TEST(WordSuggestion, TypedWordsAreNormalisedAsTheLanguageWritesThem) {
   testdata::TempDir dir;
   const auto folder = testdata::build_asset_folder(testdata::AssetLanguage::mvf, dir.path());
