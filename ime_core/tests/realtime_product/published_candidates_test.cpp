@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/core.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -288,6 +290,64 @@ TEST_F(CodeTableTest, RejectedBlockedAndConvertedTexts) {
   CancelFlag cancel{1};
   EXPECT_EQ(code_table_candidates(handle_, "nh", 2, nullptr, &cancel).error(), "cancelled");
   EXPECT_EQ(code_table_candidates(handle_, "abcd", 4, nullptr, &cancel).error(), "cancelled");
+}
+
+// Seventeen words w00 ... w16, most frequent first, spelled under several code keys.
+class CodeTableCapsTest : public testdata::LatticeFixture {
+ protected:
+  void SetUp() override {
+    std::vector<testdata::LatticeWord> words;
+    for (int i = 0; i <= 16; ++i) {
+      const std::string n = fmt::format("{:02}", i);
+      // ";wxyz" begins 17 keys, ";vwxy" only 16.
+      std::vector<std::string> keys{";wxyz" + n};
+      if (i < 16) keys.push_back(";vwxy" + n);
+      words.push_back({"w" + n, static_cast<std::uint32_t>(100 - i), keys});
+    }
+    // ";abcde" begins 401 keys: 399 of a rare word, then the 400th and the 401st of frequent ones.
+    testdata::LatticeWord filler{"filler", 1, {}};
+    for (int i = 0; i < 399; ++i) filler.spellings.push_back(fmt::format(";abcde{:03}", i));
+    words.push_back(std::move(filler));
+    words.push_back({"edge", 200, {";abcde399"}});
+    words.push_back({"past", 300, {";abcde400"}});
+    build(words);
+
+    // Buckets in stored order: ";pp" holds w15 ... w00; ";qq" w16, w16 again, then w15 ... w00.
+    std::vector<std::uint32_t> sixteen;
+    for (int i = 15; i >= 0; --i) sixteen.push_back(id(fmt::format("w{:02}", i)));
+    std::vector<std::uint32_t> seventeen{id("w16"), id("w16")};
+    seventeen.insert(seventeen.end(), sixteen.begin(), sixteen.end());
+    KeyIdTableBuilder buckets;
+    buckets.add(";pp", sixteen);
+    buckets.add(";qq", seventeen);
+    engine_->translit_buckets = *buckets.finish();
+  }
+};
+
+TEST_F(CodeTableCapsTest, FourHundredKeysScannedAndSixteenWordsKept) {
+  const std::vector<std::string> w00_to_w15 = {"w00", "w01", "w02", "w03", "w04", "w05", "w06", "w07",
+                                               "w08", "w09", "w10", "w11", "w12", "w13", "w14", "w15"};
+  const std::vector<std::string> w01_to_w16 = {"w01", "w02", "w03", "w04", "w05", "w06", "w07", "w08",
+                                               "w09", "w10", "w11", "w12", "w13", "w14", "w15", "w16"};
+  struct Case {
+    const char* letters;
+    std::vector<std::string> expected;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"abcde", {"edge", "filler"}, "the 400th key is scanned, the 401st is not"},
+      {"vwxy", w00_to_w15, "a prefix scan of 16 words keeps them all"},
+      {"wxyz", w00_to_w15, "a prefix scan of 17 words keeps the 16 most frequent"},
+      {"pp", w00_to_w15, "a bucket of 16 words keeps them all"},
+      {"qq", w01_to_w16, "a bucket keeps its first 16 words in stored order"},
+  };
+  for (const Case& c : cases) {
+    auto candidates = code_table_candidates(handle_, c.letters, 4, nullptr, nullptr);
+    ASSERT_TRUE(candidates) << c.what << ": " << candidates.error();
+    std::vector<std::string> texts;
+    for (const PublishedCandidate& candidate : *candidates) texts.push_back(candidate.text);
+    EXPECT_EQ(texts, c.expected) << c.what;
+  }
 }
 
 TEST_F(CodeTableTest, SingleCharactersAndLeadItems) {
