@@ -232,5 +232,44 @@ TEST_F(RealtimePagesTest, TheRetainedPoolIsWrittenOnlyBySuccessfulGatedQueries) 
   EXPECT_EQ(pool.end_offset, 8u);
 }
 
+// Everything a retained pool holds that tells one pool from another.
+std::vector<std::string> pool_fields(const RetainedPool& pool) {
+  std::vector<std::string> fields{std::to_string(pool.suggestion_present), std::to_string(pool.suggestion_position),
+                                  pool.suggestion_identity.value_or("-"), std::to_string(pool.exclude_flagged),
+                                  std::to_string(pool.required_flag_bit0), std::to_string(pool.end_offset)};
+  for (const RetainedPath& path : pool.paths) fields.push_back(path.identity + (path.admitted ? " admitted" : ""));
+  return fields;
+}
+
+TEST_F(RealtimePagesTest, AQueryFailingAfterItsPoolWasBuiltLeavesTheCallersPool) {
+  RetainedPool pool;
+  run(query_of("nihao"), {.retained_pool = &pool});
+  ASSERT_FALSE(pool.paths.empty());
+  ASSERT_EQ(pool.end_offset, 5u);
+  const std::vector<std::string> before = pool_fields(pool);
+
+  // A code key naming a word past the lexicon's end: the gated query builds its pool, then fails
+  // reading the code table for its leads.
+  KeyListBuilder keys;
+  const TranslitKeyList& intact = engine_->translit_keys;
+  bool added = false;
+  for (std::size_t i = 0; i < intact.size(); ++i) {
+    if (!added && intact.key_at(i) > ";nihaohao") {
+      keys.add(";nihaohao", static_cast<std::uint32_t>(engine_->lexicon.word_count));
+      added = true;
+    }
+    keys.add(intact.key_at(i), intact.word_id_at(i));
+  }
+  ASSERT_TRUE(added);
+  engine_->translit_keys = TranslitKeyList(*keys.finish());
+  build_lexical_prefix_index(engine_->translit_keys, engine_->chinese->inventory.get());
+  handle_ = make_engine_handle(engine_);
+
+  auto failed = realtime_query(handle_, query_of("nihaohao"), {.retained_pool = &pool});
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("word counts"), std::string::npos) << failed.error();
+  EXPECT_EQ(pool_fields(pool), before);
+}
+
 }  // namespace
 }  // namespace tavn
