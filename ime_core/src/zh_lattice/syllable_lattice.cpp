@@ -153,8 +153,7 @@ Result<Lattice> build_lattice_on_workers(const EngineHandle& engine, const KeyPa
   query.resume = resumes;
   // Typing mostly changes the reads from the unfinished syllable on, so no further is kept.
   query.replay_below = memo != nullptr ? static_cast<std::uint16_t>(tail) : 0;
-  const bool shared = builds_rows_on_workers(layout) && fresh.size() >= kParallelLatticeStarts;
-  auto built_rows = build_kept_rows(query, fresh, shared ? workers : 1);
+  auto built_rows = build_kept_rows(query, fresh, lattice_row_workers(layout, fresh.size(), workers));
   if (!built_rows) return fail(std::move(built_rows.error()));
   const std::size_t resumed = built_rows->resumed;
   std::vector<KeptRow> rows = rows_in_start_order(kept, memo, built_rows->rows);

@@ -224,6 +224,25 @@ TEST_F(SyllableLatticeTest, ChunksOnOneOrFourWorkersGiveTheSameLattice) {
   EXPECT_EQ(cancelled.error(), "cancelled");
 }
 
+TEST(LatticeRowWorkersTest, DigitAndPairedKeysShareFromTwoFreshRowsLettersNever) {
+  struct Case {
+    ChineseInputLayout layout;
+    std::size_t fresh_rows;
+    std::size_t threads;  // of 4 offered
+  };
+  const Case cases[] = {
+      {ChineseInputLayout::digits, 0, 1},          {ChineseInputLayout::digits, 1, 1},
+      {ChineseInputLayout::digits, 2, 4},          {ChineseInputLayout::digits, 40, 4},
+      {ChineseInputLayout::paired_letters, 1, 1},  {ChineseInputLayout::paired_letters, 2, 4},
+      {ChineseInputLayout::letters, 1, 1},         {ChineseInputLayout::letters, 2, 1},
+      {ChineseInputLayout::letters, 40, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lattice_row_workers(c.layout, c.fresh_rows, 4), c.threads)
+        << static_cast<int>(c.layout) << " with " << c.fresh_rows << " rows";
+  }
+}
+
 TEST_F(SyllableLatticeTest, EmptyInputGivesAnEmptyLattice) {
   build({{kNi, 5, {"ni"}}});
   const KeyParse empty;

@@ -64,6 +64,11 @@ constexpr bool builds_rows_on_workers(ChineseInputLayout layout) {
   return layout == ChineseInputLayout::digits || layout == ChineseInputLayout::paired_letters;
 }
 
+// The threads that build a query's fresh rows: all the workers offered, or the calling one alone.
+constexpr std::size_t lattice_row_workers(ChineseInputLayout layout, std::size_t fresh_rows, std::size_t workers) {
+  return builds_rows_on_workers(layout) && fresh_rows >= kParallelLatticeStarts ? workers : 1;
+}
+
 // Position 0 and every edge end below the position count, ascending; empty for an empty input.
 Result<std::vector<std::uint64_t>> lattice_start_positions(const KeyParse& parse, const CancelFlag* cancel);
 
