@@ -190,7 +190,9 @@ bool segment_chinese_run(const SegmentationModel& model, const LexiconFile& voca
     count[m] = 0;
     VocabularyRange range;
     std::uint64_t hash = kFnv1a64Offset;
-    const std::size_t last_end = std::min(n, m + std::max<std::size_t>(model.max_word_chars(), 1));
+    // The longest word may come from a cache file and be any size: bound it by the run first so
+    // that the sum cannot wrap.
+    const std::size_t last_end = m + std::min(std::max<std::size_t>(model.max_word_chars(), 1), n - m);
     for (std::size_t v = m + 1; v <= last_end; ++v) {
       if (is_cancelled(cancel)) return false;
       const std::string_view candidate = run.substr(offsets[m], offsets[v] - offsets[m]);

@@ -173,5 +173,27 @@ TEST_F(SegmentationCacheTest, DamagedCachesAreRefusedAndTheTableIsReadInstead) {
   EXPECT_EQ(failed.error(), "required Chinese segmentation asset is missing or unreadable: " + table_path().string());
 }
 
+TEST_F(SegmentationCacheTest, ALongestWordPastAnyTextCutsAsTheTrueOneDoes) {
+  // Nothing but the file bounds the longest word a cache names; one past every run must not wrap.
+  const auto e = engine();
+  constexpr std::uint64_t kPrint = 77;
+  const std::string counts = u32s({0, 10, 50, 3, 10});
+  const std::string order = u32s({3, 0, 1, 2, 4});
+  const auto from_table = read_and_cached();
+  const std::string text = kZhong + kGuo + kRen + "abc" + kGuo + kZhong;
+  for (std::uint64_t longest : {std::uint64_t{3}, std::uint64_t{1} << 40, UINT64_MAX}) {
+    SCOPED_TRACE(longest);
+    const std::vector<std::string> sections = {counts, order, scalars(73, longest)};
+    write_aux_cache(cache_path(), kSegmentationAuxMagic, kSegmentationAuxVersion, kPrint, sections);
+    const auto tables = map_segmentation_aux(cache_path(), e->lexicon, kPrint);
+    ASSERT_TRUE(tables.has_value());
+    const auto words = segment_text_into_words(*tables->model, e->lexicon, text, nullptr);
+    ASSERT_TRUE(words.has_value());
+    std::string cut;
+    for (const SegmentedWord& w : *words) cut += w.text + ":" + std::to_string(w.count) + "|";
+    EXPECT_EQ(cut, segmented(*from_table, text));
+  }
+}
+
 }  // namespace
 }  // namespace tavn
