@@ -1,12 +1,17 @@
 // The IMLX lexicon reader: any bytes opened as a lexicon file, with and without the checksum, the
 // public validators run on the same bytes, then every accessor of a file that opens: words, counts,
 // extra strings, the bigram and trigram rows with their stats, and the lookups by text and by id.
+// A version 5 file's source model is then read as a prediction query reads it: observed rows
+// checked against the retained masses an engine derives, word targets and vocabulary searches.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/engine/engine.h"
+#include "ime_core/engine/index_build.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "support/fuzz_input.h"
 
 namespace {
@@ -74,6 +79,49 @@ void read_tables(const tavn::LexiconFile& lexicon) {
   }
 }
 
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void read_observed_rows(tavn::LexiconFile lexicon) {
+  auto engine = std::make_shared<tavn::Engine>();
+  engine->lexicon = std::move(lexicon);
+  // The retained mass of each row is the engine's n-gram sum; an engine that cannot derive them
+  // does not load.
+  auto indexes = tavn::build_engine_indexes(*engine);
+  if (!indexes) return;
+  engine->core = std::move(indexes->core);
+  tavn::SourceQueryState state(engine);
+  const std::uint64_t words = engine->lexicon.word_count;
+  using tavn::Target;
+  using tavn::TargetKind;
+  const Target start{TargetKind::SentenceStart, 0};
+  auto observe = [&state](Target first, Target second) {
+    const auto rows = tavn::observed_trigram_row(state, first, second, nullptr);
+    if (!rows) return;
+    for (const tavn::ObservedRowRef& row : {rows->bigram, rows->trigram}) {
+      if (row) check(row->backoff_mass <= row->full_mass);
+    }
+  };
+  observe(Target{}, start);
+  for (std::uint64_t id = 0; id < std::min<std::uint64_t>(words + 1, 64); ++id) {
+    const Target word{TargetKind::LexiconWord, static_cast<std::uint32_t>(id)};
+    observe(Target{}, word);
+    observe(start, word);
+    if (id > 0) observe(Target{TargetKind::LexiconWord, static_cast<std::uint32_t>(id - 1)}, word);
+    const auto text = tavn::check_target_word_id(state, TargetKind::LexiconWord, word.id);
+    if (!text) continue;
+    const std::string copy(*text);
+    const auto bound = tavn::search_word_range(state, copy, 0, static_cast<std::uint32_t>(words), nullptr);
+    if (bound) check(*bound <= words);
+    (void)tavn::check_catalog_evidence(state, copy);
+    tavn::FilteredFrequencies filtered;
+    std::uint64_t remaining = engine->lexicon.total_count;
+    (void)tavn::check_unigram_filter(state, word.id, 0, {}, filtered, remaining, nullptr);
+  }
+  observe(Target{TargetKind::ExternalWord, state.add_external_word("external")}, start);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,5 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)tavn::parse_probability_rows(lexicon->bytes(), *lexicon);
   read_words(*lexicon);
   read_tables(*lexicon);
+  if (lexicon->probability_scale) read_observed_rows(std::move(*lexicon));
   return 0;
 }
