@@ -1,9 +1,10 @@
 #pragma once
-// Reads every table of an engine's indexes the way their users do, for the targets whose inputs
-// end up in them (mapped from a cache or built from asset text): a fault shows as a sanitizer
-// report, a broken promise of a table as an abort.
+// Engines for the targets whose inputs end up in an engine's tables (mapped from a cache or built
+// from asset text), and reads of every table the way their users read them: a fault shows as a
+// sanitizer report, a broken promise of a table as an abort.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "ime_core/engine/engine.h"
 #include "ime_core/engine/phrase_table.h"
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_segmentation/segmentation.h"
 
 namespace tavn::fuzz {
@@ -22,6 +24,20 @@ inline constexpr std::size_t kWalk = 512;
 
 inline void check(bool condition) {
   if (!condition) std::abort();
+}
+
+// make_engine's engine, with one syllable inventory for every input: building it takes longer
+// than all the rest of a run, and the readers only read it.
+inline std::shared_ptr<Engine> engine_sharing_inventory(LexiconFile lexicon) {
+  static const auto inventory = std::make_shared<const SyllableInventory>(build_syllable_inventory());
+  auto engine = std::make_shared<Engine>();
+  engine->word_joiner = std::string(word_joiner_for(lexicon.language));
+  if (lexicon.language == "zh") {
+    engine->chinese = std::make_unique<ChineseEngineData>();
+    engine->chinese->inventory = inventory;
+  }
+  engine->lexicon = std::move(lexicon);
+  return engine;
 }
 
 // Only a list checked as sorted promises that a search finds each of its keys.

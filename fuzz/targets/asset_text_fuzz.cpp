@@ -21,7 +21,6 @@
 #include "ime_core/engine/s2t_load.h"
 #include "ime_core/engine/segmentation_load.h"
 #include "ime_core/gb2010/gb2010.h"
-#include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_segmentation/segmentation.h"
 #include "support/engine_tables.h"
 #include "support/fuzz_input.h"
@@ -99,20 +98,6 @@ void read_engine(const tavn::Engine& engine) {
   }
   if (engine.segmentation) read_segmentation(*engine.segmentation, engine.lexicon);
   for (const auto& [code, suffix] : engine.assets.suffix_codes) check(engine.assets.suffix.info.contains(suffix));
-}
-
-// make_engine's engine, with one syllable inventory for every input: building it takes longer
-// than all the rest of a run, and the steps only read it.
-std::shared_ptr<tavn::Engine> engine_sharing_inventory(tavn::LexiconFile lexicon) {
-  static const auto inventory = std::make_shared<const tavn::SyllableInventory>(tavn::build_syllable_inventory());
-  auto engine = std::make_shared<tavn::Engine>();
-  engine->word_joiner = std::string(tavn::word_joiner_for(lexicon.language));
-  if (lexicon.language == "zh") {
-    engine->chinese = std::make_unique<tavn::ChineseEngineData>();
-    engine->chinese->inventory = inventory;
-  }
-  engine->lexicon = std::move(lexicon);
-  return engine;
 }
 
 // The steps of load_engine_assets over the folder, each run whatever the others answered; the

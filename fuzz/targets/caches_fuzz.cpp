@@ -23,7 +23,6 @@
 #include "ime_core/engine/engine.h"
 #include "ime_core/engine/phrase_table.h"
 #include "ime_core/format/imlx.h"
-#include "ime_core/pinyin/syllable_inventory.h"
 #include "support/engine_tables.h"
 #include "support/fuzz_input.h"
 #include "support/lexicon_parts.h"
@@ -47,20 +46,6 @@ void read_core(const tavn::CoreCacheTables& tables, const tavn::LexiconFile& lex
   for (std::uint32_t id : core.mvf_suffix.source_ids) check(id < lexicon.word_count);
   read_phrase_table(tables.phrase_table);
   read_stem_table(tables.stem_bigram_table);
-}
-
-// make_engine's engine, with one syllable inventory for every input: building it takes longer
-// than all the rest of a run, and the cache reader only reads it.
-std::shared_ptr<tavn::Engine> engine_sharing_inventory(tavn::LexiconFile lexicon) {
-  static const auto inventory = std::make_shared<const tavn::SyllableInventory>(tavn::build_syllable_inventory());
-  auto engine = std::make_shared<tavn::Engine>();
-  engine->word_joiner = std::string(tavn::word_joiner_for(lexicon.language));
-  if (lexicon.language == "zh") {
-    engine->chinese = std::make_unique<tavn::ChineseEngineData>();
-    engine->chinese->inventory = inventory;
-  }
-  engine->lexicon = std::move(lexicon);
-  return engine;
 }
 
 std::string with_fingerprint(std::string_view cache, std::uint64_t fingerprint) {
