@@ -109,21 +109,26 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 char32_t next_code_point(std::string_view& text) {
+  if (text.empty()) return kNoCodePoint;
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-  char32_t c;
-  std::size_t len;
   if (p[0] < 0x80) {
-    c = p[0];
-    len = 1;
-  } else if (p[0] < 0xE0) {
+    text.remove_prefix(1);
+    return p[0];
+  }
+  // The one check of the sequence: it also keeps the reads below inside the text.
+  bool complete = false;
+  const std::size_t len = valid_prefix(p, text.size(), complete);
+  if (!complete) {
+    text.remove_prefix(1);
+    return kNoCodePoint;
+  }
+  char32_t c;
+  if (len == 2) {
     c = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-    len = 2;
-  } else if (p[0] < 0xF0) {
+  } else if (len == 3) {
     c = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-    len = 3;
   } else {
     c = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-    len = 4;
   }
   text.remove_prefix(len);
   return c;

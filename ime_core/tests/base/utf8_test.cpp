@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +105,65 @@ TEST(Utf8, WalkTakesEachWellFormedSequenceOrOneIllFormedByte) {
     EXPECT_EQ(walk.offset(), c.text.size());
     EXPECT_EQ(count_chars(c.text), c.steps.size());
   }
+}
+
+// next_code_point over the first `length` bytes of `whole`. The bytes after them complete the cut
+// sequence, so a reader that runs on decodes another character; each text is also walked from a
+// heap block of its exact size, where the address sanitizer sees any read past its end.
+TEST(Utf8, NextCodePointNeverReadsPastItsText) {
+  constexpr char32_t kNo = kNoCodePoint;
+  struct Case {
+    std::string whole;
+    std::size_t length;
+    std::vector<char32_t> code_points;  // one per step; kNo takes one byte
+  };
+  const Case cases[] = {
+      {"a", 1, {U'a'}},
+      {"\xC3\xA9", 2, {U'\u00E9'}},
+      {"\xE4\xB8\xAD", 3, {U'\u4E2D'}},
+      {"\xF0\x9F\x98\x80", 4, {U'\U0001F600'}},
+      {"\xC3\xA9", 1, {kNo}},                                // cut 2-byte sequence
+      {"\xE4\xB8\xAD", 1, {kNo}},                            // cut 3-byte sequences
+      {"\xE4\xB8\xAD", 2, {kNo, kNo}},
+      {"a\xE3\x81\x82", 2, {U'a', kNo}},
+      {"\xF0\x9F\x98\x80", 1, {kNo}},                        // cut 4-byte sequences
+      {"\xF0\x9F\x98\x80", 2, {kNo, kNo}},
+      {"\xF0\x9F\x98\x80", 3, {kNo, kNo, kNo}},
+      {"\x80\x80", 1, {kNo}},                                // lone continuation bytes
+      {"\xBF\xA9" "a", 3, {kNo, kNo, U'a'}},
+      {"\xC0\xAF", 2, {kNo, kNo}},                            // overlong '/'
+      {"\xE0\x80\xAF", 3, {kNo, kNo, kNo}},
+      {"\xF0\x80\x80\xAF", 4, {kNo, kNo, kNo, kNo}},
+      {"\xED\xA0\x80", 3, {kNo, kNo, kNo}},                   // surrogate U+D800
+      {"\xF4\x90\x80\x80", 4, {kNo, kNo, kNo, kNo}},          // above U+10FFFF
+      {"\xFF\x80\x80\x80", 1, {kNo}},
+      {"\xE4\xB8" "a", 3, {kNo, kNo, U'a'}},                  // cut inside the text
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.whole.substr(0, c.length);
+    SCOPED_TRACE(testing::PrintToString(text));
+    const auto block = std::make_unique<char[]>(c.length);
+    std::copy(text.begin(), text.end(), block.get());
+    const std::string_view in_whole = std::string_view(c.whole).substr(0, c.length);
+    for (std::string_view rest : {std::string_view(block.get(), c.length), in_whole}) {
+      for (const char32_t expected : c.code_points) {
+        ASSERT_FALSE(rest.empty());
+        const std::size_t before = rest.size();
+        EXPECT_EQ(next_code_point(rest), expected);
+        std::string encoded;
+        if (expected != kNo) append_utf8(encoded, expected);
+        ASSERT_EQ(before - rest.size(), expected == kNo ? 1 : encoded.size());
+      }
+      EXPECT_TRUE(rest.empty());
+    }
+  }
+
+  // An empty text, even one with bytes after it, gives nothing and is left as it is.
+  const std::string after = "a";
+  std::string_view empty = std::string_view(after).substr(0, 0);
+  EXPECT_EQ(next_code_point(empty), kNo);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.data(), after.data());
 }
 
 TEST(Utf8, OrByteWalkDecodesAnIllFormedByteToItsValue) {

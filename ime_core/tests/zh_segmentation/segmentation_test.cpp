@@ -110,6 +110,17 @@ TEST_F(SegmentationTest, BestPathPrefersTheMostProbableWords) {
   EXPECT_EQ(segments(*m, "a b" + kHao), "a b:0|" + kHao + ":0");
 }
 
+// A byte that begins no character ends a Chinese run as any other non-Chinese character does,
+// also at the end of a text cut inside a character, where the bytes after the cut would complete it.
+TEST_F(SegmentationTest, IllFormedBytesAreNoChineseCharacters) {
+  const auto m = model(kZhong + "\t10\n" + kGuo + "\t10\n" + kZhong + kGuo + "\t50\n");
+  const std::string whole = kZhong + kGuo + kZhong;
+  EXPECT_EQ(segments(*m, std::string_view(whole).substr(0, 4)), kZhong + ":10|\xE5:0");
+  EXPECT_EQ(segments(*m, std::string_view(whole).substr(0, 5)), kZhong + ":10|\xE5\x9B:0");
+  EXPECT_EQ(segments(*m, "\xE3"), "\xE3:0");
+  EXPECT_EQ(segments(*m, kZhong + "\xE5\x9B" + kGuo), kZhong + ":10|\xE5\x9B:0|" + kGuo + ":10");
+}
+
 TEST_F(SegmentationTest, EqualScoresKeepTheShorterWord) {
   // Total 16: 中国 (1) scores ln(1/16); 中 (4) + 国 (4) scores 2 ln(4/16), the same value exactly.
   const auto tie = model(kZhong + "\t4\n" + kGuo + "\t4\n" + kZhong + kGuo + "\t1\n" + kRen + "\t7\n");

@@ -21,14 +21,17 @@ std::string utf8_lossy(ByteSpan bytes);
 // Appends the UTF-8 form of a scalar value.
 void append_utf8(std::string& out, char32_t code_point);
 
-// Decodes the character at the start of valid UTF-8 text and advances past it.
-char32_t next_code_point(std::string_view& text);
-
 // Walks over text that may hold ill-formed UTF-8 (texts of older lexicons, overlays, typed text):
 // a well-formed sequence is one character, and a byte that begins none is a character of its own
 // that decodes to kNoCodePoint, so a walk never fails, never reads past the text and can copy
 // what it does not understand byte for byte.
 inline constexpr char32_t kNoCodePoint = 0xFFFFFFFF;
+
+// Decodes the character at the start of text and advances past it, by the rule above: a
+// well-formed sequence gives its scalar value; a byte that begins none (a sequence cut off by the
+// end of the text too) is taken alone and gives kNoCodePoint. An empty text gives kNoCodePoint and
+// stays as it is. Only the bytes of the text are read.
+char32_t next_code_point(std::string_view& text);
 
 // Bytes of the character at the start of a non-empty text: its well-formed sequence, or 1.
 inline std::size_t char_length_at(std::string_view text) {
@@ -36,20 +39,17 @@ inline std::size_t char_length_at(std::string_view text) {
   return n != 0 ? n : 1;
 }
 
-// Takes the character at the start of a non-empty text; bytes is set to the bytes taken.
+// next_code_point that also sets bytes to the bytes taken (none from an empty text).
 inline char32_t take_code_point(std::string_view& text, std::string_view& bytes) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) {
+  if (!text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
     bytes = text.substr(0, 1);
     text.remove_prefix(1);
-    return lead;
+    return static_cast<unsigned char>(bytes[0]);
   }
-  const std::size_t n = utf8_sequence_length(text);
-  bytes = text.substr(0, n != 0 ? n : 1);
-  text.remove_prefix(bytes.size());
-  if (n == 0) return kNoCodePoint;
-  std::string_view one = bytes;
-  return next_code_point(one);
+  const std::string_view start = text;
+  const char32_t c = next_code_point(text);
+  bytes = start.substr(0, start.size() - text.size());
+  return c;
 }
 
 inline char32_t take_code_point(std::string_view& text) {
@@ -61,7 +61,7 @@ inline char32_t take_code_point(std::string_view& text) {
 // (U+0080..U+00FF) instead of kNoCodePoint: the overlay matcher compares such bytes as characters.
 inline char32_t take_code_point_or_byte(std::string_view& text, std::string_view& bytes) {
   const char32_t c = take_code_point(text, bytes);
-  return c == kNoCodePoint ? static_cast<unsigned char>(bytes[0]) : c;
+  return c == kNoCodePoint && !bytes.empty() ? static_cast<unsigned char>(bytes[0]) : c;
 }
 
 // The characters the walk takes: each well-formed sequence and each byte that begins none count one.
