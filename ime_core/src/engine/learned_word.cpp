@@ -51,12 +51,19 @@ bool has_menksoft_code(std::string_view text) {
 }
 
 // Applies a character rule to every character: the rule returns the replacement, or 0 to drop.
+// A byte that begins no well-formed sequence is no character and is kept as it stands.
 template <class Rule>
 std::string map_characters(std::string_view text, Rule rule) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
-    const char32_t c = rule(next_code_point(text));
+    std::string_view bytes;
+    const char32_t taken = take_code_point(text, bytes);
+    if (taken == kNoCodePoint) {
+      out.append(bytes);
+      continue;
+    }
+    const char32_t c = rule(taken);
     if (c != 0) append_utf8(out, c);
   }
   return out;
@@ -78,20 +85,30 @@ std::string normalize_arabic_script(std::string_view text, bool high_hamza) {
 }
 
 // The rest of a suffix word, after its U+202F: variation selectors dropped, the two vowel pairs
-// merged, a final U+1836 written as U+1822.
+// merged, a final U+1836 written as U+1822; a byte that begins no well-formed sequence is kept.
 std::string normalize_suffix_rest(std::string_view rest) {
-  std::u32string chars;
-  while (!rest.empty()) {
-    char32_t c = next_code_point(rest);
-    if (c >= 0x180B && c <= 0x180D) continue;
-    if (c == 0x1823) c = 0x1824;
-    else if (c == 0x1825) c = 0x1826;
-    chars.push_back(c);
-  }
-  if (!chars.empty() && chars.back() == 0x1836) chars.back() = 0x1822;
   std::string out;
   append_utf8(out, kNarrowNoBreakSpace);
-  for (char32_t c : chars) append_utf8(out, c);
+  char32_t last = 0;
+  std::size_t last_at = out.size();
+  while (!rest.empty()) {
+    std::string_view bytes;
+    char32_t c = take_code_point(rest, bytes);
+    if (c >= 0x180B && c <= 0x180D) continue;
+    last = c;
+    last_at = out.size();
+    if (c == kNoCodePoint) {
+      out.append(bytes);
+      continue;
+    }
+    if (c == 0x1823) c = 0x1824;
+    else if (c == 0x1825) c = 0x1826;
+    append_utf8(out, c);
+  }
+  if (last == 0x1836) {
+    out.resize(last_at);
+    append_utf8(out, 0x1822);
+  }
   return out;
 }
 

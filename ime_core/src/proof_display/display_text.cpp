@@ -69,7 +69,18 @@ Result<std::string> convert_display_text(const DisplayConversionTable* table, Pe
   std::string_view rest = text;
   while (!rest.empty()) {
     if (is_cancelled(cancel)) return fail("cancelled");
-    pending.push_back(next_code_point(rest));
+    std::string_view bytes;
+    const char32_t c = take_code_point(rest, bytes);
+    if (c == kNoCodePoint) {
+      // No key holds a byte that begins no character: what is pending converts before it, and the
+      // byte is copied as it stands.
+      while (!pending.empty()) {
+        if (auto step = display_convert_step(*table, pending, out, cancel); !step) return fail(step.error());
+      }
+      out.append(bytes);
+      continue;
+    }
+    pending.push_back(c);
     while (pending.size() >= longest) {
       if (auto step = display_convert_step(*table, pending, out, cancel); !step) return fail(step.error());
     }

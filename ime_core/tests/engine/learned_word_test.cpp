@@ -48,6 +48,17 @@ TEST(LearnedWord, LanguageRules) {
   }
 }
 
+// Normal forms need well-formed text, so text with an ill-formed byte is left to the character
+// rules, which keep such a byte as it stands.
+TEST(LearnedWord, IllFormedBytesAreKeptAsTheyStand) {
+  EXPECT_EQ(normalize_language_text("bo", "\u0F40\xFF\u0F0C"), "\u0F40\xFF\u0F0B");
+  EXPECT_EQ(normalize_language_text("bo", "\u0F0C\xE0\xBD"), "\u0F0B\xE0\xBD");  // ends inside U+0F40
+  EXPECT_EQ(normalize_language_text("ug", "\u0643\u0640\xC0"), "\u0643\xC0");
+  auto engine = testdata::learning_engine("mvf");
+  EXPECT_EQ(normalize_learned_word(*engine, "\u202F\u1823\xE3\u1836"), "\u202F\u1824\xE3\u1822");
+  EXPECT_EQ(normalize_learned_word(*engine, "\u202F\u1836\x80"), "\u202F\u1836\x80");
+}
+
 TEST(LearnedWord, MenksoftGlyphCodesAreConvertedBeforeNfc) {
   // A text with a glyph code changes; the same text without one stays as NFC alone leaves it.
   const std::string with_glyph = "\uE234";

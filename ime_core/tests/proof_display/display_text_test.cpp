@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tavn {
 namespace {
 
@@ -29,6 +31,29 @@ TEST(ResolveCandidateText, GreedyLongestMatch) {
     auto display = resolve_candidate_text(&table, c.text, nullptr);
     ASSERT_TRUE(display.has_value()) << c.text;
     EXPECT_EQ(*display, c.display) << c.text;
+  }
+}
+
+// A byte that begins no character is copied as it stands and no match reaches across it, also
+// when the text ends inside a sequence (cut from a longer text, so a reader that ran on would see
+// the rest of the character).
+TEST(ResolveCandidateText, IllFormedBytesPassThroughAndEndTheMatches) {
+  const DisplayConversionTable table = table_of({{"头发", "頭髮"}, {"发", "發"}, {"头", "頭"}}, 2);
+  const std::string whole = "头\xFF发头发";
+  struct Case {
+    std::string text;
+    std::string display;
+  };
+  const Case cases[] = {
+      {whole, "頭\xFF發頭髮"},
+      {whole.substr(0, 5), "頭\xFF\xE5"},  // ends inside 发
+      {"\xE5\x8F" "头", "\xE5\x8F頭"},      // 发 without its last byte
+      {"\x80头\xC0\xAF", "\x80頭\xC0\xAF"},
+  };
+  for (const Case& c : cases) {
+    auto display = resolve_candidate_text(&table, c.text, nullptr);
+    ASSERT_TRUE(display.has_value()) << testing::PrintToString(c.text);
+    EXPECT_EQ(*display, c.display) << testing::PrintToString(c.text);
   }
 }
 

@@ -23,7 +23,8 @@ Result<std::string> resolve_candidate_text(const DisplayConversionTable* table, 
                                            const CancelFlag* cancel);
 
 // Feeds text through the conversion: what is decided so far; the tail that a longer source might
-// still match stays in pending.
+// still match stays in pending. A byte that begins no well-formed sequence ends every match: it
+// is copied as it stands after what was pending.
 Result<std::string> convert_display_text(const DisplayConversionTable* table, PendingCodePoints& pending,
                                          std::string_view text, const CancelFlag* cancel);
 
