@@ -1,13 +1,28 @@
 #include "ime_core/realtime_product/realtime_query.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <span>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/zh_input_assets/input_assets_install.h"
 
 namespace tavn {
+
+namespace {
+
+// The context without its texts that are not UTF-8: the other query entries take such a context
+// as absent, and here each text of the list is dropped alone. Nothing is copied in the usual case.
+std::span<const std::string> well_formed_context(const std::vector<std::string>& context,
+                                                 std::vector<std::string>& kept) {
+  if (std::ranges::all_of(context, [](const std::string& text) { return is_valid_utf8(text); })) return context;
+  std::ranges::copy_if(context, std::back_inserter(kept), [](const std::string& text) { return is_valid_utf8(text); });
+  return kept;
+}
+
+}  // namespace
 
 Result<void> cancelled_status(const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return fail("cancelled");
@@ -93,7 +108,8 @@ Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const Realt
   frame.accepted_end = accepted.position;
   if (options.strict && frame.accepted_end != parse.position_count()) return empty();
 
-  auto evidence = personal_evidence_query(view, query.context, cancel);
+  std::vector<std::string> kept_context;
+  auto evidence = personal_evidence_query(view, well_formed_context(query.context, kept_context), cancel);
   if (!evidence) return fail(std::move(evidence.error()));
   frame.evidence = std::move(*evidence);
 

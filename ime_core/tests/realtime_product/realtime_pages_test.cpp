@@ -1,8 +1,10 @@
 // Whole realtime queries from keys to the published page: ranking, limits, native choices, the
 // cut back to the accepted prefix, the ways leads are gathered, trace lines and the retained pool.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/realtime_product/retained_pool.h"
 #include "ime_core/choice_identity/native_choice_digest.h"
+#include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_input_preview/input_preview.h"
 
 namespace tavn {
@@ -115,6 +118,44 @@ TEST_F(RealtimePagesTest, LetterDigitAndApostropheKeysPublishRankedPages) {
     EXPECT_EQ(product.preview.spans.front().text, "ni") << c.keys;
     EXPECT_EQ(product.preview.spans.back().text, "hao") << c.keys;
   }
+}
+
+// A context text that is not UTF-8 is absent: the query pages and binds its choices to the same
+// left context as the query without it. A learned pair after 你 makes the kept word count.
+TEST_F(RealtimePagesTest, AContextTextThatIsNotUtf8IsAbsent) {
+  auto model = std::make_shared<UserModel>();
+  add_word_count(model->bigrams, std::string("你") + kPairSeparator + "拟好", 40.0);
+  handle_.user_model = model;
+  const auto page = [&](std::vector<std::string> context) {
+    RealtimeQuery query = query_of("nihao");
+    query.context = std::move(context);
+    const RealtimeProduct product = run(query);
+    std::string out = fmt::format("more {}\n", product.has_more);
+    for (std::size_t i = 0; i < product.candidates.size(); ++i) {
+      const PublishedCandidate& c = product.candidates[i];
+      const auto& choice = product.native_choices[i];
+      out += fmt::format("{} {} {} {} {} {}\n", c.text, c.readings.value_or("-"), c.tokens.value_or("-"), c.ui_score,
+                         c.key_count, choice ? choice->context_tail.value_or("-") : "no choice");
+    }
+    return out;
+  };
+  const std::string none = page({});
+  const std::string ni = page({"你"});
+  ASSERT_NE(ni, none) << "the context counts";
+  const std::string cut_ni = "\xE4\xBD";
+  struct Case {
+    std::vector<std::string> context;
+    const std::string& same_as;
+  };
+  const Case cases[] = {
+      {{"\xE3"}, none},
+      {{"\xE3", "\xFF"}, none},
+      {{"你", "\xE3"}, ni},
+      {{"\xE3", "你"}, ni},
+      {{"你", cut_ni}, ni},
+      {{"你", "a\xC0\xAF"}, ni},
+  };
+  for (const Case& c : cases) EXPECT_EQ(page(c.context), c.same_as) << testing::PrintToString(c.context);
 }
 
 TEST_F(RealtimePagesTest, TheLimitCutsThePageAndTellsWhetherMoreExisted) {

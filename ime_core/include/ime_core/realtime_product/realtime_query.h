@@ -71,7 +71,8 @@ std::size_t key_index_position(const KeyParse& parse, std::size_t k);
 // overflow" when desired_count + 1 would overflow); the empty product for an engine without
 // Chinese input assets, for empty keys, for keys the layout cannot read, for a parse without keys
 // or separators, and for a strict query without a complete reading of every key; otherwise the
-// frame. Failures of the steps pass through with their texts.
+// frame, whose evidence reads the context without its texts that are not UTF-8. Failures of the
+// steps pass through with their texts.
 Result<RealtimeStart> start_realtime_query(const EngineHandle& view, const RealtimeQuery& query,
                                            const RealtimeQueryOptions& options = {});
 

@@ -11,7 +11,7 @@ namespace tavn {
 
 struct RealtimeQuery {
   std::string_view keys;                  // as typed; apostrophes separate syllables
-  std::vector<std::string> context;       // texts before the caret, oldest first
+  std::vector<std::string> context;       // texts before the caret, oldest first; one not UTF-8 is absent
   std::uint64_t lm_limit = 0;             // LM query entries the product keeps
   std::uint64_t desired_count = 0;        // candidates the caller wants
   ChineseInputLayout layout = ChineseInputLayout::letters;
