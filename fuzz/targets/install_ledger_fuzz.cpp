@@ -1,0 +1,60 @@
+// The pack installation ledger: any text as "installed.json", read from the text and from the file
+// of an installed folder. A ledger that reads must come back unchanged through its writer, and the
+// quick check runs over a folder that holds the listed files the ledger can name.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pack_install/install_ledger.h"
+#include "support/fuzz_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A broken rule names itself before the abort, so a finding says what it found.
+void fail(const char* rule, int line) {
+  std::fprintf(stderr, "%s:%d: does not hold: %s\n", __FILE__, line, rule);
+  std::abort();
+}
+#define CHECK(rule) ((rule) ? (void)0 : fail(#rule, __LINE__))
+
+bool is_plain_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static tavn::fuzz::ScratchDir scratch;
+  const std::string_view text = tavn::fuzz::as_text(data, size);
+
+  const auto ledger = tavn::parse_install_ledger(text);
+  scratch.clear();
+  const fs::path folder = scratch.path() / "zh";
+  fs::create_directory(folder);
+  CHECK(tavn::write_install_ledger(folder / tavn::kLedgerFileName, text).has_value());
+  CHECK(tavn::load_install_ledger(scratch.path(), "zh") == ledger);
+  if (!ledger) return 0;
+
+  const std::string written = tavn::serialize_install_ledger(*ledger);
+  const auto read_back = tavn::parse_install_ledger(written);
+  CHECK(read_back == ledger);
+  CHECK(tavn::serialize_install_ledger(*read_back) == written);
+
+  // The folder the ledger describes, as far as its names are files that can be made in it.
+  CHECK(tavn::write_verified_marker(folder / tavn::kVerifiedMarkerName).has_value());
+  for (const tavn::InstalledFile& file : ledger->installed_files) {
+    if (!is_plain_name(file.name) || file.name == tavn::kLedgerFileName || file.name == tavn::kVerifiedMarkerName ||
+        file.size > 4096) {
+      continue;
+    }
+    std::ofstream(folder / file.name, std::ios::binary) << std::string(file.size, 'x');
+  }
+  (void)tavn::quick_check_installed(scratch.path(), "zh", *ledger);
+  for (const tavn::InstalledFile& file : ledger->installed_files) (void)tavn::is_lower_hex_sha256(file.sha256);
+  return 0;
+}
