@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <unordered_map>
 
 #include <unicode/uchar.h>
 
@@ -74,6 +76,32 @@ bool path_initials_match(const OverlayPath& path, const std::u32string& chars) {
   return true;
 }
 
+// The outcomes of the (segment, rest of the input) states a path match has finished. Alternatives
+// of different lengths reach one state by many roads, so without them a path of many segments with
+// nested alternatives ("a/aa/aaa") takes time exponential in its segment count. A match or a cancel
+// ends the whole search, so only the outcomes that let it go on are kept.
+template <class Outcome>
+class PathWalk {
+ public:
+  explicit PathWalk(std::size_t input_size) : width_(input_size + 1) {}
+
+  std::optional<Outcome> known(std::size_t segment, std::string_view left) const {
+    auto found = settled_.find(key(segment, left));
+    if (found == settled_.end()) return std::nullopt;
+    return found->second;
+  }
+  void settle(std::size_t segment, std::string_view left, Outcome outcome) {
+    settled_.emplace(key(segment, left), outcome);
+  }
+
+ private:
+  std::uint64_t key(std::size_t segment, std::string_view left) const {
+    return static_cast<std::uint64_t>(segment) * width_ + left.size();
+  }
+  std::uint64_t width_;
+  std::unordered_map<std::uint64_t, Outcome> settled_;
+};
+
 }  // namespace
 
 std::string normalize_overlay_text(std::string_view lang, std::string_view text) {
@@ -83,21 +111,27 @@ std::string normalize_overlay_text(std::string_view lang, std::string_view text)
 
 PathMatch match_overlay_path_rest(const OverlayPath& path, std::size_t first_segment, std::string_view rest,
                                   const CancelFlag* cancel) {
-  if (is_cancelled(cancel)) return PathMatch::Cancelled;
-  if (first_segment == path.segments.size()) return rest.empty() ? PathMatch::Exact : PathMatch::None;
-  if (rest.empty()) return PathMatch::Prefix;
-  PathMatch result = PathMatch::None;
-  for (const std::string& alternative : *path.segments[first_segment]) {
+  PathWalk<PathMatch> walk(rest.size());
+  auto step = [&](auto& self, std::size_t segment, std::string_view left) -> PathMatch {
     if (is_cancelled(cancel)) return PathMatch::Cancelled;
-    if (rest.starts_with(alternative)) {
-      PathMatch tail = match_overlay_path_rest(path, first_segment + 1, rest.substr(alternative.size()), cancel);
-      if (tail == PathMatch::Exact || tail == PathMatch::Cancelled) return tail;
-      if (tail == PathMatch::Prefix) result = PathMatch::Prefix;
-    } else if (std::string_view(alternative).starts_with(rest)) {
-      result = PathMatch::Prefix;
+    if (segment == path.segments.size()) return left.empty() ? PathMatch::Exact : PathMatch::None;
+    if (left.empty()) return PathMatch::Prefix;
+    if (auto known = walk.known(segment, left)) return *known;
+    PathMatch result = PathMatch::None;
+    for (const std::string& alternative : *path.segments[segment]) {
+      if (is_cancelled(cancel)) return PathMatch::Cancelled;
+      if (left.starts_with(alternative)) {
+        PathMatch tail = self(self, segment + 1, left.substr(alternative.size()));
+        if (tail == PathMatch::Exact || tail == PathMatch::Cancelled) return tail;
+        if (tail == PathMatch::Prefix) result = PathMatch::Prefix;
+      } else if (std::string_view(alternative).starts_with(left)) {
+        result = PathMatch::Prefix;
+      }
     }
-  }
-  return result;
+    walk.settle(segment, left, result);
+    return result;
+  };
+  return step(step, first_segment, rest);
 }
 
 Cancellable<std::vector<OverlayEntryMatch>> match_overlay_paths(const Overlay& overlay, std::string_view input,
@@ -231,32 +265,44 @@ std::vector<OverlayHit> overlay_query(const OverlayList& list, std::string_view 
 
 LayoutMatch match_overlay_path_exact(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
                                      ChineseInputLayout layout, const CancelFlag* cancel) {
-  if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
-  if (first_segment >= path.segments.size()) return keys.empty() ? LayoutMatch::Match : LayoutMatch::NoMatch;
-  if (keys.empty()) return LayoutMatch::NoMatch;
-  for (const std::string& alternative : *path.segments[first_segment]) {
-    if (!mapped_prefix_of(alternative, layout, keys)) continue;
-    LayoutMatch tail = match_overlay_path_exact(path, first_segment + 1, keys.substr(alternative.size()), layout, cancel);
-    if (tail != LayoutMatch::NoMatch) return tail;
-  }
-  return LayoutMatch::NoMatch;
+  PathWalk<LayoutMatch> walk(keys.size());
+  auto step = [&](auto& self, std::size_t segment, std::string_view left) -> LayoutMatch {
+    if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
+    if (segment >= path.segments.size()) return left.empty() ? LayoutMatch::Match : LayoutMatch::NoMatch;
+    if (left.empty()) return LayoutMatch::NoMatch;
+    if (walk.known(segment, left)) return LayoutMatch::NoMatch;
+    for (const std::string& alternative : *path.segments[segment]) {
+      if (!mapped_prefix_of(alternative, layout, left)) continue;
+      LayoutMatch tail = self(self, segment + 1, left.substr(alternative.size()));
+      if (tail != LayoutMatch::NoMatch) return tail;
+    }
+    walk.settle(segment, left, LayoutMatch::NoMatch);
+    return LayoutMatch::NoMatch;
+  };
+  return step(step, first_segment, keys);
 }
 
 LayoutMatch match_overlay_path_prefix(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
                                       ChineseInputLayout layout, const CancelFlag* cancel) {
-  if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
-  if (keys.empty()) return LayoutMatch::Match;
-  if (first_segment >= path.segments.size()) return LayoutMatch::NoMatch;
-  for (const std::string& alternative : *path.segments[first_segment]) {
-    if (keys.size() < alternative.size()) {
-      if (maps_to_keys(std::string_view(alternative).substr(0, keys.size()), layout, keys)) return LayoutMatch::Match;
-      continue;
+  PathWalk<LayoutMatch> walk(keys.size());
+  auto step = [&](auto& self, std::size_t segment, std::string_view left) -> LayoutMatch {
+    if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
+    if (left.empty()) return LayoutMatch::Match;
+    if (segment >= path.segments.size()) return LayoutMatch::NoMatch;
+    if (walk.known(segment, left)) return LayoutMatch::NoMatch;
+    for (const std::string& alternative : *path.segments[segment]) {
+      if (left.size() < alternative.size()) {
+        if (maps_to_keys(std::string_view(alternative).substr(0, left.size()), layout, left)) return LayoutMatch::Match;
+        continue;
+      }
+      if (!mapped_prefix_of(alternative, layout, left)) continue;
+      LayoutMatch tail = self(self, segment + 1, left.substr(alternative.size()));
+      if (tail != LayoutMatch::NoMatch) return tail;
     }
-    if (!mapped_prefix_of(alternative, layout, keys)) continue;
-    LayoutMatch tail = match_overlay_path_prefix(path, first_segment + 1, keys.substr(alternative.size()), layout, cancel);
-    if (tail != LayoutMatch::NoMatch) return tail;
-  }
-  return LayoutMatch::NoMatch;
+    walk.settle(segment, left, LayoutMatch::NoMatch);
+    return LayoutMatch::NoMatch;
+  };
+  return step(step, first_segment, keys);
 }
 
 std::string fold_pinyin_v(std::string_view text) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ime_core/overlay/overlay.h"
@@ -154,6 +157,41 @@ TEST(OverlayLayouts, PathsMatchThroughTheKeyMapping) {
   CancelFlag flag{1};
   EXPECT_EQ(match_overlay_path_exact(path, 0, "94664486", digits, &flag), LayoutMatch::Cancelled);
   EXPECT_EQ(match_overlay_path_prefix(path, 0, "94", digits, &flag), LayoutMatch::Cancelled);
+}
+
+TEST(OverlayLayouts, NestedAlternativesOfManySegmentsMatchWithoutWalkingEveryCut) {
+  // 40 segments of a/aa/.../16 a's spell a run of a's in more ways than any search could walk, so
+  // each answer below comes in time only when a finished state is never walked again. A timer
+  // cancels the matches after 10 seconds rather than letting the test hang.
+  std::string reading;
+  for (int segment = 0; segment < 40; ++segment) {
+    if (segment > 0) reading += ' ';
+    for (int length = 1; length <= 16; ++length) reading += (length > 1 ? "/" : "") + std::string(length, 'a');
+  }
+  auto overlay = build("zh", "w\t" + reading + "\n");
+  const OverlayPath& path = overlay->entries.at(0).paths.at(0);
+  ASSERT_EQ(path.segments.size(), 40u);
+  const std::string longest(640, 'a');
+  const std::string spoilt = std::string(600, 'a') + "b";
+  const auto letters = ChineseInputLayout::letters;
+
+  CancelFlag deadline{0};
+  std::atomic<bool> finished{false};
+  std::thread timer([&] {
+    for (int tick = 0; tick < 1000 && !finished; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    deadline = 1;
+  });
+  EXPECT_EQ(match_overlay_path_rest(path, 0, longest, &deadline), PathMatch::Exact);
+  EXPECT_EQ(match_overlay_path_rest(path, 0, spoilt, &deadline), PathMatch::None);
+  EXPECT_EQ(match_overlay_path_exact(path, 0, longest, letters, &deadline), LayoutMatch::Match);
+  EXPECT_EQ(match_overlay_path_exact(path, 0, spoilt, letters, &deadline), LayoutMatch::NoMatch);
+  EXPECT_EQ(match_overlay_path_prefix(path, 0, spoilt, letters, &deadline), LayoutMatch::NoMatch);
+  auto typed = match_overlay_paths(*overlay, longest, &deadline);
+  finished = true;
+  timer.join();
+  ASSERT_TRUE(typed.has_value());
+  ASSERT_EQ(typed->size(), 1u);
+  EXPECT_TRUE(typed->front().exact);
 }
 
 TEST(OverlayText, FoldingAndNormalisation) {
