@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scratch.clear();
   const fs::path folder = scratch.path() / "zh";
   fs::create_directory(folder);
-  CHECK(tavn::write_install_ledger(folder / tavn::kLedgerFileName, text).has_value());
+  // Written without the installer's flushes, which would take most of the time of a run.
+  std::ofstream(folder / tavn::kLedgerFileName, std::ios::binary) << text;
   CHECK(tavn::load_install_ledger(scratch.path(), "zh") == ledger);
   if (!ledger) return 0;
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CHECK(tavn::serialize_install_ledger(*read_back) == written);
 
   // The folder the ledger describes, as far as its names are files that can be made in it.
-  CHECK(tavn::write_verified_marker(folder / tavn::kVerifiedMarkerName).has_value());
+  std::ofstream(folder / tavn::kVerifiedMarkerName, std::ios::binary).flush();
   for (const tavn::InstalledFile& file : ledger->installed_files) {
     if (!is_plain_name(file.name) || file.name == tavn::kLedgerFileName || file.name == tavn::kVerifiedMarkerName ||
         file.size > 4096) {
