@@ -93,7 +93,8 @@ void find_entries(const tavn::OverlayList& list) {
   for (std::size_t e = 0; e < std::min(overlay.entries.size(), kQueriedEntries); ++e) {
     const tavn::OverlayEntry& entry = overlay.entries[e];
     const auto hits = tavn::overlay_query(list, entry.text);
-    auto own = std::find_if(hits.begin(), hits.end(), [&](const tavn::OverlayHit& hit) { return hit.text == entry.text; });
+    auto own = std::find_if(hits.begin(), hits.end(),
+                            [&](const tavn::OverlayHit& hit) { return hit.text == entry.text; });
     CHECK(own != hits.end() && own->score == entry.score && own->match == tavn::OverlayMatch::Exact);
 
     for (const tavn::OverlayPath& path : entry.paths) {

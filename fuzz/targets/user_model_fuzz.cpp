@@ -1,7 +1,7 @@
 // The user model file: any text read into a model of a language, loaded from the store's file
 // (a damaged one is moved aside), and imported into a live model, merged and replacing. A model
-// that reads must read back the same from its own writer's text, and its indexes must agree with
-// its tables.
+// that reads must read back the same from its own writer's text, an import's result must be one
+// its commit can write and read back, and the indexes of both must agree with their tables.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +31,9 @@ void fail(const char* rule, int line) {
   std::abort();
 }
 #define CHECK(rule) ((rule) ? (void)0 : fail(#rule, __LINE__))
+
+// Any mode but read-only and automatic learning writes the model, as an import does.
+constexpr std::uint8_t kImportTransaction = 2;
 
 std::chrono::system_clock::time_point fixed_time() {
   return std::chrono::system_clock::time_point(std::chrono::seconds(1'780'000'000));
@@ -89,7 +92,9 @@ void read_through(const UserModel& model) {
     CHECK(found != row->second.end() && found->second == count);
   }
   for (const auto& [word, row] : model.choice.combined_pairs) {
-    for (const auto& [next_word, weight] : row) CHECK(tavn::choice_pair_lookup(model.choice, word, next_word) == weight);
+    for (const auto& [next_word, weight] : row) {
+      CHECK(tavn::choice_pair_lookup(model.choice, word, next_word) == weight);
+    }
   }
   for (const auto& [word, readings] : model.choice.registered_readings) {
     CHECK(model.registered_reading_table.find(word) != nullptr);
@@ -142,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK((*imported)->choice.model_revision == kLive->choice.model_revision + 1);
     for (const auto& [word, count] : (*imported)->unigrams) CHECK(!kTemplate.blocked_words.contains(word));
     read_through(**imported);
-    (void)tavn::commit_model_text(*imported, 2, fixed_time);
+    // What an import commits: written and read back (in memory, the live model has no file).
+    CHECK(tavn::commit_model_text(*imported, kImportTransaction, fixed_time).has_value());
   }
   return 0;
 }
