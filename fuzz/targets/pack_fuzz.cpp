@@ -24,12 +24,13 @@ void fail(const char* rule, int line) {
 }
 #define CHECK(rule) ((rule) ? (void)0 : fail(#rule, __LINE__))
 
-// Only the destination's own files and folders, never a staging folder.
+// No staging folder stays behind. Members are plain files, so a member that merely carries the
+// staging prefix in its name is no leftover.
 void check_no_staging_left(const fs::path& destination) {
   std::error_code ec;
   if (!fs::exists(destination, ec)) return;
   for (const auto& entry : fs::directory_iterator(destination, ec)) {
-    CHECK(!entry.path().filename().native().starts_with(tavn::kStagingPrefix));
+    CHECK(!(entry.is_directory() && entry.path().filename().native().starts_with(tavn::kStagingPrefix)));
   }
 }
 
