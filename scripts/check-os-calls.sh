@@ -2,7 +2,7 @@
 # Only platform folders talk to the OS. Lists every include of a POSIX/Linux system header and
 # every environment lookup outside them, and fails when there is one; silent when clean.
 #
-# Scanned: the engine library (ime_core/src, ime_core/include), everything under windows_ime/,
+# Scanned: the engine library (ime_core/src, ime_core/include), everything under windows_ime/, fuzz/,
 # tools/ and testing/. Exempt: folders named "platform" under ime_core/ or windows_ime/ (the one
 # door to the OS), unit tests (*/tests/) and benchmarks/, which drive the OS directly to test the
 # platform layer (forked processes, pipes, rlimits). Standard C headers (errno.h, stdio.h,
@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 roots=()
-for root in ime_core/src ime_core/include windows_ime tools testing; do
+for root in ime_core/src ime_core/include windows_ime tools testing fuzz; do
   [[ -d $root ]] && roots+=("$root")
 done
 [[ ${#roots[@]} -gt 0 ]] || exit 0
