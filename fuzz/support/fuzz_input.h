@@ -3,6 +3,8 @@
 // parts, and a scratch folder for readers that take a path.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -12,6 +14,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace tavn::fuzz {
+
+// A broken rule names itself before the abort, so a finding says what it found.
+[[noreturn]] inline void rule_broken(const char* file, int line, const char* rule) {
+  std::fprintf(stderr, "%s:%d: does not hold: %s\n", file, line, rule);
+  std::abort();
+}
 
 inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
@@ -41,3 +49,5 @@ class ScratchDir {
 };
 
 }  // namespace tavn::fuzz
+
+#define CHECK(rule) ((rule) ? (void)0 : ::tavn::fuzz::rule_broken(__FILE__, __LINE__, #rule))

@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A broken rule names itself before the abort, so a finding says what it found.
-void fail(const char* rule, int line) {
-  std::fprintf(stderr, "%s:%d: does not hold: %s\n", __FILE__, line, rule);
-  std::abort();
-}
-#define CHECK(rule) ((rule) ? (void)0 : fail(#rule, __LINE__))
 
 bool is_plain_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&

@@ -21,12 +21,6 @@ using tavn::Overlay;
 // Entries whose own text and spellings are queried; the others are only checked.
 constexpr std::size_t kQueriedEntries = 8;
 
-// A broken rule names itself before the abort, so a finding says what it found.
-void fail(const char* rule, int line) {
-  std::fprintf(stderr, "%s:%d: does not hold: %s\n", __FILE__, line, rule);
-  std::abort();
-}
-#define CHECK(rule) ((rule) ? (void)0 : fail(#rule, __LINE__))
 
 void check_built(const tavn::OverlayBuild& build) {
   const Overlay& overlay = *build.overlay;

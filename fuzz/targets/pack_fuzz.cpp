@@ -17,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A broken rule names itself before the abort, so a finding says what it found.
-void fail(const char* rule, int line) {
-  std::fprintf(stderr, "%s:%d: does not hold: %s\n", __FILE__, line, rule);
-  std::abort();
-}
-#define CHECK(rule) ((rule) ? (void)0 : fail(#rule, __LINE__))
 
 // No staging folder stays behind. Members are plain files, so a member that merely carries the
 // staging prefix in its name is no leftover.

@@ -25,12 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using tavn::UserModel;
 
-// A broken rule names itself before the abort, so a finding says what it found.
-void fail(const char* rule, int line) {
-  std::fprintf(stderr, "%s:%d: does not hold: %s\n", __FILE__, line, rule);
-  std::abort();
-}
-#define CHECK(rule) ((rule) ? (void)0 : fail(#rule, __LINE__))
 
 // Any mode but read-only and automatic learning writes the model, as an import does.
 constexpr std::uint8_t kImportTransaction = 2;
