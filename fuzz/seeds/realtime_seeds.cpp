@@ -6,8 +6,9 @@ namespace {
 constexpr unsigned kExplain = 0x04, kTraditional = 0x08, kCharacters = 0x10, kStrict = 0x20, kCompose = 0x40,
                    kNoCorrections = 0x80;
 
-// Bit 5 of byte 2: the source-model engine.
-constexpr unsigned kSourceModel = 0x20;
+// Bits 5-7 of byte 2: the source-model engine; the composition's first query without the context
+// words, or on the other engine.
+constexpr unsigned kSourceModel = 0x20, kFirstWithoutContext = 0x40, kFirstOnOtherEngine = 0x80;
 
 // The five leading bytes of a realtime input: layout and flags, fuzzy mask with the keys typed
 // before in bits 3-4 of byte 2 and the engine in bit 5, desired count, LM limit with the retained
@@ -40,6 +41,8 @@ TAVN_FUZZ_SEEDS(realtime) {
       {"demand-overflow", head(0, 0, 255) + "ni"},
       {"source-model", head(0, 0, 9, 5, 0, kSourceModel) + "womenxihuan\n\xE4\xBD\xA0\xE5\xA5\xBD x"},
       {"source-model-composition", head(kCompose, 0, 9, 5, 1, kSourceModel) + "zhongguoren\n\xE4\xB8\xAD"},
+      {"composition-changes-context", head(kCompose, 0, 9, 5, 3, kFirstWithoutContext) + "womenxihuan\n\xE4\xBD\xA0"},
+      {"composition-changes-engine", head(kCompose, 0, 9, 5, 2, kFirstOnOtherEngine) + "zhongguoren"},
       {"context-cut-short", head(0) + "nihao\n\xE3"},
       {"source-model-context-cut-short", head(0, 0, 9, 5, 0, kSourceModel) + "nihao\n\xE3"},
   };

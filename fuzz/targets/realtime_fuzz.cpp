@@ -1,13 +1,14 @@
 // The realtime query over small zh engines built once: any keys, layout, fuzzy mask, context words,
 // flags and counts. Input: byte 0 holds the layout (bits 0-1), explain, traditional, character
 // mode, strict, "continue a composition" and "corrections off" (bits 2-7); bytes 1-2 the fuzzy mask
-// (11 bits), in bits 3-4 of byte 2 how many keys the composition typed before and in bit 5 the
-// source-model engine instead of the counting one; byte 3 the desired count (255 asks for the
-// largest); byte 4 the LM limit (bits 0-6) and a retained pool (bit 7). The rest is the keys, then
-// context words, split at "\n".
+// (11 bits); in byte 2 also how many keys the composition typed before (bits 3-4), the
+// source-model engine instead of the counting one (bit 5), and whether the composition's first
+// query ran without the context words (bit 6) or on the other engine (bit 7); byte 3 the desired
+// count (255 asks for the largest); byte 4 the LM limit (bits 0-6) and a retained pool (bit 7). The
+// rest is the keys, then context words, split at "\n".
 //
 // What every product holds is checked; a query that continues a composition's memo after typing
-// the keys before must give the product a fresh query gives.
+// the keys before it one by one must give the product a fresh query gives.
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -201,7 +202,11 @@ void check_product(const Result<RealtimeProduct>& product, const RealtimeQuery& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
-  EngineHandle handle = (data[2] & 0x20) != 0 ? fuzz_engines().source_model : fuzz_engines().counts;
+  const EngineHandle& counts = fuzz_engines().counts;
+  const EngineHandle& source = fuzz_engines().source_model;
+  EngineHandle handle = (data[2] & 0x20) != 0 ? source : counts;
+  const bool without_context = (data[2] & 0x40) != 0;
+  const bool other_engine = (data[2] & 0x80) != 0;
   if (data[0] & 0x80) handle.options[0] = false;
 
   RealtimeQuery query;
@@ -232,24 +237,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (query.desired_count == std::numeric_limits<std::uint64_t>::max()) require(!fresh, "demand overflow refused");
 
   if (compose && keys.size() > typed_before) {
+    // The composition types the last keys one by one; its first query may have run on other
+    // settings, which the memo must notice.
     CompositionMemo memo;
-    RealtimeQuery before = query;
-    const std::string earlier = keys.substr(0, keys.size() - typed_before);
-    before.keys = earlier;
-    RetainedPool earlier_pool;
-    RealtimeQueryOptions earlier_options = options;
-    earlier_options.composition = &memo;
-    if (keep_pool) earlier_options.retained_pool = &earlier_pool;
-    check_product(realtime_query(handle, before, earlier_options), before);
-    RetainedPool continued_pool;
-    RealtimeQueryOptions continued_options = options;
-    continued_options.composition = &memo;
-    if (keep_pool) continued_options.retained_pool = &continued_pool;
-    const auto continued = realtime_query(handle, query, continued_options);
-    check_product(continued, query);
-    if (dump(continued) != dump(fresh)) {
-      std::fprintf(stderr, "--- fresh\n%s\n--- continued\n%s\n", dump(fresh).c_str(), dump(continued).c_str());
-      require(false, "a continued composition gives what a fresh query gives");
+    for (std::size_t length = keys.size() - typed_before; length <= keys.size(); ++length) {
+      const bool first = length == keys.size() - typed_before;
+      EngineHandle typed_on = handle;
+      if (first && other_engine) typed_on = handle.engine == counts.engine ? source : counts;
+      RealtimeQuery typed = query;
+      typed.keys = std::string_view(keys).substr(0, length);
+      if (first && without_context) typed.context.clear();
+      RetainedPool typed_pool;
+      RealtimeQueryOptions typed_options = options;
+      typed_options.composition = &memo;
+      if (keep_pool) typed_options.retained_pool = &typed_pool;
+      const auto product = realtime_query(typed_on, typed, typed_options);
+      check_product(product, typed);
+      if (length < keys.size()) continue;
+      if (dump(product) != dump(fresh)) {
+        std::fprintf(stderr, "--- fresh\n%s\n--- continued\n%s\n", dump(fresh).c_str(), dump(product).c_str());
+        require(false, "a continued composition gives what a fresh query gives");
+      }
     }
   }
   return 0;
