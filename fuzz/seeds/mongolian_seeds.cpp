@@ -14,10 +14,10 @@ std::string utf8(std::u32string_view code_points) {
 }  // namespace
 
 TAVN_FUZZ_SEEDS(mongolian) {
-  // A GB2010 table of each row kind, before the "\xFF\xFF" that ends it.
-  const std::string table = "# rows\nw\t" + utf8(U"\u182A\u1820\u1822\u1828") + "\t" + utf8(U"\u182A\u1820") +
-                            "\r\nf\t" + utf8(U"\u1825\u1822\u1828") + "\t1\nn\t" + utf8(U"\u182B\u1823\u1822\u1828") +
-                            "\np\t" + utf8(U"\u1821\u1822") + "\n";
+  // A GB2010 table of each row kind, one a line, before the "\xFF\xFF" that ends it.
+  const std::string table = "w" + utf8(U"\u182A\u1820\u1822\u1828") + "\t" + utf8(U"\u182A\u1820") + "\nf" +
+                            utf8(U"\u1825\u1822\u1828") + "\t1\nn" + utf8(U"\u182B\u1823\u1822\u1828") + "\np" +
+                            utf8(U"\u1821\u1822") + "\n";
   return {
       {"unicode-words",
        utf8(U"\u182E\u1823\u1829\u182D\u1823\u182F \u1828\u1820\u180E\u1820 \u182C\u1820\u1831\u1820")},

@@ -1,6 +1,6 @@
 // The Mongolian script conversions on any bytes: Menksoft glyph codes to Unicode and back, the
-// separator and Arabic-mark clean-ups, the GB2010 and Android rewriting (with a table read from the
-// input when it holds "\xFF\xFF": the table's text comes before it), and the Latin transliteration
+// separator and Arabic-mark clean-ups, the GB2010 and Android rewriting (with a table made from the
+// input when it holds "\xFF\xFF": the table's rows come before it), and the Latin transliteration
 // with the word cutting of entry texts. Each is checked against what its header promises: what it
 // copies unchanged, what it never produces, and the round trip the tables keep.
 #include <algorithm>
@@ -135,6 +135,28 @@ void check_cleanups(std::string_view text) {
   require(stripped.size() <= text.size(), "stripping never adds");
 }
 
+// A table from the input's own rows, one a line: the tag byte (w, f, n or p), then fields cut at tabs.
+// Built here rather than by a reader, so any table the conversion may be given can be reached.
+Gb2010Table table_of(std::string_view text) {
+  Gb2010Table table;
+  for (const std::string_view line : tavn::fuzz::split_input(text, "\n", 64)) {
+    if (line.empty()) continue;
+    const auto fields = tavn::fuzz::split_input(line.substr(1), "\t", 2);
+    const std::string first(fields[0]);
+    const std::string_view second = fields.size() == 2 ? fields[1] : std::string_view();
+    switch (line[0]) {
+      case 'w': table.words.insert_or_assign(first, std::string(second)); break;
+      case 'f': table.flags.insert_or_assign(first, second == "1"); break;
+      case 'n': table.keep.insert(first); break;
+      case 'p':
+        if (!first.empty()) table.keep_patterns.push_back(first);
+        break;
+      default: break;
+    }
+  }
+  return table;
+}
+
 constexpr bool in_mongolian_run(char32_t c) {
   return (c >= 0x1800 && c <= 0x18AF) || c == 0x200C || c == 0x200D || c == 0x202F;
 }
@@ -205,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_glyph_run(text.substr(0, 64));
   check_three_letter_words(text);
   check_cleanups(text);
-  check_gb2010(parts.size() == 2 ? parse_gb2010_table(parts[0]) : Gb2010Table{}, text);
+  check_gb2010(parts.size() == 2 ? table_of(parts[0]) : Gb2010Table{}, text);
   check_transliteration(text);
   return 0;
 }
