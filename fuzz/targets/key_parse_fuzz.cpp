@@ -1,7 +1,8 @@
 // Chinese key parsing: any keys under any layout, fuzzy mask and correction level. The first four
 // bytes pick the layout (values past 2 read as letters), the fuzzy mask (two bytes), the correction
 // level and whether the parse is cancelled; the rest are the keys. What every parse must hold is
-// checked, and every open tail node is read back as the preview reads it.
+// checked, every open tail node is read back as the preview reads it, and the small position
+// lookups on a parse answer as their plain forms would.
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -93,6 +94,29 @@ void check_open_tail(const KeyParse& p, std::string_view raw) {
   }
 }
 
+// The small lookups readers make on a parse: node to byte offset past apostrophes, the layout of
+// a range of keys, and the eight-bytes-at-a-time apostrophe scan.
+void check_positions(const KeyParse& p, std::string_view raw) {
+  for (std::size_t node = 0; node <= p.node_count(); ++node) {
+    const std::size_t at = skip_apostrophes(p, node, raw);
+    require(at <= raw.size() && (at == raw.size() || raw[at] != '\''));
+  }
+  for (std::size_t first = 0; first < p.key_count() && first < 64; ++first) {
+    for (std::size_t last = first + 1; last <= p.key_count() && last <= first + 8; ++last) {
+      const RangeLayout range = all_marked_in_range(p, first, last);
+      const auto flags = std::span(p.exact).subspan(first, last - first);
+      const bool all_exact = std::count(flags.begin(), flags.end(), 1) == static_cast<std::ptrdiff_t>(flags.size());
+      const bool none_exact = std::count(flags.begin(), flags.end(), 1) == 0;
+      if (layout_slot(p.layout) == 0 || none_exact) {
+        require(range.ok && range.layout == p.layout);
+      } else {
+        require(range.ok == all_exact && range.layout == ChineseInputLayout::letters);
+      }
+    }
+  }
+  require(has_apostrophe(raw) == (raw.find('\'') != std::string_view::npos));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.correction = static_cast<CorrectionLevel>((data[3] & 3) % 3);
   const bool cancel = (data[3] & 4) != 0;
   const std::string_view raw = tavn::fuzz::as_text(data + 4, size - 4);
+  for (std::size_t from = 0; from < raw.size() && from < 24; ++from) {
+    const std::string_view rest = raw.substr(from);
+    require(has_apostrophe(rest) == (rest.find('\'') != std::string_view::npos));
+  }
   request.several_keys = has_several_keys(raw);
   CancelFlag flag{1};
   if (cancel) request.cancel = &flag;
@@ -117,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!parsed->keys.empty());
   check_parse(*parsed, raw);
   check_open_tail(*parsed, raw);
+  check_positions(*parsed, raw);
   return 0;
 }
