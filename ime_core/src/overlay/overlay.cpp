@@ -83,14 +83,18 @@ bool path_initials_match(const OverlayPath& path, const std::u32string& chars) {
 template <class Outcome>
 class PathWalk {
  public:
-  explicit PathWalk(std::size_t input_size) : width_(input_size + 1) {}
+  PathWalk(std::size_t first_segment, std::size_t input_size) : first_(first_segment), width_(input_size + 1) {}
 
   std::optional<Outcome> known(std::size_t segment, std::string_view left) const {
+    if (segment == first_) return std::nullopt;
     auto found = settled_.find(key(segment, left));
     if (found == settled_.end()) return std::nullopt;
     return found->second;
   }
+  // The first segment is reached once only, so its outcome is not kept: most entries fail there,
+  // and their matches then allocate nothing.
   void settle(std::size_t segment, std::string_view left, Outcome outcome) {
+    if (segment == first_) return;
     settled_.emplace(key(segment, left), outcome);
   }
 
@@ -98,6 +102,7 @@ class PathWalk {
   std::uint64_t key(std::size_t segment, std::string_view left) const {
     return static_cast<std::uint64_t>(segment) * width_ + left.size();
   }
+  std::size_t first_;
   std::uint64_t width_;
   std::unordered_map<std::uint64_t, Outcome> settled_;
 };
@@ -111,7 +116,7 @@ std::string normalize_overlay_text(std::string_view lang, std::string_view text)
 
 PathMatch match_overlay_path_rest(const OverlayPath& path, std::size_t first_segment, std::string_view rest,
                                   const CancelFlag* cancel) {
-  PathWalk<PathMatch> walk(rest.size());
+  PathWalk<PathMatch> walk(first_segment, rest.size());
   auto step = [&](auto& self, std::size_t segment, std::string_view left) -> PathMatch {
     if (is_cancelled(cancel)) return PathMatch::Cancelled;
     if (segment == path.segments.size()) return left.empty() ? PathMatch::Exact : PathMatch::None;
@@ -265,7 +270,7 @@ std::vector<OverlayHit> overlay_query(const OverlayList& list, std::string_view 
 
 LayoutMatch match_overlay_path_exact(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
                                      ChineseInputLayout layout, const CancelFlag* cancel) {
-  PathWalk<LayoutMatch> walk(keys.size());
+  PathWalk<LayoutMatch> walk(first_segment, keys.size());
   auto step = [&](auto& self, std::size_t segment, std::string_view left) -> LayoutMatch {
     if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
     if (segment >= path.segments.size()) return left.empty() ? LayoutMatch::Match : LayoutMatch::NoMatch;
@@ -284,7 +289,7 @@ LayoutMatch match_overlay_path_exact(const OverlayPath& path, std::size_t first_
 
 LayoutMatch match_overlay_path_prefix(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
                                       ChineseInputLayout layout, const CancelFlag* cancel) {
-  PathWalk<LayoutMatch> walk(keys.size());
+  PathWalk<LayoutMatch> walk(first_segment, keys.size());
   auto step = [&](auto& self, std::size_t segment, std::string_view left) -> LayoutMatch {
     if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
     if (left.empty()) return LayoutMatch::Match;
