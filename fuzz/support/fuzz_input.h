@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_dir/temp_dir.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace tavn::fuzz {
@@ -34,18 +36,13 @@ std::vector<std::string_view> split_input(std::string_view input, std::string_vi
 // A folder of this process, emptied for each input: readers of files get real files.
 class ScratchDir {
  public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
   // Empties the folder and writes one file in it.
   std::filesystem::path write(const std::string& name, std::span<const std::uint8_t> bytes);
   void clear();
 
  private:
-  std::filesystem::path path_;
+  testdata::TempDir dir_;
 };
 
 }  // namespace tavn::fuzz

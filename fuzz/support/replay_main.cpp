@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "support/fuzz_input.h"
@@ -36,8 +35,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (const auto& file : files) {
-      std::ifstream in(file, std::ios::binary);
-      const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string bytes = tavn::testdata::read_file(file);
       static const std::uint8_t kNoByte = 0;  // libFuzzer never passes a null pointer
       const auto* data = bytes.empty() ? &kNoByte : reinterpret_cast<const std::uint8_t*>(bytes.data());
       LLVMFuzzerTestOneInput(data, bytes.size());
