@@ -10,7 +10,7 @@ packages=(
   libgmp-dev
   libicu-dev
   # the Debian data that tools/build-data turns into the default language packs
-  bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1
+  bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn fortunes-zh
   hunspell-mn dasher-data hunspell-bo hunspell-kk tesseract-ocr tesseract-ocr-bod tesseract-ocr-uig
 )

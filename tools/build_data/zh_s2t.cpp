@@ -1,8 +1,8 @@
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string_view>
 
+#include "build_data/opencc_table.h"
 #include "build_data/zh_vocabulary.h"
 #include "ime_core/base/utf8.h"
 
@@ -10,29 +10,12 @@ namespace tavn::builddata {
 
 namespace {
 
-// "simplified<TAB>trad1 trad2 ..." (OpenCC's text form): the first candidate is OpenCC's default.
-void read_opencc_table(const std::filesystem::path& path, std::map<std::string, std::string>& table) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the OpenCC table " + path.string());
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string_view text = line;
-    const std::size_t tab = text.find('\t');
-    if (tab == std::string_view::npos || tab == 0) continue;
-    const std::string_view simplified = text.substr(0, tab);
-    std::string_view candidates = text.substr(tab + 1);
-    const std::string_view first = candidates.substr(0, candidates.find_first_of(" \t"));
-    if (first.empty() || !is_valid_utf8(simplified) || !is_valid_utf8(first)) continue;
-    table.insert_or_assign(std::string(simplified), std::string(first));
-  }
-}
-
 bool single_character(std::string_view text) { return utf8_sequence_length(text) == text.size(); }
 
 }  // namespace
 
 void write_zh_s2t(const BuildInputs& inputs, const std::filesystem::path& folder) {
-  std::map<std::string, std::string> table;
+  OpenccTable table;
   read_opencc_table(inputs.work / "opencc" / "STCharacters.txt", table);
   // A phrase overrides its characters, as OpenCC tries the phrase table first.
   read_opencc_table(inputs.work / "opencc" / "STPhrases.txt", table);
@@ -57,7 +40,8 @@ std::vector<NoticeSource> zh_s2t_sources(const BuildInputs& inputs) {
       NoticeSource{.package = "libopencc1.1",
                    .version = inputs.version_of("libopencc1.1"),
                    .licence = "Apache-2.0",
-                   .use = "simplified-to-traditional character and phrase tables (STCharacters, STPhrases)"},
+                   .use = "simplified-to-traditional character and phrase tables (STCharacters, STPhrases), and the "
+                          "traditional-to-simplified ones (TSCharacters, TSPhrases) that key word readings"},
       NoticeSource{.package = "opencc",
                    .version = inputs.version_of("opencc"),
                    .licence = "Apache-2.0",

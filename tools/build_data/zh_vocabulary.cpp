@@ -7,6 +7,7 @@
 
 #include "build_data/unihan_readings.h"
 #include "build_data/word_lexicon.h"
+#include "build_data/zh_luna_readings.h"
 #include "build_data/zh_word_readings.h"
 #include "ime_core/base/utf8.h"
 
@@ -58,6 +59,7 @@ void read_jieba_words(const std::filesystem::path& path, const UnihanReadings& u
 ZhVocabulary build_zh_vocabulary(const BuildInputs& inputs) {
   const SyllableInventory inventory = build_syllable_inventory();
   const UnihanReadings unihan = read_unihan_readings(inputs.work / "Unihan_Readings.txt", inventory);
+  const LunaReadings luna = read_luna_readings(inputs, inventory);
   WordCounts words;
   read_jieba_words(inputs.system_file(kJiebaDictionary), unihan, words);
   // Every standard character can be typed, even one the segmenter never counted.
@@ -74,7 +76,9 @@ ZhVocabulary build_zh_vocabulary(const BuildInputs& inputs) {
   vocabulary.counts.reserve(sorted.size());
   vocabulary.readings.reserve(sorted.size());
   for (auto& [word, count] : sorted) {
-    vocabulary.readings.push_back(combine_word_readings(*standard_characters(word, unihan)));
+    // A word the dictionary lists reads as it says; others combine their characters' readings.
+    const std::vector<ZhReading>* listed = luna_word_readings(luna, word);
+    vocabulary.readings.push_back(listed ? *listed : combine_word_readings(*standard_characters(word, unihan)));
     vocabulary.words.push_back(std::move(word));
     vocabulary.counts.push_back(count);
   }
@@ -92,6 +96,11 @@ std::vector<NoticeSource> zh_vocabulary_sources(const BuildInputs& inputs) {
                    .licence = "Unicode, Inc. License Agreement - Data Files and Software",
                    .use = "pinyin readings of characters and the standard character table from Unihan "
                           "(kHanyuPinlu, kXHC1983, kTGHZ2013, kMandarin, kHanyuPinyin)"},
+      NoticeSource{.package = "rime-data-luna-pinyin",
+                   .version = inputs.version_of("rime-data-luna-pinyin"),
+                   .licence = "LGPL-3",
+                   .use = "pinyin readings of words, with their weights, from luna pinyin's dictionary "
+                          "(luna_pinyin.dict.yaml)"},
   };
 }
 

@@ -21,7 +21,8 @@ struct ZhVocabulary {
   std::vector<std::vector<ZhReading>> readings;  // aligned with words, each non-empty, best first
 };
 
-// Words and counts of the segmenter dictionary, read with the per-character readings of Unihan.
+// Words and counts of the segmenter dictionary, read as luna pinyin's dictionary reads them, or
+// else with the per-character readings of Unihan.
 ZhVocabulary build_zh_vocabulary(const BuildInputs& inputs);
 std::vector<NoticeSource> zh_vocabulary_sources(const BuildInputs& inputs);
 

@@ -1,6 +1,6 @@
 #pragma once
-// A word's readings from its characters' readings: the likeliest combinations, as no source says
-// which reading of a polyphone a word uses.
+// A word's readings from its characters' readings: the likeliest combinations, for the words whose
+// own readings no source lists.
 #include <cstddef>
 #include <span>
 #include <vector>

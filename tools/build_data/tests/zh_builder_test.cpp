@@ -61,13 +61,16 @@ class ZhBuilderTest : public testdata::TempDirTest {
     inputs_.root = dir_ / "root";
     for (const char* package : {"python3-jieba", "unicode-data", "libopencc1.1", "opencc", "manpages-zh",
                                 "libreoffice-help-zh-cn", "debian-reference-zh-cn", "fortunes-zh", "scowl",
-                                "unicode-cldr-core"}) {
+                                "unicode-cldr-core", "rime-data-luna-pinyin"}) {
       inputs_.versions[package] = std::string("1.0-") + package;
     }
     write(inputs_.work / "Unihan_Readings.txt", kUnihan);
     write(inputs_.root / "usr/lib/python3/dist-packages/jieba/dict.txt", kJieba);
     write(inputs_.work / "opencc" / "STCharacters.txt", "国\t國\n们\t們\n");
     write(inputs_.work / "opencc" / "STPhrases.txt", "中国\t中國\n");
+    write(inputs_.work / "opencc" / "TSCharacters.txt", "國\t国\n們\t们\n");
+    write(inputs_.work / "opencc" / "TSPhrases.txt", "中國\t中国\n");
+    write(inputs_.root / "usr/share/rime-data/luna_pinyin.dict.yaml", "...\n我們\two men\n");
     write(inputs_.work / "zh_corpus.txt", "我们一起走。我们一起走！\n我们一起走 Linux 我们一起\n中国\n");
   }
 
@@ -127,7 +130,8 @@ TEST_F(ZhBuilderTest, ListsEverySourceWithVersionAndLicenceAndNotesTheCounts) {
     EXPECT_FALSE(source.use.empty()) << source.package;
   }
   for (const char* package : {"python3-jieba", "unicode-data", "libopencc1.1", "manpages-zh", "libreoffice-help-zh-cn",
-                              "debian-reference-zh-cn", "fortunes-zh", "scowl", "unicode-cldr-core"}) {
+                              "debian-reference-zh-cn", "fortunes-zh", "scowl", "unicode-cldr-core",
+                              "rime-data-luna-pinyin"}) {
     EXPECT_EQ(std::count(packages.begin(), packages.end(), package), 1) << package;
   }
   ASSERT_GE(build.notes.size(), 3u);

@@ -52,15 +52,23 @@ constexpr std::string_view kJieba =
     "broken line\n"
     "解 x v\n";
 
+// The dictionary's header and a word the vocabulary lacks; tests that read words from it write their own.
+constexpr std::string_view kLuna = "---\nname: luna_pinyin\n...\n\n中華\tzhong hua\n";
+
 class ZhVocabularyTest : public testdata::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
     inputs_.work = dir_ / "work";
     inputs_.root = dir_ / "root";
-    inputs_.versions = {{"python3-jieba", "0.42.1-3"}, {"unicode-data", "15.0.0-1"}};
+    inputs_.versions = {{"python3-jieba", "0.42.1-3"},
+                        {"unicode-data", "15.0.0-1"},
+                        {"rime-data-luna-pinyin", "0.0~git20230204.79aeae2-3~deb12u1"}};
     write(inputs_.work / "Unihan_Readings.txt", kUnihan);
     write(inputs_.root / "usr/lib/python3/dist-packages/jieba/dict.txt", kJieba);
+    write(inputs_.root / "usr/share/rime-data/luna_pinyin.dict.yaml", kLuna);
+    write(inputs_.work / "opencc" / "TSCharacters.txt", "銀\t银\n華\t华\n");
+    write(inputs_.work / "opencc" / "TSPhrases.txt", "");
   }
 
   static void write(const std::filesystem::path& path, std::string_view text) {
@@ -107,6 +115,22 @@ TEST_F(ZhVocabularyTest, PolyphonesKeepEveryReadingWithTheFrequentOneFirst) {
   const auto yinhang = readings_of("银行");
   EXPECT_EQ(yinhang[0].weight, 2943.0 / 3161.0);
   EXPECT_EQ(yinhang[1].weight, kDictionaryReadingFloor);
+}
+
+TEST_F(ZhVocabularyTest, WordsTheDictionaryListsReadAsItSaysOthersCombineTheirCharacters) {
+  write(inputs_.root / "usr/share/rime-data/luna_pinyin.dict.yaml",
+        "...\n銀行\tyin hang\n行\thang\n");
+  const ZhVocabulary v = build_zh_vocabulary(inputs_);
+  const auto readings_of = [&](std::string_view word) {
+    const auto at = std::find(v.words.begin(), v.words.end(), word) - v.words.begin();
+    return v.readings.at(static_cast<std::size_t>(at));
+  };
+  const auto yinhang = readings_of("银行");
+  EXPECT_EQ(spellings(yinhang), (std::vector<std::string>{"yin'hang"}));
+  EXPECT_EQ(yinhang[0].weight, 1.0);
+  // A single character keeps its Unihan readings, weighed by use, and 了解 is not in the dictionary.
+  EXPECT_EQ(spellings(readings_of("行")), (std::vector<std::string>{"xing", "hang", "heng"}));
+  EXPECT_EQ(spellings(readings_of("了解")), (std::vector<std::string>{"le'jie", "liao'jie"}));
 }
 
 TEST_F(ZhVocabularyTest, TheEngineLoadsTheReadingsAndKeysAsWritten) {
@@ -158,6 +182,8 @@ TEST_F(ZhVocabularyTest, MissingSourcesAreErrorsNamingThem) {
   const std::pair<std::filesystem::path, std::string> cases[] = {
       {inputs_.work / "Unihan_Readings.txt", "Unihan_Readings.txt"},
       {inputs_.root / "usr/lib/python3/dist-packages/jieba/dict.txt", "jieba/dict.txt"},
+      {inputs_.root / "usr/share/rime-data/luna_pinyin.dict.yaml", "luna_pinyin.dict.yaml"},
+      {inputs_.work / "opencc" / "TSCharacters.txt", "TSCharacters.txt"},
   };
   for (const auto& [path, named] : cases) {
     const std::string kept = read(path);
@@ -174,11 +200,13 @@ TEST_F(ZhVocabularyTest, MissingSourcesAreErrorsNamingThem) {
 
 TEST_F(ZhVocabularyTest, SourcesNameTheInstalledVersions) {
   const auto sources = zh_vocabulary_sources(inputs_);
-  ASSERT_EQ(sources.size(), 2u);
+  ASSERT_EQ(sources.size(), 3u);
   EXPECT_EQ(sources[0].package, "python3-jieba");
   EXPECT_EQ(sources[0].version, "0.42.1-3");
   EXPECT_EQ(sources[1].package, "unicode-data");
   EXPECT_EQ(sources[1].version, "15.0.0-1");
+  EXPECT_EQ(sources[2].package, "rime-data-luna-pinyin");
+  EXPECT_EQ(sources[2].version, "0.0~git20230204.79aeae2-3~deb12u1");
   for (const auto& s : sources) EXPECT_FALSE(s.licence.empty() || s.use.empty()) << s.package;
   inputs_.versions.erase("unicode-data");
   EXPECT_THROW(zh_vocabulary_sources(inputs_), std::runtime_error);
