@@ -11,7 +11,8 @@ packages=(
   libicu-dev
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
-  manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn fortunes-zh
+  manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils
+  libreoffice-l10n-zh-cn debian-faq-zh-cn maint-guide-zh-cn debian-edu-doc-zh-cn
   hunspell-mn dasher-data hunspell-bo hunspell-kk tesseract-ocr tesseract-ocr-bod tesseract-ocr-uig
 )
 

@@ -10,6 +10,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
 #include "build_data/word_lexicon.h"
+#include "build_data/zh_open_gram_mix.h"
 #include "build_data/zh_source_model.h"
 #include "ime_core/zh_segmentation/chinese_character.h"
 
@@ -33,34 +34,6 @@ void segment_run(const LexiconFile& vocabulary, const SegmentationModel& model, 
     ids.push_back(found->found ? found->id : kNoWord);
     ++(found->found ? stats.words : stats.unknown_words);
   }
-}
-
-// Calls `sentence` with every maximal run of Chinese characters of the line.
-template <class Sentence>
-void for_each_chinese_run(std::string_view line, Sentence&& sentence) {
-  std::size_t run_start = 0;
-  std::size_t run_chars = 0;
-  std::size_t at = 0;
-  const auto close_run = [&](std::size_t end) {
-    if (run_chars > 0) sentence(line.substr(run_start, end - run_start), run_chars);
-    run_chars = 0;
-  };
-  while (at < line.size()) {
-    std::string_view rest = line.substr(at);
-    const std::size_t length = utf8_sequence_length(rest);
-    if (length == 0) {  // an ill-formed byte ends the run like any other non-Chinese character
-      close_run(at);
-      ++at;
-      continue;
-    }
-    if (is_chinese_character(next_code_point(rest))) {
-      if (run_chars++ == 0) run_start = at;
-    } else {
-      close_run(at);
-    }
-    at += length;
-  }
-  close_run(at);
 }
 
 }  // namespace
@@ -285,7 +258,8 @@ void put_ngram_tables(testdata::ImlxTables& tables, NgramTables ngrams) {
 
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
                                  const std::filesystem::path& corpus, const std::filesystem::path& folder,
-                                 const NgramPruning& pruning, bool base_marginals) {
+                                 const NgramPruning& pruning, bool base_marginals, const OpenGramModel* open_gram,
+                                 const OpenGramMix* mix) {
   if (words.size() != counts.size()) throw std::invalid_argument("zh lexicon: words and counts differ in length");
   if (!std::is_sorted(words.begin(), words.end()) || std::adjacent_find(words.begin(), words.end()) != words.end()) {
     throw std::invalid_argument("zh lexicon: the words are not sorted and distinct");
@@ -310,7 +284,11 @@ ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const st
     count_corpus_ngrams(*vocabulary, *model, corpus, counter, report.corpus);
   }
   const std::vector<Bigram> bigrams = counter.bigrams();
-  const std::vector<double> scale = base_marginals ? base_marginal_scale(bigrams, counts) : std::vector<double>{};
+  const std::vector<std::uint32_t> final_counts =
+      mix != nullptr ? with_corpus_unigram(counts, bigrams, mix->corpus_unigram_share) : counts;
+  tables.counts = final_counts;
+  const std::vector<double> scale =
+      base_marginals ? base_marginal_scale(bigrams, final_counts) : std::vector<double>{};
   NgramTables ngrams = ngram_tables(bigrams, counter.trigrams(), words.size(), pruning, scale);
   report.bigrams_seen = ngrams.bigrams_seen;
   report.trigrams_seen = ngrams.trigrams_seen;
@@ -320,6 +298,13 @@ ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const st
   report.trigram_rows = ngrams.trigrams.size();
   report.bigram_discount = ngrams.bigram_discount;
   report.trigram_discount = ngrams.trigram_discount;
+  if (open_gram != nullptr) {
+    const OpenGramMixReport mixed = mix_open_gram(*open_gram, words, final_counts, mix ? *mix : OpenGramMix{}, ngrams);
+    report.open_gram_bigrams = mixed.bigrams;
+    report.open_gram_trigrams = mixed.trigrams;
+    report.bigram_rows = mixed.bigram_rows;
+    report.trigram_rows = mixed.trigram_rows;
+  }
   const std::vector<std::uint64_t> evidence = ngrams.bigram_context_counts;
   put_ngram_tables(tables, std::move(ngrams));
   // The source model: the same row shares as probabilities, each bigram row's evidence in counts

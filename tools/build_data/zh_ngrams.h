@@ -133,6 +133,8 @@ struct ZhLexiconReport {
   std::uint64_t trigram_rows = 0;
   double bigram_discount = 0.0;
   double trigram_discount = 0.0;
+  std::uint64_t open_gram_bigrams = 0;  // open-gram n-grams carried into the rows
+  std::uint64_t open_gram_trigrams = 0;
 };
 
 // Writes "<folder>/zh.imlx": the words with their counts, then cuts the corpus with the
@@ -140,8 +142,14 @@ struct ZhLexiconReport {
 // unless base_marginals is off, and writes the lexicon again as the version 5 source model of
 // those rows, with "<folder>/zh_segmentation.tsv" (the counts that cut the corpus) beside it.
 // `words` are sorted bytewise and distinct, `counts` aligned with them.
+struct OpenGramModel;
+struct OpenGramMix;
+
+// With an open-gram model, the corpus rows are mixed with its rows (mix_open_gram) before they
+// are written.
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
                                  const std::filesystem::path& corpus, const std::filesystem::path& folder,
-                                 const NgramPruning& pruning = {}, bool base_marginals = true);
+                                 const NgramPruning& pruning = {}, bool base_marginals = true,
+                                 const OpenGramModel* open_gram = nullptr, const OpenGramMix* mix = nullptr);
 
 }  // namespace tavn::builddata

@@ -1,11 +1,14 @@
 #include "build_data/zh_vocabulary.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 #include "build_data/unihan_readings.h"
+#include "build_data/zh_open_gram.h"
 #include "build_data/word_lexicon.h"
 #include "build_data/zh_luna_readings.h"
 #include "build_data/zh_word_readings.h"
@@ -54,14 +57,68 @@ void read_jieba_words(const std::filesystem::path& path, const UnihanReadings& u
   }
 }
 
+// Counts are shares of this total, so that words of either source compare.
+constexpr double kCountTotal = 1 << 30;
+// The open-gram unigrams' part of a word's share; jieba's counts give the rest. Measured on
+// held-out text and the everyday sentences: jieba's counts rank rare words too high, and a word
+// the open-gram model lacks should stay reachable, not compete.
 }  // namespace
 
-ZhVocabulary build_zh_vocabulary(const BuildInputs& inputs) {
+const double kOpenGramUnigramShare = 0.95;
+
+namespace {
+
+// A word of several characters that only jieba lists, and seen fewer times than this there, is
+// left out: most are accidents of its segmentation, they crowd the lattice of every key (typing
+// costs a tenth less without them), and conversion measured the same.
+constexpr std::uint64_t kMinJiebaOnlyCount = 5;
+
+// The words of both sources with their shares mixed: jieba's counts come from a large segmented
+// corpus, the open-gram unigrams from the corpus its n-grams were trained on, so each smooths the
+// other's accidents. Open-gram words that are not standard characters throughout are left out.
+WordCounts mixed_counts(const WordCounts& jieba, const OpenGramModel& open_gram, const UnihanReadings& unihan) {
+  std::unordered_map<std::string, double> open_gram_shares;
+  double open_gram_total = 0.0;
+  for (std::size_t id = 0; id < open_gram.words.size(); ++id) {
+    const std::string& word = open_gram.words[id];
+    if (open_gram.unigram[id] <= 0.0 || !standard_characters(word, unihan)) continue;
+    open_gram_shares[word] += open_gram.unigram[id];
+    open_gram_total += open_gram.unigram[id];
+  }
+  const auto listed = jieba.sorted();
+  double jieba_total = 0.0;
+  for (const auto& [word, count] : listed) jieba_total += count;
+  const auto count_of = [](double share) {
+    return std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(share * kCountTotal)));
+  };
+  WordCounts out;
+  for (const auto& [word, count] : listed) {
+    const auto found = open_gram_shares.find(word);
+    if (found == open_gram_shares.end() && count < kMinJiebaOnlyCount && utf8_sequence_length(word) != word.size()) {
+      continue;
+    }
+    double share = (1.0 - kOpenGramUnigramShare) * count / jieba_total;
+    if (found != open_gram_shares.end()) {
+      share += kOpenGramUnigramShare * found->second / open_gram_total;
+      open_gram_shares.erase(found);
+    }
+    out.add(word, count_of(share));
+  }
+  for (const auto& [word, share] : open_gram_shares) {
+    out.add(word, count_of(kOpenGramUnigramShare * share / open_gram_total));
+  }
+  return out;
+}
+
+}  // namespace
+
+ZhVocabulary build_zh_vocabulary(const BuildInputs& inputs, const OpenGramModel* open_gram) {
   const SyllableInventory inventory = build_syllable_inventory();
   const UnihanReadings unihan = read_unihan_readings(inputs.work / "Unihan_Readings.txt", inventory);
   const LunaReadings luna = read_luna_readings(inputs, inventory);
   WordCounts words;
   read_jieba_words(inputs.system_file(kJiebaDictionary), unihan, words);
+  if (open_gram != nullptr) words = mixed_counts(words, *open_gram, unihan);
   // Every standard character can be typed, even one the segmenter never counted.
   for (const char32_t c : unihan.standard) {
     if (!unihan.by_char.contains(c)) continue;

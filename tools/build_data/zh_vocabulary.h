@@ -21,9 +21,15 @@ struct ZhVocabulary {
   std::vector<std::vector<ZhReading>> readings;  // aligned with words, each non-empty, best first
 };
 
+struct OpenGramModel;
+
+// The open-gram unigrams' part of a word's count share when the model is given.
+extern const double kOpenGramUnigramShare;
+
 // Words and counts of the segmenter dictionary, read as luna pinyin's dictionary reads them, or
-// else with the per-character readings of Unihan.
-ZhVocabulary build_zh_vocabulary(const BuildInputs& inputs);
+// else with the per-character readings of Unihan; with the open-gram model, its words too and the
+// counts mixed with its unigrams.
+ZhVocabulary build_zh_vocabulary(const BuildInputs& inputs, const OpenGramModel* open_gram = nullptr);
 std::vector<NoticeSource> zh_vocabulary_sources(const BuildInputs& inputs);
 
 // "zh_translit.tsv" (word, spelling) and "zh_reading.tsv" (word, spelling, weight) in the folder.

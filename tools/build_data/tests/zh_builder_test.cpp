@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "build_data/build_data.h"
+#include "build_data/tests/open_gram_fixture.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/realtime_product/realtime_driver.h"
@@ -53,15 +54,27 @@ constexpr std::string_view kJieba =
     "中 2000 f\n"
     "国 1500 n\n";
 
+constexpr const char* kPackages[] = {
+    "python3-jieba",     "unicode-data",         "libopencc1.1",           "opencc",
+    "manpages-zh",       "libreoffice-help-zh-cn", "libreoffice-l10n-zh-cn", "debian-reference-zh-cn",
+    "debian-faq-zh-cn",  "maint-guide-zh-cn",    "debian-edu-doc-zh-cn",   "sunpinyin-data",
+    "scowl",             "unicode-cldr-core",    "rime-data-luna-pinyin"};
+
+// The open-gram model of the fixture: the boundary, a comma and three words of the vocabulary.
+constexpr std::string_view kOpenGramDump =
+    "\\0-gram\\1\n  0.000005 0.0000001 (0,0)\n"
+    "\\1-gram\\5\n"
+    "  0 0.10 1.0 (0,0)\n  1 0.10 1.0 (0,0)\n  2 0.30 0.5 (0,0)\n  3 0.30 0.5 (0,0)\n  4 0.20 0.5 (0,0)\n"
+    "\\2-gram\\2\n  0 2 0.50 0.8 (1,1)\n  2 3 0.60 0.7 (1,2)\n"
+    "\\3-gram\\1\n  0 2 3 0.90 (1,0)\n";
+
 class ZhBuilderTest : public testdata::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
     inputs_.work = dir_ / "work";
     inputs_.root = dir_ / "root";
-    for (const char* package : {"python3-jieba", "unicode-data", "libopencc1.1", "opencc", "manpages-zh",
-                                "libreoffice-help-zh-cn", "debian-reference-zh-cn", "fortunes-zh", "scowl",
-                                "unicode-cldr-core", "rime-data-luna-pinyin"}) {
+    for (const char* package : kPackages) {
       inputs_.versions[package] = std::string("1.0-") + package;
     }
     write(inputs_.work / "Unihan_Readings.txt", kUnihan);
@@ -71,6 +84,9 @@ class ZhBuilderTest : public testdata::TempDirTest {
     write(inputs_.work / "opencc" / "TSCharacters.txt", "國\t国\n們\t们\n");
     write(inputs_.work / "opencc" / "TSPhrases.txt", "中國\t中国\n");
     write(inputs_.root / "usr/share/rime-data/luna_pinyin.dict.yaml", "...\n我們\two men\n");
+    write(inputs_.work / "open_gram" / "pydict_sc.bin",
+          testing::open_gram_dictionary({U"", U"，", U"我们", U"一起", U"走"}));
+    write(inputs_.work / "open_gram" / "lm_sc.txt", kOpenGramDump);
     write(inputs_.work / "zh_corpus.txt", "我们一起走。我们一起走！\n我们一起走 Linux 我们一起\n中国\n");
   }
 
@@ -129,12 +145,12 @@ TEST_F(ZhBuilderTest, ListsEverySourceWithVersionAndLicenceAndNotesTheCounts) {
     EXPECT_FALSE(source.licence.empty()) << source.package;
     EXPECT_FALSE(source.use.empty()) << source.package;
   }
-  for (const char* package : {"python3-jieba", "unicode-data", "libopencc1.1", "manpages-zh", "libreoffice-help-zh-cn",
-                              "debian-reference-zh-cn", "fortunes-zh", "scowl", "unicode-cldr-core",
-                              "rime-data-luna-pinyin"}) {
+  for (const char* package : kPackages) {
+    if (std::string_view(package) == "opencc") continue;  // its tables are libopencc1.1's data
     EXPECT_EQ(std::count(packages.begin(), packages.end(), package), 1) << package;
   }
-  ASSERT_GE(build.notes.size(), 3u);
+  ASSERT_GE(build.notes.size(), 4u);
+  EXPECT_THAT(build.notes[3], HasSubstr("2 bigrams and 1 trigrams carried over"));
   EXPECT_THAT(build.notes[0], HasSubstr("13 words"));
   EXPECT_THAT(build.notes[1], HasSubstr("3 lines, 5 runs"));
 }

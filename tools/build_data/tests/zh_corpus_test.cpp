@@ -1,10 +1,13 @@
 // Runs tools/build_data/zh_corpus.py over a small tree of the four packages' file kinds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "temp_dir/temp_dir_test.h"
 
@@ -53,18 +56,56 @@ class ZhCorpusTest : public testdata::TempDirTest {
     write("usr/share/libreoffice/help/zh-CN/text/a.html", "<p>先读的页</p>");
     write("usr/share/debian-reference/ch01.zh-cn.html", "<p>参考&#x4E2D;文</p><div>English only</div>");
     write("usr/share/debian-reference/ch01.en.html", "<p>英文版</p>");
-    write("usr/share/games/fortunes/tang300.u8", "\x1b[32m《诗》\x1b[m\n床前明月光\n%\n疑是地上霜\n");
+    write("usr/share/doc/debian/FAQ/zh-cn/basic-defs.zh-cn.html", "<p>常见问题</p>");
+    write("usr/share/doc/maint-guide-zh-cn/html/first.zh-cn.html", "<p>新维护者</p>");
+    write("usr/share/doc/debian-edu-doc-zh-cn/manual.html", "<p>教育版手册</p>");
+    write("usr/lib/libreoffice/program/resource/zh_CN/LC_MESSAGES/sw.mo",
+          catalogue({{"", "Content-Type: text/plain; charset=UTF-8\n"}, {"~Open", "打开(~O)"},
+                     {"File\0Files", std::string("文件\0个文件", 16)}}));
   }
 
-  int run(std::string& output) {
-    const auto out = dir_ / "corpus.txt";
-    const std::string command =
-        "python3 '" + kScript.string() + "' --root '" + (dir_ / "root").string() + "' --out '" + out.string() + "' 2>/dev/null";
-    const int status = std::system(command.c_str());
-    std::ifstream in(out, std::ios::binary);
+  // A little-endian gettext catalogue of (original, translation) pairs, the header entry first.
+  static std::string catalogue(const std::vector<std::pair<std::string, std::string>>& entries) {
+    const auto u32 = [](std::string& out, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const auto n = static_cast<std::uint32_t>(entries.size());
+    const std::uint32_t originals = 28, translations = originals + 8 * n;
+    std::uint32_t at = translations + 8 * n;
+    std::string head, strings;
+    u32(head, 0x950412DE);
+    u32(head, 0);
+    u32(head, n);
+    u32(head, originals);
+    u32(head, translations);
+    u32(head, 0);
+    u32(head, 0);
+    std::string table;
+    for (const bool translated : {false, true}) {
+      for (const auto& [original, translation] : entries) {
+        const std::string& text = translated ? translation : original;
+        u32(table, static_cast<std::uint32_t>(text.size()));
+        u32(table, at + static_cast<std::uint32_t>(strings.size()));
+        strings += text;
+        strings.push_back('\0');
+      }
+    }
+    return head + table + strings;
+  }
+
+  std::string read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    output = text.str();
+    return text.str();
+  }
+
+  int run(std::string& output, const std::string& extra = "") {
+    const auto out = dir_ / "corpus.txt";
+    const std::string command = "python3 '" + kScript.string() + "' --root '" + (dir_ / "root").string() +
+                                "' --out '" + out.string() + "' " + extra + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    output = read(out);
     return status;
   }
 };
@@ -84,13 +125,54 @@ TEST_F(ZhCorpusTest, KeepsTheChineseTextOfEachKindOfFileOnceInFileOrder) {
             "先读的页\n"
             "段落&一加粗继续\n"
             "参考中文\n"
-            "《诗》\n"
-            "床前明月光\n"
-            "疑是地上霜\n");
+            "常见问题\n"
+            "新维护者\n"
+            "教育版手册\n"
+            "打开(~O)\n"
+            "文件\n"
+            "个文件\n");
+}
+
+TEST_F(ZhCorpusTest, HoldsOutATenthOfTheLinesAndEveryLineWithAHeldOutText) {
+  write_tree();
+  std::string pages;
+  for (int i = 0; i < 300; ++i) pages += "<p>第" + std::to_string(i) + "行</p>";
+  pages += "<p>他问：请问洗手间在哪里</p>";
+  write("usr/share/doc/debian-edu-doc-zh-cn/lines.html", pages);
+  write("texts.h", "{\"nihao\", \"你好\"},\n{\"qingwenxishoujianzainali\", \"请问洗手间在哪里\"},\n");
+  std::string whole, corpus;
+  ASSERT_EQ(run(whole), 0);
+  const auto held_out = dir_ / "held_out.txt";
+  ASSERT_EQ(run(corpus, "--held-out '" + held_out.string() + "' --held-out-texts '" +
+                            (dir_ / "root" / "texts.h").string() + "'"),
+            0);
+  const std::string held = read(held_out);
+  EXPECT_NE(held.find("他问：请问洗手间在哪里\n"), std::string::npos);
+  EXPECT_EQ(corpus.find("洗手间"), std::string::npos);
+  // Every line lands in one file, in its order, and about a tenth of them in the held-out one.
+  std::vector<std::string> lines;
+  std::stringstream all(whole), kept(corpus), out(held);
+  for (std::string line; std::getline(all, line);) lines.push_back(line);
+  std::size_t held_lines = 0;
+  std::string a, b;
+  bool more_a = static_cast<bool>(std::getline(kept, a)), more_b = static_cast<bool>(std::getline(out, b));
+  for (const std::string& line : lines) {
+    if (more_a && line == a) {
+      more_a = static_cast<bool>(std::getline(kept, a));
+    } else if (more_b && line == b) {
+      ++held_lines;
+      more_b = static_cast<bool>(std::getline(out, b));
+    } else {
+      ADD_FAILURE() << "line in neither file: " << line;
+    }
+  }
+  EXPECT_FALSE(more_a || more_b);
+  EXPECT_GT(held_lines, lines.size() / 20);
+  EXPECT_LT(held_lines, lines.size() / 5);
 }
 
 TEST_F(ZhCorpusTest, MissingPackageFoldersFail) {
-  write("usr/share/games/fortunes/tang300.u8", "床前明月光\n");
+  write("usr/share/doc/debian/FAQ/zh-cn/basic-defs.zh-cn.html", "<p>常见问题</p>");
   std::string corpus;
   EXPECT_NE(run(corpus), 0);
 }

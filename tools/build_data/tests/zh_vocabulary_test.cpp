@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "build_data/unihan_readings.h"
+#include "build_data/zh_open_gram.h"
 #include "build_data/word_lexicon.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/format/lexicon_access.h"
@@ -131,6 +132,28 @@ TEST_F(ZhVocabularyTest, WordsTheDictionaryListsReadAsItSaysOthersCombineTheirCh
   // A single character keeps its Unihan readings, weighed by use, and 了解 is not in the dictionary.
   EXPECT_EQ(spellings(readings_of("行")), (std::vector<std::string>{"xing", "hang", "heng"}));
   EXPECT_EQ(spellings(readings_of("了解")), (std::vector<std::string>{"le'jie", "liao'jie"}));
+}
+
+TEST_F(ZhVocabularyTest, WithTheOpenGramModelItsWordsJoinAndTheCountsMixTheirShares) {
+  OpenGramModel model;
+  model.words = {"", "中国", "银行", "国中", "中國"};
+  model.unigram = {0.2, 0.5, 0.25, 0.25, 0.1};
+  const ZhVocabulary v = build_zh_vocabulary(inputs_, &model);
+  // 国中 comes from the model; 中國 is not standard; 中行, which only jieba lists and only once,
+  // is left out, while 嗯, seen as often but a single character, stays.
+  EXPECT_EQ(v.words, (std::vector<std::string>{"中", "中国", "了", "了解", "嗯", "国", "国中", "行", "解", "银",
+                                               "银行"}));
+  const auto count_of = [&](std::string_view word) {
+    return v.counts.at(static_cast<std::size_t>(std::find(v.words.begin(), v.words.end(), word) - v.words.begin()));
+  };
+  // Shares of 2^30: jieba's at 0.05 (its standard words count 150,234), the model's at 0.95 (its
+  // standard words sum to 1).
+  const double unit = 1 << 30;
+  EXPECT_NEAR(count_of("中国"), (0.05 * 129470 / 150234 + 0.95 * 0.5) * unit, 1.0);
+  EXPECT_NEAR(count_of("国中"), 0.95 * 0.25 * unit, 1.0);
+  EXPECT_NEAR(count_of("了解"), 0.05 * 11774 / 150234 * unit, 1.0);
+  EXPECT_EQ(count_of("中"), 1u);
+  EXPECT_EQ(v.readings.size(), v.words.size());
 }
 
 TEST_F(ZhVocabularyTest, TheEngineLoadsTheReadingsAndKeysAsWritten) {

@@ -96,6 +96,33 @@ TEST_F(DefaultPacks, EverydayPinyinGivesTheExpectedTextAmongTheFirstCandidates) 
   }
 }
 
+// Typed whole, every everyday sentence but one comes first: 火车几点出发 does not, as the
+// language model knows 基点出发 and has never seen 几点出发. A change to the data that loses one
+// more is a step back.
+TEST_F(DefaultPacks, EverydaySentencesComeFirst) {
+  constexpr std::size_t kAtLeastFirst = 32;
+  std::size_t first = 0;
+  std::string misses;
+  for (const auto& typed : testdata::kEverydayChinese) {
+    const auto texts = first_texts(zh_->handle, typed.keys, 3);
+    if (!texts.empty() && texts.front() == typed.text) {
+      ++first;
+    } else {
+      misses += std::string(typed.keys) + " gave " + joined(texts) + "; ";
+    }
+  }
+  EXPECT_GE(first, kAtLeastFirst) << misses;
+}
+
+// A polyphone reads as the word reads: 银行 is yinhang, so "yinxing" offers 隐性 before any 银行.
+TEST_F(DefaultPacks, WordsReadTheirPolyphonesAsTheWordDoes) {
+  EXPECT_EQ(first_texts(zh_->handle, "yinhang", 1), std::vector<std::string>{"银行"});
+  const auto texts = first_texts(zh_->handle, "yinxing", 9);
+  const auto yinxing = std::find(texts.begin(), texts.end(), "隐性");
+  ASSERT_NE(yinxing, texts.end()) << joined(texts);
+  EXPECT_EQ(std::find(texts.begin(), yinxing, "银行"), yinxing) << joined(texts);
+}
+
 TEST_F(DefaultPacks, AWarmLoadFromTheCachesConvertsAsTheColdOneDid) {
   // The suite's load installed the pack and wrote the caches; this one reuses both.
   NullLogSink log;
