@@ -145,8 +145,9 @@ struct ZhLexiconReport {
 struct OpenGramModel;
 struct OpenGramMix;
 
-// With an open-gram model, the corpus rows are mixed with its rows (mix_open_gram) before they
-// are written.
+// With a mix, the counts first take the corpus words' frequencies at its corpus_unigram_share
+// (with_corpus_unigram), and with an open-gram model too, the corpus rows are mixed with its rows
+// (mix_open_gram) before they are written.
 ZhLexiconReport write_zh_lexicon(const std::vector<std::string>& words, const std::vector<std::uint32_t>& counts,
                                  const std::filesystem::path& corpus, const std::filesystem::path& folder,
                                  const NgramPruning& pruning = {}, bool base_marginals = true,
