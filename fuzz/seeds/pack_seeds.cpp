@@ -26,15 +26,7 @@ std::vector<std::uint8_t> v3_lexicon() {
   return tavn::testdata::build_imlx(tables).bytes;
 }
 
-PackTables zh_pack() {
-  PackTables tables;
-  tables.language = "zh";
-  tables.version_text = "7";
-  tables.members = {{"zh.imlx", v5_lexicon(), {}},
-                    {"zh_input_preview.bin", bytes_of("preview"), {}},
-                    {"zh_core.aux", aux_bytes("VKCX", 1, 26, 40), {}}};
-  return tables;
-}
+PackTables zh_pack() { return tavn::testdata::zh_pack_of(v5_lexicon()); }
 
 PackTables one_member(std::string name, std::vector<std::uint8_t> bytes, std::string language = "latin") {
   PackTables tables;

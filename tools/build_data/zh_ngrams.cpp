@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -182,14 +183,18 @@ OrderRows order_rows(const std::vector<ContextCount>& ngrams, std::uint32_t min_
 
 }  // namespace
 
-std::vector<double> base_marginal_scale(const std::vector<Bigram>& bigrams, const std::vector<std::uint32_t>& base_counts) {
-  std::vector<double> followed(base_counts.size(), 0.0);
-  double corpus_total = 0.0;
+std::vector<double> corpus_word_counts(const std::vector<Bigram>& bigrams, std::size_t word_count) {
+  std::vector<double> counts(word_count, 0.0);
   for (const Bigram& b : bigrams) {
-    if (b.word >= base_counts.size()) throw std::invalid_argument("zh n-grams: bigram word id outside the vocabulary");
-    followed[b.word] += b.count;
-    corpus_total += b.count;
+    if (b.word >= word_count) throw std::invalid_argument("zh n-grams: bigram word id outside the vocabulary");
+    counts[b.word] += b.count;
   }
+  return counts;
+}
+
+std::vector<double> base_marginal_scale(const std::vector<Bigram>& bigrams, const std::vector<std::uint32_t>& base_counts) {
+  const std::vector<double> followed = corpus_word_counts(bigrams, base_counts.size());
+  const double corpus_total = std::accumulate(followed.begin(), followed.end(), 0.0);
   double base_total = 0.0;
   for (const std::uint32_t count : base_counts) base_total += count;
   std::vector<double> scale(base_counts.size(), 0.0);

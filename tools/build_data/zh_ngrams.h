@@ -102,6 +102,10 @@ struct NgramTables {
   std::uint64_t trigrams_kept = 0;
 };
 
+// Per word id, how often the corpus has the word after a context (as the second word of a
+// bigram): its corpus frequency. Throws std::invalid_argument for a word id outside the vocabulary.
+std::vector<double> corpus_word_counts(const std::vector<Bigram>& bigrams, std::size_t word_count);
+
 // The scale that gives the corpus rows the base counts' word shares: per word, its share of the
 // base counts over its share of the corpus words that follow a context (0 when the corpus never
 // has it there). Scaling the counts of a word this way keeps what the corpus says about which

@@ -212,13 +212,8 @@ std::vector<ShareRow> open_gram_trigram_rows(const OpenGramModel& model, const M
 
 std::vector<std::uint32_t> with_corpus_unigram(const std::vector<std::uint32_t>& counts,
                                                const std::vector<Bigram>& bigrams, double share) {
-  std::vector<double> corpus(counts.size(), 0.0);
-  double corpus_total = 0.0;
-  for (const Bigram& b : bigrams) {
-    if (b.word >= counts.size()) throw std::invalid_argument("open-gram mix: bigram word id outside the vocabulary");
-    corpus[b.word] += b.count;
-    corpus_total += b.count;
-  }
+  const std::vector<double> corpus = corpus_word_counts(bigrams, counts.size());
+  const double corpus_total = std::accumulate(corpus.begin(), corpus.end(), 0.0);
   const double total = std::accumulate(counts.begin(), counts.end(), 0.0);
   if (corpus_total == 0.0 || share <= 0.0) return counts;
   std::vector<std::uint32_t> out(counts.size());

@@ -152,7 +152,8 @@ int score(const EngineHandle& handle, const char* set_path, const char* misses_p
     const std::string_view text = std::string_view(line).substr(tab + 1);
     const std::size_t rank = rank_of(handle, keys, text, shown);
     all.add(rank);
-    const std::size_t chars = chinese_runs(text).empty() ? 0 : chinese_runs(text)[0].second;
+    const auto runs = chinese_runs(text);
+    const std::size_t chars = runs.empty() ? 0 : runs.front().second;
     for (std::size_t b = 0; b < kBandEnds.size(); ++b) {
       if (chars <= kBandEnds[b]) {
         bands[b].add(rank);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace tavn::testdata {
 namespace {
@@ -123,6 +124,16 @@ PackImage write_pack(const PackTables& tables, const std::filesystem::path& path
   PackImage image = build_pack(tables);
   image.write_to(path);
   return image;
+}
+
+PackTables zh_pack_of(std::vector<std::uint8_t> lexicon) {
+  PackTables tables;
+  tables.language = "zh";
+  tables.version_text = "7";
+  tables.members = {{"zh.imlx", std::move(lexicon), {}},
+                    {"zh_input_preview.bin", bytes_of("preview"), {}},
+                    {"zh_core.aux", aux_bytes("VKCX", 1, 26, 40), {}}};
+  return tables;
 }
 
 }  // namespace tavn::testdata

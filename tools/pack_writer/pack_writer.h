@@ -73,4 +73,8 @@ std::vector<std::uint8_t> bytes_of(std::string_view text);
 std::vector<std::uint8_t> aux_bytes(std::string_view magic, std::uint32_t version, std::uint32_t sections,
                                     std::size_t body = 0);
 
+// A small "zh" pack (version text "7") of the lexicon with what the installer wants beside it: a
+// preview member and a core aux of 26 sections.
+PackTables zh_pack_of(std::vector<std::uint8_t> lexicon);
+
 }  // namespace tavn::testdata

@@ -268,35 +268,21 @@ std::vector<OverlayHit> overlay_query(const OverlayList& list, std::string_view 
   return hits;
 }
 
-LayoutMatch match_overlay_path_exact(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
-                                     ChineseInputLayout layout, const CancelFlag* cancel) {
+namespace {
+
+// Whether the segments from `first_segment` on read exactly the keys, or (prefix) read keys that
+// the keys begin, the last segment possibly cut short.
+LayoutMatch match_overlay_path(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
+                               ChineseInputLayout layout, const CancelFlag* cancel, bool prefix) {
   PathWalk<LayoutMatch> walk(first_segment, keys.size());
   auto step = [&](auto& self, std::size_t segment, std::string_view left) -> LayoutMatch {
     if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
+    if (prefix && left.empty()) return LayoutMatch::Match;
     if (segment >= path.segments.size()) return left.empty() ? LayoutMatch::Match : LayoutMatch::NoMatch;
     if (left.empty()) return LayoutMatch::NoMatch;
     if (walk.known(segment, left)) return LayoutMatch::NoMatch;
     for (const std::string& alternative : *path.segments[segment]) {
-      if (!mapped_prefix_of(alternative, layout, left)) continue;
-      LayoutMatch tail = self(self, segment + 1, left.substr(alternative.size()));
-      if (tail != LayoutMatch::NoMatch) return tail;
-    }
-    walk.settle(segment, left, LayoutMatch::NoMatch);
-    return LayoutMatch::NoMatch;
-  };
-  return step(step, first_segment, keys);
-}
-
-LayoutMatch match_overlay_path_prefix(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
-                                      ChineseInputLayout layout, const CancelFlag* cancel) {
-  PathWalk<LayoutMatch> walk(first_segment, keys.size());
-  auto step = [&](auto& self, std::size_t segment, std::string_view left) -> LayoutMatch {
-    if (is_cancelled(cancel)) return LayoutMatch::Cancelled;
-    if (left.empty()) return LayoutMatch::Match;
-    if (segment >= path.segments.size()) return LayoutMatch::NoMatch;
-    if (walk.known(segment, left)) return LayoutMatch::NoMatch;
-    for (const std::string& alternative : *path.segments[segment]) {
-      if (left.size() < alternative.size()) {
+      if (prefix && left.size() < alternative.size()) {
         if (maps_to_keys(std::string_view(alternative).substr(0, left.size()), layout, left)) return LayoutMatch::Match;
         continue;
       }
@@ -308,6 +294,18 @@ LayoutMatch match_overlay_path_prefix(const OverlayPath& path, std::size_t first
     return LayoutMatch::NoMatch;
   };
   return step(step, first_segment, keys);
+}
+
+}  // namespace
+
+LayoutMatch match_overlay_path_exact(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
+                                     ChineseInputLayout layout, const CancelFlag* cancel) {
+  return match_overlay_path(path, first_segment, keys, layout, cancel, false);
+}
+
+LayoutMatch match_overlay_path_prefix(const OverlayPath& path, std::size_t first_segment, std::string_view keys,
+                                      ChineseInputLayout layout, const CancelFlag* cancel) {
+  return match_overlay_path(path, first_segment, keys, layout, cancel, true);
 }
 
 std::string fold_pinyin_v(std::string_view text) {

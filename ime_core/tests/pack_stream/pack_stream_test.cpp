@@ -47,15 +47,7 @@ std::string sha256_hex(const std::vector<std::uint8_t>& bytes) {
   return hex_lower(hasher.finish());
 }
 
-PackTables zh_pack() {
-  PackTables tables;
-  tables.language = "zh";
-  tables.version_text = "7";
-  tables.members = {{"zh.imlx", v5_lexicon(), {}},
-                    {"zh_input_preview.bin", bytes_of("preview"), {}},
-                    {"zh_core.aux", aux_bytes("VKCX", 1, 26, 40), {}}};
-  return tables;
-}
+PackTables zh_pack() { return testdata::zh_pack_of(v5_lexicon()); }
 
 PackTables one_member(std::string name, std::vector<std::uint8_t> bytes) {
   PackTables tables;
