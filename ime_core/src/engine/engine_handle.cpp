@@ -20,8 +20,10 @@ EngineHandle make_engine_handle(std::shared_ptr<const Engine> engine) {
   return handle;
 }
 
-bool is_rejected_text(const EngineHandle& view, std::string_view text) {
-  return rejecting_choice_model(view).rejected_candidates.contains(text);
+const std::set<std::string, std::less<>>& rejected_candidates(const EngineHandle& view) {
+  return rejecting_choice_model(view).rejected_candidates;
 }
+
+bool is_rejected_text(const EngineHandle& view, std::string_view text) { return rejected_candidates(view).contains(text); }
 
 }  // namespace tavn

@@ -2,7 +2,10 @@
 // What an engine owner holds: the shared engine, the learned state beside it and the owner's
 // settings. Copies share the referenced parts; the layer and the overlay list change copy on write.
 #include <array>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +48,11 @@ struct EngineHandle {
 // list, every option on, phrase-in-complete off.
 EngineHandle make_engine_handle(std::shared_ptr<const Engine> engine);
 
-// Whether the text is in the rejected-text set of the attached user model, or of the engine's own
+// The texts the user rejected as candidates: of the attached user model, or of the engine's own
 // model when none is attached.
+const std::set<std::string, std::less<>>& rejected_candidates(const EngineHandle& view);
+
+// Whether the text is in rejected_candidates(view).
 bool is_rejected_text(const EngineHandle& view, std::string_view text);
 
 }  // namespace tavn
