@@ -36,6 +36,7 @@ struct EngineTables {
   std::vector<WordRow> words;
   std::vector<SuccessorRow> rows;
   std::map<std::string, std::string> assets;  // file suffix -> text
+  std::vector<testdata::ImlxExtraString> extras;  // phrases, versions 3-5
   // Kneser-Ney tables: continuation counts per word text, (n, t) per row in row order.
   bool kneser_ney = false;
   std::map<std::string, std::uint32_t> continuation;
@@ -73,6 +74,7 @@ inline testdata::ImlxTables imlx_tables(const EngineTables& from) {
     tables.counts.push_back(row.count);
   }
   testdata::sort_words(tables);
+  tables.extras = from.extras;
   std::vector<testdata::ImlxBigramRow> bigrams;
   std::vector<testdata::ImlxTrigramRow> trigrams;
   std::vector<std::size_t> bigram_source;
