@@ -137,20 +137,19 @@ LexiconRead<void> context_candidate_ids(const ProbabilityContext& context, Visit
 }
 
 struct PoolMasses {
-  double model_share = 0.0;  // what the context leaves to the words not excluded (R0)
-  double base_share = 0.0;   // the share that the cache blend divides by (R)
-  double personal = 0.0;     // Mp
-  double cache = 0.0;        // Mk
+  double model_share = 0.0;  // what the context leaves to the words not excluded
+  double base_share = 0.0;   // what the cache blend divides the blended model score by
+  double personal = 0.0;     // the personal next words' masses together
+  double cache = 0.0;        // the cache words' probabilities together
   double gamma = 0.0;
 };
 
 // The blended score of one pool word from its context probability and its values in the
 // continuation, personal and cache maps (absent values are 0); nothing unless positive and finite.
-std::optional<double> score_pool_word(double context_probability, const double* continuation, double personal,
-                                      double cache, const PoolMasses& masses) {
+std::optional<double> score_pool_word(double context_probability, double continuation, double personal, double cache,
+                                      const PoolMasses& masses) {
   double s = context_probability;
-  const double continued = continuation != nullptr ? *continuation : 0.0;
-  if (continued > s) s = continued;  // a NaN continuation never wins
+  if (continuation > s) s = continuation;  // a NaN continuation never wins
   if (masses.personal > 0.0) {
     s = masses.model_share > 0.0
             ? (personal + kPersonalPrior * s / masses.model_share) / (masses.personal + kPersonalPrior)
@@ -164,7 +163,44 @@ std::optional<double> score_pool_word(double context_probability, const double* 
   return s;
 }
 
-double value_or_zero(const WordValues& values, std::string_view word) {
+// The masses the pool's scores are shared out by. The context's probability of the excluded words
+// is taken from what it leaves; continuations above what the context gives their word add to it.
+LexiconRead<PoolMasses> pool_masses(const LexiconFile& lexicon, const ProbabilityContext& context,
+                                    const Exclusions& excluded, const WordValues& pool, const ScoreMap& continuations,
+                                    const TextMap<double>& personal, const WordValues& cached, double gamma) {
+  std::vector<double> terms;
+  const auto collected = excluded.for_each([&](std::string_view word) -> LexiconRead<void> {
+    const auto p = text_probability(lexicon, context, word);
+    if (!p) return std::unexpected(p.error());
+    terms.push_back(*p);
+    return {};
+  });
+  if (!collected) return std::unexpected(collected.error());
+  const double excluded_mass = ascending_sum(terms);
+
+  terms.clear();
+  for (const auto& [word, value] : continuations) {
+    const auto it = pool.find(word);
+    if (it == pool.end()) continue;  // excluded
+    const double excess = value - it->second;
+    if (excess > 0.0) terms.push_back(excess);
+  }
+  PoolMasses masses;
+  masses.model_share = std::max(1.0 - excluded_mass, 0.0) + ascending_sum(terms);
+
+  terms.clear();
+  for (const auto& [word, mass] : personal) terms.push_back(mass);
+  masses.personal = ascending_sum(terms);
+  terms.clear();
+  for (const auto& [word, s] : cached) terms.push_back(s);
+  masses.cache = ascending_sum(terms);
+  masses.base_share = masses.personal > 0.0 ? 1.0 : masses.model_share;
+  masses.gamma = gamma;
+  return masses;
+}
+
+template <class Values>
+double value_or_zero(const Values& values, std::string_view word) {
   const auto it = values.find(word);
   return it == values.end() ? 0.0 : it->second;
 }
@@ -186,7 +222,7 @@ Result<ScoreMap> predict_from_source_model(const EngineHandle& view, std::span<c
 
   // Pool word -> its context probability.
   WordValues pool;
-  auto pool_text = [&](std::string_view word) -> LexiconRead<void> {
+  auto add_to_pool = [&](std::string_view word) -> LexiconRead<void> {
     if (pool.contains(word) || excluded.contains(word)) return {};
     const auto p = text_probability(lexicon, *context, word);
     if (!p) return std::unexpected(p.error());
@@ -224,12 +260,12 @@ Result<ScoreMap> predict_from_source_model(const EngineHandle& view, std::span<c
   const auto continuations = suffix_continuations(engine, segments);
   if (!continuations) return damaged(continuations.error());
   for (const auto& [word, value] : *continuations) {
-    if (auto added = pool_text(word); !added) return damaged(added.error());
+    if (auto added = add_to_pool(word); !added) return damaged(added.error());
   }
   TextMap<double>& personal = evidence->personal_successors;
   std::erase_if(personal, [&](const auto& entry) { return excluded.contains(entry.first); });
   for (const auto& [word, mass] : personal) {
-    if (auto added = pool_text(word); !added) return damaged(added.error());
+    if (auto added = add_to_pool(word); !added) return damaged(added.error());
   }
 
   WordValues cached;
@@ -241,7 +277,7 @@ Result<ScoreMap> predict_from_source_model(const EngineHandle& view, std::span<c
       const double s = cache_probability_in_context(engine, layer, word, *evidence);
       if (!(s > 0.0) || !std::isfinite(s)) return {};
       cached.emplace(word, s);
-      return pool_text(word);
+      return add_to_pool(word);
     };
     for (const auto& [word, mass] : layer.cache_words) {
       if (auto added = record(word); !added) return damaged(added.error());
@@ -251,44 +287,15 @@ Result<ScoreMap> predict_from_source_model(const EngineHandle& view, std::span<c
     }
   }
 
-  std::vector<double> terms;
-  const auto excluded_terms = excluded.for_each([&](std::string_view word) -> LexiconRead<void> {
-    const auto p = text_probability(lexicon, *context, word);
-    if (!p) return std::unexpected(p.error());
-    terms.push_back(*p);
-    return {};
-  });
-  if (!excluded_terms) return damaged(excluded_terms.error());
-  const double excluded_mass = ascending_sum(terms);
-
-  // Continuations above what the context gives their word add to what the context leaves.
-  terms.clear();
-  for (const auto& [word, value] : *continuations) {
-    const auto it = pool.find(word);
-    if (it == pool.end()) continue;  // excluded
-    const double excess = value - it->second;
-    if (excess > 0.0) terms.push_back(excess);
-  }
-  PoolMasses masses;
-  masses.model_share = std::max(1.0 - excluded_mass, 0.0) + ascending_sum(terms);
-
-  terms.clear();
-  for (const auto& [word, mass] : personal) terms.push_back(mass);
-  masses.personal = ascending_sum(terms);
-  terms.clear();
-  for (const auto& [word, s] : cached) terms.push_back(s);
-  masses.cache = ascending_sum(terms);
-  masses.base_share = masses.personal > 0.0 ? 1.0 : masses.model_share;
-  masses.gamma = view.cache_weight;
+  const auto masses = pool_masses(lexicon, *context, excluded, pool, *continuations, personal, cached,
+                                  view.cache_weight);
+  if (!masses) return damaged(masses.error());
 
   ScoreMap scored;
   scored.reserve(pool.size());
   for (const auto& [word, probability] : pool) {
-    const auto continued = continuations->find(word);
-    const double* continuation = continued == continuations->end() ? nullptr : &continued->second;
-    const auto personal_mass = personal.find(word);
-    const double personal_value = personal_mass == personal.end() ? 0.0 : personal_mass->second;
-    const auto s = score_pool_word(probability, continuation, personal_value, value_or_zero(cached, word), masses);
+    const auto s = score_pool_word(probability, value_or_zero(*continuations, word), value_or_zero(personal, word),
+                                   value_or_zero(cached, word), *masses);
     if (s) scored.emplace(std::string(word), *s);
   }
   return scored;
