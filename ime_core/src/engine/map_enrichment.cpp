@@ -37,7 +37,8 @@ void add_cache_next_words(const EngineHandle& view, std::string_view last, Score
   for (const auto& [key, mass] : layer->cache_pairs) {
     if (key.size() <= last.size() || key[last.size()] != kPairSeparator || !key.starts_with(last)) continue;
     const std::string_view next = std::string_view(key).substr(last.size() + 1);
-    if (!blocked.contains(next)) add_word(scores, next);
+    // A key without its second word names no word to offer.
+    if (!next.empty() && !blocked.contains(next)) add_word(scores, next);
   }
 }
 

@@ -243,7 +243,7 @@ TEST_F(CyrillicMapPredictionTest, LearnedAndCachedNextWordsJoinAtZeroBeforeTheBl
   layer->cache_total = 4.0;
   layer->cache_words = {{kKhel, 1.0}};
   layer->cache_pairs = {{kNom + kSep + kZam, 2.0}, {kNom + kSep + kMuu, 1.0}, {kNom + kSep + kSar, 1.0},
-                        {kKhel + kSep + kGer, 1.0}};
+                        {kKhel + kSep + kGer, 1.0}, {kNom + kSep, 1.0}};
   layer->volatile_count = 2.0;
   layer->volatile_total = 3.0;
   layer->volatile_words = {{kOn, 1.0}};
@@ -263,7 +263,7 @@ TEST_F(CyrillicMapPredictionTest, LearnedAndCachedNextWordsJoinAtZeroBeforeTheBl
   struct Case {
     bool attach_model;
     std::string last;
-    std::vector<std::string> joined;  // at 0: never blocked, never the blocked successor сар
+    std::vector<std::string> joined;  // at 0: never blocked, never the blocked successor сар, never empty
     const char* what;
   };
   const Case cases[] = {
