@@ -15,6 +15,13 @@ bool is_digit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= 0x1810 && c
 
 bool is_number_punctuation(char32_t c) { return c == U'%' || (c >= U'+' && c <= U'/') || c == U':'; }
 
+bool has_ascii_letter_or_digit(std::string_view text) {
+  for (char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 LexiconRead<WordLookup> lookup_word_id(const Engine& engine, std::string_view text) {
@@ -71,6 +78,13 @@ bool is_numeric_token(std::string_view text) {
     }
   }
   return has_digit;
+}
+
+bool numeric_context(const Engine& engine, std::span<const std::string> context) {
+  if (context.empty() || engine.assets.suffix_raw_values.empty()) return false;
+  const std::string& last = context.back();
+  if (last.empty() || last == kSentenceStartText) return false;
+  return has_ascii_letter_or_digit(last) || is_numeric_token(last);
 }
 
 LexiconRead<double> suggestion_probability(const Engine& engine, const ProbabilityContext* context,

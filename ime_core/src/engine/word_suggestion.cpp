@@ -37,21 +37,6 @@ std::string_view without_last_char(std::string_view text) {
   return text.substr(0, last);
 }
 
-bool has_ascii_letter_or_digit(std::string_view text) {
-  for (char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  }
-  return false;
-}
-
-// After a number or a Latin word, word counts come from the numeric context counts.
-bool numeric_context(const Engine& engine, std::span<const std::string> context) {
-  if (context.empty() || engine.assets.suffix_raw_values.empty()) return false;
-  const std::string& last = context.back();
-  if (last.empty() || last == "<s>") return false;
-  return has_ascii_letter_or_digit(last) || is_numeric_token(last);
-}
-
 LexiconRead<std::optional<std::uint32_t>> vocabulary_word(const LexiconFile& lexicon, std::string_view text) {
   auto found = find_word_id(lexicon, text);
   if (!found) return std::unexpected(found.error());

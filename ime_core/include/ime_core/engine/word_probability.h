@@ -2,6 +2,8 @@
 // Word lookups and the probabilities the queries weigh words by. Every read of the lexicon is
 // checked: damaged data answers the damage instead of a number.
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "ime_core/engine/engine.h"
@@ -27,6 +29,10 @@ LexiconRead<double> word_probability(const Engine& engine, std::string_view text
 
 // Digits (ASCII or Mongolian) with % + , - . / : only, at least one digit.
 bool is_numeric_token(std::string_view text);
+
+// After a number or a Latin word (the last context word holds an ASCII letter or digit, or is a
+// numeric token), word counts come from the numeric context counts, when there are any.
+bool numeric_context(const Engine& engine, std::span<const std::string> context);
 
 // The weight of a suggested word: under the probability context when there is one, otherwise
 // the larger of its next-word score and the fallback.
