@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/engine/prediction.h"
 #include "ime_core/engine/word_suggestion.h"
 #include "ime_core/user_model/model_writer.h"
 
@@ -52,6 +53,41 @@ Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* 
   auto suggestions = word_suggestion_root(handle, typed_text_or_empty(text), words, limit);
   if (!suggestions) return std::unexpected(suggestions.error());
   return scored_texts_json(*suggestions);
+}
+
+Result<std::string> predict_call(const EngineHandle& handle, const char* context, std::uint32_t count) {
+  if (context == nullptr) return fail("null UTF-8 string");
+  if (!is_valid_utf8(context)) return fail("invalid UTF-8 string");
+  const std::vector<std::string> words = split_context_words(context);
+  auto predictions = prediction_root(handle, words, count);
+  if (!predictions) return std::unexpected(predictions.error());
+  if (handle.engine->lexicon.language != "zh") return scored_texts_json(*predictions);
+
+  // A Chinese item also names its words, so the caller can learn them one by one.
+  std::string out = "[";
+  std::string tokens;
+  for (std::size_t i = 0; i < predictions->size(); ++i) {
+    const Prediction& item = (*predictions)[i];
+    if (i > 0) out.push_back(',');
+    out.append("{\"w\":");
+    append_json_string_literal(out, item.text);
+    fmt::format_to(std::back_inserter(out), ",\"s\":{:.12f},\"t\":", item.score);
+    tokens.clear();
+    for (std::string_view rest = item.text; !rest.empty();) {
+      const std::size_t space = rest.find(' ');
+      const std::string_view piece = rest.substr(0, space);
+      if (!piece.empty()) {
+        if (!tokens.empty()) tokens.append(kContextSeparator);
+        tokens.append(piece);
+      }
+      if (space == std::string_view::npos) break;
+      rest.remove_prefix(space + 1);
+    }
+    append_json_string_literal(out, tokens);
+    out.push_back('}');
+  }
+  out.push_back(']');
+  return out;
 }
 
 }  // namespace tavn

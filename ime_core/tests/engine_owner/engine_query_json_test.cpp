@@ -52,5 +52,35 @@ TEST(EngineQueryJson, WordSuggestionsOfTheCallSurface) {
   EXPECT_EQ(*json, "[]");
 }
 
+TEST(EngineQueryJson, PredictionsOfTheCallSurface) {
+  loaded_engine::EngineTables t;
+  t.words = {{"tea", 40}, {"milk", 20}, {"salt", 10}};
+  t.rows = {{{"tea"}, {{"milk", 3}, {"salt", 1}}}};
+  testdata::TempDir dir;
+  const EngineHandle handle = loaded_engine::load_engine(dir, t);
+  // The shares of the row of "tea" (3 : 1) at the weight of a bigram row, 0.4.
+  auto json = predict_call(handle, "milk\x1Ftea", 9);
+  ASSERT_TRUE(json) << json.error();
+  EXPECT_EQ(*json, R"([{"w":"milk","s":0.300000000000},{"w":"salt","s":0.100000000000}])");
+
+  EXPECT_EQ(predict_call(handle, nullptr, 9).error(), "null UTF-8 string");
+  EXPECT_EQ(predict_call(handle, "tea\xFF", 9).error(), "invalid UTF-8 string");
+}
+
+TEST(EngineQueryJson, ChinesePredictionsNameTheirWords) {
+  loaded_engine::EngineTables t;
+  t.language = "zh";
+  t.words = {{"tea", 40}, {"ice  lemon", 10}};
+  t.rows = {{{"tea"}, {{"ice  lemon", 1}}}};
+  t.assets["_translit.tsv"] = "tea\tcha\n";
+  testdata::TempDir dir;
+  const EngineHandle handle = loaded_engine::load_engine(dir, t);
+  // The row's share (1 at the bigram weight 0.4) scaled by its total over the context word's
+  // count (1 / 40).
+  auto json = predict_call(handle, "tea", 9);
+  ASSERT_TRUE(json) << json.error();
+  EXPECT_EQ(*json, R"([{"w":"ice  lemon","s":0.010000000000,"t":"ice\u001flemon"}])");
+}
+
 }  // namespace
 }  // namespace tavn

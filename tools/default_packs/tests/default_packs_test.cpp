@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,10 +12,14 @@
 
 #include "default_packs/default_packs.h"
 #include "default_packs/everyday_chinese.h"
+#include "ime_core/base/utf8.h"
+#include "ime_core/engine/prediction.h"
 #include "ime_core/engine/reading_index.h"
+#include "ime_core/format/lexicon_access.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/zh_input_assets/input_assets_install.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
+#include "ime_core/zh_segmentation/chinese_character.h"
 #include "temp_dir/temp_dir.h"
 
 namespace tavn {
@@ -184,6 +189,49 @@ TEST_F(DefaultPacks, TraditionalOutputGoesThroughTheOpenccTable) {
   std::vector<std::string> texts;
   for (const auto& c : product->candidates) texts.push_back(c.text);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "中國"), texts.end()) << joined(texts);
+}
+
+bool all_chinese(std::string_view text) {
+  if (text.empty()) return false;
+  while (!text.empty()) {
+    if (!is_chinese_character(take_code_point(text))) return false;
+  }
+  return true;
+}
+
+TEST_F(DefaultPacks, ChinesePredictsWordsAfterCommonWords) {
+  const BlockTables& block = zh_->handle.engine->assets.block;
+  for (const char* word : {"我们", "今天"}) {
+    const auto got = prediction_root(zh_->handle, std::vector<std::string>{word}, 9);
+    ASSERT_TRUE(got) << word << ": " << got.error();
+    std::size_t chinese = 0;
+    for (const Prediction& p : *got) {
+      chinese += all_chinese(p.text);
+      EXPECT_FALSE(block.blocked_words.contains(p.text) || block.blocked_associations.contains(p.text)) << p.text;
+    }
+    EXPECT_GE(chinese, 5u) << word;
+    EXPECT_TRUE(prediction_root(zh_->handle, std::vector<std::string>{word}, 0).value().empty()) << word;
+  }
+}
+
+TEST_F(DefaultPacks, MongolianAndKazakhPredictAfterTheirMostCommonWord) {
+  NullLogSink log;
+  for (std::string_view lang : {"mn_cyrl", "kk_arab"}) {
+    SCOPED_TRACE(std::string(lang));
+    auto loaded = load_installed_language(dirs(), lang, log);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    const LexiconFile& lexicon = loaded->handle.engine->lexicon;
+    std::uint32_t best = 0, best_count = 0;
+    for (std::uint32_t id = 0; id < lexicon.word_count; ++id) {
+      const auto count = word_value_at(lexicon, id);
+      if (count && *count > best_count) best = id, best_count = *count;
+    }
+    const std::string word(word_text(lexicon, best).value());
+    const auto got = prediction_root(loaded->handle, std::vector<std::string>{word}, 9);
+    ASSERT_TRUE(got) << word << ": " << got.error();
+    EXPECT_FALSE(got->empty()) << word;
+    for (const Prediction& p : *got) EXPECT_TRUE(std::isfinite(p.score) && p.score >= 0.0) << p.text;
+  }
 }
 
 }  // namespace

@@ -26,4 +26,9 @@ std::string scored_texts_json(std::span<const ScoredText> list);
 Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* text, const char* context,
                                         std::uint32_t limit);
 
+// The predictions after the context (its words joined by U+001F) as JSON; a zh item also has "t",
+// its space-separated words joined by U+001F. Fails with "null UTF-8 string" or "invalid UTF-8
+// string" for the context, or with the prediction's own error.
+Result<std::string> predict_call(const EngineHandle& handle, const char* context, std::uint32_t count);
+
 }  // namespace tavn
