@@ -69,6 +69,11 @@ void read_suffix_raw(const LexiconFile& lexicon, std::string_view text,
   });
 }
 
+bool is_blocked_pair(const BlockTables& block, std::string_view previous, std::string_view word) {
+  const auto row = block.blocked_association_pairs.find(previous);
+  return row != block.blocked_association_pairs.end() && row->second.contains(word);
+}
+
 void read_block_list(std::string_view text, BlockTables& tables) {
   for_each_line(text, [&](std::string_view line) {
     if (is_comment(line)) return;

@@ -14,11 +14,6 @@ namespace {
 // Longer trailing texts are rarely the start of one word, and each costs a prefix search.
 constexpr std::size_t kMaxSuffixChars = 8;
 
-bool pair_listed(const TextMap<TextSet>& pairs, std::string_view previous, std::string_view word) {
-  const auto found = pairs.find(previous);
-  return found != pairs.end() && found->second.contains(word);
-}
-
 std::size_t char_count(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); at += char_length_at(text.substr(at))) ++count;
@@ -55,7 +50,7 @@ LexiconRead<void> add_suffix_continuations(const Engine& engine, std::string_vie
   for (const Longer& word : longer) {
     const std::string_view rest = word.text.substr(suffix.size());
     if (block.blocked_associations.contains(word.text) || block.blocked_associations.contains(rest) ||
-        pair_listed(block.blocked_association_pairs, last, rest)) {
+        is_blocked_pair(block, last, rest)) {
       continue;
     }
     const double p = word.count / denominator;
@@ -96,7 +91,7 @@ std::vector<UserContinuation> user_continuations(const EngineHandle& view, const
   for (const auto& [key, mass] : pair_masses) {
     if (!key.starts_with(prefix_key)) continue;
     const std::string_view next = std::string_view(key).substr(prefix_key.size());
-    if (block.blocked_associations.contains(next) || pair_listed(block.blocked_association_pairs, previous_word, next)) {
+    if (block.blocked_associations.contains(next) || is_blocked_pair(block, previous_word, next)) {
       continue;
     }
     if (model && (model->blocked_associations.contains(next) || lookup_user_word(*model, folded_previous, next))) {

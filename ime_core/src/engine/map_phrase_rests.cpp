@@ -31,8 +31,7 @@ bool begins_with(const std::vector<std::string>& tokens, std::span<const std::st
 
 bool has_blocked_pair(const BlockTables& block, const std::vector<std::string>& tokens) {
   for (std::size_t i = 1; i < tokens.size(); ++i) {
-    const auto row = block.blocked_association_pairs.find(tokens[i - 1]);
-    if (row != block.blocked_association_pairs.end() && row->second.contains(tokens[i])) return true;
+    if (is_blocked_pair(block, tokens[i - 1], tokens[i])) return true;
   }
   return false;
 }

@@ -1,7 +1,6 @@
 #include "ime_core/engine/map_prediction.h"
 
 #include <algorithm>
-#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -19,14 +18,6 @@ using query_support::damaged;
 
 // How much the engine's map counts against the learned pairs after the last word.
 constexpr double kPersonalSmoothing = 7.0 / 3.0;
-
-// Added smallest first, so that many small values are not lost against a large one.
-double ascending_sum(std::vector<double> values) {
-  std::ranges::sort(values, [](double a, double b) { return std::strong_order(a, b) < 0; });
-  double sum = -0.0;
-  for (const double value : values) sum += value;
-  return sum;
-}
 
 Result<void> require_count_rows(const LexiconFile& lexicon) {
   if (lexicon.version == 5) return fail(std::string(kProbabilityRowsAreNotCounts));

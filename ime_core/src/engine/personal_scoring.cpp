@@ -15,22 +15,9 @@ constexpr double kPairFactor = 2.0;
 constexpr double kUserWeight = 0.3;
 constexpr double kChineseUserHalfTotal = 20.0;
 
-std::string pair_key(std::string_view previous, std::string_view word) {
-  std::string key;
-  key.reserve(previous.size() + 1 + word.size());
-  key.append(previous).push_back(kPairSeparator);
-  key.append(word);
-  return key;
-}
-
 double mass_of(const TextMap<double>& masses, std::string_view key) {
   const auto found = masses.find(key);
   return found == masses.end() ? 0.0 : found->second;
-}
-
-bool pair_listed(const TextMap<TextSet>& pairs, std::string_view previous, std::string_view word) {
-  const auto found = pairs.find(previous);
-  return found != pairs.end() && found->second.contains(word);
 }
 
 std::optional<std::string_view> last_of(std::span<const std::string> context) {
@@ -45,8 +32,8 @@ double cache_probability_after(const Engine& engine, const UserLayer& layer, std
   const BlockTables& block = engine.assets.block;
   if (block.blocked_associations.contains(word)) return 0.0;
   const double p1 = mass_of(layer.cache_words, word) / (total + kCacheSmoothing);
-  if (!previous || pair_listed(block.blocked_association_pairs, *previous, word)) return p1;
-  const double p2 = kPairFactor * mass_of(layer.cache_pairs, pair_key(*previous, word)) / (total + kCacheSmoothing);
+  if (!previous || is_blocked_pair(block, *previous, word)) return p1;
+  const double p2 = kPairFactor * mass_of(layer.cache_pairs, join_pair_key(*previous, word)) / (total + kCacheSmoothing);
   return std::max(p2, p1);
 }
 
@@ -58,7 +45,7 @@ double model_probability(const UserModel& model, std::string_view word, std::opt
   if (previous) {
     const std::string pk = model.case_fold ? lowercase_text(*previous) : std::string(*previous);
     if (!lookup_user_word(model, pk, key)) {
-      p = std::max(kPairFactor * mass_of(model.bigrams.counts, pair_key(pk, key)) / denominator, p);
+      p = std::max(kPairFactor * mass_of(model.bigrams.counts, join_pair_key(pk, key)) / denominator, p);
     }
   }
   return p;
@@ -71,8 +58,8 @@ double layer_probability(const Engine& engine, const UserLayer& layer, std::stri
   if (block.blocked_associations.contains(word)) return 0.0;
   const double denominator = layer.volatile_total + kUserSmoothing;
   const double p1 = mass_of(layer.volatile_words, word) / denominator;
-  if (!previous || pair_listed(block.blocked_association_pairs, *previous, word)) return p1;
-  return std::max(kPairFactor * mass_of(layer.volatile_pairs.counts, pair_key(*previous, word)) / denominator, p1);
+  if (!previous || is_blocked_pair(block, *previous, word)) return p1;
+  return std::max(kPairFactor * mass_of(layer.volatile_pairs.counts, join_pair_key(*previous, word)) / denominator, p1);
 }
 
 double user_probability_after(const EngineHandle& view, std::string_view word,

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <compare>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ime_core/engine/context_evidence.h"
@@ -33,15 +33,6 @@ constexpr double kPersonalPrior = 7.0 / 3.0;
 using WordValues = std::unordered_map<std::string_view, double, TextHash, std::equal_to<>>;
 
 std::unexpected<std::string> damaged(const LexiconDamage& damage) { return fail(describe_lexicon_damage(damage)); }
-
-// Sorting first keeps the sum of many small probabilities as exact as the order allows; the total
-// order keeps a NaN from breaking the sort.
-double ascending_sum(std::vector<double>& terms) {
-  std::sort(terms.begin(), terms.end(), [](double a, double b) { return std::strong_order(a, b) < 0; });
-  double sum = -0.0;
-  for (double term : terms) sum += term;
-  return sum;
-}
 
 // The words that must not be offered after this context, read in place from where they are kept.
 class Exclusions {
@@ -176,7 +167,7 @@ LexiconRead<PoolMasses> pool_masses(const LexiconFile& lexicon, const Probabilit
     return {};
   });
   if (!collected) return std::unexpected(collected.error());
-  const double excluded_mass = ascending_sum(terms);
+  const double excluded_mass = ascending_sum(std::move(terms));
 
   terms.clear();
   for (const auto& [word, value] : continuations) {
@@ -186,14 +177,14 @@ LexiconRead<PoolMasses> pool_masses(const LexiconFile& lexicon, const Probabilit
     if (excess > 0.0) terms.push_back(excess);
   }
   PoolMasses masses;
-  masses.model_share = std::max(1.0 - excluded_mass, 0.0) + ascending_sum(terms);
+  masses.model_share = std::max(1.0 - excluded_mass, 0.0) + ascending_sum(std::move(terms));
 
   terms.clear();
   for (const auto& [word, mass] : personal) terms.push_back(mass);
-  masses.personal = ascending_sum(terms);
+  masses.personal = ascending_sum(std::move(terms));
   terms.clear();
   for (const auto& [word, s] : cached) terms.push_back(s);
-  masses.cache = ascending_sum(terms);
+  masses.cache = ascending_sum(std::move(terms));
   masses.base_share = masses.personal > 0.0 ? 1.0 : masses.model_share;
   masses.gamma = gamma;
   return masses;

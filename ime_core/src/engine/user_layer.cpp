@@ -22,19 +22,6 @@ T& make_mut(std::shared_ptr<const T>& shared) {
   return const_cast<T&>(*shared);
 }
 
-std::string pair_key(std::string_view prev, std::string_view word) {
-  std::string key;
-  key.reserve(prev.size() + 1 + word.size());
-  key.append(prev).push_back(kPairSeparator);
-  key.append(word);
-  return key;
-}
-
-bool pair_blocked(const TextMap<TextSet>& blocked_pairs, std::string_view prev, std::string_view word) {
-  const auto found = blocked_pairs.find(prev);
-  return found != blocked_pairs.end() && found->second.contains(word);
-}
-
 // Multiplies every weight and drops those that fall below the kept minimum.
 void decay_and_prune(TextMap<double>& weights, double factor) {
   for (auto it = weights.begin(); it != weights.end();) {
@@ -115,8 +102,8 @@ void learn_into_cache(const Engine& engine, const std::vector<std::string>& word
     }
     layer.cache_words.try_emplace(word, 0.0).first->second += 1.0;
     layer.cache_total += 1.0;
-    if (prev && !pair_blocked(block.blocked_association_pairs, *prev, word))
-      layer.cache_pairs.try_emplace(pair_key(*prev, word), 0.0).first->second += 1.0;
+    if (prev && !is_blocked_pair(block, *prev, word))
+      layer.cache_pairs.try_emplace(join_pair_key(*prev, word), 0.0).first->second += 1.0;
     credit_stem(engine, word, layer);
     prev = word;
   }
@@ -140,7 +127,7 @@ void learn_into_volatile(const Engine& engine, const std::vector<std::string>& w
     layer.volatile_words.try_emplace(word, 0.0).first->second += 1.0;
     layer.volatile_count += 1.0;
     layer.volatile_total += 1.0;
-    if (prev && !pair_blocked(block.blocked_association_pairs, *prev, word))
+    if (prev && !is_blocked_pair(block, *prev, word))
       record_pair(layer.volatile_pairs, *prev, word, false);
     prev = word;
   }
@@ -229,7 +216,7 @@ UserLayer& engine_layer_make_mut(std::shared_ptr<const UserLayer>& layer) { retu
 UserModel& user_model_make_mut(std::shared_ptr<const UserModel>& model) { return make_mut(model); }
 
 void record_pair(PairTable& pairs, std::string_view prev, std::string_view word, bool cap) {
-  std::string key = pair_key(prev, word);
+  std::string key = join_pair_key(prev, word);
   const auto found = pairs.counts.find(key);
   double weight = found == pairs.counts.end() ? 1.0 : found->second + 1.0;
   if (cap && weight >= kMaxLearnedWeight) weight = kMaxLearnedWeight;
@@ -282,7 +269,7 @@ void learn_words_in_model(std::shared_ptr<const UserModel>& shared_model, const 
     model.unigram_total += increment;
     model.display.insert_or_assign(key, word);
     model.total += 1.0;
-    if (prev && !pair_blocked(model.blocked_association_pairs, *prev, key)) record_pair(model.bigrams, *prev, key, true);
+    if (prev && !lookup_user_word(model, *prev, key)) record_pair(model.bigrams, *prev, key, true);
     prev = std::move(key);
   }
 }

@@ -26,6 +26,14 @@ UserModel empty_model_like(const UserModel& model) {
   return empty;
 }
 
+std::string join_pair_key(std::string_view previous, std::string_view word) {
+  std::string key;
+  key.reserve(previous.size() + 1 + word.size());
+  key.append(previous).push_back(kPairSeparator);
+  key.append(word);
+  return key;
+}
+
 std::optional<std::pair<std::string_view, std::string_view>> split_pair_key(std::string_view key) {
   std::size_t at = key.find(kPairSeparator);
   if (at == std::string_view::npos || at == 0 || at + 1 == key.size()) return std::nullopt;

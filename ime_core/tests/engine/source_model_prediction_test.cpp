@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_fixture/engine_from_tables.h"
+#include "ime_core/engine/prediction.h"
 #include "loaded_query_engine.h"
 
 namespace tavn {
@@ -206,6 +207,23 @@ TEST(SourceModelPrediction, AnEngineWithoutItsOrderingFails) {
   const auto got = predict_from_source_model(view, Texts{kRen}, Texts{kRen}, 4);
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error(), "prediction ordering is prepared with the source assets");
+}
+
+TEST(SourceModelPredictionRoot, TheQueryTakesThisPathOnAChineseVersionFiveEngine) {
+  ZhEngine zh;
+  // After 中: 国 0.5 (continuing 中), 学生 0.36, 人 0.18, then 老师 0.16 cut by the limit.
+  const auto best = prediction_root(zh.view, Texts{kZhong}, 3);
+  ASSERT_TRUE(best) << best.error();
+  ASSERT_EQ(best->size(), 3u);
+  EXPECT_EQ((*best)[0], (Prediction{kGuo, 0.5}));
+  EXPECT_EQ((*best)[1].text, kXuesheng);
+  EXPECT_EQ((*best)[2].text, kRen);
+  EXPECT_TRUE(prediction_root(zh.view, Texts{kZhong}, 0).value().empty());
+  // An empty context and one ending in "<s>" both predict from the sentence start.
+  const auto start = prediction_root(zh.view, Texts{}, 9);
+  ASSERT_TRUE(start) << start.error();
+  EXPECT_FALSE(start->empty());
+  EXPECT_EQ(prediction_root(zh.view, Texts{kLaoshi, "<s>"}, 9).value(), *start);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct BlockTables {
   TextMap<TextSet> blocked_association_pairs;
 };
 
+// Whether the never-associated pairs hold `word` after `previous`.
+bool is_blocked_pair(const BlockTables& block, std::string_view previous, std::string_view word);
+
 // "_keymap.tsv": each character's alternatives in file order, duplicates kept.
 using KeymapAlternatives = std::unordered_map<char32_t, std::vector<std::pair<char32_t, double>>>;
 

@@ -2,7 +2,9 @@
 // Maps from a candidate text to its score, as the query roots build them, and the orders their
 // lists are sorted in. Every order here is total even over NaN, so no comparator ever sees an
 // order that std::sort cannot handle.
+#include <algorithm>
 #include <cmath>
+#include <compare>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,15 @@ inline bool value_ascending(double a, std::string_view a_text, double b, std::st
   if (a_nan != b_nan) return b_nan;
   if (!a_nan && a != b) return a < b;
   return bytewise_less(a_text, b_text);
+}
+
+// A sum of many probabilities, added smallest first from -0.0 so that small ones are not lost
+// against a large one; the sort's order is total, so a NaN cannot break it.
+inline double ascending_sum(std::vector<double> terms) {
+  std::sort(terms.begin(), terms.end(), [](double a, double b) { return std::strong_order(a, b) < 0; });
+  double sum = -0.0;
+  for (const double term : terms) sum += term;
+  return sum;
 }
 
 // Stable sort by score_descending, then at most limit entries kept.

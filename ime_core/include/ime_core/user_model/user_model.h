@@ -116,6 +116,8 @@ bool is_excluded_pair(const UserModel& model, std::string_view word, std::string
 
 // Splits a pair key at its first separator; nullopt unless both halves are non-empty.
 std::optional<std::pair<std::string_view, std::string_view>> split_pair_key(std::string_view key);
+// The pair key of `word` after `previous`.
+std::string join_pair_key(std::string_view previous, std::string_view word);
 
 // Full Unicode lower-casing (a final capital sigma becomes the final form).
 std::string lowercase_text(std::string_view text);
