@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ime_core/base/result.h"
+#include "ime_core/engine/context_tokens.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/engine/scored_texts.h"
 
@@ -15,7 +16,7 @@ namespace tavn::map_enrichment {
 // Every traditional-script Mongolian suffix begins with it.
 inline constexpr std::string_view kSuffixMark = "\xE2\x80\xAF";  // U+202F
 
-inline constexpr std::string_view kSentenceStart = "<s>";
+inline constexpr std::string_view kSentenceStart = kSentenceStartToken;
 
 inline bool is_suffix(std::string_view text) { return text.starts_with(kSuffixMark); }
 
