@@ -16,6 +16,7 @@
 #include "ime_core/engine/personal_scoring.h"
 #include "ime_core/engine/query_probability_context.h"
 #include "ime_core/zh_segmentation/segmentation.h"
+#include "query_support.h"
 
 namespace tavn {
 
@@ -32,7 +33,7 @@ constexpr double kPersonalPrior = 7.0 / 3.0;
 // continuation map), so building the pool copies no text.
 using WordValues = std::unordered_map<std::string_view, double, TextHash, std::equal_to<>>;
 
-std::unexpected<std::string> damaged(const LexiconDamage& damage) { return fail(describe_lexicon_damage(damage)); }
+using query_support::damaged;
 
 // The words that must not be offered after this context, read in place from where they are kept.
 class Exclusions {

@@ -52,10 +52,6 @@ loaded_engine::EngineTables zh_tables() {
   return t;
 }
 
-std::string pair_key(const std::string& previous, const std::string& word) {
-  return previous + kPairSeparator + word;
-}
-
 struct ZhEngine {
   testdata::TempDir dir;
   EngineHandle view;
@@ -130,9 +126,9 @@ TEST(SourceModelPrediction, ExcludedWordsNeverComeBack) {
   UserModel& model = zh.model();
   model.blocked_words = {kRen, kGuo};                          // ordering, continuation
   model.choice.rejected_candidates = {kXuesheng, "cached"};  // context row, cache
-  add_word_count(model.bigrams, pair_key(kZhong, kLaoshi), 1.0);
-  add_word_count(model.bigrams, pair_key(kZhong, kMen), 1.0);
-  add_word_count(model.bigrams, pair_key(kZhong, "learned"), 1.0);
+  add_word_count(model.bigrams, join_pair_key(kZhong, kLaoshi), 1.0);
+  add_word_count(model.bigrams, join_pair_key(kZhong, kMen), 1.0);
+  add_word_count(model.bigrams, join_pair_key(kZhong, "learned"), 1.0);
   model.blocked_words.insert("learned");
   UserLayer& layer = zh.layer();
   layer.cache_words = {{"cached", 1.0}, {"kept", 1.0}};
@@ -156,8 +152,8 @@ TEST(SourceModelPrediction, AnExcludedWholeLeavesOnlyPersonalAndCacheEvidence) {
     ASSERT_TRUE(zh.view.engine);
     UserModel& model = zh.model();
     model.choice.rejected_candidates = {kXuesheng};
-    add_word_count(model.bigrams, pair_key(kGuo, kLaoshi), 3.0);
-    add_word_count(model.bigrams, pair_key(kGuo, kZhongguo), 1.0);
+    add_word_count(model.bigrams, join_pair_key(kGuo, kLaoshi), 3.0);
+    add_word_count(model.bigrams, join_pair_key(kGuo, kZhongguo), 1.0);
     expect_scores(predict(zh.view, {kGuo}, 3), {{kLaoshi, 0.75}, {kZhongguo, 0.25}}, "personal evidence");
   }
   {
@@ -178,8 +174,8 @@ TEST(SourceModelPrediction, PersonalAndCacheEvidenceBlendWithTheModel) {
   ZhEngine zh;
   ASSERT_TRUE(zh.view.engine);
   UserModel& model = zh.model();
-  add_word_count(model.bigrams, pair_key(kZhong, kLaoshi), 1.0);
-  add_word_count(model.bigrams, pair_key(kZhong, kMen), 1.0);
+  add_word_count(model.bigrams, join_pair_key(kZhong, kLaoshi), 1.0);
+  add_word_count(model.bigrams, join_pair_key(kZhong, kMen), 1.0);
   UserLayer& layer = zh.layer();
   layer.cache_words = {{kRen, 3.0}};
   layer.cache_total = 5.0;  // 人 has the cache probability 3 / 10
