@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/engine/completion.h"
 #include "ime_core/engine/prediction.h"
 #include "ime_core/engine/word_suggestion.h"
 #include "ime_core/user_model/model_writer.h"
@@ -45,6 +46,14 @@ std::string scored_texts_json(std::span<const ScoredText> list) {
   }
   out.push_back(']');
   return out;
+}
+
+Result<std::string> engine_query_json_a(const EngineHandle& handle, const char* text, const char* context,
+                                        std::uint32_t count) {
+  const std::vector<std::string> words = split_context_words(context);
+  auto completions = completion_root(handle, typed_text_or_empty(text), words, count);
+  if (!completions) return std::unexpected(completions.error());
+  return scored_texts_json(*completions);
 }
 
 Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* text, const char* context,

@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/pinyin/pinyin_v.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/user_model/user_model.h"
 
@@ -308,23 +309,7 @@ LayoutMatch match_overlay_path_prefix(const OverlayPath& path, std::size_t first
   return match_overlay_path(path, first_segment, keys, layout, cancel, true);
 }
 
-std::string fold_pinyin_v(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  char32_t previous = 0;
-  std::string_view rest = text;
-  std::string_view bytes;
-  while (!rest.empty()) {
-    char32_t c = take_code_point_or_byte(rest, bytes);
-    if (c == U'v' && (previous == U'j' || previous == U'q' || previous == U'x' || previous == U'y')) {
-      out.push_back('u');
-    } else {
-      out.append(bytes);
-    }
-    previous = c;
-  }
-  return out;
-}
+std::string fold_pinyin_v(std::string_view text) { return normalize_pinyin_v(text); }
 
 void replace_overlay(OverlayList& list, std::shared_ptr<const Overlay> overlay) {
   std::erase_if(list, [&](const OverlayRecord& record) { return record.overlay->id == overlay->id; });

@@ -52,6 +52,27 @@ TEST(EngineQueryJson, WordSuggestionsOfTheCallSurface) {
   EXPECT_EQ(*json, "[]");
 }
 
+TEST(EngineQueryJson, CompletionsOfTheCallSurface) {
+  loaded_engine::EngineTables t;
+  t.words = {{"tea", 40}, {"milk", 20}, {"mint", 20}};  // total 80
+  t.rows = {{{"tea"}, {{"mint", 3}}}};
+  testdata::TempDir dir;
+  const EngineHandle handle = loaded_engine::load_engine(dir, t);
+
+  auto json = engine_query_json_a(handle, "m", nullptr, 5);
+  ASSERT_TRUE(json) << json.error();
+  EXPECT_EQ(*json, R"([{"w":"milk","s":0.040000000000},{"w":"mint","s":0.040000000000}])");
+  json = engine_query_json_a(handle, "m", "tea", 1);
+  ASSERT_TRUE(json) << json.error();
+  EXPECT_EQ(*json, R"([{"w":"mint","s":0.400000000000}])");
+
+  // An ill-formed typed text is the empty text: the predictions after the context.
+  json = engine_query_json_a(handle, "m\xFF", "tea", 5);
+  ASSERT_TRUE(json) << json.error();
+  EXPECT_EQ(*json, predict_call(handle, "tea", 5).value());
+  EXPECT_EQ(*json, R"([{"w":"mint","s":0.400000000000}])");
+}
+
 TEST(EngineQueryJson, PredictionsOfTheCallSurface) {
   loaded_engine::EngineTables t;
   t.words = {{"tea", 40}, {"milk", 20}, {"salt", 10}};

@@ -29,6 +29,7 @@ struct UserLayer {
   double cache_total = 0.0;     // decayed sum of cache word increments
   double volatile_count = 0.0;  // words learned into the volatile words; never decayed
   double volatile_total = 0.0;  // decayed sum of volatile word increments
+  bool incognito = false;       // the user asked that nothing typed now be kept
 };
 
 inline constexpr std::size_t kEngineOptionCount = 10;

@@ -42,4 +42,9 @@ class UserCompletionIterator {
   TextMap<double>::const_iterator next_;
 };
 
+// The attached model's learned words that the user has not removed, as completions of typed.
+inline UserCompletionIterator attached_user_words(std::shared_ptr<const UserModel> model, std::string typed) {
+  return UserCompletionIterator(std::move(model), std::move(typed));
+}
+
 }  // namespace tavn

@@ -22,6 +22,11 @@ std::vector<std::string> split_context_words(const char* context);
 // [{"w":"text","s":0.123456789012},...] in list order, scores with 12 decimals.
 std::string scored_texts_json(std::span<const ScoredText> list);
 
+// The completions of the typed text after the context, as JSON; the count reaches the query as
+// given. Fails with the completion's own error.
+Result<std::string> engine_query_json_a(const EngineHandle& handle, const char* text, const char* context,
+                                        std::uint32_t count);
+
 // The word suggestions for the typed text after the context, as JSON.
 Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* text, const char* context,
                                         std::uint32_t limit);
