@@ -13,6 +13,7 @@
 #include "default_packs/default_packs.h"
 #include "default_packs/everyday_chinese.h"
 #include "ime_core/base/utf8.h"
+#include "ime_core/engine/completion.h"
 #include "ime_core/engine/prediction.h"
 #include "ime_core/engine/reading_index.h"
 #include "ime_core/format/lexicon_access.h"
@@ -231,6 +232,41 @@ TEST_F(DefaultPacks, MongolianAndKazakhPredictAfterTheirMostCommonWord) {
     ASSERT_TRUE(got) << word << ": " << got.error();
     EXPECT_FALSE(got->empty()) << word;
     for (const Prediction& p : *got) EXPECT_TRUE(std::isfinite(p.score) && p.score >= 0.0) << p.text;
+  }
+}
+
+// The three first characters that begin the most vocabulary words.
+std::string busiest_three_letter_prefix(const LexiconFile& lexicon) {
+  std::string best, current;
+  std::size_t best_words = 0, current_words = 0;
+  for (std::uint32_t id = 0; id < lexicon.word_count; ++id) {  // sorted: equal prefixes are adjacent
+    const std::string_view word = word_text(lexicon, id).value();
+    if (count_chars(word) < 4) continue;
+    std::size_t end = 0;
+    for (int k = 0; k < 3; ++k) end += char_length_at(word.substr(end));
+    if (word.substr(0, end) != current) current.assign(word.substr(0, end)), current_words = 0;
+    if (++current_words > best_words) best = current, best_words = current_words;
+  }
+  return best;
+}
+
+TEST_F(DefaultPacks, MongolianAndKazakhCompleteACommonPrefixToLexiconWords) {
+  NullLogSink log;
+  for (std::string_view lang : {"mn_cyrl", "kk_arab"}) {
+    SCOPED_TRACE(std::string(lang));
+    auto loaded = load_installed_language(dirs(), lang, log);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    const LexiconFile& lexicon = loaded->handle.engine->lexicon;
+    const std::string prefix = busiest_three_letter_prefix(lexicon);
+    const auto got = completion_root(loaded->handle, prefix, {}, 9);
+    ASSERT_TRUE(got) << prefix << ": " << got.error();
+    std::size_t words = 0;
+    for (const Prediction& p : *got) {
+      EXPECT_TRUE(std::isfinite(p.score) && p.score >= 0.0) << p.text;
+      const auto found = find_word_id(lexicon, p.text);
+      if (found && found->found && p.text.starts_with(prefix)) ++words;
+    }
+    EXPECT_GE(words, 5u) << prefix;
   }
 }
 
