@@ -207,7 +207,8 @@ Result<std::vector<CompletionStem>> completion_stems(const Engine& engine, std::
   const bool uyghur = language == "ug";
   if (!uyghur && language != "kk_arab") return stems;
   std::vector<std::string> spellings;
-  const std::span<const LastLetterRepair> repairs = uyghur ? std::span<const LastLetterRepair>(kUgRepairs) : kKkArabRepairs;
+  using Repairs = std::span<const LastLetterRepair>;
+  const Repairs repairs = uyghur ? Repairs(kUgRepairs) : Repairs(kKkArabRepairs);
   const std::optional<std::string> repaired = repaired_stem(stem, repairs);
   if (repaired) spellings.push_back(*repaired);
   if (uyghur) {
