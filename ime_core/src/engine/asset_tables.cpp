@@ -74,6 +74,13 @@ bool is_blocked_pair(const BlockTables& block, std::string_view previous, std::s
   return row != block.blocked_association_pairs.end() && row->second.contains(word);
 }
 
+bool has_blocked_pair(const BlockTables& block, std::span<const std::string> words) {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (is_blocked_pair(block, words[i - 1], words[i])) return true;
+  }
+  return false;
+}
+
 void read_block_list(std::string_view text, BlockTables& tables) {
   for_each_line(text, [&](std::string_view line) {
     if (is_comment(line)) return;

@@ -29,13 +29,6 @@ bool begins_with(const std::vector<std::string>& tokens, std::span<const std::st
   return tokens.size() >= words.size() && std::equal(words.begin(), words.end(), tokens.begin());
 }
 
-bool has_blocked_pair(const BlockTables& block, const std::vector<std::string>& tokens) {
-  for (std::size_t i = 1; i < tokens.size(); ++i) {
-    if (is_blocked_pair(block, tokens[i - 1], tokens[i])) return true;
-  }
-  return false;
-}
-
 std::string joined(std::span<const std::string> tokens, std::string_view separator) {
   std::string text;
   for (std::size_t i = 0; i < tokens.size(); ++i) {

@@ -19,6 +19,23 @@ void for_each_prefix(std::string_view text, std::size_t max_chars, Fn&& fn) {
   }
 }
 
+// The first `chars` characters of text, all of it when it is shorter.
+inline std::string_view first_chars(std::string_view text, std::size_t chars) {
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < chars && end < text.size(); ++k) end += char_length_at(text.substr(end));
+  return text.substr(0, end);
+}
+
+inline bool longer_than(std::string_view text, std::size_t chars) { return first_chars(text, chars).size() < text.size(); }
+
+template <class Pred>
+bool any_char(std::string_view text, Pred&& pred) {
+  while (!text.empty()) {
+    if (pred(take_code_point(text))) return true;
+  }
+  return false;
+}
+
 // A text of space-separated words joined again with the engine's word joiner.
 inline std::string join_spaced_words(std::string_view text, std::string_view joiner) {
   if (joiner == " ") return std::string(text);

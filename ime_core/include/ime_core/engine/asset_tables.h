@@ -5,6 +5,7 @@
 // message; none of them fails on content.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,8 @@ struct BlockTables {
 
 // Whether the never-associated pairs hold `word` after `previous`.
 bool is_blocked_pair(const BlockTables& block, std::string_view previous, std::string_view word);
+// Whether some two adjacent words of a phrase are such a pair.
+bool has_blocked_pair(const BlockTables& block, std::span<const std::string> words);
 
 // "_keymap.tsv": each character's alternatives in file order, duplicates kept.
 using KeymapAlternatives = std::unordered_map<char32_t, std::vector<std::pair<char32_t, double>>>;
