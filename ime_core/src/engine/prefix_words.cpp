@@ -5,22 +5,12 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/aux_cache/aux_lookup.h"
+#include "text_chars.h"
 
 namespace tavn {
-namespace {
-
-bool longer_than(std::string_view text, std::size_t chars) {
-  for (std::size_t k = 0; k < chars; ++k) {
-    if (text.empty()) return false;
-    text.remove_prefix(char_length_at(text));
-  }
-  return !text.empty();
-}
-
-}  // namespace
 
 Result<std::vector<std::uint32_t>> prefix_word_ids(const Engine& engine, std::string_view key) {
-  if (!longer_than(key, kShortPrefixChars)) {
+  if (!text_chars::longer_than(key, kShortPrefixChars)) {
     return aux_lookup_one(engine.core.prefix_idx, key).value_or(std::vector<std::uint32_t>{});
   }
   const auto range = word_prefix_range(engine.lexicon, key);

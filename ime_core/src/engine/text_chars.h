@@ -1,6 +1,7 @@
 #pragma once
 // Character steps over word and key texts. Texts of older lexicons are not checked for UTF-8 at
 // open, so the steps walk with char_length_at (base), which never reads past the text.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,6 +18,20 @@ void for_each_prefix(std::string_view text, std::size_t max_chars, Fn&& fn) {
     end += char_length_at(text.substr(end));
     fn(text.substr(0, end));
   }
+}
+
+// True when text has more than `chars` characters.
+inline bool longer_than(std::string_view text, std::size_t chars) {
+  for (std::size_t k = 0; k < chars; ++k) {
+    if (text.empty()) return false;
+    text.remove_prefix(char_length_at(text));
+  }
+  return !text.empty();
+}
+
+// A-Z and a-z only; true for the empty text.
+inline bool is_ascii_letters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // A text of space-separated words joined again with the engine's word joiner.
