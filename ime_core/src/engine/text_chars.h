@@ -1,6 +1,7 @@
 #pragma once
 // Character steps over word and key texts. Texts of older lexicons are not checked for UTF-8 at
 // open, so the steps walk with char_length_at (base), which never reads past the text.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ inline std::string_view first_chars(std::string_view text, std::size_t chars) {
   return text.substr(0, end);
 }
 
+// True when text has more than `chars` characters.
 inline bool longer_than(std::string_view text, std::size_t chars) { return first_chars(text, chars).size() < text.size(); }
 
 template <class Pred>
@@ -34,6 +36,11 @@ bool any_char(std::string_view text, Pred&& pred) {
     if (pred(take_code_point(text))) return true;
   }
   return false;
+}
+
+// A-Z and a-z only; true for the empty text.
+inline bool is_ascii_letters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // A text of space-separated words joined again with the engine's word joiner.

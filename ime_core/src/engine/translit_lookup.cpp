@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "ime_core/engine/latin_key_completion.h"
 #include "ime_core/engine/stem_suffix.h"
 #include "ime_core/engine/word_probability.h"
-#include "ime_core/aux_cache/aux_lookup.h"
 #include "query_support.h"
 
 namespace tavn {
@@ -56,8 +56,8 @@ class Lookup {
 
   // The stems whose whole key is key: their words with count 20 or more.
   Result<std::vector<Stem>> stems_for(std::string_view key) const {
-    const auto ids = aux_lookup_all(engine_.translit_keys.keys(), key, engine_.translit_keys.size(), nullptr);
-    if (!ids) return fail("uncancellable transliteration lookup");
+    const auto ids = exact_translit_ids(engine_, key);
+    if (!ids) return std::unexpected(ids.error());
     auto words = stem_words_from_ids(engine_, *ids);
     if (!words) return std::unexpected(words.error());
     std::vector<Stem> stems;

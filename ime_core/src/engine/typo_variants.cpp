@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "harmony_letters.h"
+#include "text_chars.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/scored_texts.h"
 
@@ -101,10 +102,6 @@ constexpr double kCostCeiling = 9.0;
 hl::HarmonySets disharmony_sets(std::string_view language) {
   if (language == "kk_arab") return {hl::kKkArabBack, hl::kKkArabFront};
   return hl::vowel_sets(language);
-}
-
-bool is_ascii_letters(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // The typed text cut into characters, with the edits that make a variant from it.
@@ -236,7 +233,7 @@ std::vector<TypoVariant> typo_variants(const EngineHandle& view, std::string_vie
   Tiers tiers(language, edits_on && !is_disharmonic(language, typed));
   const std::span<const Substitution> confusions = confusions_of(language);
   const KeymapAlternatives& keymap = engine.assets.keymap_alternatives;
-  const bool latin_keys = language == "mvf" && !engine.translit_keys.keys().empty() && n >= 3 && is_ascii_letters(typed);
+  const bool latin_keys = language == "mvf" && !engine.translit_keys.keys().empty() && n >= 3 && text_chars::is_ascii_letters(typed);
 
   for (std::size_t i = 0; i < n; ++i) {
     for (const Substitution& row : confusions) {
