@@ -116,6 +116,18 @@ TEST(CompletionRoot, PrefixWordsAndContinuationsArePooledAndPreferred) {
   EXPECT_GT((*got)[0].score, 0.16 * (20 / total));
 }
 
+TEST(CompletionRoot, AFrequentExactKeyWordIsPinnedAheadOfBetterScoredWords) {
+  testdata::TempDir dir;
+  EngineTables t;
+  t.words = {{"milk", 5000}, {"mint", 4000}, {"salt", 1000}};
+  t.assets["_translit.tsv"] = "salt\tmi\n";
+  const EngineHandle view = loaded_engine::load_engine(dir, t);
+  const auto got = completion_root(view, "mi", {}, 9);
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(texts(*got), (std::vector<std::string>{"salt", "milk", "mint"}));
+  EXPECT_LT((*got)[0].score, (*got)[2].score);
+}
+
 TEST(CompletionRoot, NumericContextCountsOnlyAfterANumberOrLatinWord) {
   testdata::TempDir dir;
   EngineTables t = tea_tables();
