@@ -14,7 +14,7 @@
 #include "default_packs/default_packs.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/completion.h"
-#include "ime_core/format/lexicon_access.h"
+#include "pack_query_timing.h"
 #include "temp_dir/temp_dir.h"
 
 namespace {
@@ -25,22 +25,6 @@ constexpr std::size_t kPrefixesPerPack = 5000;
 constexpr std::size_t kFrequentWords = 20000;
 constexpr std::size_t kMaxPrefixChars = 12;
 constexpr std::uint32_t kCount = 9;
-
-std::vector<std::string> frequent_words(const LexiconFile& lexicon) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_count;  // (count, id)
-  for (std::uint32_t id = 0; id < lexicon.word_count; ++id) {
-    const auto count = word_value_at(lexicon, id);
-    if (count) by_count.emplace_back(*count, id);
-  }
-  const std::size_t n = std::min(kFrequentWords, by_count.size());
-  std::partial_sort(by_count.begin(), by_count.begin() + n, by_count.end(), std::greater<>());
-  std::vector<std::string> words;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto text = word_text(lexicon, by_count[i].second);
-    if (text) words.emplace_back(*text);
-  }
-  return words;
-}
 
 // What a user has typed part way through a word: its first 1 to 12 characters.
 std::vector<std::string> typed_prefixes(const std::vector<std::string>& words) {
@@ -55,12 +39,6 @@ std::vector<std::string> typed_prefixes(const std::vector<std::string>& words) {
     list.push_back(word.substr(0, end));
   }
   return list;
-}
-
-double percentile(std::vector<double> values, double share) {
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-  return values[at];
 }
 
 void BM_CompleteMnCyrlAndKkArabDefaultPacks(benchmark::State& state) {
@@ -80,7 +58,7 @@ void BM_CompleteMnCyrlAndKkArabDefaultPacks(benchmark::State& state) {
     EngineHandle view = loaded->handle;
     view.options.fill(true);  // typo correction and morphology among them
     view.cache_weight = 0.15;
-    workloads.push_back({view, typed_prefixes(frequent_words(view.engine->lexicon))});
+    workloads.push_back({view, typed_prefixes(bench::frequent_words(view.engine->lexicon, kFrequentWords))});
   }
   std::vector<double> micros;
   std::size_t completed = 0, queries = 0;
@@ -105,8 +83,8 @@ void BM_CompleteMnCyrlAndKkArabDefaultPacks(benchmark::State& state) {
   }
   state.counters["queries"] = static_cast<double>(queries);
   state.counters["completions_per_query"] = static_cast<double>(completed) / static_cast<double>(queries);
-  state.counters["median_us"] = percentile(micros, 0.5);
-  state.counters["p99_us"] = percentile(micros, 0.99);
+  state.counters["median_us"] = bench::percentile(micros, 0.5);
+  state.counters["p99_us"] = bench::percentile(micros, 0.99);
   state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
 }
 BENCHMARK(BM_CompleteMnCyrlAndKkArabDefaultPacks)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -13,7 +13,7 @@
 
 #include "default_packs/default_packs.h"
 #include "ime_core/engine/prediction.h"
-#include "ime_core/format/lexicon_access.h"
+#include "pack_query_timing.h"
 #include "temp_dir/temp_dir.h"
 
 namespace {
@@ -25,22 +25,6 @@ constexpr std::size_t kFrequentWords = 5000;
 constexpr std::uint32_t kLimit = 9;
 
 // The most frequent words of the lexicon, the words a context is most often made of.
-std::vector<std::string> frequent_words(const LexiconFile& lexicon) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_count;  // (count, id)
-  for (std::uint32_t id = 0; id < lexicon.word_count; ++id) {
-    const auto count = word_value_at(lexicon, id);
-    if (count) by_count.emplace_back(*count, id);
-  }
-  const std::size_t n = std::min(kFrequentWords, by_count.size());
-  std::partial_sort(by_count.begin(), by_count.begin() + n, by_count.end(), std::greater<>());
-  std::vector<std::string> words;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto text = word_text(lexicon, by_count[i].second);
-    if (text) words.emplace_back(*text);
-  }
-  return words;
-}
-
 std::vector<std::vector<std::string>> contexts(const std::vector<std::string>& words) {
   std::mt19937 rng(23);
   std::vector<std::vector<std::string>> list(kContexts);
@@ -49,12 +33,6 @@ std::vector<std::vector<std::string>> contexts(const std::vector<std::string>& w
     for (std::size_t i = 0; i < length; ++i) context.push_back(words[rng() % words.size()]);
   }
   return list;
-}
-
-double percentile(std::vector<double> values, double share) {
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-  return values[at];
 }
 
 void predict_on_pack(benchmark::State& state, const std::string& lang) {
@@ -66,7 +44,7 @@ void predict_on_pack(benchmark::State& state, const std::string& lang) {
     return;
   }
   const EngineHandle& view = loaded->handle;
-  const std::vector<std::vector<std::string>> list = contexts(frequent_words(view.engine->lexicon));
+  const std::vector<std::vector<std::string>> list = contexts(bench::frequent_words(view.engine->lexicon, kFrequentWords));
   std::vector<double> micros;
   std::size_t predicted = 0;
   for (auto _ : state) {
@@ -87,8 +65,8 @@ void predict_on_pack(benchmark::State& state, const std::string& lang) {
   }
   state.counters["queries"] = static_cast<double>(list.size());
   state.counters["predictions_per_query"] = static_cast<double>(predicted) / static_cast<double>(list.size());
-  state.counters["median_us"] = percentile(micros, 0.5);
-  state.counters["p99_us"] = percentile(micros, 0.99);
+  state.counters["median_us"] = bench::percentile(micros, 0.5);
+  state.counters["p99_us"] = bench::percentile(micros, 0.99);
   state.counters["max_us"] = *std::max_element(micros.begin(), micros.end());
 }
 
