@@ -25,11 +25,12 @@ std::vector<std::uint32_t> translit_prefix_ids(const Engine& engine, std::string
 // the start of a key or a phrase code; otherwise it is lowered. Other engines keep it.
 Result<std::string> apply_capital_letter_rule(const Engine& engine, std::string query);
 
-// Source 7: exact keys (x4, preferred, pinned from count 1000), key prefixes (preferred from count
-// 1000) and, for long queries with the option on, the transliterated stem-and-suffix forms.
+// Words by their Latin keys: exact keys (x4, preferred, pinned from count 1000), key prefixes
+// (preferred from count 1000) and, for long queries with the option on, the transliterated
+// stem-and-suffix forms.
 Result<void> complete_latin_keys(const CompletionContext& q, CompletionPool& pool);
 
-// Source 11: completions of the typo variants, weighted by their closeness; never promoted.
+// Completions of the typo variants, weighted by their closeness; never promoted.
 Result<void> complete_typo_variants(const CompletionContext& q, CompletionPool& pool);
 
 }  // namespace tavn

@@ -25,13 +25,13 @@ struct CoreKeyEntry {
 // Entry i of the core key table; an index outside it is reported as damage.
 Result<CoreKeyEntry> core_key_entry(const Engine& engine, std::size_t i);
 
-// Source 5: phrases starting with the query, unless a blocked pair lies inside them.
+// Phrases starting with the query, unless a blocked pair lies inside them.
 Result<void> complete_phrases(const CompletionContext& q, CompletionPool& pool);
-// Source 6: every expansion of the code equal to the query, preferred and pinned.
+// Every expansion of the code equal to the query, preferred and pinned.
 Result<void> complete_phrase_codes(const CompletionContext& q, CompletionPool& pool);
-// Source 8: the first words of whitelisted phrases, at a sentence start.
+// The first words of whitelisted phrases, at a sentence start.
 Result<void> complete_phrase_start_words(const CompletionContext& q, CompletionPool& pool);
-// Source 9: words whose core key starts with the query.
+// Words whose core key starts with the query.
 Result<void> complete_core_keys(const CompletionContext& q, CompletionPool& pool);
 
 }  // namespace tavn
