@@ -105,6 +105,12 @@ void release_writer_lease(WriterLease lease);
 // Reads the identity under its own lock, creating it when the file is absent.
 ModelResult<InstallationIdentity> load_installation_identity(const std::filesystem::path& path);
 
+// load_installation_identity for a store being opened: a malformed identity file would block
+// every store of the installation, so it is moved aside (kept, and the move logged) and a new
+// identity is made in its place.
+ModelResult<InstallationIdentity> open_installation_identity(const std::filesystem::path& path,
+                                                             const ModelLogSink& log);
+
 // Replaces a writer data file (ownership record, identity) through a staged file and a rename.
 ModelResult<void> write_writer_witness(const std::filesystem::path& target, std::string_view bytes);
 
