@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -132,7 +133,7 @@ TEST_F(WriterAcquisition, SettlesEachRecordFoundBesideTheModel) {
   EXPECT_TRUE(log_.empty());
 }
 
-TEST_F(WriterAcquisition, AnAbsentModelFileHasANullImage) {
+TEST_F(WriterAcquisition, AnAbsentModelFileHasANullImageAndACleanRecordIsNotRewritten) {
   auto lease = acquire();
   ASSERT_TRUE(lease.has_value()) << lease.error().message;
   EXPECT_EQ(lease->acquisition_case, 1);
@@ -140,12 +141,18 @@ TEST_F(WriterAcquisition, AnAbsentModelFileHasANullImage) {
   EXPECT_EQ(*lease->model, empty_model_like(*model_));
   EXPECT_EQ(read(record_path()), record_text(ours_, scope_, clean_phase(lease->writer, "")));
   release_writer_lease(std::move(*lease));
-  // Sealed clean and unchanged: the next writer takes over the same identity without a write.
-  const std::string writer = read(record_path());
+  // Sealed clean and unchanged: the next writer takes over the same identity without a write (a
+  // write would replace the file, giving it a new inode).
+  const std::string record = read(record_path());
+  struct stat before {};
+  ASSERT_EQ(::stat(record_path().c_str(), &before), 0);
   auto again = acquire();
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->acquisition_case, 0);
-  EXPECT_EQ(read(record_path()), writer);
+  struct stat after {};
+  ASSERT_EQ(::stat(record_path().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(read(record_path()), record);
 }
 
 TEST_F(WriterAcquisition, RecordsThatBreakAReadingRuleAreReplaced) {
