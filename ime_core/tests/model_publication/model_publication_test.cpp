@@ -111,7 +111,7 @@ class ModelPublication : public testdata::TempDirTest {
   }
 
   static PreparedModelWrite prepare(const UserModel& changed) {
-    auto prepared = commit_model_text(std::make_shared<UserModel>(changed), 3, kClock);
+    auto prepared = commit_model_text(std::make_shared<UserModel>(changed), TransactionPurpose::Import, kClock);
     EXPECT_TRUE(prepared.has_value()) << prepared.error().message;
     return std::move(prepared.value());
   }
@@ -506,7 +506,7 @@ TEST_F(ModelPublication, MemoryOnlyOutcomeIsAFailedCommit) {
   WriterLease lease = acquire_own(TransactionPurpose::AutomaticLearning);
   UserModel changed = *lease.model;
   changed.attachment.reset();
-  auto prepared = commit_model_text(std::make_shared<UserModel>(changed), 1, kClock);
+  auto prepared = commit_model_text(std::make_shared<UserModel>(changed), TransactionPurpose::AutomaticLearning, kClock);
   ASSERT_TRUE(prepared.has_value());
   ASSERT_FALSE(prepared->staged.has_value());
   auto new_model = prepared->model;
@@ -577,7 +577,7 @@ TEST_F(ModelPublication, UnchangedModelTextAndLeaseChecks) {
 
   lease.image = sha256_bytes(as_bytes(std::string_view(bad)));
   EXPECT_EQ(check_model_unchanged(lease).error(),
-            (ModelError{ModelErrorKind::InvalidData, "invalid utf-8 sequence from index 7"}));
+            (ModelError{ModelErrorKind::InvalidData, "invalid utf-8 sequence of 1 bytes from index 7"}));
 
   fs::remove(model_path_);
   lease.image.reset();
