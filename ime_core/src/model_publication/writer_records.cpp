@@ -19,7 +19,9 @@ ModelResult<void> verify_model_image(const std::filesystem::path& path, const Im
   return {};
 }
 
-ModelResult<void> verify_writer_lease(const WriterLease& lease) { return verify_model_image(lease.destination, lease.image); }
+ModelResult<void> verify_writer_lease(const WriterLease& lease) {
+  return verify_model_image(lease.destination, lease.image);
+}
 
 ModelResult<std::optional<std::string>> check_model_unchanged(const WriterLease& lease) {
   auto bytes = read_model_file(lease.destination);
