@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 using tavn::UserModel;
 
 
-// Any mode but read-only and automatic learning writes the model, as an import does.
-constexpr std::uint8_t kImportTransaction = 2;
 
 std::chrono::system_clock::time_point fixed_time() {
   return std::chrono::system_clock::time_point(std::chrono::seconds(1'780'000'000));
@@ -142,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [word, count] : (*imported)->unigrams) CHECK(!kTemplate.blocked_words.contains(word));
     read_through(**imported);
     // What an import commits: written and read back (in memory, the live model has no file).
-    CHECK(tavn::commit_model_text(*imported, kImportTransaction, fixed_time).has_value());
+    CHECK(tavn::commit_model_text(*imported, tavn::TransactionPurpose::Import, fixed_time).has_value());
   }
   return 0;
 }

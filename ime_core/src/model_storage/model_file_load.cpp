@@ -42,9 +42,22 @@ ModelResult<std::optional<std::string>> read_whole_file(const fs::path& path) {
   return std::optional<std::string>(std::move(bytes));
 }
 
-// Moves the file aside without replacing anything already there.
-ModelResult<fs::path> move_aside(const fs::path& path, std::chrono::system_clock::time_point now,
-                                 const NoReplaceRename& rename) {
+}  // namespace
+
+fs::path quarantine_path(const fs::path& model_path, std::chrono::system_clock::time_point now, unsigned attempt) {
+  std::string stamp = model_timestamp_text(now);  // "YYYY-MM-DD hh:mm:ss"
+  std::string compact;
+  for (char c : stamp) {
+    if (c >= '0' && c <= '9') compact.push_back(c);
+    if (c == ' ') compact.push_back('T');
+  }
+  std::string name = model_path.filename().native() + ".corrupt-" + compact + "Z";
+  if (attempt > 0) name += "-" + std::to_string(attempt);
+  return model_path.parent_path() / name;
+}
+
+ModelResult<fs::path> move_file_aside(const fs::path& path, std::chrono::system_clock::time_point now,
+                                      const NoReplaceRename& rename) {
   for (unsigned attempt = 0;; ++attempt) {
     fs::path target = quarantine_path(path, now, attempt);
     auto renamed = rename(path, target);
@@ -60,20 +73,6 @@ ModelResult<fs::path> move_aside(const fs::path& path, std::chrono::system_clock
   }
 }
 
-}  // namespace
-
-fs::path quarantine_path(const fs::path& model_path, std::chrono::system_clock::time_point now, unsigned attempt) {
-  std::string stamp = model_timestamp_text(now);  // "YYYY-MM-DD hh:mm:ss"
-  std::string compact;
-  for (char c : stamp) {
-    if (c >= '0' && c <= '9') compact.push_back(c);
-    if (c == ' ') compact.push_back('T');
-  }
-  std::string name = model_path.filename().native() + ".corrupt-" + compact + "Z";
-  if (attempt > 0) name += "-" + std::to_string(attempt);
-  return model_path.parent_path() / name;
-}
-
 ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const ModelLogSink& log,
                                          const ModelClock& clock, const NoReplaceRename& rename) {
   auto empty = [&] { return std::shared_ptr<const UserModel>(std::make_shared<UserModel>(empty_model_like(model_template))); };
@@ -82,17 +81,22 @@ ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const 
   auto bytes = read_whole_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   if (!*bytes) return LoadedModel{empty(), std::nullopt};
+  return model_from_file_bytes(model_template, path, **bytes, log, clock, rename);
+}
 
+ModelResult<LoadedModel> model_from_file_bytes(const UserModel& model_template, const fs::path& path,
+                                               std::string_view bytes, const ModelLogSink& log, const ModelClock& clock,
+                                               const NoReplaceRename& rename) {
   std::string reason;
-  if (!is_valid_utf8(**bytes)) {
+  if (!is_valid_utf8(bytes)) {
     reason = "model file is not valid UTF-8";
   } else {
-    auto parsed = parse_user_model(model_template, **bytes);
+    auto parsed = parse_user_model(model_template, bytes);
     if (parsed) return LoadedModel{std::move(*parsed), std::nullopt};
     if (parsed.error().kind != ModelErrorKind::InvalidData) return std::unexpected(parsed.error());
     reason = parsed.error().message;
   }
-  auto moved = move_aside(path, clock(), rename);
+  auto moved = move_file_aside(path, clock(), rename);
   if (!moved) {
     if (log) log(fmt::format("user model file {} cannot be read ({}) and cannot be moved aside: {}", path.native(),
                              reason, moved.error().message));
@@ -102,7 +106,7 @@ ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const 
     log(fmt::format("user model file {} cannot be read ({}); kept as {}; starting with an empty model", path.native(),
                     reason, moved->native()));
   }
-  return LoadedModel{empty(), std::move(*moved)};
+  return LoadedModel{std::make_shared<UserModel>(empty_model_like(model_template)), std::move(*moved)};
 }
 
 }  // namespace tavn

@@ -155,29 +155,29 @@ ModelResult<void> flush_model_directory(const fs::path& directory) {
   return {};
 }
 
-ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode,
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, TransactionPurpose purpose,
                                                   const ModelClock& clock) {
-  if (mode == kReadOnlyTransaction) return invalid_data("read-only transactions cannot prepare a model write");
+  if (purpose == TransactionPurpose::ReadOnly) return invalid_data("read-only transactions cannot prepare a model write");
   std::string text = write_user_model(*model, clock);
   auto parsed = parse_user_model(*model, text);
   if (!parsed) return std::unexpected(parsed.error());
   model.reset();
   PreparedModelWrite prepared{std::move(text), std::move(*parsed), std::nullopt};
   const UserModel& written = *prepared.model;
-  if (!written.attachment || (written.incognito && mode == kAutomaticLearningTransaction)) return prepared;
+  if (!written.attachment || (written.incognito && purpose == TransactionPurpose::AutomaticLearning)) return prepared;
   auto staged = store_model_file(written.attachment->destination, prepared.text);
   if (!staged) return std::unexpected(staged.error());
   prepared.staged.emplace(std::move(*staged));
   return prepared;
 }
 
-ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode) {
-  return commit_model_text(std::move(model), mode, [] { return std::chrono::system_clock::now(); });
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, TransactionPurpose purpose) {
+  return commit_model_text(std::move(model), purpose, [] { return std::chrono::system_clock::now(); });
 }
 
 ModelResult<std::shared_ptr<const UserModel>> write_model_file(std::shared_ptr<const UserModel> model,
-                                                               std::uint8_t mode, const ModelClock& clock) {
-  auto prepared = commit_model_text(std::move(model), mode, clock);
+                                                               TransactionPurpose purpose, const ModelClock& clock) {
+  auto prepared = commit_model_text(std::move(model), purpose, clock);
   if (!prepared) return std::unexpected(prepared.error());
   if (prepared->staged) {
     auto directory = commit_staged_file(std::move(*prepared->staged));

@@ -22,10 +22,22 @@ int open_flags(const FileOpen& how) {
     case FileCreation::OpenExisting: break;
     case FileCreation::CreateOrTruncate: flags |= O_CREAT | O_TRUNC; break;
     case FileCreation::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case FileCreation::OpenOrCreate: flags |= O_CREAT; break;
   }
   if (!how.follow_links) flags |= O_NOFOLLOW;
   if (how.non_blocking) flags |= O_NONBLOCK;
   return flags;
+}
+
+FileKind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISLNK(mode)) return FileKind::Symlink;
+  return FileKind::Other;
+}
+
+FileInfo info_of(const struct stat& st) {
+  return FileInfo{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size), kind_of(st.st_mode)};
 }
 
 }  // namespace
@@ -87,7 +99,16 @@ Result<void> seek_to(int fd, std::uint64_t offset) {
 Result<FileInfo> file_info(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(os_text(errno));
-  return FileInfo{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size)};
+  return info_of(st);
+}
+
+std::expected<std::optional<FileInfo>, int> link_info(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::optional<FileInfo>();
+    return std::unexpected(errno);
+  }
+  return std::optional<FileInfo>(info_of(st));
 }
 
 UniqueFd duplicate_fd(int fd) { return UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); }

@@ -27,6 +27,8 @@ Result<void> apply(int fd, int operation) {
 
 }  // namespace
 
+Result<void> lock_exclusive_waiting(int fd) { return apply(fd, LOCK_EX); }
+
 Result<FileLock> FileLock::open(const std::filesystem::path& path) {
   int fd;
   do {

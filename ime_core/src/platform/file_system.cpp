@@ -16,7 +16,8 @@ namespace tavn {
 std::optional<FileInfo> path_info(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileInfo{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size)};
+  FileKind kind = S_ISREG(st.st_mode) ? FileKind::Regular : S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
+  return FileInfo{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size), kind};
 }
 
 Result<void> create_dir(const std::filesystem::path& path, unsigned permissions) {

@@ -1,6 +1,8 @@
 #include "ime_core/platform/os_random.h"
 
+#include <fcntl.h>
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -19,6 +21,38 @@ Result<void> os_random_bytes(std::span<std::uint8_t> out) {
     }
     filled += static_cast<std::size_t>(got);
   }
+  return {};
+}
+
+std::expected<void, int> fill_random_bytes(std::span<std::uint8_t> out) {
+  std::size_t filled = 0;
+  while (filled < out.size()) {
+    ssize_t got = ::getrandom(out.data() + filled, out.size() - filled, 0);
+    if (got >= 0) {
+      filled += static_cast<std::size_t>(got);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    break;
+  }
+  if (filled == out.size()) return {};
+  int fd;
+  do {
+    fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::unexpected(errno);
+  while (filled < out.size()) {
+    ssize_t got = ::read(fd, out.data() + filled, out.size() - filled);
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    int error = got < 0 ? errno : EIO;
+    ::close(fd);
+    return std::unexpected(error);
+  }
+  ::close(fd);
   return {};
 }
 

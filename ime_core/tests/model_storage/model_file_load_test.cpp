@@ -121,7 +121,7 @@ TEST_F(ModelFileLoad, WithoutANoReplaceRenameTheDamagedFileStillMovesToAFreshNam
     model->unigrams["字"] = 1;
     model->unigram_total = 1;
     model->total = 1;
-    ASSERT_TRUE(write_model_file(model, 2, kClock).has_value()) << unsupported;
+    ASSERT_TRUE(write_model_file(model, TransactionPurpose::ExplicitFeedback, kClock).has_value()) << unsupported;
     auto reread = load(cannot);
     ASSERT_TRUE(reread.has_value()) << unsupported;
     EXPECT_FALSE(reread->quarantined.has_value()) << unsupported;

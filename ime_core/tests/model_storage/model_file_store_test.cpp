@@ -158,22 +158,23 @@ TEST_F(ModelFileStore, AFailedWriteLeavesNoStagingFileAndTheOldFile) {
 }
 
 TEST_F(ModelFileStore, PreparingAWriteFollowsModeAttachmentAndPrivacy) {
-  EXPECT_EQ(commit_model_text(attached(), kReadOnlyTransaction, kClock).error().message,
+  EXPECT_EQ(commit_model_text(attached(), TransactionPurpose::ReadOnly, kClock).error().message,
             "read-only transactions cannot prepare a model write");
 
   auto memory_only = std::make_shared<UserModel>(*attached());
   memory_only->attachment.reset();
-  for (std::uint8_t mode : {1, 2, 3}) {
-    auto prepared = commit_model_text(memory_only, mode, kClock);
+  for (TransactionPurpose purpose :
+       {TransactionPurpose::AutomaticLearning, TransactionPurpose::ExplicitFeedback, TransactionPurpose::Import}) {
+    auto prepared = commit_model_text(memory_only, purpose, kClock);
     ASSERT_TRUE(prepared.has_value());
     EXPECT_FALSE(prepared->staged.has_value());
   }
-  auto private_learning = commit_model_text(attached(true), kAutomaticLearningTransaction, kClock);
+  auto private_learning = commit_model_text(attached(true), TransactionPurpose::AutomaticLearning, kClock);
   ASSERT_TRUE(private_learning.has_value());
   EXPECT_FALSE(private_learning->staged.has_value());
   EXPECT_TRUE(names().empty());
 
-  auto private_import = commit_model_text(attached(true), 3, kClock);
+  auto private_import = commit_model_text(attached(true), TransactionPurpose::Import, kClock);
   ASSERT_TRUE(private_import.has_value());
   ASSERT_TRUE(private_import->staged.has_value());
   EXPECT_EQ(read(*private_import->staged->staging_path()), private_import->text);
@@ -184,7 +185,7 @@ TEST_F(ModelFileStore, PreparingAWriteFollowsModeAttachmentAndPrivacy) {
 TEST_F(ModelFileStore, RefusesAModelWhoseTextDoesNotReadBack) {
   auto broken = std::make_shared<UserModel>(*attached());
   broken->unigrams["inf"] = std::numeric_limits<double>::infinity();
-  auto prepared = commit_model_text(broken, 2, kClock);
+  auto prepared = commit_model_text(broken, TransactionPurpose::ExplicitFeedback, kClock);
   ASSERT_FALSE(prepared.has_value());
   EXPECT_EQ(prepared.error().message, "invalid model JSON");
   EXPECT_TRUE(names().empty());
@@ -192,7 +193,7 @@ TEST_F(ModelFileStore, RefusesAModelWhoseTextDoesNotReadBack) {
 
 TEST_F(ModelFileStore, WritesAndReadsBackThroughTheWholeRoad) {
   write(dir_ / "zh.json", "previous");
-  auto written = write_model_file(attached(), 2, kClock);
+  auto written = write_model_file(attached(), TransactionPurpose::ExplicitFeedback, kClock);
   ASSERT_TRUE(written.has_value()) << written.error().message;
   EXPECT_EQ(names(), std::vector<std::string>{"zh.json"});
   auto reread = parse_user_model(*attached(), read(dir_ / "zh.json"));

@@ -35,6 +35,20 @@ using NoReplaceRename =
 ModelResult<LoadedModel> load_model_file(const UserModel& model_template, const ModelLogSink& log,
                                          const ModelClock& clock, const NoReplaceRename& rename = rename_no_replace);
 
+// What the bytes read from the model file at path hold: the model they encode, or, when they are
+// not UTF-8 or the reader refuses them, an empty model like the template with the file moved aside
+// and the move logged.
+ModelResult<LoadedModel> model_from_file_bytes(const UserModel& model_template, const std::filesystem::path& path,
+                                               std::string_view bytes,
+                                               const ModelLogSink& log, const ModelClock& clock,
+                                               const NoReplaceRename& rename = rename_no_replace);
+
+// Renames a damaged file to its first free quarantine name (never replacing anything) and flushes
+// its folder; answers the new name.
+ModelResult<std::filesystem::path> move_file_aside(const std::filesystem::path& path,
+                                                   std::chrono::system_clock::time_point now,
+                                                   const NoReplaceRename& rename = rename_no_replace);
+
 // "<file name>.corrupt-YYYYMMDDThhmmssZ" beside the file: no store artifact or stem rule matches
 // such a name, so recovery never deletes it.
 std::filesystem::path quarantine_path(const std::filesystem::path& model_path,

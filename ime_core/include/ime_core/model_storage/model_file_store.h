@@ -10,13 +10,9 @@
 
 #include "ime_core/sha256/sha256.h"
 #include "ime_core/user_model/model_writer.h"
+#include "ime_core/writer_ownership/transaction_purpose.h"
 
 namespace tavn {
-
-// Mode of the transaction that prepares a write. Other values (import, reset, ...) always write
-// an attached model.
-inline constexpr std::uint8_t kReadOnlyTransaction = 0;
-inline constexpr std::uint8_t kAutomaticLearningTransaction = 1;
 
 // One staged, uncommitted file. Destroying the record deletes a staging file still present.
 class StagedModelFile {
@@ -51,10 +47,11 @@ struct PreparedModelWrite {
   std::optional<StagedModelFile> staged;   // nothing for a memory-only outcome
 };
 
-// Serialises, reads back and (for an attached model) stages the model.
-ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode,
+// Serialises, reads back and (for an attached model) stages the model. A read-only purpose is
+// refused; automatic learning of an incognito model stays in memory.
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, TransactionPurpose purpose,
                                                   const ModelClock& clock);
-ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, std::uint8_t mode);
+ModelResult<PreparedModelWrite> commit_model_text(std::shared_ptr<const UserModel> model, TransactionPurpose purpose);
 
 // The destination with "." and ".." resolved textually, its folder resolved through links, and
 // the whole path resolved when it names a regular file (a link at the end is kept as it is).
@@ -78,6 +75,6 @@ ModelResult<void> flush_model_directory(const std::filesystem::path& directory);
 // The whole road for an attached model: prepare, commit the staged file, flush the folder.
 // Returns the model read back from the written text.
 ModelResult<std::shared_ptr<const UserModel>> write_model_file(std::shared_ptr<const UserModel> model,
-                                                               std::uint8_t mode, const ModelClock& clock);
+                                                               TransactionPurpose purpose, const ModelClock& clock);
 
 }  // namespace tavn

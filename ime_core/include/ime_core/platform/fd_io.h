@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "ime_core/base/bytes.h"
@@ -20,6 +21,7 @@ enum class FileCreation {
   OpenExisting,      // the file must already be there
   CreateOrTruncate,  // made when missing, emptied when present
   CreateNew,         // made by this call; an existing name is refused with EEXIST
+  OpenOrCreate,      // made when missing, kept as it is when present
 };
 
 struct FileOpen {
@@ -50,13 +52,21 @@ Result<std::size_t> read_full(int fd, std::span<std::uint8_t> out);
 // Moves the file position to offset bytes from the start.
 Result<void> seek_to(int fd, std::uint64_t offset);
 
+// What stands at a name: a link is only seen where links are not followed.
+enum class FileKind { Regular, Directory, Symlink, Other };
+
 struct FileInfo {
   bool regular = false;  // a regular file: not a folder, device, FIFO or socket
   std::uint64_t size = 0;
+  FileKind kind = FileKind::Other;
 };
 
 // What the OS knows of an open file.
 Result<FileInfo> file_info(int fd);
+
+// What the OS knows of the name itself, a final symbolic link not followed; nullopt when nothing
+// is there. The error is the errno.
+std::expected<std::optional<FileInfo>, int> link_info(const std::filesystem::path& path);
 
 // A second descriptor (close-on-exec) on the same open file, sharing its position; empty when the
 // OS refuses one.

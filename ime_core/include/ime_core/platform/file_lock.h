@@ -9,6 +9,10 @@
 
 namespace tavn {
 
+// Waits as long as another open file holds the lock, then holds the exclusive lock over the file
+// of fd until that open file is closed. The error is the OS message.
+Result<void> lock_exclusive_waiting(int fd);
+
 class FileLock {
  public:
   // Opens the lock file, creating it (0600) when it is missing. Nothing is locked yet.

@@ -5,9 +5,12 @@
 // changed behind its back and whether a commit interrupted by a crash landed or not.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,17 +20,9 @@
 #include "ime_core/sha256/sha256.h"
 #include "ime_core/user_model/model_error.h"
 #include "ime_core/user_model/user_model.h"
+#include "ime_core/writer_ownership/transaction_purpose.h"
 
 namespace tavn {
-
-// Chosen by the caller of an acquisition; a publication must name the same one.
-enum class TransactionPurpose : std::uint8_t {
-  ReadOnly = 0,           // attaching a model, snapshots, read-only jobs: never publishes
-  AutomaticLearning = 1,  // learning from the user's own choices
-  ExplicitFeedback = 2,
-  Import = 3,             // import and conditional import
-  Reset = 4,              // clearing the user lexicon
-};
 
 using InstallationId = std::array<std::uint8_t, 32>;
 
@@ -136,6 +131,16 @@ ModelResult<std::optional<WriterFileData>> read_writer_data(const std::filesyste
 
 // A writer identity of this installation that no signed actor row of the model uses.
 ModelResult<std::string> new_writer_identity(const InstallationIdentity& identity, const UserModel& model);
+
+// Fills the buffer with random bytes; the error is the OS error code. The system's generator
+// unless a test draws its own.
+using RandomSource = std::function<std::expected<void, int>(std::span<std::uint8_t>)>;
+ModelResult<std::string> new_writer_identity(const InstallationIdentity& identity, const UserModel& model,
+                                             const RandomSource& random);
+
+// The bytes as text, or InvalidData saying where UTF-8 decoding failed, e.g. "invalid utf-8
+// sequence of 1 bytes from index 3" or "incomplete utf-8 byte sequence from index 3".
+ModelResult<std::string_view> require_utf8(std::string_view bytes);
 
 ImageDigest image_digest(const std::optional<std::string>& bytes);
 

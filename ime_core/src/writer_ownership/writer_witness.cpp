@@ -1,0 +1,71 @@
+// Replacing a writer data file (ownership record, installation identity) in one step: the bytes
+// go to a staged file that only this call created, are flushed, and the staged file is renamed
+// over the target.
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "ime_core/platform/fd_io.h"
+#include "ime_core/platform/file_replace.h"
+#include "ime_core/platform/os_text.h"
+#include "ime_core/platform/process.h"
+#include "ime_core/writer_ownership/writer_ownership.h"
+#include "writer_paths.h"
+
+namespace tavn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One counter for every writer file of the process; the process id keeps processes apart.
+std::atomic<std::uint64_t> witness_counter{0};
+
+void remove_quietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+}  // namespace
+
+ModelResult<void> write_writer_witness(const fs::path& target, std::string_view bytes) {
+  if (target.native().find('\0') != std::string::npos) return invalid_input("NUL in writer witness path");
+  static const PathTexts texts{invalid_input("writer witness must name a file"),
+                               invalid_input("missing writer witness directory")};
+  auto split = split_absolute(target, texts);
+  if (!split) return std::unexpected(split.error());
+  auto canonical_target = canonical_parent_join(*split);
+  if (!canonical_target) return std::unexpected(canonical_target.error());
+  const fs::path folder = canonical_target->parent_path();
+
+  const std::string prefix = ".ime-writer-" + std::to_string(current_process_id()) + "-";
+  fs::path staged;
+  UniqueFd file;
+  for (;;) {
+    staged = folder / (prefix + std::to_string(witness_counter.fetch_add(1)) + ".tmp");
+    if (staged == *canonical_target) continue;
+    auto created = open_file(staged, {.access = FileAccess::Write,
+                                      .creation = FileCreation::CreateNew,
+                                      .permissions = 0600,
+                                      .follow_links = false});
+    if (created) {
+      file = std::move(*created);
+      break;
+    }
+    if (created.error() != EEXIST) return platform_error(os_text(created.error()));
+  }
+
+  Result<void> done = write_all(file.get(), as_bytes(bytes));
+  if (done) done = flush_file(file.get());
+  Result<void> closed = close_file(std::move(file));
+  if (done && !closed) done = std::move(closed);
+  if (done) done = replace_file(staged, *canonical_target);
+  if (!done) {
+    // After a rename that landed but whose folder flush failed, nothing is left to delete.
+    remove_quietly(staged);
+    return platform_error(std::move(done.error()));
+  }
+  return {};
+}
+
+}  // namespace tavn
