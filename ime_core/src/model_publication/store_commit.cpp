@@ -65,7 +65,8 @@ std::expected<CommittedModel, FailedCommit> store_commit_target(PublishedModel p
   auto directory = require_committed_path(std::move(*prepared.staged));
   prepared.staged.reset();
   if (!directory) {
-    return std::unexpected(FailedCommit{std::move(published.lease), std::move(directory.error()), std::move(prepared.model)});
+    return std::unexpected(
+        FailedCommit{std::move(published.lease), std::move(directory.error()), std::move(prepared.model)});
   }
   reach_publication_step("renamed");
   std::shared_ptr<const UserModel> previous = std::exchange(slot, std::move(prepared.model));

@@ -1,6 +1,5 @@
 #include <utility>
 
-#include "ime_core/base/utf8.h"
 #include "ime_core/model_publication/model_publication.h"
 #include "publication_steps.h"
 
@@ -9,17 +8,6 @@ namespace {
 
 std::unexpected<ModelError> changed_outside_lease() {
   return invalid_data("model changed outside its held writer lease");
-}
-
-// Byte index where well-formed UTF-8 ends.
-std::size_t utf8_valid_prefix(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t n = utf8_sequence_length(text.substr(at));
-    if (n == 0) break;
-    at += n;
-  }
-  return at;
 }
 
 }  // namespace
@@ -31,14 +19,16 @@ ModelResult<void> verify_model_image(const std::filesystem::path& path, const Im
   return {};
 }
 
-ModelResult<void> verify_writer_lease(const WriterLease& lease) { return verify_model_image(lease.destination, lease.image); }
+ModelResult<void> verify_writer_lease(const WriterLease& lease) {
+  return verify_model_image(lease.destination, lease.image);
+}
 
 ModelResult<std::optional<std::string>> check_model_unchanged(const WriterLease& lease) {
   auto bytes = read_model_file(lease.destination);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (image_digest(*bytes) != lease.image) return changed_outside_lease();
-  if (*bytes && !is_valid_utf8(**bytes)) {
-    return invalid_data("invalid utf-8 sequence from index " + std::to_string(utf8_valid_prefix(**bytes)));
+  if (*bytes) {
+    if (auto text = require_utf8(**bytes); !text) return std::unexpected(std::move(text.error()));
   }
   return std::move(*bytes);
 }

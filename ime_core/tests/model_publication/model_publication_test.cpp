@@ -111,7 +111,7 @@ class ModelPublication : public testdata::TempDirTest {
   }
 
   static PreparedModelWrite prepare(const UserModel& changed) {
-    auto prepared = commit_model_text(std::make_shared<UserModel>(changed), 3, kClock);
+    auto prepared = commit_model_text(std::make_shared<UserModel>(changed), TransactionPurpose::Import, kClock);
     EXPECT_TRUE(prepared.has_value()) << prepared.error().message;
     return std::move(prepared.value());
   }
@@ -206,7 +206,9 @@ const RowCase kRowCases[] = {
      "local update changed a read-only actor"},
     {"learning adds a row under another key", TransactionPurpose::AutomaticLearning,
      TransactionPurpose::AutomaticLearning, 3, 3,
-     [](UserModel& m, auto&, auto&) { m.choice.actors["w1:" + std::string(64, 'c') + ":" + std::string(64, 'd')] = actor(1, 1); },
+     [](UserModel& m, auto&, auto&) {
+       m.choice.actors["w1:" + std::string(64, 'c') + ":" + std::string(64, 'd')] = actor(1, 1);
+     },
      Signed::Refused, "local update changed a read-only actor"},
     {"feedback counts a word", TransactionPurpose::ExplicitFeedback, TransactionPurpose::ExplicitFeedback, 3, 3,
      count_word, Signed::ByLeaseWriter, nullptr},
@@ -303,7 +305,8 @@ TEST_F(ModelPublication, PreparationsThatDoNotFitTheLeaseAreRefused) {
        [&](UserModel m) { m.attachment->destination = model_path_.parent_path() / "other.json"; return m; },
        "prepared model destination differs from writer lease"},
       {"incognito", [](UserModel m) { m.incognito = true; return m; }, "prepared model changed its attachment policy"},
-      {"case folding", [](UserModel m) { m.case_fold = true; return m; }, "prepared model changed its attachment policy"},
+      {"case folding", [](UserModel m) { m.case_fold = true; return m; },
+       "prepared model changed its attachment policy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,7 +336,8 @@ TEST_F(ModelPublication, HandEditAfterAcquisitionFailsBeforeAnythingIsWritten) {
 
   auto published = check_model_publication(std::move(lease), std::move(prepared), TransactionPurpose::ExplicitFeedback);
   ASSERT_FALSE(published.has_value());
-  EXPECT_EQ(published.error(), (ModelError{ModelErrorKind::InvalidData, "model changed outside its held writer lease"}));
+  EXPECT_EQ(published.error(),
+            (ModelError{ModelErrorKind::InvalidData, "model changed outside its held writer lease"}));
   EXPECT_EQ(read_file(record_path_), old_record);
   EXPECT_EQ(read_file(model_path_), edited);
   EXPECT_EQ(staged_leftovers(), std::vector<std::string>{});
@@ -506,7 +510,8 @@ TEST_F(ModelPublication, MemoryOnlyOutcomeIsAFailedCommit) {
   WriterLease lease = acquire_own(TransactionPurpose::AutomaticLearning);
   UserModel changed = *lease.model;
   changed.attachment.reset();
-  auto prepared = commit_model_text(std::make_shared<UserModel>(changed), 1, kClock);
+  auto prepared =
+      commit_model_text(std::make_shared<UserModel>(changed), TransactionPurpose::AutomaticLearning, kClock);
   ASSERT_TRUE(prepared.has_value());
   ASSERT_FALSE(prepared->staged.has_value());
   auto new_model = prepared->model;
@@ -577,7 +582,7 @@ TEST_F(ModelPublication, UnchangedModelTextAndLeaseChecks) {
 
   lease.image = sha256_bytes(as_bytes(std::string_view(bad)));
   EXPECT_EQ(check_model_unchanged(lease).error(),
-            (ModelError{ModelErrorKind::InvalidData, "invalid utf-8 sequence from index 7"}));
+            (ModelError{ModelErrorKind::InvalidData, "invalid utf-8 sequence of 1 bytes from index 7"}));
 
   fs::remove(model_path_);
   lease.image.reset();
