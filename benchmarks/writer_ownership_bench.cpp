@@ -21,11 +21,9 @@ using testdata::TempDir;
 
 const ModelClock kClock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(981173106)); };
 
-// A model text of about the given size: words and word pairs in the proportions of a used model.
-std::string model_text_of_size(std::size_t bytes) {
+std::string model_text_of_words(int words) {
   UserModel model;
   model.language = "zh";
-  const int words = static_cast<int>(bytes / 80);
   for (int i = 0; i < words; ++i) {
     const std::string word = fmt::format("词{}语", i);
     model.unigrams.emplace(word, 1 + i % 31);
@@ -35,6 +33,14 @@ std::string model_text_of_size(std::size_t bytes) {
     add_word_count(model.bigrams, word + '\x1f' + fmt::format("词{}语", (i * 104729 + 7) % words), 2);
   }
   return write_user_model(model, kClock);
+}
+
+// A model text within a few percent of the given size: words with two pairs each, as a used model
+// holds them. The first guess is scaled once by what it gave.
+std::string model_text_of_size(std::size_t bytes) {
+  const int guess = static_cast<int>(bytes / 80);
+  const std::size_t guessed = model_text_of_words(guess).size();
+  return model_text_of_words(static_cast<int>(static_cast<double>(guess) * static_cast<double>(bytes) / guessed));
 }
 
 void BM_AcquireUnchangedModel(benchmark::State& state) {

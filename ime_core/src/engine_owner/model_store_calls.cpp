@@ -67,22 +67,20 @@ ModelResult<void> refuse_nul(std::string_view text) {
 // Runs a call with no exception crossing out of it, and leaves its text in the last-error slot.
 template <class Call>
 int answer(std::string_view operation, Call&& call) noexcept {
-  CallResult result;
+  CallResult result{kStoreFailed, std::nullopt};
   try {
-    result = call();
-  } catch (const std::bad_alloc&) {
-    result = failed(operation, "out of memory");
-  } catch (const std::exception& error) {
-    result = failed(operation, error.what());
-  } catch (...) {
-    result = failed(operation, "unexpected failure");
-  }
-  if (result.text) {
     try {
-      set_engine_last_error(std::move(*result.text));
+      result = call();
+    } catch (const std::bad_alloc&) {
+      result = failed(operation, "out of memory");
+    } catch (const std::exception& error) {
+      result = failed(operation, error.what());
     } catch (...) {
-      // No room for the text: the code still says what happened.
+      result = failed(operation, "unexpected failure");
     }
+    if (result.text) set_engine_last_error(std::move(*result.text));
+  } catch (...) {
+    // No room left even for the text: the code still says what happened.
   }
   return result.code;
 }
@@ -92,7 +90,7 @@ int answer(std::string_view operation, Call&& call) noexcept {
 // out on success; it is made before the commit, so a failure to make it changes nothing on disk.
 CallResult publish_model(std::string_view operation, WriterLease lease, std::shared_ptr<const UserModel> model,
                          TransactionPurpose purpose, char** committed_text) {
-  auto prepared = commit_model_text(std::move(model), static_cast<std::uint8_t>(purpose));
+  auto prepared = commit_model_text(std::move(model), purpose);
   if (!prepared) {
     release_writer_lease(std::move(lease));
     return failed(operation, prepared.error());

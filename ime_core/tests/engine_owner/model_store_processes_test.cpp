@@ -34,9 +34,11 @@ std::vector<std::string> split_fields(const std::string& line) {
 
 class StoreProcesses : public testdata::StoreTest {
  protected:
-  ChildProcess start_probe(const std::filesystem::path& folder, std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"zh", (folder / "zh_user.json").string(),
-                                         (folder / ".local-installation").string()});
+  // options come before the language, the model and the identity, the call after them.
+  ChildProcess start_probe(const std::filesystem::path& folder, std::vector<std::string> arguments,
+                           std::vector<std::string> options = {}) const {
+    options.insert(options.end(), {"zh", (folder / "zh_user.json").string(), (folder / ".local-installation").string()});
+    arguments.insert(arguments.begin(), options.begin(), options.end());
     auto child = spawn_child_process(TAVN_MODEL_STORE_PROBE, arguments);
     if (!child) ADD_FAILURE() << child.error();
     return child ? std::move(*child) : ChildProcess{};
@@ -120,7 +122,8 @@ TEST_F(StoreProcesses, AKilledPublicationIsSettledByTheNextAcquisition) {
     StoreHandle store = open_store();
     ASSERT_EQ(model_store_import(store.get(), word_model("before").c_str(), 0), kStoreDone) << last_error();
 
-    ChildProcess killed = start_probe({"--kill-at", c.step, "import", text_file("after.json", word_model("after")).string()});
+    ChildProcess killed =
+        start_probe(dir_, {"import", text_file("after.json", word_model("after")).string()}, {"--kill-at", c.step});
     EXPECT_EQ(next_line(killed), std::nullopt);
     EXPECT_EQ(finish(killed).signal, 9);
 

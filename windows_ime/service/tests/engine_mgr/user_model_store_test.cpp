@@ -125,7 +125,9 @@ TEST_F(UserModelStore, CommitCodesBecomeSuccessWarningOrFailure) {
     set_engine_last_error("the text");
     const Result<void> reported = report_model_commit(c.code, log);
     EXPECT_EQ(reported.has_value(), c.ok) << c.code;
-    if (!c.ok) EXPECT_EQ(reported.error(), "the text");
+    if (!c.ok) {
+      EXPECT_EQ(reported.error(), "the text");
+    }
     if (c.warned) {
       ASSERT_EQ(log.lines.size(), 1u);
       EXPECT_EQ(log.lines[0].first, LogLevel::Warn);
