@@ -1,9 +1,9 @@
 #include "ime_core/engine_owner/model_store_calls.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>

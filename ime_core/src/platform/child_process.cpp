@@ -45,7 +45,8 @@ Result<std::optional<ChildExit>> wait_for(std::int64_t pid, int options) {
 
 }  // namespace
 
-Result<ChildProcess> spawn_child_process(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments) {
   auto input = make_pipe();
   if (!input) return std::unexpected(input.error());
   auto output = make_pipe();

@@ -268,6 +268,34 @@ TEST_F(ModelStoreCalls, AThreadScopedLogTakesPrecedence) {
   EXPECT_TRUE(process_lines.empty());
 }
 
+TEST_F(ModelStoreCalls, ACommitWhoseJournalCannotBeSealedAnswersThreeAndHandsOutTheText) {
+  StoreHandle store = open_store();
+  // Someone writes the file between the rename and the sealing of the journal.
+  set_publication_step_hook([this](std::string_view step) {
+    if (step == "renamed") write_file(model_path(), word_model("outside"));
+  });
+  ExternText committed;
+  EXPECT_EQ(model_store_conditional_import(store.get(), word_model("mine").c_str(), &committed.text),
+            kStoreCommittedWarning);
+  EXPECT_EQ(last_error(), "model file store committed; ownership recovery required: model changed outside its held "
+                          "writer lease");
+  ASSERT_NE(committed.text, nullptr);
+  EXPECT_NE(std::string(committed.text).find("\"mine\""), std::string::npos);
+  EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(ModelStoreCalls, AFailedCommitReportsItsRollbackAndLeavesNoStagedFile) {
+  StoreHandle store = open_store();
+  // A folder where the file should land makes the rename fail, and the rollback's check with it.
+  set_publication_step_hook([this](std::string_view step) {
+    if (step == "pending-written") std::filesystem::create_directory(model_path());
+  });
+  EXPECT_EQ(model_store_import(store.get(), word_model("w").c_str(), 1), kStoreFailed);
+  EXPECT_TRUE(last_error().starts_with("model file store import: model was not committed: ")) << last_error();
+  EXPECT_NE(last_error().find("; ownership recovery required: "), std::string::npos) << last_error();
+  EXPECT_TRUE(temp_files().empty());
+}
+
 TEST_F(ModelStoreCalls, AnExceptionBecomesAFailureAndLeavesNoLeaseNorStagedFile) {
   StoreHandle store = open_store();
   set_publication_step_hook([](std::string_view step) {

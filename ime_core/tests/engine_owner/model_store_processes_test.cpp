@@ -37,7 +37,8 @@ class StoreProcesses : public testdata::StoreTest {
   // options come before the language, the model and the identity, the call after them.
   ChildProcess start_probe(const std::filesystem::path& folder, std::vector<std::string> arguments,
                            std::vector<std::string> options = {}) const {
-    options.insert(options.end(), {"zh", (folder / "zh_user.json").string(), (folder / ".local-installation").string()});
+    options.insert(options.end(),
+                   {"zh", (folder / "zh_user.json").string(), (folder / ".local-installation").string()});
     arguments.insert(arguments.begin(), options.begin(), options.end());
     auto child = spawn_child_process(TAVN_MODEL_STORE_PROBE, arguments);
     if (!child) ADD_FAILURE() << child.error();

@@ -20,7 +20,8 @@ struct ChildProcess {
 };
 
 // Standard error is left as this process's.
-Result<ChildProcess> spawn_child_process(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments);
 
 struct ChildExit {
   int code = 0;    // the exit status, when the child exited

@@ -136,7 +136,8 @@ TEST_F(UserModelStore, CommitCodesBecomeSuccessWarningOrFailure) {
       EXPECT_TRUE(log.lines.empty()) << c.code;
     }
   }
-  EXPECT_EQ(legacy_copy_not_removed("Permission denied"), "新学习记录已提交，移除旧副本失败：Permission denied");
+  EXPECT_EQ(legacy_copy_not_removed("Permission denied"),
+            "新学习记录已提交，移除旧副本失败：Permission denied");
 }
 
 }  // namespace
