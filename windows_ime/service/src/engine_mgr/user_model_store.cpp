@@ -13,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+ModelLogSink warnings_to(LogSink& log) {
+  return [&log](std::string_view line) { log.write(LogLevel::Warn, line); };
+}
+
 // The argument as the store calls take it, or the reason it cannot be one.
 Result<std::string> store_argument(std::string text, bool is_path) {
   if (is_path && !is_valid_utf8(text)) return fail("模型路径不是有效 UTF-8");
@@ -51,12 +55,14 @@ Result<ModelStoreHandle> user_model_dir(const fs::path& base, std::string_view l
   auto block_text = store_argument(block_list_argument(base, language), true);
   if (!block_text) return std::unexpected(block_text.error());
 
-  const ScopedModelStoreLog route([&log](std::string_view line) { log.write(LogLevel::Warn, line); });
+  const ScopedModelStoreLog route(warnings_to(log));
   ModelStoreHandle store(open_model_file_store(language_text->c_str(), model_text->c_str(), identity_text->c_str(),
                                                block_text->c_str(), incognito ? 1 : 0, language == "mn_cyrl" ? 1 : 0));
   if (!store) return fail(take_engine_last_error());
   return store;
 }
+
+void route_model_store_log(LogSink* log) { set_model_store_log(log == nullptr ? ModelLogSink() : warnings_to(*log)); }
 
 std::string take_engine_last_error() {
   const std::optional<std::string> text = engine_last_error();

@@ -28,6 +28,10 @@ std::filesystem::path user_model_path(const std::filesystem::path& base, std::st
 Result<ModelStoreHandle> user_model_dir(const std::filesystem::path& base, std::string_view language, bool incognito,
                                         LogSink& log);
 
+// Sends the store calls' log lines (a damaged model file moved aside) to log as warnings, from any
+// thread, until routed elsewhere; null drops them. The service routes them to its log at start.
+void route_model_store_log(LogSink* log);
+
 // The calling thread's last store error, read leniently as UTF-8, or the default text when none.
 std::string take_engine_last_error();
 

@@ -28,6 +28,11 @@ std::string word_model(std::string_view language, std::string_view words) {
          R"(}, "bi": {}})";
 }
 
+struct ExternText {
+  char* text = nullptr;
+  ~ExternText() { free_extern_string(text); }
+};
+
 class UserModelStore : public testdata::TempDirTest {
  protected:
   RecordingLog log_;
@@ -46,6 +51,26 @@ TEST_F(UserModelStore, OpensWithTheIdentityOfTheBaseAndMakesTheFolder) {
   ASSERT_EQ(model_store_import(store->get(), word_model("zh", R"("w": 1)").c_str(), 1), kStoreDone);
   EXPECT_TRUE(std::filesystem::exists(user_model_path(base, "zh")));
   EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(UserModelStore, CaseFoldingIsForMongolianCyrillicOnlyAndIncognitoIsPassed) {
+  struct Case {
+    const char* language;
+    bool incognito;
+    bool case_fold;
+  };
+  const Case cases[] = {{"mn_cyrl", false, true}, {"mvf", true, false}, {"zh", false, false}};
+  for (const Case& c : cases) {
+    auto store = user_model_dir(dir_, c.language, c.incognito, log_);
+    ASSERT_TRUE(store.has_value()) << store.error();
+    // Without a file the lease's model is a fresh one made with the store's flags.
+    auto lease = acquire_store_lease(**store, TransactionPurpose::ReadOnly);
+    ASSERT_TRUE(lease.has_value()) << lease.error().message;
+    EXPECT_EQ(lease->model->language, c.language);
+    EXPECT_EQ(lease->model->case_fold, c.case_fold) << c.language;
+    EXPECT_EQ(lease->model->incognito, c.incognito) << c.language;
+    release_writer_lease(std::move(*lease));
+  }
 }
 
 TEST_F(UserModelStore, BlockListIsUsedOnlyWhenItIsARegularFile) {
@@ -100,6 +125,21 @@ TEST_F(UserModelStore, AMalformedIdentityIsLoggedAsAWarning) {
   ASSERT_TRUE(store.has_value()) << store.error();
   ASSERT_EQ(log_.lines.size(), 1u);
   EXPECT_EQ(log_.lines[0].first, LogLevel::Warn);
+}
+
+TEST_F(UserModelStore, ADamagedModelMovedAsideIsLoggedWhereTheStoreLogIsRouted) {
+  auto store = user_model_dir(dir_, "zh", false, log_);
+  ASSERT_TRUE(store.has_value()) << store.error();
+  write_file(user_model_path(dir_, "zh"), "\xFF");
+  RecordingLog service_log;
+  route_model_store_log(&service_log);
+  ExternText out;
+  const int code = model_store_snapshot(store->get(), &out.text);
+  route_model_store_log(nullptr);
+  EXPECT_EQ(code, kStoreNoModelFile) << take_engine_last_error();
+  ASSERT_EQ(service_log.lines.size(), 1u);
+  EXPECT_EQ(service_log.lines[0].first, LogLevel::Warn);
+  EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(UserModelStore, LastErrorIsReadLenientlyWithADefault) {
