@@ -95,11 +95,12 @@ ModelResult<std::optional<std::string>> read_model_file(const fs::path& path) {
   Result<FileInfo> info = file_info(file->get());
   if (!info) return platform_error(std::move(info.error()));
   if (auto refused = refuse_kind(info->kind, kNotRegular, kReparsePoint)) return std::unexpected(*refused);
-  // The size is a hint: the file may grow or shrink while it is read.
-  std::string bytes(static_cast<std::size_t>(info->size), '\0');
+  // The size is a hint: the file may grow or shrink while it is read. One byte more than the size
+  // lets the read that finds the end come without a reallocation.
+  std::string bytes(static_cast<std::size_t>(info->size) + 1, '\0');
   std::size_t filled = 0;
   for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
+    if (filled == bytes.size()) bytes.resize(2 * bytes.size());
     auto* out = reinterpret_cast<std::uint8_t*>(bytes.data()) + filled;
     Result<std::size_t> got = read_some(file->get(), {out, bytes.size() - filled});
     if (!got) return platform_error(std::move(got.error()));

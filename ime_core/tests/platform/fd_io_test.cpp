@@ -218,6 +218,46 @@ TEST_F(FdIo, FileInfoTellsRegularFilesAndTheirSize) {
   EXPECT_FALSE(file_info(folder->get()).value().regular);
 }
 
+TEST_F(FdIo, KindsOfFilesAndOfNamesWithoutFollowingLinks) {
+  namespace fs = std::filesystem;
+  testdata::write_file(dir_ / "ten", "0123456789");
+  fs::create_symlink(dir_ / "ten", dir_ / "link");
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    FileKind kind;
+  };
+  const Case cases[] = {
+      {"ten", FileKind::Regular}, {"link", FileKind::Symlink}, {"folder", FileKind::Directory}, {"fifo", FileKind::Other}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto info = link_info(dir_ / c.name);
+    ASSERT_TRUE(info.has_value() && info->has_value());
+    EXPECT_EQ((*info)->kind, c.kind);
+    EXPECT_EQ((*info)->regular, c.kind == FileKind::Regular);
+  }
+  EXPECT_EQ(link_info(dir_ / "ten").value()->size, 10u);
+  EXPECT_EQ(link_info(dir_ / "absent").value(), std::nullopt);
+  EXPECT_EQ(link_info(dir_ / "ten" / "below").error(), ENOTDIR);
+
+  auto fifo = open_file(dir_ / "fifo", {.non_blocking = true});
+  ASSERT_TRUE(fifo.has_value());
+  EXPECT_EQ(file_info(fifo->get()).value().kind, FileKind::Other);
+  auto folder = open_file(dir_ / "folder");
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(file_info(folder->get()).value().kind, FileKind::Directory);
+}
+
+TEST_F(FdIo, OpenOrCreateKeepsWhatIsThere) {
+  testdata::write_file(dir_ / "kept", "content");
+  const FileOpen how{.access = FileAccess::ReadWrite, .creation = FileCreation::OpenOrCreate, .permissions = 0600};
+  ASSERT_TRUE(open_file(dir_ / "kept", how).has_value());
+  EXPECT_EQ(testdata::read_file(dir_ / "kept"), "content");
+  ASSERT_TRUE(open_file(dir_ / "made", how).has_value());
+  EXPECT_EQ(testdata::read_file(dir_ / "made"), "");
+}
+
 TEST_F(FdIo, OpenFileRefusalsCarryTheErrno) {
   testdata::write_file(dir_ / "present", "old content");
   std::filesystem::create_symlink(dir_ / "present", dir_ / "link");

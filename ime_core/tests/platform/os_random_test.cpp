@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tavn {
 namespace {
@@ -15,6 +16,17 @@ TEST(OsRandom, CallsGiveDifferentBytes) {
   ASSERT_TRUE(os_random_bytes(a).has_value());
   ASSERT_TRUE(os_random_bytes(b).has_value());
   EXPECT_NE(a, b);
+  EXPECT_NE(a, (std::array<std::uint8_t, 32>{}));
+}
+
+TEST(OsRandom, FillingCoversTheWholeBuffer) {
+  // A large request comes back from the kernel in pieces; every byte must still be drawn.
+  std::vector<std::uint8_t> big(1 << 20, 0);
+  ASSERT_TRUE(fill_random_bytes(big).has_value());
+  EXPECT_GT(std::count(big.end() - 4096, big.end(), 0), 0);
+  EXPECT_LT(std::count(big.end() - 4096, big.end(), 0), 200);
+  std::array<std::uint8_t, 32> a{};
+  ASSERT_TRUE(fill_random_bytes(a).has_value());
   EXPECT_NE(a, (std::array<std::uint8_t, 32>{}));
 }
 
