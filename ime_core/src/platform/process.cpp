@@ -1,6 +1,7 @@
 #include "ime_core/platform/process.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,5 +26,11 @@ std::optional<std::filesystem::path> current_executable_path() {
 std::int64_t current_process_id() { return ::getpid(); }
 
 void name_current_thread(const std::string& name) { (void)::pthread_setname_np(::pthread_self(), name.c_str()); }
+
+void kill_current_process() {
+  ::kill(::getpid(), SIGKILL);
+  // SIGKILL cannot be caught or blocked, so this is not reached.
+  std::abort();
+}
 
 }  // namespace tavn

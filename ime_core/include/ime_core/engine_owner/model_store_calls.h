@@ -5,6 +5,9 @@
 // failing call leaves its text in the calling thread's last error. No exception crosses them.
 #include <cstdint>
 
+#include "ime_core/model_storage/model_file_load.h"
+#include "ime_core/writer_ownership/writer_ownership.h"
+
 namespace tavn {
 
 struct ModelFileStore;
@@ -27,5 +30,25 @@ int model_store_conditional_import(ModelFileStore* store, const char* text, char
 int model_store_reset(ModelFileStore* store);
 // *out must be null; on 0 it receives the model text.
 int model_store_snapshot(ModelFileStore* store, char** out);
+
+// The lease a call of the store acquires, with its identity and template model, for a caller that
+// must hold one in between (test programs that keep others waiting).
+ModelResult<WriterLease> acquire_store_lease(const ModelFileStore& store, TransactionPurpose purpose);
+
+// Where the store calls send their log lines (a damaged model file or a malformed identity moved
+// aside). Process-wide; nothing is logged until a sink is set. A sink scoped to the calling thread
+// (ScopedModelStoreLog) takes precedence over it while it lives.
+void set_model_store_log(ModelLogSink sink);
+
+class ScopedModelStoreLog {
+ public:
+  explicit ScopedModelStoreLog(ModelLogSink sink);
+  ~ScopedModelStoreLog();
+  ScopedModelStoreLog(const ScopedModelStoreLog&) = delete;
+  ScopedModelStoreLog& operator=(const ScopedModelStoreLog&) = delete;
+
+ private:
+  ModelLogSink previous_;
+};
 
 }  // namespace tavn

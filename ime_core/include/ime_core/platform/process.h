@@ -1,5 +1,5 @@
 #pragma once
-// What the running process can ask about itself: its environment and its id.
+// What the running process can ask about itself (its environment, its id) and do to itself.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,5 +21,9 @@ std::int64_t current_process_id();
 // Names the calling thread for debuggers and the system's process listings. The name must already
 // fit the kernel's 15 bytes; a name that cannot be set is left unset, as it is only an aid.
 void name_current_thread(const std::string& name);
+
+// Ends this process at once, as a crash or a power cut would: nothing is flushed, no destructor
+// or exit handler runs. For test programs that must stop at a named step.
+[[noreturn]] void kill_current_process();
 
 }  // namespace tavn

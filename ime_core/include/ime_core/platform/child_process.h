@@ -1,0 +1,37 @@
+#pragma once
+// Starting another program with pipes on its standard input and output, and waiting for it to end.
+// The program gets an argument vector, never a shell line; descriptors of this process other than
+// the two pipes do not reach it.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ime_core/base/result.h"
+#include "ime_core/platform/unique_fd.h"
+
+namespace tavn {
+
+struct ChildProcess {
+  std::int64_t pid = -1;
+  UniqueFd input;   // the write end of the child's standard input; closing it ends that input
+  UniqueFd output;  // the read end of the child's standard output
+};
+
+// Standard error is left as this process's.
+Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments);
+
+struct ChildExit {
+  int code = 0;    // the exit status, when the child exited
+  int signal = 0;  // the signal that ended it, else 0
+};
+
+// Waits until the child ends.
+Result<ChildExit> wait_child_process(std::int64_t pid);
+
+// Nothing while the child still runs.
+Result<std::optional<ChildExit>> poll_child_process(std::int64_t pid);
+
+}  // namespace tavn

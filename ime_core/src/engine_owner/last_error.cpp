@@ -1,0 +1,31 @@
+#include "ime_core/engine_owner/last_error.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace tavn {
+namespace {
+
+// Per thread: a caller reads the text of its own failed call, never another thread's.
+thread_local std::optional<std::string> last_error;
+
+}  // namespace
+
+void set_engine_last_error(std::string text) { last_error = std::move(text); }
+
+std::optional<std::string> engine_last_error() { return last_error; }
+
+char* make_extern_string(const std::string& text) {
+  // malloc, so that a caller in another language can release it with free as well.
+  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy == nullptr) throw std::bad_alloc();
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return copy;
+}
+
+void free_extern_string(char* text) { std::free(text); }
+
+}  // namespace tavn
