@@ -100,30 +100,31 @@ ModelResult<std::string> model_artifact_name(const fs::path& destination) {
   return ".ime-model-v2-" + hex_lower(digest) + "-";
 }
 
+ModelResult<CreatedStagingFile> create_staging_file(const fs::path& folder, std::string_view prefix,
+                                                    std::atomic<std::uint64_t>& counter, const fs::path& target) {
+  for (;;) {
+    fs::path path = folder / (std::string(prefix) + std::to_string(counter.fetch_add(1)) + ".tmp");
+    if (path == target) continue;
+    auto created = open_file(path, {.access = FileAccess::Write,
+                                    .creation = FileCreation::CreateNew,
+                                    .permissions = 0600,
+                                    .follow_links = false});
+    if (created) return CreatedStagingFile{std::move(path), std::move(*created)};
+    if (created.error() != EEXIST) return os_error(created.error());
+  }
+}
+
 ModelResult<StagedModelFile> store_model_file(const fs::path& destination, std::string_view bytes) {
   auto absolute = absolute_destination(destination);
   if (!absolute) return std::unexpected(absolute.error());
   auto prefix = model_artifact_name(destination);
   if (!prefix) return std::unexpected(prefix.error());
 
-  fs::path staging_path;
-  UniqueFd file;
-  for (;;) {
-    std::uint64_t n = staging_counter.fetch_add(1);
-    staging_path =
-        absolute->directory / (*prefix + std::to_string(current_process_id()) + "-" + std::to_string(n) + ".tmp");
-    if (staging_path == absolute->path) continue;
-    auto created = open_file(staging_path, {.access = FileAccess::Write,
-                                            .creation = FileCreation::CreateNew,
-                                            .permissions = 0600,
-                                            .follow_links = false});
-    if (created) {
-      file = std::move(*created);
-      break;
-    }
-    if (created.error() == EEXIST) continue;
-    return os_error(created.error());
-  }
+  const std::string name_prefix = *prefix + std::to_string(current_process_id()) + "-";
+  auto created = create_staging_file(absolute->directory, name_prefix, staging_counter, absolute->path);
+  if (!created) return std::unexpected(created.error());
+  const fs::path staging_path = std::move(created->path);
+  UniqueFd file = std::move(created->file);
   Sha256 hasher;
   hasher.update(bytes);
   StagedModelFile staged(absolute->path, absolute->directory, staging_path, hasher.finish());

@@ -2,13 +2,12 @@
 // go to a staged file that only this call created, are flushed, and the staged file is renamed
 // over the target.
 #include <atomic>
-#include <cerrno>
 #include <string>
 #include <system_error>
 
+#include "ime_core/model_storage/model_file_store.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
-#include "ime_core/platform/os_text.h"
 #include "ime_core/platform/process.h"
 #include "ime_core/writer_ownership/writer_ownership.h"
 #include "writer_paths.h"
@@ -39,21 +38,10 @@ ModelResult<void> write_writer_witness(const fs::path& target, std::string_view 
   const fs::path folder = canonical_target->parent_path();
 
   const std::string prefix = ".ime-writer-" + std::to_string(current_process_id()) + "-";
-  fs::path staged;
-  UniqueFd file;
-  for (;;) {
-    staged = folder / (prefix + std::to_string(witness_counter.fetch_add(1)) + ".tmp");
-    if (staged == *canonical_target) continue;
-    auto created = open_file(staged, {.access = FileAccess::Write,
-                                      .creation = FileCreation::CreateNew,
-                                      .permissions = 0600,
-                                      .follow_links = false});
-    if (created) {
-      file = std::move(*created);
-      break;
-    }
-    if (created.error() != EEXIST) return platform_error(os_text(created.error()));
-  }
+  auto created = create_staging_file(folder, prefix, witness_counter, *canonical_target);
+  if (!created) return std::unexpected(created.error());
+  const fs::path staged = std::move(created->path);
+  UniqueFd file = std::move(created->file);
 
   Result<void> done = write_all(file.get(), as_bytes(bytes));
   if (done) done = flush_file(file.get());

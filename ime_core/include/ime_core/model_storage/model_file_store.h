@@ -2,12 +2,14 @@
 // Two-phase writes of a user model file: the bytes are written, hashed and flushed in a staging
 // file beside the destination, and only then renamed over it, so a reader sees the old file or
 // the new one and a failure leaves the old file as it was.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ime_core/platform/unique_fd.h"
 #include "ime_core/sha256/sha256.h"
 #include "ime_core/user_model/model_writer.h"
 #include "ime_core/writer_ownership/transaction_purpose.h"
@@ -59,6 +61,17 @@ ModelResult<std::filesystem::path> canonical_model_destination(const std::filesy
 
 // ".ime-model-v2-" + SHA-256 hex of the canonical destination + "-".
 ModelResult<std::string> model_artifact_name(const std::filesystem::path& destination);
+
+// A new file <folder>/<prefix><n>.tmp made by this call (create-new, 0600, links not followed),
+// n the next value of counter whose name is free and is not `target`: the staging files of one
+// process are told apart by the counter, those of processes by a process id inside the prefix.
+struct CreatedStagingFile {
+  std::filesystem::path path;
+  UniqueFd file;
+};
+ModelResult<CreatedStagingFile> create_staging_file(const std::filesystem::path& folder, std::string_view prefix,
+                                                    std::atomic<std::uint64_t>& counter,
+                                                    const std::filesystem::path& target);
 
 ModelResult<StagedModelFile> store_model_file(const std::filesystem::path& destination, std::string_view bytes);
 
