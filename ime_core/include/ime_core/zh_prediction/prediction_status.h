@@ -1,24 +1,51 @@
 #pragma once
-// Why a prediction step failed: a snake_case code ("cancelled", "budget_exceeded_exact_bits", ...)
-// or a plain-English message, kept as the exact text that the query reports.
+// Why a prediction step failed: a category and the exact code text the query reports, a snake_case
+// code ("budget_exceeded_exact_bits", ...) or a plain-English message. Texts travel up unchanged;
+// the category only decides how the call surface answers (cancelled, or failed with the text).
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
 
 namespace tavn {
 
-struct PredictionStatus {
-  std::string text;
+enum class PredictionCategory : std::uint8_t {
+  Cancelled = 0,      // the cancel flag was seen set; no text
+  InvalidInput = 1,   // the request breaks the subsystem's contract
+  ResourceLimit = 2,  // a budget, a size or an allocation ran out
+  Failed = 3,         // anything else
+};
 
-  bool is_cancelled() const { return text == "cancelled"; }
+struct PredictionStatus {
+  // The category comes first so that building a status from a bare text does not compile: texts
+  // go through the classification (prediction_fail) or a constructor with a fixed category.
+  PredictionCategory category = PredictionCategory::Failed;
+  std::string text;  // empty when cancelled
+
+  bool is_cancelled() const { return category == PredictionCategory::Cancelled; }
+  // The text as reported, "cancelled" for a cancellation.
+  std::string_view code() const { return is_cancelled() ? std::string_view("cancelled") : std::string_view(text); }
   friend bool operator==(const PredictionStatus&, const PredictionStatus&) = default;
 };
 
 template <class T>
 using PredictionResult = std::expected<T, PredictionStatus>;
 
+// The status of a failure text, its category taken from the text alone (byte comparisons only).
+PredictionStatus classify_prediction_text(std::string_view text);
+
 inline std::unexpected<PredictionStatus> prediction_fail(std::string_view text) {
-  return std::unexpected(PredictionStatus{std::string(text)});
+  return std::unexpected(classify_prediction_text(text));
 }
+
+// Statuses whose category is fixed where they are built, whatever their text would classify as.
+PredictionStatus prediction_status_with(PredictionCategory category, std::string_view text);
+PredictionStatus resource_allocation_failed();
+PredictionStatus complete_search_missing_has_more();
+PredictionStatus invalid_nonleading_utf16_surrogate();
+PredictionStatus chinese_engine_required();
+PredictionStatus host_exceeds_utf16_limit();
+PredictionStatus candidate_certificate_count_mismatch();
+PredictionStatus candidate_certificate_identity_mismatch();
 
 }  // namespace tavn
