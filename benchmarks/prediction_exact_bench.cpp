@@ -17,15 +17,18 @@ using namespace tavn;
 constexpr unsigned long kBits = 2200;
 constexpr std::size_t kPairs = 64;
 
-std::vector<ExactFraction> fractions() {
+// Random reduced fractions of full length; `dyadic` makes every denominator 2^(kBits - 1), the
+// shape of binary64 weights scaled by 2^1074, whose gcds are cheap.
+std::vector<ExactFraction> fractions(bool dyadic = false) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(2200);
   std::vector<ExactFraction> list;
   ExactBitBudget budget;
   while (list.size() < 2 * kPairs) {
     mpz_class numerator = random.get_z_bits(kBits);
-    mpz_class denominator = random.get_z_bits(kBits);
+    mpz_class denominator = dyadic ? mpz_class(0) : random.get_z_bits(kBits);
     mpz_setbit(numerator.get_mpz_t(), kBits - 1);
+    mpz_setbit(numerator.get_mpz_t(), 0);
     mpz_setbit(denominator.get_mpz_t(), kBits - 1);
     auto made = exact_fraction_new(std::move(numerator), std::move(denominator), budget, nullptr);
     if (made && exact_bit_length(made->numerator) > kBits - 8 && exact_bit_length(made->denominator) > kBits - 8) {
@@ -46,6 +49,18 @@ void BM_exact_fraction_mul(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_exact_fraction_mul);
+
+void BM_exact_fraction_mul_dyadic(benchmark::State& state) {
+  const std::vector<ExactFraction> list = fractions(true);
+  ExactBitBudget budget;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto product = exact_fraction_mul(list[i], list[i + 1], budget, nullptr);
+    benchmark::DoNotOptimize(product);
+    i = (i + 2) % list.size();
+  }
+}
+BENCHMARK(BM_exact_fraction_mul_dyadic);
 
 void BM_exact_fraction_cmp(benchmark::State& state) {
   const std::vector<ExactFraction> list = fractions();

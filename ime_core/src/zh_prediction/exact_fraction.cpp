@@ -75,7 +75,9 @@ PredictionResult<std::strong_ordering> exact_fraction_cmp(const ExactFraction& a
                                                           ExactBitBudget& budget, const CancelFlag* cancel) {
   count_saturating(budget.comparisons);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  if (a.numerator == b.numerator && a.denominator == b.denominator) return std::strong_ordering::equal;
+  if (a.numerator == b.numerator && a.denominator == b.denominator) {
+    return finish(std::strong_ordering::equal, cancel);
+  }
   auto left = exact_mul(a.numerator, b.denominator, budget, cancel);
   if (!left) return std::unexpected(left.error());
   auto right = exact_mul(b.numerator, a.denominator, budget, cancel);

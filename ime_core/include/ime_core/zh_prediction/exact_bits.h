@@ -2,6 +2,7 @@
 // Exact non-negative integers of a prediction, with the bit budget that bounds how large they may
 // grow. Every operation charges the size of what it is about to make before it makes it, so an
 // oversized product or shift is refused without allocating it.
+// GMP ends the process when an allocation fails; the budget's limit is what keeps sizes sane.
 #include <gmpxx.h>
 
 #include <cstdint>
