@@ -19,6 +19,7 @@ constexpr i128 kExponentMin = std::numeric_limits<std::int64_t>::min();
 constexpr i128 kExponentMax = std::numeric_limits<std::int64_t>::max();
 
 // Faults are plain codes inside the arithmetic; the status text is built only when one escapes.
+// The helpers below are forced inline: each interval operation then folds into straight-line code.
 enum class Fault : std::uint8_t {
   none,
   inverted_endpoints,
@@ -28,7 +29,8 @@ enum class Fault : std::uint8_t {
   division_seed,
 };
 
-std::unexpected<PredictionStatus> fail(Fault fault) {
+// Kept out of line: the success path then carries no string code.
+[[gnu::cold, gnu::noinline]] std::unexpected<PredictionStatus> fail(Fault fault) {
   switch (fault) {
     case Fault::inverted_endpoints:
       return prediction_fail("scaled interval endpoints are inverted");
@@ -46,17 +48,17 @@ std::unexpected<PredictionStatus> fail(Fault fault) {
 }
 
 // The 53-bit integer significand of a non-zero number: value = M x 2^(exponent - 52).
-std::uint64_t integer_significand(ScaledNumber x) {
+[[gnu::always_inline]] inline std::uint64_t integer_significand(ScaledNumber x) {
   return (std::bit_cast<std::uint64_t>(x.significand) & kFractionMask) | kSigMin;
 }
 
-bool is_scaled_significand(double significand) {
+[[gnu::always_inline]] inline bool is_scaled_significand(double significand) {
   const auto bits = std::bit_cast<std::uint64_t>(significand);
   return bits == 0 || (bits & ~kFractionMask) == kOneBits;
 }
 
 // sig in [SIG_MIN, SIG_LIMIT] at exponent; SIG_LIMIT renormalises to 1.0 x 2^(exponent + 1).
-Fault pack(std::uint64_t sig, i128 exponent, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault pack(std::uint64_t sig, i128 exponent, ScaledNumber& out) {
   if (sig < kSigMin || sig > kSigLimit) return Fault::significand_range;
   if (sig == kSigLimit) {
     sig = kSigMin;
@@ -68,7 +70,7 @@ Fault pack(std::uint64_t sig, i128 exponent, ScaledNumber& out) {
   return Fault::none;
 }
 
-int highest_bit(u128 v) {
+[[gnu::always_inline]] inline int highest_bit(u128 v) {
   const auto high = static_cast<std::uint64_t>(v >> 64);
   if (high != 0) return 127 - std::countl_zero(high);
   return 63 - std::countl_zero(static_cast<std::uint64_t>(v));
@@ -76,7 +78,7 @@ int highest_bit(u128 v) {
 
 // Rounds a positive fixed-point value to 53 bits; value x 2^unit_exponent is the exact number,
 // where unit_exponent is the exponent of the value's last place.
-Fault round_fixed(u128 value, i128 unit_exponent, Rounding rounding, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault round_fixed(u128 value, i128 unit_exponent, Rounding rounding, ScaledNumber& out) {
   const int top = highest_bit(value);
   std::uint64_t sig;
   if (top <= 52) {
@@ -90,24 +92,36 @@ Fault round_fixed(u128 value, i128 unit_exponent, Rounding rounding, ScaledNumbe
   return pack(sig, unit_exponent + top, out);
 }
 
-bool less(ScaledNumber a, ScaledNumber b) {
+// whole in [2^52, 2^54) with sticky telling whether non-zero bits lie below it; a whole part of
+// 54 bits gives its lowest bit to the sticky bit and one to the exponent.
+[[gnu::always_inline]] inline Fault round_carry(std::uint64_t whole, bool sticky, i128 exponent, Rounding rounding, ScaledNumber& out) {
+  if (whole >= kSigLimit) {
+    sticky = sticky || (whole & 1) != 0;
+    whole >>= 1;
+    ++exponent;
+  }
+  if (sticky && rounding == Rounding::up) ++whole;
+  return pack(whole, exponent, out);
+}
+
+[[gnu::always_inline]] inline bool less(ScaledNumber a, ScaledNumber b) {
   if (a.is_zero()) return !b.is_zero();
   if (b.is_zero()) return false;
   if (a.exponent != b.exponent) return a.exponent < b.exponent;
   return a.significand < b.significand;
 }
 
-Fault successor(ScaledNumber x, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault successor(ScaledNumber x, ScaledNumber& out) {
   return pack(integer_significand(x) + 1, x.exponent, out);
 }
 
-Fault predecessor(ScaledNumber x, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault predecessor(ScaledNumber x, ScaledNumber& out) {
   const std::uint64_t m = integer_significand(x);
   if (m == kSigMin) return pack(kSigLimit - 1, i128{x.exponent} - 1, out);
   return pack(m - 1, x.exponent, out);
 }
 
-Fault add(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault add(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
   if (x.is_zero()) {
     out = y;
     return Fault::none;
@@ -127,20 +141,27 @@ Fault add(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) 
     }
     return successor(large, out);
   }
-  const u128 sum = (u128{integer_significand(large)} << static_cast<int>(gap)) + integer_significand(small);
-  return round_fixed(sum, i128{small.exponent} - 52, rounding, out);
+  // In units of the larger operand's last place: whole part plus the bits of the smaller one
+  // that fall below it. The whole part is below 2^54, so 64-bit words suffice.
+  const int shift = static_cast<int>(gap);
+  const std::uint64_t m_small = integer_significand(small);
+  const std::uint64_t whole = integer_significand(large) + (m_small >> shift);
+  const bool sticky = shift != 0 && (m_small << (64 - shift)) != 0;
+  return round_carry(whole, sticky, large.exponent, rounding, out);
 }
 
-Fault mul(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault mul(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
   if (x.is_zero() || y.is_zero()) {
     out = ScaledNumber::zero();
     return Fault::none;
   }
   const u128 product = u128{integer_significand(x)} * integer_significand(y);
-  return round_fixed(product, i128{x.exponent} + y.exponent - 104, rounding, out);
+  const auto whole = static_cast<std::uint64_t>(product >> 52);
+  const bool sticky = (static_cast<std::uint64_t>(product) & kFractionMask) != 0;
+  return round_carry(whole, sticky, i128{x.exponent} + y.exponent, rounding, out);
 }
 
-Fault div(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault div(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
   if (y.is_zero()) return Fault::zero_divisor;
   if (x.is_zero()) {
     out = ScaledNumber::zero();
@@ -154,15 +175,17 @@ Fault div(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) 
   // the floor quotient or one above it; one exact 128-bit product tells which.
   const double seed = x.significand / y.significand;
   std::uint64_t q = integer_significand({seed, 0});
-  if (u128{q} * my > numerator) --q;
-  const u128 taken = u128{q} * my;
+  u128 taken = u128{q} * my;
+  if (taken > numerator) {
+    --q;
+    taken -= my;
+  }
   if (taken > numerator || numerator - taken >= my) return Fault::division_seed;
-  const bool inexact = numerator != taken;
-  if (inexact && rounding == Rounding::up) ++q;
+  if (taken != numerator && rounding == Rounding::up) ++q;
   return pack(q, i128{x.exponent} - y.exponent - below_one, out);
 }
 
-Fault sub_saturating(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault sub_saturating(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
   if (x.is_zero() || !less(y, x)) {
     out = ScaledNumber::zero();
     return Fault::none;
@@ -183,7 +206,7 @@ Fault sub_saturating(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNu
   return round_fixed(difference, i128{y.exponent} - 52, rounding, out);
 }
 
-Fault check(const ScaledInterval& a) {
+[[gnu::always_inline]] inline Fault check(const ScaledInterval& a) {
   if (!is_scaled_significand(a.lo.significand) || !is_scaled_significand(a.hi.significand)) {
     return Fault::significand_range;
   }
