@@ -21,7 +21,9 @@ const char* const kSigRange = "assertion failed: (SIG_MIN..=SIG_LIMIT).contains(
 const char* const kExponentRange = "scaled interval exponent is outside the supported i64 range";
 const char* const kUnproven = "numerically_unproven: denominator lower bound is zero";
 
-std::string text_of(const PredictionResult<ScaledNumber>& result) {
+// "value" for a success, else the failure's text.
+template <class T>
+std::string text_of(const PredictionResult<T>& result) {
   return result ? "value" : result.error().text;
 }
 
@@ -153,20 +155,12 @@ TEST(ScaledInterval, ChecksEndpointsAndSignificands) {
   };
   for (const WellFormedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto checked = check_scaled_interval(c.interval);
-    const auto sum = interval_add(ScaledInterval::one(), c.interval);
-    const auto ratio = interval_div(c.interval, ScaledInterval::one());
-    if (c.fault == nullptr) {
-      EXPECT_TRUE(checked.has_value());
-      EXPECT_TRUE(sum.has_value());
-      EXPECT_TRUE(ratio.has_value());
-    } else {
-      EXPECT_EQ(checked.error().text, c.fault);
-      EXPECT_EQ(sum.error().text, c.fault);
-      EXPECT_EQ(ratio.error().text, c.fault);
-      EXPECT_EQ(interval_mul(c.interval, ScaledInterval::one()).error().text, c.fault);
-      EXPECT_EQ(interval_sub_saturating(ScaledInterval::one(), c.interval).error().text, c.fault);
-    }
+    const std::string expected = c.fault == nullptr ? "value" : c.fault;
+    EXPECT_EQ(text_of(check_scaled_interval(c.interval)), expected);
+    EXPECT_EQ(text_of(interval_add(ScaledInterval::one(), c.interval)), expected);
+    EXPECT_EQ(text_of(interval_mul(c.interval, ScaledInterval::one())), expected);
+    EXPECT_EQ(text_of(interval_div(c.interval, ScaledInterval::one())), expected);
+    EXPECT_EQ(text_of(interval_sub_saturating(ScaledInterval::one(), c.interval)), expected);
   }
   EXPECT_FALSE((ScaledInterval{kZero, {1.5, -3}}).is_zero());
   EXPECT_TRUE(ScaledInterval::zero().is_zero());
