@@ -19,7 +19,6 @@ constexpr i128 kExponentMin = std::numeric_limits<std::int64_t>::min();
 constexpr i128 kExponentMax = std::numeric_limits<std::int64_t>::max();
 
 // Faults are plain codes inside the arithmetic; the status text is built only when one escapes.
-// The helpers below are forced inline: each interval operation then folds into straight-line code.
 enum class Fault : std::uint8_t {
   none,
   inverted_endpoints,
@@ -46,6 +45,9 @@ enum class Fault : std::uint8_t {
   }
   return prediction_fail("hardware division seed did not produce the exact floor quotient");
 }
+
+// The helpers from here on are forced inline: each interval operation then folds into
+// straight-line code.
 
 // The 53-bit integer significand of a non-zero number: value = M x 2^(exponent - 52).
 [[gnu::always_inline]] inline std::uint64_t integer_significand(ScaledNumber x) {
@@ -94,7 +96,8 @@ enum class Fault : std::uint8_t {
 
 // whole in [2^52, 2^54) with sticky telling whether non-zero bits lie below it; a whole part of
 // 54 bits gives its lowest bit to the sticky bit and one to the exponent.
-[[gnu::always_inline]] inline Fault round_carry(std::uint64_t whole, bool sticky, i128 exponent, Rounding rounding, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault round_carry(std::uint64_t whole, bool sticky, i128 exponent, Rounding rounding,
+                                                ScaledNumber& out) {
   if (whole >= kSigLimit) {
     sticky = sticky || (whole & 1) != 0;
     whole >>= 1;
@@ -185,7 +188,8 @@ enum class Fault : std::uint8_t {
   return pack(q, i128{x.exponent} - y.exponent - below_one, out);
 }
 
-[[gnu::always_inline]] inline Fault sub_saturating(ScaledNumber x, ScaledNumber y, Rounding rounding, ScaledNumber& out) {
+[[gnu::always_inline]] inline Fault sub_saturating(ScaledNumber x, ScaledNumber y, Rounding rounding,
+                                                   ScaledNumber& out) {
   if (x.is_zero() || !less(y, x)) {
     out = ScaledNumber::zero();
     return Fault::none;
@@ -224,7 +228,8 @@ PredictionResult<ScaledNumber> number_result(ScaledNumber x, ScaledNumber y, Rou
   return out;
 }
 
-// lower = op(a.lo, b.<lower_of_b>, down), upper = op(a.hi, b.<other end>, up).
+// Lower ends round down, upper ends up. Crossed pairs a.lo with b.hi and a.hi with b.lo, as a
+// quotient or difference must.
 template <NumberOp op, bool crossed>
 PredictionResult<ScaledInterval> endpoint_result(const ScaledInterval& a, const ScaledInterval& b) {
   ScaledInterval out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
 #include <vector>
 
 namespace tavn {
@@ -78,6 +80,44 @@ TEST(NaturalRatioInterval, DividesTheEnclosures) {
   EXPECT_EQ(natural_ratio_interval(5, power_of_two(70), limited, nullptr).error().text,
             "budget_exceeded_exact_bits");
   EXPECT_EQ(limited.peak_bits, 3u);
+}
+
+// Long naturals of every shape: the enclosure's ends are the natural rounded down and up to 53
+// bits, whichever limbs the head and the lowest set bit fall in.
+TEST(NaturalToInterval, EnclosesRandomNaturalsTightly) {
+  std::mt19937_64 random(0xE0C105E);
+  for (int round = 0; round < 20000; ++round) {
+    const unsigned long length = 1 + random() % 400;
+    mpz_class n = power_of_two(length - 1);
+    for (int bit = static_cast<int>(random() % 6); bit > 0; --bit) {
+      mpz_setbit(n.get_mpz_t(), random() % length);  // sparse bits put the lowest one anywhere
+    }
+    if (round % 2 == 0) n += mpz_class(static_cast<unsigned long>(random() >> (random() % 64)));
+    const unsigned long bits = mpz_sizeinbase(n.get_mpz_t(), 2);
+    ExactBitBudget budget;
+    const auto interval = natural_to_interval(n, budget, nullptr);
+    ASSERT_TRUE(interval.has_value()) << interval.error().text;
+    // Each end as an integer significand times a power of two; both ends share the lower's exponent
+    // unless the upper renormalised, and then its significand counts twice as much.
+    const auto significand = [](ScaledNumber x) {
+      return mpz_class(static_cast<unsigned long>((std::bit_cast<std::uint64_t>(x.significand) & ((1ull << 52) - 1)) |
+                                                  (1ull << 52)));
+    };
+    const ScaledInterval e = *interval;
+    ASSERT_EQ(e.lo.exponent, static_cast<std::int64_t>(bits - 1)) << n.get_str(16);
+    const unsigned long shift = bits >= 53 ? bits - 53 : 0;
+    mpz_class lo = significand(e.lo);
+    mpz_class hi = significand(e.hi);
+    if (e.hi.exponent != e.lo.exponent) hi *= 2;
+    if (bits < 53) {
+      lo >>= 53 - bits;
+      hi >>= 53 - bits;
+    }
+    const mpz_class head = n >> shift;
+    const bool exact = head << shift == n;
+    EXPECT_EQ(lo, head) << n.get_str(16);
+    EXPECT_EQ(hi, exact ? head : head + 1) << n.get_str(16);
+  }
 }
 
 }  // namespace
