@@ -1,0 +1,50 @@
+#pragma once
+// Interval mass per next character, as the distribution kernel accumulates it: either every
+// character that receives mass (a list kept ascending so that one addition is a binary search and
+// a merge is linear), or one requested character whose mass alone is tracked.
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/zh_prediction/scaled_interval.h"
+
+namespace tavn {
+
+struct CharMass {
+  std::uint32_t ch = 0;  // a Unicode scalar value
+  ScaledInterval mass;
+  friend bool operator==(const CharMass&, const CharMass&) = default;
+};
+
+// Strictly ascending by character; an entry may hold a zero mass until zero entries are dropped.
+using CharMassList = std::vector<CharMass>;
+
+struct RequestedCharMass {
+  std::uint32_t ch = 0;
+  ScaledInterval mass;  // contributions to other characters are discarded
+  friend bool operator==(const RequestedCharMass&, const RequestedCharMass&) = default;
+};
+
+// Variant index 0 is the list, 1 the requested character.
+struct CharMasses {
+  std::variant<CharMassList, RequestedCharMass> value;
+
+  static CharMasses listed(CharMassList entries = {}) { return {std::move(entries)}; }
+  static CharMasses requested(std::uint32_t ch) { return {RequestedCharMass{ch, ScaledInterval::zero()}}; }
+};
+
+// Every operation but the count tests the cancel flag and fails with "cancelled" when it is set.
+// A failed sum or product leaves the entry it was for unchanged.
+PredictionResult<void> char_masses_add(CharMasses& masses, std::uint32_t ch, const ScaledInterval& mass,
+                                       const CancelFlag* cancel);
+// Adds an ascending list. A failure on a list accumulator leaves it empty.
+PredictionResult<void> char_masses_merge(CharMasses& masses, CharMassList&& entries, const CancelFlag* cancel);
+// Multiplies every mass by factor; on a failure the entries already scaled stay scaled.
+PredictionResult<void> char_masses_scale(CharMasses& masses, const ScaledInterval& factor, const CancelFlag* cancel);
+// Removes the zero entries of a list accumulator; changes nothing on a failure.
+PredictionResult<void> char_masses_drop_zero(CharMasses& masses, const CancelFlag* cancel);
+// Entries of a list; 1 or 0 for a requested character by whether its mass is non-zero.
+PredictionResult<std::uint64_t> char_masses_count(const CharMasses& masses);
+
+}  // namespace tavn

@@ -1,0 +1,122 @@
+#include "ime_core/zh_prediction/char_masses.h"
+
+#include <algorithm>
+
+namespace tavn {
+
+namespace {
+
+PredictionResult<void> add_into(ScaledInterval& target, const ScaledInterval& mass, const CancelFlag* cancel) {
+  auto sum = interval_add_cancellable(target, mass, cancel);
+  if (!sum) return std::unexpected(std::move(sum.error()));
+  target = *sum;
+  return {};
+}
+
+PredictionResult<void> add_to_list(CharMassList& list, std::uint32_t ch, const ScaledInterval& mass,
+                                   const CancelFlag* cancel) {
+  if (list.empty() || list.back().ch < ch) {
+    list.push_back({ch, mass});
+    return {};
+  }
+  const auto at = std::lower_bound(list.begin(), list.end(), ch,
+                                   [](const CharMass& entry, std::uint32_t key) { return entry.ch < key; });
+  if (at != list.end() && at->ch == ch) return add_into(at->mass, mass, cancel);
+  list.insert(at, {ch, mass});
+  return {};
+}
+
+PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, const CancelFlag* cancel) {
+  CharMassList merged;
+  merged.reserve(list.size() + entries.size());
+  auto fail = [&list](std::unexpected<PredictionStatus> failure) -> PredictionResult<void> {
+    list.clear();
+    return failure;
+  };
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < list.size() || j < entries.size()) {
+    if (is_cancelled(cancel)) return fail(prediction_fail("cancelled"));
+    if (j == entries.size() || (i < list.size() && list[i].ch < entries[j].ch)) {
+      merged.push_back(list[i++]);
+    } else if (i == list.size() || entries[j].ch < list[i].ch) {
+      merged.push_back(entries[j++]);
+    } else {
+      auto sum = interval_add_cancellable(list[i].mass, entries[j].mass, cancel);
+      if (!sum) return fail(std::unexpected(std::move(sum.error())));
+      merged.push_back({list[i].ch, *sum});
+      ++i;
+      ++j;
+    }
+  }
+  list = std::move(merged);
+  entries.clear();
+  return {};
+}
+
+}  // namespace
+
+PredictionResult<void> char_masses_add(CharMasses& masses, std::uint32_t ch, const ScaledInterval& mass,
+                                       const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (auto* requested = std::get_if<RequestedCharMass>(&masses.value)) {
+    if (requested->ch != ch) return {};
+    return add_into(requested->mass, mass, cancel);
+  }
+  return add_to_list(std::get<CharMassList>(masses.value), ch, mass, cancel);
+}
+
+PredictionResult<void> char_masses_merge(CharMasses& masses, CharMassList&& entries, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (entries.empty()) return {};
+  if (std::holds_alternative<RequestedCharMass>(masses.value)) {
+    for (const CharMass& entry : entries) {
+      if (auto added = char_masses_add(masses, entry.ch, entry.mass, cancel); !added) return added;
+    }
+    entries.clear();
+    return {};
+  }
+  auto& list = std::get<CharMassList>(masses.value);
+  if (list.empty()) {
+    list = std::move(entries);
+    entries.clear();
+    return {};
+  }
+  return merge_lists(list, std::move(entries), cancel);
+}
+
+PredictionResult<void> char_masses_scale(CharMasses& masses, const ScaledInterval& factor, const CancelFlag* cancel) {
+  auto scale = [&](ScaledInterval& mass) -> PredictionResult<void> {
+    auto product = interval_mul_cancellable(factor, mass, cancel);
+    if (!product) return std::unexpected(std::move(product.error()));
+    mass = *product;
+    return {};
+  };
+  if (auto* requested = std::get_if<RequestedCharMass>(&masses.value)) return scale(requested->mass);
+  for (CharMass& entry : std::get<CharMassList>(masses.value)) {
+    if (auto scaled = scale(entry.mass); !scaled) return scaled;
+  }
+  return {};
+}
+
+PredictionResult<void> char_masses_drop_zero(CharMasses& masses, const CancelFlag* cancel) {
+  auto* list = std::get_if<CharMassList>(&masses.value);
+  if (list == nullptr) return {};
+  // Every entry is checked before any is removed, so a failure leaves the list as it was.
+  for (const CharMass& entry : *list) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    if (auto checked = check_scaled_interval(entry.mass); !checked) return checked;
+  }
+  std::erase_if(*list, [](const CharMass& entry) { return entry.mass.is_zero(); });
+  return {};
+}
+
+PredictionResult<std::uint64_t> char_masses_count(const CharMasses& masses) {
+  if (const auto* requested = std::get_if<RequestedCharMass>(&masses.value)) {
+    if (auto checked = check_scaled_interval(requested->mass); !checked) return std::unexpected(checked.error());
+    return requested->mass.is_zero() ? 0u : 1u;
+  }
+  return std::get<CharMassList>(masses.value).size();
+}
+
+}  // namespace tavn

@@ -1,0 +1,116 @@
+#include "ime_core/zh_prediction/char_masses.h"
+
+#include <gtest/gtest.h>
+
+namespace tavn {
+namespace {
+
+const ScaledInterval m1{{1.0, 0}, {1.5, 0}};
+const ScaledInterval m2{{1.25, -2}, {1.25, -2}};
+const ScaledInterval m3{{1.0, -1}, {1.0, -1}};
+const ScaledInterval m4{{1.0, -2}, {1.5, -2}};
+const ScaledInterval kInverted{{1.5, 0}, {1.0, 0}};
+
+const CharMassList& list_of(const CharMasses& masses) { return std::get<CharMassList>(masses.value); }
+
+TEST(CharMasses, MergesAscendingListsAddingEqualCharacters) {
+  CharMasses masses = CharMasses::listed({{0x4E01, m2}, {0x4E02, m4}});
+  ASSERT_TRUE(char_masses_merge(masses, {{0x4E00, m1}, {0x4E02, m3}}, nullptr).has_value());
+  const ScaledInterval m3_plus_m4{{1.5, -1}, {1.75, -1}};
+  EXPECT_EQ(list_of(masses), (CharMassList{{0x4E00, m1}, {0x4E01, m2}, {0x4E02, m3_plus_m4}}));
+
+  // Either list may run out first.
+  ASSERT_TRUE(char_masses_merge(masses, {{0x4E01, m2}, {0x4E05, m1}, {0x4E06, m2}}, nullptr).has_value());
+  ASSERT_EQ(list_of(masses).size(), 5u);
+  EXPECT_EQ(list_of(masses)[1], (CharMass{0x4E01, ScaledInterval::point({1.25, -1})}));
+  EXPECT_EQ(list_of(masses)[4].ch, 0x4E06u);
+}
+
+TEST(CharMasses, AnEmptyAccumulatorTakesTheListAndAnEmptyListChangesNothing) {
+  CharMasses masses = CharMasses::listed();
+  ASSERT_TRUE(char_masses_merge(masses, {{7, m1}, {9, m2}}, nullptr).has_value());
+  EXPECT_EQ(list_of(masses), (CharMassList{{7, m1}, {9, m2}}));
+  ASSERT_TRUE(char_masses_merge(masses, {}, nullptr).has_value());
+  EXPECT_EQ(list_of(masses).size(), 2u);
+}
+
+TEST(CharMasses, AFailedMergeLeavesTheAccumulatorEmpty) {
+  CharMasses masses = CharMasses::listed({{7, m1}, {9, m2}});
+  EXPECT_EQ(char_masses_merge(masses, {{9, kInverted}}, nullptr).error().text,
+            "scaled interval endpoints are inverted");
+  EXPECT_TRUE(list_of(masses).empty());
+
+  CharMasses cancelled = CharMasses::listed({{7, m1}});
+  CancelFlag cancel{1};
+  EXPECT_TRUE(char_masses_merge(cancelled, {{8, m1}}, &cancel).error().is_cancelled());
+  EXPECT_EQ(list_of(cancelled).size(), 1u);  // refused before any work
+}
+
+TEST(CharMasses, AddKeepsTheListAscending) {
+  CharMasses masses = CharMasses::listed();
+  for (const std::uint32_t ch : {20u, 30u, 10u, 25u, 20u}) {
+    ASSERT_TRUE(char_masses_add(masses, ch, m3, nullptr).has_value());
+  }
+  EXPECT_EQ(list_of(masses),
+            (CharMassList{{10, m3}, {20, ScaledInterval::one()}, {25, m3}, {30, m3}}));
+  EXPECT_EQ(*char_masses_count(masses), 4u);
+
+  EXPECT_EQ(char_masses_add(masses, 25, kInverted, nullptr).error().text, "scaled interval endpoints are inverted");
+  EXPECT_EQ(list_of(masses)[2], (CharMass{25, m3}));  // a failed sum leaves the entry
+  CancelFlag cancel{1};
+  EXPECT_TRUE(char_masses_add(masses, 40, m3, &cancel).error().is_cancelled());
+  EXPECT_EQ(list_of(masses).size(), 4u);
+}
+
+TEST(CharMasses, RequestedTracksOneCharacter) {
+  CharMasses masses = CharMasses::requested(0x4E00);
+  EXPECT_EQ(*char_masses_count(masses), 0u);
+  ASSERT_TRUE(char_masses_add(masses, 0x4E01, m1, nullptr).has_value());
+  EXPECT_EQ(std::get<RequestedCharMass>(masses.value).mass, ScaledInterval::zero());
+  ASSERT_TRUE(char_masses_merge(masses, {{0x4DFF, m1}, {0x4E00, m3}, {0x4E02, m1}}, nullptr).has_value());
+  ASSERT_TRUE(char_masses_add(masses, 0x4E00, m3, nullptr).has_value());
+  EXPECT_EQ(std::get<RequestedCharMass>(masses.value).mass, ScaledInterval::one());
+  EXPECT_EQ(*char_masses_count(masses), 1u);
+
+  ASSERT_TRUE(char_masses_scale(masses, m4, nullptr).has_value());
+  EXPECT_EQ(std::get<RequestedCharMass>(masses.value).mass, m4);
+
+  CharMasses broken{RequestedCharMass{1, kInverted}};
+  EXPECT_EQ(char_masses_count(broken).error().text, "scaled interval endpoints are inverted");
+  ASSERT_TRUE(char_masses_drop_zero(broken, nullptr).has_value());  // only lists drop entries
+}
+
+TEST(CharMasses, ScaleMultipliesEveryEntry) {
+  CharMasses masses = CharMasses::listed({{1, m1}, {2, ScaledInterval::zero()}, {3, m3}});
+  ASSERT_TRUE(char_masses_scale(masses, ScaledInterval::point({1.0, 3}), nullptr).has_value());
+  EXPECT_EQ(list_of(masses), (CharMassList{{1, {{1.0, 3}, {1.5, 3}}}, {2, ScaledInterval::zero()},
+                                           {3, ScaledInterval::point({1.0, 2})}}));
+
+  CharMasses broken = CharMasses::listed({{1, m1}, {2, kInverted}, {3, m3}});
+  EXPECT_FALSE(char_masses_scale(broken, ScaledInterval::point({1.0, 1}), nullptr).has_value());
+  EXPECT_EQ(list_of(broken)[0].mass, (ScaledInterval{{1.0, 1}, {1.5, 1}}));  // scaled before the failure
+  EXPECT_EQ(list_of(broken)[2].mass, m3);
+
+  CancelFlag cancel{1};
+  EXPECT_TRUE(char_masses_scale(masses, m1, &cancel).error().is_cancelled());
+}
+
+TEST(CharMasses, DropZeroKeepsOrderAndChangesNothingOnFailure) {
+  CharMasses masses = CharMasses::listed(
+      {{1, ScaledInterval::zero()}, {2, m1}, {3, ScaledInterval::zero()}, {4, {ScaledNumber::zero(), {1.0, 0}}}});
+  ASSERT_TRUE(char_masses_drop_zero(masses, nullptr).has_value());
+  EXPECT_EQ(list_of(masses), (CharMassList{{2, m1}, {4, {ScaledNumber::zero(), {1.0, 0}}}}));
+
+  const CharMassList with_fault{{1, ScaledInterval::zero()}, {2, kInverted}};
+  CharMasses broken = CharMasses::listed(with_fault);
+  EXPECT_EQ(char_masses_drop_zero(broken, nullptr).error().text, "scaled interval endpoints are inverted");
+  EXPECT_EQ(list_of(broken), with_fault);
+
+  CharMasses cancelled = CharMasses::listed(with_fault);
+  CancelFlag cancel{1};
+  EXPECT_TRUE(char_masses_drop_zero(cancelled, &cancel).error().is_cancelled());
+  EXPECT_EQ(list_of(cancelled), with_fault);
+}
+
+}  // namespace
+}  // namespace tavn
