@@ -109,40 +109,23 @@ std::vector<ExactFraction> fractions(bool dyadic = false) {
   return list;
 }
 
-void BM_exact_fraction_mul(benchmark::State& state) {
-  const std::vector<ExactFraction> list = fractions();
+// Times op over consecutive pairs of the list.
+template <class Op>
+void run_pairs(benchmark::State& state, const std::vector<ExactFraction>& list, Op op) {
   ExactBitBudget budget;
   std::size_t i = 0;
   for (auto _ : state) {
-    auto product = exact_fraction_mul(list[i], list[i + 1], budget, nullptr);
-    benchmark::DoNotOptimize(product);
+    auto result = op(list[i], list[i + 1], budget, nullptr);
+    benchmark::DoNotOptimize(result);
     i = (i + 2) % list.size();
   }
 }
+
+void BM_exact_fraction_mul(benchmark::State& state) { run_pairs(state, fractions(), exact_fraction_mul); }
+void BM_exact_fraction_mul_dyadic(benchmark::State& state) { run_pairs(state, fractions(true), exact_fraction_mul); }
+void BM_exact_fraction_cmp(benchmark::State& state) { run_pairs(state, fractions(), exact_fraction_cmp); }
 BENCHMARK(BM_exact_fraction_mul);
-
-void BM_exact_fraction_mul_dyadic(benchmark::State& state) {
-  const std::vector<ExactFraction> list = fractions(true);
-  ExactBitBudget budget;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    auto product = exact_fraction_mul(list[i], list[i + 1], budget, nullptr);
-    benchmark::DoNotOptimize(product);
-    i = (i + 2) % list.size();
-  }
-}
 BENCHMARK(BM_exact_fraction_mul_dyadic);
-
-void BM_exact_fraction_cmp(benchmark::State& state) {
-  const std::vector<ExactFraction> list = fractions();
-  ExactBitBudget budget;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    auto order = exact_fraction_cmp(list[i], list[i + 1], budget, nullptr);
-    benchmark::DoNotOptimize(order);
-    i = (i + 2) % list.size();
-  }
-}
 BENCHMARK(BM_exact_fraction_cmp);
 
 // The common case of the search: the interval nearly decided, the exact step confirms it.
