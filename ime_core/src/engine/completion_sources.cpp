@@ -19,11 +19,6 @@ constexpr double kTibetanSyllableScore = 1e-9;
 constexpr double kOverlayShare = 0.16;
 constexpr std::string_view kTsheg = "\xE0\xBC\x8B";  // U+0F0B
 
-bool is_blocked_text(const Engine& engine, std::string_view text) {
-  const BlockTables& block = engine.assets.block;
-  return block.blocked_words.contains(text) || block.blocked_associations.contains(text);
-}
-
 struct OverlayWeight {
   double factor;
   bool prefer;
@@ -116,7 +111,7 @@ Result<void> complete_overlays(const CompletionContext& q, CompletionPool& pool)
   }
   const double total = static_cast<double>(std::max<std::uint64_t>(q.engine.lexicon.total_count, 1));
   for (const OverlayHit& hit : hits) {
-    if (is_blocked_text(q.engine, hit.text)) continue;
+    if (is_blocked_text(q.engine.assets.block, hit.text)) continue;
     const OverlayWeight weight = overlay_weight(hit.match, mvf);
     pool.raise(hit.text, kOverlayShare * static_cast<double>(hit.score) / total * weight.factor);
     if (weight.prefer) pool.prefer(hit.text);

@@ -85,7 +85,7 @@ Result<void> stem_suffix_candidate(const StemSuffixCall& call, std::string_view 
   if (!known) return std::unexpected(known.error());
   if (*known) return {};
   const BlockTables& block = engine.assets.block;
-  if (block.blocked_associations.contains(joined) || block.blocked_words.contains(joined)) return {};
+  if (is_blocked_text(block, joined)) return {};
 
   const auto stem_probability = word_probability(engine, stem, call.numeric);
   if (!stem_probability) return damaged(stem_probability.error());

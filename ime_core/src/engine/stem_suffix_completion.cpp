@@ -108,7 +108,7 @@ class FormCollector {
     word_.assign(stem).append(first).append(suffix);
     const auto known = is_vocabulary_word(q_.engine, word_);
     if (!known) return std::unexpected(known.error());
-    if (*known || block_.blocked_associations.contains(word_) || block_.blocked_words.contains(word_)) return {};
+    if (*known || is_blocked_text(block_, word_)) return {};
     const double ctx = continuation_score(q_, word_);
     offer_score(forms_, word_, std::isnan(s) ? ctx : std::max(s, ctx));
     return {};

@@ -77,7 +77,7 @@ class Lookup {
     const auto known = is_vocabulary_word(engine_, joined_);
     if (!known) return std::unexpected(known.error());
     const BlockTables& block = engine_.assets.block;
-    if (*known || block.blocked_associations.contains(joined_) || block.blocked_words.contains(joined_)) return {};
+    if (*known || is_blocked_text(block, joined_)) return {};
     offer_score(results_, joined_, score);
     return {};
   }

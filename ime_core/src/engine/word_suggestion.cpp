@@ -74,7 +74,7 @@ Result<std::vector<WordSuggestion>> suggest_for_word(const Query& q, std::uint32
     auto other_count = word_value_at(lexicon, **other);
     if (!other_count) return damaged(other_count.error());
     if (!(static_cast<double>(*other_count) >= threshold)) continue;
-    if (block.blocked_words.contains(variant.text) || block.blocked_associations.contains(variant.text)) continue;
+    if (is_blocked_text(block, variant.text)) continue;
     auto p = q.probability ? context_word_probability(lexicon, *q.probability, **other)
                            : unigram_probability(q.engine, **other, false);
     if (!p) return damaged(p.error());

@@ -238,7 +238,7 @@ PredictionResult<Target> check_catalog_evidence(SourceQueryState& state, std::st
 
 bool is_blocked_text(const UserModel* model, const Engine& engine, std::string_view text) {
   const BlockTables& block = engine.assets.block;
-  if (block.blocked_words.contains(text) || block.blocked_associations.contains(text)) return true;
+  if (is_blocked_text(block, text)) return true;
   if (model == nullptr) return false;
   const std::string key = copy_text(model, text);
   return model->blocked_words.contains(key) || model->blocked_associations.contains(key);

@@ -27,6 +27,11 @@ struct BlockTables {
   TextMap<TextSet> blocked_association_pairs;
 };
 
+// Whether the text is never offered: a blocked word or a never-associated phrase.
+inline bool is_blocked_text(const BlockTables& block, std::string_view text) {
+  return block.blocked_words.contains(text) || block.blocked_associations.contains(text);
+}
+
 // Whether the never-associated pairs hold `word` after `previous`.
 bool is_blocked_pair(const BlockTables& block, std::string_view previous, std::string_view word);
 // Whether some two adjacent words of a phrase are such a pair.
