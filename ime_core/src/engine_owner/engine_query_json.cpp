@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "ime_core/base/utf8.h"
 #include "ime_core/engine/completion.h"
 #include "ime_core/engine/prediction.h"
 #include "ime_core/engine/word_suggestion.h"
+#include "ime_core/engine_owner/last_error.h"
 #include "ime_core/user_model/model_writer.h"
 
 namespace tavn {
@@ -16,11 +16,7 @@ constexpr std::string_view kContextSeparator = "\x1F";
 
 }  // namespace
 
-std::string_view typed_text_or_empty(const char* text) {
-  if (text == nullptr) return {};
-  const std::string_view view(text);
-  return is_valid_utf8(view) ? view : std::string_view{};
-}
+std::string_view typed_text_or_empty(const char* text) { return extern_text_argument(text).value_or(std::string_view{}); }
 
 std::vector<std::string> split_context_words(const char* context) {
   std::vector<std::string> words;
@@ -65,8 +61,7 @@ Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* 
 }
 
 Result<std::string> predict_call(const EngineHandle& handle, const char* context, std::uint32_t count) {
-  if (context == nullptr) return fail("null UTF-8 string");
-  if (!is_valid_utf8(context)) return fail("invalid UTF-8 string");
+  if (auto checked = extern_text_argument(context); !checked) return std::unexpected(checked.error());
   const std::vector<std::string> words = split_context_words(context);
   auto predictions = prediction_root(handle, words, count);
   if (!predictions) return std::unexpected(predictions.error());

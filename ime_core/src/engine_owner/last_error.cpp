@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "ime_core/base/utf8.h"
+
 namespace tavn {
 namespace {
 
@@ -16,6 +18,13 @@ thread_local std::optional<std::string> last_error;
 void set_engine_last_error(std::string text) { last_error = std::move(text); }
 
 std::optional<std::string> engine_last_error() { return last_error; }
+
+Result<std::string_view> extern_text_argument(const char* text) {
+  if (text == nullptr) return fail("null UTF-8 string");
+  const std::string_view view(text);
+  if (!is_valid_utf8(view)) return fail("invalid UTF-8 string");
+  return view;
+}
 
 char* make_extern_string(const std::string& text) {
   // malloc, so that a caller in another language can release it with free as well.

@@ -12,7 +12,6 @@
 
 #include <fmt/format.h>
 
-#include "ime_core/base/utf8.h"
 #include "ime_core/engine/model_creation.h"
 #include "ime_core/engine/model_ops.h"
 #include "ime_core/engine_owner/last_error.h"
@@ -45,10 +44,9 @@ CallResult failed(std::string_view operation, const ModelError& error) { return 
 
 // A text argument as a view, or the argument error that refuses it.
 ModelResult<std::string_view> text_argument(const char* text) {
-  if (text == nullptr) return invalid_input("null UTF-8 string");
-  const std::string_view view(text);
-  if (!is_valid_utf8(view)) return invalid_input("invalid UTF-8 string");
-  return view;
+  auto view = extern_text_argument(text);
+  if (!view) return invalid_input(std::move(view.error()));
+  return *view;
 }
 
 ModelResult<std::string_view> required_text_argument(const char* text) {

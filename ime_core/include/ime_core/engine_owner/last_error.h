@@ -1,8 +1,12 @@
 #pragma once
 // The call surface's per-thread last error: a failing call leaves its text here, and the caller
-// reads it on the same thread. Texts the surface hands out are released through it too.
+// reads it on the same thread. Texts the surface is handed are read, and texts it hands out are
+// released, through here too.
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "ime_core/base/result.h"
 
 namespace tavn {
 
@@ -11,6 +15,9 @@ void set_engine_last_error(std::string text);
 
 // The calling thread's last error, if one was set; it stays set.
 std::optional<std::string> engine_last_error();
+
+// A NUL-terminated UTF-8 argument; "null UTF-8 string" or "invalid UTF-8 string" otherwise.
+Result<std::string_view> extern_text_argument(const char* text);
 
 // A NUL-terminated copy that the caller releases with free_extern_string.
 char* make_extern_string(const std::string& text);
