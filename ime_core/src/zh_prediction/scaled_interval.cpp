@@ -98,12 +98,12 @@ enum class Fault : std::uint8_t {
 // 54 bits gives its lowest bit to the sticky bit and one to the exponent.
 [[gnu::always_inline]] inline Fault round_carry(std::uint64_t whole, bool sticky, i128 exponent, Rounding rounding,
                                                 ScaledNumber& out) {
-  if (whole >= kSigLimit) {
-    sticky = sticky || (whole & 1) != 0;
-    whole >>= 1;
-    ++exponent;
-  }
-  if (sticky && rounding == Rounding::up) ++whole;
+  // Products of significands carry about half the time, so the carry is arithmetic, not a branch.
+  const std::uint64_t carry = whole >> 53;
+  sticky = sticky | ((whole & carry) != 0);
+  whole >>= carry;
+  exponent += carry;
+  whole += static_cast<std::uint64_t>(sticky & (rounding == Rounding::up));
   return pack(whole, exponent, out);
 }
 
@@ -173,18 +173,19 @@ enum class Fault : std::uint8_t {
   const std::uint64_t mx = integer_significand(x);
   const std::uint64_t my = integer_significand(y);
   const int below_one = mx < my ? 1 : 0;  // the significands' quotient is then in (1/2, 1)
-  const u128 numerator = u128{mx} << (52 + below_one);
-  // The rounded binary64 quotient has the same significand bits as round(numerator / my), which is
-  // the floor quotient or one above it; one exact 128-bit product tells which.
+  // The rounded binary64 quotient has the same significand bits as round(mx x 2^(52 + below_one) /
+  // my), which is the floor quotient or one above it. The remainder is below 2^53 in magnitude, so
+  // its low word, taken modulo 2^64, is exact; a seed off by less than 2^10 is still caught.
+  const std::uint64_t numerator_low = (mx << below_one) << 52;
   const double seed = x.significand / y.significand;
   std::uint64_t q = integer_significand({seed, 0});
-  u128 taken = u128{q} * my;
-  if (taken > numerator) {
-    --q;
-    taken -= my;
-  }
-  if (taken > numerator || numerator - taken >= my) return Fault::division_seed;
-  if (taken != numerator && rounding == Rounding::up) ++q;
+  auto remainder = static_cast<std::int64_t>(numerator_low - q * my);
+  // Half of all seeds round up: stepping back is arithmetic, not a branch guessed wrong half the time.
+  const std::uint64_t seed_above = static_cast<std::uint64_t>(remainder) >> 63;
+  q -= seed_above;
+  remainder += static_cast<std::int64_t>(my & (0 - seed_above));
+  if (remainder < 0 || static_cast<std::uint64_t>(remainder) >= my) return Fault::division_seed;
+  q += static_cast<std::uint64_t>((remainder != 0) & (rounding == Rounding::up));
   return pack(q, i128{x.exponent} - y.exponent - below_one, out);
 }
 
