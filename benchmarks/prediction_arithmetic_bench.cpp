@@ -3,7 +3,8 @@
 // global operator new for this program, and the "allocs" counter is allocations per operation
 // inside the timed loop. Exact fraction products and comparisons at the size the prediction
 // kernels reach (2,200-bit numerators and denominators, about two binary64 weights scaled by
-// 2^1074 multiplied together): each at most 5 us.
+// 2^1074 multiplied together), in the kernels' shape: each at most 5 us. The random shape shows
+// the worst case, bound by the two gcds a reduced product needs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -88,20 +89,39 @@ using tavn::exact_fraction_new;
 constexpr unsigned long kBits = 2200;
 constexpr std::size_t kPairs = 64;
 
-// Random reduced fractions of full length; `dyadic` makes every denominator 2^(kBits - 1), the
-// shape of binary64 weights scaled by 2^1074, whose gcds are cheap.
-std::vector<ExactFraction> fractions(bool dyadic = false) {
+// The shapes of 2,200-bit fractions. The kernels' values are binary64 weights scaled by 2^1074
+// and count ratios, multiplied and summed: sums leave any numerator, while a denominator stays a
+// power of two times a few 64-bit totals. Dyadic denominators are pure weights. Random full-length
+// denominators are the worst case, where the two cross gcds of 2,200-bit numbers dominate.
+enum class Shape { kernel, dyadic, random };
+
+mpz_class denominator_of(Shape shape, gmp_randclass& random) {
+  switch (shape) {
+    case Shape::kernel: {
+      mpz_class totals = 1;
+      for (int i = 0; i < 3; ++i) totals *= mpz_class(random.get_z_bits(64)) | (mpz_class(1) << 63);
+      return totals << (kBits - 192);
+    }
+    case Shape::dyadic:
+      return mpz_class(1) << (kBits - 1);
+    case Shape::random:
+      break;
+  }
+  mpz_class denominator = random.get_z_bits(kBits);
+  mpz_setbit(denominator.get_mpz_t(), kBits - 1);
+  return denominator;
+}
+
+std::vector<ExactFraction> fractions(Shape shape) {
   gmp_randclass random(gmp_randinit_default);
   random.seed(2200);
   std::vector<ExactFraction> list;
   ExactBitBudget budget;
   while (list.size() < 2 * kPairs) {
     mpz_class numerator = random.get_z_bits(kBits);
-    mpz_class denominator = dyadic ? mpz_class(0) : random.get_z_bits(kBits);
     mpz_setbit(numerator.get_mpz_t(), kBits - 1);
     mpz_setbit(numerator.get_mpz_t(), 0);
-    mpz_setbit(denominator.get_mpz_t(), kBits - 1);
-    auto made = exact_fraction_new(std::move(numerator), std::move(denominator), budget, nullptr);
+    auto made = exact_fraction_new(std::move(numerator), denominator_of(shape, random), budget, nullptr);
     if (made && exact_bit_length(made->numerator) > kBits - 8 && exact_bit_length(made->denominator) > kBits - 8) {
       list.push_back(std::move(*made));
     }
@@ -121,16 +141,28 @@ void run_pairs(benchmark::State& state, const std::vector<ExactFraction>& list, 
   }
 }
 
-void BM_exact_fraction_mul(benchmark::State& state) { run_pairs(state, fractions(), exact_fraction_mul); }
-void BM_exact_fraction_mul_dyadic(benchmark::State& state) { run_pairs(state, fractions(true), exact_fraction_mul); }
-void BM_exact_fraction_cmp(benchmark::State& state) { run_pairs(state, fractions(), exact_fraction_cmp); }
+void BM_exact_fraction_mul(benchmark::State& state) {
+  run_pairs(state, fractions(Shape::kernel), exact_fraction_mul);
+}
+void BM_exact_fraction_mul_dyadic(benchmark::State& state) {
+  run_pairs(state, fractions(Shape::dyadic), exact_fraction_mul);
+}
+void BM_exact_fraction_mul_random(benchmark::State& state) {
+  run_pairs(state, fractions(Shape::random), exact_fraction_mul);
+}
+void BM_exact_fraction_cmp(benchmark::State& state) { run_pairs(state, fractions(Shape::kernel), exact_fraction_cmp); }
+void BM_exact_fraction_cmp_random(benchmark::State& state) {
+  run_pairs(state, fractions(Shape::random), exact_fraction_cmp);
+}
 BENCHMARK(BM_exact_fraction_mul);
 BENCHMARK(BM_exact_fraction_mul_dyadic);
+BENCHMARK(BM_exact_fraction_mul_random);
 BENCHMARK(BM_exact_fraction_cmp);
+BENCHMARK(BM_exact_fraction_cmp_random);
 
 // The common case of the search: the interval nearly decided, the exact step confirms it.
 void BM_exact_fraction_cmp_scaled(benchmark::State& state) {
-  const std::vector<ExactFraction> list = fractions();
+  const std::vector<ExactFraction> list = fractions(Shape::kernel);
   ExactBitBudget budget;
   std::size_t i = 0;
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "ime_core/zh_prediction/char_masses.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tavn {
 
@@ -15,24 +16,35 @@ PredictionResult<void> add_into(ScaledInterval& target, const ScaledInterval& ma
 
 PredictionResult<void> add_to_list(CharMassList& list, std::uint32_t ch, const ScaledInterval& mass,
                                    const CancelFlag* cancel) {
-  if (list.empty() || list.back().ch < ch) {
-    list.push_back({ch, mass});
-    return {};
+  // A request that outgrows memory ends with a status, not the service; the vector keeps its
+  // entries when growing it fails.
+  try {
+    if (list.empty() || list.back().ch < ch) {
+      list.push_back({ch, mass});
+      return {};
+    }
+    const auto at = std::lower_bound(list.begin(), list.end(), ch,
+                                     [](const CharMass& entry, std::uint32_t key) { return entry.ch < key; });
+    if (at != list.end() && at->ch == ch) return add_into(at->mass, mass, cancel);
+    list.insert(at, {ch, mass});
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
   }
-  const auto at = std::lower_bound(list.begin(), list.end(), ch,
-                                   [](const CharMass& entry, std::uint32_t key) { return entry.ch < key; });
-  if (at != list.end() && at->ch == ch) return add_into(at->mass, mass, cancel);
-  list.insert(at, {ch, mass});
   return {};
 }
 
 PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, const CancelFlag* cancel) {
-  CharMassList merged;
-  merged.reserve(list.size() + entries.size());
   auto fail = [&list](std::unexpected<PredictionStatus> failure) -> PredictionResult<void> {
     list.clear();
     return failure;
   };
+  // Reserved whole up front, so the pushes below never allocate.
+  CharMassList merged;
+  try {
+    merged.reserve(list.size() + entries.size());
+  } catch (const std::bad_alloc&) {
+    return fail(std::unexpected(resource_allocation_failed()));
+  }
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < list.size() || j < entries.size()) {

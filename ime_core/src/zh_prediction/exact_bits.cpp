@@ -93,6 +93,8 @@ PredictionResult<mpz_class> exact_div(const mpz_class& x, const mpz_class& y, Ex
     return std::unexpected(charged.error());
   }
   if (sgn(y) == 0) return prediction_fail("exact_zero_denominator");
+  // Reduced fractions mostly divide by a gcd of 1, where a copy beats a pass of long division.
+  if (y == 1) return finish(mpz_class(x), cancel);
   mpz_class quotient;
   mpz_fdiv_q(quotient.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
   return finish(std::move(quotient), cancel);

@@ -2,8 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace {
+
+// While set, this thread's allocations of table size fail, as they would when memory runs out;
+// the small ones a status text needs still succeed.
+thread_local bool g_refuse_allocations = false;
+constexpr std::size_t kRefusedSize = 64;
+
+}  // namespace
+
+// Out of line, so that the compiler does not pair an inlined malloc with a library delete.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (g_refuse_allocations && size >= kRefusedSize) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
 namespace tavn {
 namespace {
+
+class RefusedAllocations {
+ public:
+  RefusedAllocations() { g_refuse_allocations = true; }
+  ~RefusedAllocations() { g_refuse_allocations = false; }
+  RefusedAllocations(const RefusedAllocations&) = delete;
+  RefusedAllocations& operator=(const RefusedAllocations&) = delete;
+};
 
 const ScaledInterval m1{{1.0, 0}, {1.5, 0}};
 const ScaledInterval m2{{1.25, -2}, {1.25, -2}};
@@ -110,6 +140,36 @@ TEST(CharMasses, DropZeroKeepsOrderAndChangesNothingOnFailure) {
   CancelFlag cancel{1};
   EXPECT_TRUE(char_masses_drop_zero(cancelled, &cancel).error().is_cancelled());
   EXPECT_EQ(list_of(cancelled), with_fault);
+}
+
+TEST(CharMasses, AListThatCannotGrowFailsTheRequestInsteadOfTheProcess) {
+  CharMassList full{{10, m1}, {30, m2}};
+  full.shrink_to_fit();
+  CharMasses masses = CharMasses::listed(full);
+  for (const std::uint32_t ch : {40u, 20u}) {  // appended and inserted
+    PredictionResult<void> added;
+    {
+      RefusedAllocations refused;
+      added = char_masses_add(masses, ch, m3, nullptr);
+    }
+    ASSERT_FALSE(added.has_value());
+    EXPECT_EQ(added.error(), resource_allocation_failed());
+    EXPECT_EQ(list_of(masses), full);
+  }
+  {
+    RefusedAllocations refused;  // a present character grows nothing
+    EXPECT_TRUE(char_masses_add(masses, 30, m3, nullptr).has_value());
+  }
+
+  CharMassList entries{{20, m1}};
+  PredictionResult<void> merged;
+  {
+    RefusedAllocations refused;
+    merged = char_masses_merge(masses, std::move(entries), nullptr);
+  }
+  ASSERT_FALSE(merged.has_value());
+  EXPECT_EQ(merged.error().text, "resource_allocation_failed");
+  EXPECT_TRUE(list_of(masses).empty());  // like every failed merge
 }
 
 }  // namespace

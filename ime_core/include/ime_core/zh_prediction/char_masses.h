@@ -35,7 +35,8 @@ struct CharMasses {
 };
 
 // Every operation but the count tests the cancel flag and fails with "cancelled" when it is set.
-// A failed sum or product leaves the entry it was for unchanged.
+// A failed sum or product leaves the entry it was for unchanged. A list that cannot grow fails
+// with "resource_allocation_failed".
 PredictionResult<void> char_masses_add(CharMasses& masses, std::uint32_t ch, const ScaledInterval& mass,
                                        const CancelFlag* cancel);
 // Adds an ascending list. A failure on a list accumulator leaves it empty.
