@@ -91,25 +91,25 @@ void read_observed_rows(tavn::LexiconFile lexicon) {
   auto indexes = tavn::build_engine_indexes(*engine);
   if (!indexes) return;
   engine->core = std::move(indexes->core);
-  tavn::SourceQueryState state(engine);
+  tavn::PredictionSource state(engine);
   const std::uint64_t words = engine->lexicon.word_count;
-  using tavn::Target;
-  using tavn::TargetKind;
-  const Target start{TargetKind::SentenceStart, 0};
-  auto observe = [&state](Target first, Target second) {
+  using tavn::HistoryToken;
+  using tavn::HistoryTokenKind;
+  const HistoryToken start{HistoryTokenKind::SentenceStart, 0};
+  auto observe = [&state](HistoryToken first, HistoryToken second) {
     const auto rows = tavn::observed_trigram_row(state, first, second, nullptr);
     if (!rows) return;
     for (const tavn::ObservedRowRef& row : {rows->bigram, rows->trigram}) {
       if (row) check(row->backoff_mass <= row->full_mass);
     }
   };
-  observe(Target{}, start);
+  observe(HistoryToken{}, start);
   for (std::uint64_t id = 0; id < std::min<std::uint64_t>(words + 1, 64); ++id) {
-    const Target word{TargetKind::LexiconWord, static_cast<std::uint32_t>(id)};
-    observe(Target{}, word);
+    const HistoryToken word{HistoryTokenKind::LexiconWord, static_cast<std::uint32_t>(id)};
+    observe(HistoryToken{}, word);
     observe(start, word);
-    if (id > 0) observe(Target{TargetKind::LexiconWord, static_cast<std::uint32_t>(id - 1)}, word);
-    const auto text = tavn::check_target_word_id(state, TargetKind::LexiconWord, word.id);
+    if (id > 0) observe(HistoryToken{HistoryTokenKind::LexiconWord, static_cast<std::uint32_t>(id - 1)}, word);
+    const auto text = tavn::check_target_word_id(state, HistoryTokenKind::LexiconWord, word.id);
     if (!text) continue;
     const std::string copy(*text);
     const auto bound = tavn::search_word_range(state, copy, 0, static_cast<std::uint32_t>(words), nullptr);
@@ -119,7 +119,7 @@ void read_observed_rows(tavn::LexiconFile lexicon) {
     std::uint64_t remaining = engine->lexicon.total_count;
     (void)tavn::check_unigram_filter(state, word.id, 0, {}, filtered, remaining, nullptr);
   }
-  observe(Target{TargetKind::ExternalWord, state.add_external_word("external")}, start);
+  observe(HistoryToken{HistoryTokenKind::ExternalWord, state.add_external_word("external")}, start);
 }
 
 }  // namespace

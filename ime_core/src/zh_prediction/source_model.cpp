@@ -17,20 +17,20 @@ std::unexpected<PredictionStatus> damaged(const LexiconDamage& damage) {
   return prediction_fail(describe_lexicon_damage(damage));
 }
 
-std::uint32_t context_key(Target target) {
+std::uint32_t context_key(HistoryToken target) {
   switch (target.kind) {
-    case TargetKind::LexiconWord: return target.id;
-    case TargetKind::SentenceStart: return kSentenceStartWordId;
+    case HistoryTokenKind::LexiconWord: return target.id;
+    case HistoryTokenKind::SentenceStart: return kSentenceStartWordId;
     default: return kUnknownWordId;
   }
 }
 
-bool needs_word_check(TargetKind kind) {
-  return kind != TargetKind::SentenceStart && kind != TargetKind::OtherToken && kind != TargetKind::None;
+bool needs_word_check(HistoryTokenKind kind) {
+  return kind != HistoryTokenKind::SentenceStart && kind != HistoryTokenKind::OtherToken && kind != HistoryTokenKind::None;
 }
 
 // The observed row of one table's row r; `missing` when the engine or lexicon cannot give it.
-PredictionResult<ObservedRowRef> observe_row(SourceQueryState& state, bool trigram, std::uint64_t r,
+PredictionResult<ObservedRowRef> observe_row(PredictionSource& state, bool trigram, std::uint64_t r,
                                              std::uint64_t full_mass, const CancelFlag* cancel) {
   const Engine& engine = *state.engine;
   const char* missing = trigram ? "missing observed trigram row" : "missing observed bigram row";
@@ -64,8 +64,8 @@ mpz_class exact_u64(std::uint64_t value) {
 
 }  // namespace
 
-PredictionResult<std::string_view> check_target_word_id(SourceQueryState& state, TargetKind kind, std::uint32_t id) {
-  if (kind == TargetKind::LexiconWord) {
+PredictionResult<std::string_view> check_target_word_id(PredictionSource& state, HistoryTokenKind kind, std::uint32_t id) {
+  if (kind == HistoryTokenKind::LexiconWord) {
     const LexiconFile& lexicon = state.engine->lexicon;
     if (id >= lexicon.word_count) return prediction_fail("invalid_target_word_id");
     state.stats.word_text_reads.add();
@@ -73,14 +73,14 @@ PredictionResult<std::string_view> check_target_word_id(SourceQueryState& state,
     if (!text) return damaged(text.error());
     return *text;
   }
-  if (kind == TargetKind::ExternalWord) {
+  if (kind == HistoryTokenKind::ExternalWord) {
     if (id >= state.external_words.size()) return prediction_fail("invalid_external_word_id");
     return std::string_view(state.external_words[id]);
   }
   return prediction_fail("invalid_target_word_id");
 }
 
-PredictionResult<std::uint32_t> search_word_range(SourceQueryState& state, std::string_view key, std::uint32_t lo,
+PredictionResult<std::uint32_t> search_word_range(PredictionSource& state, std::string_view key, std::uint32_t lo,
                                                   std::uint32_t hi, const CancelFlag* cancel) {
   while (lo < hi) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -98,11 +98,11 @@ PredictionResult<std::uint32_t> search_word_range(SourceQueryState& state, std::
   return lo;
 }
 
-PredictionResult<ObservedContextRows> observed_trigram_row(SourceQueryState& state, Target first, Target second,
+PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first, HistoryToken second,
                                                            const CancelFlag* cancel) {
   // A context's last position is always a token.
-  if (second.kind == TargetKind::None) return prediction_fail("invalid_target_word_id");
-  for (const Target& target : {first, second}) {
+  if (second.kind == HistoryTokenKind::None) return prediction_fail("invalid_target_word_id");
+  for (const HistoryToken& target : {first, second}) {
     if (!needs_word_check(target.kind)) continue;
     if (auto text = check_target_word_id(state, target.kind, target.id); !text) return std::unexpected(text.error());
   }
@@ -132,7 +132,7 @@ PredictionResult<ObservedContextRows> observed_trigram_row(SourceQueryState& sta
   }
 
   if (k2 == kSentenceStartWordId && !rows.bigram) return ObservedContextRows{};
-  if (first.kind == TargetKind::None) return rows;
+  if (first.kind == HistoryTokenKind::None) return rows;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
 
   const std::uint32_t k1 = context_key(first);
@@ -157,7 +157,7 @@ PredictionResult<ObservedContextRows> observed_trigram_row(SourceQueryState& sta
   return rows;
 }
 
-PredictionResult<ObservedRowRef> build_observed_row(SourceQueryState& state, RowSlice entries,
+PredictionResult<ObservedRowRef> build_observed_row(PredictionSource& state, RowSlice entries,
                                                     std::uint64_t retained_mass, std::uint64_t full_mass,
                                                     const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -184,7 +184,7 @@ PredictionResult<ObservedRowRef> build_observed_row(SourceQueryState& state, Row
   return std::make_shared<const ObservedRow>(ObservedRow{entries, full_mass, full_mass - retained_mass});
 }
 
-PredictionResult<void> check_unigram_filter(SourceQueryState& state, std::uint32_t rejected_word,
+PredictionResult<void> check_unigram_filter(PredictionSource& state, std::uint32_t rejected_word,
                                             std::size_t prefix_bytes, std::span<const FrequencyLimit> limits,
                                             FilteredFrequencies& filtered, std::uint64_t& remaining_total,
                                             const CancelFlag* cancel) {
@@ -226,12 +226,12 @@ PredictionResult<void> check_unigram_filter(SourceQueryState& state, std::uint32
   return {};
 }
 
-PredictionResult<Target> check_catalog_evidence(SourceQueryState& state, std::string_view text) {
+PredictionResult<HistoryToken> check_catalog_evidence(PredictionSource& state, std::string_view text) {
   const auto found = find_word_id(state.engine->lexicon, text);
   if (!found) return damaged(found.error());
-  if (found->found) return Target{TargetKind::LexiconWord, found->id};
+  if (found->found) return HistoryToken{HistoryTokenKind::LexiconWord, found->id};
   if (const auto it = state.external_word_index.find(text); it != state.external_word_index.end()) {
-    return Target{TargetKind::ExternalWord, it->second};
+    return HistoryToken{HistoryTokenKind::ExternalWord, it->second};
   }
   return prediction_fail("evidence_target_missing_from_catalog");
 }
@@ -242,6 +242,10 @@ bool is_blocked_text(const UserModel* model, const Engine& engine, std::string_v
   if (model == nullptr) return false;
   const std::string key = copy_text(model, text);
   return model->blocked_words.contains(key) || model->blocked_associations.contains(key);
+}
+
+bool is_blocked_text(const EngineView& view, std::string_view text) {
+  return is_blocked_text(view.user_layer.get(), *view.engine, text);
 }
 
 PredictionResult<mpz_class> check_negative_evidence(double x, ExactBitBudget& budget, const CancelFlag* cancel) {

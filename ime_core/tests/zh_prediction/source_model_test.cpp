@@ -38,12 +38,12 @@ std::shared_ptr<Engine> engine_with_sums(const ImlxTables& tables, std::optional
   return engine;
 }
 
-constexpr Target word(std::uint32_t id) { return {TargetKind::LexiconWord, id}; }
-constexpr Target kStart{TargetKind::SentenceStart, 0};
-constexpr Target kNone{TargetKind::None, 0};
+constexpr HistoryToken word(std::uint32_t id) { return {HistoryTokenKind::LexiconWord, id}; }
+constexpr HistoryToken kStart{HistoryTokenKind::SentenceStart, 0};
+constexpr HistoryToken kNone{HistoryTokenKind::None, 0};
 
 TEST(ObservedTrigramRow, AWordWithoutABigramRowStillFindsItsTrigram) {
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   const auto rows = observed_trigram_row(state, word(0), word(2), nullptr);
   ASSERT_TRUE(rows.has_value()) << rows.error().text;
   EXPECT_EQ(rows->bigram, nullptr);
@@ -65,7 +65,7 @@ TEST(ObservedTrigramRow, AWordWithoutABigramRowStillFindsItsTrigram) {
 }
 
 TEST(ObservedTrigramRow, SentenceStartRowCarriesTwiceTheScale) {
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   const auto rows = observed_trigram_row(state, kNone, kStart, nullptr);
   ASSERT_TRUE(rows.has_value()) << rows.error().text;
   ASSERT_NE(rows->bigram, nullptr);
@@ -76,7 +76,7 @@ TEST(ObservedTrigramRow, SentenceStartRowCarriesTwiceTheScale) {
 }
 
 TEST(ObservedTrigramRow, SentenceStartWithoutRowGivesNothingAtAll) {
-  SourceQueryState state(engine_with_sums(model_tables(false)));
+  PredictionSource state(engine_with_sums(model_tables(false)));
   const auto rows = observed_trigram_row(state, word(0), kStart, nullptr);
   ASSERT_TRUE(rows.has_value());
   EXPECT_EQ(rows->bigram, nullptr);
@@ -85,33 +85,33 @@ TEST(ObservedTrigramRow, SentenceStartWithoutRowGivesNothingAtAll) {
 }
 
 TEST(ObservedTrigramRow, ExternalAndOtherTokensMatchNoRow) {
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   state.add_external_word("zz");
-  const auto rows = observed_trigram_row(state, {TargetKind::OtherToken, 99}, {TargetKind::ExternalWord, 0}, nullptr);
+  const auto rows = observed_trigram_row(state, {HistoryTokenKind::OtherToken, 99}, {HistoryTokenKind::ExternalWord, 0}, nullptr);
   ASSERT_TRUE(rows.has_value());
   EXPECT_EQ(rows->bigram, nullptr);
   EXPECT_EQ(rows->trigram, nullptr);
 }
 
 TEST(ObservedTrigramRow, StatusesOfBadTargetsRowsAndCancellation) {
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   EXPECT_EQ(observed_trigram_row(state, word(4), word(0), nullptr).error().text, "invalid_target_word_id");
-  EXPECT_EQ(observed_trigram_row(state, kNone, {TargetKind::ExternalWord, 0}, nullptr).error().text,
+  EXPECT_EQ(observed_trigram_row(state, kNone, {HistoryTokenKind::ExternalWord, 0}, nullptr).error().text,
             "invalid_external_word_id");
-  EXPECT_EQ(observed_trigram_row(state, kNone, {static_cast<TargetKind>(7), 0}, nullptr).error().text,
+  EXPECT_EQ(observed_trigram_row(state, kNone, {static_cast<HistoryTokenKind>(7), 0}, nullptr).error().text,
             "invalid_target_word_id");
   CancelFlag cancel{1};
   EXPECT_TRUE(observed_trigram_row(state, kNone, word(0), &cancel).error().is_cancelled());
   EXPECT_TRUE(state.bigram_rows.empty());
 
   // Retained masses that do not match the stored rows; a failed row is not cached.
-  SourceQueryState wrong(engine_with_sums(model_tables(), std::vector<std::uint64_t>{500000001, 500000000}));
+  PredictionSource wrong(engine_with_sums(model_tables(), std::vector<std::uint64_t>{500000001, 500000000}));
   EXPECT_EQ(observed_trigram_row(wrong, kNone, word(0), nullptr).error().text,
             "retained mass differs from the full stored coefficient row");
   EXPECT_EQ(observed_trigram_row(wrong, kNone, word(0), nullptr).error().text,
             "retained mass differs from the full stored coefficient row");
   EXPECT_EQ(wrong.stats.row_cache_misses.value(), 2u);
-  SourceQueryState over(engine_with_sums(model_tables(), std::vector<std::uint64_t>{500000000, kScale + 1ull}));
+  PredictionSource over(engine_with_sums(model_tables(), std::vector<std::uint64_t>{500000000, kScale + 1ull}));
   EXPECT_EQ(observed_trigram_row(over, kNone, kStart, nullptr).error().text,
             "stored retained coefficient mass exceeds source scale");
 }
@@ -122,7 +122,7 @@ TEST(ObservedTrigramRow, CountLexiconsHaveNoObservedRows) {
   tables.words = {"a", "b"};
   tables.bigrams = {{0, {{1, 4}}}};
   tables.trigrams = {{0, 1, {{1, 2}}}};
-  SourceQueryState state(engine_with_sums(tables));
+  PredictionSource state(engine_with_sums(tables));
   EXPECT_EQ(observed_trigram_row(state, kNone, word(0), nullptr).error().text, "missing observed bigram row");
   EXPECT_EQ(observed_trigram_row(state, word(0), word(1), nullptr).error().text, "missing observed trigram row");
 }
@@ -156,7 +156,7 @@ TEST(BuildObservedRow, ChecksEntriesAgainstTheMasses) {
       {{{0, 10}, {2, 20}}, 30, 29, "negative source backoff mass"},
       {{{0, 10}}, kScale + 1ull, kScale + 1ull, "stored retained coefficient mass exceeds source scale"},
   };
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   for (const Case& c : cases) {
     const EntryBytes bytes(c.entries);
     const auto row = build_observed_row(state, bytes.slice(), c.retained, c.full, nullptr);
@@ -171,7 +171,7 @@ TEST(BuildObservedRow, ChecksEntriesAgainstTheMasses) {
 }
 
 TEST(SearchWordRange, LowerBoundWithinTheRange) {
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   EXPECT_EQ(search_word_range(state, "ab", 0, 4, nullptr).value(), 1u);
   EXPECT_EQ(search_word_range(state, "aa", 0, 4, nullptr).value(), 1u);
   EXPECT_EQ(search_word_range(state, "z", 0, 4, nullptr).value(), 4u);
@@ -183,7 +183,7 @@ TEST(SearchWordRange, LowerBoundWithinTheRange) {
 }
 
 TEST(CheckUnigramFilter, SubtractsTheRejectedWordOrChangesNothing) {
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   const std::vector<FrequencyLimit> limits = {{U'b', 7}};
   FilteredFrequencies filtered;
   std::uint64_t total = 20;
@@ -224,14 +224,14 @@ TEST(CheckUnigramFilter, SubtractsTheRejectedWordOrChangesNothing) {
 }
 
 TEST(CheckCatalogEvidence, PrefersTheVocabulary) {
-  SourceQueryState state(engine_with_sums(model_tables()));
+  PredictionSource state(engine_with_sums(model_tables()));
   state.add_external_word("ab");
   state.add_external_word("zz");
   EXPECT_EQ(check_catalog_evidence(state, "ab").value(), word(1));
-  EXPECT_EQ(check_catalog_evidence(state, "zz").value(), (Target{TargetKind::ExternalWord, 1}));
+  EXPECT_EQ(check_catalog_evidence(state, "zz").value(), (HistoryToken{HistoryTokenKind::ExternalWord, 1}));
   EXPECT_EQ(check_catalog_evidence(state, "q").error().text, "evidence_target_missing_from_catalog");
-  EXPECT_EQ(check_target_word_id(state, TargetKind::ExternalWord, 1).value(), "zz");
-  EXPECT_EQ(check_target_word_id(state, TargetKind::LexiconWord, 3).value(), "c");
+  EXPECT_EQ(check_target_word_id(state, HistoryTokenKind::ExternalWord, 1).value(), "zz");
+  EXPECT_EQ(check_target_word_id(state, HistoryTokenKind::LexiconWord, 3).value(), "c");
 }
 
 TEST(BlockedTexts, EngineListsAndTheCaseFoldedModelLists) {

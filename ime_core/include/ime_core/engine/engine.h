@@ -29,6 +29,7 @@ struct SyllableInventory;
 struct ChineseInputAssets;
 struct UserModel;
 struct InitialPrior;
+struct StaticIndex;
 
 inline constexpr std::string_view kEngineSharedError =
     "engine assets are shared; finish asset loading before sharing";
@@ -119,6 +120,9 @@ struct Engine {
   // The sentence-start prior row (engine/prior_set.h): null until the first query builds it, then
   // set once and only read.
   mutable std::atomic<std::shared_ptr<const InitialPrior>> initial_prior_set;
+  // The static vocabulary index of Chinese prediction: null until the first prediction publishes
+  // it, then fixed.
+  mutable std::atomic<std::shared_ptr<const StaticIndex>> static_index;
 };
 
 // The text placed between words for a lexicon header language.

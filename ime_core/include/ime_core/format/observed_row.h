@@ -2,15 +2,25 @@
 // One observed row of a version 5 lexicon's source model, checked against the engine's retained
 // mass for it. Its entries stay in the lexicon map, so a row must not outlive its engine.
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "ime_core/base/text_map.h"
 #include "ime_core/format/lexicon_access.h"
 
 namespace tavn {
+
+// (next character, summed count) pairs, characters strictly ascending.
+using CharCounts = std::vector<std::pair<char32_t, std::uint64_t>>;
 
 struct ObservedRow {
   RowSlice entries;  // (word id, coefficient) in ascending id order
   std::uint64_t full_mass = 0;
   std::uint64_t backoff_mass = 0;  // full mass - retained mass
+  // The row's entries grouped by the character after a prefix, by prefix. A row belongs to one
+  // query on one thread, so the memo is filled through a const row without a lock.
+  mutable TextMap<std::shared_ptr<const CharCounts>> group_memo;
 };
 
 }  // namespace tavn

@@ -20,25 +20,12 @@
 #include "ime_core/format/observed_row.h"
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_prediction/exact_bits.h"
+#include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_status.h"
-#include "ime_core/zh_prediction/source_query_state.h"
+#include "ime_core/zh_prediction/prediction_source.h"
 #include "ime_core/zh_realtime/ngram_distribution.h"
 
 namespace tavn {
-
-enum class TargetKind : std::uint32_t {
-  LexiconWord = 0,
-  ExternalWord = 1,
-  SentenceStart = 2,
-  OtherToken = 3,
-  None = 0xFFFFFFFFu,  // only as the first target of a context
-};
-
-struct Target {
-  TargetKind kind = TargetKind::None;
-  std::uint32_t id = 0;
-  friend bool operator==(const Target&, const Target&) = default;
-};
 
 struct ObservedContextRows {
   ObservedRowRef bigram;   // null: no row
@@ -46,23 +33,22 @@ struct ObservedContextRows {
 };
 
 // The target's text: a vocabulary word or one of the query's external words.
-PredictionResult<std::string_view> check_target_word_id(SourceQueryState& state, TargetKind kind, std::uint32_t id);
+PredictionResult<std::string_view> check_target_word_id(PredictionSource& state, HistoryTokenKind kind, std::uint32_t id);
 
 // First id in [lo, hi) whose word is not below the key.
-PredictionResult<std::uint32_t> search_word_range(SourceQueryState& state, std::string_view key, std::uint32_t lo,
+PredictionResult<std::uint32_t> search_word_range(PredictionSource& state, std::string_view key, std::uint32_t lo,
                                                   std::uint32_t hi, const CancelFlag* cancel);
 
 // The bigram row of the second target and, when there is a first target, the trigram row of the
 // pair; each looked up once per query.
-PredictionResult<ObservedContextRows> observed_trigram_row(SourceQueryState& state, Target first, Target second,
+PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first, HistoryToken second,
                                                            const CancelFlag* cancel);
 
-PredictionResult<ObservedRowRef> build_observed_row(SourceQueryState& state, RowSlice entries,
+PredictionResult<ObservedRowRef> build_observed_row(PredictionSource& state, RowSlice entries,
                                                     std::uint64_t retained_mass, std::uint64_t full_mass,
                                                     const CancelFlag* cancel);
 
 // Next-character frequencies after a typed prefix, with rejected words taken out.
-using FilteredFrequencies = std::map<char32_t, std::uint64_t>;
 struct FrequencyLimit {
   char32_t code_point;
   std::uint64_t maximum;
@@ -70,13 +56,13 @@ struct FrequencyLimit {
 
 // Takes the rejected word's count off the character that follows the prefix in it. A failure
 // leaves the table and the total as they were.
-PredictionResult<void> check_unigram_filter(SourceQueryState& state, std::uint32_t rejected_word,
+PredictionResult<void> check_unigram_filter(PredictionSource& state, std::uint32_t rejected_word,
                                             std::size_t prefix_bytes, std::span<const FrequencyLimit> limits,
                                             FilteredFrequencies& filtered, std::uint64_t& remaining_total,
                                             const CancelFlag* cancel);
 
 // The vocabulary word (preferred) or external word that the text names.
-PredictionResult<Target> check_catalog_evidence(SourceQueryState& state, std::string_view text);
+PredictionResult<HistoryToken> check_catalog_evidence(PredictionSource& state, std::string_view text);
 
 bool is_blocked_text(const UserModel* model, const Engine& engine, std::string_view text);
 

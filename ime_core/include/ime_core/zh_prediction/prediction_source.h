@@ -1,0 +1,114 @@
+#pragma once
+// What one prediction request keeps: the engine and the user's state it reads, the request's own
+// words, the blocked vocabulary ids, the static index's tables, the evidence contexts and every
+// memo the search, kernels and sources fill. Made fresh per request and dropped with it, so no
+// cache outlives the request. One request, one thread: nothing here is locked.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ime_core/base/text_map.h"
+#include "ime_core/engine/engine.h"
+#include "ime_core/engine/engine_handle.h"
+#include "ime_core/format/observed_row.h"
+#include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_prediction/prefix_range.h"
+
+namespace tavn {
+
+struct StaticIndex;
+struct EvidenceRecord;
+
+// Counters stop at the largest u64 instead of wrapping.
+class SaturatingCounter {
+ public:
+  void add(std::uint64_t n = 1) { value_ = n > kMax - value_ ? kMax : value_ + n; }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  static constexpr std::uint64_t kMax = ~std::uint64_t{0};
+  std::uint64_t value_ = 0;
+};
+
+struct PredictionSourceStats {
+  SaturatingCounter word_text_reads;
+  SaturatingCounter word_count_reads;
+  SaturatingCounter vocabulary_search_steps;
+  SaturatingCounter row_entries_visited;
+  SaturatingCounter rows_built;
+  SaturatingCounter row_cache_hits;
+  SaturatingCounter row_cache_misses;
+  SaturatingCounter row_cache_stores;
+  SaturatingCounter bigram_context_searches;
+  SaturatingCounter trigram_context_searches;
+  SaturatingCounter rows_found;
+  SaturatingCounter bytes_accounted;
+  SaturatingCounter unigram_filter_steps;
+  SaturatingCounter filter_subtractions;
+};
+
+// The engine and the user's state as one request sees them. The user layer is the attached user
+// model: its counts are the word and pair weights, its blocked sets and blocked pair table apply,
+// and its rejected candidates are the excluded texts. Without a model the handle's layer gives
+// the volatile weights and the rejected candidates. The recency cache always comes from the layer.
+struct EngineView {
+  double recent_gamma = 0.0;
+  std::shared_ptr<const UserModel> user_layer;      // null without an attached model
+  std::shared_ptr<const Engine> engine;
+  std::shared_ptr<const UserLayer> personal_evidence;  // never null
+};
+
+EngineView engine_view(const EngineHandle& handle);
+// An engine with no user state: no model, an empty layer, the recency cache off.
+EngineView engine_view(std::shared_ptr<const Engine> engine);
+
+const TextMap<double>& view_word_weights(const EngineView& view);
+// Pair weights by pair key, with their index by previous word.
+const PairTable& view_pairs(const EngineView& view);
+// The user's own words: never counted as evidence of an empty context.
+const UserWordTable& view_word_table(const EngineView& view);
+const std::set<std::string, std::less<>>& view_excluded_texts(const EngineView& view);
+
+// Whether a blocked-word set of the engine's word layer, or of the user layer when there is one,
+// holds the text.
+bool is_blocked_text(const EngineView& view, std::string_view text);
+
+// Null is a context looked up and found to have no row.
+using ObservedRowRef = std::shared_ptr<const ObservedRow>;
+
+struct PredictionSource {
+  EngineView view;
+  std::shared_ptr<const Engine> engine;  // view.engine, read by every lookup
+  std::uint64_t source_scale = 0;        // the lexicon's probability scale; 0 without one
+
+  // The request's external vocabulary: texts by id, ascending, and their ids.
+  std::vector<std::string> external_words;
+  TextMap<std::uint32_t> external_word_index;
+
+  // Evidence contexts by evidence id, and the id of each (context text, digit flag): index 1 of
+  // the memo holds the empty text after a digit.
+  std::vector<std::shared_ptr<const EvidenceRecord>> evidence_table;
+  std::array<TextMap<std::uint64_t>, 2> evidence_memo;
+
+  // The static index (null until the request sets it) and the ids of blocked vocabulary words.
+  std::shared_ptr<const StaticIndex> static_index;
+  std::set<std::uint32_t> blocked_word_ids;
+
+  PrefixRangeCaches prefix_ranges;
+  std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;
+  std::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows;  // key: first << 32 | second
+  PredictionSourceStats stats;
+
+  explicit PredictionSource(EngineView engine_view, std::shared_ptr<const StaticIndex> index = nullptr);
+  explicit PredictionSource(std::shared_ptr<const Engine> query_engine);
+
+  // Index of the word in external_words, adding it when new.
+  std::uint32_t add_external_word(std::string_view word);
+};
+
+}  // namespace tavn

@@ -1,0 +1,58 @@
+#pragma once
+// Which vocabulary words extend a typed prefix, and how their counts divide among the characters
+// that follow it: the prefix's contiguous id range of the sorted word table with its base counts
+// by next character, and, for a context, the words filtered out (blocked texts and context
+// rules) with the count that remains. Results are shared, immutable and memoised per query.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "ime_core/base/text_map.h"
+#include "ime_core/format/observed_row.h"
+
+namespace tavn {
+
+// Base counts by next character that filtered words take out of a prefix range.
+using FilteredFrequencies = std::map<char32_t, std::uint64_t>;
+
+struct PrefixGroup {
+  CharCounts groups;           // base count per next character in [lo, hi)
+  std::uint64_t largest = 0;   // the largest group count; 0 without groups
+  std::uint32_t lo = 0;        // first id that strictly extends the prefix
+  std::uint32_t hi = 0;        // one past the last; lo == hi: nothing extends it
+  friend bool operator==(const PrefixGroup&, const PrefixGroup&) = default;
+};
+
+struct PrefixRange {
+  std::shared_ptr<const PrefixGroup> group;
+  FilteredFrequencies excluded;        // per next character, base counts of filtered words (non-zero only)
+  std::uint64_t remaining = 0;         // S[hi] - S[lo] less the filtered words' counts
+  std::set<std::uint32_t> filtered;    // ids in [lo, hi) filtered for this query; sparse when not empty
+};
+
+using PrefixRangeRef = std::shared_ptr<const PrefixRange>;
+
+struct PrefixRangeKey {
+  std::string prefix;
+  std::optional<std::string> context;
+  friend bool operator==(const PrefixRangeKey&, const PrefixRangeKey&) = default;
+};
+
+struct PrefixRangeKeyHash {
+  std::size_t operator()(const PrefixRangeKey& key) const;
+};
+
+// The caches of one query's source; they only grow while it lives.
+struct PrefixRangeCaches {
+  std::unordered_map<PrefixRangeKey, PrefixRangeRef, PrefixRangeKeyHash> ranges;
+  TextMap<std::shared_ptr<const PrefixGroup>> groups;
+  TextSet barren;                        // prefixes no word strictly extends
+  TextMap<PrefixRangeRef> unconditional; // before context rules, by prefix
+};
+
+}  // namespace tavn

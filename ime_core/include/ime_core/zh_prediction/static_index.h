@@ -1,0 +1,37 @@
+#pragma once
+// The unigram tables of the engine's stored vocabulary that prediction reads for every prefix:
+// cumulative counts by word id, each word's first character, the mass of each first character
+// (the prefix group of the empty prefix) and the characters with mass, heaviest first. Built on
+// the first request that finds none, then kept in the engine's once-only cell.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/engine/engine.h"
+#include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/prefix_range.h"
+
+namespace tavn {
+
+struct StaticIndex {
+  std::vector<std::uint64_t> cumulative_counts;  // W + 1 entries; [a, b) counts entry b - entry a
+  std::vector<char32_t> first_characters;        // by word id
+  std::shared_ptr<const PrefixGroup> root_group; // first-character masses over [0, W)
+  CharCounts support;                            // masses above 0, heaviest first, then by character
+  std::uint32_t probability_scale = 0;
+  std::uint64_t support_one_unit = 0;   // support characters below U+10000
+  std::uint64_t support_two_units = 0;  // support characters at or above U+10000
+  std::uint64_t word_count = 0;         // W
+};
+
+using StaticIndexRef = std::shared_ptr<const StaticIndex>;
+
+// Builds the index from the engine's lexicon; nothing is published.
+PredictionResult<StaticIndexRef> build_static_index(const Engine& engine, const CancelFlag* cancel);
+
+// The engine's index, building and publishing it when the cell is empty. When several requests
+// build at once, the first publication wins and every request goes on with it.
+PredictionResult<StaticIndexRef> static_index_for(const Engine& engine, const CancelFlag* cancel);
+
+}  // namespace tavn
