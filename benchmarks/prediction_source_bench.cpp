@@ -1,19 +1,24 @@
 // The pieces of a Chinese prediction request's source, on the default zh pack that tools/build-data
-// made. Each piece keeps its own section and namespace below.
+// made (each benchmark is skipped without it). Each piece keeps its own section and namespace below.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "default_zh_pack.h"
+#include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/host_text.h"
 #include "ime_core/zh_prediction/static_index.h"
 #include "temp_dir/temp_dir.h"
 
-// ---------------------------------------------------------------------------------------------
-// Static index: one build of the vocabulary tables, as the first request on an engine pays it.
-// Requirement: at most 60 ms on the default zh pack.
-// ---------------------------------------------------------------------------------------------
-namespace static_index_bench {
+// The default zh pack, loaded once for every section.
+namespace source_bench {
 
 using namespace tavn;
 
@@ -38,6 +43,18 @@ LoadedPack& loaded_pack() {
   return pack;
 }
 
+}  // namespace source_bench
+
+// ---------------------------------------------------------------------------------------------
+// Static index: one build of the vocabulary tables, as the first request on an engine pays it.
+// Requirement: at most 60 ms on the default zh pack.
+// ---------------------------------------------------------------------------------------------
+namespace static_index_bench {
+
+using namespace tavn;
+using source_bench::LoadedPack;
+using source_bench::loaded_pack;
+
 void BM_StaticIndexBuildDefaultZh(benchmark::State& state) {
   const LoadedPack& pack = loaded_pack();
   if (!pack.zh) {
@@ -58,3 +75,94 @@ void BM_StaticIndexBuildDefaultZh(benchmark::State& state) {
 BENCHMARK(BM_StaticIndexBuildDefaultZh)->Unit(benchmark::kMillisecond);
 
 }  // namespace static_index_bench
+
+// ---------------------------------------------------------------------------------------------
+// Context evidence: a new 8-character Chinese context per iteration, whose trailing word has
+// learned pairs, with 1,000 learned pairs in the attached user model, 1,000 recent pairs and 200
+// recent words in the layer, and the recent cache on.
+// ---------------------------------------------------------------------------------------------
+namespace context_evidence_bench {
+
+using namespace tavn;
+
+constexpr std::size_t kLearnedPairs = 1000;
+constexpr std::size_t kLeftWords = 50;  // 20 learned next words each
+constexpr std::size_t kRecentWords = 200;
+constexpr std::size_t kContexts = 4096;
+
+// Two-character and one-character all-Chinese words of the lexicon, spread over it.
+struct PackWords {
+  std::vector<std::string> two;
+  std::vector<std::string> one;
+};
+
+PackWords pack_words(const LexiconFile& lexicon) {
+  PackWords words;
+  const std::uint64_t step = std::max<std::uint64_t>(1, lexicon.word_count / 20000);
+  for (std::uint64_t id = 0; id < lexicon.word_count; id += step) {
+    const auto text = word_text(lexicon, static_cast<std::uint32_t>(id));
+    if (!text || text->empty() || has_non_han_character(*text)) continue;
+    if (text->size() == 6) words.two.emplace_back(*text);
+    if (text->size() == 3) words.one.emplace_back(*text);
+  }
+  return words;
+}
+
+void BM_NewContextEvidence(benchmark::State& state) {
+  const source_bench::LoadedPack& loaded = source_bench::loaded_pack();
+  if (!loaded.zh) {
+    state.SkipWithError(loaded.error.c_str());
+    return;
+  }
+  const PackWords words = pack_words(loaded.zh->handle.engine->lexicon);
+  if (words.two.size() < 2 * kLeftWords + kLearnedPairs || words.one.size() < 8) {
+    state.SkipWithError("the pack has too few Chinese words");
+    return;
+  }
+  std::mt19937_64 random(7);
+  auto model = std::make_shared<UserModel>();
+  auto layer = std::make_shared<UserLayer>();
+  for (std::size_t i = 0; i < kLearnedPairs; ++i) {
+    const std::string& left = words.two[i % kLeftWords];
+    const std::string& right = words.two[2 * kLeftWords + i];
+    add_word_count(model->bigrams, join_pair_key(left, right), 1.0 + static_cast<double>(random() % 50));
+    layer->cache_pairs[join_pair_key(left, words.two[2 * kLeftWords + (i * 7) % kLearnedPairs])] = 0.5;
+  }
+  for (std::size_t i = 0; i < kRecentWords; ++i) layer->cache_words[words.two[kLeftWords + i % kLeftWords]] = 0.25;
+  layer->cache_total = 50.0;
+  EngineHandle handle = loaded.zh->handle;
+  handle.user_model = model;
+  handle.layer = layer;
+  handle.cache_weight = 0.2;
+
+  // Six characters, then a learned left word: eight characters.
+  std::vector<std::string> contexts;
+  for (std::size_t i = 0; i < kContexts; ++i) {
+    std::string text;
+    for (int c = 0; c < 6; ++c) text += words.one[random() % words.one.size()];
+    contexts.push_back(text + words.two[i % kLeftWords]);
+  }
+
+  auto source = std::make_unique<PredictionSource>(engine_view(handle));
+  ExactBitBudget budget;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    if (next == contexts.size()) {
+      state.PauseTiming();
+      source = std::make_unique<PredictionSource>(engine_view(handle));
+      next = 0;
+      state.ResumeTiming();
+    }
+    auto id = intern_context_evidence(*source, contexts[next++], false, budget, nullptr);
+    if (!id) {
+      state.SkipWithError(std::string(id.error().code()).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(id);
+  }
+  const auto& last = *source->evidence_table.back();
+  state.counters["tokens"] = static_cast<double>(last.tokens.size());
+}
+BENCHMARK(BM_NewContextEvidence)->Unit(benchmark::kMicrosecond);
+
+}  // namespace context_evidence_bench

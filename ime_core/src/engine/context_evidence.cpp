@@ -33,7 +33,7 @@ bool add_continuations(const TextMap<TextSet>& pairs, std::string_view tail, Tex
 
 }  // namespace
 
-Result<NextWordMatch> match_cache_pairs(std::string_view tail, const TextMap<double>& pairs, const CancelFlag* cancel) {
+Result<NextWordMatch> pair_continuations(std::string_view tail, const TextMap<double>& pairs, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return cancelled();
   NextWordMatch result;
   std::string_view matched;
@@ -72,7 +72,7 @@ Result<ContextEvidence> build_context_evidence(const EngineHandle& handle, std::
   evidence.personal_successors = std::move(personal->next_words);
 
   if (handle.cache_weight > 0.0 && layer.cache_total > 0.0) {
-    auto cached = match_cache_pairs(*tail, layer.cache_pairs, cancel);
+    auto cached = pair_continuations(*tail, layer.cache_pairs, cancel);
     if (!cached) return std::unexpected(cached.error());
     evidence.cache_context_word = std::move(cached->matched_word);
     evidence.cache_successors = std::move(cached->next_words);

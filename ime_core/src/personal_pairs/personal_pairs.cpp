@@ -47,9 +47,9 @@ EndingMatch ends_with_at_char_boundary(std::string_view text, std::string_view e
   if (is_cancelled(cancel)) return EndingMatch::Cancelled;
   if (ending.empty() || !text.ends_with(ending)) return EndingMatch::No;
   while (!ending.empty()) {
+    const char32_t c = next_code_point(ending);  // kNoCodePoint for an ill-formed byte
     if (is_cancelled(cancel)) return EndingMatch::Cancelled;
-    if (utf8_sequence_length(ending) == 0) return EndingMatch::No;
-    if (!is_chinese_character(next_code_point(ending))) return EndingMatch::No;
+    if (!is_chinese_character(c)) return EndingMatch::No;
   }
   return EndingMatch::Yes;
 }

@@ -22,31 +22,32 @@ const std::string kMa = "\xE5\x90\x97";   // 吗
 std::string key(const std::string& left, const std::string& right) { return left + kPairSeparator + right; }
 Weights sorted(const TextMap<double>& words) { return {words.begin(), words.end()}; }
 
-TEST(MatchCachePairs, TheLongestEndingWinsAndBadPairsAreIgnored) {
+TEST(PairContinuations, TheLongestEndingWinsAndBadPairsAreIgnored) {
   const TextMap<double> pairs = {
       {key(kHao, "short"), 1.0},       {key(kNi + kHao, "long"), 2.0},
       {key(kNi + kHao, "zero"), 0.0},  {key(kNi + kHao, "negative"), -1.0},
       {key(kNi + kHao, "nan"), NAN},   {key(kNi + kHao, "inf"), INFINITY},
       {kNi + kHao, 1.0},               {key(kNi + kHao, ""), 1.0},
       {key("x" + kHao, "latin"), 5.0}, {key(kMa + kNi + kHao, "too long"), 5.0},
+      {key("", "empty left"), 9.0},
   };
-  const auto both = match_cache_pairs(kNi + kHao, pairs, nullptr);
+  const auto both = pair_continuations(kNi + kHao, pairs, nullptr);
   ASSERT_TRUE(both.has_value());
   EXPECT_EQ(both->matched_word, kNi + kHao);
   EXPECT_EQ(sorted(both->next_words), (Weights{{"long", 2.0}}));
 
-  const auto last = match_cache_pairs(kMa + kHao, pairs, nullptr);
+  const auto last = pair_continuations(kMa + kHao, pairs, nullptr);
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(last->matched_word, kHao);
   EXPECT_EQ(sorted(last->next_words), (Weights{{"short", 1.0}}));
 
-  const auto none = match_cache_pairs(kMa, pairs, nullptr);
+  const auto none = pair_continuations(kMa, pairs, nullptr);
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(none->matched_word, std::nullopt);
   EXPECT_TRUE(none->next_words.empty());
 
   CancelFlag cancel{1};
-  EXPECT_EQ(match_cache_pairs(kHao, pairs, &cancel).error(), "cancelled");
+  EXPECT_EQ(pair_continuations(kHao, pairs, &cancel).error(), "cancelled");
 }
 
 struct EvidenceFixture {

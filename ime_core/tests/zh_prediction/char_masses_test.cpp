@@ -2,25 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <utility>
 
 #include "refused_allocations.h"
 
-// Out of line, so that the compiler does not pair an inlined malloc with a library delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  using namespace tavn::test_support;
-  if (refuse_table_allocations && size >= kRefusedAllocationSize) throw std::bad_alloc();
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-
 namespace tavn {
 namespace {
 
+// Table-sized blocks fail; the small ones a status text needs still succeed.
 using test_support::RefusedAllocations;
 
 const ScaledInterval m1{{1.0, 0}, {1.5, 0}};

@@ -1,19 +1,18 @@
 #pragma once
-// Allocation failure on demand for the prediction tests. This program's operator new (in
-// char_masses_test.cpp, the one place that may define it) throws std::bad_alloc for blocks of table
-// size while the flag is set on the calling thread, as it would when memory runs out; the small
-// blocks a status text needs still succeed.
+// While a RefusedAllocations lives, this thread's allocations of at least its size fail with
+// std::bad_alloc, as they would when memory runs out; smaller ones (a status text) still succeed.
+// The test program's operator new, in refused_allocations_test.cpp, does the refusing.
 #include <cstddef>
 
 namespace tavn::test_support {
 
-inline thread_local bool refuse_table_allocations = false;
-inline constexpr std::size_t kRefusedAllocationSize = 64;
+// 0 refuses nothing.
+void refuse_allocations_from(std::size_t size);
 
 class RefusedAllocations {
  public:
-  RefusedAllocations() { refuse_table_allocations = true; }
-  ~RefusedAllocations() { refuse_table_allocations = false; }
+  explicit RefusedAllocations(std::size_t from_size = 64) { refuse_allocations_from(from_size); }
+  ~RefusedAllocations() { refuse_allocations_from(0); }
   RefusedAllocations(const RefusedAllocations&) = delete;
   RefusedAllocations& operator=(const RefusedAllocations&) = delete;
 };

@@ -26,7 +26,7 @@ struct ContextEvidence {
 
 // The next words of the pairs whose previous word is the longest all-Chinese ending of the tail
 // among them; pairs of malformed keys or weights that are not finite and positive are ignored.
-Result<NextWordMatch> match_cache_pairs(std::string_view tail, const TextMap<double>& pairs, const CancelFlag* cancel);
+Result<NextWordMatch> pair_continuations(std::string_view tail, const TextMap<double>& pairs, const CancelFlag* cancel);
 
 // Fails only with "cancelled", never with part of the evidence.
 Result<ContextEvidence> build_context_evidence(const EngineHandle& handle, std::span<const std::string> segments,
