@@ -40,6 +40,12 @@ PredictionResult<void> charge_exact_bit_count(std::uint64_t bits, ExactBitBudget
   return {};
 }
 
+mpz_class exact_u64(std::uint64_t value) {
+  mpz_class result;
+  mpz_import(result.get_mpz_t(), 1, -1, sizeof value, 0, 0, &value);
+  return result;
+}
+
 PredictionResult<mpz_class> exact_clone(const mpz_class& x, ExactBitBudget& budget, const CancelFlag* cancel) {
   if (auto charged = charge_exact_bit_count(exact_bit_length(x), budget, cancel); !charged) {
     return std::unexpected(charged.error());

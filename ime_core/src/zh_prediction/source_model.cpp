@@ -56,12 +56,6 @@ ExactParts exact_parts(double x) {
   return {fraction | (std::uint64_t{1} << 52), exponent - 1};
 }
 
-mpz_class exact_u64(std::uint64_t value) {
-  mpz_class result;
-  mpz_import(result.get_mpz_t(), 1, -1, sizeof value, 0, 0, &value);
-  return result;
-}
-
 }  // namespace
 
 PredictionResult<std::string_view> check_target_word_id(PredictionSource& state, HistoryTokenKind kind, std::uint32_t id) {

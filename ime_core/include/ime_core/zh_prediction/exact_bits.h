@@ -44,6 +44,9 @@ PredictionResult<void> charge_exact_bit_count(std::uint64_t bits, ExactBitBudget
 
 // Each of these charges as it goes and reads the cancel flag once more after its work; a set flag
 // then drops the result. Operands are never changed.
+// A 64-bit value as a natural, whatever the width of unsigned long.
+mpz_class exact_u64(std::uint64_t value);
+
 PredictionResult<mpz_class> exact_clone(const mpz_class& x, ExactBitBudget& budget, const CancelFlag* cancel);
 // Charged at one bit more than the longer operand, whether or not the sum carries.
 PredictionResult<mpz_class> exact_add(const mpz_class& x, const mpz_class& y, ExactBitBudget& budget,
