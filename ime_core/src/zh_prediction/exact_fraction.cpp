@@ -71,6 +71,40 @@ PredictionResult<ExactFraction> exact_fraction_mul(const ExactFraction& a, const
   return ExactFraction{std::move(*numerator), std::move(*denominator)};
 }
 
+PredictionResult<ExactFraction> exact_fraction_add(const ExactFraction& a, const ExactFraction& b,
+                                                   ExactBitBudget& budget, const CancelFlag* cancel) {
+  count_saturating(budget.fraction_operations);
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const mpz_class& p = a.numerator;
+  const mpz_class& q = a.denominator;
+  const mpz_class& r = b.numerator;
+  const mpz_class& s = b.denominator;
+  const auto copy = [&](const ExactFraction& f) -> PredictionResult<ExactFraction> {
+    auto numerator = exact_clone(f.numerator, budget, cancel);
+    if (!numerator) return std::unexpected(numerator.error());
+    auto denominator = exact_clone(f.denominator, budget, cancel);
+    if (!denominator) return std::unexpected(denominator.error());
+    return ExactFraction{std::move(*numerator), std::move(*denominator)};
+  };
+  if (sgn(p) == 0) return copy(b);
+  if (sgn(r) == 0) return copy(a);
+  auto g = exact_gcd(q, s, budget, cancel);
+  if (!g) return std::unexpected(g.error());
+  auto q_reduced = exact_div(q, *g, budget, cancel);
+  if (!q_reduced) return std::unexpected(q_reduced.error());
+  auto s_reduced = exact_div(s, *g, budget, cancel);
+  if (!s_reduced) return std::unexpected(s_reduced.error());
+  auto left = exact_mul(p, *s_reduced, budget, cancel);
+  if (!left) return std::unexpected(left.error());
+  auto right = exact_mul(r, *q_reduced, budget, cancel);
+  if (!right) return std::unexpected(right.error());
+  auto numerator = exact_add(*left, *right, budget, cancel);
+  if (!numerator) return std::unexpected(numerator.error());
+  auto denominator = exact_mul(*q_reduced, s, budget, cancel);
+  if (!denominator) return std::unexpected(denominator.error());
+  return exact_fraction_new(std::move(*numerator), std::move(*denominator), budget, cancel);
+}
+
 PredictionResult<std::strong_ordering> exact_fraction_cmp(const ExactFraction& a, const ExactFraction& b,
                                                           ExactBitBudget& budget, const CancelFlag* cancel) {
   count_saturating(budget.comparisons);

@@ -111,6 +111,31 @@ TEST(ExactFractionMul, MatchesRationalArithmeticAndStaysReduced) {
   }
 }
 
+TEST(ExactFractionAdd, SumsOverTheCommonDenominatorReducedAndCopiesAZeroAddend) {
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(20261219);
+  const mpz_class common = 2 * 3 * 5 * 7;
+  for (int i = 0; i < 3000; ++i) {
+    // Shared factors in the denominators, and sums that cancel against them.
+    const ExactFraction a = fraction(random_integer(random, 200), random_integer(random, 200) * common + 1);
+    const ExactFraction b = fraction(random_integer(random, 200), (random_integer(random, 200) + 1) * common);
+    ExactBitBudget budget;
+    const auto sum = exact_fraction_add(a, b, budget, nullptr);
+    ASSERT_TRUE(sum.has_value());
+    const mpq_class expected = rational(a) + rational(b);
+    ASSERT_EQ(sum->numerator, expected.get_num());
+    ASSERT_EQ(sum->denominator, expected.get_den());
+    ASSERT_EQ(budget.fraction_operations, 1u);
+  }
+  ExactBitBudget budget;
+  EXPECT_EQ(*exact_fraction_add(fraction(1, 6), fraction(1, 3), budget, nullptr), fraction(1, 2));
+  EXPECT_EQ(*exact_fraction_add(fraction(0, 1), fraction(2, 7), budget, nullptr), fraction(2, 7));
+  EXPECT_EQ(*exact_fraction_add(fraction(2, 7), fraction(0, 1), budget, nullptr), fraction(2, 7));
+  EXPECT_EQ(budget.gcd_reductions, 2u);  // the sum of 1/6 and 1/3, then its reduction
+  CancelFlag cancel{1};
+  EXPECT_TRUE(exact_fraction_add(fraction(1, 2), fraction(1, 3), budget, &cancel).error().is_cancelled());
+}
+
 TEST(ExactFractionCmp, OrdersAndSkipsTheProductsForIdenticalFractions) {
   struct Case {
     ExactFraction a, b;

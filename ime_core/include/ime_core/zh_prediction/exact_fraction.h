@@ -31,6 +31,11 @@ PredictionResult<ExactFraction> exact_fraction_mul(const ExactFraction& a, const
                                                    ExactBitBudget& budget, const CancelFlag* cancel);
 
 // a against b. Counts one comparison.
+// a + b over the smallest common denominator, reduced. Counts one fraction operation; a zero
+// addend gives a copy of the other fraction.
+PredictionResult<ExactFraction> exact_fraction_add(const ExactFraction& a, const ExactFraction& b,
+                                                   ExactBitBudget& budget, const CancelFlag* cancel);
+
 PredictionResult<std::strong_ordering> exact_fraction_cmp(const ExactFraction& a, const ExactFraction& b,
                                                           ExactBitBudget& budget, const CancelFlag* cancel);
 
