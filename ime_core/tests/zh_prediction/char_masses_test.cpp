@@ -6,18 +6,12 @@
 #include <new>
 #include <utility>
 
-namespace {
-
-// While set, this thread's allocations of table size fail, as they would when memory runs out;
-// the small ones a status text needs still succeed.
-thread_local bool g_refuse_allocations = false;
-constexpr std::size_t kRefusedSize = 64;
-
-}  // namespace
+#include "refused_allocations.h"
 
 // Out of line, so that the compiler does not pair an inlined malloc with a library delete.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-  if (g_refuse_allocations && size >= kRefusedSize) throw std::bad_alloc();
+  using namespace tavn::test_support;
+  if (refuse_table_allocations && size >= kRefusedAllocationSize) throw std::bad_alloc();
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
@@ -27,13 +21,7 @@ constexpr std::size_t kRefusedSize = 64;
 namespace tavn {
 namespace {
 
-class RefusedAllocations {
- public:
-  RefusedAllocations() { g_refuse_allocations = true; }
-  ~RefusedAllocations() { g_refuse_allocations = false; }
-  RefusedAllocations(const RefusedAllocations&) = delete;
-  RefusedAllocations& operator=(const RefusedAllocations&) = delete;
-};
+using test_support::RefusedAllocations;
 
 const ScaledInterval m1{{1.0, 0}, {1.5, 0}};
 const ScaledInterval m2{{1.25, -2}, {1.25, -2}};

@@ -20,6 +20,7 @@
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/zh_input_assets/input_assets_install.h"
 #include "ime_core/zh_input_preview/syllable_prior.h"
+#include "ime_core/zh_prediction/static_index.h"
 #include "ime_core/zh_segmentation/chinese_character.h"
 #include "temp_dir/temp_dir.h"
 
@@ -190,6 +191,18 @@ TEST_F(DefaultPacks, TraditionalOutputGoesThroughTheOpenccTable) {
   std::vector<std::string> texts;
   for (const auto& c : product->candidates) texts.push_back(c.text);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "中國"), texts.end()) << joined(texts);
+}
+
+// The shipped lexicon's stored total is the sum of its word counts, so prediction can index it.
+TEST_F(DefaultPacks, ChineseBuildsItsStaticIndexOverTheWholeVocabulary) {
+  const Engine& engine = *zh_->handle.engine;
+  const auto index = static_index_for(engine, nullptr);
+  ASSERT_TRUE(index.has_value()) << index.error().text;
+  const StaticIndex& built = **index;
+  ASSERT_EQ(built.cumulative_counts.size(), engine.lexicon.word_count + 1);
+  EXPECT_EQ(built.cumulative_counts.back(), engine.lexicon.total_count);
+  EXPECT_EQ(built.word_count, engine.lexicon.word_count);
+  EXPECT_FALSE(built.support.empty());
 }
 
 bool all_chinese(std::string_view text) {

@@ -27,7 +27,11 @@ struct StaticIndex {
 
 using StaticIndexRef = std::shared_ptr<const StaticIndex>;
 
-// Builds the index from the engine's lexicon; nothing is published.
+// Vocabulary sizes the index can hold: at least one word, and ids below the two reserved ones.
+PredictionResult<void> check_static_word_count(std::uint64_t words);
+
+// Builds the index from the engine's lexicon; nothing is published. A word that is not valid
+// UTF-8 fails with "source vocabulary word is not valid UTF-8".
 PredictionResult<StaticIndexRef> build_static_index(const Engine& engine, const CancelFlag* cancel);
 
 // The engine's index, building and publishing it when the cell is empty. When several requests
