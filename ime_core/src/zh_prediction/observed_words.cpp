@@ -6,14 +6,8 @@
 namespace tavn {
 
 PredictionResult<std::string_view> fetch_word_text(PredictionSource& source, std::uint32_t id) {
-  const LexiconFile& lexicon = source.engine->lexicon;
-  source.stats.word_text_reads.add();
-  const auto text = word_text(lexicon, id);
-  if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
-  // The reader checks version 5 words when it opens the file; a word that fails here means the
-  // mapped table changed under the engine.
-  if (lexicon.version == 5 && !is_valid_utf8(*text)) return prediction_fail("source word is not valid UTF-8");
-  return *text;
+  if (const auto word = observed_words::try_fetch_word_text(source, id)) return *word;
+  return observed_words::word_read_failure(source, id);
 }
 
 PredictionResult<std::uint32_t> prefix_block_end(PredictionSource& source, std::uint32_t lo, std::uint32_t hi,
@@ -21,8 +15,8 @@ PredictionResult<std::uint32_t> prefix_block_end(PredictionSource& source, std::
   while (lo < hi) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const std::uint32_t mid = lo + (hi - lo) / 2;
-    const auto word = fetch_word_text(source, mid);
-    if (!word) return std::unexpected(word.error());
+    const auto word = observed_words::try_fetch_word_text(source, mid);
+    if (!word) return observed_words::word_read_failure(source, mid);
     if (word->starts_with(prefix)) {
       lo = mid + 1;
     } else {
@@ -33,6 +27,23 @@ PredictionResult<std::uint32_t> prefix_block_end(PredictionSource& source, std::
 }
 
 namespace observed_words {
+
+std::optional<std::string_view> try_fetch_word_text(PredictionSource& source, std::uint32_t id) {
+  const LexiconFile& lexicon = source.engine->lexicon;
+  source.stats.word_text_reads.add();
+  const auto text = word_text(lexicon, id);
+  if (!text) return std::nullopt;
+  // The reader checked version 5 words when it opened the file; a word that fails here means the
+  // mapped table changed under the engine.
+  if (lexicon.version == 5 && !is_valid_utf8(*text)) return std::nullopt;
+  return *text;
+}
+
+std::unexpected<PredictionStatus> word_read_failure(const PredictionSource& source, std::uint32_t id) {
+  const auto text = word_text(source.engine->lexicon, id);
+  if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
+  return prediction_fail("source vocabulary word is not valid UTF-8");
+}
 
 PredictionResult<const StaticIndex*> require_static_index(const PredictionSource& source) {
   if (!source.static_index) return prediction_fail("missing_static_index");
@@ -45,13 +56,14 @@ PredictionResult<std::uint64_t> count_between(const StaticIndex& index, std::uin
   return sums[hi] - sums[lo];
 }
 
-PredictionResult<char32_t> next_character(std::string_view word, std::string_view prefix) {
+PredictionResult<NextCharacter> next_character(std::string_view word, std::string_view prefix) {
   if (word.size() <= prefix.size() || !word.starts_with(prefix)) {
     return prediction_fail("source word outside its prefix block");
   }
   std::string_view rest = word.substr(prefix.size());
-  if (utf8_sequence_length(rest) == 0) return prediction_fail("prefix ends inside a character of a source word");
-  return next_code_point(rest);
+  const std::size_t bytes = utf8_sequence_length(rest);
+  if (bytes == 0) return prediction_fail("prefix ends inside a character of a source word");
+  return NextCharacter{next_code_point(rest), bytes};
 }
 
 PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id) {

@@ -2,6 +2,7 @@
 // Reading vocabulary words and prefix sums for the prefix ranges and row groups; a table that
 // breaks the sorted-word contract gives a failure, never a wrong count.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -14,14 +15,25 @@
 
 namespace tavn::observed_words {
 
+// fetch_word_text without a status: nothing when it would fail, so a search builds no status
+// per probe. Callers that get nothing ask fetch_word_text for the failure.
+std::optional<std::string_view> try_fetch_word_text(PredictionSource& source, std::uint32_t id);
+// Why try_fetch_word_text gave nothing for the word.
+std::unexpected<PredictionStatus> word_read_failure(const PredictionSource& source, std::uint32_t id);
+
 PredictionResult<const StaticIndex*> require_static_index(const PredictionSource& source);
 
 // S[hi] - S[lo].
 PredictionResult<std::uint64_t> count_between(const StaticIndex& index, std::uint32_t lo, std::uint32_t hi);
 
-// The character of the word that follows its first prefix_bytes bytes; the word must begin with
-// the prefix and be longer than it.
-PredictionResult<char32_t> next_character(std::string_view word, std::string_view prefix);
+struct NextCharacter {
+  char32_t code_point;
+  std::size_t bytes;  // its UTF-8 length
+};
+
+// The character of the word that follows the prefix; the word must begin with the prefix and be
+// longer than it.
+PredictionResult<NextCharacter> next_character(std::string_view word, std::string_view prefix);
 
 // The first character of a vocabulary word, from the index.
 PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id);

@@ -34,8 +34,37 @@ struct PendingEntries {
   PrefixRangeRef unconditional;
 };
 
-// The group of a non-empty prefix: its strict id range found with two searches, then one search
-// per next character for where that character's words end. Null when nothing extends it.
+struct BlockEnd {
+  std::uint32_t end;
+  std::optional<std::string_view> end_word;  // the text of word `end` when the search read it
+};
+
+// The end of the block of words that begin with the key, word i being one of them. Most blocks
+// hold a word or two, so probes at i + 1, i + 3, i + 7, ... bound the end before the binary
+// search narrows it down: a few reads per block instead of log2(end - i).
+PredictionResult<BlockEnd> block_end_from(PredictionSource& source, std::uint32_t i, std::uint32_t end,
+                                          std::string_view key, const CancelFlag* cancel) {
+  std::uint32_t lo = i + 1;  // every word below lo begins with the key
+  std::uint32_t hi = end;
+  for (std::uint32_t step = 1; lo < hi; step = step < (1u << 30) ? step * 2 : step) {
+    const std::uint32_t probe = lo + std::min(step, hi - lo) - 1;
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto word = observed_words::try_fetch_word_text(source, probe);
+    if (!word) return observed_words::word_read_failure(source, probe);
+    if (!word->starts_with(key)) {
+      if (probe == lo) return BlockEnd{lo, *word};
+      hi = probe;
+      break;
+    }
+    lo = probe + 1;
+  }
+  const auto block_end = prefix_block_end(source, lo, hi, key, cancel);
+  if (!block_end) return std::unexpected(block_end.error());
+  return BlockEnd{*block_end, std::nullopt};
+}
+
+// The group of a non-empty prefix: its strict id range found with two searches, then one bounded
+// search per next character for where that character's words end. Null when nothing extends it.
 PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(PredictionSource& source,
                                                                         const StaticIndex& index,
                                                                         std::string_view prefix,
@@ -56,24 +85,25 @@ PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(Predicti
   auto group = std::make_shared<PrefixGroup>();
   group->lo = *lo;
   group->hi = *end;
-  std::string block_key(prefix);
+  std::optional<std::string_view> known_word;  // word i when the last search read it
   for (std::uint32_t i = *lo; i < *end;) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto word = fetch_word_text(source, i);
-    if (!word) return std::unexpected(word.error());
+    const auto word = known_word ? known_word : observed_words::try_fetch_word_text(source, i);
+    if (!word) return observed_words::word_read_failure(source, i);
     if (*word == prefix) return prediction_fail("strict prefix range contained an exact word");
     const auto next = next_character(*word, prefix);
     if (!next) return std::unexpected(next.error());
-    block_key.resize(prefix.size());
-    append_utf8(block_key, *next);
-    const auto block_end = prefix_block_end(source, i, *end, block_key, cancel);
+    // The prefix and the next character, read in place from the word.
+    const std::string_view block_key = word->substr(0, prefix.size() + next->bytes);
+    const auto block_end = block_end_from(source, i, *end, block_key, cancel);
     if (!block_end) return std::unexpected(block_end.error());
-    if (*block_end <= i) return prediction_fail("prefix group did not advance");
-    const auto count = count_between(index, i, *block_end);
+    if (block_end->end <= i) return prediction_fail("prefix group did not advance");
+    const auto count = count_between(index, i, block_end->end);
     if (!count) return std::unexpected(count.error());
-    group->groups.emplace_back(*next, *count);
+    group->groups.emplace_back(next->code_point, *count);
     group->largest = std::max(group->largest, *count);
-    i = *block_end;
+    i = block_end->end;
+    known_word = block_end->end_word;
   }
   return group;
 }

@@ -38,7 +38,9 @@ PredictionResult<char32_t> character_after(PredictionSource& source, const Stati
   const auto word = fetch_word_text(source, id);
   if (!word) return std::unexpected(word.error());
   if (*word == prefix) return prediction_fail(exact_word_failure);
-  return observed_words::next_character(*word, prefix);
+  const auto next = observed_words::next_character(*word, prefix);
+  if (!next) return std::unexpected(next.error());
+  return next->code_point;
 }
 
 // The row's entries over the group's ids summed by next character.

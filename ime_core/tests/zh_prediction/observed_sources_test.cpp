@@ -115,6 +115,33 @@ TEST(PrefixRange, GroupsByNextCharacterOverTheStrictRange) {
   }
 }
 
+// Blocks of every size from 1 to 12 words after the prefix, against a count by brute force.
+TEST(PrefixRange, GroupsOfEverySize) {
+  std::vector<std::string> words = {"a"};
+  for (int size = 1; size <= 12; ++size) {
+    const std::string head = std::string("a") + static_cast<char>('A' + size);
+    words.push_back(head);
+    for (int k = 1; k < size; ++k) words.push_back(head + static_cast<char>('a' + k));
+  }
+  words.push_back("b");
+  ImlxTables tables = testdata::minimal_v5_tables(words);
+  for (std::size_t i = 0; i < words.size(); ++i) tables.counts[i] = static_cast<std::uint32_t>(i + 1);
+  auto engine = testdata::engine_from_tables(tables);
+  PredictionSource source(engine_view(engine), index_of(tables));
+
+  CharCounts expected;
+  for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+    const char32_t ch = static_cast<unsigned char>(words[i][1]);
+    if (expected.empty() || expected.back().first != ch) expected.emplace_back(ch, 0);
+    expected.back().second += i + 1;
+  }
+  const PrefixRangeRef range = lookup(source, "a");
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->group->groups, expected);
+  EXPECT_EQ(range->group->lo, 1u);
+  EXPECT_EQ(range->group->hi, words.size() - 1);
+}
+
 TEST(PrefixRange, RepeatedLookupsComeFromTheMemos) {
   const Fixture f;
   PredictionSource source = f.source();
@@ -303,7 +330,7 @@ TEST(PrefixRange, DamagedTablesFailAndStoreNothing) {
   };
   const Case cases[] = {
       {"duplicate word", {"a", "a", "ab"}, "a", "strict prefix range contained an exact word"},
-      {"word that is not UTF-8", {"a", "a\xFF", "b"}, "a", "source word is not valid UTF-8"},
+      {"word that is not UTF-8", {"a", "a\xFF", "b"}, "a", "source vocabulary word is not valid UTF-8"},
       {"prefix inside a character", {"\xE4\xB8\xAD", "\xE4\xB8\xAD\xE5\x9B\xBD"}, "\xE4", "prefix ends inside a character of a source word"},
       {"unordered words", {"ab", "x", "ac", "ad", "ae"}, "a", "source word outside its prefix block"},
   };
@@ -430,7 +457,7 @@ TEST(FetchWordText, ChecksTheBytesOfAVersion5Table) {
   EXPECT_EQ(*fetch_word_text(source, 1), "中国");
   EXPECT_FALSE(fetch_word_text(source, 12).has_value());
   PredictionSource damaged(engine_view(damaged_engine({"a", "b\xC0\x80"})), flat_index(2));
-  EXPECT_EQ(fetch_word_text(damaged, 1).error().text, "source word is not valid UTF-8");
+  EXPECT_EQ(fetch_word_text(damaged, 1).error().text, "source vocabulary word is not valid UTF-8");
 }
 
 // A row over the fixture's words, entries as (id, count).
