@@ -63,6 +63,14 @@ bool is_valid_utf8(std::string_view text) {
       ++i;
       continue;
     }
+    // Three-byte sequences (all of CJK) are checked inline: E0 needs A0.. and ED ..9F second.
+    if ((p[i] & 0xF0) == 0xE0 && n - i >= 3) {
+      const std::uint8_t low = p[i] == 0xE0 ? 0xA0 : 0x80;
+      const std::uint8_t high = p[i] == 0xED ? 0x9F : 0xBF;
+      if (p[i + 1] < low || p[i + 1] > high || (p[i + 2] & 0xC0) != 0x80) return false;
+      i += 3;
+      continue;
+    }
     bool complete = false;
     std::size_t len = valid_prefix(p + i, n - i, complete);
     if (!complete) return false;

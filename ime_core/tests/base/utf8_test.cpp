@@ -27,6 +27,9 @@ TEST(Utf8, ValidityFollowsWellFormedSequences) {
       {"\xED\xA0\x80", false},                     // surrogate
       {"\xF4\x90\x80\x80", false},                 // above U+10FFFF
       {"\xE4\xB8", false},                         // cut short
+      {"\xE4\xB8" "A", false},                     // third byte not a continuation
+      {"\xE0\xA0\x80\xED\x9F\xBF", true},          // U+0800 and U+D7FF, the three-byte edges
+      {"\xEF\xBF\xBF", true},                     // U+FFFF
       {"\x80", false},                             // lone continuation
       {"a\xFF" "b", false},
   };

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "ime_core/base/text_map.h"
 #include "ime_core/format/observed_row.h"
@@ -43,16 +44,46 @@ struct PrefixRangeKey {
   friend bool operator==(const PrefixRangeKey&, const PrefixRangeKey&) = default;
 };
 
-struct PrefixRangeKeyHash {
-  std::size_t operator()(const PrefixRangeKey& key) const;
+// A key's texts as views: the memo is probed on every lookup without copying them.
+struct PrefixRangeKeyView {
+  std::string_view prefix;
+  std::optional<std::string_view> context;
 };
+
+struct PrefixRangeKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(const PrefixRangeKey& key) const;
+  std::size_t operator()(const PrefixRangeKeyView& key) const;
+};
+
+struct PrefixRangeKeyEqual {
+  using is_transparent = void;
+  static PrefixRangeKeyView view(const PrefixRangeKey& key) {
+    return {key.prefix, key.context ? std::optional<std::string_view>(*key.context) : std::nullopt};
+  }
+  static const PrefixRangeKeyView& view(const PrefixRangeKeyView& key) { return key; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    const PrefixRangeKeyView& x = view(a);
+    const PrefixRangeKeyView& y = view(b);
+    return x.prefix == y.prefix && x.context == y.context;
+  }
+};
+
+inline PrefixRangeRef make_empty_prefix_range() {
+  PrefixRange range;
+  range.group = std::make_shared<const PrefixGroup>();
+  return std::make_shared<const PrefixRange>(std::move(range));
+}
 
 // The caches of one query's source; they only grow while it lives.
 struct PrefixRangeCaches {
-  std::unordered_map<PrefixRangeKey, PrefixRangeRef, PrefixRangeKeyHash> ranges;
+  std::unordered_map<PrefixRangeKey, PrefixRangeRef, PrefixRangeKeyHash, PrefixRangeKeyEqual> ranges;
   TextMap<std::shared_ptr<const PrefixGroup>> groups;
   TextSet barren;                        // prefixes no word strictly extends
   TextMap<PrefixRangeRef> unconditional; // before context rules, by prefix
+  // The range of every prefix that nothing extends (lo == hi); shared, never stored in the caches.
+  PrefixRangeRef empty = make_empty_prefix_range();
 };
 
 }  // namespace tavn

@@ -1,0 +1,75 @@
+#include "observed_words.h"
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/observed_sources.h"
+
+namespace tavn {
+
+PredictionResult<std::string_view> fetch_word_text(PredictionSource& source, std::uint32_t id) {
+  if (const auto word = observed_words::try_fetch_word_text(source, id)) return *word;
+  return observed_words::word_read_failure(source, id);
+}
+
+PredictionResult<std::uint32_t> prefix_block_end(PredictionSource& source, std::uint32_t lo, std::uint32_t hi,
+                                                 std::string_view prefix, const CancelFlag* cancel) {
+  while (lo < hi) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    const auto word = observed_words::try_fetch_word_text(source, mid);
+    if (!word) return observed_words::word_read_failure(source, mid);
+    if (word->starts_with(prefix)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+namespace observed_words {
+
+std::optional<std::string_view> try_fetch_word_text(PredictionSource& source, std::uint32_t id) {
+  const LexiconFile& lexicon = source.engine->lexicon;
+  source.stats.word_text_reads.add();
+  const auto text = word_text(lexicon, id);
+  if (!text) return std::nullopt;
+  // The reader checked version 5 words when it opened the file; a word that fails here means the
+  // mapped table changed under the engine.
+  if (lexicon.version == 5 && !is_valid_utf8(*text)) return std::nullopt;
+  return *text;
+}
+
+std::unexpected<PredictionStatus> word_read_failure(const PredictionSource& source, std::uint32_t id) {
+  const auto text = word_text(source.engine->lexicon, id);
+  if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
+  return prediction_fail("source vocabulary word is not valid UTF-8");
+}
+
+PredictionResult<const StaticIndex*> require_static_index(const PredictionSource& source) {
+  if (!source.static_index) return prediction_fail("missing_static_index");
+  return source.static_index.get();
+}
+
+PredictionResult<std::uint64_t> count_between(const StaticIndex& index, std::uint32_t lo, std::uint32_t hi) {
+  const auto& sums = index.cumulative_counts;
+  if (hi >= sums.size() || lo >= sums.size()) return prediction_fail("word id beyond the cumulative unigram counts");
+  return sums[hi] - sums[lo];
+}
+
+PredictionResult<NextCharacter> next_character(std::string_view word, std::string_view prefix) {
+  if (word.size() <= prefix.size() || !word.starts_with(prefix)) {
+    return prediction_fail("source word outside its prefix block");
+  }
+  std::string_view rest = word.substr(prefix.size());
+  const std::size_t bytes = utf8_sequence_length(rest);
+  if (bytes == 0) return prediction_fail("prefix ends inside a character of a source word");
+  return NextCharacter{next_code_point(rest), bytes};
+}
+
+PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id) {
+  if (id >= index.first_characters.size()) return prediction_fail("word id beyond the first-character table");
+  return index.first_characters[id];
+}
+
+}  // namespace observed_words
+}  // namespace tavn

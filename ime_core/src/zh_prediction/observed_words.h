@@ -1,0 +1,63 @@
+#pragma once
+// Reading vocabulary words and prefix sums for the prefix ranges and row groups; a table that
+// breaks the sorted-word contract gives a failure, never a wrong count.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/personal_pairs/personal_pairs.h"
+
+#include "ime_core/zh_prediction/prediction_source.h"
+#include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/static_index.h"
+
+namespace tavn::observed_words {
+
+// fetch_word_text without a status: nothing when it would fail, so a search builds no status
+// per probe. Callers that get nothing ask fetch_word_text for the failure.
+std::optional<std::string_view> try_fetch_word_text(PredictionSource& source, std::uint32_t id);
+// Why try_fetch_word_text gave nothing for the word.
+std::unexpected<PredictionStatus> word_read_failure(const PredictionSource& source, std::uint32_t id);
+
+PredictionResult<const StaticIndex*> require_static_index(const PredictionSource& source);
+
+// S[hi] - S[lo].
+PredictionResult<std::uint64_t> count_between(const StaticIndex& index, std::uint32_t lo, std::uint32_t hi);
+
+struct NextCharacter {
+  char32_t code_point;
+  std::size_t bytes;  // its UTF-8 length
+};
+
+// The character of the word that follows the prefix; the word must begin with the prefix and be
+// longer than it.
+PredictionResult<NextCharacter> next_character(std::string_view word, std::string_view prefix);
+
+// The first character of a vocabulary word, from the index.
+PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id);
+
+// Calls visit(texts) with the text set of every context rule whose suffix ends the context: the
+// engine word layer's two tables, then the user layer's. visit answers whether to go on.
+template <class Visit>
+PredictionResult<void> for_each_matching_rule(const EngineView& view, std::string_view context,
+                                              const CancelFlag* cancel, Visit&& visit) {
+  const BlockTables& block = view.engine->assets.block;
+  const TextMap<TextSet>* tables[] = {&block.blocked_word_pairs, &block.blocked_association_pairs,
+                                      view.user_layer ? &view.user_layer->blocked_association_pairs : nullptr};
+  for (const TextMap<TextSet>* table : tables) {
+    if (table == nullptr) continue;
+    for (const auto& [suffix, texts] : *table) {
+      const EndingMatch match = ends_with_at_char_boundary(context, suffix, cancel);
+      if (match == EndingMatch::Cancelled) return prediction_fail("cancelled");
+      if (match == EndingMatch::No) continue;
+      PredictionResult<bool> go_on = visit(texts);
+      if (!go_on) return std::unexpected(std::move(go_on.error()));
+      if (!*go_on) return {};
+    }
+  }
+  return {};
+}
+
+}  // namespace tavn::observed_words

@@ -1,0 +1,284 @@
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/observed_sources.h"
+#include "ime_core/zh_prediction/source_model.h"
+#include "observed_words.h"
+
+namespace tavn {
+
+std::size_t PrefixRangeKeyHash::operator()(const PrefixRangeKeyView& key) const {
+  std::size_t h = std::hash<std::string_view>{}(key.prefix);
+  // Without a context and with an empty one must differ.
+  const std::size_t c = key.context ? std::hash<std::string_view>{}(*key.context) : 0x51ed270b27902a1bULL;
+  return h ^ (c + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+std::size_t PrefixRangeKeyHash::operator()(const PrefixRangeKey& key) const {
+  return (*this)(PrefixRangeKeyEqual::view(key));
+}
+
+namespace {
+
+using observed_words::count_between;
+using observed_words::next_character;
+
+// What a lookup builds on its way besides the range; stored only when the whole lookup succeeds.
+struct PendingEntries {
+  std::shared_ptr<const PrefixGroup> group;
+  bool barren = false;
+  PrefixRangeRef unconditional;
+};
+
+struct BlockEnd {
+  std::uint32_t end;
+  std::optional<std::string_view> end_word;  // the text of word `end` when the search read it
+};
+
+// The end of the block of words that begin with the key, word i being one of them. Most blocks
+// hold a word or two, so probes at i + 1, i + 3, i + 7, ... bound the end before the binary
+// search narrows it down: a few reads per block instead of log2(end - i).
+PredictionResult<BlockEnd> block_end_from(PredictionSource& source, std::uint32_t i, std::uint32_t end,
+                                          std::string_view key, const CancelFlag* cancel) {
+  std::uint32_t lo = i + 1;  // every word below lo begins with the key
+  std::uint32_t hi = end;
+  for (std::uint32_t step = 1; lo < hi; step = step < (1u << 30) ? step * 2 : step) {
+    const std::uint32_t probe = lo + std::min(step, hi - lo) - 1;
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto word = observed_words::try_fetch_word_text(source, probe);
+    if (!word) return observed_words::word_read_failure(source, probe);
+    if (!word->starts_with(key)) {
+      if (probe == lo) return BlockEnd{lo, *word};
+      hi = probe;
+      break;
+    }
+    lo = probe + 1;
+  }
+  const auto block_end = prefix_block_end(source, lo, hi, key, cancel);
+  if (!block_end) return std::unexpected(block_end.error());
+  return BlockEnd{*block_end, std::nullopt};
+}
+
+// The group of a non-empty prefix: its strict id range found with two searches, then one bounded
+// search per next character for where that character's words end. Null when nothing extends it.
+PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(PredictionSource& source,
+                                                                        const StaticIndex& index,
+                                                                        std::string_view prefix,
+                                                                        const CancelFlag* cancel) {
+  const auto words = static_cast<std::uint32_t>(source.engine->lexicon.word_count);
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  auto lo = search_word_range(source, prefix, 0, words, cancel);
+  if (!lo) return std::unexpected(lo.error());
+  const auto end = prefix_block_end(source, *lo, words, prefix, cancel);
+  if (!end) return std::unexpected(end.error());
+  if (*lo < *end) {
+    const auto first = fetch_word_text(source, *lo);
+    if (!first) return std::unexpected(first.error());
+    if (*first == prefix) ++*lo;
+  }
+  if (*lo == *end) return nullptr;
+
+  auto group = std::make_shared<PrefixGroup>();
+  group->lo = *lo;
+  group->hi = *end;
+  std::optional<std::string_view> known_word;  // word i when the last search read it
+  for (std::uint32_t i = *lo; i < *end;) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto word = known_word ? known_word : observed_words::try_fetch_word_text(source, i);
+    if (!word) return observed_words::word_read_failure(source, i);
+    if (*word == prefix) return prediction_fail("strict prefix range contained an exact word");
+    const auto next = next_character(*word, prefix);
+    if (!next) return std::unexpected(next.error());
+    // The prefix and the next character, read in place from the word.
+    const std::string_view block_key = word->substr(0, prefix.size() + next->bytes);
+    const auto block_end = block_end_from(source, i, *end, block_key, cancel);
+    if (!block_end) return std::unexpected(block_end.error());
+    if (block_end->end <= i) return prediction_fail("prefix group did not advance");
+    const auto count = count_between(index, i, block_end->end);
+    if (!count) return std::unexpected(count.error());
+    group->groups.emplace_back(next->code_point, *count);
+    group->largest = std::max(group->largest, *count);
+    i = block_end->end;
+    known_word = block_end->end_word;
+  }
+  return group;
+}
+
+PredictionResult<void> filter_blocked_words(PredictionSource& source, std::string_view prefix, const PrefixGroup& group,
+                                            std::set<std::uint32_t>& filtered, const CancelFlag* cancel) {
+  const auto& blocked = source.blocked_word_ids;
+  for (auto it = blocked.lower_bound(group.lo); it != blocked.end() && *it < group.hi; ++it) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    filtered.insert(filtered.end(), *it);
+  }
+  const BlockTables& block = source.view.engine->assets.block;
+  const UserModel* user = source.view.user_layer.get();
+  const TextSet* sets[] = {&block.blocked_words, &block.blocked_associations, user ? &user->blocked_words : nullptr,
+                           user ? &user->blocked_associations : nullptr};
+  for (const TextSet* set : sets) {
+    if (set == nullptr) continue;
+    for (const std::string& text : *set) {
+      auto added = filter_extension_word(source, prefix, text, group.lo, group.hi, filtered, cancel);
+      if (!added) return added;
+    }
+  }
+  return {};
+}
+
+// The group's counts as the most a filter may take out under each character.
+std::vector<FrequencyLimit> group_limits(const PrefixGroup& group) {
+  std::vector<FrequencyLimit> limits;
+  limits.reserve(group.groups.size());
+  for (const auto& [ch, count] : group.groups) limits.push_back({ch, count});
+  return limits;
+}
+
+// The range before context rules: the group less its blocked words.
+PredictionResult<PrefixRangeRef> build_unconditional_range(PredictionSource& source, const StaticIndex& index,
+                                                           std::string_view prefix,
+                                                           std::shared_ptr<const PrefixGroup> group,
+                                                           const CancelFlag* cancel) {
+  PrefixRange range;
+  range.group = std::move(group);
+  const PrefixGroup& g = *range.group;
+  if (auto blocked = filter_blocked_words(source, prefix, g, range.filtered, cancel); !blocked) {
+    return std::unexpected(blocked.error());
+  }
+  const auto total = count_between(index, g.lo, g.hi);
+  if (!total) return std::unexpected(total.error());
+  range.remaining = *total;
+  if (range.filtered.empty()) return std::make_shared<const PrefixRange>(std::move(range));
+  const std::vector<FrequencyLimit> limits = group_limits(g);
+  for (const std::uint32_t id : range.filtered) {
+    auto charged = check_unigram_filter(source, id, prefix.size(), limits, range.excluded, range.remaining, cancel);
+    if (!charged) return std::unexpected(charged.error());
+  }
+  return std::make_shared<const PrefixRange>(std::move(range));
+}
+
+// The unconditional range less the words that the context's rules take out; the unconditional
+// range itself when they take out nothing new.
+PredictionResult<PrefixRangeRef> apply_context_rules(PredictionSource& source, std::string_view prefix,
+                                                     std::string_view context, const PrefixRangeRef& unconditional,
+                                                     const CancelFlag* cancel) {
+  const PrefixGroup& g = *unconditional->group;
+  std::set<std::uint32_t> ruled;
+  auto visited = observed_words::for_each_matching_rule(
+      source.view, context, cancel, [&](const TextSet& texts) -> PredictionResult<bool> {
+        for (const std::string& text : texts) {
+          auto added = filter_extension_word(source, prefix, text, g.lo, g.hi, ruled, cancel);
+          if (!added) return std::unexpected(added.error());
+        }
+        return true;
+      });
+  if (!visited) return std::unexpected(visited.error());
+
+  std::erase_if(ruled, [&](std::uint32_t id) { return unconditional->filtered.contains(id); });
+  if (ruled.empty()) return unconditional;
+  PrefixRange range = *unconditional;
+  const std::vector<FrequencyLimit> limits = group_limits(g);
+  for (const std::uint32_t id : ruled) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    if (!range.filtered.insert(id).second) return prediction_fail("duplicate conditional filter increment");
+    auto charged = check_unigram_filter(source, id, prefix.size(), limits, range.excluded, range.remaining, cancel);
+    if (!charged) return std::unexpected(charged.error());
+  }
+  return std::make_shared<const PrefixRange>(std::move(range));
+}
+
+PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::string_view prefix,
+                                                 std::optional<std::string_view> context, const CancelFlag* cancel) {
+  PrefixRangeCaches& caches = source.prefix_ranges;
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto index = observed_words::require_static_index(source);
+  if (!index) return std::unexpected(index.error());
+
+  PendingEntries pending;
+  std::shared_ptr<const PrefixGroup> group;
+  if (prefix.empty()) {
+    group = (*index)->root_group;
+  } else if (const auto known = caches.groups.find(prefix); known != caches.groups.end()) {
+    group = known->second;
+  } else if (caches.barren.contains(prefix)) {
+    group = caches.empty->group;
+  } else {
+    auto built = build_prefix_group(source, **index, prefix, cancel);
+    if (!built) return std::unexpected(built.error());
+    pending.group = *built;
+    pending.barren = *built == nullptr;
+    group = pending.barren ? caches.empty->group : pending.group;
+  }
+  if (group->lo == group->hi) {
+    if (pending.barren) caches.barren.emplace(prefix);
+    return caches.empty;
+  }
+
+  PrefixRangeRef range;
+  if (!context) {
+    const auto total = count_between(**index, group->lo, group->hi);
+    if (!total) return std::unexpected(total.error());
+    PrefixRange whole;
+    whole.group = group;
+    whole.remaining = *total;
+    range = std::make_shared<const PrefixRange>(std::move(whole));
+  } else {
+    PrefixRangeRef unconditional;
+    if (const auto known = caches.unconditional.find(prefix); known != caches.unconditional.end()) {
+      unconditional = known->second;
+    } else {
+      auto built = build_unconditional_range(source, **index, prefix, group, cancel);
+      if (!built) return std::unexpected(built.error());
+      unconditional = pending.unconditional = std::move(*built);
+    }
+    auto ruled = apply_context_rules(source, prefix, *context, unconditional, cancel);
+    if (!ruled) return std::unexpected(ruled.error());
+    range = std::move(*ruled);
+  }
+
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (pending.group) caches.groups.emplace(prefix, std::move(pending.group));
+  if (pending.unconditional) caches.unconditional.emplace(prefix, std::move(pending.unconditional));
+  caches.ranges.emplace(PrefixRangeKey{std::string(prefix), context ? std::optional<std::string>(*context) : std::nullopt},
+                        range);
+  return range;
+}
+
+}  // namespace
+
+PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                     std::optional<std::string_view> context, const CancelFlag* cancel) {
+  PrefixRangeCaches& caches = source.prefix_ranges;
+  if (const auto hit = caches.ranges.find(PrefixRangeKeyView{prefix, context}); hit != caches.ranges.end()) {
+    return hit->second;
+  }
+  try {
+    return lookup_uncached(source, prefix, context, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+PredictionResult<void> filter_extension_word(PredictionSource& source, std::string_view prefix,
+                                             std::string_view suffix, std::uint32_t lo, std::uint32_t hi,
+                                             std::set<std::uint32_t>& ids, const CancelFlag* cancel) try {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (lo >= hi) return {};
+  std::string word;
+  word.reserve(prefix.size() + suffix.size());
+  word.append(prefix).append(suffix);
+  const auto at = search_word_range(source, word, lo, hi, cancel);
+  if (!at) return std::unexpected(at.error());
+  if (*at >= hi) return {};
+  const auto found = fetch_word_text(source, *at);
+  if (!found) return std::unexpected(found.error());
+  if (*found == word) ids.insert(*at);
+  return {};
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+}  // namespace tavn

@@ -1,0 +1,128 @@
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "ime_core/zh_prediction/observed_sources.h"
+#include "observed_words.h"
+
+namespace tavn {
+
+namespace {
+
+// The first entry whose word id is not below the id.
+std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id) {
+  std::uint64_t lo = 0;
+  std::uint64_t hi = entries.count;
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (entries.entry(mid).word < id) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id) {
+  const std::uint64_t at = first_entry_from(entries, id);
+  if (at == entries.count) return 0;
+  const RowEntry entry = entries.entry(at);
+  return entry.word == id ? entry.value : 0;
+}
+
+// The character after the prefix in the word; the empty prefix reads the index and no text.
+PredictionResult<char32_t> character_after(PredictionSource& source, const StaticIndex& index, std::string_view prefix,
+                                           std::uint32_t id, std::string_view exact_word_failure) {
+  if (prefix.empty()) return observed_words::first_character(index, id);
+  const auto word = fetch_word_text(source, id);
+  if (!word) return std::unexpected(word.error());
+  if (*word == prefix) return prediction_fail(exact_word_failure);
+  const auto next = observed_words::next_character(*word, prefix);
+  if (!next) return std::unexpected(next.error());
+  return next->code_point;
+}
+
+// The row's entries over the group's ids summed by next character.
+PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(PredictionSource& source, const StaticIndex& index,
+                                                                      const ObservedRow& row, std::string_view prefix,
+                                                                      const PrefixGroup& group,
+                                                                      const CancelFlag* cancel) {
+  const RowSlice& entries = row.entries;
+  const std::uint64_t begin = first_entry_from(entries, group.lo);
+  const std::uint64_t end = first_entry_from(entries, group.hi);
+  auto groups = std::make_shared<CharCounts>();
+  for (std::uint64_t i = begin; i < end; ++i) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const RowEntry entry = entries.entry(i);
+    if (entry.value == 0) continue;
+    const auto ch = character_after(source, index, prefix, entry.word, "sparse prefix range contained an exact word");
+    if (!ch) return std::unexpected(ch.error());
+    if (!groups->empty() && groups->back().first == *ch) {
+      std::uint64_t& sum = groups->back().second;
+      if (entry.value > ~std::uint64_t{0} - sum) return prediction_fail("sparse group coefficient overflow");
+      sum += entry.value;
+    } else if (!groups->empty() && *ch < groups->back().first) {
+      return prediction_fail("unordered sparse character projection");
+    } else {
+      groups->emplace_back(*ch, entry.value);
+    }
+  }
+  return groups;
+}
+
+PredictionResult<std::shared_ptr<const CharCounts>> row_groups(PredictionSource& source, const ObservedRow& row,
+                                                               std::string_view prefix, const PrefixRange& range,
+                                                               const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto index = observed_words::require_static_index(source);
+  if (!index) return std::unexpected(index.error());
+  const PrefixGroup& group = *range.group;
+
+  std::shared_ptr<const CharCounts> unfiltered;
+  if (const auto known = row.group_memo.find(prefix); known != row.group_memo.end()) {
+    unfiltered = known->second;
+  } else {
+    auto built = group_row_entries(source, **index, row, prefix, group, cancel);
+    if (!built) return std::unexpected(built.error());
+    unfiltered = std::move(*built);
+    row.group_memo.insert_or_assign(std::string(prefix), unfiltered);
+  }
+
+  // The memo's list is shared with earlier callers: the first change works on a copy.
+  std::shared_ptr<CharCounts> rejected;
+  for (const std::uint32_t id : range.filtered) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const std::uint32_t n = row_count_of(row.entries, id);
+    if (n == 0) continue;
+    if (id < group.lo || id >= group.hi) return prediction_fail("rejected word outside strict prefix range");
+    const auto ch = character_after(source, **index, prefix, id, "rejected prefix range contained an exact word");
+    if (!ch) return std::unexpected(ch.error());
+    if (!rejected) rejected = std::make_shared<CharCounts>(*unfiltered);
+    const auto at = std::lower_bound(rejected->begin(), rejected->end(), *ch,
+                                     [](const auto& entry, char32_t c) { return entry.first < c; });
+    if (at == rejected->end() || at->first != *ch) return prediction_fail("missing projected rejection mass");
+    if (at->second < n) return prediction_fail("projected rejection exceeds row mass");
+    if (at->second == n) {
+      rejected->erase(at);
+    } else {
+      at->second -= n;
+    }
+  }
+  if (rejected) return rejected;
+  return unfiltered;
+}
+
+}  // namespace
+
+PredictionResult<std::shared_ptr<const CharCounts>> sparse_row_groups(PredictionSource& source, const ObservedRow& row,
+                                                                      std::string_view prefix, const PrefixRange& range,
+                                                                      const CancelFlag* cancel) {
+  try {
+    return row_groups(source, row, prefix, range, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+}  // namespace tavn
