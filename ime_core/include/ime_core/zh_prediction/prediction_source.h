@@ -50,6 +50,7 @@ struct PredictionSourceStats {
   SaturatingCounter bytes_accounted;
   SaturatingCounter unigram_filter_steps;
   SaturatingCounter filter_subtractions;
+  SaturatingCounter projections;  // lattice states projected onto a prefix
 };
 
 // The engine and the user's state as one request sees them. The user layer is the attached user
