@@ -71,5 +71,26 @@ PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32
   return index.first_characters[id];
 }
 
+std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id) {
+  std::uint64_t lo = 0;
+  std::uint64_t hi = entries.count;
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (entries.entry(mid).word < id) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id) {
+  const std::uint64_t at = first_entry_from(entries, id);
+  if (at == entries.count) return 0;
+  const RowEntry entry = entries.entry(at);
+  return entry.word == id ? entry.value : 0;
+}
+
 }  // namespace observed_words
 }  // namespace tavn

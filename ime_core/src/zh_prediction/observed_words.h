@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ime_core/base/cancel_flag.h"
+#include "ime_core/format/lexicon_access.h"
 #include "ime_core/personal_pairs/personal_pairs.h"
 
 #include "ime_core/zh_prediction/prediction_source.h"
@@ -34,6 +35,11 @@ struct NextCharacter {
 // The character of the word that follows the prefix; the word must begin with the prefix and be
 // longer than it.
 PredictionResult<NextCharacter> next_character(std::string_view word, std::string_view prefix);
+
+// The first entry of the row whose word id is not below the id.
+std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id);
+// The row's count for the word; 0 when the row has no entry for it.
+std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id);
 
 // The first character of a vocabulary word, from the index.
 PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id);

@@ -9,27 +9,8 @@ namespace tavn {
 
 namespace {
 
-// The first entry whose word id is not below the id.
-std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id) {
-  std::uint64_t lo = 0;
-  std::uint64_t hi = entries.count;
-  while (lo < hi) {
-    const std::uint64_t mid = lo + (hi - lo) / 2;
-    if (entries.entry(mid).word < id) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo;
-}
-
-std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id) {
-  const std::uint64_t at = first_entry_from(entries, id);
-  if (at == entries.count) return 0;
-  const RowEntry entry = entries.entry(at);
-  return entry.word == id ? entry.value : 0;
-}
+using observed_words::first_entry_from;
+using observed_words::row_count_of;
 
 // The character after the prefix in the word; the empty prefix reads the index and no text.
 PredictionResult<char32_t> character_after(PredictionSource& source, const StaticIndex& index, std::string_view prefix,

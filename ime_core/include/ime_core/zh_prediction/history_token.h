@@ -2,6 +2,7 @@
 // One token of prediction history: a vocabulary word, one of the query's external words, the
 // start of a sentence, or any other text; and the two-token history state of the n-gram model.
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 
 namespace tavn {
@@ -30,6 +31,11 @@ struct HistoryToken {
   }
   friend bool operator==(const HistoryToken& a, const HistoryToken& b) { return (a <=> b) == 0; }
 };
+
+// Agrees with the token equality: a non-word's id is not hashed.
+inline std::uint64_t history_token_bits(HistoryToken token) {
+  return (std::uint64_t{static_cast<std::uint32_t>(token.kind)} << 32) | (token.is_word() ? token.id : 0u);
+}
 
 // The history a word is predicted after: the previous token (empty when absent) and the last one.
 // Ordered by the previous token, then the last.

@@ -17,7 +17,9 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/format/observed_row.h"
 #include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/scaled_interval.h"
 
 namespace tavn {
 
@@ -82,6 +84,18 @@ bool is_blocked_text(const EngineView& view, std::string_view text);
 // Null is a context looked up and found to have no row.
 using ObservedRowRef = std::shared_ptr<const ObservedRow>;
 
+// A word's probability after a history under one evidence context.
+struct WordProbabilityKey {
+  std::uint64_t evidence_handle = 0;
+  LatticeState state;
+  HistoryToken word;
+  friend bool operator==(const WordProbabilityKey&, const WordProbabilityKey&) = default;
+};
+
+struct WordProbabilityKeyHash {
+  std::size_t operator()(const WordProbabilityKey& key) const;
+};
+
 struct PredictionSource {
   EngineView view;
   std::shared_ptr<const Engine> engine;  // view.engine, read by every lookup
@@ -103,6 +117,7 @@ struct PredictionSource {
   PrefixRangeCaches prefix_ranges;
   std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;
   std::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows;  // key: first << 32 | second
+  std::unordered_map<WordProbabilityKey, ScaledInterval, WordProbabilityKeyHash> word_probabilities;
   PredictionSourceStats stats;
 
   explicit PredictionSource(EngineView engine_view, std::shared_ptr<const StaticIndex> index = nullptr);

@@ -1,0 +1,116 @@
+#include "ime_core/zh_prediction/word_probability.h"
+
+#include <new>
+
+#include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_prediction/evidence_fractions.h"
+#include "ime_core/zh_prediction/exact_bits.h"
+#include "ime_core/zh_prediction/source_model.h"
+#include "observed_words.h"
+
+namespace tavn {
+
+std::size_t WordProbabilityKeyHash::operator()(const WordProbabilityKey& key) const {
+  // splitmix64's finaliser over each part in turn: cheap, and spreads small ids over all bits.
+  const auto mix = [](std::uint64_t h, std::uint64_t part) {
+    h ^= part + 0x9e3779b97f4a7c15ULL;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+  };
+  std::uint64_t h = mix(0, key.evidence_handle);
+  h = mix(h, history_token_bits(key.state.previous));
+  h = mix(h, history_token_bits(key.state.last));
+  return static_cast<std::size_t>(mix(h, history_token_bits(key.word)));
+}
+
+namespace {
+
+PredictionResult<void> check_word_token(PredictionSource& source, HistoryToken token) {
+  auto text = check_target_word_id(source, token.kind, token.id);
+  if (!text) return std::unexpected(std::move(text.error()));
+  return {};
+}
+
+// One level of interpolation: g/N + (beta/N) x lower.
+PredictionResult<ScaledInterval> interpolate_row(const ObservedRow& row, std::uint32_t word,
+                                                 const ScaledInterval& lower, const CancelFlag* cancel) {
+  const std::uint32_t g = observed_words::row_count_of(row.entries, word);
+  const auto seen = integer_ratio_cancellable(g, row.full_mass, cancel);
+  if (!seen) return seen;
+  const auto weight = integer_ratio_cancellable(row.backoff_mass, row.full_mass, cancel);
+  if (!weight) return weight;
+  const auto backed_off = interval_mul_cancellable(*weight, lower, cancel);
+  if (!backed_off) return backed_off;
+  return interval_add_cancellable(*seen, *backed_off, cancel);
+}
+
+PredictionResult<ScaledInterval> ngram_probability(PredictionSource& source, const LatticeState& state,
+                                                   std::uint32_t word, const CancelFlag* cancel) {
+  const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
+  if (!rows) return std::unexpected(rows.error());
+  const LexiconFile& lexicon = source.engine->lexicon;
+  source.stats.word_count_reads.add();
+  const auto count = word_value_at(lexicon, word);
+  if (!count) return prediction_fail(describe_lexicon_damage(count.error()));
+  auto p = integer_ratio_cancellable(*count, lexicon.total_count, cancel);
+  for (const ObservedRow* row : {rows->bigram.get(), rows->trigram.get()}) {
+    if (!p || row == nullptr) continue;
+    p = interpolate_row(*row, word, *p, cancel);
+  }
+  return p;
+}
+
+// P mixed with the context: (B/A) x P + count/A, or P itself when the context changes nothing.
+PredictionResult<ScaledInterval> mix_evidence(const EvidenceRecord& record, HistoryToken word, const ScaledInterval& p,
+                                              const CancelFlag* cancel) {
+  if (evidence_is_trivial(record)) return p;
+  ExactBitBudget budget;  // unlimited, and its peak is not kept
+  const auto share = evidence_ngram_share_interval(record, budget, cancel);
+  if (!share) return share;
+  const auto coefficient = evidence_coefficient_interval(record, word, budget, cancel);
+  if (!coefficient) return coefficient;
+  const auto scaled = interval_mul_cancellable(*share, p, cancel);
+  if (!scaled) return scaled;
+  return interval_add_cancellable(*scaled, *coefficient, cancel);
+}
+
+PredictionResult<ScaledInterval> compute_word_probability(PredictionSource& source, std::uint64_t evidence_handle,
+                                                          const LatticeState& state, HistoryToken word,
+                                                          const CancelFlag* cancel) {
+  for (const HistoryToken& token : {state.previous, state.last}) {
+    if (!token.is_word()) continue;
+    if (auto checked = check_word_token(source, token); !checked) return std::unexpected(checked.error());
+  }
+  if (auto checked = check_word_token(source, word); !checked) return std::unexpected(checked.error());
+
+  ScaledInterval p = ScaledInterval::zero();
+  if (word.kind == HistoryTokenKind::LexiconWord) {
+    const auto ngram = ngram_probability(source, state, word.id, cancel);
+    if (!ngram) return ngram;
+    p = *ngram;
+  }
+  const auto record = evidence_record(source, evidence_handle);
+  if (!record) return std::unexpected(record.error());
+  return mix_evidence(**record, word, p, cancel);
+}
+
+}  // namespace
+
+PredictionResult<ScaledInterval> mixture_word_probability(PredictionSource& source, std::uint64_t evidence_handle,
+                                                          const LatticeState& state, HistoryToken word,
+                                                          const CancelFlag* cancel) try {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const WordProbabilityKey key{evidence_handle, state, word};
+  if (const auto hit = source.word_probabilities.find(key); hit != source.word_probabilities.end()) {
+    return hit->second;
+  }
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto p = compute_word_probability(source, evidence_handle, state, word, cancel);
+  if (p) source.word_probabilities.emplace(key, *p);
+  return p;
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+}  // namespace tavn
