@@ -71,5 +71,37 @@ PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32
   return index.first_characters[id];
 }
 
+std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id) {
+  std::uint64_t lo = 0;
+  std::uint64_t hi = entries.count;
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (entries.entry(mid).word < id) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id) {
+  const std::uint64_t at = first_entry_from(entries, id);
+  if (at == entries.count) return 0;
+  const RowEntry entry = entries.entry(at);
+  return entry.word == id ? entry.value : 0;
+}
+
+PredictionResult<char32_t> character_after(PredictionSource& source, const StaticIndex& index, std::string_view prefix,
+                                           std::uint32_t id, std::string_view exact_word_failure) {
+  if (prefix.empty()) return first_character(index, id);
+  const auto word = fetch_word_text(source, id);
+  if (!word) return std::unexpected(word.error());
+  if (*word == prefix) return prediction_fail(exact_word_failure);
+  const auto next = next_character(*word, prefix);
+  if (!next) return std::unexpected(next.error());
+  return next->code_point;
+}
+
 }  // namespace observed_words
 }  // namespace tavn

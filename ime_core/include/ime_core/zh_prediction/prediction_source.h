@@ -50,6 +50,8 @@ struct PredictionSourceStats {
   SaturatingCounter bytes_accounted;
   SaturatingCounter unigram_filter_steps;
   SaturatingCounter filter_subtractions;
+  SaturatingCounter character_projections;
+  SaturatingCounter projected_characters;  // entries the character projections returned
 };
 
 // The engine and the user's state as one request sees them. The user layer is the attached user
