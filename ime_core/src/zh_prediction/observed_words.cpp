@@ -92,5 +92,16 @@ std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id) {
   return entry.word == id ? entry.value : 0;
 }
 
+PredictionResult<char32_t> character_after(PredictionSource& source, const StaticIndex& index, std::string_view prefix,
+                                           std::uint32_t id, std::string_view exact_word_failure) {
+  if (prefix.empty()) return first_character(index, id);
+  const auto word = fetch_word_text(source, id);
+  if (!word) return std::unexpected(word.error());
+  if (*word == prefix) return prediction_fail(exact_word_failure);
+  const auto next = next_character(*word, prefix);
+  if (!next) return std::unexpected(next.error());
+  return next->code_point;
+}
+
 }  // namespace observed_words
 }  // namespace tavn

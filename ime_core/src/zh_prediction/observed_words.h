@@ -44,6 +44,11 @@ std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id);
 // The first character of a vocabulary word, from the index.
 PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id);
 
+// The character after the prefix in the word; the empty prefix reads the index and no text. A
+// word equal to the prefix fails with the given text.
+PredictionResult<char32_t> character_after(PredictionSource& source, const StaticIndex& index, std::string_view prefix,
+                                           std::uint32_t id, std::string_view exact_word_failure);
+
 // Calls visit(texts) with the text set of every context rule whose suffix ends the context: the
 // engine word layer's two tables, then the user layer's. visit answers whether to go on.
 template <class Visit>

@@ -9,35 +9,20 @@ namespace tavn {
 
 namespace {
 
-using observed_words::first_entry_from;
-using observed_words::row_count_of;
-
-// The character after the prefix in the word; the empty prefix reads the index and no text.
-PredictionResult<char32_t> character_after(PredictionSource& source, const StaticIndex& index, std::string_view prefix,
-                                           std::uint32_t id, std::string_view exact_word_failure) {
-  if (prefix.empty()) return observed_words::first_character(index, id);
-  const auto word = fetch_word_text(source, id);
-  if (!word) return std::unexpected(word.error());
-  if (*word == prefix) return prediction_fail(exact_word_failure);
-  const auto next = observed_words::next_character(*word, prefix);
-  if (!next) return std::unexpected(next.error());
-  return next->code_point;
-}
-
 // The row's entries over the group's ids summed by next character.
 PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(PredictionSource& source, const StaticIndex& index,
                                                                       const ObservedRow& row, std::string_view prefix,
                                                                       const PrefixGroup& group,
                                                                       const CancelFlag* cancel) {
   const RowSlice& entries = row.entries;
-  const std::uint64_t begin = first_entry_from(entries, group.lo);
-  const std::uint64_t end = first_entry_from(entries, group.hi);
+  const std::uint64_t begin = observed_words::first_entry_from(entries, group.lo);
+  const std::uint64_t end = observed_words::first_entry_from(entries, group.hi);
   auto groups = std::make_shared<CharCounts>();
   for (std::uint64_t i = begin; i < end; ++i) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const RowEntry entry = entries.entry(i);
     if (entry.value == 0) continue;
-    const auto ch = character_after(source, index, prefix, entry.word, "sparse prefix range contained an exact word");
+    const auto ch = observed_words::character_after(source, index, prefix, entry.word, "sparse prefix range contained an exact word");
     if (!ch) return std::unexpected(ch.error());
     if (!groups->empty() && groups->back().first == *ch) {
       std::uint64_t& sum = groups->back().second;
@@ -74,10 +59,10 @@ PredictionResult<std::shared_ptr<const CharCounts>> row_groups(PredictionSource&
   std::shared_ptr<CharCounts> rejected;
   for (const std::uint32_t id : range.filtered) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const std::uint32_t n = row_count_of(row.entries, id);
+    const std::uint32_t n = observed_words::row_count_of(row.entries, id);
     if (n == 0) continue;
     if (id < group.lo || id >= group.hi) return prediction_fail("rejected word outside strict prefix range");
-    const auto ch = character_after(source, **index, prefix, id, "rejected prefix range contained an exact word");
+    const auto ch = observed_words::character_after(source, **index, prefix, id, "rejected prefix range contained an exact word");
     if (!ch) return std::unexpected(ch.error());
     if (!rejected) rejected = std::make_shared<CharCounts>(*unfiltered);
     const auto at = std::lower_bound(rejected->begin(), rejected->end(), *ch,

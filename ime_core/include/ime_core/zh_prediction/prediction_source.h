@@ -53,6 +53,7 @@ struct PredictionSourceStats {
   SaturatingCounter unigram_filter_steps;
   SaturatingCounter filter_subtractions;
   SaturatingCounter projections;  // lattice states projected onto a prefix
+  SaturatingCounter projected_entries;  // character entries the projections returned
 };
 
 // The engine and the user's state as one request sees them. The user layer is the attached user

@@ -1,0 +1,107 @@
+#pragma once
+// One history state of the context projected onto a typed prefix: how much of the mixture's mass
+// the observed rows and the evidence give the words that extend the prefix, what falls through to
+// the base counts, and, per next character, how that mass divides. The bound kernel asks only
+// for sums; the distribution kernel asks for the characters as well and adds the base level.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/format/observed_row.h"
+#include "ime_core/zh_prediction/char_masses.h"
+#include "ime_core/zh_prediction/history_token.h"
+#include "ime_core/zh_prediction/prediction_source.h"
+#include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/scaled_interval.h"
+
+namespace tavn {
+
+struct StateProjection {
+  ScaledInterval base_weight = ScaledInterval::one();  // B: the weight left to the base counts
+  ScaledInterval observed;                             // O: rows and evidence on the extending words
+  ScaledInterval group_bound;                          // G: at least the largest share of one character
+  std::uint64_t range_base_count = 0;                  // R: base count the range leaves
+  std::uint64_t range_largest_group = 0;               // Gb: largest base count of one next character
+};
+
+// The probability of the extending words is observed + base_weight x R / V. Fails with
+// "cancelled", "invalid_evidence_id", the token checks' texts, "projected coefficient sum
+// overflow", "sparse group coefficient overflow", "unordered sparse character projection",
+// "sparse prefix range contained an exact word", or what the range, row and evidence calls give.
+PredictionResult<StateProjection> project_state_prefix(PredictionSource& source, std::uint64_t handle,
+                                                       const LatticeState& state, std::string_view prefix,
+                                                       std::optional<std::string_view> context,
+                                                       const CancelFlag* cancel);
+
+struct CharacterProjection {
+  CharMasses coefficients;  // listed, or the requested character alone; no zero entries
+  ScaledInterval base_weight = ScaledInterval::one();
+  ScaledInterval observed;
+  PrefixRangeRef range;  // for add_base_character_masses
+};
+
+// The same walk as project_state_prefix, keeping each next character's coefficient. With a
+// requested character only its coefficient is kept; the observed mass still counts every one.
+PredictionResult<CharacterProjection> project_state_characters(PredictionSource& source, std::uint64_t handle,
+                                                               const LatticeState& state, std::string_view prefix,
+                                                               std::optional<std::string_view> context,
+                                                               const CancelFlag* cancel,
+                                                               std::optional<std::uint32_t> requested = std::nullopt);
+
+// Adds weight x (base count - excluded count) / V to the range's next characters: with
+// tracked_only, to the characters the accumulator holds and the excluded ones (inserted at zero
+// first); otherwise to every character whose remainder is not zero. A requested accumulator
+// gets only its own character's share. V is the lexicon's stored total; 0 fails with
+// "numerically_unproven: denominator lower bound is zero". The accumulator may hold a partial
+// update after a failure.
+PredictionResult<void> add_base_character_masses(const EngineView& view, CharMasses& masses, const PrefixRange& range,
+                                                 const ScaledInterval& weight, bool tracked_only,
+                                                 const CancelFlag* cancel);
+
+// Every next character's whole mass for the state and prefix, base level included, without a
+// context.
+PredictionResult<std::map<char32_t, ScaledInterval>> project_prefix_characters(PredictionSource& source,
+                                                                               std::uint64_t handle,
+                                                                               const LatticeState& state,
+                                                                               std::string_view prefix,
+                                                                               const CancelFlag* cancel);
+
+// The character an evidence token adds its coefficient to under the prefix: the one after the
+// prefix in the token's text. Nothing when the text does not strictly extend the prefix or, with
+// a context, when the text is blocked or excluded or the rest after the prefix is not admissible
+// after the context. Every projection, scaled or exact, filters evidence through this.
+PredictionResult<std::optional<char32_t>> projected_evidence_character(PredictionSource& source, HistoryToken token,
+                                                                       std::string_view prefix,
+                                                                       std::optional<std::string_view> context,
+                                                                       const CancelFlag* cancel);
+
+// Every state token the projections read is checked first: the words' ids must name words.
+PredictionResult<void> check_state_tokens(PredictionSource& source, const LatticeState& state);
+
+// S, the sum of a row's counts over the prefix's characters, and M, its largest character group.
+struct RowGroupSums {
+  std::uint64_t sum = 0;
+  std::uint64_t largest = 0;
+};
+
+// Folds a row's entries, in row order, into character groups: entries of one character come
+// together and characters ascend. Fails with "sparse group coefficient overflow",
+// "unordered sparse character projection" or "projected coefficient sum overflow".
+class RowGroupFold {
+ public:
+  PredictionResult<void> add_entry(char32_t ch, std::uint64_t count);
+  // Adds a group formed elsewhere.
+  PredictionResult<void> add_group(std::uint64_t count);
+  PredictionResult<RowGroupSums> finish();
+
+ private:
+  bool open_ = false;
+  char32_t ch_ = 0;
+  std::uint64_t count_ = 0;
+  RowGroupSums sums_;
+};
+
+}  // namespace tavn

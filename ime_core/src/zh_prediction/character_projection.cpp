@@ -1,0 +1,242 @@
+#include <algorithm>
+#include <new>
+
+#include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/evidence_fractions.h"
+#include "ime_core/zh_prediction/observed_sources.h"
+#include "ime_core/zh_prediction/source_model.h"
+#include "ime_core/zh_prediction/source_projection.h"
+
+namespace tavn {
+
+namespace {
+
+PredictionResult<void> multiply_into(ScaledInterval& value, const ScaledInterval& factor, const CancelFlag* cancel) {
+  auto product = interval_mul_cancellable(value, factor, cancel);
+  if (!product) return std::unexpected(std::move(product.error()));
+  value = *product;
+  return {};
+}
+
+PredictionResult<void> add_into(ScaledInterval& value, const ScaledInterval& addend, const CancelFlag* cancel) {
+  auto sum = interval_add_cancellable(value, addend, cancel);
+  if (!sum) return std::unexpected(std::move(sum.error()));
+  value = *sum;
+  return {};
+}
+
+PredictionResult<void> scale_projection(CharacterProjection& p, const ScaledInterval& factor,
+                                        const CancelFlag* cancel) {
+  if (auto scaled = multiply_into(p.base_weight, factor, cancel); !scaled) return scaled;
+  if (auto scaled = multiply_into(p.observed, factor, cancel); !scaled) return scaled;
+  return char_masses_scale(p.coefficients, factor, cancel);
+}
+
+const RequestedCharMass* requested_of(const CharMasses& masses) {
+  return std::get_if<RequestedCharMass>(&masses.value);
+}
+
+PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& row, std::string_view prefix,
+                                 const PrefixRange& range, CharacterProjection& p, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto factor = integer_ratio_cancellable(row.backoff_mass, row.full_mass, cancel);
+  if (!factor) return std::unexpected(factor.error());
+  if (auto scaled = scale_projection(p, *factor, cancel); !scaled) return scaled;
+
+  const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
+  if (!groups) return std::unexpected(groups.error());
+  const RequestedCharMass* requested = requested_of(p.coefficients);
+  std::uint64_t sum = 0;
+  CharMassList entries;
+  if (!requested) entries.reserve((*groups)->size());
+  for (const auto& [ch, count] : **groups) {
+    if (count > ~std::uint64_t{0} - sum) return prediction_fail("projected coefficient sum overflow");
+    sum += count;
+    // A requested character needs no interval for the others.
+    if (requested && requested->ch != ch) continue;
+    const auto mass = integer_ratio_cancellable(count, row.full_mass, cancel);
+    if (!mass) return std::unexpected(mass.error());
+    entries.push_back(CharMass{ch, *mass});
+  }
+  if (auto merged = char_masses_merge(p.coefficients, std::move(entries), cancel); !merged) return merged;
+  const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
+  if (!share) return std::unexpected(share.error());
+  return add_into(p.observed, *share, cancel);
+}
+
+PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRecord& record,
+                                      std::string_view prefix, std::optional<std::string_view> context,
+                                      CharacterProjection& p, const CancelFlag* cancel) {
+  if (evidence_is_trivial(record)) return {};
+  ExactBitBudget budget;
+  const auto share = evidence_ngram_share_interval(record, budget, cancel);
+  if (!share) return std::unexpected(share.error());
+  if (auto scaled = scale_projection(p, *share, cancel); !scaled) return scaled;
+  for (const auto& [token, count] : record.tokens) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto ch = projected_evidence_character(source, token, prefix, context, cancel);
+    if (!ch) return std::unexpected(ch.error());
+    if (!*ch) continue;
+    const auto coefficient = evidence_coefficient_interval(record, token, budget, cancel);
+    if (!coefficient) return std::unexpected(coefficient.error());
+    if (auto added = add_into(p.observed, *coefficient, cancel); !added) return added;
+    if (auto added = char_masses_add(p.coefficients, **ch, *coefficient, cancel); !added) return added;
+  }
+  return {};
+}
+
+PredictionResult<CharacterProjection> project(PredictionSource& source, std::uint64_t handle,
+                                              const LatticeState& state, std::string_view prefix,
+                                              std::optional<std::string_view> context, const CancelFlag* cancel,
+                                              std::optional<std::uint32_t> requested) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  source.stats.projections.add();
+  if (auto checked = check_state_tokens(source, state); !checked) return std::unexpected(checked.error());
+  auto range = lookup_prefix_range(source, prefix, context, cancel);
+  if (!range) return std::unexpected(range.error());
+
+  CharacterProjection p;
+  p.coefficients = requested ? CharMasses::requested(*requested) : CharMasses::listed();
+  p.range = std::move(*range);
+  if (p.range->group->lo < p.range->group->hi) {
+    const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
+    if (!rows) return std::unexpected(rows.error());
+    for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
+      if (!row) continue;
+      if (auto applied = apply_row(source, *row, prefix, *p.range, p, cancel); !applied) {
+        return std::unexpected(applied.error());
+      }
+    }
+  }
+
+  const auto record = evidence_record(source, handle);
+  if (!record) return std::unexpected(record.error());
+  if (auto applied = apply_evidence(source, **record, prefix, context, p, cancel); !applied) {
+    return std::unexpected(applied.error());
+  }
+  if (auto dropped = char_masses_drop_zero(p.coefficients, cancel); !dropped) return std::unexpected(dropped.error());
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto entries = char_masses_count(p.coefficients);
+  if (!entries) return std::unexpected(entries.error());
+  source.stats.projected_entries.add(*entries);
+  return p;
+}
+
+// The range's base count for the character less its excluded count.
+PredictionResult<std::uint64_t> base_remainder(const PrefixRange& range, char32_t ch) {
+  const CharCounts& groups = range.group->groups;
+  const auto at = std::lower_bound(groups.begin(), groups.end(), ch,
+                                   [](const auto& entry, char32_t c) { return entry.first < c; });
+  const std::uint64_t base = at != groups.end() && at->first == ch ? at->second : 0;
+  const auto excluded = range.excluded.find(ch);
+  const std::uint64_t taken = excluded == range.excluded.end() ? 0 : excluded->second;
+  if (taken > base) {
+    return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
+  }
+  return base - taken;
+}
+
+PredictionResult<ScaledInterval> base_addend(const ScaledInterval& weight, std::uint64_t remainder,
+                                             std::uint64_t total, const CancelFlag* cancel) {
+  const auto ratio = integer_ratio_cancellable(remainder, total, cancel);
+  if (!ratio) return std::unexpected(ratio.error());
+  return interval_mul_cancellable(weight, *ratio, cancel);
+}
+
+PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& range, const ScaledInterval& weight,
+                                        std::uint64_t total, const CancelFlag* cancel) {
+  // The filtered characters are tracked even when the accumulator never saw them.
+  for (const auto& [ch, count] : range.excluded) {
+    const auto at = std::lower_bound(list.begin(), list.end(), ch,
+                                     [](const CharMass& entry, char32_t c) { return entry.ch < c; });
+    if (at == list.end() || at->ch != ch) list.insert(at, CharMass{ch, ScaledInterval::zero()});
+  }
+  for (CharMass& entry : list) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto remainder = base_remainder(range, entry.ch);
+    if (!remainder) return std::unexpected(remainder.error());
+    const auto addend = base_addend(weight, *remainder, total, cancel);
+    if (!addend) return std::unexpected(addend.error());
+    if (auto added = add_into(entry.mass, *addend, cancel); !added) return added;
+  }
+  return {};
+}
+
+PredictionResult<void> add_base_all(CharMasses& masses, const PrefixRange& range, const ScaledInterval& weight,
+                                    std::uint64_t total, const CancelFlag* cancel) {
+  CharMassList entries;
+  for (const auto& [ch, count] : range.group->groups) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto remainder = base_remainder(range, ch);
+    if (!remainder) return std::unexpected(remainder.error());
+    if (*remainder == 0) continue;
+    const auto addend = base_addend(weight, *remainder, total, cancel);
+    if (!addend) return std::unexpected(addend.error());
+    entries.push_back(CharMass{ch, *addend});
+  }
+  return char_masses_merge(masses, std::move(entries), cancel);
+}
+
+PredictionResult<void> add_base(const EngineView& view, CharMasses& masses, const PrefixRange& range,
+                                const ScaledInterval& weight, bool tracked_only, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const std::uint64_t total = view.engine->lexicon.total_count;
+  if (total == 0) return prediction_fail("numerically_unproven: denominator lower bound is zero");
+  if (auto* requested = std::get_if<RequestedCharMass>(&masses.value)) {
+    const auto remainder = base_remainder(range, requested->ch);
+    if (!remainder) return std::unexpected(remainder.error());
+    if (!tracked_only && *remainder == 0) return {};
+    const auto addend = base_addend(weight, *remainder, total, cancel);
+    if (!addend) return std::unexpected(addend.error());
+    return add_into(requested->mass, *addend, cancel);
+  }
+  if (tracked_only) return add_base_tracked(std::get<CharMassList>(masses.value), range, weight, total, cancel);
+  return add_base_all(masses, range, weight, total, cancel);
+}
+
+}  // namespace
+
+PredictionResult<CharacterProjection> project_state_characters(PredictionSource& source, std::uint64_t handle,
+                                                               const LatticeState& state, std::string_view prefix,
+                                                               std::optional<std::string_view> context,
+                                                               const CancelFlag* cancel,
+                                                               std::optional<std::uint32_t> requested) {
+  try {
+    return project(source, handle, state, prefix, context, cancel, requested);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+PredictionResult<void> add_base_character_masses(const EngineView& view, CharMasses& masses, const PrefixRange& range,
+                                                 const ScaledInterval& weight, bool tracked_only,
+                                                 const CancelFlag* cancel) {
+  try {
+    return add_base(view, masses, range, weight, tracked_only, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+PredictionResult<std::map<char32_t, ScaledInterval>> project_prefix_characters(PredictionSource& source,
+                                                                               std::uint64_t handle,
+                                                                               const LatticeState& state,
+                                                                               std::string_view prefix,
+                                                                               const CancelFlag* cancel) try {
+  auto projection = project_state_characters(source, handle, state, prefix, std::nullopt, cancel);
+  if (!projection) return std::unexpected(projection.error());
+  if (!projection->base_weight.is_zero()) {
+    auto added = add_base_character_masses(source.view, projection->coefficients, *projection->range,
+                                           projection->base_weight, false, cancel);
+    if (!added) return std::unexpected(added.error());
+  }
+  std::map<char32_t, ScaledInterval> masses;
+  for (const CharMass& entry : std::get<CharMassList>(projection->coefficients.value)) {
+    masses.emplace_hint(masses.end(), entry.ch, entry.mass);
+  }
+  return masses;
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+}  // namespace tavn

@@ -1,0 +1,158 @@
+#include <new>
+
+#include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/evidence_fractions.h"
+#include "ime_core/zh_prediction/observed_sources.h"
+#include "ime_core/zh_prediction/source_model.h"
+#include "ime_core/zh_prediction/source_projection.h"
+#include "observed_words.h"
+
+namespace tavn {
+
+namespace {
+
+// Multiplies every running value by the factor.
+PredictionResult<void> scale_projection(StateProjection& p, const ScaledInterval& factor) {
+  for (ScaledInterval* value : {&p.base_weight, &p.observed, &p.group_bound}) {
+    auto product = interval_mul(*value, factor);
+    if (!product) return std::unexpected(std::move(product.error()));
+    *value = *product;
+  }
+  return {};
+}
+
+PredictionResult<void> add_to(ScaledInterval& value, const ScaledInterval& addend) {
+  auto sum = interval_add(value, addend);
+  if (!sum) return std::unexpected(std::move(sum.error()));
+  value = *sum;
+  return {};
+}
+
+// The row's entries over the range read one by one: the range's filtered words and zero counts
+// left out.
+PredictionResult<RowGroupSums> scan_row_groups(PredictionSource& source, const StaticIndex& index,
+                                               const ObservedRow& row, std::string_view prefix,
+                                               const PrefixRange& range, const CancelFlag* cancel) {
+  const RowSlice& entries = row.entries;
+  const std::uint64_t begin = observed_words::first_entry_from(entries, range.group->lo);
+  const std::uint64_t end = observed_words::first_entry_from(entries, range.group->hi);
+  const bool sparse = !range.filtered.empty();
+  RowGroupFold fold;
+  for (std::uint64_t i = begin; i < end; ++i) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const RowEntry entry = entries.entry(i);
+    if (entry.value == 0 || (sparse && range.filtered.contains(entry.word))) continue;
+    const auto ch =
+        observed_words::character_after(source, index, prefix, entry.word, "sparse prefix range contained an exact word");
+    if (!ch) return std::unexpected(ch.error());
+    if (auto added = fold.add_entry(*ch, entry.value); !added) return std::unexpected(added.error());
+  }
+  return fold.finish();
+}
+
+// S and M of the row over the range: from the row's memo of groups when it holds the prefix.
+PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const StaticIndex& index,
+                                              const ObservedRow& row, std::string_view prefix,
+                                              const PrefixRange& range, const CancelFlag* cancel) {
+  const auto known = row.group_memo.find(prefix);
+  if (known == row.group_memo.end()) return scan_row_groups(source, index, row, prefix, range, cancel);
+  std::shared_ptr<const CharCounts> groups = known->second;
+  if (!range.filtered.empty()) {
+    auto filtered = sparse_row_groups(source, row, prefix, range, cancel);
+    if (!filtered) return std::unexpected(filtered.error());
+    groups = std::move(*filtered);
+  }
+  RowGroupFold fold;
+  for (const auto& [ch, count] : *groups) {
+    if (auto added = fold.add_group(count); !added) return std::unexpected(added.error());
+  }
+  return fold.finish();
+}
+
+PredictionResult<void> apply_row(PredictionSource& source, const StaticIndex& index, const ObservedRow& row,
+                                 std::string_view prefix, const PrefixRange& range, StateProjection& p,
+                                 const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto lambda = integer_ratio(row.backoff_mass, row.full_mass);
+  if (!lambda) return std::unexpected(lambda.error());
+  if (auto scaled = scale_projection(p, *lambda); !scaled) return scaled;
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto sums = row_group_sums(source, index, row, prefix, range, cancel);
+  if (!sums) return std::unexpected(sums.error());
+  const auto share = integer_ratio(sums->sum, row.full_mass);
+  if (!share) return std::unexpected(share.error());
+  const auto largest = integer_ratio(sums->largest, row.full_mass);
+  if (!largest) return std::unexpected(largest.error());
+  if (auto added = add_to(p.observed, *share); !added) return added;
+  return add_to(p.group_bound, *largest);
+}
+
+PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRecord& record,
+                                      std::string_view prefix, std::optional<std::string_view> context,
+                                      StateProjection& p, const CancelFlag* cancel) {
+  if (evidence_is_trivial(record)) return {};
+  ExactBitBudget budget;
+  const auto share = evidence_ngram_share_interval(record, budget, cancel);
+  if (!share) return std::unexpected(share.error());
+  if (auto scaled = scale_projection(p, *share); !scaled) return scaled;
+  for (const auto& [token, count] : record.tokens) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto ch = projected_evidence_character(source, token, prefix, context, cancel);
+    if (!ch) return std::unexpected(ch.error());
+    if (!*ch) continue;
+    const auto coefficient = evidence_coefficient_interval(record, token, budget, cancel);
+    if (!coefficient) return std::unexpected(coefficient.error());
+    if (auto added = add_to(p.observed, *coefficient); !added) return added;
+    if (auto added = add_to(p.group_bound, *coefficient); !added) return added;
+  }
+  return {};
+}
+
+PredictionResult<StateProjection> project(PredictionSource& source, std::uint64_t handle, const LatticeState& state,
+                                          std::string_view prefix, std::optional<std::string_view> context,
+                                          const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (auto checked = check_state_tokens(source, state); !checked) return std::unexpected(checked.error());
+  const auto range = lookup_prefix_range(source, prefix, context, cancel);
+  if (!range) return std::unexpected(range.error());
+  const PrefixGroup& group = *(*range)->group;
+
+  StateProjection p;
+  p.base_weight = ScaledInterval::one();
+  p.range_base_count = (*range)->remaining;
+  p.range_largest_group = group.largest;
+  if (group.lo < group.hi) {
+    const auto index = observed_words::require_static_index(source);
+    if (!index) return std::unexpected(index.error());
+    const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
+    if (!rows) return std::unexpected(rows.error());
+    for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
+      if (!row) continue;
+      if (auto applied = apply_row(source, **index, *row, prefix, **range, p, cancel); !applied) {
+        return std::unexpected(applied.error());
+      }
+    }
+  }
+
+  const auto record = evidence_record(source, handle);
+  if (!record) return std::unexpected(record.error());
+  if (auto applied = apply_evidence(source, **record, prefix, context, p, cancel); !applied) {
+    return std::unexpected(applied.error());
+  }
+  return p;
+}
+
+}  // namespace
+
+PredictionResult<StateProjection> project_state_prefix(PredictionSource& source, std::uint64_t handle,
+                                                       const LatticeState& state, std::string_view prefix,
+                                                       std::optional<std::string_view> context,
+                                                       const CancelFlag* cancel) {
+  try {
+    return project(source, handle, state, prefix, context, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+}  // namespace tavn

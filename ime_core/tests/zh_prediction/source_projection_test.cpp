@@ -1,0 +1,609 @@
+#include "ime_core/zh_prediction/source_projection.h"
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/ngram_sums_fixture.h"
+#include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/observed_sources.h"
+#include "ime_core/zh_prediction/source_model.h"
+#include "ime_core/zh_prediction/static_index.h"
+#include "lexicon_fixture/lexicon_fixture.h"
+
+namespace tavn {
+namespace {
+
+using testdata::ImlxTables;
+
+// Ids in byte order, with base counts (V = 30).
+const std::vector<std::string> kWords = {"a", "ab", "abc", "ac", "ad", "b", "ba", "c"};
+const std::vector<std::uint32_t> kCounts = {4, 6, 2, 5, 3, 7, 1, 2};
+constexpr std::uint32_t kB = 5, kC = 7;
+constexpr std::uint64_t kScale = 1000000000;
+
+// The rows of the model: after b, and after the pair (c, b). Their retained masses are the sums.
+using Entries = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+const Entries kBigramAfterB = {{0, 100000000}, {1, 200000000}, {2, 50000000}, {3, 150000000}, {6, 80000000}};
+const Entries kTrigramAfterCB = {{1, 300000000}, {4, 100000000}};
+
+constexpr HistoryToken word(std::uint32_t id) { return {HistoryTokenKind::LexiconWord, id}; }
+constexpr HistoryToken external(std::uint32_t id) { return {HistoryTokenKind::ExternalWord, id}; }
+constexpr HistoryToken kNone{};
+
+// Evidence: 13 in all, 6 left to the n-gram model; ab 3, b 2 and the external words ax 1, xy 1.
+struct EvidenceSpec {
+  std::uint64_t total, escape;
+  std::vector<std::pair<HistoryToken, std::uint64_t>> tokens;
+};
+const EvidenceSpec kEvidence = {13, 6, {{word(1), 3}, {word(kB), 2}, {external(0), 1}, {external(1), 1}}};
+const EvidenceSpec kTrivial = {5, 5, {}};
+const std::vector<std::string> kExternal = {"ax", "xy"};
+
+std::shared_ptr<const EvidenceRecord> record_of(const EvidenceSpec& spec) {
+  auto record = std::make_shared<EvidenceRecord>();
+  record->total = spec.total;
+  record->escape = spec.escape;
+  for (const auto& [token, count] : spec.tokens) record->tokens.emplace(token, mpz_class(static_cast<unsigned long>(count)));
+  return record;
+}
+
+std::shared_ptr<Engine> model_engine() {
+  ImlxTables tables = testdata::minimal_v5_tables(kWords);
+  tables.counts = kCounts;
+  tables.bigrams = {{kB, kBigramAfterB}};
+  tables.trigrams = {{kC, kB, kTrigramAfterCB}};
+  return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+}
+
+struct Fixture {
+  std::shared_ptr<Engine> engine = model_engine();
+  StaticIndexRef index = *build_static_index(*engine, nullptr);
+
+  // Evidence handle 0 is kEvidence, 1 the trivial record.
+  PredictionSource source() const {
+    PredictionSource s(engine_view(engine), index);
+    for (const std::string& text : kExternal) s.add_external_word(text);
+    s.evidence_table = {record_of(kEvidence), record_of(kTrivial)};
+    return s;
+  }
+};
+
+mpq_class exact_of(ScaledNumber x) {
+  mpq_class q(x.significand);
+  if (x.exponent >= 0) {
+    mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(x.exponent));
+  } else {
+    mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-x.exponent));
+  }
+  return q;
+}
+
+// The interval holds the value and is no wider than a few roundings.
+void expect_encloses(const ScaledInterval& got, const mpq_class& want, const char* what) {
+  SCOPED_TRACE(what);
+  const mpq_class lo = exact_of(got.lo), hi = exact_of(got.hi);
+  EXPECT_LE(lo, want) << want.get_d();
+  EXPECT_GE(hi, want) << want.get_d();
+  mpq_class slack = want;
+  mpq_div_2exp(slack.get_mpq_t(), slack.get_mpq_t(), 40);
+  EXPECT_LE(hi - lo, slack) << "lo " << lo.get_d() << " hi " << hi.get_d();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reference: the same model worked out with exact rationals straight from the tables above.
+
+struct Reference {
+  mpq_class base = 1, observed = 0, group_bound = 0;
+  std::map<char32_t, mpq_class> characters;  // coefficients with zero ones left out
+  std::map<char32_t, mpq_class> with_base;   // characters plus the base level
+  std::uint64_t remaining = 0, largest = 0;
+};
+
+struct ReferenceCase {
+  std::string prefix;
+  std::optional<std::string> context;  // the rule of "中" forbids `forbidden` after it
+  std::set<std::string> forbidden;
+  bool bigram, trigram;
+  const EvidenceSpec* evidence;
+};
+
+std::string text_of(HistoryToken token) { return token.kind == HistoryTokenKind::ExternalWord ? kExternal[token.id] : kWords[token.id]; }
+
+bool extends(const std::string& text, const std::string& prefix) {
+  return text.size() > prefix.size() && text.starts_with(prefix);
+}
+
+Reference reference(const ReferenceCase& c) {
+  Reference r;
+  const auto filtered = [&](const std::string& text) {
+    return c.context && c.forbidden.contains(text.substr(c.prefix.size()));
+  };
+  std::map<char32_t, std::uint64_t> base_groups, excluded;
+  for (std::size_t i = 0; i < kWords.size(); ++i) {
+    if (!extends(kWords[i], c.prefix)) continue;
+    const char32_t ch = static_cast<unsigned char>(kWords[i][c.prefix.size()]);
+    base_groups[ch] += kCounts[i];
+    if (filtered(kWords[i])) {
+      excluded[ch] += kCounts[i];
+    } else {
+      r.remaining += kCounts[i];
+    }
+  }
+  for (const auto& [ch, count] : base_groups) r.largest = std::max(r.largest, count);
+  const bool range_has_words = !base_groups.empty();
+
+  auto scale = [&](const mpq_class& f) {
+    r.base *= f;
+    r.observed *= f;
+    r.group_bound *= f;
+    for (auto& [ch, mass] : r.characters) mass *= f;
+  };
+  auto apply_row = [&](const Entries& entries) {
+    std::uint64_t kept = 0;
+    for (const auto& [id, count] : entries) kept += count;
+    scale(mpq_class(static_cast<double>(kScale - kept)) / static_cast<double>(kScale));
+    std::map<char32_t, std::uint64_t> groups;
+    for (const auto& [id, count] : entries) {
+      if (!extends(kWords[id], c.prefix) || filtered(kWords[id])) continue;
+      groups[static_cast<unsigned char>(kWords[id][c.prefix.size()])] += count;
+    }
+    std::uint64_t sum = 0, largest = 0;
+    for (const auto& [ch, count] : groups) {
+      sum += count;
+      largest = std::max(largest, count);
+      r.characters[ch] += mpq_class(static_cast<double>(count)) / static_cast<double>(kScale);
+    }
+    r.observed += mpq_class(static_cast<double>(sum)) / static_cast<double>(kScale);
+    r.group_bound += mpq_class(static_cast<double>(largest)) / static_cast<double>(kScale);
+  };
+  if (range_has_words && c.bigram) apply_row(kBigramAfterB);
+  if (range_has_words && c.trigram) apply_row(kTrigramAfterCB);
+
+  const EvidenceSpec& e = *c.evidence;
+  if (!(e.tokens.empty() && e.total == e.escape)) {
+    scale(mpq_class(static_cast<double>(e.escape)) / static_cast<double>(e.total));
+    for (const auto& [token, count] : e.tokens) {
+      const std::string text = text_of(token);
+      if (!extends(text, c.prefix) || filtered(text)) continue;
+      const mpq_class k = mpq_class(static_cast<double>(count)) / static_cast<double>(e.total);
+      r.observed += k;
+      r.group_bound += k;
+      r.characters[static_cast<unsigned char>(text[c.prefix.size()])] += k;
+    }
+  }
+  std::erase_if(r.characters, [](const auto& entry) { return entry.second == 0; });
+  r.with_base = r.characters;
+  if (r.base != 0) {
+    for (const auto& [ch, count] : base_groups) {
+      const std::uint64_t rest = count - excluded[ch];
+      if (rest != 0) r.with_base[ch] += r.base * mpq_class(static_cast<double>(rest)) / 30;
+    }
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct ProjectionCase {
+  const char* name;
+  ReferenceCase model;
+  LatticeState state;
+  std::uint64_t handle;
+};
+
+const LatticeState kBothRows{word(kC), word(kB)};
+const LatticeState kBigramOnly{kNone, word(kB)};
+const LatticeState kNoRows{kNone, word(kC)};
+
+std::vector<ProjectionCase> projection_cases() {
+  const std::set<std::string> none;
+  return {
+      {"both rows and evidence", {"a", {}, none, true, true, &kEvidence}, kBothRows, 0},
+      {"bigram row only", {"a", {}, none, true, false, &kEvidence}, kBigramOnly, 0},
+      {"neither row: the base weight is the evidence share", {"a", {}, none, false, false, &kEvidence}, kNoRows, 0},
+      {"trivial evidence changes nothing", {"a", {}, none, true, true, &kTrivial}, kBothRows, 1},
+      {"empty prefix reads first characters", {"", {}, none, true, true, &kEvidence}, kBothRows, 0},
+      {"a range without words reads no row", {"x", {}, none, true, true, &kEvidence}, kBothRows, 0},
+      {"nothing extends the prefix at all", {"z", {}, none, true, true, &kEvidence}, kBothRows, 0},
+      {"an evidence word equal to the prefix adds nothing", {"ab", {}, none, true, true, &kEvidence}, kBothRows, 0},
+      {"a context rule filters words and evidence", {"a", "中", {"b"}, true, true, &kEvidence}, kBothRows, 0},
+      {"a row filtered empty still scales", {"a", "中", {"b", "d"}, true, true, &kEvidence}, kBothRows, 0},
+      {"a rule on an external word", {"a", "中", {"x"}, true, true, &kEvidence}, kBothRows, 0},
+  };
+}
+
+PredictionSource source_for(const Fixture& f, const ReferenceCase& model) {
+  f.engine->assets.block.blocked_word_pairs.clear();
+  if (model.context) {
+    TextSet texts;
+    for (const std::string& t : model.forbidden) texts.insert(t);
+    f.engine->assets.block.blocked_word_pairs = {{"中", texts}};
+  }
+  return f.source();
+}
+
+std::optional<std::string_view> context_of(const ReferenceCase& model) {
+  if (!model.context) return std::nullopt;
+  return std::string_view(*model.context);
+}
+
+TEST(ProjectStatePrefix, MatchesTheExactModel) {
+  const Fixture f;
+  for (const ProjectionCase& c : projection_cases()) {
+    SCOPED_TRACE(c.name);
+    PredictionSource source = source_for(f, c.model);
+    const Reference want = reference(c.model);
+    const auto got = project_state_prefix(source, c.handle, c.state, c.model.prefix, context_of(c.model), nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    expect_encloses(got->base_weight, want.base, "base weight");
+    expect_encloses(got->observed, want.observed, "observed");
+    expect_encloses(got->group_bound, want.group_bound, "group bound");
+    EXPECT_EQ(got->range_base_count, want.remaining);
+    EXPECT_EQ(got->range_largest_group, want.largest);
+    if (want.largest == 0) {
+      EXPECT_TRUE(source.bigram_rows.empty()) << "a range without words read a row";
+    }
+  }
+}
+
+TEST(ProjectStatePrefix, SameSumsFromTheRowMemo) {
+  const Fixture f;
+  for (const ProjectionCase& c : projection_cases()) {
+    SCOPED_TRACE(c.name);
+    PredictionSource source = source_for(f, c.model);
+    // The character projection fills the rows' memos; the sums read them afterwards.
+    ASSERT_TRUE(project_state_characters(source, c.handle, c.state, c.model.prefix, context_of(c.model), nullptr));
+    const auto scanned_reads = source.stats.word_text_reads.value();
+    const auto got = project_state_prefix(source, c.handle, c.state, c.model.prefix, context_of(c.model), nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    const Reference want = reference(c.model);
+    expect_encloses(got->observed, want.observed, "observed");
+    expect_encloses(got->group_bound, want.group_bound, "group bound");
+    if (c.state == kBothRows && c.handle == 0 && c.model.prefix == "a" && !c.model.context) {
+      // Only the state's two words (checked here and again by the row lookup) and the evidence's
+      // two vocabulary words are read: the rows' five words in range come from the memo.
+      EXPECT_EQ(source.stats.word_text_reads.value() - scanned_reads, 6u);
+    }
+  }
+}
+
+TEST(ProjectStateCharacters, MatchesTheExactModel) {
+  const Fixture f;
+  for (const ProjectionCase& c : projection_cases()) {
+    SCOPED_TRACE(c.name);
+    PredictionSource source = source_for(f, c.model);
+    const Reference want = reference(c.model);
+    const auto got = project_state_characters(source, c.handle, c.state, c.model.prefix, context_of(c.model), nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    expect_encloses(got->base_weight, want.base, "base weight");
+    expect_encloses(got->observed, want.observed, "observed");
+    ASSERT_NE(got->range, nullptr);
+    EXPECT_EQ(got->range->remaining, want.remaining);
+    const auto& list = std::get<CharMassList>(got->coefficients.value);
+    ASSERT_EQ(list.size(), want.characters.size());
+    auto expected = want.characters.begin();
+    for (const CharMass& entry : list) {
+      EXPECT_EQ(entry.ch, expected->first);
+      expect_encloses(entry.mass, expected->second, "coefficient");
+      ++expected;
+    }
+    EXPECT_EQ(source.stats.projections.value(), 1u);
+    EXPECT_EQ(source.stats.projected_entries.value(), list.size());
+
+    // One requested character keeps only its own coefficient; the sums are the same.
+    for (const char32_t ch : {U'b', U'q'}) {
+      PredictionSource one = source_for(f, c.model);
+      const auto requested =
+          project_state_characters(one, c.handle, c.state, c.model.prefix, context_of(c.model), nullptr, ch);
+      ASSERT_TRUE(requested.has_value()) << requested.error().text;
+      const auto& mass = std::get<RequestedCharMass>(requested->coefficients.value);
+      EXPECT_EQ(mass.ch, ch);
+      const auto listed = std::find_if(list.begin(), list.end(), [&](const CharMass& m) { return m.ch == ch; });
+      EXPECT_EQ(mass.mass, listed == list.end() ? ScaledInterval::zero() : listed->mass);
+      EXPECT_EQ(requested->observed, got->observed);
+      EXPECT_EQ(requested->base_weight, got->base_weight);
+    }
+  }
+}
+
+TEST(ProjectPrefixCharacters, AddsTheBaseLevel) {
+  const Fixture f;
+  for (const ProjectionCase& c : projection_cases()) {
+    if (c.model.context) continue;  // this projection takes no context
+    SCOPED_TRACE(c.name);
+    PredictionSource source = source_for(f, c.model);
+    const Reference want = reference(c.model);
+    const auto got = project_prefix_characters(source, c.handle, c.state, c.model.prefix, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    ASSERT_EQ(got->size(), want.with_base.size());
+    for (const auto& [ch, mass] : want.with_base) {
+      ASSERT_TRUE(got->contains(ch)) << static_cast<std::uint32_t>(ch);
+      expect_encloses(got->at(ch), mass, "mass");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(ProjectedEvidenceCharacter, OneFilterForEveryProjection) {
+  struct Case {
+    const char* name;
+    HistoryToken token;
+    const char* prefix;
+    std::optional<std::string_view> context;
+    std::optional<char32_t> want;
+  };
+  const Case cases[] = {
+      {"extends the prefix", word(1), "a", std::nullopt, U'b'},
+      {"equal to the prefix", word(1), "ab", std::nullopt, std::nullopt},
+      {"another prefix", word(kB), "a", std::nullopt, std::nullopt},
+      {"empty prefix", external(1), "", std::nullopt, U'x'},
+      {"blocked whole text counts without a context", external(0), "a", std::nullopt, U'x'},
+      {"blocked whole text", external(0), "a", "好", std::nullopt},
+      {"excluded whole text", word(3), "a", "好", std::nullopt},
+      {"blocked rest after the prefix", word(4), "a", "好", std::nullopt},
+      {"rule on the rest", word(1), "a", "中", std::nullopt},
+      {"rule of another context", word(1), "a", "好", U'b'},
+  };
+  Fixture f;
+  f.engine->assets.block.blocked_words = {"ax", "d"};
+  f.engine->assets.block.blocked_word_pairs = {{"中", {"b"}}};
+  auto layer = std::make_shared<UserLayer>();
+  layer->choice.rejected_candidates = {"ac"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionSource source = f.source();
+    source.view.personal_evidence = layer;
+    const auto got = projected_evidence_character(source, c.token, c.prefix, c.context, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SourceProjections, FailuresOfTokensHandlesAndCancel) {
+  const Fixture f;
+  struct Case {
+    const char* name;
+    LatticeState state;
+    std::uint64_t handle;
+    const char* prefix;
+    bool cancelled;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"handle past the evidence contexts", kBothRows, 2, "a", false, "invalid_evidence_id"},
+      {"handle past the contexts under an empty range", kBothRows, 2, "z", false, "invalid_evidence_id"},
+      {"previous word out of range", {word(99), word(kB)}, 0, "z", false, "invalid_target_word_id"},
+      {"unknown token tag", {kNone, {static_cast<HistoryTokenKind>(7), 0}}, 0, "z", false, "invalid_target_word_id"},
+      {"external word out of range", {kNone, external(5)}, 0, "z", false, "invalid_external_word_id"},
+      {"cancelled", kBothRows, 0, "a", true, "cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CancelFlag cancel{static_cast<std::uint8_t>(c.cancelled ? 1 : 0)};
+    PredictionSource source = f.source();
+    const auto sums = project_state_prefix(source, c.handle, c.state, c.prefix, std::nullopt, &cancel);
+    ASSERT_FALSE(sums.has_value());
+    EXPECT_EQ(sums.error().code(), c.failure);
+    const auto characters = project_state_characters(source, c.handle, c.state, c.prefix, std::nullopt, &cancel);
+    ASSERT_FALSE(characters.has_value());
+    EXPECT_EQ(characters.error().code(), c.failure);
+    const auto prefix_characters = project_prefix_characters(source, c.handle, c.state, c.prefix, &cancel);
+    ASSERT_FALSE(prefix_characters.has_value());
+    EXPECT_EQ(prefix_characters.error().code(), c.failure);
+    if (c.cancelled) {
+      EXPECT_TRUE(source.prefix_ranges.ranges.empty());
+    }
+  }
+}
+
+// A range that holds its own prefix word, as no lookup makes one: the scan stops at the word
+// unless it is filtered or has no count.
+TEST(ProjectStatePrefix, ExactWordInsideTheRange) {
+  const Fixture f;
+  struct Case {
+    const char* name;
+    std::set<std::uint32_t> filtered;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"unfiltered with a count", {}, true},
+      {"filtered", {0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionSource source = f.source();
+    auto group = std::make_shared<PrefixGroup>(*(*lookup_prefix_range(source, "a", std::nullopt, nullptr))->group);
+    group->lo = 0;
+    auto range = std::make_shared<PrefixRange>();
+    range->group = group;
+    range->filtered = c.filtered;
+    source.prefix_ranges.ranges.insert_or_assign(PrefixRangeKey{"a", std::nullopt}, range);
+    const auto got = project_state_prefix(source, 0, kBigramOnly, "a", std::nullopt, nullptr);
+    if (c.fails) {
+      ASSERT_FALSE(got.has_value());
+      EXPECT_EQ(got.error().text, "sparse prefix range contained an exact word");
+    } else {
+      ASSERT_TRUE(got.has_value()) << got.error().text;
+    }
+  }
+}
+
+TEST(ProjectStatePrefix, OverflowingGroupSums) {
+  const Fixture f;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  PredictionSource source = f.source();
+  const auto rows = observed_trigram_row(source, kNone, word(kB), nullptr);
+  ASSERT_TRUE(rows && rows->bigram);
+  rows->bigram->group_memo.insert_or_assign("a", std::make_shared<const CharCounts>(CharCounts{{U'b', kHalf}, {U'c', kHalf}}));
+  const auto sums = project_state_prefix(source, 0, kBigramOnly, "a", std::nullopt, nullptr);
+  ASSERT_FALSE(sums.has_value());
+  EXPECT_EQ(sums.error().text, "projected coefficient sum overflow");
+  const auto characters = project_state_characters(source, 0, kBigramOnly, "a", std::nullopt, nullptr);
+  ASSERT_FALSE(characters.has_value());
+  EXPECT_EQ(characters.error().text, "projected coefficient sum overflow");
+}
+
+TEST(RowGroupFold, GroupsSumsAndTheirFaults) {
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<char32_t, std::uint64_t>> entries;
+    RowGroupSums want;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"runs of one character", {{U'b', 2}, {U'b', 3}, {U'c', 4}, {U'd', 1}}, {10, 5}, nullptr},
+      {"largest group last", {{U'b', 2}, {U'c', 4}, {U'c', 4}}, {10, 8}, nullptr},
+      {"no entries", {}, {0, 0}, nullptr},
+      {"a group past u64", {{U'b', kHalf}, {U'b', kHalf}}, {}, "sparse group coefficient overflow"},
+      {"groups past u64", {{U'b', kHalf}, {U'c', kHalf}}, {}, "projected coefficient sum overflow"},
+      {"a character below the group's", {{U'c', 1}, {U'b', 1}}, {}, "unordered sparse character projection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowGroupFold fold;
+    PredictionResult<RowGroupSums> got = RowGroupSums{};
+    for (const auto& [ch, count] : c.entries) {
+      if (auto added = fold.add_entry(ch, count); !added) {
+        got = std::unexpected(added.error());
+        break;
+      }
+    }
+    if (got) got = fold.finish();
+    if (c.failure) {
+      ASSERT_FALSE(got.has_value());
+      EXPECT_EQ(got.error().text, c.failure);
+    } else {
+      ASSERT_TRUE(got.has_value()) << got.error().text;
+      EXPECT_EQ(got->sum, c.want.sum);
+      EXPECT_EQ(got->largest, c.want.largest);
+    }
+  }
+}
+
+TEST(ProjectStatePrefix, UnorderedFirstCharactersOfAnEmptyPrefix) {
+  const Fixture f;
+  auto index = std::make_shared<StaticIndex>(*f.index);
+  std::reverse(index->first_characters.begin(), index->first_characters.end());
+  PredictionSource source(engine_view(f.engine), index);
+  source.evidence_table = {record_of(kTrivial)};
+  const auto got = project_state_prefix(source, 0, kBigramOnly, "", std::nullopt, nullptr);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().text, "unordered sparse character projection");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(AddBaseCharacterMasses, RemaindersOverTheTotal) {
+  const Fixture f;
+  // Base groups b 8, c 5, d 3 (V = 30); c wholly excluded, d in part.
+  auto group = std::make_shared<PrefixGroup>(PrefixGroup{{{U'b', 8}, {U'c', 5}, {U'd', 3}}, 8, 1, 5});
+  PrefixRange range;
+  range.group = group;
+  range.excluded = {{U'c', 5}, {U'd', 1}};
+  const ScaledInterval weight = *integer_ratio(1, 3);
+  const mpq_class w(1, 3);
+  const ScaledInterval seed = *integer_ratio(1, 7);
+
+  using Want = std::vector<std::pair<char32_t, mpq_class>>;
+  struct Case {
+    const char* name;
+    CharMasses masses;
+    bool tracked_only;
+    Want want;  // for a requested character, its one entry
+  };
+  const Case cases[] = {
+      {"every character with a remainder", CharMasses::listed(), false,
+       {{U'b', w * mpq_class(8, 30)}, {U'd', w * mpq_class(2, 30)}}},
+      {"merged into listed characters", CharMasses::listed({{U'a', seed}, {U'b', seed}}), false,
+       {{U'a', mpq_class(1, 7)}, {U'b', mpq_class(1, 7) + w * mpq_class(8, 30)}, {U'd', w * mpq_class(2, 30)}}},
+      {"tracked: the listed and the excluded characters", CharMasses::listed({{U'a', seed}, {U'd', seed}}), true,
+       {{U'a', mpq_class(1, 7)}, {U'c', 0}, {U'd', mpq_class(1, 7) + w * mpq_class(2, 30)}}},
+      {"requested with a remainder", CharMasses::requested(U'b'), false, {{U'b', w * mpq_class(8, 30)}}},
+      {"requested, remainder zero", CharMasses::requested(U'c'), false, {{U'c', 0}}},
+      {"requested, remainder zero, tracked", CharMasses::requested(U'c'), true, {{U'c', 0}}},
+      {"requested outside the range", CharMasses::requested(U'q'), true, {{U'q', 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharMasses masses = c.masses;
+    const auto added = add_base_character_masses(engine_view(f.engine), masses, range, weight, c.tracked_only, nullptr);
+    ASSERT_TRUE(added.has_value()) << added.error().text;
+    if (const auto* requested = std::get_if<RequestedCharMass>(&masses.value)) {
+      ASSERT_EQ(c.want.size(), 1u);
+      EXPECT_EQ(requested->ch, c.want[0].first);
+      if (c.want[0].second == 0) {
+        EXPECT_EQ(requested->mass, ScaledInterval::zero());
+      } else {
+        expect_encloses(requested->mass, c.want[0].second, "requested");
+      }
+      continue;
+    }
+    const auto& list = std::get<CharMassList>(masses.value);
+    ASSERT_EQ(list.size(), c.want.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].ch, c.want[i].first);
+      if (c.want[i].second == 0) {
+        EXPECT_EQ(list[i].mass, ScaledInterval::zero());
+      } else {
+        expect_encloses(list[i].mass, c.want[i].second, "entry");
+      }
+    }
+  }
+}
+
+TEST(AddBaseCharacterMasses, Failures) {
+  const Fixture f;
+  auto group = std::make_shared<PrefixGroup>(PrefixGroup{{{U'b', 8}, {U'd', 3}}, 8, 1, 5});
+  struct Case {
+    const char* name;
+    FilteredFrequencies excluded;
+    std::optional<std::uint64_t> total;
+    bool cancelled;
+    const char* failure;
+    bool tracked_only = false;  // only a tracked addition reads the character
+  };
+  const Case cases[] = {
+      {"excluded above the base count", {{U'd', 4}}, {}, false, "validated integer filter subtraction"},
+      {"excluded character without a group", {{U'c', 1}}, {}, false, "validated integer filter subtraction", true},
+      {"zero total", {}, 0, false, "numerically_unproven: denominator lower bound is zero"},
+      {"cancelled", {}, {}, true, "cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrefixRange range;
+    range.group = group;
+    range.excluded = c.excluded;
+    auto engine = f.engine;
+    if (c.total) {
+      engine = model_engine();
+      engine->lexicon.total_count = *c.total;
+    }
+    CancelFlag cancel{static_cast<std::uint8_t>(c.cancelled ? 1 : 0)};
+    for (const bool tracked : {false, true}) {
+      if (c.tracked_only && !tracked) continue;
+      CharMasses masses = CharMasses::listed();
+      const auto added = add_base_character_masses(engine_view(engine), masses, range, ScaledInterval::one(), tracked, &cancel);
+      ASSERT_FALSE(added.has_value());
+      EXPECT_EQ(added.error().code(), c.failure);
+      if (std::string_view(c.failure) == "validated integer filter subtraction") {
+        EXPECT_EQ(added.error().category, PredictionCategory::Failed);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavn
