@@ -9,6 +9,7 @@
 #include "ime_core/zh_prediction/evidence_fractions.h"
 #include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/source_model.h"
+#include "ime_core/zh_prediction/source_projection.h"
 
 namespace tavn {
 
@@ -102,13 +103,6 @@ bool accepts(const ExactCharMasses& masses, std::uint32_t ch) {
   return requested == nullptr || requested->ch == ch;
 }
 
-PredictionResult<void> check_state_token(PredictionSource& source, HistoryToken token) {
-  if (token.kind == HistoryTokenKind::SentenceStart || token.kind == HistoryTokenKind::OtherToken) return {};
-  auto text = check_target_word_id(source, token.kind, token.id);
-  if (!text) return std::unexpected(std::move(text.error()));
-  return {};
-}
-
 // Everything gathered so far times factor: the coefficients, the base weight and the observed mass.
 PredictionResult<void> scale_projection(ExactStateProjection& projection, const ExactFraction& factor,
                                         ExactBitBudget& budget, const CancelFlag* cancel) {
@@ -151,30 +145,21 @@ PredictionResult<void> fold_row(PredictionSource& source, const ObservedRow& row
   return add_into(projection.observed_mass, *row_mass, budget, cancel);
 }
 
-// A word of the evidence adds to the character after the prefix; with a context it must be
-// neither blocked nor excluded as a whole, and its rest must be admissible after the context.
+// A word of the evidence adds to the character after the prefix, filtered as every projection
+// filters evidence.
 PredictionResult<void> add_evidence_words(PredictionSource& source, const EvidenceRecord& record,
                                           std::string_view prefix, std::optional<std::string_view> context,
                                           ExactStateProjection& projection, ExactBitBudget& budget,
                                           const CancelFlag* cancel) {
   for (const auto& [token, count] : record.tokens) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    auto text = check_target_word_id(source, token.kind, token.id);
-    if (!text) return std::unexpected(std::move(text.error()));
-    if (text->size() <= prefix.size() || !text->starts_with(prefix)) continue;
-    const std::string_view rest = text->substr(prefix.size());
-    std::string_view after = rest;
-    const std::uint32_t ch = next_code_point(after);
-    if (context) {
-      if (is_blocked_text(source.view, *text) || view_excluded_texts(source.view).contains(*text)) continue;
-      auto admissible = is_admissible_continuation(source, rest, *context, cancel);
-      if (!admissible) return std::unexpected(std::move(admissible.error()));
-      if (!*admissible) continue;
-    }
+    auto ch = projected_evidence_character(source, token, prefix, context, cancel);
+    if (!ch) return std::unexpected(std::move(ch.error()));
+    if (!*ch) continue;
     auto coefficient = evidence_token_probability(record, token, budget, cancel);
     if (!coefficient) return std::unexpected(std::move(coefficient.error()));
     if (auto added = add_into(projection.observed_mass, *coefficient, budget, cancel); !added) return added;
-    if (auto added = add_char_mass(projection.coefficients, ch, std::move(*coefficient), budget, cancel); !added) {
+    if (auto added = add_char_mass(projection.coefficients, static_cast<std::uint32_t>(**ch), std::move(*coefficient), budget, cancel); !added) {
       return added;
     }
   }
@@ -212,10 +197,7 @@ PredictionResult<ExactStateProjection> project_state_characters_exact(Prediction
                                                                       ExactBitBudget& budget, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   source.stats.projections.add();
-  if (state.previous.kind != HistoryTokenKind::None) {
-    if (auto checked = check_state_token(source, state.previous); !checked) return std::unexpected(checked.error());
-  }
-  if (auto checked = check_state_token(source, state.last); !checked) return std::unexpected(checked.error());
+  if (auto checked = check_state_tokens(source, state); !checked) return std::unexpected(checked.error());
 
   auto range = lookup_prefix_range(source, prefix, context, cancel);
   if (!range) return std::unexpected(std::move(range.error()));

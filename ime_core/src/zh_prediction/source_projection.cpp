@@ -8,16 +8,23 @@
 
 namespace tavn {
 
-PredictionResult<void> check_state_tokens(PredictionSource& source, const LatticeState& state) {
-  for (const HistoryToken& token : {state.previous, state.last}) {
-    // Tags that name no word carry no id to check; any tag that is not one of them must be a word.
-    if (token.kind == HistoryTokenKind::SentenceStart || token.kind == HistoryTokenKind::OtherToken ||
-        token.kind == HistoryTokenKind::None) {
-      continue;
-    }
-    if (auto text = check_target_word_id(source, token.kind, token.id); !text) return std::unexpected(text.error());
-  }
+namespace {
+
+// Tags that name no word carry no id to check; any other tag must be a word.
+PredictionResult<void> check_state_token(PredictionSource& source, HistoryToken token) {
+  if (token.kind == HistoryTokenKind::SentenceStart || token.kind == HistoryTokenKind::OtherToken) return {};
+  if (auto text = check_target_word_id(source, token.kind, token.id); !text) return std::unexpected(text.error());
   return {};
+}
+
+}  // namespace
+
+PredictionResult<void> check_state_tokens(PredictionSource& source, const LatticeState& state) {
+  // Only the previous slot may be empty: a state always ends in a token.
+  if (state.previous.kind != HistoryTokenKind::None) {
+    if (auto checked = check_state_token(source, state.previous); !checked) return checked;
+  }
+  return check_state_token(source, state.last);
 }
 
 PredictionResult<std::optional<char32_t>> projected_evidence_character(PredictionSource& source, HistoryToken token,
