@@ -4,7 +4,6 @@
 #include <new>
 #include <utility>
 
-#include "ime_core/base/utf8.h"
 #include "ime_core/zh_prediction/context_evidence.h"
 #include "ime_core/zh_prediction/evidence_fractions.h"
 #include "ime_core/zh_prediction/observed_sources.h"

@@ -14,6 +14,7 @@
 #include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/exact_projection.h"
 #include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/zh_prediction/static_index.h"
@@ -603,6 +604,74 @@ TEST(AddBaseCharacterMasses, Failures) {
       }
     }
   }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The scaled projections and their exact twin over every state, prefix and evidence of the
+// fixture, with and without a context rule: every exact value lies inside its interval, the two
+// scaled walks agree on the weight and the mass, and all three fail alike.
+
+bool holds(const ScaledInterval& interval, const ExactFraction& value) {
+  const mpq_class exact(mpz_class(value.numerator), mpz_class(value.denominator));
+  return exact_of(interval.lo) <= exact && exact <= exact_of(interval.hi);
+}
+
+TEST(ProjectionTwins, ExactMassesLieInsideTheScaledOnesAndBothWalksAgree) {
+  Fixture f;
+  std::vector<HistoryToken> tokens = {{HistoryTokenKind::SentenceStart, 0}, {HistoryTokenKind::OtherToken, 0},
+                                      external(0), external(1)};
+  for (std::uint32_t id = 0; id < kWords.size(); ++id) tokens.push_back(word(id));
+  std::vector<LatticeState> states;
+  for (const HistoryToken& last : tokens) {
+    states.push_back({kNone, last});
+    for (const HistoryToken& previous : tokens) states.push_back({previous, last});
+  }
+  const std::vector<std::string> prefixes = {"", "a", "ab", "abc", "b", "c", "x", "z"};
+  const std::vector<std::optional<std::string_view>> contexts = {std::nullopt, std::string_view("中")};
+  f.engine->assets.block.blocked_word_pairs = {{"中", {"b", "x"}}};
+
+  int compared = 0;
+  for (const auto& context : contexts) {
+    for (const std::string& prefix : prefixes) {
+      for (const std::uint64_t handle : {0u, 1u}) {
+        PredictionSource source = f.source();
+        for (const LatticeState& state : states) {
+          SCOPED_TRACE("prefix '" + prefix + "' handle " + std::to_string(handle) + (context ? " in context" : ""));
+          const auto sums = project_state_prefix(source, handle, state, prefix, context, nullptr);
+          const auto scaled = project_state_characters(source, handle, state, prefix, context, nullptr);
+          ExactBitBudget budget;
+          // 0xFFFF: a character no word offers after any prefix.
+          std::set<std::uint32_t> characters = {'a', 'b', 'c', 'd', 'x', 'y', 0xFFFF};
+          if (!scaled) {
+            ASSERT_FALSE(sums.has_value());
+            EXPECT_EQ(sums.error(), scaled.error());
+            const auto exact = project_state_characters_exact(source, handle, state, prefix, context, 'a', budget, nullptr);
+            ASSERT_FALSE(exact.has_value());
+            EXPECT_EQ(exact.error(), scaled.error());
+            continue;
+          }
+          ASSERT_TRUE(sums.has_value()) << sums.error().text;
+          EXPECT_EQ(sums->base_weight, scaled->base_weight);
+          EXPECT_EQ(sums->observed, scaled->observed);
+          const auto& listed = std::get<CharMassList>(scaled->coefficients.value);
+          for (const CharMass& entry : listed) characters.insert(entry.ch);
+          for (const std::uint32_t ch : characters) {
+            const auto exact = project_state_characters_exact(source, handle, state, prefix, context, ch, budget, nullptr);
+            ASSERT_TRUE(exact.has_value()) << exact.error().text;
+            const auto at = std::find_if(listed.begin(), listed.end(), [&](const CharMass& e) { return e.ch == ch; });
+            const ScaledInterval interval = at == listed.end() ? ScaledInterval::zero() : at->mass;
+            const auto& coefficient = std::get<RequestedExactCharMass>(exact->coefficients.value).mass;
+            EXPECT_TRUE(holds(interval, coefficient)) << "character " << ch;
+            EXPECT_TRUE(holds(scaled->base_weight, exact->base_weight));
+            EXPECT_TRUE(holds(scaled->observed, exact->observed_mass));
+            ++compared;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 }  // namespace
