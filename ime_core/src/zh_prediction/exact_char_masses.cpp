@@ -8,14 +8,6 @@ namespace tavn {
 
 namespace {
 
-PredictionResult<void> add_into(ExactFraction& target, const ExactFraction& mass, ExactBitBudget& budget,
-                                const CancelFlag* cancel) {
-  auto sum = exact_fraction_add(target, mass, budget, cancel);
-  if (!sum) return std::unexpected(std::move(sum.error()));
-  target = std::move(*sum);
-  return {};
-}
-
 PredictionResult<void> add_to_list(ExactCharMassList& list, std::uint32_t ch, ExactFraction&& mass,
                                    ExactBitBudget& budget, const CancelFlag* cancel) {
   // A request that outgrows memory ends with a status, not the service; the vector keeps its
@@ -27,7 +19,7 @@ PredictionResult<void> add_to_list(ExactCharMassList& list, std::uint32_t ch, Ex
     }
     const auto at = std::lower_bound(list.begin(), list.end(), ch,
                                      [](const ExactCharMass& entry, std::uint32_t key) { return entry.ch < key; });
-    if (at != list.end() && at->ch == ch) return add_into(at->mass, mass, budget, cancel);
+    if (at != list.end() && at->ch == ch) return exact_fraction_add_to(at->mass, mass, budget, cancel);
     list.insert(at, {ch, std::move(mass)});
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
@@ -68,14 +60,6 @@ PredictionResult<void> merge_lists(ExactCharMassList& list, ExactCharMassList&& 
   return {};
 }
 
-PredictionResult<void> scale_mass(ExactFraction& mass, const ExactFraction& factor, ExactBitBudget& budget,
-                                  const CancelFlag* cancel) {
-  auto product = exact_fraction_mul(factor, mass, budget, cancel);
-  if (!product) return std::unexpected(std::move(product.error()));
-  mass = std::move(*product);
-  return {};
-}
-
 }  // namespace
 
 PredictionResult<void> add_char_mass(ExactCharMasses& masses, std::uint32_t ch, ExactFraction mass,
@@ -83,7 +67,7 @@ PredictionResult<void> add_char_mass(ExactCharMasses& masses, std::uint32_t ch, 
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   if (auto* requested = std::get_if<RequestedExactCharMass>(&masses.value)) {
     if (requested->ch != ch) return {};
-    return add_into(requested->mass, mass, budget, cancel);
+    return exact_fraction_add_to(requested->mass, mass, budget, cancel);
   }
   return add_to_list(std::get<ExactCharMassList>(masses.value), ch, std::move(mass), budget, cancel);
 }
@@ -110,11 +94,11 @@ PredictionResult<void> scale_char_masses(ExactCharMasses& masses, const ExactFra
                                          const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   if (auto* requested = std::get_if<RequestedExactCharMass>(&masses.value)) {
-    return scale_mass(requested->mass, factor, budget, cancel);
+    return exact_fraction_scale(requested->mass, factor, budget, cancel);
   }
   for (ExactCharMass& entry : std::get<ExactCharMassList>(masses.value)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    if (auto scaled = scale_mass(entry.mass, factor, budget, cancel); !scaled) return scaled;
+    if (auto scaled = exact_fraction_scale(entry.mass, factor, budget, cancel); !scaled) return scaled;
   }
   return {};
 }

@@ -105,6 +105,22 @@ PredictionResult<ExactFraction> exact_fraction_add(const ExactFraction& a, const
   return exact_fraction_new(std::move(*numerator), std::move(*denominator), budget, cancel);
 }
 
+PredictionResult<void> exact_fraction_add_to(ExactFraction& target, const ExactFraction& addend,
+                                             ExactBitBudget& budget, const CancelFlag* cancel) {
+  auto sum = exact_fraction_add(target, addend, budget, cancel);
+  if (!sum) return std::unexpected(std::move(sum.error()));
+  target = std::move(*sum);
+  return {};
+}
+
+PredictionResult<void> exact_fraction_scale(ExactFraction& target, const ExactFraction& factor,
+                                            ExactBitBudget& budget, const CancelFlag* cancel) {
+  auto product = exact_fraction_mul(factor, target, budget, cancel);
+  if (!product) return std::unexpected(std::move(product.error()));
+  target = std::move(*product);
+  return {};
+}
+
 PredictionResult<std::strong_ordering> exact_fraction_cmp(const ExactFraction& a, const ExactFraction& b,
                                                           ExactBitBudget& budget, const CancelFlag* cancel) {
   count_saturating(budget.comparisons);

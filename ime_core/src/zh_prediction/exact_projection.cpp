@@ -36,22 +36,6 @@ PredictionResult<ExactFraction> base_addend(const ExactFraction& weight, std::ui
   return exact_fraction_mul(weight, *share, budget, cancel);
 }
 
-PredictionResult<void> add_into(ExactFraction& target, const ExactFraction& mass, ExactBitBudget& budget,
-                                const CancelFlag* cancel) {
-  auto sum = exact_fraction_add(target, mass, budget, cancel);
-  if (!sum) return std::unexpected(std::move(sum.error()));
-  target = std::move(*sum);
-  return {};
-}
-
-PredictionResult<void> multiply_into(ExactFraction& target, const ExactFraction& factor, ExactBitBudget& budget,
-                                     const CancelFlag* cancel) {
-  auto product = exact_fraction_mul(factor, target, budget, cancel);
-  if (!product) return std::unexpected(std::move(product.error()));
-  target = std::move(*product);
-  return {};
-}
-
 // A tracked list first takes every excluded character it lacks, with zero mass, so that the
 // filtered words' characters stay visible; then each of its characters gets its addend.
 PredictionResult<void> add_tracked_base(ExactCharMassList& list, const PrefixRange& range, const ExactFraction& weight,
@@ -73,7 +57,7 @@ PredictionResult<void> add_tracked_base(ExactCharMassList& list, const PrefixRan
     if (!remainder) return std::unexpected(std::move(remainder.error()));
     auto addend = base_addend(weight, *remainder, total, budget, cancel);
     if (!addend) return std::unexpected(std::move(addend.error()));
-    if (auto added = add_into(entry.mass, *addend, budget, cancel); !added) return added;
+    if (auto added = exact_fraction_add_to(entry.mass, *addend, budget, cancel); !added) return added;
   }
   return {};
 }
@@ -105,8 +89,8 @@ bool accepts(const ExactCharMasses& masses, std::uint32_t ch) {
 // Everything gathered so far times factor: the coefficients, the base weight and the observed mass.
 PredictionResult<void> scale_projection(ExactStateProjection& projection, const ExactFraction& factor,
                                         ExactBitBudget& budget, const CancelFlag* cancel) {
-  if (auto scaled = multiply_into(projection.base_weight, factor, budget, cancel); !scaled) return scaled;
-  if (auto scaled = multiply_into(projection.observed_mass, factor, budget, cancel); !scaled) return scaled;
+  if (auto scaled = exact_fraction_scale(projection.base_weight, factor, budget, cancel); !scaled) return scaled;
+  if (auto scaled = exact_fraction_scale(projection.observed_mass, factor, budget, cancel); !scaled) return scaled;
   return scale_char_masses(projection.coefficients, factor, budget, cancel);
 }
 
@@ -141,7 +125,7 @@ PredictionResult<void> fold_row(PredictionSource& source, const ObservedRow& row
   }
   auto row_mass = exact_fraction_from_u64(sum, row.full_mass, budget, cancel);
   if (!row_mass) return std::unexpected(std::move(row_mass.error()));
-  return add_into(projection.observed_mass, *row_mass, budget, cancel);
+  return exact_fraction_add_to(projection.observed_mass, *row_mass, budget, cancel);
 }
 
 // A word of the evidence adds to the character after the prefix, filtered as every projection
@@ -157,7 +141,7 @@ PredictionResult<void> add_evidence_words(PredictionSource& source, const Eviden
     if (!*ch) continue;
     auto coefficient = evidence_token_probability(record, token, budget, cancel);
     if (!coefficient) return std::unexpected(std::move(coefficient.error()));
-    if (auto added = add_into(projection.observed_mass, *coefficient, budget, cancel); !added) return added;
+    if (auto added = exact_fraction_add_to(projection.observed_mass, *coefficient, budget, cancel); !added) return added;
     if (auto added = add_char_mass(projection.coefficients, static_cast<std::uint32_t>(**ch), std::move(*coefficient), budget, cancel); !added) {
       return added;
     }
@@ -179,7 +163,7 @@ PredictionResult<void> add_base_character_masses_exact(const EngineView& view, E
     if (!tracked_only && *remainder == 0) return {};
     auto addend = base_addend(weight, *remainder, total, budget, cancel);
     if (!addend) return std::unexpected(std::move(addend.error()));
-    return add_into(requested->mass, *addend, budget, cancel);
+    return exact_fraction_add_to(requested->mass, *addend, budget, cancel);
   }
   if (tracked_only) {
     return add_tracked_base(std::get<ExactCharMassList>(masses.value), range, weight, total, budget, cancel);

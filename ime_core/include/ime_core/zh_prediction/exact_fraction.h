@@ -36,6 +36,12 @@ PredictionResult<ExactFraction> exact_fraction_mul(const ExactFraction& a, const
 PredictionResult<ExactFraction> exact_fraction_add(const ExactFraction& a, const ExactFraction& b,
                                                    ExactBitBudget& budget, const CancelFlag* cancel);
 
+// target = target + addend, and target = factor x target; on a failure the target is unchanged.
+PredictionResult<void> exact_fraction_add_to(ExactFraction& target, const ExactFraction& addend,
+                                             ExactBitBudget& budget, const CancelFlag* cancel);
+PredictionResult<void> exact_fraction_scale(ExactFraction& target, const ExactFraction& factor,
+                                            ExactBitBudget& budget, const CancelFlag* cancel);
+
 PredictionResult<std::strong_ordering> exact_fraction_cmp(const ExactFraction& a, const ExactFraction& b,
                                                           ExactBitBudget& budget, const CancelFlag* cancel);
 
