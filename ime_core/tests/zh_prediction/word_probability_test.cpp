@@ -9,6 +9,7 @@
 #include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/mixture_kernel.h"
 #include "ime_core/zh_prediction/source_model.h"
 #include "lexicon_fixture/lexicon_fixture.h"
 #include "refused_allocations.h"
@@ -129,6 +130,7 @@ TEST(MixtureWordProbability, EnclosesTheInterpolatedModelMixedWithEachKindOfEvid
   contexts.push_back({"entries", record(10, 6, {{word(kC), mpz_class(3)}, {external(0), mpz_class(1)}}), true});
 
   Fixture f;
+  TransitionCache transitions;
   for (Evidence& context : contexts) {
     const mpq_class a(context.record.total);
     const mpq_class b(context.record.escape);
@@ -144,9 +146,70 @@ TEST(MixtureWordProbability, EnclosesTheInterpolatedModelMixedWithEachKindOfEvid
       const auto p = mixture_word_probability(f.source, handle, c.state, c.word, nullptr);
       ASSERT_TRUE(p.has_value()) << what << ": " << p.error().code();
       expect_encloses(*p, expected, what);
+
+      // The exact twin gives the value itself, reduced.
+      ExactBitBudget budget;
+      const auto exact = mixed_token_probability(f.source, handle, c.state, c.word, transitions, budget, nullptr);
+      ASSERT_TRUE(exact.has_value()) << what << ": " << exact.error().code();
+      EXPECT_EQ(exact->numerator, expected.get_num()) << what;
+      EXPECT_EQ(exact->denominator, expected.get_den()) << what;
     }
   }
   EXPECT_EQ(f.source.word_probabilities.size(), contexts.size() * cases.size());
+  EXPECT_EQ(transitions.size(), contexts.size() * cases.size());
+}
+
+TEST(MixedTokenProbability, ACachedKeyCostsNoExactWorkAndAFailureCachesNothing) {
+  Fixture f;
+  const std::uint64_t handle = f.add_evidence(record(10, 6, {{external(0), mpz_class(1)}}));
+  const std::uint64_t trivial = f.add_evidence(record(3, 3));
+  TransitionCache cache;
+  const LatticeState state{word(kA), word(kB)};
+  ExactBitBudget budget;
+  const auto first = mixed_token_probability(f.source, handle, state, word(kC), cache, budget, nullptr);
+  ASSERT_TRUE(first.has_value()) << first.error().code();
+  EXPECT_EQ(budget.transition_cache_entries, 1u);
+  EXPECT_EQ(f.source.stats.ngram_evaluations.value(), 1u);
+
+  // The second ask is a copy: no exact operation, no charge, one hit; the cache answers before
+  // the cancel flag is read.
+  const ExactBitBudget before = budget;
+  CancelFlag cancel{1};
+  const auto again = mixed_token_probability(f.source, handle, state, word(kC), cache, budget, &cancel);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(*again, *first);
+  EXPECT_EQ(budget.transition_cache_hits, 1u);
+  EXPECT_EQ(budget.fraction_operations, before.fraction_operations);
+  EXPECT_EQ(budget.peak_bits, before.peak_bits);
+  EXPECT_EQ(f.source.stats.ngram_evaluations.value(), 1u);
+  // A non-word slot's id does not make another key.
+  const LatticeState started{kNone, kStart};
+  ASSERT_TRUE(mixed_token_probability(f.source, handle, started, word(kA), cache, budget, nullptr).has_value());
+  EXPECT_TRUE(mixed_token_probability(f.source, handle, {kNone, {HistoryTokenKind::SentenceStart, 9}}, word(kA), cache,
+                                      budget, &cancel)
+                  .has_value());
+
+  // An external word: nothing from the model, exactly its evidence share.
+  EXPECT_EQ(*mixed_token_probability(f.source, trivial, state, external(0), cache, budget, nullptr), ExactFraction{});
+  EXPECT_EQ(*mixed_token_probability(f.source, handle, state, external(0), cache, budget, nullptr),
+            (ExactFraction{mpz_class(1), mpz_class(10)}));
+
+  // The evidence id is checked after the n-gram part, and a failure caches nothing.
+  const std::size_t entries = cache.size();
+  const std::uint64_t evaluations = f.source.stats.ngram_evaluations.value();
+  const auto bad = mixed_token_probability(f.source, 2, state, word(kD), cache, budget, nullptr);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error().text, "invalid_evidence_id");
+  EXPECT_EQ(f.source.stats.ngram_evaluations.value(), evaluations + 1);
+  EXPECT_EQ(cache.size(), entries);
+  EXPECT_EQ(mixed_token_probability(f.source, handle, state, kStart, cache, budget, nullptr).error().text,
+            "invalid_target_word_id");
+  EXPECT_EQ(mixed_token_probability(f.source, handle, {word(9), word(kB)}, word(kA), cache, budget, nullptr)
+                .error()
+                .text,
+            "invalid_target_word_id");
+  EXPECT_TRUE(mixed_token_probability(f.source, handle, state, word(kD), cache, budget, &cancel).error().is_cancelled());
+  EXPECT_EQ(cache.size(), entries);
 }
 
 TEST(MixtureWordProbability, ARepeatedTripleIsAnsweredFromTheMemoWithoutValidation) {

@@ -54,6 +54,7 @@ struct PredictionSourceStats {
   SaturatingCounter filter_subtractions;
   SaturatingCounter projections;  // lattice states projected onto a prefix
   SaturatingCounter projected_entries;  // character entries the projections returned
+  SaturatingCounter ngram_evaluations;  // exact n-gram probabilities computed
 };
 
 // The engine and the user's state as one request sees them. The user layer is the attached user
