@@ -223,17 +223,23 @@ PredictionResult<std::map<char32_t, ScaledInterval>> project_prefix_characters(P
                                                                                const LatticeState& state,
                                                                                std::string_view prefix,
                                                                                const CancelFlag* cancel) try {
+  source.stats.probe_calls.add();
   auto projection = project_state_characters(source, handle, state, prefix, std::nullopt, cancel);
   if (!projection) return std::unexpected(projection.error());
-  if (!projection->base_weight.is_zero()) {
+  if (auto checked = check_scaled_interval(projection->base_weight); !checked) return std::unexpected(checked.error());
+  if (!projection->base_weight.hi.is_zero()) {
     auto added = add_base_character_masses(source.view, projection->coefficients, *projection->range,
                                            projection->base_weight, false, cancel);
     if (!added) return std::unexpected(added.error());
   }
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
   std::map<char32_t, ScaledInterval> masses;
   for (const CharMass& entry : std::get<CharMassList>(projection->coefficients.value)) {
     masses.emplace_hint(masses.end(), entry.ch, entry.mass);
   }
+  source.stats.probe_results.add();
+  source.stats.probe_characters.add(masses.size());
+  source.stats.probe_bytes.add(masses.size() * sizeof(CharMass));
   return masses;
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());

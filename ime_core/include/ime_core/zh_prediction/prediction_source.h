@@ -55,6 +55,11 @@ struct PredictionSourceStats {
   SaturatingCounter projections;  // lattice states projected onto a prefix
   SaturatingCounter projected_entries;  // character entries the projections returned
   SaturatingCounter ngram_evaluations;  // exact n-gram probabilities computed
+  SaturatingCounter segment_lookups;
+  SaturatingCounter probe_calls;
+  SaturatingCounter probe_results;
+  SaturatingCounter probe_characters;
+  SaturatingCounter probe_bytes;
 };
 
 // The engine and the user's state as one request sees them. The user layer is the attached user

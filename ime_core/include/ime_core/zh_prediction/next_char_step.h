@@ -1,0 +1,53 @@
+#pragma once
+// What the kernels do around their forward pass over the trailing Chinese run of the context:
+// which token a stretch of the run is, whether a next character with mass follows a probe, and,
+// after the exact pass, the exact mass of the requested next character with the root mass it is
+// a share of.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/zh_prediction/exact_fraction.h"
+#include "ime_core/zh_prediction/history_token.h"
+#include "ime_core/zh_prediction/prediction_source.h"
+#include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/scaled_interval.h"
+
+namespace tavn {
+
+// The vocabulary word equal to the segment, else the request's external word, else nothing.
+PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& source, std::string_view segment,
+                                                            const CancelFlag* cancel);
+
+using NextCharacterMap = std::map<char32_t, ScaledInterval>;
+
+// From `at` on, the first entry whose upper end is not zero; end() when there is none. Fails with
+// "scaled interval endpoints are inverted" on a broken entry.
+PredictionResult<NextCharacterMap::const_iterator> next_nonzero_interval(NextCharacterMap::const_iterator at,
+                                                                         NextCharacterMap::const_iterator end);
+
+// The exact forward masses of one run: map t holds the states reached after t characters.
+using ForwardMap = std::map<LatticeState, ExactFraction>;
+
+struct NextCharStep {
+  ExactFraction mass;  // the requested character's
+  ExactFraction root;  // R; the character's probability is mass / root
+  std::size_t barrier = 0;
+  bool open_positions_remain = false;
+};
+
+// Sums over the states at the end of the run and at every open position (barrier .. last - 1):
+// the projections' masses of the requested character and their backoff to the base counts, and
+// the root mass. `positions` are the run's character boundaries; `evidence` has one id per
+// position, `maps` one forward map per position.
+PredictionResult<NextCharStep> exact_next_char_step(PredictionSource& source, std::string_view run,
+                                                    const std::vector<std::size_t>& positions,
+                                                    const std::vector<std::uint64_t>& evidence,
+                                                    const std::vector<ForwardMap>& maps, std::size_t barrier,
+                                                    std::uint32_t requested, ExactBitBudget& budget,
+                                                    const CancelFlag* cancel);
+
+}  // namespace tavn

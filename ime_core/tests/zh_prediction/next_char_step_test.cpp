@@ -1,0 +1,129 @@
+#include "ime_core/zh_prediction/next_char_step.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/ngram_sums_fixture.h"
+#include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/static_index.h"
+#include "lexicon_fixture/lexicon_fixture.h"
+
+namespace tavn {
+namespace {
+
+// Words a, ab, b, c with counts 5, 6, 7, 2: V = 20, no observed rows.
+struct Fixture {
+  std::shared_ptr<Engine> engine = [] {
+    testdata::ImlxTables tables = testdata::minimal_v5_tables({"a", "ab", "b", "c"});
+    tables.counts = {5, 6, 7, 2};
+    return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  }();
+  PredictionSource source{engine_view(engine), *build_static_index(*engine, nullptr)};
+
+  Fixture() {
+    source.evidence_table.push_back(
+        std::make_shared<const EvidenceRecord>(EvidenceRecord{mpz_class(1), mpz_class(1), {}}));
+  }
+};
+
+ExactFraction fraction(unsigned long n, unsigned long d) {
+  mpq_class q(n, d);
+  q.canonicalize();
+  return {q.get_num(), q.get_den()};
+}
+
+constexpr LatticeState kOpen{{}, {HistoryTokenKind::OtherToken, 0}};
+
+TEST(SegmentToken, AVocabularyWordFirstThenAnExternalWord) {
+  Fixture f;
+  f.source.add_external_word("ab");
+  f.source.add_external_word("abx");
+  struct Case {
+    const char* segment;
+    std::optional<HistoryToken> token;
+  };
+  const std::vector<Case> cases = {
+      {"ab", HistoryToken{HistoryTokenKind::LexiconWord, 1}},  // also external: the lexicon wins
+      {"c", HistoryToken{HistoryTokenKind::LexiconWord, 3}},
+      {"abx", HistoryToken{HistoryTokenKind::ExternalWord, 1}},  // only extends a vocabulary word
+      {"abd", std::nullopt},
+      {"zz", std::nullopt},  // past the last word
+  };
+  for (const Case& c : cases) {
+    const auto token = segment_token(f.source, c.segment, nullptr);
+    ASSERT_TRUE(token.has_value()) << c.segment;
+    EXPECT_EQ(*token, c.token) << c.segment;
+  }
+  EXPECT_EQ(f.source.stats.segment_lookups.value(), cases.size());
+  CancelFlag cancel{1};
+  EXPECT_TRUE(segment_token(f.source, "a", &cancel).error().is_cancelled());
+}
+
+TEST(NextNonzeroInterval, SkipsEmptyEntriesAndRefusesInvertedOnes) {
+  const NextCharacterMap map = {{'a', ScaledInterval::zero()}, {'b', {ScaledNumber::zero(), {1.0, -3}}}};
+  const auto found = next_nonzero_interval(map.begin(), map.end());
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ((*found)->first, U'b');
+
+  const NextCharacterMap empty_only = {{'a', ScaledInterval::zero()}};
+  EXPECT_EQ(*next_nonzero_interval(empty_only.begin(), empty_only.end()), empty_only.end());
+
+  const NextCharacterMap inverted = {{'a', {{1.5, 0}, {1.0, 0}}}};
+  EXPECT_EQ(next_nonzero_interval(inverted.begin(), inverted.end()).error().text,
+            "scaled interval endpoints are inverted");
+}
+
+TEST(ExactNextCharStep, SumsTheFinalPositionAndTheOpenOnesOverTheBaseCounts) {
+  struct Case {
+    const char* name;
+    std::string run;
+    std::vector<std::size_t> positions;
+    std::vector<ForwardMap> maps;
+    std::size_t barrier;
+    std::uint32_t requested;
+    ExactFraction mass, root;
+    bool open_remain;
+  };
+  // Final position only: every word's count over V. An open position alone: the words that
+  // extend "a". Both: the final state's half of the whole vocabulary plus the open extension.
+  const std::vector<Case> cases = {
+      {"no open positions", "", {0}, {{{kOpen, fraction(1, 1)}}}, 0, 'a', fraction(11, 20), fraction(1, 1), false},
+      {"no open positions, nothing offered", "", {0}, {{{kOpen, fraction(1, 1)}}}, 0, 'z', fraction(0, 1),
+       fraction(1, 1), false},
+      {"an empty last map", "a", {0, 1}, {{{kOpen, fraction(1, 1)}}, {}}, 0, 'b', fraction(6, 20), fraction(6, 20),
+       false},
+      {"an empty last map, another character", "a", {0, 1}, {{{kOpen, fraction(1, 1)}}, {}}, 0, 'c', fraction(0, 1),
+       fraction(6, 20), false},
+      {"both", "a", {0, 1}, {{{kOpen, fraction(1, 1)}}, {{kOpen, fraction(1, 2)}}}, 0, 'b', fraction(19, 40),
+       fraction(16, 20), true},
+      {"both, the open position barred", "a", {0, 1}, {{{kOpen, fraction(1, 1)}}, {{kOpen, fraction(1, 2)}}}, 1, 'b',
+       fraction(7, 40), fraction(1, 2), false},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    ExactBitBudget budget;
+    const std::vector<std::uint64_t> evidence(c.positions.size(), 0);
+    const auto step =
+        exact_next_char_step(f.source, c.run, c.positions, evidence, c.maps, c.barrier, c.requested, budget, nullptr);
+    ASSERT_TRUE(step.has_value()) << c.name << ": " << step.error().text;
+    EXPECT_EQ(step->mass, c.mass) << c.name;
+    EXPECT_EQ(step->root, c.root) << c.name;
+    EXPECT_EQ(step->barrier, c.barrier) << c.name;
+    EXPECT_EQ(step->open_positions_remain, c.open_remain) << c.name;
+  }
+
+  Fixture f;
+  ExactBitBudget budget;
+  CancelFlag cancel{1};
+  const std::vector<ForwardMap> maps = {{{kOpen, fraction(1, 1)}}};
+  EXPECT_TRUE(exact_next_char_step(f.source, "", {0}, {0}, maps, 0, 'a', budget, &cancel).error().is_cancelled());
+  EXPECT_EQ(exact_next_char_step(f.source, "", {0}, {1}, maps, 0, 'a', budget, nullptr).error().text,
+            "invalid_evidence_id");
+}
+
+}  // namespace
+}  // namespace tavn
