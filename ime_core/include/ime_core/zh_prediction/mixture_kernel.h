@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "ime_core/base/cancel_flag.h"
+#include "ime_core/base/text_map.h"
 #include "ime_core/zh_prediction/exact_fraction.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_source.h"
@@ -16,9 +17,11 @@ namespace tavn {
 // By (evidence id, state, target word); tokens compare as history tokens do.
 using TransitionCache = std::unordered_map<WordProbabilityKey, ExactFraction, WordProbabilityKeyHash>;
 
-// The exact evaluator one search keeps for its exact fallbacks. The prefix memo and the score
-// cache join the transition cache with the exact kernel.
+// The exact evaluator one search keeps for its exact fallbacks: the probability of every text
+// prefix worked out so far, and the transition cache. The score cache joins them with the exact
+// candidate scores.
 struct ExactPrefixMemo {
+  TextMap<ExactFraction> prefixes;
   TransitionCache transitions;
 };
 

@@ -1,0 +1,123 @@
+#include "ime_core/zh_prediction/exact_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_fixture/engine_from_tables.h"
+#include "engine_fixture/ngram_sums_fixture.h"
+#include "ime_core/engine/user_layer.h"
+#include "ime_core/zh_prediction/static_index.h"
+#include "lexicon_fixture/lexicon_fixture.h"
+
+namespace tavn {
+namespace {
+
+// 中 中国 人 人民 国 民 in byte order, with rows after 中 and 人 and after the pair (人, 中).
+const std::vector<std::string> kWords = {"中", "中国", "人", "人民", "国", "民"};
+constexpr std::uint32_t kZhong = 0, kRen = 2, kGuo = 4, kMin = 5;
+constexpr std::uint32_t kS = kImlxProbabilityScale;
+
+std::shared_ptr<Engine> model_engine() {
+  testdata::ImlxTables tables = testdata::minimal_v5_tables(kWords);
+  tables.counts = {5, 2, 6, 3, 4, 1};
+  tables.bigrams = {{kZhong, {{kRen, kS / 4}, {kGuo, kS / 4}}}, {kRen, {{kZhong, kS / 5}, {kMin, kS / 5}}}};
+  tables.evidence = {{1.0, 1.0}, {1.0, 1.0}};
+  tables.trigrams = {{kRen, kZhong, {{kGuo, kS / 2}}}};
+  return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+}
+
+// The user's learned pair 中 国, a learned word 人, and the recent cache holding 民.
+EngineHandle handle_with_history(std::shared_ptr<Engine> engine, bool with_history) {
+  EngineHandle handle = make_engine_handle(std::move(engine));
+  if (!with_history) return handle;
+  auto model = std::make_shared<UserModel>();
+  set_bigram_count(model->bigrams, "中\x1f国", 3.0);
+  model->unigrams = {{"人", 2.0}};
+  auto layer = std::make_shared<UserLayer>();
+  layer->cache_words = {{"民", 1.5}};
+  set_bigram_count(layer->volatile_pairs, "人\x1f民", 1.0);
+  layer->cache_pairs = {{"人\x1f民", 1.0}};
+  layer->cache_total = 2.0;
+  handle.user_model = model;
+  handle.layer = layer;
+  handle.cache_weight = 0.25;
+  return handle;
+}
+
+PredictionContext context(std::string text, bool start = false) { return {std::move(text), start}; }
+
+ExactFraction one() { return {mpz_class(1), mpz_class(1)}; }
+
+TEST(ExactTextProbability, EveryNextCharacterTogetherHasProbabilityOne) {
+  const std::vector<std::string> characters = {"人", "民", "国", "中"};
+  const std::vector<PredictionContext> hosts = {context(""), context("", true), context("中"), context("人中"),
+                                                context("ab人民"), context("3"), context("国民中", true),
+                                                context("中国人")};
+  for (const bool with_history : {false, true}) {
+    const auto engine = model_engine();
+    for (const PredictionContext& host : hosts) {
+      SCOPED_TRACE(host.text + (with_history ? " with history" : ""));
+      PredictionSource source(engine_view(handle_with_history(engine, with_history)),
+                              *build_static_index(*engine, nullptr));
+      ExactPrefixMemo memo;
+      ExactBitBudget budget;
+      ExactFraction total;
+      for (const std::string& ch : characters) {
+        const auto p = exact_text_probability(memo, source, host, ch, budget, nullptr);
+        ASSERT_TRUE(p.has_value()) << ch << ": " << p.error().text;
+        total = *exact_fraction_add(total, *p, budget, nullptr);
+      }
+      EXPECT_EQ(total, one());
+    }
+  }
+}
+
+TEST(ExactTextProbability, TheMemoAnswersRepeatsAndExtensionsPayOnlyForNewCharacters) {
+  const auto engine = model_engine();
+  PredictionSource source(engine_view(engine), *build_static_index(*engine, nullptr));
+  ExactPrefixMemo memo;
+  ExactBitBudget budget;
+  EXPECT_EQ(*exact_text_probability(memo, source, context("人"), "", budget, nullptr), one());
+  EXPECT_EQ(budget.memo_hits + budget.exact_prefix_evaluations + budget.memo_entries, 0u);
+
+  const auto first = exact_text_probability(memo, source, context("人"), "中国", budget, nullptr);
+  ASSERT_TRUE(first.has_value()) << first.error().text;
+  EXPECT_EQ(budget.exact_prefix_evaluations, 2u);
+  EXPECT_EQ(budget.memo_entries, 2u);
+  const auto again = exact_text_probability(memo, source, context("人"), "中国", budget, nullptr);
+  EXPECT_EQ(*again, *first);
+  EXPECT_EQ(budget.memo_hits, 1u);
+  EXPECT_EQ(budget.exact_prefix_evaluations, 2u);
+
+  // The product of the steps: P(中国人) = P(中国) x P(人 | 人中国).
+  const auto longer = exact_text_probability(memo, source, context("人"), "中国人", budget, nullptr);
+  ASSERT_TRUE(longer.has_value()) << longer.error().text;
+  EXPECT_EQ(budget.exact_prefix_evaluations, 3u);
+  EXPECT_EQ(budget.memo_hits, 3u);  // the whole text once, then 中 and 中国 on the way
+  ExactPrefixMemo fresh;
+  const auto step = exact_text_probability(fresh, source, context("人中国"), "人", budget, nullptr);
+  ASSERT_TRUE(step.has_value());
+  EXPECT_EQ(*longer, *exact_fraction_mul(*first, *step, budget, nullptr));
+
+  CancelFlag cancel{1};
+  EXPECT_TRUE(exact_text_probability(memo, source, context("人"), "民", budget, &cancel).error().is_cancelled());
+}
+
+TEST(ExactTextProbability, ACharacterNoWordOffersHasNoRootMassToShare) {
+  const auto engine = model_engine();
+  PredictionSource source(engine_view(engine), *build_static_index(*engine, nullptr));
+  ExactPrefixMemo memo;
+  ExactBitBudget budget;
+  // 好 follows nothing: its probability is zero, not a failure.
+  EXPECT_EQ(*exact_text_probability(memo, source, context("中"), "好", budget, nullptr), ExactFraction{});
+  // After a run that no word can continue, the pass restarts and the step still decides.
+  const auto restarted = exact_text_probability(memo, source, context("民民"), "人", budget, nullptr);
+  ASSERT_TRUE(restarted.has_value()) << restarted.error().text;
+  EXPECT_GT(sgn(restarted->numerator), 0);
+}
+
+}  // namespace
+}  // namespace tavn
