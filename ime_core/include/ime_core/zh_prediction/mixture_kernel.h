@@ -17,12 +17,22 @@ namespace tavn {
 // By (evidence id, state, target word); tokens compare as history tokens do.
 using TransitionCache = std::unordered_map<WordProbabilityKey, ExactFraction, WordProbabilityKeyHash>;
 
+// gain = M x (L - d), utility = P x L, probability = P of one candidate text.
+struct CandidateExactScores {
+  ExactFraction gain;
+  ExactFraction utility;
+  ExactFraction probability;
+  friend bool operator==(const CandidateExactScores&, const CandidateExactScores&) = default;
+};
+
 // The exact evaluator one search keeps for its exact fallbacks: the probability of every text
-// prefix worked out so far, and the transition cache. The score cache joins them with the exact
-// candidate scores.
+// prefix worked out so far, the transition cache, and the candidate scores, valid while the
+// search's list of emitted candidates keeps the length in `scores_stamp`.
 struct ExactPrefixMemo {
   TextMap<ExactFraction> prefixes;
   TransitionCache transitions;
+  TextMap<CandidateExactScores> scores;
+  std::uint64_t scores_stamp = 0;
 };
 
 // P_ngram(target | state) x E/D + M[target]/D, cached; an external word has no n-gram mass.
