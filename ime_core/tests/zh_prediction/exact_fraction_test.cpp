@@ -128,6 +128,10 @@ TEST(ExactFractionAdd, SumsOverTheCommonDenominatorReducedAndCopiesAZeroAddend) 
     ASSERT_EQ(budget.fraction_operations, 1u);
   }
   ExactBitBudget budget;
+  // g = 2, n = 1 x 5 + 1 x 3, d = 3 x 10, then reduced by 2.
+  EXPECT_EQ(*exact_fraction_add(fraction(1, 6), fraction(1, 10), budget, nullptr), fraction(4, 15));
+  EXPECT_EQ(budget.peak_bits, 6u);  // 3 x 10, charged at the sum of their bit lengths
+  budget = ExactBitBudget{};
   EXPECT_EQ(*exact_fraction_add(fraction(1, 6), fraction(1, 3), budget, nullptr), fraction(1, 2));
   EXPECT_EQ(*exact_fraction_add(fraction(0, 1), fraction(2, 7), budget, nullptr), fraction(2, 7));
   EXPECT_EQ(*exact_fraction_add(fraction(2, 7), fraction(0, 1), budget, nullptr), fraction(2, 7));

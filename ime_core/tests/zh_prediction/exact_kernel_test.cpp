@@ -119,5 +119,37 @@ TEST(ExactTextProbability, ACharacterNoWordOffersHasNoRootMassToShare) {
   EXPECT_GT(sgn(restarted->numerator), 0);
 }
 
+
+// 中 (count 3) and 国 (count 1), V = 4; after 中 the row gives 国 half the mass and backs off with
+// the other half. After the host 中:
+//   P(国) = (3/4 x 1/2 + 3/4 x 1/2 x 1/4) / (3/4 x 1/2 + 3/4 x 1/2) = 5/8, P(中) = 3/8;
+//   after 中国 the history (中, 国) has no row, so P(中 | 中国) = 3/4, and P(国中) = 5/8 x 3/4.
+TEST(ExactTextProbability, MatchesHandWorkedFractionsOnTwoWordsAndOneRow) {
+  testdata::ImlxTables tables = testdata::minimal_v5_tables({"中", "国"});
+  tables.counts = {3, 1};
+  tables.bigrams = {{0, {{1, kS / 2}}}};
+  tables.evidence = {{1.0, 1.0}};
+  const auto engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  PredictionSource source(engine_view(engine), *build_static_index(*engine, nullptr));
+  ExactPrefixMemo memo;
+  ExactBitBudget budget;
+  const auto frac = [](long n, long d) { return ExactFraction{mpz_class(n), mpz_class(d)}; };
+  EXPECT_EQ(*exact_text_probability(memo, source, context("中"), "国", budget, nullptr), frac(5, 8));
+  EXPECT_EQ(*exact_text_probability(memo, source, context("中"), "中", budget, nullptr), frac(3, 8));
+  EXPECT_EQ(*exact_text_probability(memo, source, context("中"), "国中", budget, nullptr), frac(15, 32));
+}
+
+TEST(ExactTextProbability, NoMassLeftToShareIsAFailureNotADivisionByZero) {
+  const auto engine = model_engine();
+  for (const std::string& word : kWords) engine->assets.block.blocked_words.insert(word);
+  PredictionSource source(engine_view(engine), *build_static_index(*engine, nullptr));
+  for (std::uint32_t id = 0; id < kWords.size(); ++id) source.blocked_word_ids.insert(id);
+  ExactPrefixMemo memo;
+  ExactBitBudget budget;
+  EXPECT_EQ(exact_text_probability(memo, source, context("人"), "中", budget, nullptr).error().text,
+            "exact_requested_character_has_zero_root_mass");
+  EXPECT_TRUE(memo.prefixes.empty());
+}
+
 }  // namespace
 }  // namespace tavn
