@@ -41,19 +41,19 @@ constexpr HistoryToken external(std::uint32_t id) { return {HistoryTokenKind::Ex
 constexpr HistoryToken kNone{};
 
 // Evidence: 13 in all, 6 left to the n-gram model; ab 3, b 2 and the external words ax 1, xy 1.
-struct EvidenceSpec {
+struct EvidenceShape {
   std::uint64_t total, escape;
   std::vector<std::pair<HistoryToken, std::uint64_t>> tokens;
 };
-const EvidenceSpec kEvidence = {13, 6, {{word(1), 3}, {word(kB), 2}, {external(0), 1}, {external(1), 1}}};
-const EvidenceSpec kTrivial = {5, 5, {}};
+const EvidenceShape kEvidence = {13, 6, {{word(1), 3}, {word(kB), 2}, {external(0), 1}, {external(1), 1}}};
+const EvidenceShape kTrivial = {5, 5, {}};
 const std::vector<std::string> kExternal = {"ax", "xy"};
 
-std::shared_ptr<const EvidenceRecord> record_of(const EvidenceSpec& spec) {
+std::shared_ptr<const EvidenceRecord> record_of(const EvidenceShape& shape) {
   auto record = std::make_shared<EvidenceRecord>();
-  record->total = spec.total;
-  record->escape = spec.escape;
-  for (const auto& [token, count] : spec.tokens) record->tokens.emplace(token, mpz_class(static_cast<unsigned long>(count)));
+  record->total = shape.total;
+  record->escape = shape.escape;
+  for (const auto& [token, count] : shape.tokens) record->tokens.emplace(token, mpz_class(static_cast<unsigned long>(count)));
   return record;
 }
 
@@ -114,7 +114,7 @@ struct ReferenceCase {
   std::optional<std::string> context;  // the rule of "中" forbids `forbidden` after it
   std::set<std::string> forbidden;
   bool bigram, trigram;
-  const EvidenceSpec* evidence;
+  const EvidenceShape* evidence;
 };
 
 std::string text_of(HistoryToken token) { return token.kind == HistoryTokenKind::ExternalWord ? kExternal[token.id] : kWords[token.id]; }
@@ -169,7 +169,7 @@ Reference reference(const ReferenceCase& c) {
   if (range_has_words && c.bigram) apply_row(kBigramAfterB);
   if (range_has_words && c.trigram) apply_row(kTrigramAfterCB);
 
-  const EvidenceSpec& e = *c.evidence;
+  const EvidenceShape& e = *c.evidence;
   if (!(e.tokens.empty() && e.total == e.escape)) {
     scale(mpq_class(static_cast<double>(e.escape)) / static_cast<double>(e.total));
     for (const auto& [token, count] : e.tokens) {
