@@ -9,6 +9,7 @@
 #include <string>
 
 #include "default_packs/default_packs.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn::bench {
 
@@ -42,6 +43,29 @@ inline Result<LoadedLanguage> load_default_zh(const std::filesystem::path& data,
   }
   NullLogSink log;
   return load_installed_language(dirs, "zh", log);
+}
+
+// The default zh pack loaded once per program (warm), for every benchmark in it; `zh` is empty
+// and `error` says why when there is no pack.
+struct LoadedZh {
+  testdata::TempDir data;
+  std::optional<LoadedLanguage> zh;
+  std::string error;
+};
+
+inline const LoadedZh& default_zh_once() {
+  static LoadedZh pack;
+  static const bool once = [] {
+    auto loaded = load_default_zh(pack.data.path(), PackStart::warm);
+    if (loaded) {
+      pack.zh = std::move(*loaded);
+    } else {
+      pack.error = loaded.error();
+    }
+    return true;
+  }();
+  (void)once;
+  return pack;
 }
 
 }  // namespace tavn::bench

@@ -12,7 +12,6 @@
 #include "ime_core/zh_prediction/exact_kernel.h"
 #include "ime_core/zh_prediction/exact_scores.h"
 #include "ime_core/zh_prediction/static_index.h"
-#include "temp_dir/temp_dir.h"
 
 namespace {
 
@@ -22,8 +21,7 @@ const PredictionContext kHost{"我们今天一起出去", false};  // eight char
 const std::vector<std::string> kCandidates = {"玩吧", "看看", "旅游", "吃饭", "上学", "开会", "工作", "买东"};
 
 struct Setup {
-  testdata::TempDir data;
-  std::optional<LoadedLanguage> zh;
+  const LoadedLanguage* zh = nullptr;  // the program's one loaded pack
   EngineView view;
   StaticIndexRef index;
   std::string error;
@@ -32,12 +30,12 @@ struct Setup {
 Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    auto loaded = bench::load_default_zh(s.data.path(), bench::PackStart::warm);
-    if (!loaded) {
-      s.error = loaded.error();
+    const bench::LoadedZh& pack = bench::default_zh_once();
+    if (!pack.zh) {
+      s.error = pack.error;
       return false;
     }
-    s.zh = std::move(*loaded);
+    s.zh = &*pack.zh;
     s.view = engine_view(s.zh->handle);
     auto index = build_static_index(*s.zh->handle.engine, nullptr);
     if (!index) {

@@ -21,7 +21,6 @@
 #include "ime_core/zh_prediction/source_projection.h"
 #include "ime_core/zh_prediction/static_index.h"
 #include "ime_core/zh_prediction/word_probability.h"
-#include "temp_dir/temp_dir.h"
 
 // ---------------------------------------------------------------------------------------------
 // Word probability: P(word | previous, last) under evidence with effect, for a state with both a
@@ -34,8 +33,7 @@ namespace word_probability_bench {
 using namespace tavn;
 
 struct Setup {
-  testdata::TempDir data;
-  std::optional<LoadedLanguage> zh;
+  const LoadedLanguage* zh = nullptr;  // the program's one loaded pack
   LatticeState state;
   std::vector<HistoryToken> words;  // words in both rows of the state
   EvidenceRecord evidence;          // with effect, with an entry for words.front()
@@ -76,12 +74,12 @@ bool find_state(Setup& s) {
 const Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    auto loaded = bench::load_default_zh(s.data.path(), bench::PackStart::warm);
-    if (!loaded) {
-      s.error = loaded.error();
+    const bench::LoadedZh& pack = bench::default_zh_once();
+    if (!pack.zh) {
+      s.error = pack.error;
       return true;
     }
-    s.zh = std::move(*loaded);
+    s.zh = &*pack.zh;
     if (!find_state(s)) {
       s.error = "no trigram context whose rows share words";
       return true;
@@ -195,8 +193,7 @@ using namespace tavn;
 constexpr std::size_t kEvidenceWords = 16;
 
 struct Setup {
-  testdata::TempDir data;
-  std::optional<LoadedLanguage> zh;
+  const LoadedLanguage* zh = nullptr;  // the program's one loaded pack
   EngineView view;
   StaticIndexRef index;
   LatticeState state;
@@ -262,12 +259,12 @@ bool find_state(Setup& s) {
 Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    auto loaded = bench::load_default_zh(s.data.path(), bench::PackStart::warm);
-    if (!loaded) {
-      s.error = loaded.error();
+    const bench::LoadedZh& pack = bench::default_zh_once();
+    if (!pack.zh) {
+      s.error = pack.error;
       return true;
     }
-    s.zh = std::move(*loaded);
+    s.zh = &*pack.zh;
     s.view = engine_view(s.zh->handle);
     auto index = build_static_index(*s.zh->handle.engine, nullptr);
     if (!index) {
@@ -330,8 +327,7 @@ namespace state_projection_bench {
 using namespace tavn;
 
 struct Setup {
-  testdata::TempDir data;
-  std::optional<LoadedLanguage> zh;
+  const LoadedLanguage* zh = nullptr;  // the program's one loaded pack
   EngineView view;
   StaticIndexRef index;
   std::vector<LatticeState> states;   // both rows present
@@ -354,12 +350,12 @@ std::optional<std::uint32_t> heaviest_successor(const LexiconFile& lexicon, std:
 Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    auto loaded = bench::load_default_zh(s.data.path(), bench::PackStart::warm);
-    if (!loaded) {
-      s.error = loaded.error();
+    const bench::LoadedZh& pack = bench::default_zh_once();
+    if (!pack.zh) {
+      s.error = pack.error;
       return true;
     }
-    s.zh = std::move(*loaded);
+    s.zh = &*pack.zh;
     s.view = engine_view(s.zh->handle);
     auto index = build_static_index(*s.view.engine, nullptr);
     if (!index) {

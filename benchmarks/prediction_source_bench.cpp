@@ -18,35 +18,6 @@
 #include "ime_core/zh_prediction/host_text.h"
 #include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/static_index.h"
-#include "temp_dir/temp_dir.h"
-
-// The default zh pack, loaded once for every section.
-namespace source_bench {
-
-using namespace tavn;
-
-struct LoadedPack {
-  testdata::TempDir data;
-  std::optional<LoadedLanguage> zh;
-  std::string error;
-};
-
-LoadedPack& loaded_pack() {
-  static LoadedPack pack;
-  static const bool once = [] {
-    auto loaded = bench::load_default_zh(pack.data.path(), bench::PackStart::warm);
-    if (loaded) {
-      pack.zh = std::move(*loaded);
-    } else {
-      pack.error = loaded.error();
-    }
-    return true;
-  }();
-  (void)once;
-  return pack;
-}
-
-}  // namespace source_bench
 
 // ---------------------------------------------------------------------------------------------
 // Static index: one build of the vocabulary tables, as the first request on an engine pays it.
@@ -55,11 +26,9 @@ LoadedPack& loaded_pack() {
 namespace static_index_bench {
 
 using namespace tavn;
-using source_bench::LoadedPack;
-using source_bench::loaded_pack;
 
 void BM_StaticIndexBuildDefaultZh(benchmark::State& state) {
-  const LoadedPack& pack = loaded_pack();
+  const bench::LoadedZh& pack = bench::default_zh_once();
   if (!pack.zh) {
     state.SkipWithError(pack.error.c_str());
     return;
@@ -112,7 +81,7 @@ PackWords pack_words(const LexiconFile& lexicon) {
 }
 
 void BM_NewContextEvidence(benchmark::State& state) {
-  const source_bench::LoadedPack& loaded = source_bench::loaded_pack();
+  const bench::LoadedZh& loaded = bench::default_zh_once();
   if (!loaded.zh) {
     state.SkipWithError(loaded.error.c_str());
     return;
@@ -191,7 +160,7 @@ struct Setup {
 const Setup& setup() {
   static const Setup value = [] {
     Setup s;
-    const auto& pack = source_bench::loaded_pack();
+    const auto& pack = bench::default_zh_once();
     if (!pack.zh) {
       s.error = pack.error;
       return s;
