@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/format/observed_row.h"
 #include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_prediction/context_lattice.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prefix_range.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
@@ -60,6 +62,7 @@ struct PredictionSourceStats {
   SaturatingCounter probe_results;
   SaturatingCounter probe_characters;
   SaturatingCounter probe_bytes;
+  SaturatingCounter lattice_positions;  // lattice positions computed, not reused
 };
 
 // The engine and the user's state as one request sees them. The user layer is the attached user
@@ -125,6 +128,9 @@ struct PredictionSource {
   std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;
   std::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows;  // key: first << 32 | second
   std::unordered_map<WordProbabilityKey, ScaledInterval, WordProbabilityKeyHash> word_probabilities;
+  // The kernels' forward pass over the last context asked about: absent until the first kernel
+  // call, and while one runs.
+  std::optional<ContextLattice> lattice;
   PredictionSourceStats stats;
 
   explicit PredictionSource(EngineView engine_view, std::shared_ptr<const StaticIndex> index = nullptr);

@@ -1,0 +1,70 @@
+#pragma once
+// The children of one expanded search node, handed out one at a time in the search's order (bound
+// descending, character ascending) so that the search's queue holds one entry per node: the
+// explicit characters of the node's distribution through a window of the best 16, and the
+// characters only the base support table supports through a stream with one lookahead.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/zh_prediction/next_character_kernels.h"
+#include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/scaled_interval.h"
+
+namespace tavn {
+
+inline constexpr std::size_t kFanoutWindow = 16;
+
+struct FanoutChild {
+  ScaledInterval probability;
+  ScaledNumber bound;
+  std::uint32_t ch = 0;
+  friend bool operator==(const FanoutChild&, const FanoutChild&) = default;
+};
+
+struct FanoutHead {
+  FanoutChild child;
+  bool from_stream = false;
+};
+
+struct FanoutLastTaken {
+  ScaledNumber bound;
+  std::uint32_t ch = 0;
+};
+
+struct FanoutBundle {
+  std::uint64_t parent = 0;
+  std::uint64_t serial = 0;
+  std::uint64_t room = 0;     // UTF-16 units a child may still take
+  std::uint64_t support = 0;  // children still to hand out
+  ScaledInterval parent_probability;
+
+  std::array<FanoutChild, kFanoutWindow> window{};
+  std::size_t window_length = 0;
+  std::size_t window_cursor = 0;
+  std::optional<FanoutLastTaken> last_taken;
+
+  std::uint64_t stream_cursor = 0;
+  std::optional<FanoutChild> lookahead;
+
+  FanoutHead head;
+  bool head_resolved = false;
+  bool stream_done = false;
+  bool window_complete = false;
+};
+
+// A bundle as the search creates it, before its first refresh.
+FanoutBundle make_fanout_bundle(std::uint64_t parent, std::uint64_t serial, std::uint64_t room, std::uint64_t support,
+                                const ScaledInterval& parent_probability);
+
+// Refills the window and advances the stream as needed and resolves the head. Fails with
+// "cancelled", "bundle support count disagrees with complete streams", or an interval failure.
+PredictionResult<void> refresh_bundle(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                      const CancelFlag* cancel);
+
+// Hands out the head. Fails with "cancelled", "unresolved fanout head", "bundle support underflow"
+// or "bundle support count disagrees with complete streams".
+PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const CancelFlag* cancel);
+
+}  // namespace tavn
