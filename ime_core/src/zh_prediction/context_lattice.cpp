@@ -1,0 +1,201 @@
+#include "ime_core/zh_prediction/context_lattice.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/zh_prediction/next_char_step.h"
+#include "ime_core/zh_prediction/prediction_source.h"
+#include "ime_core/zh_prediction/source_projection.h"
+#include "ime_core/zh_prediction/word_probability.h"
+
+namespace tavn {
+
+namespace {
+
+constexpr HistoryToken kSentenceStart{HistoryTokenKind::SentenceStart, 0};
+constexpr HistoryToken kNoHistory{HistoryTokenKind::OtherToken, 0};
+
+std::vector<std::uint64_t> character_boundaries(std::string_view text) {
+  std::vector<std::uint64_t> boundaries{0};
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    next_code_point(rest);
+    boundaries.push_back(text.size() - rest.size());
+  }
+  return boundaries;
+}
+
+// The number of leading characters the two texts share.
+std::uint64_t common_characters(std::string_view a, std::string_view b) {
+  std::uint64_t count = 0;
+  while (!a.empty() && !b.empty()) {
+    std::string_view ra = a;
+    std::string_view rb = b;
+    if (next_code_point(ra) != next_code_point(rb)) break;
+    // Two well-formed texts with equal code points took equal bytes.
+    a = ra;
+    b = rb;
+    ++count;
+  }
+  return count;
+}
+
+StateMap start_map(HistoryToken token) {
+  return StateMap{{LatticeState{{}, token}, ScaledInterval::one()}};
+}
+
+ContextLattice fresh_lattice(bool sentence_start, bool after_digit) {
+  ContextLattice lattice;
+  lattice.boundaries = {0};
+  lattice.maps.push_back(start_map(sentence_start ? kSentenceStart : kNoHistory));
+  lattice.earliest = {0};
+  lattice.sentence_start = sentence_start;
+  lattice.after_digit = after_digit;
+  return lattice;
+}
+
+std::string_view span(const ContextLattice& lattice, std::uint64_t from, std::uint64_t to) {
+  const std::uint64_t begin = lattice.boundaries[from];
+  return std::string_view(lattice.text).substr(begin, lattice.boundaries[to] - begin);
+}
+
+// Carries every state of map j across the word w spanning j .. t.
+PredictionResult<void> carry_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
+                                  HistoryToken word, StateMap& to, const CancelFlag* cancel) {
+  for (const auto& [state, mass] : lattice.maps[j]) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto q = mixture_word_probability(source, lattice.handles[j], state, word, cancel);
+    if (!q) return std::unexpected(q.error());
+    if (q->lo.is_zero() && q->hi.is_zero()) continue;
+    const auto carried = interval_mul_cancellable(mass, *q, cancel);
+    if (!carried) return std::unexpected(carried.error());
+    if (auto added = add_state_mass(to, LatticeState{state.last, word}, *carried, cancel); !added) return added;
+  }
+  return {};
+}
+
+// Whether a word that began at a live start can still run on past position t.
+PredictionResult<bool> word_under_way(PredictionSource& source, const ContextLattice& lattice, std::uint64_t first,
+                                      std::uint64_t t, const CancelFlag* cancel) {
+  for (std::uint64_t j = first; j < t; ++j) {
+    for (const auto& [state, mass] : lattice.maps[j]) {
+      const auto next = project_prefix_characters(source, lattice.handles[j], state, span(lattice, j, t), cancel);
+      if (!next) return std::unexpected(next.error());
+      const bool any = std::ranges::any_of(*next, [](const auto& entry) { return !entry.second.is_zero(); });
+      if (any) return true;
+    }
+  }
+  return false;
+}
+
+PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& lattice, std::uint64_t t,
+                                    std::uint64_t& first_live, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  source.stats.lattice_positions.add();
+  StateMap& reached = lattice.maps[t];
+  for (std::uint64_t j = first_live; j < t; ++j) {
+    if (lattice.maps[j].empty()) continue;
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto word = segment_token(source, span(lattice, j, t), cancel);
+    if (!word) return std::unexpected(word.error());
+    if (!*word) continue;
+    if (auto carried = carry_word(source, lattice, j, **word, reached, cancel); !carried) return carried;
+  }
+  if (reached.empty()) {
+    const auto live = word_under_way(source, lattice, first_live, t, cancel);
+    if (!live) return std::unexpected(live.error());
+    if (!*live) {
+      // Nothing reaches or runs through t: the history is lost and the pass starts over there.
+      reached = start_map(kNoHistory);
+      first_live = t;
+    }
+  }
+  lattice.earliest[t] = first_live;
+  return {};
+}
+
+// Keeps the positions the cached lattice shares with the new run, or starts afresh.
+ContextLattice reusable_prefix(std::optional<ContextLattice> cached, std::string_view run, bool sentence_start,
+                               bool after_digit, std::uint64_t& kept) {
+  kept = 0;
+  if (!cached || cached->sentence_start != sentence_start || cached->after_digit != after_digit) {
+    return fresh_lattice(sentence_start, after_digit);
+  }
+  ContextLattice lattice = std::move(*cached);
+  kept = common_characters(lattice.text, run);
+  lattice.maps.resize(kept + 1);
+  lattice.earliest.resize(kept + 1);
+  lattice.handles.resize(std::min<std::size_t>(lattice.handles.size(), kept + 1));
+  return lattice;
+}
+
+PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const PredictionContext& context,
+                                                const CancelFlag* cancel) {
+  const std::string_view run = trailing_han_run(context).text;
+  const bool sentence_start = han_run_starts_sentence(context);
+  const bool after_digit = han_run_after_digit(context.text);
+  std::optional<ContextLattice> cached = std::exchange(source.lattice, std::nullopt);
+  std::uint64_t kept = 0;
+  ContextLattice lattice = reusable_prefix(std::move(cached), run, sentence_start, after_digit, kept);
+
+  lattice.text.assign(run);
+  lattice.boundaries = character_boundaries(run);
+  const std::uint64_t n = lattice.length();
+  lattice.maps.resize(n + 1);
+  lattice.earliest.resize(n + 1);
+
+  // Evidence is not charged to the request's exact budget: the kernels work in intervals.
+  ExactBitBudget unlimited;
+  for (std::uint64_t j = lattice.handles.size(); j <= n; ++j) {
+    const auto handle = intern_context_evidence(source, run.substr(0, lattice.boundaries[j]), j == 0 && after_digit,
+                                                unlimited, cancel);
+    if (!handle) return std::unexpected(handle.error());
+    lattice.handles.push_back(*handle);
+  }
+
+  std::uint64_t first_live = lattice.earliest[kept];
+  for (std::uint64_t t = kept + 1; t <= n; ++t) {
+    if (auto stepped = forward_step(source, lattice, t, first_live, cancel); !stepped) {
+      return std::unexpected(stepped.error());
+    }
+  }
+  return lattice;
+}
+
+}  // namespace
+
+PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, const ScaledInterval& mass,
+                                      const CancelFlag* cancel) {
+  if (mass.lo.is_zero() && mass.hi.is_zero()) return {};
+  if (auto checked = check_scaled_interval(mass); !checked) return checked;
+  const auto found = map.find(state);
+  if (found == map.end()) {
+    try {
+      map.emplace(state, mass);
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(resource_allocation_failed());
+    }
+    return {};
+  }
+  auto sum = interval_add_cancellable(found->second, mass, cancel);
+  if (!sum) return std::unexpected(sum.error());
+  found->second = *sum;
+  return {};
+}
+
+PredictionResult<ContextLattice> take_context_lattice(PredictionSource& source, const PredictionContext& context,
+                                                      const CancelFlag* cancel) {
+  try {
+    return update_lattice(source, context, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+void store_context_lattice(PredictionSource& source, ContextLattice&& lattice) { source.lattice = std::move(lattice); }
+
+}  // namespace tavn

@@ -1,0 +1,269 @@
+#include "ime_core/zh_prediction/next_character_kernels.h"
+
+#include <new>
+#include <utility>
+
+#include "ime_core/zh_prediction/context_lattice.h"
+#include "ime_core/zh_prediction/source_projection.h"
+#include "ime_core/zh_prediction/static_index.h"
+#include "observed_words.h"
+
+namespace tavn {
+
+namespace {
+
+// sum += a x b.
+PredictionResult<void> add_product(ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b,
+                                   const CancelFlag* cancel) {
+  const auto product = interval_mul_cancellable(a, b, cancel);
+  if (!product) return std::unexpected(product.error());
+  const auto total = interval_add_cancellable(sum, *product, cancel);
+  if (!total) return std::unexpected(total.error());
+  sum = *total;
+  return {};
+}
+
+PredictionResult<void> add_to(ScaledInterval& sum, const ScaledInterval& addend, const CancelFlag* cancel) {
+  const auto total = interval_add_cancellable(sum, addend, cancel);
+  if (!total) return std::unexpected(total.error());
+  sum = *total;
+  return {};
+}
+
+// sum += weight x count / V.
+PredictionResult<void> add_count_share(ScaledInterval& sum, const ScaledInterval& weight, std::uint64_t count,
+                                       std::uint64_t base_total, const CancelFlag* cancel) {
+  const auto share = integer_ratio_cancellable(count, base_total, cancel);
+  if (!share) return std::unexpected(share.error());
+  return add_product(sum, weight, *share, cancel);
+}
+
+std::uint64_t base_total_of(const PredictionSource& source) { return source.engine->lexicon.total_count; }
+
+// The lattice's trailing run from the start of the word that may be under way at position j.
+std::string_view pending_word(const ContextLattice& lattice, std::uint64_t j) {
+  return std::string_view(lattice.text).substr(lattice.boundaries[j]);
+}
+
+// A known word ends exactly at the end: the end was reached by words, not by a reset there.
+bool ends_with_word(const ContextLattice& lattice) {
+  const std::uint64_t n = lattice.length();
+  return lattice.earliest[n] < n && !lattice.maps[n].empty();
+}
+
+// The upper end of N / D: zero when D is zero, unproven when only its lower end is.
+PredictionResult<ScaledNumber> bound_quotient(const ScaledInterval& numerator, const ScaledInterval& denominator) {
+  if (denominator.lo.is_zero() && denominator.hi.is_zero()) return ScaledNumber::zero();
+  const auto quotient = interval_div(numerator, denominator);
+  if (!quotient) return std::unexpected(quotient.error());
+  return quotient->hi;
+}
+
+PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const ContextLattice& lattice,
+                                             const CancelFlag* cancel) {
+  const std::uint64_t v = base_total_of(source);
+  const std::uint64_t n = lattice.length();
+  const std::string_view context = lattice.text;
+  ScaledInterval numerator, denominator, end_weight, end_observed;
+  std::uint64_t end_range = 0, end_largest = 0;
+
+  for (const auto& [state, mass] : lattice.maps[n]) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto p = project_state_prefix(source, lattice.handles[n], state, "", context, cancel);
+    if (!p) return std::unexpected(p.error());
+    if (auto added = add_product(end_weight, mass, p->base_weight, cancel); !added) return std::unexpected(added.error());
+    if (auto added = add_product(end_observed, mass, p->observed, cancel); !added) return std::unexpected(added.error());
+    if (auto added = add_product(numerator, mass, p->group_bound, cancel); !added) return std::unexpected(added.error());
+    end_range = p->range_base_count;
+    end_largest = p->range_largest_group;
+  }
+
+  for (std::uint64_t j = lattice.earliest[n]; j < n; ++j) {
+    ScaledInterval weight;
+    std::uint64_t largest = 0;
+    for (const auto& [state, mass] : lattice.maps[j]) {
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      const auto p = project_state_prefix(source, lattice.handles[j], state, pending_word(lattice, j), context, cancel);
+      if (!p) return std::unexpected(p.error());
+      ScaledInterval word_mass = p->observed;
+      if (auto added = add_count_share(word_mass, p->base_weight, p->range_base_count, v, cancel); !added) {
+        return std::unexpected(added.error());
+      }
+      if (auto added = add_product(denominator, mass, word_mass, cancel); !added) return std::unexpected(added.error());
+      if (auto added = add_product(numerator, mass, p->group_bound, cancel); !added) return std::unexpected(added.error());
+      if (auto added = add_product(weight, mass, p->base_weight, cancel); !added) return std::unexpected(added.error());
+      largest = p->range_largest_group;
+    }
+    if (lattice.maps[j].empty()) continue;
+    if (auto added = add_count_share(numerator, weight, largest, v, cancel); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+
+  if (auto added = add_to(denominator, end_observed, cancel); !added) return std::unexpected(added.error());
+  if (!lattice.maps[n].empty()) {
+    if (auto added = add_count_share(denominator, end_weight, end_range, v, cancel); !added) {
+      return std::unexpected(added.error());
+    }
+    if (auto added = add_count_share(numerator, end_weight, end_largest, v, cancel); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+  return bound_quotient(numerator, denominator);
+}
+
+// What the distribution gathers before its checks.
+struct DistributionSums {
+  CharMasses accumulator = CharMasses::listed();
+  ScaledInterval end_weight;    // Bn
+  ScaledInterval end_observed;  // On
+  PrefixRangeRef end_range;
+  ScaledInterval normaliser;    // D
+};
+
+// The states of the end position with the empty prefix; their base level is added last, once the
+// partial words have listed their characters.
+PredictionResult<void> add_end_states(PredictionSource& source, const ContextLattice& lattice, DistributionSums& sums,
+                                      const CancelFlag* cancel) {
+  const std::uint64_t n = lattice.length();
+  for (const auto& [state, mass] : lattice.maps[n]) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    auto p = project_state_characters(source, lattice.handles[n], state, "", lattice.text, cancel);
+    if (!p) return std::unexpected(p.error());
+    if (auto added = add_product(sums.end_weight, mass, p->base_weight, cancel); !added) return added;
+    if (auto added = add_product(sums.end_observed, mass, p->observed, cancel); !added) return added;
+    if (auto added = scatter_projection(sums.accumulator, std::move(p->coefficients), mass, cancel); !added) {
+      return added;
+    }
+    sums.end_range = std::move(p->range);
+  }
+  return {};
+}
+
+PredictionResult<void> add_end_base_level(PredictionSource& source, const ContextLattice& lattice,
+                                          DistributionSums& sums, const CancelFlag* cancel) {
+  if (auto added = add_to(sums.normaliser, sums.end_observed, cancel); !added) return added;
+  if (lattice.maps[lattice.length()].empty()) return {};
+  if (auto added =
+          add_count_share(sums.normaliser, sums.end_weight, sums.end_range->remaining, base_total_of(source), cancel);
+      !added) {
+    return added;
+  }
+  return add_base_character_masses(source.view, sums.accumulator, *sums.end_range, sums.end_weight, true, cancel);
+}
+
+PredictionResult<void> add_partial_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
+                                        DistributionSums& sums, const CancelFlag* cancel) {
+  ScaledInterval weight;
+  PrefixRangeRef range;
+  for (const auto& [state, mass] : lattice.maps[j]) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    auto p = project_state_characters(source, lattice.handles[j], state, pending_word(lattice, j), lattice.text, cancel);
+    if (!p) return std::unexpected(p.error());
+    ScaledInterval word_mass = p->observed;
+    if (auto added = add_count_share(word_mass, p->base_weight, p->range->remaining, base_total_of(source), cancel);
+        !added) {
+      return added;
+    }
+    if (auto added = add_product(sums.normaliser, mass, word_mass, cancel); !added) return added;
+    if (!p->base_weight.is_zero()) {
+      if (auto added = add_product(weight, mass, p->base_weight, cancel); !added) return added;
+    }
+    if (auto added = scatter_projection(sums.accumulator, std::move(p->coefficients), mass, cancel); !added) {
+      return added;
+    }
+    range = std::move(p->range);
+  }
+  if (weight.is_zero()) return {};
+  return add_base_character_masses(source.view, sums.accumulator, *range, weight, false, cancel);
+}
+
+// Counts, per UTF-16 width, the characters that may carry mass: the base-supported ones the
+// masses do not list, and the listed ones with mass.
+PredictionResult<void> account_support(const StaticIndex& index, NextCharDistribution& d) {
+  const bool base_reached = !d.end_base_weight.is_zero();
+  d.bmp_support = base_reached ? index.support_one_unit : 0;
+  d.supplementary_support = base_reached ? index.support_two_units : 0;
+  const CharCounts& first = index.root_group->groups;
+  auto base = first.begin();
+  for (const CharMass& entry : d.masses) {
+    std::uint64_t& counter = entry.ch < 0x10000 ? d.bmp_support : d.supplementary_support;
+    if (base_reached) {
+      while (base != first.end() && base->first < entry.ch) ++base;
+      if (base != first.end() && base->first == entry.ch && base->second != 0) {
+        if (counter == 0) return prediction_fail("invalid base support accounting");
+        --counter;
+      }
+    }
+    if (!entry.mass.is_zero()) ++counter;
+  }
+  return {};
+}
+
+PredictionResult<NextCharDistribution> finish_distribution(const StaticIndexRef& index, DistributionSums&& sums,
+                                                           NextCharDistribution&& d) {
+  d.normaliser = sums.normaliser;
+  const bool zero_mass = d.normaliser.lo.is_zero() && d.normaliser.hi.is_zero();
+  if (!zero_mass && d.normaliser.lo.is_zero()) {
+    return prediction_fail("numerically_unproven: denominator lower bound is zero");
+  }
+  if (auto counted = account_support(*index, d); !counted) return std::unexpected(counted.error());
+  if (zero_mass && (d.bmp_support != 0 || d.supplementary_support != 0)) {
+    return prediction_fail("zero mass has positive support");
+  }
+  d.support = std::shared_ptr<const CharCounts>(index, &index->support);
+  return std::move(d);
+}
+
+}  // namespace
+
+PredictionResult<void> scatter_projection(CharMasses& accumulator, CharMasses&& projection, const ScaledInterval& mass,
+                                          const CancelFlag* cancel) {
+  if (auto scaled = char_masses_scale(projection, mass, cancel); !scaled) return scaled;
+  if (auto* single = std::get_if<RequestedCharMass>(&projection.value)) {
+    return char_masses_add(accumulator, single->ch, single->mass, cancel);
+  }
+  return char_masses_merge(accumulator, std::move(std::get<CharMassList>(projection.value)), cancel);
+}
+
+PredictionResult<NextCharBound> next_character_bound(PredictionSource& source, const PredictionContext& context,
+                                                     const CancelFlag* cancel) try {
+  auto lattice = take_context_lattice(source, context, cancel);
+  if (!lattice) return std::unexpected(lattice.error());
+  const auto bound = compute_bound(source, *lattice, cancel);
+  if (!bound) return std::unexpected(bound.error());
+  NextCharBound result{*bound, ends_with_word(*lattice)};
+  store_context_lattice(source, std::move(*lattice));
+  return result;
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+PredictionResult<NextCharDistribution> next_character_distribution(PredictionSource& source,
+                                                                   const PredictionContext& context,
+                                                                   const CancelFlag* cancel) try {
+  const auto index = observed_words::require_static_index(source);
+  if (!index) return std::unexpected(index.error());
+  auto lattice = take_context_lattice(source, context, cancel);
+  if (!lattice) return std::unexpected(lattice.error());
+  const std::uint64_t n = lattice->length();
+  DistributionSums sums;
+  if (auto added = add_end_states(source, *lattice, sums, cancel); !added) return std::unexpected(added.error());
+  for (std::uint64_t j = lattice->earliest[n]; j < n; ++j) {
+    if (auto added = add_partial_word(source, *lattice, j, sums, cancel); !added) return std::unexpected(added.error());
+  }
+  if (auto added = add_end_base_level(source, *lattice, sums, cancel); !added) return std::unexpected(added.error());
+
+  NextCharDistribution d;
+  d.end_base_weight = sums.end_weight;
+  d.base_total = base_total_of(source);
+  d.masses = std::move(std::get<CharMassList>(sums.accumulator.value));
+  d.earliest_live = lattice->earliest[n];
+  d.ends_with_word = ends_with_word(*lattice);
+  store_context_lattice(source, std::move(*lattice));
+  return finish_distribution(source.static_index, std::move(sums), std::move(d));
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+}  // namespace tavn
