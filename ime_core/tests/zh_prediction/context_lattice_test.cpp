@@ -1,0 +1,183 @@
+#include "ime_core/zh_prediction/context_lattice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/zh_prediction/word_probability.h"
+#include "kernel_fixture.h"
+
+namespace tavn {
+namespace {
+
+using namespace kernel_fixture;
+
+ContextLattice build(PredictionSource& source, const PredictionContext& context) {
+  auto lattice = take_context_lattice(source, context, nullptr);
+  EXPECT_TRUE(lattice.has_value()) << context.text << ": " << (lattice ? "" : lattice.error().text);
+  return lattice ? std::move(*lattice) : ContextLattice{};
+}
+
+std::vector<LatticeState> states_of(const StateMap& map) {
+  std::vector<LatticeState> states;
+  for (const auto& [state, mass] : map) states.push_back(state);
+  return states;
+}
+
+TEST(ContextLattice, TheRunsStartStateFollowsWhatComesBeforeIt) {
+  struct Case {
+    const char* text;
+    bool document_start;
+    HistoryToken start;
+    const char* run;
+  };
+  const Case cases[] = {
+      {"", false, kNoHistory, ""},
+      {"", true, kStart, ""},
+      {"abc", true, kNoHistory, ""},
+      {"好。中国", false, kStart, "中国"},
+      {"Hi? 中国", false, kStart, "中国"},
+      {"ab中国", true, kNoHistory, "中国"},
+      {"ab.中国", false, kNoHistory, "中国"},
+      {"中国", true, kStart, "中国"},
+      {"中国", false, kNoHistory, "中国"},
+  };
+  const auto eng = engine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto src = source(eng);
+    const ContextLattice lattice = build(*src, {c.text, c.document_start});
+    EXPECT_EQ(lattice.text, c.run);
+    ASSERT_EQ(lattice.maps.size(), lattice.length() + 1);
+    EXPECT_EQ(lattice.handles.size(), lattice.length() + 1);
+    EXPECT_EQ(lattice.maps[0], (StateMap{{LatticeState{kAbsent, c.start}, ScaledInterval::one()}}));
+  }
+}
+
+TEST(ContextLattice, EverySegmentationIsCarriedUnderTheMixture) {
+  const auto eng = engine();
+  for (const bool history : {false, true}) {
+    SCOPED_TRACE(history ? "with history" : "without");
+    auto src = source(eng, history);
+    const ContextLattice lattice = build(*src, {"人中国", false});
+    EXPECT_EQ(lattice.boundaries, (std::vector<std::uint64_t>{0, 3, 6, 9}));
+    EXPECT_EQ(lattice.earliest, (std::vector<std::uint64_t>{0, 0, 0, 0}));
+    EXPECT_EQ(states_of(lattice.maps[1]), (std::vector<LatticeState>{{kNoHistory, word(kRen)}}));
+    EXPECT_EQ(states_of(lattice.maps[2]), (std::vector<LatticeState>{{word(kRen), word(kZhong)}}));
+    // 人|中|国 and 人|中国.
+    EXPECT_EQ(states_of(lattice.maps[3]),
+              (std::vector<LatticeState>{{word(kZhong), word(kGuo)}, {word(kRen), word(kZhongguo)}}));
+
+    // Each word is weighed after its own history, with the evidence of the text before it.
+    const LatticeState start{kAbsent, kNoHistory};
+    const LatticeState after_ren{kNoHistory, word(kRen)};
+    const auto ren = *mixture_word_probability(*src, lattice.handles[0], start, word(kRen), nullptr);
+    const auto zhongguo = *mixture_word_probability(*src, lattice.handles[1], after_ren, word(kZhongguo), nullptr);
+    EXPECT_EQ(lattice.maps[3].at({word(kRen), word(kZhongguo)}), *interval_mul(ren, zhongguo));
+    EXPECT_NE(lattice.handles[0], lattice.handles[1]);
+  }
+}
+
+// A history that runs out: the text after 好 is predicted as if nothing came before.
+TEST(ContextLattice, ACharacterNoWordCoversOrBeginsResetsThePass) {
+  auto src = source(engine());
+  const ContextLattice lattice = build(*src, {"中好国", false});
+  EXPECT_EQ(lattice.maps[2], (StateMap{{LatticeState{kAbsent, kNoHistory}, ScaledInterval::one()}}));
+  EXPECT_EQ(lattice.earliest, (std::vector<std::uint64_t>{0, 0, 2, 2}));
+  EXPECT_EQ(states_of(lattice.maps[3]), (std::vector<LatticeState>{{kNoHistory, word(kGuo)}}));
+}
+
+TEST(ContextLattice, AWordStillBeingTypedKeepsItsStartLive) {
+  auto src = source(engine());
+  // 华 is no word, but 华夏 begins with it.
+  const ContextLattice lattice = build(*src, {"中华", false});
+  EXPECT_TRUE(lattice.maps[2].empty());
+  EXPECT_EQ(lattice.earliest, (std::vector<std::uint64_t>{0, 0, 0}));
+}
+
+TEST(ContextLattice, AWordWithoutProbabilityAddsNothingAndItsEndIsReachedOtherwise) {
+  Options options;
+  options.counts[kZhongguo] = 0;
+  auto zero = source(engine(options));
+  auto normal = source(engine());
+  const ContextLattice without = build(*zero, {"中国", false});
+  const ContextLattice with = build(*normal, {"中国", false});
+  EXPECT_EQ(states_of(without.maps[2]), (std::vector<LatticeState>{{word(kZhong), word(kGuo)}}));
+  EXPECT_EQ(states_of(with.maps[2]),
+            (std::vector<LatticeState>{{word(kZhong), word(kGuo)}, {kNoHistory, word(kZhongguo)}}));
+}
+
+// The cache is only an economy: every lattice equals the one a fresh source builds.
+TEST(ContextLattice, ThePositionsACachedLatticeSharesAreReusedAndNoOthers) {
+  struct Step {
+    PredictionContext context;
+    std::uint64_t computed;
+  };
+  const Step steps[] = {
+      {{"中国人", false}, 3},
+      {{"中国人民", false}, 1},  // one character more
+      {{"中民人民", false}, 3},  // the second character changed
+      {{"中民", false}, 0},      // shorter
+      {{"中民", true}, 2},       // the sentence-start flag flipped
+      {{"3中民", true}, 2},      // now after a digit
+      {{"3中民人", false}, 1},
+  };
+  const auto eng = engine();
+  auto src = source(eng, true);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.context.text + (step.context.document_start ? " at start" : ""));
+    const std::uint64_t before = src->stats.lattice_positions.value();
+    ContextLattice lattice = build(*src, step.context);
+    EXPECT_EQ(src->stats.lattice_positions.value() - before, step.computed);
+    auto fresh = source(eng, true);
+    const ContextLattice expected = build(*fresh, step.context);
+    EXPECT_EQ(lattice.text, expected.text);
+    EXPECT_EQ(lattice.boundaries, expected.boundaries);
+    EXPECT_EQ(lattice.maps, expected.maps);
+    EXPECT_EQ(lattice.earliest, expected.earliest);
+    EXPECT_EQ(lattice.handles.size(), expected.handles.size());
+    store_context_lattice(*src, std::move(lattice));
+  }
+}
+
+TEST(ContextLattice, TheSourceHoldsNoLatticeWhileOneIsTakenOrAfterAFailure) {
+  auto src = source(engine());
+  ContextLattice lattice = build(*src, {"中国", false});
+  EXPECT_FALSE(src->lattice.has_value());
+  store_context_lattice(*src, std::move(lattice));
+  ASSERT_TRUE(src->lattice.has_value());
+
+  CancelFlag cancel{1};
+  const auto cancelled = take_context_lattice(*src, {"中国人", false}, &cancel);
+  ASSERT_FALSE(cancelled.has_value());
+  EXPECT_TRUE(cancelled.error().is_cancelled());
+  EXPECT_FALSE(src->lattice.has_value());
+  // The next call starts afresh.
+  const std::uint64_t before = src->stats.lattice_positions.value();
+  build(*src, {"中国人", false});
+  EXPECT_EQ(src->stats.lattice_positions.value() - before, 3u);
+}
+
+TEST(AddStateMass, SumsIntoTheStateAndIgnoresZero) {
+  const LatticeState state{kAbsent, word(kRen)};
+  const ScaledInterval half = *integer_ratio(1, 2);
+  StateMap map;
+  ASSERT_TRUE(add_state_mass(map, state, ScaledInterval::zero(), nullptr).has_value());
+  EXPECT_TRUE(map.empty());
+  ASSERT_TRUE(add_state_mass(map, state, half, nullptr).has_value());
+  ASSERT_TRUE(add_state_mass(map, state, half, nullptr).has_value());
+  EXPECT_EQ(map, (StateMap{{state, ScaledInterval::one()}}));
+
+  const ScaledInterval inverted{ScaledNumber::one(), {1.0, -1}};
+  const auto broken = add_state_mass(map, {kAbsent, word(kMin)}, inverted, nullptr);
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_EQ(broken.error().text, "scaled interval endpoints are inverted");
+  CancelFlag cancel{1};
+  EXPECT_TRUE(add_state_mass(map, state, half, &cancel).error().is_cancelled());
+  EXPECT_EQ(map, (StateMap{{state, ScaledInterval::one()}}));
+}
+
+}  // namespace
+}  // namespace tavn

@@ -1,0 +1,255 @@
+#include "ime_core/zh_prediction/next_character_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/exact_kernel.h"
+#include "kernel_fixture.h"
+
+namespace tavn {
+namespace {
+
+using namespace kernel_fixture;
+
+PredictionContext context(std::string text, bool start = false) { return {std::move(text), start}; }
+
+std::string utf8_of(char32_t ch) {
+  std::string out;
+  append_utf8(out, ch);
+  return out;
+}
+
+const CharMass* listed(const NextCharDistribution& d, char32_t ch) {
+  const auto at = std::ranges::find(d.masses, static_cast<std::uint32_t>(ch), &CharMass::ch);
+  return at == d.masses.end() ? nullptr : &*at;
+}
+
+std::uint64_t base_count(const NextCharDistribution& d, char32_t ch) {
+  const auto at = std::ranges::find(*d.support, ch, &CharCounts::value_type::first);
+  return at == d.support->end() ? 0 : at->second;
+}
+
+// The interval the distribution gives a character's probability: its mass, or its share of the
+// base stream, over the normaliser; nothing for a character neither holds.
+std::optional<ScaledInterval> probability_interval(const NextCharDistribution& d, char32_t ch) {
+  if (const CharMass* entry = listed(d, ch)) return *interval_div(entry->mass, d.normaliser);
+  const std::uint64_t count = base_count(d, ch);
+  if (count == 0) return std::nullopt;
+  const auto streamed = *interval_mul(d.end_base_weight, *integer_ratio(count, d.base_total));
+  return *interval_div(streamed, d.normaliser);
+}
+
+int compare(const ExactFraction& p, ScaledNumber x) {
+  ExactBitBudget budget;
+  const auto order = *exact_fraction_cmp_scaled(p, x.significand, x.exponent, budget, nullptr);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+const std::vector<PredictionContext> kContexts = {
+    context(""),     context("", true), context("中"),    context("人中"),   context("中华"), context("中好"),
+    context("abc"),  context("3中"),    context("人民"),  context("中国人"), context("民民", true),
+};
+const std::u32string kCharacters = U"中国人民华夏好";
+
+// The exact twin decides: every character's exact probability lies inside the interval the
+// distribution gives it and under the bound; a character neither lists has none.
+TEST(NextCharacterKernels, ExactProbabilitiesLieInsideTheDistributionAndUnderTheBound) {
+  const auto eng = engine();
+  for (const bool history : {false, true}) {
+    for (const PredictionContext& c : kContexts) {
+      SCOPED_TRACE(c.text + (c.document_start ? " at start" : "") + (history ? " with history" : ""));
+      auto src = source(eng, history);
+      const auto d = next_character_distribution(*src, c, nullptr);
+      ASSERT_TRUE(d.has_value()) << d.error().text;
+      const auto b = next_character_bound(*src, c, nullptr);
+      ASSERT_TRUE(b.has_value()) << b.error().text;
+      EXPECT_EQ(b->ends_with_word, d->ends_with_word);
+      EXPECT_TRUE(std::ranges::is_sorted(d->masses, {}, &CharMass::ch));
+      std::uint64_t with_mass = 0;
+      for (const char32_t ch : kCharacters) {
+        SCOPED_TRACE(utf8_of(ch));
+        ExactPrefixMemo memo;
+        ExactBitBudget budget;
+        const auto p = exact_text_probability(memo, *src, c, utf8_of(ch), budget, nullptr);
+        ASSERT_TRUE(p.has_value()) << p.error().text;
+        const auto interval = probability_interval(*d, ch);
+        if (!interval) {
+          EXPECT_EQ(sgn(p->numerator), 0);
+          continue;
+        }
+        EXPECT_GE(compare(*p, interval->lo), 0);
+        EXPECT_LE(compare(*p, interval->hi), 0);
+        EXPECT_TRUE(compare_scaled(interval->lo, b->bound) <= 0);
+        EXPECT_LE(compare(*p, b->bound), 0);
+        if (sgn(p->numerator) != 0) ++with_mass;
+      }
+      // Every character with probability is counted as one that may carry mass.
+      EXPECT_GE(d->bmp_support, with_mass);
+      EXPECT_EQ(d->supplementary_support, 0u);
+    }
+  }
+}
+
+TEST(NextCharacterKernels, EndsWithWordOnlyWhenWordsReachTheEnd) {
+  struct Case {
+    const char* text;
+    bool ends_with_word;
+    std::uint64_t earliest_live;
+  };
+  const Case cases[] = {
+      {"人中", true, 0},   // 中 completes a word
+      {"中华", false, 0},  // 华夏 is still being typed
+      {"中好", false, 2},  // 好 reset the pass: the end holds only the lost history
+      {"abc", false, 0},   // no Chinese text at all
+  };
+  const auto eng = engine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto src = source(eng);
+    const auto b = next_character_bound(*src, context(c.text), nullptr);
+    ASSERT_TRUE(b.has_value()) << b.error().text;
+    EXPECT_EQ(b->ends_with_word, c.ends_with_word);
+    const auto d = next_character_distribution(*src, context(c.text), nullptr);
+    ASSERT_TRUE(d.has_value()) << d.error().text;
+    EXPECT_EQ(d->ends_with_word, c.ends_with_word);
+    EXPECT_EQ(d->earliest_live, c.earliest_live);
+  }
+  // Inside a word being typed the end position adds no base level: only 夏 can follow 华.
+  auto src = source(eng);
+  const auto d = next_character_distribution(*src, context("中华"), nullptr);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_TRUE(d->end_base_weight.is_zero());
+  EXPECT_EQ(d->bmp_support, 1u);
+  ASSERT_EQ(d->masses.size(), 1u);
+  EXPECT_EQ(d->masses[0].ch, U'夏');
+}
+
+// The static index refuses such a lexicon, so the total is taken away only after it was built.
+TEST(NextCharacterKernels, AVocabularyWithoutTotalIsUnproven) {
+  auto eng = engine();
+  auto src = source(eng);
+  eng->lexicon.total_count = 0;
+  for (const char* text : {"", "中"}) {
+    SCOPED_TRACE(text);
+    const auto b = next_character_bound(*src, context(text), nullptr);
+    ASSERT_FALSE(b.has_value());
+    EXPECT_EQ(b.error().text, "numerically_unproven: denominator lower bound is zero");
+    EXPECT_FALSE(src->lattice.has_value());
+    const auto d = next_character_distribution(*src, context(text), nullptr);
+    ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().text, "numerically_unproven: denominator lower bound is zero");
+  }
+}
+
+// After 国 every continuation is blocked and its row leaves nothing to back off to.
+TEST(NextCharacterKernels, AZeroNormaliserWithoutSupportIsAnEmptyDistribution) {
+  Options options;
+  options.guo_row = true;
+  auto eng = engine(options);
+  eng->assets.block.blocked_words = {"人", "民"};
+  auto src = source(eng);
+  const auto b = next_character_bound(*src, context("国"), nullptr);
+  ASSERT_TRUE(b.has_value()) << b.error().text;
+  EXPECT_TRUE(b->bound.is_zero());
+  const auto d = next_character_distribution(*src, context("国"), nullptr);
+  ASSERT_TRUE(d.has_value()) << d.error().text;
+  EXPECT_TRUE(d->normaliser.is_zero());
+  EXPECT_EQ(d->bmp_support + d->supplementary_support, 0u);
+  EXPECT_TRUE(std::ranges::all_of(d->masses, [](const CharMass& e) { return e.mass.is_zero(); }));
+}
+
+// Every word blocked: the base level is reached, yet the filters leave it nothing to give, so
+// every first character is listed at zero and none is left to stream. An index that counts one
+// supported character more leaves one unaccounted for.
+TEST(NextCharacterKernels, AZeroNormaliserMustLeaveNoSupport) {
+  auto eng = engine();
+  eng->assets.block.blocked_words = {kWords.begin(), kWords.end()};
+  auto src = source(eng);
+  const auto b = next_character_bound(*src, context("abc"), nullptr);
+  ASSERT_TRUE(b.has_value()) << b.error().text;
+  EXPECT_TRUE(b->bound.is_zero());
+  const auto d = next_character_distribution(*src, context("abc"), nullptr);
+  ASSERT_TRUE(d.has_value()) << d.error().text;
+  EXPECT_TRUE(d->normaliser.is_zero());
+  EXPECT_FALSE(d->end_base_weight.is_zero());
+  EXPECT_EQ(d->masses.size(), src->static_index->support.size());
+  EXPECT_EQ(d->bmp_support + d->supplementary_support, 0u);
+
+  auto index = std::make_shared<StaticIndex>(*src->static_index);
+  ++index->support_one_unit;
+  PredictionSource miscounted(src->view, index);
+  const auto failed = next_character_distribution(miscounted, context("abc"), nullptr);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().text, "zero mass has positive support");
+  EXPECT_TRUE(miscounted.lattice.has_value());
+}
+
+// Lower ends of zero, as no real model gives them: the masses of the cached lattice are widened.
+TEST(NextCharacterKernels, ANormaliserWithAZeroLowerEndIsUnprovenInBothKernels) {
+  auto src = source(engine());
+  ASSERT_TRUE(next_character_bound(*src, context("人中"), nullptr).has_value());
+  ASSERT_TRUE(src->lattice.has_value());
+  for (StateMap& map : src->lattice->maps) {
+    for (auto& [state, mass] : map) mass.lo = ScaledNumber::zero();
+  }
+  ContextLattice widened = *src->lattice;
+  const auto d = next_character_distribution(*src, context("人中"), nullptr);
+  ASSERT_FALSE(d.has_value());
+  EXPECT_EQ(d.error().text, "numerically_unproven: denominator lower bound is zero");
+  src->lattice = widened;
+  const auto b = next_character_bound(*src, context("人中"), nullptr);
+  ASSERT_FALSE(b.has_value());
+  EXPECT_EQ(b.error().text, "numerically_unproven: denominator lower bound is zero");
+  EXPECT_FALSE(src->lattice.has_value());
+}
+
+TEST(NextCharacterKernels, ABaseSupportedCharacterBeyondTheIndexsCountIsAnAccountingFault) {
+  const auto eng = engine();
+  auto index = std::make_shared<StaticIndex>(**build_static_index(*eng, nullptr));
+  index->support_one_unit = 0;
+  PredictionSource src(engine_view(eng), index);
+  // After 人 the row lists 中 and 民, both base-supported.
+  const auto d = next_character_distribution(src, context("人"), nullptr);
+  ASSERT_FALSE(d.has_value());
+  EXPECT_EQ(d.error().text, "invalid base support accounting");
+}
+
+TEST(NextCharacterKernels, CancellingDuringTheProjectionsLeavesNoLattice) {
+  auto src = source(engine());
+  ASSERT_TRUE(next_character_bound(*src, context("人中"), nullptr).has_value());
+  CancelFlag cancel{1};
+  // The lattice is reused whole, so the first test of the flag is before a projection.
+  const auto b = next_character_bound(*src, context("人中"), &cancel);
+  ASSERT_FALSE(b.has_value());
+  EXPECT_TRUE(b.error().is_cancelled());
+  EXPECT_FALSE(src->lattice.has_value());
+  ASSERT_TRUE(next_character_bound(*src, context("人中"), nullptr).has_value());
+  const auto d = next_character_distribution(*src, context("人中"), &cancel);
+  ASSERT_FALSE(d.has_value());
+  EXPECT_TRUE(d.error().is_cancelled());
+  EXPECT_FALSE(src->lattice.has_value());
+}
+
+TEST(ScatterProjection, AddsEachCoefficientTimesTheMass) {
+  const ScaledInterval half = *integer_ratio(1, 2);
+  const ScaledInterval quarter = *integer_ratio(1, 4);
+  CharMasses acc = CharMasses::listed({{U'中', half}});
+  ASSERT_TRUE(scatter_projection(acc, CharMasses::listed({{U'中', half}, {U'国', ScaledInterval::one()}}), half, nullptr)
+                  .has_value());
+  EXPECT_EQ(std::get<CharMassList>(acc.value),
+            (CharMassList{{U'中', *interval_add(half, quarter)}, {U'国', half}}));
+  CharMasses single = CharMasses::requested(U'人');
+  std::get<RequestedCharMass>(single.value).mass = ScaledInterval::one();
+  ASSERT_TRUE(scatter_projection(acc, std::move(single), quarter, nullptr).has_value());
+  EXPECT_EQ(std::get<CharMassList>(acc.value).back(), (CharMass{U'国', half}));
+  EXPECT_EQ(std::get<CharMassList>(acc.value)[1], (CharMass{U'人', quarter}));
+  CancelFlag cancel{1};
+  EXPECT_TRUE(scatter_projection(acc, CharMasses::listed({{U'民', half}}), half, &cancel).error().is_cancelled());
+}
+
+}  // namespace
+}  // namespace tavn
