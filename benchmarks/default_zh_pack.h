@@ -9,6 +9,8 @@
 #include <string>
 
 #include "default_packs/default_packs.h"
+#include "ime_core/zh_prediction/prediction_source.h"
+#include "ime_core/zh_prediction/static_index.h"
 #include "temp_dir/temp_dir.h"
 
 namespace tavn::bench {
@@ -66,6 +68,37 @@ inline const LoadedZh& default_zh_once() {
   }();
   (void)once;
   return pack;
+}
+
+// The default zh pack as a prediction request sees it: the engine view and the static index,
+// built once per program; `error` says why there is none.
+struct ZhPrediction {
+  const LoadedLanguage* zh = nullptr;
+  EngineView view;
+  StaticIndexRef index;
+  std::string error;
+};
+
+inline const ZhPrediction& default_zh_prediction_once() {
+  static ZhPrediction prediction;
+  static const bool once = [] {
+    const LoadedZh& pack = default_zh_once();
+    if (!pack.zh) {
+      prediction.error = pack.error;
+      return true;
+    }
+    prediction.zh = &*pack.zh;
+    prediction.view = engine_view(pack.zh->handle);
+    auto index = build_static_index(*pack.zh->handle.engine, nullptr);
+    if (!index) {
+      prediction.error = std::string(index.error().code());
+      return true;
+    }
+    prediction.index = *index;
+    return true;
+  }();
+  (void)once;
+  return prediction;
 }
 
 }  // namespace tavn::bench

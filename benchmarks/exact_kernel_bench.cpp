@@ -30,19 +30,14 @@ struct Setup {
 Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    const bench::LoadedZh& pack = bench::default_zh_once();
-    if (!pack.zh) {
-      s.error = pack.error;
+    const bench::ZhPrediction& zh = bench::default_zh_prediction_once();
+    if (!zh.error.empty()) {
+      s.error = zh.error;
       return false;
     }
-    s.zh = &*pack.zh;
-    s.view = engine_view(s.zh->handle);
-    auto index = build_static_index(*s.zh->handle.engine, nullptr);
-    if (!index) {
-      s.error = std::string(index.error().code());
-      return false;
-    }
-    s.index = *index;
+    s.zh = zh.zh;
+    s.view = zh.view;
+    s.index = zh.index;
     return true;
   }();
   (void)once;

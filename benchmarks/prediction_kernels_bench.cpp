@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,17 @@ namespace {
 
 using namespace tavn;
 
+// A kernel call on a new source that holds the lattice of the cached context when there is one.
+struct KernelCase {
+  std::optional<PredictionContext> cached;
+  PredictionContext context;
+};
+
 struct Setup {
   EngineView view;
   StaticIndexRef index;
-  std::vector<std::pair<PredictionContext, PredictionContext>> steps;  // (cached, one longer)
-  std::vector<PredictionContext> long_contexts;                        // 16 characters each
+  std::vector<KernelCase> steps;          // one character longer than the cached context
+  std::vector<KernelCase> long_contexts;  // 16 characters each, nothing cached
   std::string error;
 };
 
@@ -46,7 +53,7 @@ void cut_contexts(Setup& s) {
     const auto chars = characters(typed.text);
     std::string prefix = chars[0];
     for (std::size_t i = 1; i < chars.size(); ++i) {
-      s.steps.push_back({{prefix, true}, {prefix + chars[i], true}});
+      s.steps.push_back({PredictionContext{prefix, true}, {prefix + chars[i], true}});
       prefix += chars[i];
     }
     all.insert(all.end(), chars.begin(), chars.end());
@@ -54,25 +61,20 @@ void cut_contexts(Setup& s) {
   for (std::size_t at = 0; at + 16 <= all.size(); at += 16) {
     std::string text;
     for (std::size_t i = at; i < at + 16; ++i) text += all[i];
-    s.long_contexts.push_back({text, true});
+    s.long_contexts.push_back({std::nullopt, {text, true}});
   }
 }
 
 Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    const bench::LoadedZh& pack = bench::default_zh_once();
-    if (!pack.zh) {
-      s.error = pack.error;
+    const bench::ZhPrediction& zh = bench::default_zh_prediction_once();
+    if (!zh.error.empty()) {
+      s.error = zh.error;
       return false;
     }
-    s.view = engine_view(pack.zh->handle);
-    auto index = build_static_index(*pack.zh->handle.engine, nullptr);
-    if (!index) {
-      s.error = std::string(index.error().code());
-      return false;
-    }
-    s.index = *index;
+    s.view = zh.view;
+    s.index = zh.index;
     cut_contexts(s);
     return true;
   }();
@@ -80,8 +82,9 @@ Setup& setup() {
   return s;
 }
 
+// One timed kernel call per iteration; making the source and its lattice is not timed.
 template <class Kernel>
-void one_character_longer(benchmark::State& state, Kernel kernel) {
+void time_kernel(benchmark::State& state, const std::vector<KernelCase>& cases, Kernel kernel) {
   Setup& s = setup();
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
@@ -90,14 +93,16 @@ void one_character_longer(benchmark::State& state, Kernel kernel) {
   std::size_t next = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const auto& [cached, longer] = s.steps[next++ % s.steps.size()];
+    const KernelCase& c = cases[next++ % cases.size()];
     auto source = std::make_unique<PredictionSource>(s.view, s.index);
-    if (auto warm = next_character_bound(*source, cached, nullptr); !warm) {
-      state.SkipWithError(std::string(warm.error().code()).c_str());
-      return;
+    if (c.cached) {
+      if (auto warm = next_character_bound(*source, *c.cached, nullptr); !warm) {
+        state.SkipWithError(std::string(warm.error().code()).c_str());
+        return;
+      }
     }
     state.ResumeTiming();
-    auto result = kernel(*source, longer);
+    auto result = kernel(*source, c.context, nullptr);
     if (!result) {
       state.SkipWithError(std::string(result.error().code()).c_str());
       return;
@@ -110,51 +115,21 @@ void one_character_longer(benchmark::State& state, Kernel kernel) {
 }
 
 void BM_DistributionOneCharacterLonger(benchmark::State& state) {
-  one_character_longer(state, [](PredictionSource& source, const PredictionContext& context) {
-    return next_character_distribution(source, context, nullptr);
-  });
+  time_kernel(state, setup().steps, next_character_distribution);
 }
 BENCHMARK(BM_DistributionOneCharacterLonger)->Unit(benchmark::kMicrosecond);
 
-void BM_BoundOneCharacterLonger(benchmark::State& state) {
-  one_character_longer(state, [](PredictionSource& source, const PredictionContext& context) {
-    return next_character_bound(source, context, nullptr);
-  });
-}
+void BM_BoundOneCharacterLonger(benchmark::State& state) { time_kernel(state, setup().steps, next_character_bound); }
 BENCHMARK(BM_BoundOneCharacterLonger)->Unit(benchmark::kMicrosecond);
 
-// range(0) = 0: the distribution, 1: the bound.
-void BM_FreshSixteenCharacterContext(benchmark::State& state) {
-  Setup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
-  std::size_t next = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const PredictionContext& context = s.long_contexts[next++ % s.long_contexts.size()];
-    auto source = std::make_unique<PredictionSource>(s.view, s.index);
-    state.ResumeTiming();
-    bool ok = true;
-    if (state.range(0) == 0) {
-      auto d = next_character_distribution(*source, context, nullptr);
-      ok = d.has_value();
-      benchmark::DoNotOptimize(d);
-    } else {
-      auto b = next_character_bound(*source, context, nullptr);
-      ok = b.has_value();
-      benchmark::DoNotOptimize(b);
-    }
-    if (!ok) {
-      state.SkipWithError("kernel failed");
-      return;
-    }
-    state.PauseTiming();
-    source.reset();
-    state.ResumeTiming();
-  }
+void BM_DistributionFreshSixteenCharacters(benchmark::State& state) {
+  time_kernel(state, setup().long_contexts, next_character_distribution);
 }
-BENCHMARK(BM_FreshSixteenCharacterContext)->ArgName("bound")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistributionFreshSixteenCharacters)->Unit(benchmark::kMillisecond);
+
+void BM_BoundFreshSixteenCharacters(benchmark::State& state) {
+  time_kernel(state, setup().long_contexts, next_character_bound);
+}
+BENCHMARK(BM_BoundFreshSixteenCharacters)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -259,19 +259,14 @@ bool find_state(Setup& s) {
 Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    const bench::LoadedZh& pack = bench::default_zh_once();
-    if (!pack.zh) {
-      s.error = pack.error;
+    const bench::ZhPrediction& zh = bench::default_zh_prediction_once();
+    if (!zh.error.empty()) {
+      s.error = zh.error;
       return true;
     }
-    s.zh = &*pack.zh;
-    s.view = engine_view(s.zh->handle);
-    auto index = build_static_index(*s.zh->handle.engine, nullptr);
-    if (!index) {
-      s.error = std::string(index.error().code());
-      return true;
-    }
-    s.index = *index;
+    s.zh = zh.zh;
+    s.view = zh.view;
+    s.index = zh.index;
     if (!find_state(s)) s.error = "no state with both rows under a one-character prefix";
     return true;
   }();
@@ -350,19 +345,14 @@ std::optional<std::uint32_t> heaviest_successor(const LexiconFile& lexicon, std:
 Setup& setup() {
   static Setup s;
   static const bool once = [] {
-    const bench::LoadedZh& pack = bench::default_zh_once();
-    if (!pack.zh) {
-      s.error = pack.error;
+    const bench::ZhPrediction& zh = bench::default_zh_prediction_once();
+    if (!zh.error.empty()) {
+      s.error = zh.error;
       return true;
     }
-    s.zh = &*pack.zh;
-    s.view = engine_view(s.zh->handle);
-    auto index = build_static_index(*s.view.engine, nullptr);
-    if (!index) {
-      s.error = std::string(index.error().code());
-      return true;
-    }
-    s.index = *index;
+    s.zh = zh.zh;
+    s.view = zh.view;
+    s.index = zh.index;
     for (const auto& [ch, mass] : s.index->support) {
       std::string prefix;
       append_utf8(prefix, ch);

@@ -154,4 +154,14 @@ std::size_t count_char_starts(std::string_view text) {
   return n;
 }
 
+std::vector<std::size_t> char_end_offsets(std::string_view text) {
+  std::vector<std::size_t> offsets{0};
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    next_code_point(rest);
+    offsets.push_back(text.size() - rest.size());
+  }
+  return offsets;
+}
+
 }  // namespace tavn

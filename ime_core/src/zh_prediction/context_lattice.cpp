@@ -19,16 +19,6 @@ namespace {
 constexpr HistoryToken kSentenceStart{HistoryTokenKind::SentenceStart, 0};
 constexpr HistoryToken kNoHistory{HistoryTokenKind::OtherToken, 0};
 
-std::vector<std::uint64_t> character_boundaries(std::string_view text) {
-  std::vector<std::uint64_t> boundaries{0};
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    next_code_point(rest);
-    boundaries.push_back(text.size() - rest.size());
-  }
-  return boundaries;
-}
-
 // The number of leading characters the two texts share.
 std::uint64_t common_characters(std::string_view a, std::string_view b) {
   std::uint64_t count = 0;
@@ -143,7 +133,7 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   ContextLattice lattice = reusable_prefix(std::move(cached), run, sentence_start, after_digit, kept);
 
   lattice.text.assign(run);
-  lattice.boundaries = character_boundaries(run);
+  lattice.boundaries = char_end_offsets(run);
   const std::uint64_t n = lattice.length();
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);

@@ -18,17 +18,6 @@ constexpr HistoryToken kOpenContext{HistoryTokenKind::OtherToken, 0};
 
 ExactFraction one() { return {mpz_class(1), mpz_class(1)}; }
 
-// The character boundaries of the run, 0 first and its length last.
-std::vector<std::size_t> boundaries(std::string_view run) {
-  std::vector<std::size_t> positions{0};
-  std::string_view rest = run;
-  while (!rest.empty()) {
-    next_code_point(rest);
-    positions.push_back(run.size() - rest.size());
-  }
-  return positions;
-}
-
 // Carries every state of map m across the word of run[pm, pl] into map l.
 PredictionResult<void> carry_word(PredictionSource& source, ExactPrefixMemo& memo, HistoryToken token,
                                   std::uint64_t evidence, const ForwardMap& from, ForwardMap& to,
@@ -81,7 +70,7 @@ PredictionResult<ExactFraction> step_probability(ExactPrefixMemo& memo, Predicti
   const std::string_view run = trailing_han_run(*context).text;
   const bool sentence = han_run_starts_sentence(*context);
   const bool digit = han_run_after_digit(context->text);
-  const std::vector<std::size_t> positions = boundaries(run);
+  const std::vector<std::size_t> positions = char_end_offsets(run);
   const std::size_t last = positions.size() - 1;
 
   std::vector<std::uint64_t> evidence;

@@ -10,6 +10,7 @@
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/zh_prediction/static_index.h"
+#include "kernel_fixture.h"
 #include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn {
@@ -29,22 +30,8 @@ std::shared_ptr<Engine> model_engine() {
   return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
 }
 
-// The user's learned pair 中 国, a learned word 人, and the recent cache holding 民.
 EngineHandle handle_with_history(std::shared_ptr<Engine> engine, bool with_history) {
-  EngineHandle handle = make_engine_handle(std::move(engine));
-  if (!with_history) return handle;
-  auto model = std::make_shared<UserModel>();
-  set_bigram_count(model->bigrams, "中\x1f国", 3.0);
-  model->unigrams = {{"人", 2.0}};
-  auto layer = std::make_shared<UserLayer>();
-  layer->cache_words = {{"民", 1.5}};
-  set_bigram_count(layer->volatile_pairs, "人\x1f民", 1.0);
-  layer->cache_pairs = {{"人\x1f民", 1.0}};
-  layer->cache_total = 2.0;
-  handle.user_model = model;
-  handle.layer = layer;
-  handle.cache_weight = 0.25;
-  return handle;
+  return with_history ? kernel_fixture::with_history(std::move(engine)) : make_engine_handle(std::move(engine));
 }
 
 PredictionContext context(std::string text, bool start = false) { return {std::move(text), start}; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ime_core/base/bytes.h"
 
@@ -91,5 +92,8 @@ inline bool is_char_boundary(std::string_view text, std::size_t pos) {
 // holds. The same as count_chars on well-formed text; on ill-formed text a stray continuation byte
 // counts nothing and a cut-short sequence counts one, where count_chars counts each of their bytes.
 std::size_t count_char_starts(std::string_view text);
+
+// The byte offsets where next_code_point's walk stands: 0, then the end of each character.
+std::vector<std::size_t> char_end_offsets(std::string_view text);
 
 }  // namespace tavn

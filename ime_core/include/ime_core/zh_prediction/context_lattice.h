@@ -23,7 +23,7 @@ using StateMap = std::map<LatticeState, ScaledInterval>;
 
 struct ContextLattice {
   std::string text;                       // T, the trailing Chinese run
-  std::vector<std::uint64_t> boundaries;  // n + 1 character boundaries of T
+  std::vector<std::size_t> boundaries;     // n + 1 character boundaries of T
   std::vector<std::uint64_t> handles;     // evidence handle of each prefix T[0, boundary j)
   std::vector<StateMap> maps;             // map t: the states after the first t characters
   std::vector<std::uint64_t> earliest;    // the first start still live at each position
