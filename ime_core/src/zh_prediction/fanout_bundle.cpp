@@ -1,0 +1,194 @@
+#include "ime_core/zh_prediction/fanout_bundle.h"
+
+#include <algorithm>
+#include <compare>
+#include <utility>
+
+namespace tavn {
+
+namespace {
+
+// The longest candidate in characters; a child's bound then bounds every candidate below it.
+constexpr std::uint64_t kLongestCandidate = 64;
+
+std::unexpected<PredictionStatus> support_disagrees() {
+  return prediction_fail("bundle support count disagrees with complete streams");
+}
+
+bool fits_room(std::uint32_t ch, std::uint64_t room) { return (ch < 0x10000 ? 1u : 2u) <= room; }
+
+// Bound descending, then character ascending.
+bool orders_before(ScaledNumber bound, std::uint32_t ch, ScaledNumber other_bound, std::uint32_t other_ch) {
+  const std::strong_ordering order = compare_scaled(bound, other_bound);
+  return order != 0 ? order > 0 : ch < other_ch;
+}
+
+bool orders_before(const FanoutChild& a, const FanoutChild& b) { return orders_before(a.bound, a.ch, b.bound, b.ch); }
+
+PredictionResult<FanoutChild> child_of(const FanoutBundle& bundle, std::uint32_t ch, const ScaledInterval& mass,
+                                       const ScaledInterval& normaliser) {
+  auto conditional = interval_div(mass, normaliser);
+  if (!conditional) return std::unexpected(std::move(conditional.error()));
+  auto probability = interval_mul(bundle.parent_probability, *conditional);
+  if (!probability) return std::unexpected(std::move(probability.error()));
+  auto scaled = scale_interval_by_count(*probability, kLongestCandidate);
+  if (!scaled) return std::unexpected(std::move(scaled.error()));
+  return FanoutChild{*probability, scaled->hi, ch};
+}
+
+PredictionResult<FanoutChild> stream_child(const FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                           std::uint32_t ch, std::uint64_t base_count) {
+  auto share = integer_ratio(base_count, distribution.base_total);
+  if (!share) return std::unexpected(std::move(share.error()));
+  auto mass = interval_mul(distribution.end_base_weight, *share);
+  if (!mass) return std::unexpected(std::move(mass.error()));
+  return child_of(bundle, ch, *mass, distribution.normaliser);
+}
+
+// Asked for every stream row, and the answer is mostly no: a search without branches does not
+// pay a mispredicted jump per halving.
+bool is_listed(const CharMassList& masses, std::uint32_t ch) {
+  if (masses.empty()) return false;
+  const CharMass* first = masses.data();
+  std::size_t length = masses.size();
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    first = first[half].ch <= ch ? first + half : first;
+    length -= half;
+  }
+  return first->ch == ch;
+}
+
+// Keeps the best kFanoutWindow children seen.
+void insert_into_window(FanoutBundle& bundle, const FanoutChild& child) {
+  const auto begin = bundle.window.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(bundle.window_length);
+  const auto place = std::upper_bound(begin, end, child,
+                                      [](const FanoutChild& a, const FanoutChild& b) { return orders_before(a, b); });
+  const auto index = static_cast<std::size_t>(place - begin);
+  if (index >= kFanoutWindow) return;
+  if (bundle.window_length == kFanoutWindow) --bundle.window_length;
+  std::move_backward(place, begin + static_cast<std::ptrdiff_t>(bundle.window_length),
+                     begin + static_cast<std::ptrdiff_t>(bundle.window_length) + 1);
+  *place = child;
+  ++bundle.window_length;
+}
+
+// The next best explicit children after the last one handed out; children already handed out
+// never order after last_taken and so never come back.
+PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  bundle.window_length = 0;
+  bundle.window_cursor = 0;
+  std::uint64_t qualifying = 0;
+  for (const CharMass& entry : distribution.masses) {
+    if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room)) continue;
+    auto child = child_of(bundle, entry.ch, entry.mass, distribution.normaliser);
+    if (!child) return std::unexpected(std::move(child.error()));
+    if (bundle.last_taken && !orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
+      continue;
+    }
+    ++qualifying;
+    insert_into_window(bundle, *child);
+  }
+  bundle.window_complete = bundle.window_length >= qualifying;
+  return {};
+}
+
+// Reads the support table up to the next character that masses does not list and that fits.
+PredictionResult<void> advance_stream(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                      const CancelFlag* cancel) {
+  if (distribution.end_base_weight.is_zero() || distribution.support == nullptr) {
+    bundle.stream_done = true;
+    return {};
+  }
+  const CharCounts& table = *distribution.support;
+  while (bundle.stream_cursor < table.size()) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const auto [ch, base_count] = table[bundle.stream_cursor++];
+    if (!fits_room(ch, bundle.room) || is_listed(distribution.masses, ch)) continue;
+    auto child = stream_child(bundle, distribution, ch, base_count);
+    if (!child) return std::unexpected(std::move(child.error()));
+    bundle.lookahead = *child;
+    return {};
+  }
+  bundle.stream_done = true;
+  return {};
+}
+
+// The better of the window entry at the cursor and the lookahead, if either exists.
+std::optional<FanoutHead> best_of_streams(const FanoutBundle& bundle) {
+  const bool window_left = bundle.window_cursor < bundle.window_length;
+  if (window_left) {
+    const FanoutChild& w = bundle.window[bundle.window_cursor];
+    if (!bundle.lookahead || orders_before(w, *bundle.lookahead)) return FanoutHead{w, false};
+  }
+  if (bundle.lookahead) return FanoutHead{*bundle.lookahead, true};
+  return std::nullopt;
+}
+
+// A head must exist exactly while children are still owed.
+PredictionResult<void> settle_head(FanoutBundle& bundle, const std::optional<FanoutHead>& next) {
+  if (next.has_value() != (bundle.support > 0)) return support_disagrees();
+  if (next) bundle.head = *next;
+  bundle.head_resolved = true;
+  return {};
+}
+
+}  // namespace
+
+FanoutBundle make_fanout_bundle(std::uint64_t parent, std::uint64_t serial, std::uint64_t room, std::uint64_t support,
+                                const ScaledInterval& parent_probability) {
+  FanoutBundle bundle;
+  bundle.parent = parent;
+  bundle.serial = serial;
+  bundle.room = room;
+  bundle.support = support;
+  bundle.parent_probability = parent_probability;
+  return bundle;
+}
+
+PredictionResult<void> refresh_bundle(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                      const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (bundle.window_cursor == bundle.window_length && !bundle.window_complete) {
+    if (auto refilled = refill_window(bundle, distribution); !refilled) return refilled;
+  }
+  if (!bundle.lookahead && !bundle.stream_done) {
+    if (auto advanced = advance_stream(bundle, distribution, cancel); !advanced) return advanced;
+  }
+  return settle_head(bundle, best_of_streams(bundle));
+}
+
+PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (!bundle.head_resolved) return prediction_fail("unresolved fanout head");
+  if (bundle.support == 0) return prediction_fail("bundle support underflow");
+  const FanoutChild taken = bundle.head.child;
+  --bundle.support;
+
+  // Until the next refresh the head fields keep the child just taken: the search queues the
+  // bundle with its bound, which bounds every child still to come.
+  if (bundle.head.from_stream) {
+    bundle.lookahead.reset();
+    if (!bundle.stream_done) {
+      bundle.head_resolved = false;
+      return taken;
+    }
+  } else {
+    bundle.last_taken = FanoutLastTaken{taken.bound, taken.ch};
+    ++bundle.window_cursor;
+    if (!bundle.lookahead && !bundle.stream_done) {
+      bundle.head_resolved = false;
+      return taken;
+    }
+  }
+
+  if (bundle.window_cursor == bundle.window_length && !bundle.window_complete) {
+    bundle.head_resolved = false;
+    return taken;
+  }
+  if (auto settled = settle_head(bundle, best_of_streams(bundle)); !settled) return std::unexpected(settled.error());
+  return taken;
+}
+
+}  // namespace tavn

@@ -1,0 +1,474 @@
+#include "ime_core/zh_prediction/fanout_bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tavn {
+namespace {
+
+const char* const kDisagrees = "bundle support count disagrees with complete streams";
+const char* const kUnproven = "numerically_unproven: denominator lower bound is zero";
+
+// v exactly, for any positive binary64 v.
+ScaledNumber number(double v) {
+  int exponent = 0;
+  const double fraction = std::frexp(v, &exponent);  // in [1/2, 1)
+  return {fraction * 2, exponent - 1};
+}
+
+ScaledInterval exact(double v) { return v == 0 ? ScaledInterval::zero() : ScaledInterval::point(number(v)); }
+
+// With the parent probability and the normaliser at 1, a child's probability is its mass, a
+// stream child's is end_base_weight x count / V, and every bound is 64 times the probability.
+// Powers of two keep all of it exact.
+struct Dist {
+  CharMassList masses{};
+  CharCounts support{};
+  ScaledInterval end_base_weight = ScaledInterval::zero();
+  std::uint64_t base_total = 64;
+  ScaledInterval normaliser = ScaledInterval::one();
+
+  NextCharDistribution make() const {
+    NextCharDistribution d;
+    d.masses = masses;
+    d.support = std::make_shared<const CharCounts>(support);
+    d.end_base_weight = end_base_weight;
+    d.base_total = base_total;
+    d.normaliser = normaliser;
+    return d;
+  }
+};
+
+FanoutBundle bundle_of(std::uint64_t support, std::uint64_t room = 64,
+                       const ScaledInterval& parent_probability = ScaledInterval::one()) {
+  return make_fanout_bundle(3, 1, room, support, parent_probability);
+}
+
+std::vector<std::uint32_t> characters(const std::vector<FanoutChild>& children) {
+  std::vector<std::uint32_t> out;
+  for (const FanoutChild& child : children) out.push_back(child.ch);
+  return out;
+}
+
+// What the search does with a bundle: refresh at creation and whenever the head is unresolved,
+// take until the support runs out, then refresh once more to check that nothing is left.
+struct Drained {
+  std::vector<FanoutChild> children;
+  // After each take, the bound the search queues the bundle with (the head fields' bound).
+  std::vector<ScaledNumber> queued_bounds;
+  std::string failed_at;  // "", "refresh", "take" or "final"
+  PredictionStatus status;
+};
+
+Drained drain(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  Drained out;
+  auto fail = [&out](const char* where, const PredictionStatus& status) {
+    out.failed_at = where;
+    out.status = status;
+    return out;
+  };
+  if (auto first = refresh_bundle(bundle, distribution, nullptr); !first) return fail("refresh", first.error());
+  while (bundle.support > 0) {
+    if (!bundle.head_resolved) {
+      if (auto refreshed = refresh_bundle(bundle, distribution, nullptr); !refreshed) {
+        return fail("refresh", refreshed.error());
+      }
+    }
+    auto child = take_bundle_head(bundle, nullptr);
+    if (!child) return fail("take", child.error());
+    out.children.push_back(*child);
+    out.queued_bounds.push_back(bundle.head.child.bound);
+  }
+  if (auto last = refresh_bundle(bundle, distribution, nullptr); !last) return fail("final", last.error());
+  return out;
+}
+
+TEST(FanoutBundle, ChildrenScaleByParentAndNormaliser) {
+  // Explicit: 1/2 x (1 / 2) = 1/4, bound 16. Stream: 1/2 x (1 x 1/4 / 2) = 1/16, bound 4.
+  Dist d{.masses = {{0x4E00, exact(1)}},
+         .support = {{0x4E01, 1}},
+         .end_base_weight = exact(1),
+         .base_total = 4,
+         .normaliser = exact(2)};
+  FanoutBundle bundle = bundle_of(2, 64, exact(0.5));
+  const Drained drained = drain(bundle, d.make());
+  ASSERT_EQ(drained.failed_at, "") << drained.status.code();
+  EXPECT_EQ(drained.children,
+            (std::vector<FanoutChild>{{exact(0.25), number(16), 0x4E00}, {exact(0.0625), number(4), 0x4E01}}));
+}
+
+TEST(FanoutBundle, MoreThanSixteenExplicitChildrenAreRefilledAfterTheLastTaken) {
+  // 40 children with distinct masses, listed by character in an order unrelated to their mass.
+  Dist d;
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t i = 0; i < 40; ++i) {
+    const std::uint32_t ch = 0x4E00 + (i * 17) % 40;
+    d.masses.push_back({ch, exact(1.0 / (i + 1))});
+    expected.push_back(ch);
+  }
+  std::sort(d.masses.begin(), d.masses.end(), [](const CharMass& a, const CharMass& b) { return a.ch < b.ch; });
+  const NextCharDistribution distribution = d.make();
+
+  FanoutBundle bundle = bundle_of(40);
+  ASSERT_TRUE(refresh_bundle(bundle, distribution, nullptr).has_value());
+  EXPECT_EQ(bundle.window_length, 16u);
+  EXPECT_FALSE(bundle.window_complete);
+  EXPECT_TRUE(bundle.stream_done);  // no end_base_weight
+
+  std::vector<std::uint32_t> taken;
+  // Fills of 16, 16 and the last 8; only the last one holds every child still owed.
+  for (const auto& [length, complete] :
+       std::vector<std::pair<std::size_t, bool>>{{16, false}, {16, false}, {8, true}}) {
+    if (!taken.empty()) {
+      EXPECT_FALSE(bundle.head_resolved);
+      ASSERT_TRUE(refresh_bundle(bundle, distribution, nullptr).has_value());
+    }
+    EXPECT_EQ(bundle.window_length, length);
+    EXPECT_EQ(bundle.window_complete, complete);
+    for (unsigned i = 0; i < length; ++i) {
+      auto child = take_bundle_head(bundle, nullptr);
+      ASSERT_TRUE(child.has_value()) << child.error().code();
+      taken.push_back(child->ch);
+    }
+  }
+  EXPECT_EQ(taken, expected);
+  EXPECT_EQ(bundle.support, 0u);
+  EXPECT_TRUE(refresh_bundle(bundle, distribution, nullptr).has_value());
+}
+
+TEST(FanoutBundle, TiesGoToTheSmallerCharacter) {
+  struct Case {
+    const char* name;
+    Dist d;
+    std::vector<std::uint32_t> expected;
+  };
+  Dist equal_masses;  // 20 equal children: the window's cut falls inside the tie
+  std::vector<std::uint32_t> ascending;
+  for (std::uint32_t ch = 0x4E00; ch < 0x4E00 + 20; ++ch) {
+    equal_masses.masses.push_back({ch, exact(0.03125)});
+    ascending.push_back(ch);
+  }
+  const std::vector<Case> cases = {
+      {"explicit ties across a refill", equal_masses, ascending},
+      {"stream child has the smaller character",
+       {.masses = {{0x4E05, exact(0.125)}}, .support = {{0x4E02, 8}}, .end_base_weight = exact(1)},
+       {0x4E02, 0x4E05}},
+      {"window child has the smaller character",
+       {.masses = {{0x4E02, exact(0.125)}}, .support = {{0x4E05, 8}}, .end_base_weight = exact(1)},
+       {0x4E02, 0x4E05}},
+      {"equal counts in the stream",
+       {.support = {{0x4E01, 8}, {0x4E07, 8}}, .end_base_weight = exact(1)},
+       {0x4E01, 0x4E07}},
+      {"mixed ties and orders",
+       {.masses = {{0x4E03, exact(0.125)}, {0x4E06, exact(0.5)}, {0x4E09, exact(0.125)}},
+        .support = {{0x4E04, 32}, {0x4E02, 8}, {0x4E08, 8}, {0x4E01, 1}},
+        .end_base_weight = exact(1)},
+       {0x4E04, 0x4E06, 0x4E02, 0x4E03, 0x4E08, 0x4E09, 0x4E01}},
+  };
+  for (const Case& c : cases) {
+    FanoutBundle bundle = bundle_of(c.expected.size());
+    const Drained drained = drain(bundle, c.d.make());
+    EXPECT_EQ(drained.failed_at, "") << c.name << ": " << drained.status.code();
+    EXPECT_EQ(characters(drained.children), c.expected) << c.name;
+  }
+}
+
+TEST(FanoutBundle, OneUnitOfRoomRefusesSupplementaryCharacters) {
+  const Dist d{.masses = {{0x4E00, exact(0.25)}, {0x20000, exact(0.5)}},
+               .support = {{0x20001, 16}, {0x4E01, 4}},
+               .end_base_weight = exact(1)};
+  struct Case {
+    std::uint64_t room;
+    std::vector<std::uint32_t> expected;  // with two units, 0x4E00 and 0x20001 tie at 1/4
+  };
+  for (const Case& c : {Case{1, {0x4E00, 0x4E01}}, Case{2, {0x20000, 0x4E00, 0x20001, 0x4E01}}}) {
+    FanoutBundle bundle = bundle_of(c.expected.size(), c.room);
+    const Drained drained = drain(bundle, d.make());
+    EXPECT_EQ(drained.failed_at, "") << "room " << c.room << ": " << drained.status.code();
+    EXPECT_EQ(characters(drained.children), c.expected) << "room " << c.room;
+  }
+}
+
+TEST(FanoutBundle, ACharacterThatMassesListsIsNeverStreamed) {
+  // 0x4E00 is in both and comes out once, with its explicit mass (the stream would give 1/2);
+  // 0x4E01 is listed with zero mass and comes out not at all.
+  const Dist d{.masses = {{0x4E00, exact(0.125)}, {0x4E01, ScaledInterval::zero()}},
+               .support = {{0x4E00, 32}, {0x4E01, 16}, {0x4E02, 4}},
+               .end_base_weight = exact(1)};
+  FanoutBundle bundle = bundle_of(2);
+  const Drained drained = drain(bundle, d.make());
+  ASSERT_EQ(drained.failed_at, "") << drained.status.code();
+  EXPECT_EQ(drained.children,
+            (std::vector<FanoutChild>{{exact(0.125), number(8), 0x4E00}, {exact(0.0625), number(4), 0x4E02}}));
+}
+
+TEST(FanoutBundle, AZeroEndBaseWeightEndsTheStreamAtTheFirstRefresh) {
+  const Dist d{.masses = {{0x4E05, exact(0.5)}}, .support = {{0x4E01, 32}, {0x4E02, 16}}};
+  FanoutBundle bundle = bundle_of(1);
+  ASSERT_TRUE(refresh_bundle(bundle, d.make(), nullptr).has_value());
+  EXPECT_TRUE(bundle.stream_done);
+  EXPECT_EQ(bundle.stream_cursor, 0u);
+  EXPECT_FALSE(bundle.lookahead.has_value());
+  const Drained drained = drain(bundle, d.make());
+  EXPECT_EQ(drained.failed_at, "") << drained.status.code();
+  EXPECT_EQ(characters(drained.children), std::vector<std::uint32_t>{0x4E05});
+}
+
+TEST(FanoutBundle, TakingFromTheStreamLeavesTheTakenHeadForTheQueue) {
+  const Dist d{
+      .masses = {{0x4E09, exact(0.0625)}}, .support = {{0x4E01, 16}, {0x4E02, 8}}, .end_base_weight = exact(1)};
+  const NextCharDistribution distribution = d.make();
+  FanoutBundle bundle = bundle_of(3);
+  ASSERT_TRUE(refresh_bundle(bundle, distribution, nullptr).has_value());
+  ASSERT_TRUE(bundle.head.from_stream);
+  auto first = take_bundle_head(bundle, nullptr);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->ch, 0x4E01u);
+  // The next head needs the stream read further; until then the head is the child just taken.
+  EXPECT_FALSE(bundle.head_resolved);
+  EXPECT_EQ(bundle.head.child, *first);
+  EXPECT_EQ(take_bundle_head(bundle, nullptr).error().code(), "unresolved fanout head");
+  ASSERT_TRUE(refresh_bundle(bundle, distribution, nullptr).has_value());
+  EXPECT_EQ(bundle.head.child.ch, 0x4E02u);
+}
+
+TEST(FanoutBundle, SupportThatDisagreesWithTheStreamsFails) {
+  struct Case {
+    const char* name;
+    Dist d;
+    std::uint64_t support;
+    std::size_t taken;  // children handed out before the failing step
+    const char* failed_at;
+  };
+  const ScaledInterval one = exact(1);
+  const std::vector<Case> cases = {
+      {"no child while support is owed", {}, 1, 0, "refresh"},
+      {"a child while none is owed", {.masses = {{0x4E00, exact(0.5)}}}, 0, 0, "refresh"},
+      {"a window child left after the last", {.masses = {{0x4E00, exact(0.5)}, {0x4E01, exact(0.25)}}}, 1, 0, "take"},
+      {"a stream child left after the last",
+       {.masses = {{0x4E00, exact(0.5)}}, .support = {{0x4E01, 8}}, .end_base_weight = one},
+       1,
+       0,
+       "take"},
+      {"a window child found at the final check",
+       {.masses = {{0x4E00, exact(0.125)}}, .support = {{0x4E01, 32}}, .end_base_weight = one},
+       1,
+       1,
+       "final"},
+      {"a stream child found at the final check",
+       {.support = {{0x4E01, 32}, {0x4E02, 8}}, .end_base_weight = one},
+       1,
+       1,
+       "final"},
+      {"the window runs out first", {.masses = {{0x4E00, exact(0.5)}, {0x4E01, exact(0.25)}}}, 3, 1, "take"},
+      {"the stream runs out first", {.support = {{0x4E01, 32}}, .end_base_weight = one}, 2, 1, "refresh"},
+  };
+  for (const Case& c : cases) {
+    FanoutBundle bundle = bundle_of(c.support);
+    const Drained drained = drain(bundle, c.d.make());
+    EXPECT_EQ(drained.failed_at, c.failed_at) << c.name;
+    EXPECT_EQ(drained.status.code(), kDisagrees) << c.name;
+    EXPECT_EQ(drained.status.category, PredictionCategory::Failed) << c.name;
+    EXPECT_EQ(drained.children.size(), c.taken) << c.name;
+  }
+}
+
+TEST(FanoutBundle, TakesAreRefusedUnresolvedOrExhausted) {
+  const NextCharDistribution d = Dist{.masses = {{0x4E00, exact(0.5)}}}.make();
+  FanoutBundle bundle = bundle_of(1);
+  EXPECT_EQ(take_bundle_head(bundle, nullptr).error().code(), "unresolved fanout head");
+  ASSERT_TRUE(refresh_bundle(bundle, d, nullptr).has_value());
+  ASSERT_TRUE(take_bundle_head(bundle, nullptr).has_value());
+  ASSERT_TRUE(bundle.head_resolved);
+  const auto underflow = take_bundle_head(bundle, nullptr);
+  EXPECT_EQ(underflow.error().code(), "bundle support underflow");
+  EXPECT_EQ(underflow.error().category, PredictionCategory::Failed);
+  EXPECT_EQ(bundle.support, 0u);
+}
+
+TEST(FanoutBundle, ACancelledFlagStopsRefreshAndTakeBeforeAnyWork) {
+  const NextCharDistribution d =
+      Dist{.masses = {{0x4E00, exact(0.5)}}, .support = {{0x4E01, 8}}, .end_base_weight = exact(1)}.make();
+  CancelFlag cancel{1};
+  FanoutBundle bundle = bundle_of(2);
+  EXPECT_TRUE(refresh_bundle(bundle, d, &cancel).error().is_cancelled());
+  EXPECT_EQ(bundle.window_length, 0u);
+  EXPECT_EQ(bundle.stream_cursor, 0u);
+
+  ASSERT_TRUE(refresh_bundle(bundle, d, nullptr).has_value());
+  EXPECT_TRUE(take_bundle_head(bundle, &cancel).error().is_cancelled());
+  EXPECT_EQ(bundle.support, 2u);
+}
+
+TEST(FanoutBundle, ACancelledFlagStopsTheStreamBetweenRows) {
+  // Rows that never fit one unit of room are all read and skipped: a long scan, during which
+  // another thread sets the flag. An attempt where the flag came up too early or too late is
+  // not a verdict and is made again.
+  NextCharDistribution d = Dist{.end_base_weight = exact(1)}.make();
+  d.support = std::make_shared<const CharCounts>(2'000'000, std::pair{char32_t{0x20000}, std::uint64_t{1}});
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    CancelFlag cancel{0};
+    std::atomic<bool> started{false};
+    std::thread canceller([&] {
+      while (!started.load()) {
+      }
+      cancel.store(1);
+    });
+    FanoutBundle bundle = bundle_of(0, 1);
+    started.store(true);
+    const auto refreshed = refresh_bundle(bundle, d, &cancel);
+    canceller.join();
+    if (refreshed || bundle.stream_cursor == 0) continue;
+    EXPECT_TRUE(refreshed.error().is_cancelled());
+    EXPECT_LT(bundle.stream_cursor, d.support->size());
+    EXPECT_FALSE(bundle.stream_done);
+    return;
+  }
+  FAIL() << "the stream never stopped between rows";
+}
+
+TEST(FanoutBundle, IntervalFailuresArePassedUp) {
+  const ScaledInterval half_open{ScaledNumber::zero(), number(1)};
+  const ScaledInterval inverted{number(1), number(0.5)};
+  struct Case {
+    const char* name;
+    Dist d;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"normaliser from zero, explicit", {.masses = {{0x4E00, exact(0.5)}}, .normaliser = half_open}, kUnproven},
+      {"normaliser from zero, stream",
+       {.support = {{0x4E01, 8}}, .end_base_weight = exact(1), .normaliser = half_open},
+       kUnproven},
+      {"zero base total", {.support = {{0x4E01, 8}}, .end_base_weight = exact(1), .base_total = 0}, kUnproven},
+      {"inverted mass", {.masses = {{0x4E00, inverted}}}, "scaled interval endpoints are inverted"},
+      {"inverted end base weight",
+       {.support = {{0x4E01, 8}}, .end_base_weight = inverted},
+       "scaled interval endpoints are inverted"},
+  };
+  for (const Case& c : cases) {
+    FanoutBundle bundle = bundle_of(1);
+    const auto refreshed = refresh_bundle(bundle, c.d.make(), nullptr);
+    ASSERT_FALSE(refreshed.has_value()) << c.name;
+    EXPECT_EQ(refreshed.error().code(), c.text) << c.name;
+    EXPECT_EQ(refreshed.error().category, PredictionCategory::Failed) << c.name;
+  }
+}
+
+// Random distributions drained as the search drains them give every child once, in order; the
+// expected list is built from the definition of a child, without windows or streams.
+class RandomDistribution {
+ public:
+  explicit RandomDistribution(std::uint64_t seed) : random_(seed) {}
+
+  ScaledInterval interval(std::int64_t exponent_span) {
+    const double lo = 1.0 + static_cast<double>(random_() >> 12) * 0x1p-52;
+    const double hi = lo + (2.0 - lo) * static_cast<double>(random_() % 4) / 8;
+    const auto exponent = -static_cast<std::int64_t>(random_() % static_cast<std::uint64_t>(exponent_span));
+    return {{lo, exponent}, {hi, exponent}};
+  }
+
+  // A few shared masses and counts make ties; every tenth mass is zero.
+  NextCharDistribution make(bool with_stream) {
+    std::vector<std::uint32_t> listed;
+    while (listed.size() < 40) {
+      const std::uint32_t ch = pick_character();
+      if (std::find(listed.begin(), listed.end(), ch) == listed.end()) listed.push_back(ch);
+    }
+    std::sort(listed.begin(), listed.end());
+    const ScaledInterval shared = interval(4);
+    NextCharDistribution d;
+    for (const std::uint32_t ch : listed) {
+      const std::uint64_t kind = random_() % 10;
+      d.masses.push_back({ch, kind == 0 ? ScaledInterval::zero() : kind < 4 ? shared : interval(6)});
+    }
+    auto support = std::make_shared<CharCounts>();
+    while (support->size() < 200) {
+      // A quarter of the rows are characters that masses also lists.
+      const std::uint32_t ch = random_() % 4 == 0 ? listed[random_() % listed.size()] : pick_character();
+      const bool seen =
+          std::any_of(support->begin(), support->end(), [ch](const auto& row) { return row.first == ch; });
+      if (seen) continue;
+      const std::uint64_t count = random_() % 2 == 0 ? 1 + random_() % 8 : 1 + random_() % 100'000;
+      support->push_back({ch, count});
+      d.base_total += count;
+    }
+    std::sort(support->begin(), support->end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    d.support = std::move(support);
+    d.end_base_weight = with_stream ? interval(3) : ScaledInterval::zero();
+    d.normaliser = interval(2);
+    return d;
+  }
+
+ private:
+  std::uint32_t pick_character() {
+    const std::uint64_t r = random_();
+    return r % 5 == 0 ? 0x20000 + static_cast<std::uint32_t>(r >> 8) % 300
+                      : 0x4E00 + static_cast<std::uint32_t>(r >> 8) % 3000;
+  }
+
+  std::mt19937_64 random_;
+};
+
+std::vector<FanoutChild> children_by_definition(const NextCharDistribution& d, std::uint64_t room,
+                                                const ScaledInterval& parent_probability) {
+  const auto fits = [room](std::uint32_t ch) { return (ch >= 0x10000 ? 2u : 1u) <= room; };
+  const auto child = [&](std::uint32_t ch, const ScaledInterval& mass) {
+    const ScaledInterval probability =
+        interval_mul(parent_probability, interval_div(mass, d.normaliser).value()).value();
+    return FanoutChild{probability, scale_interval_by_count(probability, 64).value().hi, ch};
+  };
+  std::vector<FanoutChild> out;
+  for (const CharMass& entry : d.masses) {
+    if (!entry.mass.is_zero() && fits(entry.ch)) out.push_back(child(entry.ch, entry.mass));
+  }
+  if (!d.end_base_weight.is_zero()) {
+    for (const auto& [ch, count] : *d.support) {
+      const bool listed = std::any_of(d.masses.begin(), d.masses.end(), [ch](const CharMass& m) { return m.ch == ch; });
+      if (listed || !fits(ch)) continue;
+      out.push_back(child(ch, interval_mul(d.end_base_weight, integer_ratio(count, d.base_total).value()).value()));
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const FanoutChild& a, const FanoutChild& b) {
+    const auto order = compare_scaled(a.bound, b.bound);
+    return order != 0 ? order > 0 : a.ch < b.ch;
+  });
+  return out;
+}
+
+TEST(FanoutBundle, RandomDistributionsYieldEveryChildOnceInOrder) {
+  RandomDistribution random(0x5EED'F00D);
+  int round = 0;
+  for (const std::uint64_t room : {64u, 2u, 1u}) {
+    for (const bool with_stream : {true, true, false}) {
+      ++round;
+      const NextCharDistribution d = random.make(with_stream);
+      const ScaledInterval parent_probability = random.interval(8);
+      const std::vector<FanoutChild> expected = children_by_definition(d, room, parent_probability);
+      FanoutBundle bundle = make_fanout_bundle(0, 1, room, expected.size(), parent_probability);
+      const Drained drained = drain(bundle, d);
+      ASSERT_EQ(drained.failed_at, "") << "round " << round << ": " << drained.status.code();
+      EXPECT_EQ(drained.children, expected) << "round " << round;
+      // The bound a taken bundle is queued with covers every child it hands out later.
+      for (std::size_t i = 0; i + 1 < drained.children.size(); ++i) {
+        EXPECT_NE(compare_scaled(drained.queued_bounds[i], drained.children[i + 1].bound), std::strong_ordering::less)
+            << "round " << round << ", take " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavn
