@@ -5,6 +5,8 @@
 // root. "allocs" counts allocations per iteration: a bundle makes none.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -17,20 +19,7 @@
 
 namespace {
 
-std::atomic<std::uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Out of line, so that the compiler does not pair an inlined malloc with a library delete.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+using tavn::bench::g_allocations;
 
 using tavn::FanoutBundle;
 using tavn::NextCharDistribution;
