@@ -1,0 +1,230 @@
+#include "ime_core/zh_prediction/prediction_search.h"
+
+#include <new>
+#include <unordered_set>
+#include <utility>
+
+#include "ime_core/base/text_map.h"
+#include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/fanout_bundle.h"
+#include "ime_core/zh_prediction/observed_sources.h"
+
+namespace tavn {
+
+namespace {
+
+// The most characters a candidate can have, and so the most UTF-16 units.
+constexpr std::uint64_t kLongestCandidate = 64;
+
+std::uint64_t utf16_units(std::uint32_t ch) { return ch < 0x10000 ? 1 : 2; }
+
+// The last distribution computed, with the node it belongs to.
+struct DistributionSlot {
+  std::optional<std::uint64_t> node;
+  NextCharDistribution distribution;
+};
+
+class Search {
+ public:
+  Search(PredictionSource& source, const PredictionContext& context, std::uint64_t desired, const CancelFlag* cancel,
+         SearchStats& stats)
+      : source_(source), context_(context), desired_(desired), cancel_(cancel), stats_(stats),
+        run_(trailing_han_run(context).text) {}
+
+  PredictionResult<void> run();
+
+ private:
+  PredictionResult<const NextCharDistribution*> cached_distribution(std::uint64_t node);
+  PredictionResult<void> refresh_queued_bundle(const QueueEntry& entry);
+  PredictionResult<void> expand(const QueueEntry& entry);
+  PredictionResult<void> take_from_bundle(const QueueEntry& entry);
+  PredictionResult<void> evaluate(std::uint64_t node);
+  void push_bundle(std::uint64_t index);
+  bool has_unemitted_candidate() const;
+  void finish(bool has_more);
+
+  PredictionSource& source_;
+  const PredictionContext& context_;
+  std::uint64_t desired_;
+  const CancelFlag* cancel_;
+  SearchStats& stats_;
+  std::string run_;  // the trailing Chinese run of the request's context
+
+  std::vector<SearchNode> nodes_{SearchNode{}};
+  std::vector<QueueEntry> queue_;
+  std::vector<std::optional<FanoutBundle>> bundles_;
+  SelectionState selection_;
+  TextSet seen_;
+  DistributionSlot cache_;
+};
+
+PredictionResult<const NextCharDistribution*> Search::cached_distribution(std::uint64_t node) {
+  if (is_cancelled(cancel_)) return prediction_fail("cancelled");
+  if (cache_.node == node) return &cache_.distribution;
+  const auto extended = extend_prediction_context(context_, node_surface(nodes_, node));
+  if (!extended) return std::unexpected(extended.error());
+  auto distribution = next_character_distribution(source_, *extended, cancel_);
+  if (!distribution) return std::unexpected(distribution.error());
+  cache_.distribution = std::move(*distribution);
+  cache_.node = node;
+  return &cache_.distribution;
+}
+
+// Queued with its head's bound; after a take that left the head unresolved, that of the child just
+// taken, which bounds every child still to come.
+void Search::push_bundle(std::uint64_t index) {
+  const FanoutBundle& bundle = *bundles_[index];
+  queue_push(queue_, QueueEntry{QueueEntryKind::Bundle, index, bundle.head.child.bound, bundle.serial,
+                                bundle.head.child.ch});
+}
+
+PredictionResult<void> Search::refresh_queued_bundle(const QueueEntry& entry) {
+  FanoutBundle& bundle = *bundles_[entry.index];
+  const auto distribution = cached_distribution(bundle.parent);
+  if (!distribution) return std::unexpected(distribution.error());
+  if (auto refreshed = refresh_bundle(bundle, **distribution, cancel_); !refreshed) return refreshed;
+  if (bundle.support == 0) return prediction_fail("refreshed bundle has no head");
+  push_bundle(entry.index);
+  return {};
+}
+
+PredictionResult<void> Search::expand(const QueueEntry& entry) {
+  const std::uint64_t i = entry.kind == QueueEntryKind::Root ? 0 : entry.index;
+  const auto distribution = cached_distribution(i);
+  if (!distribution) return std::unexpected(distribution.error());
+  const NextCharDistribution& d = **distribution;
+  const std::uint64_t room = kLongestCandidate - nodes_[i].utf16_length;
+  const std::uint64_t support = d.bmp_support + (room >= 2 ? d.supplementary_support : 0);
+  if (support == 0) return {};
+  for (std::size_t k = 0; k < d.masses.size(); ++k) {
+    if (is_cancelled(cancel_)) return prediction_fail("cancelled");
+  }
+  FanoutBundle bundle = make_fanout_bundle(i, bundles_.size() + 1, room, support, nodes_[i].probability);
+  if (auto refreshed = refresh_bundle(bundle, d, cancel_); !refreshed) return refreshed;
+  if (bundle.support == 0) return prediction_fail("new bundle has no head");
+  if (entry.kind == QueueEntryKind::Node && compare_scaled(bundle.head.child.bound, entry.bound) > 0) {
+    return prediction_fail("prediction root exceeded mixture upper bound");
+  }
+  bundles_.push_back(std::move(bundle));
+  push_bundle(bundles_.size() - 1);
+  return {};
+}
+
+PredictionResult<void> Search::take_from_bundle(const QueueEntry& entry) {
+  FanoutBundle& bundle = *bundles_[entry.index];
+  const auto child = take_bundle_head(bundle, cancel_);
+  if (!child) return std::unexpected(child.error());
+  const std::uint64_t parent = bundle.parent;
+  if (bundle.support > 0) {
+    push_bundle(entry.index);
+  } else {
+    // The last announced child is out: both streams must be exhausted.
+    const auto distribution = cached_distribution(parent);
+    if (!distribution) return std::unexpected(distribution.error());
+    if (auto checked = refresh_bundle(bundle, **distribution, cancel_); !checked) return checked;
+    bundles_[entry.index].reset();
+  }
+  const SearchNode& from = nodes_[parent];
+  nodes_.push_back(SearchNode{parent, from.depth + 1, from.utf16_length + utf16_units(child->ch), child->probability,
+                              child->ch});
+  return evaluate(nodes_.size() - 1);
+}
+
+PredictionResult<void> Search::evaluate(std::uint64_t n) {
+  const std::string surface = node_surface(nodes_, n);
+  const auto extended = extend_prediction_context(context_, surface);
+  if (!extended) return std::unexpected(extended.error());
+  const auto bound = next_character_bound(source_, *extended, cancel_);
+  if (!bound) return std::unexpected(bound.error());
+  const SearchNode& node = nodes_[n];
+  if (!surface.empty() && bound->ends_with_word) {
+    const auto admissible = is_admissible_continuation(source_, surface, run_, cancel_);
+    if (!admissible) return std::unexpected(admissible.error());
+    if (*admissible) {
+      if (!seen_.insert(surface).second) return prediction_fail("duplicate_character_surface");
+      const auto utility = scale_interval_by_count(node.probability, node.depth);
+      if (!utility) return std::unexpected(utility.error());
+      selection_.candidates.push_back(CandidateRecord{surface, {}, node.probability, *utility});
+    }
+  }
+  if (node.utf16_length >= kLongestCandidate || bound->bound.is_zero()) return {};
+  const auto below = interval_mul(node.probability, ScaledInterval{ScaledNumber::zero(), bound->bound});
+  if (!below) return std::unexpected(below.error());
+  const auto utility_bound = scale_interval_by_count(*below, kLongestCandidate);
+  if (!utility_bound) return std::unexpected(utility_bound.error());
+  queue_push(queue_, QueueEntry{QueueEntryKind::Node, n, utility_bound->hi, n, node.character});
+  return {};
+}
+
+bool Search::has_unemitted_candidate() const {
+  for (const CandidateRecord& candidate : selection_.candidates) {
+    bool emitted = false;
+    for (const CandidateRecord& e : stats_.emitted) emitted = emitted || e.surface == candidate.surface;
+    if (!emitted) return true;
+  }
+  return false;
+}
+
+void Search::finish(bool has_more) {
+  stats_.has_more = has_more;
+  stats_.state = "complete";
+}
+
+PredictionResult<void> Search::run() {
+  queue_push(queue_, QueueEntry{QueueEntryKind::Root, 0, integer_interval(kLongestCandidate).hi, 0, 0});
+  for (;;) {
+    if (is_cancelled(cancel_)) return prediction_fail("cancelled");
+    if (stats_.emitted.size() == desired_) {
+      if (has_unemitted_candidate()) {
+        finish(true);
+        return {};
+      }
+      if (queue_.empty()) {
+        finish(false);
+        return {};
+      }
+    }
+    if (!queue_.empty() && queue_.front().kind == QueueEntryKind::Bundle &&
+        !bundles_[queue_.front().index]->head_resolved) {
+      const QueueEntry entry = *queue_pop(queue_);
+      if (auto refreshed = refresh_queued_bundle(entry); !refreshed) return refreshed;
+      continue;
+    }
+    const ScaledNumber frontier = queue_.empty() ? ScaledNumber::zero() : queue_.front().bound;
+    const auto outcome =
+        select_candidate(selection_, stats_, desired_, queue_.size(), frontier, source_, context_, cancel_);
+    if (!outcome) return std::unexpected(outcome.error());
+    if (*outcome == SelectionOutcome::complete) {
+      finish(false);
+      return {};
+    }
+    if (*outcome == SelectionOutcome::emitted) continue;
+    const QueueEntry entry = *queue_pop(queue_);
+    auto processed = entry.kind == QueueEntryKind::Bundle ? take_from_bundle(entry) : expand(entry);
+    if (!processed) return processed;
+  }
+}
+
+}  // namespace
+
+std::string node_surface(const std::vector<SearchNode>& nodes, std::uint64_t index) {
+  std::u32string reversed;
+  for (std::optional<std::uint64_t> at = index; at && *at != 0; at = nodes[*at].parent) {
+    reversed.push_back(nodes[*at].character);
+  }
+  std::string surface;
+  for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) append_utf8(surface, *it);
+  return surface;
+}
+
+PredictionResult<void> predict_search(PredictionSource& source, const PredictionContext& context,
+                                      std::uint64_t desired_count, const CancelFlag* cancel, SearchStats& stats) {
+  try {
+    Search search(source, context, desired_count, cancel, stats);
+    return search.run();
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+}  // namespace tavn
