@@ -95,7 +95,8 @@ PredictionResult<ScaledInterval> candidate_gain(const CandidateRecord& candidate
 
 // The candidate's new tokens: the tokenizer's pieces of the context's trailing Chinese run followed
 // by the surface that lie after the run. Fails with "cancelled",
-// "training_tokenizer_surface_contract_mismatch" or "new_token_span_contract_mismatch".
+// "training_tokenizer_surface_contract_mismatch", "new_token_span_contract_mismatch" or the
+// tokenizer's own text.
 PredictionResult<std::vector<std::string>> check_token_contract(PredictionSource& source,
                                                                 const PredictionContext& context,
                                                                 std::string_view surface, const CancelFlag* cancel);
