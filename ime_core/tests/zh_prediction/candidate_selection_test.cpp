@@ -36,15 +36,7 @@ CandidateRecord candidate(std::string surface, ScaledInterval probability) {
   return {std::move(surface), {}, probability, scale_interval_by_count(probability, characters).value()};
 }
 
-// The fixture's seven words with the segmentation the tokenizer cuts by.
-std::shared_ptr<Engine> segmented_engine(const kernel_fixture::Options& options = {}) {
-  auto engine = kernel_fixture::engine(options);
-  auto model = parse_segmentation_asset(engine->lexicon, "中国\t5\n人\t3\n中\t1\n人民\t3\n国\t4\n民\t1\n华夏\t2\n",
-                                        "zh_segmentation.tsv");
-  if (!model) throw std::runtime_error(model.error());
-  engine->segmentation = std::move(*model);
-  return engine;
-}
+using kernel_fixture::segmented_engine;
 
 struct Selection {
   std::shared_ptr<Engine> engine;

@@ -3,6 +3,8 @@
 // with rows after 中 and 人 and after the pair (人, 中). 华 alone is no word but begins one; 好
 // is no word and begins none.
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/zh_prediction/prediction_source.h"
 #include "ime_core/zh_prediction/static_index.h"
+#include "ime_core/zh_segmentation/segmentation.h"
 #include "lexicon_fixture/lexicon_fixture.h"
 
 namespace tavn::kernel_fixture {
@@ -32,6 +35,20 @@ inline std::shared_ptr<Engine> engine(const Options& options = {}) {
   tables.evidence.assign(tables.bigrams.size(), {1.0, 1.0});
   tables.trigrams = {{kRen, kZhong, {{kGuo, kS / 2}}}};
   return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+}
+
+// The segmentation the tokenizer cuts by, as "word<TAB>count" rows; emitting a candidate needs it.
+inline std::shared_ptr<Engine> with_segmentation(std::shared_ptr<Engine> engine, std::string_view rows) {
+  auto model = parse_segmentation_asset(engine->lexicon, rows, "zh_segmentation.tsv");
+  if (!model) throw std::runtime_error(model.error());
+  engine->segmentation = std::move(*model);
+  return engine;
+}
+
+inline constexpr std::string_view kSegmentation = "中国\t5\n人\t3\n中\t1\n人民\t3\n国\t4\n民\t1\n华夏\t2\n";
+
+inline std::shared_ptr<Engine> segmented_engine(const Options& options = {}) {
+  return with_segmentation(engine(options), kSegmentation);
 }
 
 // The user's learned pair 中 国, a learned word 人, and the recent cache holding 民.
