@@ -16,7 +16,9 @@ bool is_low_surrogate(char16_t unit) { return unit >= kLowFirst && unit <= kLowL
 bool is_four_byte_lead(unsigned char byte) { return byte >= 0xF0; }
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-std::size_t utf16_length_of_valid(std::string_view text) {
+}  // namespace
+
+std::size_t utf16_length_of_utf8(std::string_view text) {
   std::size_t units = 0;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -25,10 +27,12 @@ std::size_t utf16_length_of_valid(std::string_view text) {
   return units;
 }
 
+namespace {
+
 // Cuts well-formed UTF-8 in place by the rule of host_text_tail_utf8. Well-formed text holds no
 // unpaired surrogate, so only the pair split by the cut can go, and nothing can fail.
 PredictionContext cut_valid_utf8(std::string text, bool document_start) {
-  const std::size_t units = utf16_length_of_valid(text);
+  const std::size_t units = utf16_length_of_utf8(text);
   if (units <= kPredictionContextUtf16Units) return {std::move(text), document_start};
   const std::size_t drop = units - kPredictionContextUtf16Units;
   std::size_t dropped = 0;

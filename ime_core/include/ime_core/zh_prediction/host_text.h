@@ -36,6 +36,10 @@ PredictionResult<PredictionContext> extend_prediction_context(const PredictionCo
 
 std::u16string utf16_units_next(std::string_view text);
 
+// UTF-16 units of UTF-8 text counted from its bytes alone: a four-byte lead counts 2, any other
+// byte that is not a continuation byte 1.
+std::size_t utf16_length_of_utf8(std::string_view text);
+
 struct HanRun {
   std::string_view text;  // a slice of the context's text
   bool starts_document = false;
