@@ -45,6 +45,7 @@ PredictionResult<PredictionOutput> rows_from_search(const PredictionResult<void>
     const PredictionRow& certificate = stats.rows[i];
     const double score = row_score(candidate.probability);
     if (candidate.surface != certificate.surface) return std::unexpected(candidate_certificate_identity_mismatch());
+    if (certificate.proof) ++output.exact_rows;
     std::string shown = conversion != nullptr ? convert_candidate_text(candidate.surface, conversion)
                                               : candidate.surface;
     // Two surfaces can convert to one text: the first row keeps it.

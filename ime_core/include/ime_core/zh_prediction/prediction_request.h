@@ -28,6 +28,7 @@ struct PredictionResultRow {
 struct PredictionOutput {
   std::vector<PredictionResultRow> rows;  // in emission order
   bool has_more = false;
+  std::uint64_t exact_rows = 0;  // emissions whose order only exact scores could prove
 };
 
 // Flags 1 asks for script conversion; the caller has refused other flags and a zero count.
