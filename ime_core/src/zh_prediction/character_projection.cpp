@@ -123,18 +123,29 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
 }
 
 // The range's base count for the character less its excluded count.
-PredictionResult<std::uint64_t> base_remainder(const PrefixRange& range, char32_t ch) {
-  const CharCounts& groups = range.group->groups;
-  const auto at = std::lower_bound(groups.begin(), groups.end(), ch,
-                                   [](const auto& entry, char32_t c) { return entry.first < c; });
-  const std::uint64_t base = at != groups.end() && at->first == ch ? at->second : 0;
-  const auto excluded = range.excluded.find(ch);
-  const std::uint64_t taken = excluded == range.excluded.end() ? 0 : excluded->second;
-  if (taken > base) {
-    return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
+// The range's base count for a character less its excluded count, for characters asked in
+// ascending order: both tables are walked once instead of searched per character.
+class RemainderWalk {
+ public:
+  explicit RemainderWalk(const PrefixRange& range)
+      : group_(range.group->groups.begin()), group_end_(range.group->groups.end()),
+        excluded_(range.excluded.begin()), excluded_end_(range.excluded.end()) {}
+
+  PredictionResult<std::uint64_t> at(char32_t ch) {
+    while (group_ != group_end_ && group_->first < ch) ++group_;
+    while (excluded_ != excluded_end_ && excluded_->first < ch) ++excluded_;
+    const std::uint64_t base = group_ != group_end_ && group_->first == ch ? group_->second : 0;
+    const std::uint64_t taken = excluded_ != excluded_end_ && excluded_->first == ch ? excluded_->second : 0;
+    if (taken > base) {
+      return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
+    }
+    return base - taken;
   }
-  return base - taken;
-}
+
+ private:
+  CharCounts::const_iterator group_, group_end_;
+  FilteredFrequencies::const_iterator excluded_, excluded_end_;
+};
 
 PredictionResult<ScaledInterval> base_addend(const ScaledInterval& weight, std::uint64_t remainder,
                                              std::uint64_t total, const CancelFlag* cancel) {
@@ -151,9 +162,10 @@ PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& r
                                      [](const CharMass& entry, char32_t c) { return entry.ch < c; });
     if (at == list.end() || at->ch != ch) list.insert(at, CharMass{ch, ScaledInterval::zero()});
   }
+  RemainderWalk remainders(range);
   for (CharMass& entry : list) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto remainder = base_remainder(range, entry.ch);
+    const auto remainder = remainders.at(entry.ch);
     if (!remainder) return std::unexpected(remainder.error());
     const auto addend = base_addend(weight, *remainder, total, cancel);
     if (!addend) return std::unexpected(addend.error());
@@ -165,9 +177,11 @@ PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& r
 PredictionResult<void> add_base_all(CharMasses& masses, const PrefixRange& range, const ScaledInterval& weight,
                                     std::uint64_t total, const CancelFlag* cancel) {
   CharMassList entries;
+  entries.reserve(range.group->groups.size());
+  RemainderWalk remainders(range);
   for (const auto& [ch, count] : range.group->groups) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto remainder = base_remainder(range, ch);
+    const auto remainder = remainders.at(ch);
     if (!remainder) return std::unexpected(remainder.error());
     if (*remainder == 0) continue;
     const auto addend = base_addend(weight, *remainder, total, cancel);
@@ -183,7 +197,7 @@ PredictionResult<void> add_base(const EngineView& view, CharMasses& masses, cons
   const std::uint64_t total = view.engine->lexicon.total_count;
   if (total == 0) return prediction_fail("numerically_unproven: denominator lower bound is zero");
   if (auto* requested = std::get_if<RequestedCharMass>(&masses.value)) {
-    const auto remainder = base_remainder(range, requested->ch);
+    const auto remainder = RemainderWalk(range).at(requested->ch);
     if (!remainder) return std::unexpected(remainder.error());
     if (!tracked_only && *remainder == 0) return {};
     const auto addend = base_addend(weight, *remainder, total, cancel);
