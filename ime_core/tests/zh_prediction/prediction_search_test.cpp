@@ -78,6 +78,24 @@ TEST(PredictionSearch, ANodeOfSixtyFourUnitsIsNeverExpanded) {
   EXPECT_EQ(out.stats.has_more, true);
 }
 
+// 国 is followed by 民, and once in a billion by 𠀀, two UTF-16 units long. The node of 63 units
+// that ends in 国 has one unit of room: 𠀀 is listed after it but is not counted, or the bundle
+// would owe a child it cannot give.
+TEST(PredictionSearch, OneUnitOfRoomCountsNoSupplementaryCharacter) {
+  testdata::ImlxTables tables = testdata::minimal_v5_tables({"国", "民", "𠀀"});
+  tables.counts = {3, 2, 1};
+  tables.bigrams = {{0, {{1, kS - 1}, {2, 1}}}, {1, {{0, kS}}}};
+  tables.evidence = {{1.0, 1.0}, {1.0, 1.0}};
+  tables.trigrams = {};
+  const auto eng =
+      with_segmentation(testdata::with_ngram_sums(testdata::engine_from_tables(tables)), "国\t3\n民\t2\n𠀀\t1\n");
+  const Outcome out = search(eng, {"民", false}, 1);
+  ASSERT_TRUE(out.result.has_value()) << out.result.error().text;
+  ASSERT_EQ(out.stats.emitted.size(), 1u);
+  EXPECT_EQ(count_chars(out.stats.emitted[0].surface), 64u);
+  EXPECT_TRUE(out.stats.emitted[0].surface.starts_with("国民国"));
+}
+
 TEST(PredictionSearch, HasMoreOnceAnotherCandidateIsFound) {
   const auto eng = segmented_engine();
   for (const bool history : {false, true}) {
