@@ -59,7 +59,7 @@ Result<std::string> phrase_text(const Engine& engine, std::uint32_t id) {
 Result<void> complete_phrases(const CompletionContext& q, CompletionPool& pool) {
   const Engine& engine = q.engine;
   const KeyIdTable& prefixes = engine.core.extra_prefix;
-  if (!q.view.phrase_in_complete || prefixes.key_count() == 0) return {};
+  if (q.view.phrase_in_complete != 1 || prefixes.key_count() == 0) return {};
   const std::string_view key = first_chars(q.query, MAX_PREFIX_CHARS);
   // Longer queries share the list of their first characters and keep what they begin.
   const bool filtered = key.size() < q.query.size();

@@ -15,7 +15,14 @@ thread_local std::optional<std::string> last_error;
 
 }  // namespace
 
-void set_engine_last_error(std::string text) { last_error = std::move(text); }
+void set_engine_last_error(std::string text) {
+  // A NUL would cut the text short for every reader: the reader's own default is better.
+  if (text.find('\0') != std::string::npos) {
+    last_error.reset();
+    return;
+  }
+  last_error = std::move(text);
+}
 
 std::optional<std::string> engine_last_error() { return last_error; }
 
@@ -35,6 +42,24 @@ char* make_extern_string(const std::string& text) {
   return copy;
 }
 
-void free_extern_string(char* text) { std::free(text); }
+char* to_c_text_escaped(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0') {
+      escaped += "\\0";
+    } else {
+      escaped += c;
+    }
+  }
+  return make_extern_string(escaped);
+}
+
+void free_extern_string(char* text) {
+  if (text == nullptr) return;
+  // Nothing that still holds the pointer reads the old text.
+  text[0] = '\0';
+  std::free(text);
+}
 
 }  // namespace tavn

@@ -70,7 +70,7 @@ class KeyTableCompletion : public ::testing::Test {
 
   EngineHandle view() const {
     EngineHandle handle = make_engine_handle(engine_);
-    handle.phrase_in_complete = true;
+    handle.phrase_in_complete = 1;
     return handle;
   }
 
@@ -173,8 +173,13 @@ TEST_F(KeyTableCompletion, PhrasesAreFilteredInTheirJoinedForm) {
 TEST_F(KeyTableCompletion, PhrasesNeedTheOptionAndAPrefixTable) {
   engine_->core.extra_prefix = id_table({{"abcd", {0}}});
   EngineHandle off = view();
-  off.phrase_in_complete = false;
+  off.phrase_in_complete = 0;
   EXPECT_TRUE(run(complete_phrases, {"abcd"}, off).scores.empty());
+  // A retired handle's switch is 2, which is not on.
+  EngineHandle retired = view();
+  retired.phrase_in_complete = 2;
+  EXPECT_TRUE(run(complete_phrases, {"abcd"}, retired).scores.empty());
+  EXPECT_FALSE(run(complete_phrases, {"abcd"}).scores.empty());
   engine_->core.extra_prefix = {};
   EXPECT_TRUE(run(complete_phrases, {"abcd"}).scores.empty());
 }

@@ -2,6 +2,7 @@
 // What an engine owner holds: the shared engine, the learned state beside it and the owner's
 // settings. Copies share the referenced parts; the layer and the overlay list change copy on write.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -42,7 +43,9 @@ struct EngineHandle {
   // Overlay records; null is the empty list.
   std::shared_ptr<const std::vector<OverlayRecord>> overlays;
   std::array<bool, kEngineOptionCount> options{};
-  bool phrase_in_complete = false;
+  // Switch B: 1 turns phrases on in completion; 2 marks the handle of an owner whose close was
+  // published.
+  std::uint8_t phrase_in_complete = 0;
 };
 
 // The handle of a freshly loaded engine: no cache weight, no model, an empty layer and overlay

@@ -10,7 +10,7 @@
 
 namespace tavn {
 
-// Replaces the calling thread's last error.
+// Replaces the calling thread's last error; a text holding a NUL empties the slot instead.
 void set_engine_last_error(std::string text);
 
 // The calling thread's last error, if one was set; it stays set.
@@ -21,6 +21,9 @@ Result<std::string_view> extern_text_argument(const char* text);
 
 // A NUL-terminated copy that the caller releases with free_extern_string.
 char* make_extern_string(const std::string& text);
+
+// A text result in which every NUL is written as backslash and "0", so it is never cut short.
+char* to_c_text_escaped(const std::string& text);
 
 // Releases a text the call surface returned; null is ignored.
 void free_extern_string(char* text);

@@ -3,7 +3,9 @@
 #include <gmpxx.h>
 
 #include <compare>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tavn {
 
@@ -24,5 +26,17 @@ class Rat {
 };
 
 std::strong_ordering exact_value_cmp(const Rat& x, const Rat& y);
+
+// One inequality of the weight solve over its coordinates: a . x >= b.
+struct Cut {
+  std::vector<std::int64_t> a;
+  Rat b;
+};
+
+// One multiplier of an infeasibility proof, on the cut with that index.
+struct RayEntry {
+  std::uint64_t cut = 0;
+  Rat multiplier;
+};
 
 }  // namespace tavn
