@@ -23,6 +23,10 @@ bool strictly_ascending_and_filled(const KeyList& keys, const KeyList& texts) {
   return true;
 }
 
+// The table's characters are Unicode scalar values; a cache holding anything else was not written
+// from a table.
+bool is_scalar_value(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
 }  // namespace
 
 std::uint64_t s2t_aux_fingerprint(std::string_view language, ByteSpan table_bytes) {
@@ -49,7 +53,10 @@ std::optional<S2tTables> map_s2t_aux(const std::filesystem::path& path, std::uin
   const ByteSpan pairs = cache->section(kT2s);
   tables.t2s_chars.reserve(pairs.size() / 8);
   for (std::size_t i = 0; i < pairs.size(); i += 8) {
-    tables.t2s_chars.emplace(load_u32_le(pairs.data() + i), load_u32_le(pairs.data() + i + 4));
+    const std::uint32_t traditional = load_u32_le(pairs.data() + i);
+    const std::uint32_t simplified = load_u32_le(pairs.data() + i + 4);
+    if (!is_scalar_value(traditional) || !is_scalar_value(simplified)) return std::nullopt;
+    tables.t2s_chars.emplace(traditional, simplified);
   }
   return tables;
 }

@@ -120,6 +120,14 @@ std::string starts(std::initializer_list<std::uint32_t> offsets) {
   return out;
 }
 
+// One traditional-to-simplified pair of the character map.
+std::string t2s_pair(std::uint32_t traditional, std::uint32_t simplified) {
+  std::string out;
+  append_u32_le(out, traditional);
+  append_u32_le(out, simplified);
+  return out;
+}
+
 std::string u64(std::uint64_t value) {
   std::string out;
   append_u64_le(out, value);
@@ -145,6 +153,17 @@ TEST_F(S2tCacheTest, DamagedCachesAreRefusedAndTheTableIsReadInstead) {
       {"a key cut inside a character", {kFa, starts({0, 1}), "xy", starts({0, 1}), pair, u64(1)}, false},
       {"no longest key", {"ab", starts({0, 1}), "xy", starts({0, 1}), pair, u64(0)}, false},
       {"a pair cut short", {"ab", starts({0, 1}), "xy", starts({0, 1}), pair.substr(1), u64(1)}, false},
+      // A character can only map to a character: a surrogate or a number past U+10FFFF would turn
+      // a traditional context into bytes that are no UTF-8.
+      {"the last scalar values", {"ab", starts({0, 1}), "xy", starts({0, 1}), t2s_pair(0x10FFFF, 0xE000), u64(1)},
+       true},
+      {"a pair to a surrogate", {"ab", starts({0, 1}), "xy", starts({0, 1}), t2s_pair(0x5F8C, 0xD800), u64(1)}, false},
+      {"a pair to a low surrogate", {"ab", starts({0, 1}), "xy", starts({0, 1}), t2s_pair(0x5F8C, 0xDFFF), u64(1)},
+       false},
+      {"a pair past U+10FFFF", {"ab", starts({0, 1}), "xy", starts({0, 1}), t2s_pair(0x5F8C, 0x110000), u64(1)},
+       false},
+      {"a pair from a surrogate", {"ab", starts({0, 1}), "xy", starts({0, 1}), t2s_pair(0xDC00, 0x540E), u64(1)},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -113,6 +113,23 @@ TEST(PredictionSearch, HasMoreOnceAnotherCandidateIsFound) {
   }
 }
 
+// The chain after 国 under the rule holds the one candidate 民: asked for exactly that many, or
+// for more, the search ends with has_more false once the queue is empty.
+TEST(PredictionSearch, HasMoreIsFalseWhenTheQueueEmptiesWithNothingElseFound) {
+  struct Case {
+    std::uint64_t desired;
+    std::size_t emitted;
+  };
+  for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{3, 1}}) {
+    SCOPED_TRACE(c.desired);
+    const Outcome out = search(chain_engine(true), {"国", false}, c.desired);
+    ASSERT_TRUE(out.result.has_value()) << out.result.error().text;
+    EXPECT_EQ(out.stats.state, "complete");
+    EXPECT_EQ(out.stats.emitted.size(), c.emitted);
+    EXPECT_EQ(out.stats.has_more, false);
+  }
+}
+
 TEST(PredictionSearch, CancelledKeepsTheStateRunning) {
   CancelFlag cancel{1};
   const Outcome out = search(segmented_engine(), {"人", false}, 3, &cancel);

@@ -40,8 +40,8 @@ struct QueueEntry {
 bool queue_orders_before(const QueueEntry& a, const QueueEntry& b);
 
 // The array heap: a push sifts up while strictly before its parent; a pop sifts the last entry
-// down along the child that orders first (the right one on a tie), then up again. The vector must
-// have room for the push: growth is the caller's, so that it can fail softly.
+// down along the child that orders first (the right one on a tie), then up again. A push grows the
+// vector; the search turns a refused growth into "resource_allocation_failed".
 void queue_sift_up(std::vector<QueueEntry>& queue, std::size_t at);
 void queue_push(std::vector<QueueEntry>& queue, const QueueEntry& entry);
 std::optional<QueueEntry> queue_pop(std::vector<QueueEntry>& queue);
