@@ -1,7 +1,9 @@
-// Runs store calls on one language's model, or holds a lease until standard input ends, so tests
-// can meet the store from another process. Output, one line per event, tab-separated:
+// Runs store calls on one language's model, holds a lease until standard input ends, or learns
+// a word as an engine owner's writer does, so tests can meet the store from another process.
+// Output, one line per event, tab-separated:
 //   <call>\t<code>\t<last error>   after each call (the text escaped: \\ \t \r \n; empty when none)
 //   held\t<case>\t<installation hex>, then released   for hold
+//   learn\t<status>\t<outcome>\t<message>   for learn
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +15,8 @@
 
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner/model_store_calls.h"
+#include "ime_core/engine_owner_ffi/owner_calls.h"
+#include "ime_core/engine_owner_ffi/writer_calls.h"
 #include "ime_core/model_publication/model_publication.h"
 #include "ime_core/platform/process.h"
 
@@ -25,7 +29,8 @@ constexpr const char* kUsage =
     "  conditional-import FILE\n"
     "  reset\n"
     "  snapshot\n"
-    "  hold PURPOSE               0 read-only .. 4 reset; keeps the lease until standard input ends\n";
+    "  hold PURPOSE               0 read-only .. 4 reset; keeps the lease until standard input ends\n"
+    "  learn WORD                 an engine owner on the model learns the word through its writer\n";
 
 int usage() {
   std::fputs(kUsage, stderr);
@@ -108,6 +113,41 @@ int run_hold(ModelFileStore* store, std::string_view purpose_text) {
   return 0;
 }
 
+// A persistent owner over an empty engine commits one word through the writer's five steps.
+int run_learn(const char* language, const char* model_path, const char* identity_path, const char* word) {
+  auto model = std::make_shared<UserModel>();
+  model->language = language;
+  model->attachment = ModelAttachment{model_path, 0};
+  auto* handle = new EngineHandle(make_engine_handle(std::make_shared<const Engine>()));
+  handle->user_model = std::move(model);
+  EngineOwner* owner = nullptr;
+  if (create_owner(&handle, identity_path, &owner) != 0) {
+    delete handle;
+    print_line("learn\t-1\t0\t" + escaped(engine_last_error().value_or("")));
+    return 1;
+  }
+  auto job = std::make_shared<const OwnerJob>(OwnerJob{CommitTokenJob{{word}, {}, owner->authority}});
+  (void)enqueue_owner_job(*owner, std::move(job), false);
+  WriterWork* work = nullptr;
+  PreparedWork* prepared = nullptr;
+  PublishedWork* published = nullptr;
+  FinalizedWork* finalized = nullptr;
+  WriterResult* result = nullptr;
+  int status = 1;
+  if (take_writer_work(owner, &work) == 0 && prepare_writer_work(&work, 0.999, 10000, 100000, &prepared) == 0 &&
+      publish_prepared_work(owner, &prepared, &published) == 0 &&
+      finalize_writer_work(&published, &finalized) == 0 && acknowledge_writer_work(owner, &finalized, &result) == 0) {
+    print_line("learn\t" + std::to_string(result->status) + "\t" + std::to_string(result->outcome) + "\t" +
+               escaped(result->message ? result->message : ""));
+    status = 0;
+  } else {
+    print_line("learn\t-1\t0\t" + escaped(engine_last_error().value_or("")));
+  }
+  free_writer_result(&result);
+  delete owner;
+  return status;
+}
+
 int run(int argc, char** argv) {
   std::vector<const char*> args(argv + 1, argv + argc);
   if (args.size() >= 2 && std::string_view(args[0]) == "--kill-at") {
@@ -119,6 +159,10 @@ int run(int argc, char** argv) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() < 4) return usage();
+  if (std::string_view(args[3]) == "learn") {
+    if (args.size() != 5) return usage();
+    return run_learn(args[0], args[1], args[2], args[4]);
+  }
   ModelFileStore* store = open_model_file_store(args[0], args[1], args[2], nullptr, 0, 0);
   if (store == nullptr) {
     print_result("open", kStoreFailed);

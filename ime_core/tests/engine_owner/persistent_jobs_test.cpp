@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <thread>
 
@@ -176,6 +177,32 @@ TEST_F(PersistentJobs, AFolderThatCannotBeFlushedLeavesTheCommitPending) {
   EXPECT_TRUE(result.message.has_value());
   EXPECT_EQ(result.flags & kResultConfirmed, 0u);
   EXPECT_TRUE(owner().engine.user_model->unigrams.contains("未落盘")) << "the published view stays";
+}
+
+TEST_F(PersistentJobs, AWriterKilledMidwayLeavesTheOldModelOrTheNewOne) {
+  struct Case {
+    const char* step;
+    const char* word;
+    bool landed;
+  };
+  const Case cases[] = {{"pending-written", "半途", false}, {"renamed", "已换", true}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> staged_before = temp_files();
+    ChildProcess killed = start_probe(dir_, {"learn", c.word}, {"--kill-at", c.step});
+    EXPECT_EQ(next_line(killed), std::nullopt) << c.step;
+    EXPECT_EQ(finish(killed).signal, SIGKILL) << c.step;
+    EXPECT_EQ(model_file()->find(c.word) != std::string::npos, c.landed) << c.step;
+
+    // The owner's next job settles what the killed writer left.
+    const std::string after = std::string("之后") + c.step;
+    const ResultCopy result = run_token({after});
+    EXPECT_TRUE(result.outcome == 3u || result.message == "WriterChanged") << c.step << result.message.value_or("");
+    if (result.outcome != 3u) EXPECT_EQ(run_token({after}).outcome, 3u) << c.step;
+    EXPECT_NE(model_file()->find(after), std::string::npos) << c.step;
+    EXPECT_EQ(model_file()->find(c.word) != std::string::npos, c.landed) << c.step;
+    expect_record_matches_file();
+    if (c.landed) EXPECT_EQ(temp_files(), staged_before) << "a published write leaves no staging file behind";
+  }
 }
 
 }  // namespace
