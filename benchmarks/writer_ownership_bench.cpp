@@ -24,7 +24,7 @@ const ModelClock kClock = [] { return std::chrono::system_clock::time_point(std:
 std::string model_text_of_words(int words) {
   UserModel model;
   model.language = "zh";
-  for (int i = 0; i < words; ++i) {
+  for (std::int64_t i = 0; i < words; ++i) {
     const std::string word = fmt::format("词{}语", i);
     model.unigrams.emplace(word, 1 + i % 31);
     model.unigram_total += 1 + i % 31;

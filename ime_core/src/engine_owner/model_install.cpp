@@ -17,6 +17,7 @@ struct Overloaded : F... {
 struct Installed {
   EngineHandle replaced;
   std::optional<CommittedModel> store_commit;
+  std::optional<UniqueFd> replaced_file;
 };
 
 // The error text of an installation that failed: nothing of it was installed.
@@ -48,7 +49,7 @@ std::expected<Installed, InstallFailure> install_model_publication(PreparedModel
     if (!moved) return std::unexpected(InstallFailure{"Storage(" + render_model_error(moved.error()) + ")", {}, {}});
   }
   EngineHandle replaced = std::exchange(owner_view, std::move(candidate));
-  return Installed{std::move(replaced), std::move(store_commit)};
+  return Installed{std::move(replaced), std::move(store_commit), std::move(publication.replaced_file)};
 }
 
 OutcomeReport report_of(const PreparedOutcome& outcome) {
@@ -127,6 +128,7 @@ bool install(EngineOwner& owner, PreparedOutcome& outcome, PublishedWork& publis
     published.result = installed_result(outcome);
     published.replaced = std::move(installed->replaced);
     published.store_commit = std::move(installed->store_commit);
+    published.replaced_file = std::move(installed->replaced_file);
     published.memory_commit = memory;
     return true;
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ime_core/engine/user_layer.h"
+#include "ime_core/platform/fd_io.h"
 
 namespace tavn {
 namespace {
@@ -68,7 +69,7 @@ std::expected<PreparedModelPublication, OwnerError> prepare_model_publication(Wr
   if (!same_configuration(query, candidate)) return storage_input("model candidate changed query configuration");
   if (!query.user_model) {
     if (candidate.user_model) return storage_input("model candidate changed its attachment or policy");
-    return PreparedModelPublication{std::monostate{}, nullptr, query, candidate};
+    return PreparedModelPublication{std::monostate{}, std::nullopt, nullptr, query, candidate};
   }
   if (!candidate.user_model || !attachment_eq(*query.user_model, *candidate.user_model)) {
     return storage_input("model candidate changed its attachment or policy");
@@ -83,17 +84,20 @@ std::expected<PreparedModelPublication, OwnerError> prepare_model_publication(Wr
     }
     candidate.user_model = commit->model;
     std::shared_ptr<const UserModel> committed = commit->model;
-    return PreparedModelPublication{std::move(*commit), std::move(committed), query, candidate};
+    return PreparedModelPublication{std::move(*commit), std::nullopt, std::move(committed), query, candidate};
   }
 
   WriterLease& lease = std::get<WriterLease>(context.transaction);
+  std::optional<UniqueFd> replaced_file;
+  if (auto opened = open_file(lease.destination, FileOpen{.follow_links = false})) replaced_file = std::move(*opened);
   auto commit = commit_model_text(candidate.user_model, intent);
   if (!commit) return storage(std::move(commit.error()));
   std::shared_ptr<const UserModel> committed = commit->model;
   auto checked = check_model_publication(std::move(lease), std::move(*commit), intent);
   if (!checked) return storage(std::move(checked.error()));
   candidate.user_model = committed;
-  return PreparedModelPublication{std::move(*checked), std::move(committed), query, candidate};
+  return PreparedModelPublication{std::move(*checked), std::move(replaced_file), std::move(committed), query,
+                                  candidate};
 }
 
 }  // namespace tavn

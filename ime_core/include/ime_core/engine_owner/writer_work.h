@@ -62,6 +62,9 @@ using PreparedCommit = std::variant<std::monostate, PreparedModelWrite, Publishe
 
 struct PreparedModelPublication {
   PreparedCommit commit;
+  // The model file the commit replaces, held open so that the rename under the owner's mutex only
+  // unlinks its name: freeing a large file's blocks waits for the durable step.
+  std::optional<UniqueFd> replaced_file;
   std::shared_ptr<const UserModel> committed;
   EngineHandle query;
   EngineHandle candidate;
@@ -152,6 +155,7 @@ struct PublishedWork {
   std::optional<PublishedModel> uncommitted;   // a lease transaction that was not installed
   std::optional<FailedCommit> failed_commit;   // its move failed: the journal is rolled back later
   std::optional<UniqueFd> refresh_lock;
+  std::optional<UniqueFd> replaced_file;
   OutcomeReport report;
   std::shared_ptr<const WriterTicket> ticket;
   std::optional<WriterSnapshot> records;
