@@ -41,6 +41,8 @@ bool native_choice_digest_matches(const NativeChoice& choice) {
   return choice.bound_query.has_value() && canonical_digest(choice) == choice.digest;
 }
 
+NativeChoice query_record_clone(const NativeChoice& choice) { return choice; }
+
 bool bound_query_equals(const NativeChoice& choice, const RealtimeQuery& query) {
   if (!choice.bound_query) return false;
   const CanonicalQuery& bound = *choice.bound_query;

@@ -191,6 +191,22 @@ TEST(ChoiceIdentityEdges, EmptyListsWriteEmptyBrackets) {
   EXPECT_NE(query_canonical_json(choice).find(R"("arcs":[],"input_traces":[]})"), std::string::npos);
 }
 
+TEST(ChoiceIdentityEdges, CloneKeepsTheSealAndSharesTheTraces) {
+  NativeChoice choice = one_arc_choice(0.5);
+  ASSERT_TRUE(native_choice_digest(choice, hao_query()).has_value());
+  const NativeChoice clone = query_record_clone(choice);
+  EXPECT_TRUE(native_choice_digest_matches(clone));
+  EXPECT_EQ(clone.digest, choice.digest);
+  EXPECT_EQ(clone.input_traces[0].get(), choice.input_traces[0].get());
+  EXPECT_EQ(query_canonical_json(clone), query_canonical_json(choice));
+  // Sealing the clone again is refused and leaves it as it was.
+  NativeChoice again = clone;
+  const auto sealed = native_choice_digest(again, hao_query());
+  ASSERT_FALSE(sealed.has_value());
+  EXPECT_EQ(sealed.error(), "native choice query was already bound");
+  EXPECT_EQ(again.digest, clone.digest);
+}
+
 TEST(ChoiceIdentityEdges, BoundQueryEquality) {
   struct Case {
     const char* what;

@@ -18,6 +18,9 @@ Result<void> native_choice_digest(NativeChoice& choice, const RealtimeQuery& que
 // Whether the choice is bound and its canonical JSON still hashes to the stored digest.
 bool native_choice_digest_matches(const NativeChoice& choice);
 
+// A deep copy that keeps the seal: texts and lists copied, the input-trace lists shared.
+NativeChoice query_record_clone(const NativeChoice& choice);
+
 // Whether the choice is bound to this query: layout, fuzzy mask, traditional, the key bytes and
 // every context text in order. The query's single-character mode is not part of it.
 bool bound_query_equals(const NativeChoice& choice, const RealtimeQuery& query);
