@@ -34,6 +34,15 @@ class PageThreadsTest : public testdata::LatticeFixture {
            {"国", 5, {"guo"}}});
     testdata::EngineSlot engine(handle_);
     ASSERT_EQ(create_owner(&engine.handle, nullptr, &owner_.owner), 0) << testdata::last_error_text();
+    // One page first, so the engine's input assets are installed before the threads start: the
+    // atomic shared pointer of g++ 12's library unlocks a load with a relaxed store, which
+    // ThreadSanitizer reports against a concurrent first install. That install is not what this
+    // test is about.
+    QueryHandle* query = nullptr;
+    CandidatePage* page = nullptr;
+    ASSERT_EQ(create_query(owner_.owner, &query), 0);
+    ASSERT_EQ(query_page_call(&query, "nihao", 0, 0, 0, "", 9, 0, nullptr, &page), 0);
+    free_candidate_page(&page);
   }
   testdata::OwnerSlot owner_;
 };
