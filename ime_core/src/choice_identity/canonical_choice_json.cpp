@@ -3,12 +3,19 @@
 #include <bit>
 #include <charconv>
 
-#include "ime_core/engine/query_arcs_json.h"
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "ime_core/user_model/model_writer.h"
 #include "ime_core/zh_realtime/json_quote.h"
 
 namespace tavn {
 
 namespace {
+
+// Bit 31 of a word reference marks a word of the user layer.
+constexpr std::uint32_t kIdentityWordBits = 0x80000000u;
 
 // Numbers go through to_chars: this text is written for every published candidate.
 void append_uint(std::string& out, std::uint64_t value) {
@@ -56,11 +63,12 @@ void append_query(std::string& out, const std::optional<CanonicalQuery>& query) 
 
 }  // namespace
 
-void append_canonical_arc_json(std::string& out, const SegmentText& arc) {
-  append_member(out, "{\"ordinal\":", arc.ordinal);
+void append_canonical_arc_json(std::string& out, const SegmentText& arc, ArcValues values) {
+  const bool full = values == ArcValues::full;
+  append_member(out, "{\"ordinal\":", full ? arc.ordinal : 0);
   append_member(out, ",\"start\":", arc.start);
   append_member(out, ",\"end\":", arc.end);
-  append_member(out, ",\"word\":", arc.word);
+  append_member(out, ",\"word\":", full ? arc.word : arc.word & kIdentityWordBits);
   out += ",\"text\":";
   append_json_quoted(out, arc.text);
   out += ",\"reading\":";
@@ -90,6 +98,23 @@ void append_canonical_arc_json(std::string& out, const SegmentText& arc) {
     append_uint(out, arc.syllable_ends[i]);
   }
   out += "]}";
+}
+
+void append_choice_action_json(std::string& out, const PublishedCandidate& action, double score) {
+  out += "[{\"w\":";
+  append_json_string_literal(out, action.text);
+  out += ",\"s\":";
+  fmt::format_to(std::back_inserter(out), "{:.12f}", score);
+  append_member(out, ",\"n\":", action.key_count);
+  if (action.readings) {
+    out += ",\"p\":";
+    append_json_string_literal(out, *action.readings);
+  }
+  if (action.tokens) {
+    out += ",\"t\":";
+    append_json_string_literal(out, *action.tokens);
+  }
+  out += "}]";
 }
 
 namespace {
@@ -123,8 +148,7 @@ std::string canonical_json_with_score(const NativeChoice& choice, double score) 
   out += "\",\"characters_only\":";
   append_bool(out, choice.characters_only);
   out += ",\"action\":";
-  const PublishedCandidate& display = choice.display;
-  append_query_arcs_json(out, display.text, display.readings, display.tokens, score);
+  append_choice_action_json(out, choice.display, score);
   out += ",\"action_score_bits\":";
   append_bits(out, score);
   out += ",\"arcs\":[";

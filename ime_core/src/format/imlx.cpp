@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ime_core/base/fnv1a.h"
+#include "ime_core/format/pack_record_hash.h"
 #include "ime_core/base/utf8.h"
 
 namespace tavn {
@@ -63,10 +64,8 @@ std::string describe_lexicon_error(const LexiconError& error) {
 std::uint64_t imlx_checksum(ByteSpan file, std::uint32_t version) {
   const std::uint64_t size = file.size();
   if (version == 5) {
-    // Everything but the checksum field itself, hashed as one run.
-    std::uint64_t hash = fnv1a64(file.first(std::min<std::uint64_t>(size, imlx_field::kChecksum)));
-    if (size > imlx_field::kChecksum + 8) hash = fnv1a64(file.subspan(imlx_field::kChecksum + 8), hash);
-    return hash;
+    // Everything but the checksum field itself: the header's digest run on to the end.
+    return pack_record_hash(file.data(), size);
   }
   if (version >= 2 && version <= 4) {
     const std::uint64_t header = imlx_header_size(version);

@@ -13,6 +13,7 @@
 #include "ime_core/base/fnv1a.h"
 #include "ime_core/base/worker_scope.h"
 #include "ime_core/format/imlx.h"
+#include "ime_core/format/pack_record_hash.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/file_system.h"
@@ -69,10 +70,8 @@ Result<MemberHead> check_imlx_head(MemberStream& stream, std::uint64_t declared,
   if (declared < v5_size) return fail("v5 词库头截断");
   auto rest = head.subspan(imlx_header_size(3), v5_size - imlx_header_size(3));
   if (auto read = stream.read_exact(rest); !read) return fail(std::move(read.error()));
-  // Every byte but the checksum field itself.
-  std::uint64_t hash = fnv1a64(head.first(imlx_field::kChecksum));
-  hash = fnv1a64(head.subspan(imlx_field::kChecksum + 8, v5_size - imlx_field::kChecksum - 8), hash);
-  return MemberHead{v5_size, hash};
+  // Every byte of the header but its checksum field; copy_member runs it on over the rest.
+  return MemberHead{v5_size, pack_record_hash(head.data(), v5_size)};
 }
 
 Result<MemberHead> check_aux_head(MemberStream& stream, std::uint64_t declared, std::span<std::uint8_t> head) {

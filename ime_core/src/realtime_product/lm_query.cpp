@@ -365,7 +365,7 @@ std::size_t find_entry_for_typed_key(const std::vector<LmQueryEntry>& entries, C
 std::vector<std::string> canonical_arc_texts(std::span<const WordGraphArc> arcs) {
   std::vector<std::string> texts;
   texts.reserve(arcs.size());
-  for (const WordGraphArc& arc : arcs) append_canonical_arc_json(texts.emplace_back(), format_arc_segment(arc));
+  for (const WordGraphArc& arc : arcs) append_canonical_arc_json(texts.emplace_back(), format_arc_segment(arc), ArcValues::full);
   return texts;
 }
 

@@ -37,9 +37,9 @@ NativeChoice sample_choice() {
 TEST(CanonicalChoiceJson, UnboundChoiceGolden) {
   const std::string expected =
       R"({"query":null,"origin":"whole","characters_only":false,)"
-      R"("action":[{"w":"你好","s":-1.500000000000,"p":"ni'hao","t":"你\u001f好"}],)"
+      R"("action":[{"w":"你好","s":-1.500000000000,"n":5,"p":"ni'hao","t":"你\u001f好"}],)"
       R"("action_score_bits":"bff8000000000000",)"
-      R"("arcs":[{"ordinal":3,"start":0,"end":5,"word":2147483650,"text":"你好","reading":"ni'hao",)"
+      R"("arcs":[{"ordinal":0,"start":0,"end":5,"word":2147483648,"text":"你好","reading":"ni'hao",)"
       R"("bonus_bits":"3ff0000000000000","mode":1,"flags":9,"exact":true,"narrow":false,"lexical":true,)"
       R"("unedited":false,"raw_start":0,"raw_end":4294967295,"start_pending":false,"end_pending":true,)"
       R"("syllable_ends":[2, 5, 0, 0, 0, 0, 0, 0]}],)"
@@ -57,7 +57,7 @@ TEST(CanonicalChoiceJson, BoundQueryAndBareDisplay) {
   choice.bound_query = CanonicalQuery{"nih'ao", {"我", "说\""}, 2, 7, true};
   const std::string expected =
       R"({"query":{"keys":"nih'ao","layout":2,"fuzzy_mask":7,"traditional":true,"context":["我","说\""]},)"
-      R"("origin":"partial","characters_only":true,"action":[{"w":"a\nb","s":0.250000000000}],)"
+      R"("origin":"partial","characters_only":true,"action":[{"w":"a\nb","s":0.250000000000,"n":1}],)"
       R"("action_score_bits":"3fd0000000000000","arcs":[],"input_traces":[[]]})";
   EXPECT_EQ(query_canonical_json(choice), expected);
 }

@@ -124,6 +124,13 @@ TEST_F(PackExtractTest, MembersThatFailTheirChecks) {
   v5_short.resize(100);
   std::vector<std::uint8_t> v5_flipped = v5_lexicon();
   v5_flipped.back() ^= 1;
+  // One bit off on either side of the digest field, at the header's last byte and inside the
+  // stored digest: the header's part of the digest sees the first three, the comparison the last.
+  const auto v5_bit_off = [](std::size_t at) {
+    std::vector<std::uint8_t> bytes = v5_lexicon();
+    bytes.at(at) ^= 0x10;
+    return bytes;
+  };
   std::vector<std::uint8_t> v3_bad_sum = v3_lexicon();
   v3_bad_sum.back() ^= 1;
   std::vector<std::uint8_t> v3_header_only = v3_lexicon();
@@ -170,6 +177,11 @@ TEST_F(PackExtractTest, MembersThatFailTheirChecks) {
       {"the five-byte name .imlx is a lexicon", one_member(".imlx", bytes_of("12345")), none, "IMLX 词库截断"},
       {"v5 of 100 bytes", one_member("zh.imlx", v5_short), none, "v5 词库头截断"},
       {"v5 whose checksum fails", one_member("zh.imlx", v5_flipped), none, "v5 词库完整性校验失败"},
+      {"v5 one bit off in byte 39", one_member("zh.imlx", v5_bit_off(39)), none, "v5 词库完整性校验失败"},
+      {"v5 one bit off in byte 48", one_member("zh.imlx", v5_bit_off(48)), none, "v5 词库完整性校验失败"},
+      {"v5 one bit off in the header's last byte", one_member("zh.imlx", v5_bit_off(135)), none,
+       "v5 词库完整性校验失败"},
+      {"v5 one bit off in its stored digest", one_member("zh.imlx", v5_bit_off(44)), none, "v5 词库完整性校验失败"},
       {"v3 header alone is judged by the lexicon reader", one_member("xx.imlx", v3_header_only), none,
        v3_header_only_error},
       {"aux shorter than its header", one_member("a.aux", std::vector<std::uint8_t>(23, 0)), none, "aux 截断"},
