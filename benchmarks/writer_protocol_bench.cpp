@@ -1,5 +1,5 @@
 // How long the model-writer thread holds an owner's mutex while it commits a learned word into a
-// 100,000-word, 200,000-pair model on disk, with 4 session threads copying the published view
+// 100,000-word, 200,000-pair model on disk, with 4 session threads creating queries
 // under the same mutex meanwhile (aim: at most 1 ms at the 99th percentile). Serialising and
 // flushing happen outside the mutex; inside it are taking the job, publishing (the one rename)
 // and the acknowledgement.
@@ -17,6 +17,7 @@
 
 #include "engine_fixture/engine_from_tables.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
+#include "ime_core/engine_owner_ffi/page_calls.h"
 #include "ime_core/engine_owner_ffi/writer_calls.h"
 #include "ime_core/user_model/model_writer.h"
 #include "temp_dir/temp_dir.h"
@@ -68,14 +69,13 @@ void run_commits(benchmark::State& state, JobShape shape) {
   for (int t = 0; t < 4; ++t) {
     sessions.emplace_back([&] {
       while (!stop.load(std::memory_order_relaxed)) {
-        // The copy is dropped outside the mutex: the last holder of a replaced model frees it.
-        EngineHandle view;
+        // The query is freed outside the mutex: the last holder of a replaced model frees it.
+        QueryHandle* query = nullptr;
         {
           std::lock_guard lock(owner_mutex);
-          view = owner->engine;
-          benchmark::DoNotOptimize(owner_flags_record(*owner, owner->published_revision));
+          create_query(owner, &query);
         }
-        benchmark::DoNotOptimize(view.user_model.get());
+        free_query_handle(&query);
       }
     });
   }

@@ -98,6 +98,31 @@ TEST_F(PersistentJobs, FlushChecksTheFileAndClearAndImportPublish) {
   EXPECT_NE(model_file()->find("清空后"), std::string::npos);
 }
 
+TEST_F(PersistentJobs, AnAttachmentRefreshReadsTheFileOnlyWhenItChanged) {
+  ASSERT_EQ(run_token({"记住"}).outcome, 3u);
+  const std::shared_ptr<const UserModel> shown = owner().engine.user_model;
+  const std::uint64_t view = owner().view_revision;
+  enqueue_owner_job(owner(), std::make_shared<const OwnerJob>(OwnerJob{AttachmentRefreshJob{}}), false);
+  ResultCopy result = run_front_job(owner()).value();
+  EXPECT_EQ(result.status, 0) << result.message.value_or("");
+  EXPECT_EQ(result.outcome, 10u);
+  EXPECT_EQ(owner().engine.user_model, shown) << "current: nothing is read";
+  EXPECT_EQ(owner().view_revision, view);
+  ASSERT_TRUE(owner().writer_records.has_value()) << "the records stay";
+
+  ChildProcess importer = start_probe({"import", "--merge", text_file("more.json", testdata::word_model("外来")).string()});
+  EXPECT_EQ(next_line(importer), (Fields{"import", "0", ""}));
+  EXPECT_EQ(finish(importer).code, 0);
+  enqueue_owner_job(owner(), std::make_shared<const OwnerJob>(OwnerJob{AttachmentRefreshJob{}}), false);
+  result = run_front_job(owner()).value();
+  EXPECT_EQ(result.status, 0) << result.message.value_or("");
+  EXPECT_EQ(result.outcome, 10u);
+  EXPECT_TRUE(owner().engine.user_model->unigrams.contains("外来")) << "stale: the file is read again";
+  EXPECT_EQ(owner().view_revision, view + 1);
+  ASSERT_TRUE(owner().writer_records.has_value());
+  EXPECT_EQ(owner().writer_records->image, image_digest(model_file()));
+}
+
 TEST_F(PersistentJobs, AHeldLeaseMakesTheWriterWait) {
   ChildProcess holder = start_probe({"hold", "1"});
   ASSERT_EQ(next_line(holder).value_or(Fields{}).at(0), "held");
@@ -197,11 +222,15 @@ TEST_F(PersistentJobs, AWriterKilledMidwayLeavesTheOldModelOrTheNewOne) {
     const std::string after = std::string("之后") + c.step;
     const ResultCopy result = run_token({after});
     EXPECT_TRUE(result.outcome == 3u || result.message == "WriterChanged") << c.step << result.message.value_or("");
-    if (result.outcome != 3u) EXPECT_EQ(run_token({after}).outcome, 3u) << c.step;
+    if (result.outcome != 3u) {
+      EXPECT_EQ(run_token({after}).outcome, 3u) << c.step;
+    }
     EXPECT_NE(model_file()->find(after), std::string::npos) << c.step;
     EXPECT_EQ(model_file()->find(c.word) != std::string::npos, c.landed) << c.step;
     expect_record_matches_file();
-    if (c.landed) EXPECT_EQ(temp_files(), staged_before) << "a published write leaves no staging file behind";
+    if (c.landed) {
+      EXPECT_EQ(temp_files(), staged_before) << "a published write leaves no staging file behind";
+    }
   }
 }
 

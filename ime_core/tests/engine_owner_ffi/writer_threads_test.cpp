@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ime_core/engine/user_layer.h"
+#include "ime_core/engine_owner_ffi/page_calls.h"
 #include "writer_fixture.h"
 
 namespace tavn {
@@ -116,8 +117,15 @@ TEST(WriterThreads, EachWaiterGetsItsOwnResultAndQueriesSeeWholeViews) {
         sequences[t].push_back(sequence);
         const ResultCopy result = managed.wait_for(lock, sequence);
         if (result.sequence != sequence || result.outcome != 6 || result.status != 0) ++wrong_results[t];
-        const EngineHandle view = managed.owner->engine;
-        seen[t].emplace_back(managed.owner->view_revision, pack_engine_option_bits(view));
+        QueryHandle* query = nullptr;
+        if (create_query(managed.owner, &query) != 0) {
+          ++wrong_results[t];
+          continue;
+        }
+        lock.unlock();
+        seen[t].emplace_back(query->view_revision, pack_engine_option_bits(query->engine));
+        if (query->stamp.option_bits != pack_engine_option_bits(query->engine)) ++wrong_results[t];
+        free_query_handle(&query);
       }
     });
   }
