@@ -164,4 +164,24 @@ std::vector<std::size_t> char_end_offsets(std::string_view text) {
   return offsets;
 }
 
+bool is_unicode_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_unicode_white_space(std::string_view text) {
+  std::size_t first = text.size();
+  std::size_t end = 0;
+  CodePointWalk walk(text);
+  while (!walk.done()) {
+    const std::size_t at = walk.offset();
+    std::string_view bytes;
+    const char32_t c = walk.next(bytes);
+    if (c != kNoCodePoint && is_unicode_white_space(c)) continue;
+    if (first == text.size()) first = at;
+    end = walk.offset();
+  }
+  return first < end ? text.substr(first, end - first) : std::string_view();
+}
+
 }  // namespace tavn
