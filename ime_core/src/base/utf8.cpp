@@ -170,18 +170,36 @@ bool is_unicode_white_space(char32_t c) {
 }
 
 std::string_view trim_unicode_white_space(std::string_view text) {
-  std::size_t first = text.size();
-  std::size_t end = 0;
-  CodePointWalk walk(text);
-  while (!walk.done()) {
-    const std::size_t at = walk.offset();
-    std::string_view bytes;
-    const char32_t c = walk.next(bytes);
-    if (c != kNoCodePoint && is_unicode_white_space(c)) continue;
-    if (first == text.size()) first = at;
-    end = walk.offset();
+  // ASCII ends are decided by their byte; only a multi-byte character at an end is decoded.
+  const auto ascii_space = [](unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); };
+  while (!text.empty()) {
+    const auto b = static_cast<unsigned char>(text.front());
+    if (b < 0x80) {
+      if (!ascii_space(b)) break;
+      text.remove_prefix(1);
+      continue;
+    }
+    std::string_view rest = text;
+    const char32_t c = next_code_point(rest);
+    if (c == kNoCodePoint || !is_unicode_white_space(c)) break;
+    text = rest;
   }
-  return first < end ? text.substr(first, end - first) : std::string_view();
+  while (!text.empty()) {
+    const auto b = static_cast<unsigned char>(text.back());
+    if (b < 0x80) {
+      if (!ascii_space(b)) break;
+      text.remove_suffix(1);
+      continue;
+    }
+    // The last character starts at most three continuation bytes before the end.
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::string_view last = text.substr(start);
+    const char32_t c = next_code_point(last);
+    if (!last.empty() || c == kNoCodePoint || !is_unicode_white_space(c)) break;
+    text.remove_suffix(text.size() - start);
+  }
+  return text;
 }
 
 }  // namespace tavn

@@ -160,10 +160,15 @@ std::optional<std::size_t> settings_key_id(std::string_view key) {
 Result<Settings> settings_text_visit_map(const std::vector<JsonMember>& members, LogSink& log) {
   Settings settings;
   std::bitset<kSettingsKeyCount> seen;
+  std::size_t next = 0;  // the writer keeps the record's order, so the next key is tried first
   for (const JsonMember& member : members) {
-    const auto id = settings_key_id(member.key);
-    if (!id) continue;  // a key of another version or program: skipped
-    const std::size_t index = *id - 1;
+    std::size_t index = next;
+    if (index >= kSettingsKeyCount || kSettingsKeys[index] != member.key) {
+      const auto id = settings_key_id(member.key);
+      if (!id) continue;  // a key of another version or program: skipped
+      index = *id - 1;
+    }
+    next = index + 1;
     if (seen[index]) return fail(fmt::format("duplicate field `{}`", kSettingsKeys[index]));
     seen[index] = true;
     if (auto read = read_field(settings, index, member.value, log); !read) return std::unexpected(std::move(read.error()));
