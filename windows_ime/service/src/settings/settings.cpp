@@ -250,8 +250,13 @@ void normalize_settings(Settings& s) {
   s.zh_fuzzy_mask &= 2047;
   trim_in_place(s.voice_mic_id);
 
-  trim_in_place(s.api_base_url);
-  while (!s.api_base_url.empty() && s.api_base_url.back() == '/') s.api_base_url.pop_back();
+  // Blanks between trailing slashes ("x/ /") would be left at the end by one trim and one strip of
+  // slashes: both go on until neither finds anything.
+  for (std::size_t before = std::string::npos; before != s.api_base_url.size();) {
+    before = s.api_base_url.size();
+    trim_in_place(s.api_base_url);
+    while (!s.api_base_url.empty() && s.api_base_url.back() == '/') s.api_base_url.pop_back();
+  }
   // The access token goes to this base: anything but https (or http to this computer) is refused.
   if (s.api_base_url.empty() || !api_base_url_acceptable(s.api_base_url)) s.api_base_url = kDefaultApiBaseUrl;
 
