@@ -143,7 +143,8 @@ bool read_byte(int fd) {
 }
 
 TEST_F(FileTransaction, TwoProcessesExcludeEachOtherAndAnEndedHolderReleases) {
-  const fs::path settings = dir_ / "settings.json";
+  // In a folder that is not there yet: the first to lock makes it.
+  const fs::path settings = dir_ / "TavnType" / "settings.json";
   int to_child[2];
   int to_parent[2];
   ASSERT_EQ(::pipe(to_child), 0);
@@ -195,7 +196,8 @@ TEST_F(FileTransaction, TwoProcessesExcludeEachOtherAndAnEndedHolderReleases) {
   EXPECT_TRUE(acquired(lock_file_transaction(settings, true)));
   ::close(to_child[1]);
   ::close(to_parent[0]);
-  EXPECT_EQ(fs::file_size(dir_ / "settings.json.lock"), 0u);
+  EXPECT_EQ(fs::file_size(dir_ / "TavnType" / "settings.json.lock"), 0u);
+  EXPECT_FALSE(fs::exists(settings));
 }
 
 TEST_F(FileTransaction, AtomicWriteReplacesWholeContentWithAPrivateFile) {
