@@ -39,7 +39,7 @@ TEST_F(Dpapi, RoundTripsAnyBytesAndNeverRepeatsABlob) {
   const std::string cases[] = {
       "",
       "{\"token\":\"abc\",\"phone\":\"138****0000\"}",
-      std::string("nul\0inside\xff\xfe", 14),
+      std::string("nul\0inside\xff\xfe", sizeof("nul\0inside\xff\xfe") - 1),
       std::string(1 << 20, 't'),
   };
   for (const std::string& plain : cases) {
