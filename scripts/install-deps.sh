@@ -9,6 +9,7 @@ packages=(
   libzstd-dev
   libgmp-dev
   libicu-dev
+  libssl-dev
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils

@@ -164,4 +164,42 @@ std::vector<std::size_t> char_end_offsets(std::string_view text) {
   return offsets;
 }
 
+bool is_unicode_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_unicode_white_space(std::string_view text) {
+  // ASCII ends are decided by their byte; only a multi-byte character at an end is decoded.
+  const auto ascii_space = [](unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); };
+  while (!text.empty()) {
+    const auto b = static_cast<unsigned char>(text.front());
+    if (b < 0x80) {
+      if (!ascii_space(b)) break;
+      text.remove_prefix(1);
+      continue;
+    }
+    std::string_view rest = text;
+    const char32_t c = next_code_point(rest);
+    if (c == kNoCodePoint || !is_unicode_white_space(c)) break;
+    text = rest;
+  }
+  while (!text.empty()) {
+    const auto b = static_cast<unsigned char>(text.back());
+    if (b < 0x80) {
+      if (!ascii_space(b)) break;
+      text.remove_suffix(1);
+      continue;
+    }
+    // The last character starts at most three continuation bytes before the end.
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::string_view last = text.substr(start);
+    const char32_t c = next_code_point(last);
+    if (!last.empty() || c == kNoCodePoint || !is_unicode_white_space(c)) break;
+    text.remove_suffix(text.size() - start);
+  }
+  return text;
+}
+
 }  // namespace tavn

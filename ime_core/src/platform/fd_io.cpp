@@ -59,13 +59,18 @@ Result<void> close_file(UniqueFd file) {
 }
 
 Result<void> write_all(int fd, ByteSpan bytes) {
+  if (auto written = write_all_or_errno(fd, bytes); !written) return fail(os_text(written.error()));
+  return {};
+}
+
+std::expected<void, int> write_all_or_errno(int fd, ByteSpan bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return fail(os_text(errno));
+      return std::unexpected(errno);
     }
-    if (written == 0) return fail(os_text(EIO));  // a write that takes nothing would loop for ever
+    if (written == 0) return std::unexpected(EIO);  // a write that takes nothing would loop for ever
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
   return {};

@@ -30,11 +30,17 @@ Result<void> apply(int fd, int operation) {
 Result<void> lock_exclusive_waiting(int fd) { return apply(fd, LOCK_EX); }
 
 Result<FileLock> FileLock::open(const std::filesystem::path& path) {
+  auto lock = open_or_errno(path);
+  if (!lock) return fail(os_text(lock.error()));
+  return std::move(*lock);
+}
+
+std::expected<FileLock, int> FileLock::open_or_errno(const std::filesystem::path& path) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fail(os_text(errno));
+  if (fd < 0) return std::unexpected(errno);
   return FileLock(fd);
 }
 
@@ -57,10 +63,21 @@ Result<void> FileLock::lock_exclusive() { return apply(fd_, LOCK_EX); }
 Result<void> FileLock::unlock() { return apply(fd_, LOCK_UN); }
 
 Result<bool> FileLock::try_lock_exclusive() {
+  auto locked = try_lock_exclusive_or_errno();
+  if (!locked) return fail(os_text(locked.error()));
+  return *locked;
+}
+
+std::expected<void, int> FileLock::lock_exclusive_or_errno() {
+  if (int error = flock_retrying(fd_, LOCK_EX); error != 0) return std::unexpected(error);
+  return {};
+}
+
+std::expected<bool, int> FileLock::try_lock_exclusive_or_errno() {
   int error = flock_retrying(fd_, LOCK_EX | LOCK_NB);
   if (error == 0) return true;
   if (error == EWOULDBLOCK) return false;
-  return fail(os_text(error));
+  return std::unexpected(error);
 }
 
 }  // namespace tavn

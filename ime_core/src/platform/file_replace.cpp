@@ -38,11 +38,16 @@ int sync_path(const std::filesystem::path& path) {
   return error;
 }
 
-Result<void> flush_folder(const std::filesystem::path& folder) {
+// 0 or the errno of syncing a folder. Some file systems cannot sync a folder at all; a rename
+// made in it has still happened.
+int sync_folder(const std::filesystem::path& folder) {
   int error = sync_path(folder);
-  // Some file systems cannot sync a folder at all; the rename itself has still happened.
-  if (error == 0 || error == EINVAL) return {};
-  return os_error(error);
+  return error == EINVAL ? 0 : error;
+}
+
+Result<void> flush_folder(const std::filesystem::path& folder) {
+  if (int error = sync_folder(folder); error != 0) return os_error(error);
+  return {};
 }
 
 }  // namespace
@@ -68,27 +73,48 @@ Result<void> replace_file(const std::filesystem::path& from, const std::filesyst
 }
 
 Result<void> write_file_atomically(const std::filesystem::path& path, ByteSpan bytes, mode_t mode) {
-  Result<std::string> suffix = random_hex_name(8);
-  if (!suffix) return std::unexpected(std::move(suffix.error()));
-  // Cut a long name so ".<name>.<suffix>.tmp" still fits the 255-byte name limit.
-  std::string temp_name = path.filename().string().substr(0, 200);
-  temp_name.insert(0, 1, '.');
-  temp_name += '.';
-  temp_name += *suffix;
-  temp_name += ".tmp";
-  std::filesystem::path temp = path.parent_path() / temp_name;
+  auto written = write_file_atomically_or_errno(path, bytes, mode);
+  if (!written) return os_error(written.error());
+  return {};
+}
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return os_error(errno);
-  Result<void> done = write_all(fd, bytes);
-  if (done) done = flush_file(fd);
-  if (::close(fd) != 0 && done) done = os_error(errno);
-  if (done) {
-    if (::rename(temp.c_str(), path.c_str()) == 0) return flush_folder(folder_of(path));
-    done = os_error(errno);
+std::expected<void, int> write_file_atomically_or_errno(const std::filesystem::path& path, ByteSpan bytes,
+                                                        mode_t mode, const TempSuffixSource& next_suffix) {
+  const auto random_suffix = []() -> std::expected<std::string, int> {
+    std::uint8_t raw[8];
+    if (auto filled = fill_random_bytes(raw); !filled) return std::unexpected(filled.error());
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t b : raw) {
+      hex += kHex[b >> 4];
+      hex += kHex[b & 15];
+    }
+    return hex;
+  };
+  // Cut a long name so ".<name>.<suffix>.tmp" still fits the 255-byte name limit.
+  const std::string stem = "." + path.filename().string().substr(0, 200) + ".";
+  std::filesystem::path temp;
+  int fd = -1;
+  while (fd < 0) {
+    auto suffix = next_suffix ? next_suffix() : random_suffix();
+    if (!suffix) return std::unexpected(suffix.error());
+    temp = path.parent_path() / (stem + *suffix + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST && errno != EINTR) return std::unexpected(errno);
+  }
+  int error = 0;
+  if (auto done = write_all_or_errno(fd, bytes); !done) error = done.error();
+  if (error == 0) error = sync_fd(fd);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) {
+    if (::rename(temp.c_str(), path.c_str()) == 0) {
+      if (int synced = sync_folder(folder_of(path)); synced != 0) return std::unexpected(synced);
+      return {};
+    }
+    error = errno;
   }
   ::unlink(temp.c_str());
-  return done;
+  return std::unexpected(error);
 }
 
 }  // namespace tavn

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "ime_core/platform/os_text.h"
 
@@ -22,6 +23,34 @@ std::optional<FileInfo> path_info(const std::filesystem::path& path) {
 
 Result<void> create_dir(const std::filesystem::path& path, unsigned permissions) {
   if (::mkdir(path.c_str(), static_cast<mode_t>(permissions)) != 0) return fail(os_text(errno));
+  return {};
+}
+
+std::expected<void, int> create_dirs(const std::filesystem::path& path, unsigned permissions) {
+  // Walk up to the first name that is there, then make the rest downwards.
+  std::vector<std::filesystem::path> missing;
+  std::filesystem::path at = path;
+  while (!at.empty()) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return std::unexpected(ENOTDIR);
+      break;
+    }
+    if (errno != ENOENT) return std::unexpected(errno);
+    missing.push_back(at);
+    const std::filesystem::path parent = at.parent_path();
+    if (parent == at) break;
+    at = parent;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    // Another process may make the same folder meanwhile; a folder is all that is asked for.
+    if (::mkdir(it->c_str(), static_cast<mode_t>(permissions)) != 0) {
+      const int error = errno;
+      struct stat st {};
+      if (error == EEXIST && ::stat(it->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+      return std::unexpected(error);
+    }
+  }
   return {};
 }
 

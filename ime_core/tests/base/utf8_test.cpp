@@ -229,5 +229,37 @@ TEST(Utf8, CountsAgreeOnWellFormedTextAndDifferOnIllFormedParts) {
   }
 }
 
+TEST(Utf8, TrimRemovesUnicodeWhiteSpaceAtBothEndsOnly) {
+  struct Case {
+    std::string_view text;
+    std::string_view trimmed;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"\u3000code.exe\u3000", "code.exe"},  // the ideographic space
+      {"\u00a0\u2003a b\u2029\xc2\x85", "a b"},
+      {"\u205f\u202f\u1680x\x0b\x0c", "x"},
+      {" in side ", "in side"},
+      {"\u200bzero width\u200b", "\u200bzero width\u200b"},  // U+200B is not white space
+      {"\ufeffbom", "\ufeffbom"},
+      {" \xff ", "\xff"},  // a byte that begins no character stays
+      {"\xe3\x80", "\xe3\x80"},  // U+3000 cut short is not a space
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(trim_unicode_white_space(c.text), c.trimmed);
+  }
+  for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', char32_t{0x85}, char32_t{0xA0}, char32_t{0x1680},
+                     char32_t{0x2000}, char32_t{0x200A}, char32_t{0x2028}, char32_t{0x2029}, char32_t{0x202F},
+                     char32_t{0x205F}, char32_t{0x3000}}) {
+    EXPECT_TRUE(is_unicode_white_space(c)) << std::hex << static_cast<std::uint32_t>(c);
+  }
+  for (char32_t c : {U'a', char32_t{0x08}, char32_t{0x0E}, char32_t{0x1F}, char32_t{0x200B}, char32_t{0x180E},
+                     char32_t{0xFEFF}, char32_t{0x3001}, kNoCodePoint}) {
+    EXPECT_FALSE(is_unicode_white_space(c)) << std::hex << static_cast<std::uint32_t>(c);
+  }
+}
+
 }  // namespace
 }  // namespace tavn

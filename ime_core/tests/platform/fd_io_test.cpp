@@ -39,6 +39,19 @@ TEST(OsText, IsTheSystemMessageAlone) {
   EXPECT_EQ(os_text(EBADF), "Bad file descriptor");
 }
 
+TEST(OsText, ErrorTextNamesTheMessageAndTheCode) {
+  struct Case {
+    int error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ENOENT, "No such file or directory (os error 2)"},
+      {EACCES, "Permission denied (os error 13)"},
+      {EBADMSG, "Bad message (os error 74)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os_error_text(c.error), c.text);
+}
+
 // While alive, SIGUSR1 has a handler without SA_RESTART, so a signal fails a blocked pipe call with
 // EINTR or cuts a write short; SIGPIPE is ignored, so a side that gives up fails the other side
 // with EPIPE instead of hanging it.

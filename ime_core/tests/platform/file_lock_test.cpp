@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <latch>
@@ -29,6 +30,19 @@ TEST_F(FileLockTest, OpenCreatesTheFileAndReportsErrors) {
   FileLock lock = open_lock();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "TavnType_Dictionary_v1.lock"));
   EXPECT_EQ(FileLock::open(dir_ / "missing" / "x.lock").error(), "No such file or directory");
+}
+
+TEST_F(FileLockTest, ErrnoFormsGiveTheCode) {
+  auto missing = FileLock::open_or_errno(dir_ / "missing" / "x.lock");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), ENOENT);
+  auto first = FileLock::open_or_errno(dir_ / "x.lock");
+  auto second = FileLock::open_or_errno(dir_ / "x.lock");
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  ASSERT_TRUE(first->lock_exclusive_or_errno().has_value());
+  EXPECT_EQ(second->try_lock_exclusive_or_errno(), false);
+  ASSERT_TRUE(first->unlock().has_value());
+  EXPECT_EQ(second->try_lock_exclusive_or_errno(), true);
 }
 
 TEST_F(FileLockTest, TwoHoldersInOneThreadExcludeEachOther) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 #include <string>
@@ -90,6 +91,41 @@ TEST_F(FileReplace, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not report \"File too large\"";
   EXPECT_EQ(testdata::read_file(target), "old content");
   EXPECT_EQ(entries(), std::vector<std::string>{"data.bin"});
+}
+
+TEST_F(FileReplace, TakenTemporaryNamesArePassedOverAndLeftUntouched) {
+  std::filesystem::path target = dir_ / "settings.json";
+  testdata::write_file(target, "old");
+  // A stray temporary from a crash, and a link to a file outside placed at the next name: neither
+  // is opened, written or removed.
+  testdata::write_file(dir_ / ".settings.json.a.tmp", "stray");
+  testdata::write_file(dir_ / "outside", "not to be written");
+  std::filesystem::create_symlink(dir_ / "outside", dir_ / ".settings.json.b.tmp");
+  std::vector<std::string> tried;
+  const char* suffixes[] = {"a", "b", "c"};
+  const TempSuffixSource source = [&]() -> std::expected<std::string, int> {
+    tried.push_back(suffixes[tried.size()]);
+    return tried.back();
+  };
+  auto written = write_file_atomically_or_errno(target, as_bytes("new"), 0600, source);
+  ASSERT_TRUE(written.has_value()) << written.error();
+  EXPECT_EQ(tried, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(testdata::read_file(target), "new");
+  EXPECT_EQ(testdata::read_file(dir_ / ".settings.json.a.tmp"), "stray");
+  EXPECT_EQ(testdata::read_file(dir_ / "outside"), "not to be written");
+  EXPECT_EQ(entries(), (std::vector<std::string>{".settings.json.a.tmp", ".settings.json.b.tmp", "outside",
+                                                 "settings.json"}));
+}
+
+TEST_F(FileReplace, ErrnoFormReportsTheCodeAndASourceFailureCreatesNothing) {
+  auto missing = write_file_atomically_or_errno(dir_ / "missing" / "file", as_bytes("data"));
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), ENOENT);
+  const TempSuffixSource broken = []() -> std::expected<std::string, int> { return std::unexpected(ENOSYS); };
+  auto no_random = write_file_atomically_or_errno(dir_ / "file", as_bytes("data"), 0600, broken);
+  ASSERT_FALSE(no_random.has_value());
+  EXPECT_EQ(no_random.error(), ENOSYS);
+  EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(FileReplace, ReplaceFileRenamesOverTheTarget) {

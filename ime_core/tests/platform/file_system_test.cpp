@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -92,6 +93,31 @@ TEST_F(FileSystem, CreateDirMakesOneFolderWithItsPermissions) {
   EXPECT_EQ(permissions_of(dir_ / "private"), 0700u);
   EXPECT_EQ(create_dir(dir_ / "private", 0700).error(), "File exists");
   EXPECT_EQ(create_dir(dir_ / "missing" / "child", 0700).error(), "No such file or directory");
+}
+
+TEST_F(FileSystem, CreateDirsMakesEveryMissingFolderAndKeepsThoseThere) {
+  ASSERT_TRUE(create_dirs(dir_ / "a" / "b" / "c", 0700).has_value());
+  for (const char* folder : {"a", "a/b", "a/b/c"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / folder));
+    EXPECT_EQ(permissions_of(dir_ / folder), 0700u);
+  }
+  // Folders already there keep their permissions; a link to a folder counts as one.
+  std::filesystem::permissions(dir_ / "a", std::filesystem::perms(0755));
+  std::filesystem::create_directory_symlink(dir_ / "a", dir_ / "link");
+  ASSERT_TRUE(create_dirs(dir_ / "a" / "b", 0700).has_value());
+  ASSERT_TRUE(create_dirs(dir_ / "link" / "d", 0700).has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "a" / "d"));
+  EXPECT_EQ(permissions_of(dir_ / "a"), 0755u);
+
+  testdata::write_file(dir_ / "file", "x");
+  EXPECT_EQ(create_dirs(dir_ / "file", 0700).error(), ENOTDIR);
+  EXPECT_EQ(create_dirs(dir_ / "file" / "below", 0700).error(), ENOTDIR);
+  std::filesystem::permissions(dir_ / "a" / "b", std::filesystem::perms::none);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(create_dirs(dir_ / "a" / "b" / "x" / "y", 0700).error(), EACCES);
+  }
+  std::filesystem::permissions(dir_ / "a" / "b", std::filesystem::perms(0700));
 }
 
 TEST_F(FileSystem, CreateUniqueDirGivesAFreshPrivateFolderEachCall) {

@@ -93,6 +93,14 @@ inline bool is_char_boundary(std::string_view text, std::size_t pos) {
 // counts nothing and a cut-short sequence counts one, where count_chars counts each of their bytes.
 std::size_t count_char_starts(std::string_view text);
 
+// The Unicode White_Space characters: the ASCII blanks and line breaks, U+0085, U+00A0, U+1680,
+// U+2000..U+200A, U+2028, U+2029, U+202F, U+205F and the ideographic space U+3000.
+bool is_unicode_white_space(char32_t c);
+
+// text without the White_Space characters at either end; a byte that begins no well-formed
+// sequence is not white space and stays.
+std::string_view trim_unicode_white_space(std::string_view text);
+
 // The byte offsets where next_code_point's walk stands: 0, then the end of each character.
 std::vector<std::size_t> char_end_offsets(std::string_view text);
 

@@ -41,6 +41,8 @@ Result<void> close_file(UniqueFd file);
 
 // Writes all of bytes, resuming after short writes.
 Result<void> write_all(int fd, ByteSpan bytes);
+// write_all with the errno as the error (EIO for a write that takes nothing).
+std::expected<void, int> write_all_or_errno(int fd, ByteSpan bytes);
 
 // One read into out: how many bytes came, 0 at the end of the file.
 Result<std::size_t> read_some(int fd, std::span<std::uint8_t> out);

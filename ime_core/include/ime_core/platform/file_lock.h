@@ -3,6 +3,7 @@
 // FileLock object is its own holder). flock locks belong to the open file, so two objects over the
 // same path exclude each other even in one process, and closing one never drops another's lock.
 // Error texts are the OS messages.
+#include <expected>
 #include <filesystem>
 
 #include "ime_core/base/result.h"
@@ -17,6 +18,8 @@ class FileLock {
  public:
   // Opens the lock file, creating it (0600) when it is missing. Nothing is locked yet.
   static Result<FileLock> open(const std::filesystem::path& path);
+  // open, with the errno as the error, for callers that word OS failures their own way.
+  static std::expected<FileLock, int> open_or_errno(const std::filesystem::path& path);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
@@ -31,6 +34,9 @@ class FileLock {
   Result<void> lock_exclusive();
   // False when another holder has the file locked.
   Result<bool> try_lock_exclusive();
+  // lock_exclusive and try_lock_exclusive with the errno as the error.
+  std::expected<void, int> lock_exclusive_or_errno();
+  std::expected<bool, int> try_lock_exclusive_or_errno();
   Result<void> unlock();
 
  private:

@@ -3,7 +3,10 @@
 // and the change survives a crash once the call returns. Error texts are the OS messages.
 #include <sys/types.h>
 
+#include <expected>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "ime_core/base/bytes.h"
 #include "ime_core/base/result.h"
@@ -20,7 +23,17 @@ Result<void> replace_file(const std::filesystem::path& from, const std::filesyst
 
 // Writes bytes to a hidden temporary in path's folder, flushes it and renames it over path. On
 // failure path is left as it was and the temporary is removed. mode is the new file's permission
-// (less the umask), so a secret can be written 0600 from the start.
+// (less the umask), so a secret can be written 0600 from the start. A temporary name that is taken
+// already (left by a crash, or placed there) is passed over for a new one and never opened.
 Result<void> write_file_atomically(const std::filesystem::path& path, ByteSpan bytes, mode_t mode = 0666);
+
+// The random part of a temporary name, or the errno of the random source.
+using TempSuffixSource = std::function<std::expected<std::string, int>()>;
+
+// write_file_atomically with the errno as its error, for callers that word OS failures their own
+// way. next_suffix gives the random part of each temporary name tried (".<name>.<suffix>.tmp");
+// empty: 16 random hex digits.
+std::expected<void, int> write_file_atomically_or_errno(const std::filesystem::path& path, ByteSpan bytes,
+                                                        mode_t mode = 0666, const TempSuffixSource& next_suffix = {});
 
 }  // namespace tavn

@@ -20,6 +20,11 @@ std::optional<FileInfo> path_info(const std::filesystem::path& path);
 // is already taken is an error.
 Result<void> create_dir(const std::filesystem::path& path, unsigned permissions);
 
+// Makes path and every missing folder above it, each with permissions less the umask; folders
+// already there (or links to folders) are kept as they are. The error is the errno: ENOTDIR when
+// something on the way is not a folder.
+std::expected<void, int> create_dirs(const std::filesystem::path& path, unsigned permissions);
+
 // Renames from to to in one step unless to exists. The error is the errno (EEXIST when to is taken),
 // so a caller can try another name.
 std::expected<void, int> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);

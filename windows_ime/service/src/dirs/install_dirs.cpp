@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/platform/process.h"
 
 namespace tavn {
@@ -13,6 +14,14 @@ namespace {
 std::optional<std::string> non_empty_env(const char* name) {
   std::optional<std::string> value = environment_value(name);
   if (value && value->empty()) return std::nullopt;
+  return value;
+}
+
+// The data folder's variables also count as unset when they are not text: a folder name that
+// cannot be shown or written into settings is no place for the user's files.
+std::optional<std::string> text_env(const char* name) {
+  std::optional<std::string> value = non_empty_env(name);
+  if (value && !is_valid_utf8(*value)) return std::nullopt;
   return value;
 }
 
@@ -35,13 +44,13 @@ const std::filesystem::path& bundle_dir() {
   return dir;
 }
 
-std::filesystem::path resolve_data_dir() {
-  if (auto dir = non_empty_env("TAVN_DATA_DIR")) return *dir;
-  if (auto xdg = non_empty_env("XDG_DATA_HOME")) return std::filesystem::path(*xdg) / "TavnType";
-  const std::string home = non_empty_env("HOME").value_or(".");
-  return std::filesystem::path(home) / ".local" / "share" / "TavnType";
+std::filesystem::path resolve_data_root() {
+  if (auto dir = text_env("TAVN_DATA_DIR")) return *dir;
+  if (auto xdg = text_env("XDG_DATA_HOME")) return std::filesystem::path(*xdg) / "TavnType";
+  if (auto home = text_env("HOME")) return std::filesystem::path(*home) / ".local" / "share" / "TavnType";
+  return std::filesystem::path(".") / "TavnType";
 }
 
-std::filesystem::path resolve_installed_packs_dir() { return resolve_data_dir() / "packs"; }
+std::filesystem::path resolve_installed_packs_dir() { return resolve_data_root() / "packs"; }
 
 }  // namespace tavn

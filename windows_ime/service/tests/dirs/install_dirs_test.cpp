@@ -74,5 +74,33 @@ TEST(InstallDirs, DataFolderComesFromTheEnvironmentThenXdgThenHome) {
   }
 }
 
+TEST(InstallDirs, DataRootTakesTheFirstVariableThatIsNonEmptyText) {
+  struct Case {
+    const char* name;
+    const char* data_dir;
+    const char* xdg;
+    const char* home;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {"value kept as it is", " rel/data ", "/xdg", "/home/u", " rel/data "},
+      {"relative value stays relative", "data", nullptr, nullptr, "data"},
+      {"empty data dir passes to xdg", "", "/xdg", "/home/u", "/xdg/TavnType"},
+      {"data dir not UTF-8 passes to xdg", "/srv/\xff\xfe", "/xdg", "/home/u", "/xdg/TavnType"},
+      {"xdg not UTF-8 passes to home", nullptr, "/x\xc3(", "/home/u", "/home/u/.local/share/TavnType"},
+      {"a lone surrogate's bytes are not text", nullptr, nullptr, "/home/\xed\xa0\x80", "./TavnType"},
+      {"nothing set", nullptr, nullptr, nullptr, "./TavnType"},
+      {"all empty", "", "", "", "./TavnType"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv data("TAVN_DATA_DIR", c.data_dir);
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(resolve_data_root(), c.expected);
+    EXPECT_EQ(resolve_data_dir(), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace tavn
