@@ -222,7 +222,9 @@ TEST_F(FileTransaction, AtomicWriteReplacesWholeContentWithAPrivateFile) {
     ASSERT_TRUE(fs::is_regular_file(target));
     EXPECT_EQ(read_file(target), c.content);
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.json"});
-    if (!c.existing) EXPECT_EQ(permissions_of(target), 0600u);
+    if (!c.existing) {
+      EXPECT_EQ(permissions_of(target), 0600u);
+    }
   }
 }
 

@@ -199,7 +199,9 @@ TEST_F(Dpapi, TheDefaultKeyLivesInTheUsersConfigFolder) {
   EXPECT_EQ(*opened, bytes_of("token"));
   ::setenv("XDG_CONFIG_HOME", "", 1);
   const char* home = std::getenv("HOME");
-  if (home && *home) EXPECT_EQ(dpapi_key_path(), fs::path(home) / ".config" / "TavnType" / "dpapi.key");
+  if (home && *home) {
+    EXPECT_EQ(dpapi_key_path(), fs::path(home) / ".config" / "TavnType" / "dpapi.key");
+  }
   if (saved) {
     ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
   } else {
