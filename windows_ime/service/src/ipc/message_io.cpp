@@ -1,6 +1,7 @@
 #include "ipc/message_io.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,22 @@ std::optional<std::size_t> too_deep_at(std::string_view text) {
   return std::nullopt;
 }
 
+// Whether the text holds at least `limit` opening brackets, inside strings or not: a text with
+// fewer cannot nest that deep, which spares most messages the scan above.
+bool has_brackets(std::string_view text, std::size_t limit) {
+  std::size_t count = 0;
+  for (const char bracket : {'[', '{'}) {
+    for (const char* at = text.data(); count < limit;) {
+      const std::size_t left = static_cast<std::size_t>(text.data() + text.size() - at);
+      at = static_cast<const char*>(std::memchr(at, bracket, left));
+      if (at == nullptr) break;
+      ++count;
+      ++at;
+    }
+  }
+  return count >= limit;
+}
+
 std::string position(std::string_view text, std::size_t offset) {
   std::size_t line = 1;
   std::size_t line_start = 0;
@@ -64,11 +81,20 @@ ReadError read_enum(const JsonValue& value, const std::array<std::string_view, N
   return "expected one of " + name_list(names.data(), N);
 }
 
+// A number written as plain digits, exactly, up to `max`; the parser has already checked the
+// number's grammar, so a sign, a fraction or an exponent shows as a byte that is no digit.
 template <class T>
 ReadError read_unsigned(const JsonValue& value, T& out, const char* expected) {
-  const std::optional<std::uint64_t> number = value.as_u64();
-  if (!number || *number > std::numeric_limits<T>::max()) return std::string(expected);
-  out = static_cast<T>(*number);
+  constexpr std::uint64_t max = std::numeric_limits<T>::max();
+  if (!value.is_number() || value.text.empty()) return std::string(expected);
+  std::uint64_t number = 0;
+  for (const char c : value.text) {
+    if (c < '0' || c > '9') return std::string(expected);
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (number > (max - digit) / 10) return std::string(expected);
+    number = number * 10 + digit;
+  }
+  out = static_cast<T>(number);
   return std::nullopt;
 }
 
@@ -98,8 +124,10 @@ std::string name_list(const std::string_view* names, std::size_t count) {
 }
 
 Result<JsonValue> parse_payload(std::string_view payload) {
-  if (const std::optional<std::size_t> at = too_deep_at(payload)) {
-    return std::unexpected("nested " + std::to_string(kDepthLimit) + " levels deep at " + position(payload, *at));
+  if (has_brackets(payload, kDepthLimit)) {
+    if (const std::optional<std::size_t> at = too_deep_at(payload)) {
+      return std::unexpected("nested " + std::to_string(kDepthLimit) + " levels deep at " + position(payload, *at));
+    }
   }
   JsonParseOptions options;
   options.max_depth = kDepthLimit - 1;

@@ -2,6 +2,7 @@
 // The one reader and writer behind every codec of the message set: values by type, records and
 // tagged objects by their field lists (message_fields.h).
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -245,14 +246,28 @@ class Writer {
       } else if constexpr (std::is_same_v<Rule, message_fields::OmitNothing>) {
         if (!field.has_value()) return;
       }
-      if (!first) out_ += ',';
+      member_name(name, first);
       first = false;
-      out_ += '"';
-      out_ += name;
-      out_ += "\":";
       value(field);
     };
     message_fields::visit_fields(s, write);
+  }
+
+  // ,"name": in one append: the writer's hottest few bytes.
+  void member_name(std::string_view name, bool first) {
+    char text[40];
+    if (name.size() > sizeof text - 4) {
+      out_.append(first ? "\"" : ",\"").append(name).append("\":");
+      return;
+    }
+    std::size_t n = 0;
+    if (!first) text[n++] = ',';
+    text[n++] = '"';
+    std::memcpy(text + n, name.data(), name.size());
+    n += name.size();
+    text[n++] = '"';
+    text[n++] = ':';
+    out_.append(text, n);
   }
 
   std::string& out_;

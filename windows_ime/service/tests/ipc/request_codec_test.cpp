@@ -24,6 +24,18 @@ std::string selection_nested(std::size_t levels) {
   return R"({"t":"Selection","text":"a","deep":)" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
 }
 
+// The same with objects, {"x":{"x":...}}, and with arrays and objects taking turns.
+std::string selection_nested_objects(std::size_t levels) {
+  std::string inner = "{}";
+  for (std::size_t level = 3; level <= levels; ++level) inner = R"({"x":)" + inner + "}";
+  return R"({"t":"Selection","text":"a","deep":)" + inner + "}";
+}
+std::string selection_nested_mixed(std::size_t levels) {
+  std::string inner = "[]";
+  for (std::size_t level = 3; level <= levels; ++level) inner = level % 2 ? "[" + inner + "]" : R"({"x":)" + inner + "}";
+  return R"({"t":"Selection","text":"a","deep":)" + inner + "}";
+}
+
 KeyEvent key_a() {
   KeyEvent k;
   k.vk = 65;
@@ -185,6 +197,11 @@ TEST(DecodeRequest, ReadsEachWireTextAsItsValueOrFails) {
       // Nesting: 127 levels are read, 128 are not, the request itself being level 1.
       {selection_nested(127), Selection{"a"}},
       {selection_nested(128), std::nullopt, "nested 128 levels deep"},
+      {selection_nested_objects(127), Selection{"a"}},
+      {selection_nested_objects(128), std::nullopt, "nested 128 levels deep"},
+      {selection_nested_mixed(127), Selection{"a"}},
+      {selection_nested_mixed(128), std::nullopt, "nested 128 levels deep"},
+      {selection_nested(2), Selection{"a"}},
       {R"({"t":"Selection","text":"[[[[","deep":[]})", Selection{"[[[["}},
       // Control: the action is read as a tagged object of its own.
       {R"({"t":"Control","action":{"a":"Status","x":1}})", Control{control_action::Status{}}},
