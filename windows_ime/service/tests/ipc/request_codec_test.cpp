@@ -203,6 +203,10 @@ TEST(DecodeRequest, ReadsEachWireTextAsItsValueOrFails) {
       {selection_nested_mixed(128), std::nullopt, "nested 128 levels deep"},
       {selection_nested(2), Selection{"a"}},
       {R"({"t":"Selection","text":"[[[[","deep":[]})", Selection{"[[[["}},
+      // Brackets inside strings, escaped quotation marks among them, are no nesting.
+      {R"({"t":"Selection","text":")" + std::string(200, '{') + R"(","deep":[]})", Selection{std::string(200, '{')}},
+      {R"({"t":"Selection","text":"\")" + std::string(200, '[') + R"(\"","deep":[]})",
+       Selection{"\"" + std::string(200, '[') + "\""}},
       // Control: the action is read as a tagged object of its own.
       {R"({"t":"Control","action":{"a":"Status","x":1}})", Control{control_action::Status{}}},
       {R"({"t":"Control","action":"Status"})", std::nullopt, "\"action\": expected an object"},
