@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ipc/message_codecs.h"
+#include "golden_texts.h"
 #include "message_samples.h"
 
 namespace tavn {
@@ -133,28 +134,7 @@ TEST(DecodeControlAction, ReadsEachWireTextAsItsValueOrFails) {
 }
 
 TEST(SerializeControlAction, WritesTheGoldenTexts) {
-  const std::pair<ControlAction, std::string> cases[] = {
-      {Shutdown{}, R"({"a":"Shutdown"})"},
-      {ActivateLang{"zh"}, R"({"a":"ActivateLang","lang":"zh"})"},
-      {ClearUserModel{""}, R"({"a":"ClearUserModel"})"},
-      {ClearUserModel{"zh"}, R"({"a":"ClearUserModel","lang":"zh"})"},
-      {OcrFile{"/a.png", "zh", std::nullopt}, R"({"a":"OcrFile","path":"/a.png","lang":"zh"})"},
-      {OcrFile{"/a.png", "zh", "k"}, R"({"a":"OcrFile","path":"/a.png","lang":"zh","file_key":"k"})"},
-      {WordPackList{"zh", false}, R"({"a":"WordPackList","lang":"zh","refresh":false})"},
-      {OfflineDownload{{}}, R"({"a":"OfflineDownload"})"},
-      {OfflineDownload{{"zh", "mvf"}}, R"({"a":"OfflineDownload","langs":["zh","mvf"]})"},
-      {OfflineSetEnabled{false}, R"({"a":"OfflineSetEnabled","enabled":false})"},
-      {CloudRestore{"zh", false, false, false, false},
-       R"({"a":"CloudRestore","lang":"zh","merge":false,"lexicon":false,"settings":false,"phrases":false})"},
-      {InvokeInputTool{InputTool::voice, samples::kU64Max},
-       R"({"a":"InvokeInputTool","tool":"voice","host_window":18446744073709551615})"},
-      {ImportBatchOcrFiles{5, {}}, R"({"a":"ImportBatchOcrFiles","account_id":5,"paths":[]})"},
-      {ImportBatchOcrFiles{5, {"C:\\a \"b\".png"}},
-       R"({"a":"ImportBatchOcrFiles","account_id":5,"paths":["C:\\a \"b\".png"]})"},
-      {OfflineScreenshot{"f", "zh", "https://x", 0},
-       R"({"a":"OfflineScreenshot","file_name":"f","lang":"zh","api_base":"https://x","account_id":0})"},
-  };
-  for (const auto& [action, wire] : cases) {
+  for (const auto& [action, wire] : samples::control_action_goldens()) {
     EXPECT_EQ(written(action), wire);
     const Result<ControlAction> back = read(wire);
     ASSERT_TRUE(back.has_value()) << wire << "\n" << back.error();

@@ -1,12 +1,13 @@
 // Damaged and hostile texts never break the readers: every truncation and many byte flips of the
-// written form of every message, deep nesting and huge numbers. What a reader accepts, the
-// writers write back to a text that reads the same.
+// golden texts and of the written form of every message, deep nesting and huge numbers. What a
+// reader accepts, the writers write back to a text that reads the same.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ipc/message_codecs.h"
+#include "golden_texts.h"
 #include "message_samples.h"
 
 namespace tavn {
@@ -32,6 +33,11 @@ std::vector<std::string> written_messages() {
     texts.emplace_back();
     encode_response(response::Event{event}, texts.back());
   }
+  for (const auto& [request, text] : samples::request_goldens()) texts.push_back(text);
+  for (const auto& [action, text] : samples::control_action_goldens()) {
+    texts.push_back(R"({"t":"Control","action":)" + text + "}");
+  }
+  for (const auto& [response, text] : samples::response_goldens()) texts.push_back(text);
   return texts;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ipc/message_codecs.h"
+#include "golden_texts.h"
 #include "message_samples.h"
 
 namespace tavn {
@@ -247,49 +248,7 @@ TEST(DecodeRequest, DescriptionsQuoteWhatTheClientSentWithoutPassingItOn) {
 }
 
 TEST(SerializeRequest, WritesTheGoldenTexts) {
-  KeyEvent full = key_a();
-  full.key_flags = 1;
-  full.mods = 3;
-  full.lang_hint = "zh";
-  full.test_only = true;
-  full.key_up = true;
-  full.host_utf16 = Utf16Text{104, 0xD83D, 0xDE00};
-  full.document_start = true;
-  full.candidate_space = true;
-  full.manual_fvs = true;
-  const std::pair<Request, std::string> cases[] = {
-      {Hello{24, "", "tavn_settings/1.1.99", Role::control, "tavn_settings.exe"},
-       R"({"t":"Hello","proto_ver":24,"session_id":"","build":"tavn_settings/1.1.99","role":"control","process":"tavn_settings.exe"})"},
-      {Hello{24, "", "tavn_settings/1.1.99", Role::input, std::nullopt},
-       R"({"t":"Hello","proto_ver":24,"session_id":"","build":"tavn_settings/1.1.99"})"},
-      {Hello{24, "abc", "TavnTip/event", Role::event, std::nullopt},
-       R"({"t":"Hello","proto_ver":24,"session_id":"abc","build":"TavnTip/event","role":"event"})"},
-      {Control{control_action::Shutdown{}}, R"({"t":"Control","action":{"a":"Shutdown"}})"},
-      {CommitApplied{1, true, false, std::nullopt, std::nullopt, false},
-       R"({"t":"CommitApplied","token":1,"success":true,"continue_input":false,"applied":null,"host_utf16":null,"document_start":false})"},
-      {CommitApplied{2, false, true, AppliedCommit{{104, 105}, std::nullopt}, Utf16Text{}, true},
-       R"({"t":"CommitApplied","token":2,"success":false,"continue_input":true,"applied":{"inserted_utf16":[104,105],"target":null},"host_utf16":[],"document_start":true})"},
-      {CommitApplied{3, true, true, AppliedCommit{{}, CommitTarget{0, 4294967295u}}, std::nullopt, false},
-       R"({"t":"CommitApplied","token":3,"success":true,"continue_input":true,"applied":{"inserted_utf16":[],"target":{"start":0,"end":4294967295}},"host_utf16":null,"document_start":false})"},
-      {key_a(), R"({"t":"KeyEvent","vk":65,"scan":30,"key_flags":0,"mods":0,"document_start":false})"},
-      {full,
-       R"({"t":"KeyEvent","vk":65,"scan":30,"key_flags":1,"mods":3,"lang_hint":"zh","test_only":true,"key_up":true,"host_utf16":[104,55357,56832],"document_start":true,"candidate_space":true,"manual_fvs":true})"},
-      {CaretRect{-1200, -2147483647 - 1, 0, 20, 0, false},
-       R"({"t":"CaretRect","x":-1200,"y":-2147483648,"w":0,"h":20,"dpi":0})"},
-      {CandidateAction{CandidateActionKind::page, 0, -1, std::nullopt},
-       R"({"t":"CandidateAction","action":"page","index":0,"delta":-1})"},
-      {CandidateAction{CandidateActionKind::expand, 2, 0, samples::kU64Max},
-       R"({"t":"CandidateAction","action":"expand","index":2,"delta":0,"candidate_revision":18446744073709551615})"},
-      {FocusChanged{std::nullopt, true, std::nullopt, false, std::nullopt},
-       R"({"t":"FocusChanged","in_password":true,"document_start":false})"},
-      {InputLanguage{std::nullopt}, R"({"t":"InputLanguage"})"},
-      {PollEvent{0}, R"({"t":"PollEvent","timeout_ms":0})"},
-      {Selection{"tab\there \"q\" \x01 a/b \xE4\xBD\xA0"},
-       "{\"t\":\"Selection\",\"text\":\"tab\\there \\\"q\\\" \\u0001 a/b \xE4\xBD\xA0\"}"},
-      {VoiceSession{}, R"({"t":"VoiceSession"})"},
-      {Bye{}, R"({"t":"Bye"})"},
-  };
-  for (const auto& [request, wire] : cases) {
+  for (const auto& [request, wire] : samples::request_goldens()) {
     EXPECT_EQ(written(request), wire);
     const Result<Request> read = decode_request(wire);
     ASSERT_TRUE(read.has_value()) << wire << "\n" << read.error();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ipc/message_codecs.h"
+#include "golden_texts.h"
 #include "message_samples.h"
 
 namespace tavn {
@@ -25,67 +26,7 @@ Cand cand(std::string text, double score, std::string label = "", std::optional<
 }
 
 TEST(EncodeResponse, WritesTheGoldenTexts) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  KeyResponse not_eaten;
-  KeyResponse empty_page;
-  empty_page.eaten = true;
-  empty_page.candidates = std::vector<Cand>{};
-  KeyResponse scores;
-  scores.eaten = true;
-  scores.candidates = std::vector<Cand>{cand("a", 1.0, "1"),      cand("b", 0.5, "2"),   cand("c", -12.25, "3"),
-                                        cand("d", 0.00001, "4"),  cand("e", 1e-6, "5"),  cand("f", 1e16, "6"),
-                                        cand("g", -0.0, "7"),     cand("h", nan, "8"),   cand("i", 0.75, "", "I")};
-  KeyResponse deletes;
-  deletes.eaten = true;
-  deletes.delete_before = 1;
-  deletes.commit_token = 4;
-  KeyResponse hands_back;
-  hands_back.eaten = true;
-  hands_back.host_key = HostKey{13, 0, 0, false};
-  hands_back.commit_token = 5;
-  const std::pair<Response, std::string> cases[] = {
-      {Ack{}, R"({"t":"Ack"})"},
-      {not_eaten, R"({"t":"KeyResponse","eaten":false})"},
-      {empty_page, R"({"t":"KeyResponse","eaten":true,"candidates":[]})"},
-      {scores,
-       R"({"t":"KeyResponse","eaten":true,"candidates":[{"text":"a","score":1.0,"label":"1"},{"text":"b","score":0.5,"label":"2"},{"text":"c","score":-12.25,"label":"3"},{"text":"d","score":0.00001,"label":"4"},{"text":"e","score":1e-6,"label":"5"},{"text":"f","score":1e+16,"label":"6"},{"text":"g","score":-0.0,"label":"7"},{"text":"h","score":null,"label":"8"},{"text":"i","score":0.75,"display":"I"}]})"},
-      {samples::full_key_response(),
-       R"({"t":"KeyResponse","requested_native_mode":false,"eaten":true,"delete_before":2,"commit_text":"你","caret_back":1,"host_key":{"vk":13,"key_flags":1,"mods":2,"key_up":true},"candidate_space":true,"composing":"ni'hao","candidates":[{"text":"你好","score":-12.25,"label":"1"},{"text":"拟","score":0.5,"display":"ni"}],"selected":1,"candidates_visible":true,"candidate_revision":8,"commit_token":18446744073709551615,"commit_target":{"start":0,"end":4},"candidates_pending":true,"has_more":true,"page":2,"page_count":3})"},
-      {KeyBatch{true, {Response{deletes}, Response{hands_back}}},
-       R"({"t":"KeyBatch","eaten":true,"responses":[{"t":"KeyResponse","eaten":true,"delete_before":1,"commit_token":4},{"t":"KeyResponse","eaten":true,"host_key":{"vk":13,"key_flags":0,"mods":0,"key_up":false},"commit_token":5}]})"},
-      {HelloAck{24, "tavn_service/1.1.99", true, {}},
-       R"({"t":"HelloAck","proto_ver":24,"build":"tavn_service/1.1.99","accepted":true})"},
-      {HelloAck{24, "tavn_service/1.1.99", false, {PreservedKey{"emoji", 190, 2}}},
-       R"({"t":"HelloAck","proto_ver":24,"build":"tavn_service/1.1.99","accepted":false,"preserved":[{"id":"emoji","vk":190,"mods":2}]})"},
-      {VoiceSession{std::nullopt, false}, R"({"t":"VoiceSession","capture":null,"recording":false})"},
-      {VoiceSession{std::uint64_t{9}, true}, R"({"t":"VoiceSession","capture":9,"recording":true})"},
-      {InputLanguage{"mn_cyrl"}, R"({"t":"InputLanguage","lang":"mn_cyrl"})"},
-      {HostKeyPending{false}, R"({"t":"HostKeyPending","pending":false})"},
-      {ControlAck{true, "", std::nullopt}, R"({"t":"ControlAck","ok":true})"},
-      {ControlAck{false, "no \"lang\"", ServiceStatus{"tavn_service/1.1.99", 7, 0, {}, {"zh"}, false, 1}},
-       R"({"t":"ControlAck","ok":false,"message":"no \"lang\"","status":{"build":"tavn_service/1.1.99","version_code":7,"config_version":0,"installed_langs":[],"available_langs":["zh"],"logged_in":false,"connections":1}})"},
-      {ControlResult{true, "", "result", "", ""}, R"({"t":"ControlResult","ok":true,"text":"result"})"},
-      {ControlResult{false, "m", std::nullopt, "cloud", "https://x"},
-       R"({"t":"ControlResult","ok":false,"message":"m","source":"cloud","url":"https://x"})"},
-      {Error{0, ""}, R"({"t":"Error","code":0,"message":""})"},
-      // Server events inside their Event.
-      {Event{server_event::InputReady{7}}, R"({"t":"Event","event":{"e":"InputReady","generation":7}})"},
-      {Event{server_event::RequestSelection{}}, R"({"t":"Event","event":{"e":"RequestSelection"}})"},
-      {Event{server_event::CandidatePage{-1, 3}},
-       R"({"t":"Event","event":{"e":"CandidatePage","delta":-1,"candidate_revision":3}})"},
-      {Event{server_event::Commit{0, "a"}}, R"({"t":"Event","event":{"e":"Commit","text":"a"}})"},
-      {Event{server_event::Commit{2, "a"}}, R"({"t":"Event","event":{"e":"Commit","delete_before":2,"text":"a"}})"},
-      {Event{server_event::EmojiPanelCommit{1, "x", 0}},
-       R"({"t":"Event","event":{"e":"EmojiPanelCommit","capture":1,"text":"x"}})"},
-      {Event{server_event::PreservedKeys{{}}}, R"({"t":"Event","event":{"e":"PreservedKeys","keys":[]}})"},
-      {Event{server_event::VoiceRevision{1, 2, "", false}},
-       R"({"t":"Event","event":{"e":"VoiceRevision","capture":1,"revision":2,"text":"","finished":false}})"},
-      {Event{server_event::EngineReady{"zh", 3}},
-       R"({"t":"Event","event":{"e":"EngineReady","lang":"zh","generation":3}})"},
-      {Event{server_event::Notice{"tab\t\"\\\x1f"}},
-       R"({"t":"Event","event":{"e":"Notice","message":"tab\t\"\\\u001f"}})"},
-  };
-  for (const auto& [response, wire] : cases) {
+  for (const auto& [response, wire] : samples::response_goldens()) {
     EXPECT_EQ(written(response), wire);
   }
 }
