@@ -2,6 +2,7 @@
 // The one reader and writer behind every codec of the message set: values by type, records and
 // tagged objects by their field lists (message_fields.h).
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -92,6 +93,7 @@ ReadError read_fields(const JsonValue& object, std::string_view tag, S& out) {
     bool matched = false;
     ReadError error;
     auto match = [&](std::string_view name, auto& field, auto) {
+      if (index >= 32) std::abort();  // a message of more than 32 fields needs a wider mask
       const std::uint32_t bit = std::uint32_t{1} << index++;
       if (matched || name != member.key) return;
       matched = true;
@@ -108,6 +110,7 @@ ReadError read_fields(const JsonValue& object, std::string_view tag, S& out) {
   std::uint32_t index = 0;
   ReadError missing;
   auto check = [&](std::string_view name, auto&, auto rule) {
+    if (index >= 32) std::abort();
     const std::uint32_t bit = std::uint32_t{1} << index++;
     if constexpr (std::is_same_v<decltype(rule), message_fields::Required>) {
       if (!missing && !(seen & bit)) missing = "missing field " + quote_for_log(name);
