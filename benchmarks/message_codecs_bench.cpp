@@ -63,6 +63,16 @@ void BM_DecodeKeyEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeKeyEvent);
 
+// The strict JSON reader's share of BM_DecodeKeyEvent: parsing the text and freeing the tree.
+void BM_ParseKeyEventJson(benchmark::State& state) {
+  const std::string request = key_event_text();
+  for (auto _ : state) {
+    auto value = tavn::parse_json(request);
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(BM_ParseKeyEventJson);
+
 void BM_EncodeKeyResponse(benchmark::State& state) {
   const tavn::Response response = key_response();
   std::string out;
