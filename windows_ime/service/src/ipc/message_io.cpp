@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <cmath>
 #include <limits>
 
 #include "ime_core/base/utf8.h"
@@ -13,9 +12,10 @@ namespace {
 // Levels of arrays and objects a message may reach; the message itself is level 1.
 constexpr std::size_t kDepthLimit = 128;
 
-// Where the text first opens its 128th level of nesting. Strings are stepped over so that
-// brackets inside them do not count; on text that is not JSON the parser's own failure may come
-// second, which changes only the description.
+// Where the text first opens its 128th level of nesting. The JSON reader's own limit counts every
+// value, so it cannot refuse an empty array at level 128 while it reads a number inside level 127.
+// Strings are stepped over so that brackets inside them do not count; on text that is not JSON
+// the parser's own failure may come second, which changes only the description.
 std::optional<std::size_t> too_deep_at(std::string_view text) {
   std::size_t depth = 0;
   bool in_string = false;
@@ -43,6 +43,7 @@ std::optional<std::size_t> too_deep_at(std::string_view text) {
 // Whether the text holds at least `limit` opening brackets, inside strings or not: a text with
 // fewer cannot nest that deep, which spares most messages the scan above.
 bool has_brackets(std::string_view text, std::size_t limit) {
+  if (text.empty()) return false;
   std::size_t count = 0;
   for (const char bracket : {'[', '{'}) {
     for (const char* at = text.data(); count < limit;) {
