@@ -1,0 +1,246 @@
+#include "ipc/message_io.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "ime_core/base/utf8.h"
+
+namespace tavn::message_io {
+namespace {
+
+// Levels of arrays and objects a message may reach; the message itself is level 1.
+constexpr std::size_t kDepthLimit = 128;
+
+// Where the text first opens its 128th level of nesting. The JSON reader's own limit counts every
+// value, so it cannot refuse an empty array at level 128 while it reads a number inside level 127.
+// Strings are stepped over so that brackets inside them do not count; on text that is not JSON
+// the parser's own failure may come second, which changes only the description.
+std::optional<std::size_t> too_deep_at(std::string_view text) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth >= kDepthLimit) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the text holds at least `limit` opening brackets, inside strings or not: a text with
+// fewer cannot nest that deep, which spares most messages the scan above.
+bool has_brackets(std::string_view text, std::size_t limit) {
+  if (text.empty()) return false;
+  std::size_t count = 0;
+  for (const char bracket : {'[', '{'}) {
+    for (const char* at = text.data(); count < limit;) {
+      const std::size_t left = static_cast<std::size_t>(text.data() + text.size() - at);
+      at = static_cast<const char*>(std::memchr(at, bracket, left));
+      if (at == nullptr) break;
+      ++count;
+      ++at;
+    }
+  }
+  return count >= limit;
+}
+
+std::string position(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(offset - line_start + 1);
+}
+
+template <class E, std::size_t N>
+ReadError read_enum(const JsonValue& value, const std::array<std::string_view, N>& names, E& out) {
+  if (value.is_string()) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (names[i] == value.text) {
+        out = static_cast<E>(i);
+        return std::nullopt;
+      }
+    }
+  }
+  return "expected one of " + name_list(names.data(), N);
+}
+
+// A number written as plain digits, exactly, up to `max`; the parser has already checked the
+// number's grammar, so a sign, a fraction or an exponent shows as a byte that is no digit.
+template <class T>
+ReadError read_unsigned(const JsonValue& value, T& out, const char* expected) {
+  constexpr std::uint64_t max = std::numeric_limits<T>::max();
+  if (!value.is_number() || value.text.empty()) return std::string(expected);
+  std::uint64_t number = 0;
+  for (const char c : value.text) {
+    if (c < '0' || c > '9') return std::string(expected);
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (number > (max - digit) / 10) return std::string(expected);
+    number = number * 10 + digit;
+  }
+  out = static_cast<T>(number);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string quote_for_log(std::string_view text) {
+  constexpr std::size_t kShown = 64;
+  std::string out;
+  if (text.size() <= kShown) {
+    append_message_string(out, text);
+    return out;
+  }
+  std::size_t cut = kShown;
+  while (cut > 0 && !is_char_boundary(text, cut)) --cut;
+  append_message_string(out, text.substr(0, cut));
+  out += "...";
+  return out;
+}
+
+std::string name_list(const std::string_view* names, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+Result<JsonValue> parse_payload(std::string_view payload) {
+  if (has_brackets(payload, kDepthLimit)) {
+    if (const std::optional<std::size_t> at = too_deep_at(payload)) {
+      return std::unexpected("nested " + std::to_string(kDepthLimit) + " levels deep at " + position(payload, *at));
+    }
+  }
+  JsonParseOptions options;
+  options.max_depth = kDepthLimit - 1;
+  auto parsed = parse_json(payload, options);
+  if (!parsed) {
+    const char* what = "JSON syntax error";
+    switch (parsed.error().kind) {
+      case JsonErrorKind::Syntax: break;
+      case JsonErrorKind::IllFormedUtf8: what = "bytes that are not UTF-8"; break;
+      case JsonErrorKind::BadEscape: what = "bad escape or surrogate without its partner"; break;
+      case JsonErrorKind::TooDeep: what = "nested too deep"; break;
+      case JsonErrorKind::DuplicateKey: what = "duplicate member"; break;
+    }
+    return std::unexpected(std::string(what) + " at " + position(payload, parsed.error().offset));
+  }
+  return std::move(*parsed);
+}
+
+ReadError read_value(const JsonValue& value, std::uint16_t& out) {
+  return read_unsigned(value, out, "expected an integer from 0 to 65535");
+}
+ReadError read_value(const JsonValue& value, std::uint32_t& out) {
+  return read_unsigned(value, out, "expected an integer from 0 to 4294967295");
+}
+ReadError read_value(const JsonValue& value, std::uint64_t& out) {
+  return read_unsigned(value, out, "expected an integer from 0 to 18446744073709551615");
+}
+ReadError read_value(const JsonValue& value, std::int32_t& out) {
+  const std::optional<std::int64_t> number = value.as_i64();
+  if (!number || *number < std::numeric_limits<std::int32_t>::min() ||
+      *number > std::numeric_limits<std::int32_t>::max()) {
+    return "expected an integer from -2147483648 to 2147483647";
+  }
+  out = static_cast<std::int32_t>(*number);
+  return std::nullopt;
+}
+ReadError read_value(const JsonValue& value, bool& out) {
+  if (!value.is_bool()) return "expected true or false";
+  out = value.boolean;
+  return std::nullopt;
+}
+ReadError read_value(const JsonValue& value, double& out) {
+  // The writer puts null where the score was not finite.
+  if (value.is_null()) {
+    out = std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+  }
+  const std::optional<double> number = value.as_f64();
+  if (!number) return "expected a number within the range of binary64, or null";
+  out = *number;
+  return std::nullopt;
+}
+ReadError read_value(const JsonValue& value, std::string& out) {
+  if (!value.is_string()) return "expected a string";
+  out = value.text;
+  return std::nullopt;
+}
+ReadError read_value(const JsonValue& value, std::filesystem::path& out) {
+  if (!value.is_string()) return "expected a string";
+  out = std::filesystem::path(value.text);
+  return std::nullopt;
+}
+ReadError read_value(const JsonValue& value, Role& out) { return read_enum(value, message_fields::kRoleNames, out); }
+ReadError read_value(const JsonValue& value, CandidateActionKind& out) {
+  return read_enum(value, message_fields::kCandidateActionKindNames, out);
+}
+ReadError read_value(const JsonValue& value, InputTool& out) {
+  return read_enum(value, message_fields::kInputToolNames, out);
+}
+ReadError read_value(const JsonValue& value, CommitTarget& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, AppliedCommit& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, HostKey& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, Cand& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, PreservedKey& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, ServiceStatus& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, ControlAction& out) { return read_union(value, out); }
+ReadError read_value(const JsonValue& value, ServerEvent& out) { return read_union(value, out); }
+ReadError read_value(const JsonValue& value, Response& out) { return read_union(value, out); }
+
+namespace {
+
+template <class T>
+void append_decimal(std::string& out, T v) {
+  char digits[24];
+  const auto printed = std::to_chars(digits, digits + sizeof digits, v);
+  out.append(digits, printed.ptr);
+}
+
+}  // namespace
+
+void Writer::value(std::uint16_t v) { append_decimal(out_, v); }
+void Writer::value(std::uint32_t v) { append_decimal(out_, v); }
+void Writer::value(std::int32_t v) { append_decimal(out_, v); }
+void Writer::value(std::uint64_t v) { append_decimal(out_, v); }
+void Writer::value(bool v) { out_ += v ? "true" : "false"; }
+void Writer::value(double v) { append_message_f64(out_, v); }
+void Writer::value(const std::string& v) { append_message_string(out_, v); }
+void Writer::value(const std::filesystem::path& v) {
+  // Paths are bytes on this system; one that is not UTF-8 has no text to send.
+  const std::string& bytes = v.native();
+  if (!is_valid_utf8(bytes)) {
+    failed_ = true;
+    return;
+  }
+  append_message_string(out_, bytes);
+}
+void Writer::value(Role v) { append_message_string(out_, message_fields::kRoleNames[static_cast<std::size_t>(v)]); }
+void Writer::value(CandidateActionKind v) {
+  append_message_string(out_, message_fields::kCandidateActionKindNames[static_cast<std::size_t>(v)]);
+}
+void Writer::value(InputTool v) {
+  append_message_string(out_, message_fields::kInputToolNames[static_cast<std::size_t>(v)]);
+}
+
+}  // namespace tavn::message_io

@@ -1,0 +1,280 @@
+#pragma once
+// The one reader and writer behind every codec of the message set: values by type, records and
+// tagged objects by their field lists (message_fields.h).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ime_core/base/result.h"
+#include "ime_core/json/json.h"
+#include "ipc/message_codecs.h"
+#include "ipc/message_fields.h"
+
+namespace tavn::message_io {
+
+// What went wrong with a value, or nothing when it was read.
+using ReadError = std::optional<std::string>;
+
+// A name or text quoted for a failure description: escaped, and cut after 64 bytes so that a
+// huge member cannot swell the log line.
+std::string quote_for_log(std::string_view text);
+
+// Parses a frame's payload into one value, with the message set's nesting limit.
+Result<JsonValue> parse_payload(std::string_view payload);
+
+ReadError read_value(const JsonValue& value, std::uint16_t& out);
+ReadError read_value(const JsonValue& value, std::uint32_t& out);
+ReadError read_value(const JsonValue& value, std::int32_t& out);
+ReadError read_value(const JsonValue& value, std::uint64_t& out);
+ReadError read_value(const JsonValue& value, bool& out);
+ReadError read_value(const JsonValue& value, double& out);
+ReadError read_value(const JsonValue& value, std::string& out);
+ReadError read_value(const JsonValue& value, std::filesystem::path& out);
+ReadError read_value(const JsonValue& value, Role& out);
+ReadError read_value(const JsonValue& value, CandidateActionKind& out);
+ReadError read_value(const JsonValue& value, InputTool& out);
+ReadError read_value(const JsonValue& value, CommitTarget& out);
+ReadError read_value(const JsonValue& value, AppliedCommit& out);
+ReadError read_value(const JsonValue& value, HostKey& out);
+ReadError read_value(const JsonValue& value, Cand& out);
+ReadError read_value(const JsonValue& value, PreservedKey& out);
+ReadError read_value(const JsonValue& value, ServiceStatus& out);
+ReadError read_value(const JsonValue& value, ControlAction& out);
+ReadError read_value(const JsonValue& value, ServerEvent& out);
+ReadError read_value(const JsonValue& value, Response& out);
+
+template <class T>
+ReadError read_value(const JsonValue& value, std::optional<T>& out);
+template <class T>
+ReadError read_value(const JsonValue& value, std::vector<T>& out);
+
+template <class T>
+ReadError read_value(const JsonValue& value, std::optional<T>& out) {
+  if (value.is_null()) {
+    out.reset();
+    return std::nullopt;
+  }
+  T inner{};
+  if (ReadError error = read_value(value, inner)) return error;
+  out = std::move(inner);
+  return std::nullopt;
+}
+
+template <class T>
+ReadError read_value(const JsonValue& value, std::vector<T>& out) {
+  if (!value.is_array()) return "expected an array";
+  out.clear();
+  out.reserve(value.items.size());
+  for (std::size_t i = 0; i < value.items.size(); ++i) {
+    T item{};
+    if (ReadError error = read_value(value.items[i], item)) {
+      return "element " + std::to_string(i) + ": " + *error;
+    }
+    out.push_back(std::move(item));
+  }
+  return std::nullopt;
+}
+
+// Fills the fields of `out` from the members of an object, skipping the tag member (when `tag`
+// is not empty) and every member that names no field; a field set twice or a required field
+// left unset fails.
+template <class S>
+ReadError read_fields(const JsonValue& object, std::string_view tag, S& out) {
+  std::uint32_t seen = 0;  // bit i: field i was set
+  for (const JsonMember& member : object.members) {
+    if (!tag.empty() && member.key == tag) continue;
+    std::uint32_t index = 0;
+    bool matched = false;
+    ReadError error;
+    auto match = [&](std::string_view name, auto& field, auto) {
+      if (index >= 32) std::abort();  // a message of more than 32 fields needs a wider mask
+      const std::uint32_t bit = std::uint32_t{1} << index++;
+      if (matched || name != member.key) return;
+      matched = true;
+      if (seen & bit) {
+        error = "duplicate field " + quote_for_log(name);
+        return;
+      }
+      seen |= bit;
+      if (ReadError failure = read_value(member.value, field)) error = "field " + quote_for_log(name) + ": " + *failure;
+    };
+    message_fields::visit_fields(out, match);
+    if (error) return error;
+  }
+  std::uint32_t index = 0;
+  ReadError missing;
+  auto check = [&](std::string_view name, auto&, auto rule) {
+    if (index >= 32) std::abort();
+    const std::uint32_t bit = std::uint32_t{1} << index++;
+    if constexpr (std::is_same_v<decltype(rule), message_fields::Required>) {
+      if (!missing && !(seen & bit)) missing = "missing field " + quote_for_log(name);
+    }
+  };
+  message_fields::visit_fields(out, check);
+  return missing;
+}
+
+template <class S>
+ReadError read_record(const JsonValue& value, S& out) {
+  if (!value.is_object()) return "expected an object";
+  return read_fields(value, {}, out);
+}
+
+std::string name_list(const std::string_view* names, std::size_t count);
+
+template <class U, std::size_t I>
+ReadError read_alternative(const JsonValue& object, U& out) {
+  using Alternative = std::variant_alternative_t<I, typename U::Base>;
+  Alternative alternative{};
+  if (ReadError error = read_fields(object, message_fields::UnionInfo<U>::tag, alternative)) return error;
+  out.template emplace<I>(std::move(alternative));
+  return std::nullopt;
+}
+
+template <class U, std::size_t... I>
+ReadError read_alternative_at(std::size_t index, const JsonValue& object, U& out, std::index_sequence<I...>) {
+  ReadError error;
+  ((index == I ? (void)(error = read_alternative<U, I>(object, out)) : (void)0), ...);
+  return error;
+}
+
+// A tagged object: the tag may stand anywhere, once, naming an alternative exactly.
+template <class U>
+ReadError read_union(const JsonValue& value, U& out) {
+  using Info = message_fields::UnionInfo<U>;
+  const std::string tag_text = "\"" + std::string(Info::tag) + "\"";
+  if (!value.is_object()) return "expected an object";
+  std::optional<std::size_t> index;
+  for (const JsonMember& member : value.members) {
+    if (member.key != Info::tag) continue;
+    if (index) return "duplicate " + tag_text;
+    if (!member.value.is_string()) return tag_text + " is not a string";
+    for (std::size_t i = 0; i < Info::names.size(); ++i) {
+      if (Info::names[i] == member.value.text) index = i;
+    }
+    if (!index) {
+      return "unknown alternative " + quote_for_log(member.value.text) + " in " + tag_text + "; expected one of " +
+             name_list(Info::names.data(), Info::names.size());
+    }
+  }
+  if (!index) return "missing " + tag_text;
+  if (ReadError error = read_alternative_at(*index, value, out, std::make_index_sequence<Info::names.size()>{})) {
+    return std::string(Info::names[*index]) + ": " + *error;
+  }
+  return std::nullopt;
+}
+
+// Appends values, records and tagged objects. Only a path can fail to be written.
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) {}
+
+  bool failed() const { return failed_; }
+
+  void value(std::uint16_t v);
+  void value(std::uint32_t v);
+  void value(std::int32_t v);
+  void value(std::uint64_t v);
+  void value(bool v);
+  void value(double v);
+  void value(const std::string& v);
+  void value(const std::filesystem::path& v);
+  void value(Role v);
+  void value(CandidateActionKind v);
+  void value(InputTool v);
+  void value(const CommitTarget& v) { record(v); }
+  void value(const AppliedCommit& v) { record(v); }
+  void value(const HostKey& v) { record(v); }
+  void value(const Cand& v) { record(v); }
+  void value(const PreservedKey& v) { record(v); }
+  void value(const ServiceStatus& v) { record(v); }
+  void value(const ControlAction& v) { tagged(v); }
+  void value(const ServerEvent& v) { tagged(v); }
+  void value(const Response& v) { tagged(v); }
+
+  template <class T>
+  void value(const std::optional<T>& v) {
+    if (v) {
+      value(*v);
+    } else {
+      out_ += "null";
+    }
+  }
+
+  template <class T>
+  void value(const std::vector<T>& list) {
+    out_ += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) out_ += ',';
+      value(list[i]);
+    }
+    out_ += ']';
+  }
+
+  template <class S>
+  void record(const S& r) {
+    out_ += '{';
+    bool first = true;
+    fields(r, first);
+    out_ += '}';
+  }
+
+  template <class U>
+  void tagged(const U& u) {
+    using Info = message_fields::UnionInfo<U>;
+    out_ += "{\"";
+    out_ += Info::tag;
+    out_ += "\":\"";
+    out_ += Info::names[u.index()];
+    out_ += '"';
+    bool first = false;
+    std::visit([&](const auto& alternative) { fields(alternative, first); }, static_cast<const typename U::Base&>(u));
+    out_ += '}';
+  }
+
+ private:
+  template <class S>
+  void fields(const S& s, bool& first) {
+    auto write = [&](std::string_view name, const auto& field, auto rule) {
+      using Rule = decltype(rule);
+      using T = std::remove_cvref_t<decltype(field)>;
+      if constexpr (std::is_same_v<Rule, message_fields::OmitDefault>) {
+        if (field == T{}) return;
+      } else if constexpr (std::is_same_v<Rule, message_fields::OmitNothing>) {
+        if (!field.has_value()) return;
+      }
+      member_name(name, first);
+      first = false;
+      value(field);
+    };
+    message_fields::visit_fields(s, write);
+  }
+
+  // ,"name": in one append: the writer's hottest few bytes.
+  void member_name(std::string_view name, bool first) {
+    char text[40];
+    if (name.size() > sizeof text - 4) {
+      out_.append(first ? "\"" : ",\"").append(name).append("\":");
+      return;
+    }
+    std::size_t n = 0;
+    if (!first) text[n++] = ',';
+    text[n++] = '"';
+    std::memcpy(text + n, name.data(), name.size());
+    n += name.size();
+    text[n++] = '"';
+    text[n++] = ':';
+    out_.append(text, n);
+  }
+
+  std::string& out_;
+  bool failed_ = false;
+};
+
+}  // namespace tavn::message_io
