@@ -182,6 +182,18 @@ TEST_F(AcceptanceTest, AJobQueuedSinceTheTraceBeganRefusesItsChoice) {
   EXPECT_EQ(trace_.trace->accepted, 0);
 }
 
+TEST_F(AcceptanceTest, LearningPublishedSinceTheTraceBeganDoesNotRefuseIt) {
+  // The trace's own earlier commits move the choice revision; that alone never refuses a choice.
+  ChoiceSlot choice;
+  ASSERT_EQ(prepare(choice), 0);
+  trace_.trace->stamp.choice_revision += 4;
+  std::uint64_t sequence = 0;
+  ASSERT_EQ(accept_choice(&owner(), trace_.trace, &choice.choice, 1, &sequence), 0) << last_error_text();
+  EXPECT_EQ(std::get<ChoiceAcceptanceJob>(owner().queue.front().job->payload).choice_revision,
+            trace_.trace->stamp.choice_revision - 4)
+      << "the job carries the choice revision of the acceptance";
+}
+
 TEST_F(AcceptanceTest, AnAcceptedTraceRefusesEveryCall) {
   ChoiceSlot first;
   ChoiceSlot second;
