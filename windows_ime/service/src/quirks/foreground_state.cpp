@@ -1,0 +1,44 @@
+#include "quirks/foreground_state.h"
+
+#include <utility>
+
+#include "platform/foreground.h"
+
+namespace tavn {
+
+namespace {
+
+constexpr int kRunningD3dFullScreen = 3;
+constexpr int kPresentationMode = 4;
+
+}  // namespace
+
+ForegroundState query_foreground_state() {
+  ForegroundState state;
+  state.process = foreground_process_image();
+  const std::optional<int> notification = user_notification_state();
+  state.full_screen_or_presentation =
+      notification && (*notification == kRunningD3dFullScreen || *notification == kPresentationMode);
+  return state;
+}
+
+ForegroundStateCache::ForegroundStateCache(Query query, Clock clock)
+    : query_(std::move(query)), clock_(std::move(clock)) {}
+
+ForegroundState ForegroundStateCache::get() {
+  auto record = record_.lock();
+  if (!record) return query_();
+  const auto now = clock_();
+  if ((*record)->at && now - *(*record)->at < kForegroundStateLifetime) return (*record)->state;
+  // Queried while the mutex is held, so callers arriving together query once.
+  (*record)->state = query_();
+  (*record)->at = now;
+  return (*record)->state;
+}
+
+ForegroundState foreground_quirk_state() {
+  static ForegroundStateCache cache(query_foreground_state, [] { return std::chrono::steady_clock::now(); });
+  return cache.get();
+}
+
+}  // namespace tavn
