@@ -126,20 +126,31 @@ Result<void> publish_settings(SettingsStore& store, const LoadedSettings& loaded
   return {};
 }
 
-Result<void> update_settings(SettingsStore& store, Settings record) {
+Result<void> update_settings(SettingsStore& store, const SettingsChange& change) {
   auto writing = store.write_mutex.lock();
   if (!writing) return fail(std::string(kSettingsWriteLockBroken));
   Result<LoadedSettings> written;
   {
     auto read = lock_and_read(store);
     if (!read) return std::unexpected(std::move(read.error()));
-    // Their own writers keep these two; a record copied from an older snapshot must not undo them.
+    Settings record = settings_clone(read->loaded.settings);
+    if (change) change(record);
+    // Their own writers keep these two.
     record.input_language = read->loaded.settings.input_language;
     record.status_bar_origin = read->loaded.settings.status_bar_origin;
     written = write_settings_file(store.settings_path, record);
   }
   if (!written) return std::unexpected(std::move(written.error()));
   return publish_settings(store, *written);
+}
+
+Result<void> update_settings(SettingsStore& store, const Settings& base, const Settings& record) {
+  return update_settings(store, [&](Settings& fresh) {
+#define TAVN_CHANGED_KEY(key) \
+  if (!(record.key == base.key)) fresh.key = record.key;
+    TAVN_SETTINGS_KEYS(TAVN_CHANGED_KEY)
+#undef TAVN_CHANGED_KEY
+  });
 }
 
 Result<void> save_status_bar_origin(SettingsStore& store, std::int32_t x, std::int32_t y) {

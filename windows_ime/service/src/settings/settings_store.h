@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,9 +89,17 @@ std::shared_ptr<const ClientConfig> current_client_config(SettingsStore& store);
 // Installs a loaded record and its fingerprint, and tells the service what changed.
 Result<void> publish_settings(SettingsStore& store, const LoadedSettings& loaded);
 
-// The locked update: record is the caller's whole new record; its input language and status-bar
-// position are replaced by the file's, which have writers of their own.
-Result<void> update_settings(SettingsStore& store, Settings record);
+// A caller's change, applied to the record as freshly read under the file's lock.
+using SettingsChange = std::function<void(Settings&)>;
+
+// The locked update: change is applied to settings.json as read now, so an edit another program
+// made after the caller's snapshot is kept. The input language and the status-bar position stay
+// as the file has them: they have writers of their own.
+Result<void> update_settings(SettingsStore& store, const SettingsChange& change);
+
+// The same for a caller holding a whole new record: the keys in which record differs from base
+// (the snapshot it was copied from) are its change.
+Result<void> update_settings(SettingsStore& store, const Settings& base, const Settings& record);
 
 // Makes language the input language (mvf, mn_cyrl or zh only) and asks the UI thread to activate
 // the input profile.
