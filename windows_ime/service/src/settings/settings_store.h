@@ -22,6 +22,7 @@
 #include "net/sync_signal.h"
 #include "settings/settings_file.h"
 #include "ui/ui_handle.h"
+#include "voice/announce.h"
 
 namespace tavn {
 
