@@ -67,8 +67,13 @@ void wake_sync_worker(SettingsStore& store) {
 }  // namespace
 
 void install_snapshot(SettingsStore& store, const Settings& settings) {
-  store.snapshot_.store(std::make_shared<const Settings>(settings), std::memory_order_release);
-  store.snapshot_serial_.fetch_add(1, std::memory_order_release);
+  std::shared_ptr<const Settings> next = std::make_shared<const Settings>(settings);
+  {
+    std::lock_guard lock(store.snapshot_mutex_);
+    store.snapshot_.swap(next);
+    store.snapshot_serial_.fetch_add(1, std::memory_order_release);
+  }
+  // next holds the old record now: dropped outside the lock.
 }
 
 SettingsStore::SettingsStore(std::filesystem::path settings_path_in, std::filesystem::path clipboard_path_in,
@@ -77,7 +82,7 @@ SettingsStore::SettingsStore(std::filesystem::path settings_path_in, std::filesy
       clipboard_path(std::move(clipboard_path_in)),
       log(log_in),
       id_(next_store_id.fetch_add(1)) {
-  snapshot_.store(std::make_shared<const Settings>(std::move(initial.settings)));
+  snapshot_ = std::make_shared<const Settings>(std::move(initial.settings));
   if (auto watch_state = watch.lock()) (*watch_state)->fingerprint = initial.fingerprint;
 }
 
@@ -85,14 +90,21 @@ bool offline_mode_switch() { return offline_switch.load(std::memory_order_relaxe
 void set_offline_mode_switch(bool on) { offline_switch.store(on, std::memory_order_relaxed); }
 
 std::shared_ptr<const Settings> current_settings(const SettingsStore& store) {
-  const std::uint64_t serial = store.snapshot_serial_.load(std::memory_order_acquire);
   SnapshotCache& cache = snapshot_cache;
-  if (cache.store == store.id_ && cache.serial == serial) return cache.held;
-  std::shared_ptr<const Settings> snapshot = store.snapshot_.load(std::memory_order_acquire);
+  if (cache.store == store.id_ && cache.serial == store.snapshot_serial_.load(std::memory_order_acquire)) {
+    return cache.held;
+  }
+  std::shared_ptr<const Settings> snapshot;
+  std::uint64_t taken_serial = 0;
+  {
+    std::lock_guard lock(store.snapshot_mutex_);
+    snapshot = store.snapshot_;
+    taken_serial = store.snapshot_serial_.load(std::memory_order_relaxed);
+  }
   auto owner = std::make_shared<std::shared_ptr<const Settings>>(std::move(snapshot));
   cache.held = std::shared_ptr<const Settings>(owner, owner->get());
   cache.store = store.id_;
-  cache.serial = serial;
+  cache.serial = taken_serial;
   return cache.held;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,9 +69,12 @@ class SettingsStore {
   friend std::shared_ptr<const Settings> current_settings(const SettingsStore& store);
   friend void install_snapshot(SettingsStore& store, const Settings& settings);
 
-  // Swapped whole, never changed in place: no lock to break, so a publication is never lost and a
-  // reader never falls back to defaults.
-  std::atomic<std::shared_ptr<const Settings>> snapshot_;
+  // Swapped whole, never changed in place. The mutex is held only to copy or swap the pointer,
+  // which cannot throw, so it can never be left broken: a publication is never lost and a reader
+  // never falls back to defaults. (Not std::atomic<std::shared_ptr>: g++ 12's releases its load
+  // with a relaxed store, which ThreadSanitizer reports against a concurrent swap.)
+  mutable std::mutex snapshot_mutex_;
+  std::shared_ptr<const Settings> snapshot_;
   // Moved after every swap, so a reader can keep the snapshot it took while nothing moved.
   std::atomic<std::uint64_t> snapshot_serial_{0};
   const std::uint64_t id_;
