@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/foreground.h"
+#include "quirks/quirks.h"
 
 namespace tavn {
 
@@ -40,5 +41,14 @@ ForegroundState foreground_quirk_state() {
   static ForegroundStateCache cache(query_foreground_state, [] { return std::chrono::steady_clock::now(); });
   return cache.get();
 }
+
+Quirk session_quirk(const QuirkTable& table, std::string_view host_process, bool game_mode,
+                    const ForegroundState& foreground) {
+  Quirk rule = quirk_for_process(table, host_process);
+  if (game_mode && foreground.full_screen_or_presentation) rule.passthrough = true;
+  return rule;
+}
+
+bool clipboard_ignored(const Quirk& rule) { return rule.no_clipboard || rule.passthrough; }
 
 }  // namespace tavn

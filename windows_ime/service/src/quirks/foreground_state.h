@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ime_core/base/poison_lock.h"
 
@@ -45,5 +46,16 @@ class ForegroundStateCache {
 
 // The process-wide cache over the platform's queries and the monotonic clock.
 ForegroundState foreground_quirk_state();
+
+struct Quirk;
+struct QuirkTable;
+
+// The rule a session applies in its host application: the host's own, with keys passed through
+// while game mode is on and a full-screen game or a presentation runs.
+Quirk session_quirk(const QuirkTable& table, std::string_view host_process, bool game_mode,
+                    const ForegroundState& foreground);
+
+// Whether the clipboard history records nothing copied under this rule.
+bool clipboard_ignored(const Quirk& rule);
 
 }  // namespace tavn

@@ -229,6 +229,32 @@ TEST(ForegroundState, ReusedFor300Milliseconds) {
   EXPECT_TRUE(second.full_screen_or_presentation);
 }
 
+TEST(ForegroundState, GameModePassesKeysThroughOnlyWhenOnAndAGameRuns) {
+  const QuirkTable table = builtin();
+  const ForegroundState game{"game.exe", true};
+  const ForegroundState desktop{"game.exe", false};
+  struct Case {
+    const char* host;
+    bool game_mode;
+    const ForegroundState* foreground;
+    Quirk rule;
+  };
+  const std::vector<Case> cases = {
+      {"notepad.exe", false, &game, kNeutral},
+      {"notepad.exe", true, &desktop, kNeutral},
+      {"notepad.exe", true, &game, kPassthrough},
+      {"code.exe", true, &game, flags(false, true, true, false, false)},
+      {"code.exe", false, &game, kCaret},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(session_quirk(table, c.host, c.game_mode, *c.foreground), c.rule) << c.host << c.game_mode;
+  }
+  EXPECT_TRUE(clipboard_ignored(kPassthrough));
+  EXPECT_TRUE(clipboard_ignored(kSecret));
+  EXPECT_FALSE(clipboard_ignored(kNoLearning));
+  EXPECT_FALSE(clipboard_ignored(kCaret));
+}
+
 TEST(ForegroundState, HeadlessHasNoForegroundProcess) {
   const ForegroundState state = foreground_quirk_state();
   EXPECT_EQ(state.process, std::nullopt);
