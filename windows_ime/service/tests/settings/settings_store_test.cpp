@@ -336,7 +336,9 @@ TEST_F(SettingsStoreTest, ReloadWarnsOncePerDistinctBrokenContentAndPublishesGoo
     for (std::size_t i = 0; i < step.log_starts.size(); ++i) {
       EXPECT_TRUE(log_.lines[i].second.starts_with(step.log_starts[i])) << log_.lines[i].second;
     }
-    if (step.bytes) EXPECT_EQ(read_file(settings()), *step.bytes);
+    if (step.bytes) {
+      EXPECT_EQ(read_file(settings()), *step.bytes);
+    }
   }
   EXPECT_EQ(current_settings(store)->win_font_size, 30);
 }
