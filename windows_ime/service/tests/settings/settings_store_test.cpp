@@ -350,6 +350,33 @@ TEST_F(SettingsStoreTest, TheServicesOwnWriteIsNoOutsideChange) {
   EXPECT_TRUE(log_.lines.empty());
 }
 
+TEST_F(SettingsStoreTest, TheLockedRereadWaitsForTheLockAndTakesItsMode) {
+  write_file(settings(), "[");
+  Result<LoadedSettings> strict;
+  Result<LoadedSettings> lenient;
+  std::atomic<bool> done{false};
+  {
+    FileTransactionOutcome held = lock_file_transaction(settings(), false);
+    ASSERT_TRUE(std::holds_alternative<FileTransactionLock>(held));
+    std::thread reader([&] {
+      strict = reread_settings_locked(settings(), true, log_);
+      lenient = reread_settings_locked(settings(), false, log_);
+      done = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(done.load());
+    held = FileTransactionBusy{};  // let go
+    reader.join();
+  }
+  ASSERT_FALSE(strict);
+  EXPECT_TRUE(strict.error().starts_with("设置文件解析失败，未覆盖原文件："));
+  ASSERT_TRUE(lenient);
+  EXPECT_EQ(lenient->settings, Settings{});
+  EXPECT_EQ(lenient->fingerprint, digest("["));
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_TRUE(log_.lines[0].second.starts_with("设置文件解析失败，按默认值运行："));
+}
+
 TEST_F(SettingsStoreTest, SwitchInputLanguage) {
   SettingsStore& store = open();
   UiHandle ui;
