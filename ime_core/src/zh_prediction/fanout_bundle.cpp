@@ -27,13 +27,9 @@ bool orders_before(const FanoutChild& a, const FanoutChild& b) { return orders_b
 
 PredictionResult<FanoutChild> child_of(const FanoutBundle& bundle, std::uint32_t ch, const ScaledInterval& mass,
                                        const ScaledInterval& normaliser) {
-  auto conditional = interval_div(mass, normaliser);
-  if (!conditional) return std::unexpected(std::move(conditional.error()));
-  auto probability = interval_mul(bundle.parent_probability, *conditional);
-  if (!probability) return std::unexpected(std::move(probability.error()));
-  auto scaled = scale_interval_by_count(*probability, kLongestCandidate);
-  if (!scaled) return std::unexpected(std::move(scaled.error()));
-  return FanoutChild{*probability, scaled->hi, ch};
+  auto child = interval_scaled_share(bundle.parent_probability, mass, normaliser, kLongestCandidate);
+  if (!child) return std::unexpected(std::move(child.error()));
+  return FanoutChild{child->share, child->scaled.hi, ch};
 }
 
 PredictionResult<FanoutChild> stream_child(const FanoutBundle& bundle, const NextCharDistribution& distribution,

@@ -1,5 +1,6 @@
 #include "ime_core/zh_prediction/scaled_interval.h"
 
+#include <array>
 #include <bit>
 #include <limits>
 #include <string_view>
@@ -314,11 +315,47 @@ ScaledInterval integer_interval(std::uint64_t n) {
 }
 
 PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d) {
-  return interval_div(integer_interval(n), integer_interval(d));
+  // The kernels divide the same counts by the vocabulary's total or a row's mass over and over: the
+  // enclosure is a function of the two integers, so a quotient worked out once is kept per thread.
+  struct Kept {
+    std::uint64_t n = 0;
+    std::uint64_t d = 0;  // 0: the slot is empty, as no quotient by zero is kept
+    ScaledInterval ratio;
+  };
+  constexpr std::size_t kSlots = 4096;
+  thread_local std::array<Kept, kSlots> kept{};
+  if (d == 0) return interval_div(integer_interval(n), integer_interval(d));
+  Kept& slot = kept[((n * 0x9e3779b97f4a7c15ULL) ^ (d * 0xc2b2ae3d27d4eb4fULL)) >> 52];
+  if (slot.d == d && slot.n == n) return slot.ratio;
+  auto ratio = interval_div(integer_interval(n), integer_interval(d));
+  if (ratio) slot = Kept{n, d, *ratio};
+  return ratio;
 }
 
 PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a, std::uint64_t n) {
   return interval_mul(a, integer_interval(n));
+}
+
+PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
+                                                    const ScaledInterval& total, std::uint64_t n) {
+  if (const Fault fault = check(mass); fault != Fault::none) return fail(fault);
+  if (total.lo.is_zero()) return prediction_fail("numerically_unproven: denominator lower bound is zero");
+  ScaledInterval quotient;
+  Fault fault = check(total);
+  if (fault == Fault::none) fault = div(mass.lo, total.hi, Rounding::down, quotient.lo);
+  if (fault == Fault::none) fault = div(mass.hi, total.lo, Rounding::up, quotient.hi);
+  ScaledShare out;
+  if (fault == Fault::none) fault = check(factor);
+  if (fault == Fault::none) fault = check(quotient);
+  if (fault == Fault::none) fault = mul(factor.lo, quotient.lo, Rounding::down, out.share.lo);
+  if (fault == Fault::none) fault = mul(factor.hi, quotient.hi, Rounding::up, out.share.hi);
+  const ScaledInterval count = integer_interval(n);
+  if (fault == Fault::none) fault = check(out.share);
+  if (fault == Fault::none) fault = check(count);
+  if (fault == Fault::none) fault = mul(out.share.lo, count.lo, Rounding::down, out.scaled.lo);
+  if (fault == Fault::none) fault = mul(out.share.hi, count.hi, Rounding::up, out.scaled.hi);
+  if (fault != Fault::none) return fail(fault);
+  return out;
 }
 
 PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a, const ScaledInterval& b,

@@ -223,6 +223,73 @@ TEST(ScaledInterval, IntegerRatiosAndCounts) {
   EXPECT_EQ(scale_interval_by_count(ScaledInterval{{1.5, 0}, kZero}, 3).error().text, kInverted);
 }
 
+// Ratios are kept per thread once worked out: asked again, in any order and with slots shared
+// between many pairs, each must still be the quotient of its own two integers.
+TEST(ScaledInterval, IntegerRatiosAskedAgainAreTheirOwnQuotients) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+  for (std::uint64_t n = 0; n < 3000; n += 7) {
+    for (const std::uint64_t d : {std::uint64_t{3}, std::uint64_t{1000003}, n + 1, ~std::uint64_t{0}}) pairs.emplace_back(n, d);
+  }
+  pairs.emplace_back(5, 0);
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      const auto [n, d] = pairs[round == 1 ? pairs.size() - 1 - i : i];
+      SCOPED_TRACE(std::to_string(n) + " / " + std::to_string(d));
+      EXPECT_EQ(integer_ratio(n, d), interval_div(integer_interval(n), integer_interval(d)));
+    }
+  }
+}
+
+struct ScaledShareCase {
+  const char* name;
+  ScaledInterval factor;
+  ScaledInterval mass;
+  ScaledInterval total;
+  std::uint64_t n;
+};
+
+// The one-step form against the three operations it stands for: the same endpoints, or the
+// failure the first failing one gives.
+TEST(ScaledInterval, ScaledShareIsTheQuotientProductAndCountInOneStep) {
+  const ScaledInterval third = *integer_ratio(1, 3);
+  const ScaledInterval inverted{{1.5, 0}, {1.0, 0}};
+  const ScaledInterval open_below{kZero, {1.0, 0}};
+  const ScaledInterval bad_significand{{3.0, 0}, {3.0, 0}};
+  const std::vector<ScaledShareCase> cases = {
+      {"rounded outward", third, {{1.25, -7}, {1.5, -7}}, {{1.75, 3}, {1.875, 3}}, 64},
+      {"exact", ScaledInterval::one(), ScaledInterval::point({1.5, -2}), ScaledInterval::point({1.5, 0}), 64},
+      {"zero mass", third, ScaledInterval::zero(), ScaledInterval::one(), 64},
+      {"zero factor", ScaledInterval::zero(), third, ScaledInterval::one(), 64},
+      {"zero count", third, third, ScaledInterval::one(), 0},
+      {"large count", third, third, third, ~std::uint64_t{0}},
+      {"tiny", {{1.0, -4000}, {1.5, -4000}}, {{1.1, -900}, {1.2, -900}}, {{1.0, 100}, {1.3, 100}}, 3},
+      {"zero lower total", third, third, open_below, 64},
+      {"zero total", third, third, ScaledInterval::zero(), 64},
+      {"inverted mass before a zero total", third, inverted, ScaledInterval::zero(), 64},
+      {"inverted total", third, third, inverted, 64},
+      {"inverted factor", inverted, third, ScaledInterval::one(), 64},
+      {"broken significand", bad_significand, third, ScaledInterval::one(), 64},
+      {"exponent overflow", {{1.0, kMax}, {1.0, kMax}}, ScaledInterval::one(), {{1.0, -1}, {1.0, -1}}, 64},
+      {"exponent underflow", {{1.0, kMin}, {1.0, kMin}}, {{1.0, -1}, {1.0, -1}}, ScaledInterval::one(), 64},
+  };
+  for (const ScaledShareCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto one_step = interval_scaled_share(c.factor, c.mass, c.total, c.n);
+    PredictionResult<ScaledInterval> share = interval_div(c.mass, c.total);
+    if (share) share = interval_mul(c.factor, *share);
+    PredictionResult<ScaledInterval> scaled = share;
+    if (scaled) scaled = scale_interval_by_count(*share, c.n);
+    if (!scaled) {
+      ASSERT_FALSE(one_step.has_value());
+      EXPECT_EQ(one_step.error(), scaled.error());
+      continue;
+    }
+    ASSERT_TRUE(one_step.has_value()) << one_step.error().text;
+    EXPECT_EQ(one_step->share, *share);
+    EXPECT_EQ(one_step->scaled, *scaled);
+  }
+}
+
 TEST(ScaledInterval, CancellableFormsTestTheFlag) {
   CancelFlag set{1};
   CancelFlag clear{0};
