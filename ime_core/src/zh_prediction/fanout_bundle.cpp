@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <utility>
+#include <vector>
 
 namespace tavn {
 
@@ -70,11 +71,31 @@ void insert_into_window(FanoutBundle& bundle, const FanoutChild& child) {
   ++bundle.window_length;
 }
 
-// The next best explicit children after the last one handed out; children already handed out
-// never order after last_taken and so never come back.
-PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution) {
-  bundle.window_length = 0;
-  bundle.window_cursor = 0;
+// Far enough from the ends of the exponent range that a quotient, a product and a scaling by
+// 64 cannot leave it.
+constexpr std::int64_t kSafeExponent = std::int64_t{1} << 60;
+
+bool safe_exponents(const ScaledInterval& x) {
+  return x.lo.exponent > -kSafeExponent && x.lo.exponent < kSafeExponent && x.hi.exponent > -kSafeExponent &&
+         x.hi.exponent < kSafeExponent;
+}
+
+// Every explicit child, computed, would be computed without a failure: its interval is
+// well-formed and no exponent can leave the range.
+bool children_cannot_fail(const FanoutBundle& bundle, const NextCharDistribution& distribution,
+                          const std::vector<const CharMass*>& eligible) {
+  if (!check_scaled_interval(distribution.normaliser) || distribution.normaliser.lo.is_zero() ||
+      !safe_exponents(distribution.normaliser) || !check_scaled_interval(bundle.parent_probability) ||
+      !safe_exponents(bundle.parent_probability)) {
+    return false;
+  }
+  return std::ranges::all_of(eligible, [](const CharMass* entry) {
+    return check_scaled_interval(entry->mass).has_value() && safe_exponents(entry->mass);
+  });
+}
+
+// The full walk: every explicit child computed in character order.
+PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextCharDistribution& distribution) {
   std::uint64_t qualifying = 0;
   for (const CharMass& entry : distribution.masses) {
     if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room)) continue;
@@ -85,6 +106,45 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
     }
     ++qualifying;
     insert_into_window(bundle, *child);
+  }
+  bundle.window_complete = bundle.window_length >= qualifying;
+  return {};
+}
+
+// The next best explicit children after the last one handed out; children already handed out
+// never order after last_taken and so never come back. A child's bound grows with the upper end
+// of its mass alone, so the children are visited by that end, largest first, and the walk stops
+// once every child left has a bound below both the last one taken and the window's last: those
+// children all still qualify and none can enter the window. The window and the count are those
+// of computing every child, in less work: most of a wide distribution's children are never asked.
+PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  bundle.window_length = 0;
+  bundle.window_cursor = 0;
+  std::vector<const CharMass*> eligible;
+  eligible.reserve(distribution.masses.size());
+  for (const CharMass& entry : distribution.masses) {
+    if (!entry.mass.is_zero() && fits_room(entry.ch, bundle.room)) eligible.push_back(&entry);
+  }
+  // A child that would fail must fail as the walk in character order fails.
+  if (!children_cannot_fail(bundle, distribution, eligible)) return refill_from_every_child(bundle, distribution);
+  std::ranges::sort(eligible, [](const CharMass* a, const CharMass* b) { return compare_scaled(a->mass.hi, b->mass.hi) > 0; });
+  std::uint64_t qualifying = 0;
+  for (std::size_t i = 0; i < eligible.size(); ++i) {
+    auto child = child_of(bundle, eligible[i]->ch, eligible[i]->mass, distribution.normaliser);
+    if (!child) return std::unexpected(std::move(child.error()));
+    const bool after_last =
+        !bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch);
+    if (after_last) {
+      ++qualifying;
+      insert_into_window(bundle, *child);
+    }
+    const bool below_last = !bundle.last_taken || compare_scaled(child->bound, bundle.last_taken->bound) < 0;
+    const bool below_window = bundle.window_length == kFanoutWindow &&
+                              compare_scaled(child->bound, bundle.window[kFanoutWindow - 1].bound) < 0;
+    if (below_last && below_window) {
+      qualifying += eligible.size() - 1 - i;
+      break;
+    }
   }
   bundle.window_complete = bundle.window_length >= qualifying;
   return {};

@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string_view>
 
 namespace tavn {
@@ -322,10 +324,13 @@ PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d)
     std::uint64_t d = 0;  // 0: the slot is empty, as no quotient by zero is kept
     ScaledInterval ratio;
   };
-  constexpr std::size_t kSlots = 4096;
-  thread_local std::array<Kept, kSlots> kept{};
+  constexpr std::size_t kSlots = 16384;
+  // On the heap, made on a thread's first ratio: only a pointer is thread-local storage.
+  thread_local std::unique_ptr<std::array<Kept, kSlots>> kept;
   if (d == 0) return interval_div(integer_interval(n), integer_interval(d));
-  Kept& slot = kept[((n * 0x9e3779b97f4a7c15ULL) ^ (d * 0xc2b2ae3d27d4eb4fULL)) >> 52];
+  if (!kept) kept.reset(new (std::nothrow) std::array<Kept, kSlots>());
+  if (!kept) return interval_div(integer_interval(n), integer_interval(d));
+  Kept& slot = (*kept)[((n * 0x9e3779b97f4a7c15ULL) ^ (d * 0xc2b2ae3d27d4eb4fULL)) >> 50];
   if (slot.d == d && slot.n == n) return slot.ratio;
   auto ratio = interval_div(integer_interval(n), integer_interval(d));
   if (ratio) slot = Kept{n, d, *ratio};

@@ -441,6 +441,41 @@ TEST(ProjectStatePrefix, ExactWordInsideTheRange) {
   }
 }
 
+// A row keeps its sums per prefix range: the same row and prefix under another range, and then
+// under the first again, give what a fresh source gives for each.
+TEST(ProjectStatePrefix, RowSumsFollowTheRangeTheyWereTakenOver) {
+  const Fixture f;
+  auto install = [](PredictionSource& source, const PrefixRangeRef& range) {
+    source.prefix_ranges.ranges.insert_or_assign(PrefixRangeKey{"a", std::nullopt}, range);
+  };
+  PredictionSource probe = f.source();
+  const PrefixRangeRef whole = *lookup_prefix_range(probe, "a", std::nullopt, nullptr);
+  auto without_ac = std::make_shared<PrefixRange>(*whole);
+  without_ac->filtered = {3};
+  auto without_ab = std::make_shared<PrefixRange>(*whole);
+  without_ab->filtered = {1};
+  const std::vector<PrefixRangeRef> ranges = {whole, without_ac, without_ab, whole, without_ac};
+
+  PredictionSource kept = f.source();
+  std::vector<ScaledInterval> observed;
+  for (const PrefixRangeRef& range : ranges) {
+    install(kept, range);
+    const auto got = project_state_prefix(kept, 1, kBigramOnly, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    PredictionSource fresh = f.source();
+    install(fresh, range);
+    const auto want = project_state_prefix(fresh, 1, kBigramOnly, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(want.has_value()) << want.error().text;
+    EXPECT_EQ(got->observed, want->observed);
+    EXPECT_EQ(got->group_bound, want->group_bound);
+    observed.push_back(got->observed);
+  }
+  // The filters take out different masses, so a sum kept for the wrong range would show.
+  EXPECT_NE(observed[0], observed[1]);
+  EXPECT_NE(observed[1], observed[2]);
+  EXPECT_NE(observed[0], observed[2]);
+}
+
 TEST(ProjectStatePrefix, OverflowingGroupSums) {
   const Fixture f;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
