@@ -127,10 +127,18 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
   }
   // A child that would fail must fail as the walk in character order fails.
   if (!children_cannot_fail(bundle, distribution, eligible)) return refill_from_every_child(bundle, distribution);
-  std::ranges::sort(eligible, [](const CharMass* a, const CharMass* b) { return compare_scaled(a->mass.hi, b->mass.hi) > 0; });
+  // A heap by the upper end of the mass (all non-zero): the walk mostly stops after a few dozen.
+  const auto smaller = [](const CharMass* a, const CharMass* b) {
+    const ScaledNumber x = a->mass.hi;
+    const ScaledNumber y = b->mass.hi;
+    return x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
+  };
+  std::ranges::make_heap(eligible, smaller);
   std::uint64_t qualifying = 0;
   for (std::size_t i = 0; i < eligible.size(); ++i) {
-    auto child = child_of(bundle, eligible[i]->ch, eligible[i]->mass, distribution.normaliser);
+    std::ranges::pop_heap(eligible.begin(), eligible.end() - static_cast<std::ptrdiff_t>(i), smaller);
+    const CharMass& entry = *eligible[eligible.size() - 1 - i];
+    auto child = child_of(bundle, entry.ch, entry.mass, distribution.normaliser);
     if (!child) return std::unexpected(std::move(child.error()));
     const bool after_last =
         !bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch);
