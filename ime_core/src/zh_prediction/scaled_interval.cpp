@@ -1,10 +1,7 @@
 #include "ime_core/zh_prediction/scaled_interval.h"
 
-#include <array>
 #include <bit>
 #include <limits>
-#include <memory>
-#include <new>
 #include <string_view>
 
 namespace tavn {
@@ -317,24 +314,7 @@ ScaledInterval integer_interval(std::uint64_t n) {
 }
 
 PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d) {
-  // The kernels divide the same counts by the vocabulary's total or a row's mass over and over: the
-  // enclosure is a function of the two integers, so a quotient worked out once is kept per thread.
-  struct Kept {
-    std::uint64_t n = 0;
-    std::uint64_t d = 0;  // 0: the slot is empty, as no quotient by zero is kept
-    ScaledInterval ratio;
-  };
-  constexpr std::size_t kSlots = 16384;
-  // On the heap, made on a thread's first ratio: only a pointer is thread-local storage.
-  thread_local std::unique_ptr<std::array<Kept, kSlots>> kept;
-  if (d == 0) return interval_div(integer_interval(n), integer_interval(d));
-  if (!kept) kept.reset(new (std::nothrow) std::array<Kept, kSlots>());
-  if (!kept) return interval_div(integer_interval(n), integer_interval(d));
-  Kept& slot = (*kept)[((n * 0x9e3779b97f4a7c15ULL) ^ (d * 0xc2b2ae3d27d4eb4fULL)) >> 50];
-  if (slot.d == d && slot.n == n) return slot.ratio;
-  auto ratio = interval_div(integer_interval(n), integer_interval(d));
-  if (ratio) slot = Kept{n, d, *ratio};
-  return ratio;
+  return interval_div(integer_interval(n), integer_interval(d));
 }
 
 PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a, std::uint64_t n) {

@@ -223,23 +223,6 @@ TEST(ScaledInterval, IntegerRatiosAndCounts) {
   EXPECT_EQ(scale_interval_by_count(ScaledInterval{{1.5, 0}, kZero}, 3).error().text, kInverted);
 }
 
-// Ratios are kept per thread once worked out: asked again, in any order and with slots shared
-// between many pairs, each must still be the quotient of its own two integers.
-TEST(ScaledInterval, IntegerRatiosAskedAgainAreTheirOwnQuotients) {
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
-  for (std::uint64_t n = 0; n < 3000; n += 7) {
-    for (const std::uint64_t d : {std::uint64_t{3}, std::uint64_t{1000003}, n + 1, ~std::uint64_t{0}}) pairs.emplace_back(n, d);
-  }
-  pairs.emplace_back(5, 0);
-  for (int round = 0; round < 3; ++round) {
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      const auto [n, d] = pairs[round == 1 ? pairs.size() - 1 - i : i];
-      SCOPED_TRACE(std::to_string(n) + " / " + std::to_string(d));
-      EXPECT_EQ(integer_ratio(n, d), interval_div(integer_interval(n), integer_interval(d)));
-    }
-  }
-}
-
 struct ScaledShareCase {
   const char* name;
   ScaledInterval factor;
