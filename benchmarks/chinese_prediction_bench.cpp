@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "default_packs/everyday_chinese.h"
+#include "default_packs/prediction_hosts.h"
 #include "default_zh_pack.h"
-#include "ime_core/base/utf8.h"
 #include "ime_core/zh_prediction/prediction_request.h"
 #include "ime_core/zh_prediction/static_index.h"
 
@@ -20,31 +19,7 @@ namespace {
 
 using namespace tavn;
 
-constexpr std::size_t kHosts = 200;
 constexpr std::uint64_t kDesiredRows = 9;
-
-// Every sentence cut after each of its characters, then sentences joined to the start of the next
-// one by a comma, until there are 200.
-std::vector<PredictionContext> host_texts() {
-  std::vector<PredictionContext> hosts;
-  const auto& sentences = testdata::kEverydayChinese;
-  for (const auto& typed : sentences) {
-    std::string_view rest = typed.text;
-    while (!rest.empty() && hosts.size() < kHosts) {
-      next_code_point(rest);
-      hosts.push_back({std::string(typed.text.substr(0, typed.text.size() - rest.size())), true});
-    }
-  }
-  for (std::size_t i = 0; hosts.size() < kHosts; ++i) {
-    const auto& first = sentences[i % sentences.size()];
-    const auto& next = sentences[(i + 1) % sentences.size()];
-    std::string_view head = next.text;
-    next_code_point(head);
-    hosts.push_back({std::string(first.text) + "，" + std::string(next.text.substr(0, next.text.size() - head.size())),
-                     true});
-  }
-  return hosts;
-}
 
 double percentile(std::vector<double> values, double share) {
   std::ranges::sort(values);
@@ -62,7 +37,7 @@ void BM_ChinesePredictionRequests(benchmark::State& state) {
     state.SkipWithError(std::string(published.error().code()).c_str());
     return;
   }
-  const std::vector<PredictionContext> hosts = host_texts();
+  const std::vector<PredictionContext> hosts = testdata::prediction_host_texts();
   std::vector<double> request_ms;
   std::uint64_t exact_requests = 0;
   for (auto _ : state) {

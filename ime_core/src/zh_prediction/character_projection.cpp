@@ -46,6 +46,21 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
   if (!groups) return std::unexpected(groups.error());
   const RequestedCharMass* requested = requested_of(p.coefficients);
+  // The row's own groups, not a filtered copy, come back for every state that reaches the row:
+  // their coefficients are worked out once.
+  const auto memo = row.group_memo.find(prefix);
+  const bool shared = memo != row.group_memo.end() && memo->second == *groups;
+  if (!requested && shared) {
+    const auto kept = source.row_coefficients.find(groups->get());
+    if (kept != source.row_coefficients.end() && kept->second.full_mass == row.full_mass) {
+      if (auto merged = char_masses_merge(p.coefficients, CharMassList(kept->second.coefficients), cancel); !merged) {
+        return merged;
+      }
+      const auto share = integer_ratio_cancellable(kept->second.sum, row.full_mass, cancel);
+      if (!share) return std::unexpected(share.error());
+      return add_into(p.observed, *share, cancel);
+    }
+  }
   std::uint64_t sum = 0;
   CharMassList entries;
   if (!requested) entries.reserve((*groups)->size());
@@ -57,6 +72,10 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     const auto mass = integer_ratio_cancellable(count, row.full_mass, cancel);
     if (!mass) return std::unexpected(mass.error());
     entries.push_back(CharMass{ch, *mass});
+  }
+  if (!requested && shared) {
+    source.row_coefficients.insert_or_assign(groups->get(),
+                                             PredictionSource::RowCoefficients{*groups, row.full_mass, entries, sum});
   }
   if (auto merged = char_masses_merge(p.coefficients, std::move(entries), cancel); !merged) return merged;
   const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 #include <utility>
+#include <vector>
 
 namespace tavn {
 
@@ -27,13 +28,9 @@ bool orders_before(const FanoutChild& a, const FanoutChild& b) { return orders_b
 
 PredictionResult<FanoutChild> child_of(const FanoutBundle& bundle, std::uint32_t ch, const ScaledInterval& mass,
                                        const ScaledInterval& normaliser) {
-  auto conditional = interval_div(mass, normaliser);
-  if (!conditional) return std::unexpected(std::move(conditional.error()));
-  auto probability = interval_mul(bundle.parent_probability, *conditional);
-  if (!probability) return std::unexpected(std::move(probability.error()));
-  auto scaled = scale_interval_by_count(*probability, kLongestCandidate);
-  if (!scaled) return std::unexpected(std::move(scaled.error()));
-  return FanoutChild{*probability, scaled->hi, ch};
+  auto child = interval_scaled_share(bundle.parent_probability, mass, normaliser, kLongestCandidate);
+  if (!child) return std::unexpected(std::move(child.error()));
+  return FanoutChild{child->share, child->scaled.hi, ch};
 }
 
 PredictionResult<FanoutChild> stream_child(const FanoutBundle& bundle, const NextCharDistribution& distribution,
@@ -74,11 +71,31 @@ void insert_into_window(FanoutBundle& bundle, const FanoutChild& child) {
   ++bundle.window_length;
 }
 
-// The next best explicit children after the last one handed out; children already handed out
-// never order after last_taken and so never come back.
-PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution) {
-  bundle.window_length = 0;
-  bundle.window_cursor = 0;
+// Far enough from the ends of the exponent range that a quotient, a product and a scaling by
+// 64 cannot leave it.
+constexpr std::int64_t kSafeExponent = std::int64_t{1} << 60;
+
+bool safe_exponents(const ScaledInterval& x) {
+  return x.lo.exponent > -kSafeExponent && x.lo.exponent < kSafeExponent && x.hi.exponent > -kSafeExponent &&
+         x.hi.exponent < kSafeExponent;
+}
+
+// Every explicit child, computed, would be computed without a failure: its interval is
+// well-formed and no exponent can leave the range.
+bool children_cannot_fail(const FanoutBundle& bundle, const NextCharDistribution& distribution,
+                          const std::vector<const CharMass*>& eligible) {
+  if (!check_scaled_interval(distribution.normaliser) || distribution.normaliser.lo.is_zero() ||
+      !safe_exponents(distribution.normaliser) || !check_scaled_interval(bundle.parent_probability) ||
+      !safe_exponents(bundle.parent_probability)) {
+    return false;
+  }
+  return std::ranges::all_of(eligible, [](const CharMass* entry) {
+    return check_scaled_interval(entry->mass).has_value() && safe_exponents(entry->mass);
+  });
+}
+
+// The full walk: every explicit child computed in character order.
+PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextCharDistribution& distribution) {
   std::uint64_t qualifying = 0;
   for (const CharMass& entry : distribution.masses) {
     if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room)) continue;
@@ -89,6 +106,53 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
     }
     ++qualifying;
     insert_into_window(bundle, *child);
+  }
+  bundle.window_complete = bundle.window_length >= qualifying;
+  return {};
+}
+
+// The next best explicit children after the last one handed out; children already handed out
+// never order after last_taken and so never come back. A child's bound grows with the upper end
+// of its mass alone, so the children are visited by that end, largest first, and the walk stops
+// once every child left has a bound below both the last one taken and the window's last: those
+// children all still qualify and none can enter the window. The window and the count are those
+// of computing every child, in less work: most of a wide distribution's children are never asked.
+PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  bundle.window_length = 0;
+  bundle.window_cursor = 0;
+  std::vector<const CharMass*> eligible;
+  eligible.reserve(distribution.masses.size());
+  for (const CharMass& entry : distribution.masses) {
+    if (!entry.mass.is_zero() && fits_room(entry.ch, bundle.room)) eligible.push_back(&entry);
+  }
+  // A child that would fail must fail as the walk in character order fails.
+  if (!children_cannot_fail(bundle, distribution, eligible)) return refill_from_every_child(bundle, distribution);
+  // A heap by the upper end of the mass (all non-zero): the walk mostly stops after a few dozen.
+  const auto smaller = [](const CharMass* a, const CharMass* b) {
+    const ScaledNumber x = a->mass.hi;
+    const ScaledNumber y = b->mass.hi;
+    return x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
+  };
+  std::ranges::make_heap(eligible, smaller);
+  std::uint64_t qualifying = 0;
+  for (std::size_t i = 0; i < eligible.size(); ++i) {
+    std::ranges::pop_heap(eligible.begin(), eligible.end() - static_cast<std::ptrdiff_t>(i), smaller);
+    const CharMass& entry = *eligible[eligible.size() - 1 - i];
+    auto child = child_of(bundle, entry.ch, entry.mass, distribution.normaliser);
+    if (!child) return std::unexpected(std::move(child.error()));
+    const bool after_last =
+        !bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch);
+    if (after_last) {
+      ++qualifying;
+      insert_into_window(bundle, *child);
+    }
+    const bool below_last = !bundle.last_taken || compare_scaled(child->bound, bundle.last_taken->bound) < 0;
+    const bool below_window = bundle.window_length == kFanoutWindow &&
+                              compare_scaled(child->bound, bundle.window[kFanoutWindow - 1].bound) < 0;
+    if (below_last && below_window) {
+      qualifying += eligible.size() - 1 - i;
+      break;
+    }
   }
   bundle.window_complete = bundle.window_length >= qualifying;
   return {};

@@ -1,6 +1,8 @@
 #include "ime_core/zh_prediction/prediction_search.h"
 
+#include <memory>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -21,7 +23,7 @@ std::uint64_t utf16_units(std::uint32_t ch) { return ch < 0x10000 ? 1 : 2; }
 // The last distribution computed, with the node it belongs to.
 struct DistributionSlot {
   std::optional<std::uint64_t> node;
-  NextCharDistribution distribution;
+  std::shared_ptr<const NextCharDistribution> distribution;
 };
 
 class Search {
@@ -56,18 +58,26 @@ class Search {
   SelectionState selection_;
   TextSet seen_;
   DistributionSlot cache_;
+  // The distribution of every parent whose bundle is still live: a bundle's refreshes come back
+  // to its parent after the search has asked about other nodes, and a distribution depends only
+  // on its context, so computing it again would give the same bytes.
+  std::unordered_map<std::uint64_t, std::shared_ptr<const NextCharDistribution>> live_parents_;
 };
 
 PredictionResult<const NextCharDistribution*> Search::cached_distribution(std::uint64_t node) {
   if (is_cancelled(cancel_)) return prediction_fail("cancelled");
-  if (cache_.node == node) return &cache_.distribution;
+  if (cache_.node == node) return cache_.distribution.get();
+  if (const auto kept = live_parents_.find(node); kept != live_parents_.end()) {
+    cache_ = DistributionSlot{node, kept->second};
+    return cache_.distribution.get();
+  }
   const auto extended = extend_prediction_context(context_, node_surface(nodes_, node));
   if (!extended) return std::unexpected(extended.error());
   auto distribution = next_character_distribution(source_, *extended, cancel_);
   if (!distribution) return std::unexpected(distribution.error());
-  cache_.distribution = std::move(*distribution);
+  cache_.distribution = std::make_shared<const NextCharDistribution>(std::move(*distribution));
   cache_.node = node;
-  return &cache_.distribution;
+  return cache_.distribution.get();
 }
 
 // Queued with its head's bound; after a take that left the head unresolved, that of the child just
@@ -106,6 +116,7 @@ PredictionResult<void> Search::expand(const QueueEntry& entry) {
     return prediction_fail("prediction root exceeded mixture upper bound");
   }
   bundles_.push_back(std::move(bundle));
+  live_parents_.insert_or_assign(i, cache_.distribution);
   push_bundle(bundles_.size() - 1);
   return {};
 }
@@ -123,6 +134,7 @@ PredictionResult<void> Search::take_from_bundle(const QueueEntry& entry) {
     if (!distribution) return std::unexpected(distribution.error());
     if (auto checked = refresh_bundle(bundle, **distribution, cancel_); !checked) return checked;
     bundles_[entry.index].reset();
+    live_parents_.erase(parent);
   }
   const SearchNode& from = nodes_[parent];
   nodes_.push_back(SearchNode{parent, from.depth + 1, from.utf16_length + utf16_units(child->ch), child->probability,

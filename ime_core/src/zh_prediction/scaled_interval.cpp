@@ -321,6 +321,28 @@ PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a
   return interval_mul(a, integer_interval(n));
 }
 
+PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
+                                                    const ScaledInterval& total, std::uint64_t n) {
+  if (const Fault fault = check(mass); fault != Fault::none) return fail(fault);
+  if (total.lo.is_zero()) return prediction_fail("numerically_unproven: denominator lower bound is zero");
+  ScaledInterval quotient;
+  Fault fault = check(total);
+  if (fault == Fault::none) fault = div(mass.lo, total.hi, Rounding::down, quotient.lo);
+  if (fault == Fault::none) fault = div(mass.hi, total.lo, Rounding::up, quotient.hi);
+  ScaledShare out;
+  if (fault == Fault::none) fault = check(factor);
+  if (fault == Fault::none) fault = check(quotient);
+  if (fault == Fault::none) fault = mul(factor.lo, quotient.lo, Rounding::down, out.share.lo);
+  if (fault == Fault::none) fault = mul(factor.hi, quotient.hi, Rounding::up, out.share.hi);
+  const ScaledInterval count = integer_interval(n);
+  if (fault == Fault::none) fault = check(out.share);
+  if (fault == Fault::none) fault = check(count);
+  if (fault == Fault::none) fault = mul(out.share.lo, count.lo, Rounding::down, out.scaled.lo);
+  if (fault == Fault::none) fault = mul(out.share.hi, count.hi, Rounding::up, out.scaled.hi);
+  if (fault != Fault::none) return fail(fault);
+  return out;
+}
+
 PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a, const ScaledInterval& b,
                                                           const CancelFlag* cancel) {
   return cancellable(cancel, [&] { return interval_add(a, b); });

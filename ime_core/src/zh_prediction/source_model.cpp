@@ -175,7 +175,7 @@ PredictionResult<ObservedRowRef> build_observed_row(PredictionSource& state, Row
   if (full_mass < retained_mass) return prediction_fail("negative source backoff mass");
   state.stats.rows_built.add();
   state.stats.bytes_accounted.add(kObservedRowBytes);
-  return std::make_shared<const ObservedRow>(ObservedRow{entries, full_mass, full_mass - retained_mass, {}});
+  return std::make_shared<const ObservedRow>(ObservedRow{entries, full_mass, full_mass - retained_mass, {}, {}});
 }
 
 PredictionResult<void> check_unigram_filter(PredictionSource& state, std::uint32_t rejected_word,

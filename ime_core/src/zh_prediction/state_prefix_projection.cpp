@@ -51,9 +51,9 @@ PredictionResult<RowGroupSums> scan_row_groups(PredictionSource& source, const S
 }
 
 // S and M of the row over the range: from the row's memo of groups when it holds the prefix.
-PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const StaticIndex& index,
-                                              const ObservedRow& row, std::string_view prefix,
-                                              const PrefixRange& range, const CancelFlag* cancel) {
+PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const StaticIndex& index,
+                                            const ObservedRow& row, std::string_view prefix,
+                                            const PrefixRange& range, const CancelFlag* cancel) {
   const auto known = row.group_memo.find(prefix);
   if (known == row.group_memo.end()) return scan_row_groups(source, index, row, prefix, range, cancel);
   std::shared_ptr<const CharCounts> groups = known->second;
@@ -69,8 +69,25 @@ PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const St
   return fold.finish();
 }
 
+// The sums depend on the row, the prefix and the range alone, and are kept in the row.
+PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const StaticIndex& index,
+                                              const ObservedRow& row, std::string_view prefix,
+                                              const PrefixRangeRef& range, const CancelFlag* cancel) {
+  auto known = row.range_sums.find(prefix);
+  if (known != row.range_sums.end()) {
+    for (const ObservedRow::RangeSums& kept : known->second) {
+      if (kept.range.get() == range.get()) return RowGroupSums{kept.sum, kept.largest};
+    }
+  }
+  auto sums = grouped_sums(source, index, row, prefix, *range, cancel);
+  if (!sums) return sums;
+  if (known == row.range_sums.end()) known = row.range_sums.emplace(std::string(prefix), std::vector<ObservedRow::RangeSums>{}).first;
+  known->second.push_back({range, sums->sum, sums->largest});
+  return sums;
+}
+
 PredictionResult<void> apply_row(PredictionSource& source, const StaticIndex& index, const ObservedRow& row,
-                                 std::string_view prefix, const PrefixRange& range, StateProjection& p,
+                                 std::string_view prefix, const PrefixRangeRef& range, StateProjection& p,
                                  const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto lambda = integer_ratio(row.backoff_mass, row.full_mass);
@@ -128,7 +145,7 @@ PredictionResult<StateProjection> project(PredictionSource& source, std::uint64_
     if (!rows) return std::unexpected(rows.error());
     for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
       if (!row) continue;
-      if (auto applied = apply_row(source, **index, *row, prefix, **range, p, cancel); !applied) {
+      if (auto applied = apply_row(source, **index, *row, prefix, *range, p, cancel); !applied) {
         return std::unexpected(applied.error());
       }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -379,9 +380,9 @@ class RandomDistribution {
   }
 
   // A few shared masses and counts make ties; every tenth mass is zero.
-  NextCharDistribution make(bool with_stream) {
+  NextCharDistribution make(bool with_stream, std::size_t listed_count = 40) {
     std::vector<std::uint32_t> listed;
-    while (listed.size() < 40) {
+    while (listed.size() < listed_count) {
       const std::uint32_t ch = pick_character();
       if (std::find(listed.begin(), listed.end(), ch) == listed.end()) listed.push_back(ch);
     }
@@ -467,6 +468,71 @@ TEST(FanoutBundle, RandomDistributionsYieldEveryChildOnceInOrder) {
             << "round " << round << ", take " << i;
       }
     }
+  }
+}
+
+// Wide distributions, where a refill asks only the children with the largest masses: drained in
+// full they still give every child once in the definition's order, ties by character included.
+TEST(FanoutBundle, WideDistributionsYieldEveryChildInOrder) {
+  RandomDistribution random(0xB16'F00D);
+  for (const std::size_t listed : {17u, 100u, 600u}) {
+    for (const std::uint64_t room : {64u, 1u}) {
+      SCOPED_TRACE(std::to_string(listed) + " listed, room " + std::to_string(room));
+      const NextCharDistribution d = random.make(true, listed);
+      const ScaledInterval parent_probability = random.interval(8);
+      const std::vector<FanoutChild> expected = children_by_definition(d, room, parent_probability);
+      FanoutBundle bundle = make_fanout_bundle(0, 1, room, expected.size(), parent_probability);
+      const Drained drained = drain(bundle, d);
+      ASSERT_EQ(drained.failed_at, "") << drained.status.code();
+      EXPECT_EQ(drained.children, expected);
+    }
+  }
+}
+
+// Masses near the ends of the exponent range: the children are all computed in character order,
+// so one that cannot be computed fails the refill as it always did, whatever its mass.
+TEST(FanoutBundle, ExtremeExponentsStillFailAtTheFirstChildThatCannotBeComputed) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 61;
+  const std::int64_t kTop = std::numeric_limits<std::int64_t>::max() - 2;
+  struct Case {
+    const char* name;
+    std::vector<CharMass> masses;
+    ScaledInterval parent;
+    const char* failure;  // nullptr: the definition's order
+  };
+  const ScaledInterval normaliser{{1.0, 0}, {1.5, 0}};
+  const Case cases[] = {
+      {"far but computable", {{0x4E00, {{1.0, kFar}, {1.5, kFar}}}, {0x4E01, {{1.0, -3}, {1.25, -3}}}},
+       ScaledInterval::one(), nullptr},
+      {"a small child that overflows",
+       {{0x4E00, {{1.0, 0}, {1.5, 0}}}, {0x4E01, {{1.0, -40}, {1.0, -40}}}, {0x4E02, {{1.0, kTop}, {1.0, kTop}}}},
+       ScaledInterval::one(), "scaled interval exponent is outside the supported i64 range"},
+      {"a parent far below", {{0x4E00, {{1.0, -40}, {1.5, -40}}}, {0x4E01, {{1.0, -50}, {1.0, -50}}}},
+       {{1.0, -kTop}, {1.0, -kTop}}, "scaled interval exponent is outside the supported i64 range"},
+  };
+  // Twenty ordinary children fill the window before the one that underflows, which has the
+  // smallest mass of all.
+  Case underflow{"the smallest child underflows", {}, ScaledInterval::one(),
+                 "scaled interval exponent is outside the supported i64 range"};
+  for (std::uint32_t i = 0; i < 20; ++i) underflow.masses.push_back({0x4E00 + i, {{1.0 + i * 0x1p-8, -1}, {1.25 + i * 0x1p-8, -1}}});
+  underflow.masses.push_back({0x4F00, {{1.0, std::numeric_limits<std::int64_t>::min() + 1}, {1.0, -1200}}});
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(underflow);
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.name);
+    NextCharDistribution d;
+    d.masses = c.masses;
+    d.normaliser = c.name == underflow.name ? ScaledInterval{{1.0, 1}, {1.5, 1}} : normaliser;
+    FanoutBundle bundle = make_fanout_bundle(0, 1, 64, c.masses.size(), c.parent);
+    if (c.failure != nullptr) {
+      const auto refreshed = refresh_bundle(bundle, d, nullptr);
+      ASSERT_FALSE(refreshed.has_value());
+      EXPECT_EQ(refreshed.error().code(), c.failure);
+      continue;
+    }
+    const Drained drained = drain(bundle, d);
+    ASSERT_EQ(drained.failed_at, "") << drained.status.code();
+    EXPECT_EQ(drained.children, children_by_definition(d, 64, c.parent));
   }
 }
 

@@ -223,6 +223,56 @@ TEST(ScaledInterval, IntegerRatiosAndCounts) {
   EXPECT_EQ(scale_interval_by_count(ScaledInterval{{1.5, 0}, kZero}, 3).error().text, kInverted);
 }
 
+struct ScaledShareCase {
+  const char* name;
+  ScaledInterval factor;
+  ScaledInterval mass;
+  ScaledInterval total;
+  std::uint64_t n;
+};
+
+// The one-step form against the three operations it stands for: the same endpoints, or the
+// failure the first failing one gives.
+TEST(ScaledInterval, ScaledShareIsTheQuotientProductAndCountInOneStep) {
+  const ScaledInterval third = *integer_ratio(1, 3);
+  const ScaledInterval inverted{{1.5, 0}, {1.0, 0}};
+  const ScaledInterval open_below{kZero, {1.0, 0}};
+  const ScaledInterval bad_significand{{3.0, 0}, {3.0, 0}};
+  const std::vector<ScaledShareCase> cases = {
+      {"rounded outward", third, {{1.25, -7}, {1.5, -7}}, {{1.75, 3}, {1.875, 3}}, 64},
+      {"exact", ScaledInterval::one(), ScaledInterval::point({1.5, -2}), ScaledInterval::point({1.5, 0}), 64},
+      {"zero mass", third, ScaledInterval::zero(), ScaledInterval::one(), 64},
+      {"zero factor", ScaledInterval::zero(), third, ScaledInterval::one(), 64},
+      {"zero count", third, third, ScaledInterval::one(), 0},
+      {"large count", third, third, third, ~std::uint64_t{0}},
+      {"tiny", {{1.0, -4000}, {1.5, -4000}}, {{1.1, -900}, {1.2, -900}}, {{1.0, 100}, {1.3, 100}}, 3},
+      {"zero lower total", third, third, open_below, 64},
+      {"zero total", third, third, ScaledInterval::zero(), 64},
+      {"inverted mass before a zero total", third, inverted, ScaledInterval::zero(), 64},
+      {"inverted total", third, third, inverted, 64},
+      {"inverted factor", inverted, third, ScaledInterval::one(), 64},
+      {"broken significand", bad_significand, third, ScaledInterval::one(), 64},
+      {"exponent overflow", {{1.0, kMax}, {1.0, kMax}}, ScaledInterval::one(), {{1.0, -1}, {1.0, -1}}, 64},
+      {"exponent underflow", {{1.0, kMin}, {1.0, kMin}}, {{1.0, -1}, {1.0, -1}}, ScaledInterval::one(), 64},
+  };
+  for (const ScaledShareCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto one_step = interval_scaled_share(c.factor, c.mass, c.total, c.n);
+    PredictionResult<ScaledInterval> share = interval_div(c.mass, c.total);
+    if (share) share = interval_mul(c.factor, *share);
+    PredictionResult<ScaledInterval> scaled = share;
+    if (scaled) scaled = scale_interval_by_count(*share, c.n);
+    if (!scaled) {
+      ASSERT_FALSE(one_step.has_value());
+      EXPECT_EQ(one_step.error(), scaled.error());
+      continue;
+    }
+    ASSERT_TRUE(one_step.has_value()) << one_step.error().text;
+    EXPECT_EQ(one_step->share, *share);
+    EXPECT_EQ(one_step->scaled, *scaled);
+  }
+}
+
 TEST(ScaledInterval, CancellableFormsTestTheFlag) {
   CancelFlag set{1};
   CancelFlag clear{0};

@@ -441,6 +441,77 @@ TEST(ProjectStatePrefix, ExactWordInsideTheRange) {
   }
 }
 
+// A row keeps its sums per prefix range: the same row and prefix under another range, and then
+// under the first again, give what a fresh source gives for each.
+TEST(ProjectStatePrefix, RowSumsFollowTheRangeTheyWereTakenOver) {
+  const Fixture f;
+  auto install = [](PredictionSource& source, const PrefixRangeRef& range) {
+    source.prefix_ranges.ranges.insert_or_assign(PrefixRangeKey{"a", std::nullopt}, range);
+  };
+  PredictionSource probe = f.source();
+  const PrefixRangeRef whole = *lookup_prefix_range(probe, "a", std::nullopt, nullptr);
+  auto without_ac = std::make_shared<PrefixRange>(*whole);
+  without_ac->filtered = {3};
+  auto without_ab = std::make_shared<PrefixRange>(*whole);
+  without_ab->filtered = {1};
+  const std::vector<PrefixRangeRef> ranges = {whole, without_ac, without_ab, whole, without_ac};
+
+  PredictionSource kept = f.source();
+  std::vector<ScaledInterval> observed;
+  for (const PrefixRangeRef& range : ranges) {
+    install(kept, range);
+    const auto got = project_state_prefix(kept, 1, kBigramOnly, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    PredictionSource fresh = f.source();
+    install(fresh, range);
+    const auto want = project_state_prefix(fresh, 1, kBigramOnly, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(want.has_value()) << want.error().text;
+    EXPECT_EQ(got->observed, want->observed);
+    EXPECT_EQ(got->group_bound, want->group_bound);
+    observed.push_back(got->observed);
+  }
+  // The filters take out different masses, so a sum kept for the wrong range would show.
+  EXPECT_NE(observed[0], observed[1]);
+  EXPECT_NE(observed[1], observed[2]);
+  EXPECT_NE(observed[0], observed[2]);
+}
+
+// The coefficients a row's groups give are kept per request: asked again, after a filtered range
+// over the same row and prefix, and by another state that reaches the same row, they are what a
+// fresh source gives.
+TEST(ProjectStateCharacters, KeptRowCoefficientsFollowTheRangeAndTheRow) {
+  const Fixture f;
+  auto install = [](PredictionSource& source, const PrefixRangeRef& range) {
+    source.prefix_ranges.ranges.insert_or_assign(PrefixRangeKey{"a", std::nullopt}, range);
+  };
+  PredictionSource probe = f.source();
+  const PrefixRangeRef whole = *lookup_prefix_range(probe, "a", std::nullopt, nullptr);
+  auto without_ac = std::make_shared<PrefixRange>(*whole);
+  without_ac->filtered = {3};
+  const LatticeState after_a_then_b{word(0), word(kB)};  // no trigram row: the bigram row after b
+  const std::vector<std::pair<PrefixRangeRef, LatticeState>> steps = {
+      {whole, kBigramOnly}, {without_ac, kBigramOnly}, {whole, kBigramOnly}, {whole, after_a_then_b},
+      {without_ac, after_a_then_b}};
+
+  PredictionSource kept = f.source();
+  std::vector<std::variant<CharMassList, RequestedCharMass>> seen;
+  for (const auto& [range, state] : steps) {
+    install(kept, range);
+    const auto got = project_state_characters(kept, 1, state, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    PredictionSource fresh = f.source();
+    install(fresh, range);
+    const auto want = project_state_characters(fresh, 1, state, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(want.has_value()) << want.error().text;
+    EXPECT_TRUE(got->coefficients.value == want->coefficients.value);
+    EXPECT_EQ(got->observed, want->observed);
+    EXPECT_EQ(got->base_weight, want->base_weight);
+    seen.push_back(got->coefficients.value);
+  }
+  // The filter takes a character's mass out, so coefficients kept for the wrong range would show.
+  EXPECT_FALSE(seen[0] == seen[1]);
+}
+
 TEST(ProjectStatePrefix, OverflowingGroupSums) {
   const Fixture f;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;

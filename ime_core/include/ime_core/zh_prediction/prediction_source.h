@@ -18,6 +18,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/format/observed_row.h"
 #include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_prediction/char_masses.h"
 #include "ime_core/zh_prediction/context_lattice.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prefix_range.h"
@@ -128,6 +129,15 @@ struct PredictionSource {
   std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;
   std::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows;  // key: first << 32 | second
   std::unordered_map<WordProbabilityKey, ScaledInterval, WordProbabilityKeyHash> word_probabilities;
+  // A row's groups after a prefix, unfiltered, as the character projection's coefficients: each
+  // count over the row's full mass, and the counts' sum. Keyed by the groups list, held here.
+  struct RowCoefficients {
+    std::shared_ptr<const CharCounts> groups;
+    std::uint64_t full_mass = 0;
+    CharMassList coefficients;
+    std::uint64_t sum = 0;
+  };
+  std::unordered_map<const CharCounts*, RowCoefficients> row_coefficients;
   // The kernels' forward pass over the last context asked about: absent until the first kernel
   // call, and while one runs.
   std::optional<ContextLattice> lattice;

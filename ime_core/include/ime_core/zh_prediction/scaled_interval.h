@@ -65,6 +65,16 @@ ScaledInterval integer_interval(std::uint64_t n);
 PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d);
 PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a, std::uint64_t n);
 
+// factor x (mass / total), and that scaled by n: the same endpoints, and the same failure, as
+// interval_div, interval_mul and scale_interval_by_count called one after the other, without a
+// result built between them (the fan-out bundles work it out for every listed character).
+struct ScaledShare {
+  ScaledInterval share;
+  ScaledInterval scaled;
+};
+PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
+                                                    const ScaledInterval& total, std::uint64_t n);
+
 // The same operations for the search, which fail with "cancelled" when the flag is set before or
 // after the computation (a value computed meanwhile is dropped).
 PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a, const ScaledInterval& b,
