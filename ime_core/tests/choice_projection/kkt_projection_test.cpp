@@ -71,6 +71,14 @@ TEST(KktProjection, WorkedCases) {
       {"opposed cuts", {Cut{{1}, q(1)}, Cut{{-1}, q(0)}}, 1, {nullptr, {}, "", 0, "0:1 1:1"}},
       {"two active, then a corner", {Cut{{1, 0}, q(1)}, Cut{{0, 1}, q(1)}, Cut{{-1, -1}, q(-3, 2)}}, 2,
        {nullptr, {}, "", 0, "0:1 1:1 2:1"}},
+      // Equal ratios in a partial step: the cut with the smaller index leaves first, which decides
+      // the order of the ray and the number of steps.
+      {"equal ratios, infeasible",
+       {Cut{{1, 2}, q(1)}, Cut{{-2, -2}, q(-1)}, Cut{{-1, -1}, q(-1)}, Cut{{1, 0}, q(0)}, Cut{{0, 1}, q(1)}}, 2,
+       {nullptr, {}, "", 0, "1:1/2 4:1 3:1"}},
+      {"equal ratios, feasible",
+       {Cut{{2, 2, 2}, q(1)}, Cut{{0, -1, -1}, q(0)}, Cut{{1, 1, -1}, q(3)}, Cut{{1, -1, 1}, q(1)}}, 3,
+       {"2 1/2 -1/2", {2, 3}, "5/4 3/4", 10, nullptr}},
       {"orthogonal pair", {Cut{{1, 0, 0}, q(1, 3)}, Cut{{0, 2, 0}, q(1)}}, 3,
        {"1/3 1/2 0", {0, 1}, "1/3 1/4", 5, nullptr}},
   };
