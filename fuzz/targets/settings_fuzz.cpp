@@ -1,8 +1,8 @@
 // settings.json text as the settings reader takes it: any text reads as a record or fails with a
 // description, never more than one warning per lenient key; a record that reads is normalised into
-// one that keeps every invariant and that normalising again leaves alone. The same bytes as a hot
-// key's text must give a shortcut whose text form reads back as itself, and as a protected blob
-// they never open under a key that did not make them.
+// one that keeps every invariant, that normalising again leaves alone and that the writer's text
+// gives back. The same bytes as a hot key's text must give a shortcut whose text form reads back
+// as itself, and as a protected blob they never open under a key that did not make them.
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "log/log_sink.h"
 #include "platform/dpapi.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "support/fuzz_input.h"
 
 namespace {
@@ -82,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings again = settings;
     normalize_settings(again);
     CHECK(again == settings);
+    // What the writer makes of a record reads back as that record, and is written the same again.
+    const std::string written = settings_file_text(settings);
+    NullLogSink quiet;
+    Result<Settings> reread = read_settings_text(written, quiet);
+    CHECK(reread.has_value());
+    CHECK(*reread == settings);
+    CHECK(settings_file_text(*reread) == written);
   } else {
     CHECK(!read.error().empty());
   }

@@ -269,8 +269,8 @@ PreparedOutcome prepare_outcome(const WriterWork& work, double decay, Projection
     case OwnerJobKind::AttachmentRefresh:
     case OwnerJobKind::Flush: return run_reload(kind, std::move(context), out);
     default:
-      // Choice commits and word imports are learned by the choice-learning jobs, which no call
-      // queues yet.
+      // Accepted choices and word imports are learned by the choice-learning jobs, which this
+      // writer does not run yet: an accepted choice waits in the queue until they do.
       return JobFailed{OwnerError::query("job kind is not learned by this writer")};
   }
 }

@@ -7,20 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/engine_owner/acceptance.h"
 #include "ime_core/engine_owner/engine_owner.h"
 
 namespace tavn {
-
-// The words and context of one commit, waiting for the application to confirm it; consumed by
-// its acceptance, destroyed by its holder otherwise.
-struct CommitToken {
-  std::string authority;
-  std::vector<std::string> words;
-  std::vector<std::string> context;
-  OwnerIdentityRef identity;
-  std::uint64_t revision = 0;  // the owner's published revision when it was made
-  std::uint8_t accepted = 0;
-};
 
 // Consumes the engine handle in *engine_slot on success; on failure it stays there. The path is
 // the local installation identity file, or null.

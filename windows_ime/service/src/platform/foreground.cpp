@@ -1,0 +1,9 @@
+#include "platform/foreground.h"
+
+namespace tavn {
+
+std::optional<std::string> foreground_process_image() { return std::nullopt; }
+
+std::optional<int> user_notification_state() { return std::nullopt; }
+
+}  // namespace tavn

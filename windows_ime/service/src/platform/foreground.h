@@ -1,0 +1,16 @@
+#pragma once
+// The foreground application as the quirks see it. Headless on Linux until the windowing layer
+// gives a foreground window: no process, and the notification state unknown.
+#include <optional>
+#include <string>
+
+namespace tavn {
+
+// The lower-case file name of the foreground window's process, or nothing.
+std::optional<std::string> foreground_process_image();
+
+// The shell's user-notification state (3 a full-screen Direct3D application, 4 presentation
+// mode), or nothing when it cannot be asked.
+std::optional<int> user_notification_state();
+
+}  // namespace tavn

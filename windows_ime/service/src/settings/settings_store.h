@@ -1,0 +1,132 @@
+#pragma once
+// The service's one settings state: the published snapshot every thread reads, the locked
+// read-modify-write through which every change reaches settings.json, the publication of what was
+// written or re-read, and what a publication tells the rest of the service (offline switch,
+// change counter, clipboard history, sync worker).
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine_mgr/language.h"
+#include "ime_core/base/poison_lock.h"
+#include "ime_core/base/result.h"
+#include "log/log_sink.h"
+#include "net/client_config.h"
+#include "net/sync_signal.h"
+#include "settings/settings_file.h"
+#include "ui/ui_handle.h"
+#include "voice/announce.h"
+
+namespace tavn {
+
+inline constexpr std::string_view kSettingsWriteLockBroken = "设置写入锁不可用";
+inline constexpr std::string_view kSettingsFingerprintUnavailable = "设置指纹不可用";
+inline constexpr std::string_view kUnknownInputLanguage = "未知输入语种：";
+inline constexpr std::string_view kSettingsChangedReloaded = "设置文件已变更，热载生效";
+inline constexpr std::string_view kActivationFailedKey = "msg.input_method_activation_failed";
+
+struct SettingsWatchState {
+  // Of the settings.json bytes the service read or wrote last, broken ones too.
+  std::optional<SettingsFingerprint> fingerprint;
+};
+
+struct ClipboardHistory {
+  std::deque<ClipItem> items;  // newest first
+  std::size_t limit = 20;
+};
+
+class SettingsStore {
+ public:
+  // initial: the record start-up read, published before any reader runs.
+  SettingsStore(std::filesystem::path settings_path, std::filesystem::path clipboard_path, LoadedSettings initial,
+                LogSink& log);
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  const std::filesystem::path settings_path;
+  const std::filesystem::path clipboard_path;
+  LogSink& log;
+
+  // Held by a service writer for its whole read-modify-write.
+  PoisonMutex<std::monostate> write_mutex;
+  PoisonMutex<SettingsWatchState> watch;
+  // 1 at start; moved by publications that change more than the input language and the status-bar
+  // position (and by the phrase, reload and account code).
+  std::atomic<std::uint64_t> change_counter{1};
+  PoisonMutex<ClipboardHistory> clipboard;
+  PoisonRwLock<std::shared_ptr<SyncSignal>> sync_signal;
+  PoisonRwLock<std::optional<CachedConfig>> client_config;
+
+ private:
+  friend std::shared_ptr<const Settings> current_settings(const SettingsStore& store);
+  friend void install_snapshot(SettingsStore& store, const Settings& settings);
+
+  // Swapped whole, never changed in place. The mutex is held only to copy or swap the pointer,
+  // which cannot throw, so it can never be left broken: a publication is never lost and a reader
+  // never falls back to defaults. (Not std::atomic<std::shared_ptr>: g++ 12's releases its load
+  // with a relaxed store, which ThreadSanitizer reports against a concurrent swap.)
+  mutable std::mutex snapshot_mutex_;
+  std::shared_ptr<const Settings> snapshot_;
+  // Moved after every swap, so a reader can keep the snapshot it took while nothing moved.
+  std::atomic<std::uint64_t> snapshot_serial_{0};
+  const std::uint64_t id_;
+};
+
+// The process-wide switch that mirrors `offline_mode`; the network code refuses requests while set.
+bool offline_mode_switch();
+void set_offline_mode_switch(bool on);
+
+// The current snapshot; never fails, copies nothing.
+std::shared_ptr<const Settings> current_settings(const SettingsStore& store);
+
+// The cached configuration when it was fetched from the current settings' API base (bytes
+// compared as they are), else a default one.
+std::shared_ptr<const ClientConfig> current_client_config(SettingsStore& store);
+
+// Installs a loaded record and its fingerprint, and tells the service what changed.
+Result<void> publish_settings(SettingsStore& store, const LoadedSettings& loaded);
+
+// A caller's change, applied to the record as freshly read under the file's lock.
+using SettingsChange = std::function<void(Settings&)>;
+
+// The locked update: change is applied to settings.json as read now, so an edit another program
+// made after the caller's snapshot is kept. The input language and the status-bar position stay
+// as the file has them: they have writers of their own.
+Result<void> update_settings(SettingsStore& store, const SettingsChange& change);
+
+// The same for a caller holding a whole new record: the keys in which record differs from base
+// (the snapshot it was copied from) are its change.
+Result<void> update_settings(SettingsStore& store, const Settings& base, const Settings& record);
+
+// Makes language the input language (mvf, mn_cyrl or zh only) and asks the UI thread to activate
+// the input profile.
+Result<void> switch_input_language(UiHandle& ui, SettingsStore& store, Language language);
+
+// Stores where the user dragged the status bar.
+Result<void> save_status_bar_origin(SettingsStore& store, std::int32_t x, std::int32_t y);
+
+// load_settings under the file's transaction lock.
+Result<LoadedSettings> reread_settings_locked(const std::filesystem::path& path, bool fail_on_parse_error,
+                                              LogSink& log);
+
+enum class SettingsReload {
+  Unchanged,  // the bytes are those the service read or wrote last
+  Published,  // changed from outside and published
+  Refused,    // changed, but no settings record: the last good settings stay
+  Failed,     // not read (lock or read failure) or not published
+};
+
+// The hot reload's settings step: a strict locked re-read, published when the bytes differ from
+// those seen last. A file that does not read as settings keeps the published record and warns once
+// per distinct content; nothing rewrites it.
+SettingsReload reload_settings_file(SettingsStore& store);
+
+}  // namespace tavn
