@@ -1,6 +1,5 @@
 // Taking a job, making its publication durable and acknowledging it. Taking and acknowledging
 // run under the owner's mutex; the durable step runs outside it and may wait on the disk.
-#include <limits>
 #include <utility>
 
 #include "ime_core/engine_owner/writer_work.h"
@@ -135,30 +134,6 @@ WriterResultFields acknowledge_work(EngineOwner& owner, FinalizedWork finalized)
   owner.ticket.reset();
   owner.flight = WriterFlight::Idle;
   return std::move(finalized.fields);
-}
-
-MonotonicClock steady_monotonic_clock() {
-  return [] { return std::chrono::steady_clock::now(); };
-}
-
-ProjectionBudget make_projection_budget(std::uint64_t time_limit_ms, std::uint64_t step_limit, MonotonicClock clock) {
-  ProjectionBudget budget;
-  budget.step_limit = step_limit;
-  budget.clock = std::move(clock);
-  budget.started = budget.clock();
-  // Milliseconds past what nanoseconds hold are as good as no limit.
-  constexpr std::uint64_t kMaxMs = std::numeric_limits<std::int64_t>::max() / 1'000'000;
-  budget.time_limit = std::chrono::milliseconds(std::min(time_limit_ms, kMaxMs));
-  return budget;
-}
-
-Result<void> projection_budget_next(ProjectionBudget& budget) {
-  const auto elapsed = budget.clock() - budget.started;
-  if (elapsed < budget.time_limit && budget.steps_used < budget.step_limit) {
-    ++budget.steps_used;
-    return {};
-  }
-  return fail("projection resource budget exhausted");
 }
 
 }  // namespace tavn

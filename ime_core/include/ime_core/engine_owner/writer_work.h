@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "ime_core/choice_projection/projection_budget.h"
 #include "ime_core/engine_owner/engine_owner.h"
 #include "ime_core/model_storage/model_file_store.h"
 #include "ime_core/platform/unique_fd.h"
@@ -40,21 +41,6 @@ struct WriterWork {
 };
 
 // ---- preparation ----
-
-using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
-MonotonicClock steady_monotonic_clock();
-
-// The time and step budget of one preparation, lent to every step that may run long.
-struct ProjectionBudget {
-  std::uint64_t steps_used = 0;
-  std::uint64_t step_limit = 0;
-  std::chrono::steady_clock::time_point started;
-  std::chrono::nanoseconds time_limit{0};
-  MonotonicClock clock;
-};
-ProjectionBudget make_projection_budget(std::uint64_t time_limit_ms, std::uint64_t step_limit, MonotonicClock clock);
-// One more step, or "projection resource budget exhausted" (and every later step fails too).
-Result<void> projection_budget_next(ProjectionBudget& budget);
 
 // The write a publication makes: nothing for a view without a user model, a memory-only commit,
 // or a staged file checked under the writer lease.
