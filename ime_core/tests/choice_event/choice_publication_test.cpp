@@ -16,7 +16,7 @@ using testdata::ActionSlot;
 using testdata::last_error_text;
 using testdata::make_page;
 using testdata::OwnerSlot;
-using testdata::PageRowSpec;
+using testdata::PageRowPlan;
 using testdata::PublicationSlot;
 using testdata::TraceSlot;
 
@@ -115,7 +115,7 @@ TEST_F(PublicationTest, RowValidationOnPagesOfFaultyRows) {
   struct Case {
     const char* name;
     std::string keys;
-    PageRowSpec row;
+    PageRowPlan row;
   };
   const Case cases[] = {
       {"a raw row ending inside a character", "a\xE4\xB8\xAD", {"a", 2, CandidateSource::raw}},
@@ -310,7 +310,7 @@ TEST_F(PublicationTest, RowActions) {
 class RowComparisonTest : public testdata::TraceFixture {
  protected:
   // A publication of every row of a page, on a trace of its own.
-  ChoicePublication* publication_of(const std::vector<PageRowSpec>& rows, const std::string& keys = "nihao",
+  ChoicePublication* publication_of(const std::vector<PageRowPlan>& rows, const std::string& keys = "nihao",
                                     std::vector<UiChoiceRow> shown = {}) {
     auto page = make_page(owner(), keys, {}, rows);
     traces_.push_back(std::make_unique<TraceSlot>());
@@ -328,30 +328,30 @@ class RowComparisonTest : public testdata::TraceFixture {
 };
 
 TEST_F(RowComparisonTest, RowsCompareByWhatTheyShowNotByScore) {
-  const PageRowSpec native{"你好", 5, CandidateSource::native, std::nullopt, "ni'hao"};
-  PageRowSpec rescored = native;
+  const PageRowPlan native{"你好", 5, CandidateSource::native, std::nullopt, "ni'hao"};
+  PageRowPlan rescored = native;
   rescored.score = -3.5;
-  const PageRowSpec plain{"你好", 5};
-  const PageRowSpec plain_t{"你好", 5, CandidateSource::native, "你\x1F好"};
-  const PageRowSpec overlay{"泥", 2, CandidateSource::overlay};
-  const PageRowSpec raw{"nihao", 5, CandidateSource::raw};
-  const PageRowSpec raw_short{"nihao", 4, CandidateSource::raw};
+  const PageRowPlan plain{"你好", 5};
+  const PageRowPlan plain_t{"你好", 5, CandidateSource::native, "你\x1F好"};
+  const PageRowPlan overlay{"泥", 2, CandidateSource::overlay};
+  const PageRowPlan raw{"nihao", 5, CandidateSource::raw};
+  const PageRowPlan raw_short{"nihao", 4, CandidateSource::raw};
   struct Case {
     const char* name;
-    PageRowSpec a;
-    PageRowSpec b;
+    PageRowPlan a;
+    PageRowPlan b;
     bool equal;
   };
   const Case cases[] = {
       {"a score-only difference", native, rescored, true},
-      {"rows without a choice record", plain, PageRowSpec{"你好", 5, CandidateSource::native, std::nullopt,
+      {"rows without a choice record", plain, PageRowPlan{"你好", 5, CandidateSource::native, std::nullopt,
                                                           std::nullopt, 9.0},
        true},
       {"one row with a choice record", native, plain, false},
       {"an absent t against a present one", plain, plain_t, false},
       {"equal overlay rows", overlay, overlay, true},
       {"raw rows of other key counts", raw, raw_short, false},
-      {"a raw row against an overlay row", raw, PageRowSpec{"nihao", 5, CandidateSource::overlay}, false},
+      {"a raw row against an overlay row", raw, PageRowPlan{"nihao", 5, CandidateSource::overlay}, false},
   };
   for (const Case& c : cases) {
     const ChoicePublication* a = publication_of({c.a});

@@ -15,7 +15,7 @@ namespace {
 using testdata::ActionSlot;
 using testdata::last_error_text;
 using testdata::make_page;
-using testdata::PageRowSpec;
+using testdata::PageRowPlan;
 using testdata::SelectionSlot;
 using testdata::TraceSlot;
 
@@ -340,7 +340,7 @@ TEST_F(SelectionTest, UndoChecksInOrder) {
 
 TEST_F(SelectionTest, TheContextOfSelectedRowsWithinItsLimit) {
   struct Case {
-    std::vector<PageRowSpec> rows;
+    std::vector<PageRowPlan> rows;
     std::vector<std::string> words;
   };
   const Case cases[] = {

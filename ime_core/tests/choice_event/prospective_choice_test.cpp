@@ -18,7 +18,7 @@ using testdata::ActionSlot;
 using testdata::ChoiceSlot;
 using testdata::last_error_text;
 using testdata::make_page;
-using testdata::PageRowSpec;
+using testdata::PageRowPlan;
 using testdata::SelectionSlot;
 using testdata::TraceSlot;
 

@@ -37,7 +37,7 @@ struct ChoiceSlot {
   ~ChoiceSlot() { free_prospective_choice(&choice); }
 };
 
-struct PageRowSpec {
+struct PageRowPlan {
   std::string text;
   std::uint64_t n = 1;
   CandidateSource source = CandidateSource::native;
@@ -49,28 +49,28 @@ struct PageRowSpec {
 // A page as query_page_call would have made it for the owner's published state.
 inline std::unique_ptr<CandidatePage> make_page(const EngineOwner& owner, const std::string& keys,
                                                 std::vector<std::string> context,
-                                                const std::vector<PageRowSpec>& rows) {
+                                                const std::vector<PageRowPlan>& rows) {
   auto shown = std::make_shared<ShownPage>();
   shown->stamp = owner_flags_record(owner, owner.published_revision).value();
   shown->query.keys = keys;
   shown->query.context = std::move(context);
-  for (const PageRowSpec& spec : rows) {
+  for (const PageRowPlan& planned : rows) {
     CandidateRow row;
-    row.arc.text = spec.text;
-    row.arc.key_count = spec.n;
-    row.arc.tokens = spec.tokens;
-    row.arc.readings = spec.reading;
-    row.arc.ui_score = spec.score;
-    row.source = spec.source;
-    if (spec.reading && spec.source == CandidateSource::native) {
+    row.arc.text = planned.text;
+    row.arc.key_count = planned.n;
+    row.arc.tokens = planned.tokens;
+    row.arc.readings = planned.reading;
+    row.arc.ui_score = planned.score;
+    row.source = planned.source;
+    if (planned.reading && planned.source == CandidateSource::native) {
       NativeChoice choice;
       choice.display = row.arc;
       SegmentText segment;
-      segment.text = spec.text;
-      segment.reading = *spec.reading;
+      segment.text = planned.text;
+      segment.reading = *planned.reading;
       choice.segments.push_back(segment);
       row.choice = std::move(choice);
-      row.identity = "identity of " + spec.text;
+      row.identity = "identity of " + planned.text;
     }
     shown->rows.push_back(std::move(row));
   }
