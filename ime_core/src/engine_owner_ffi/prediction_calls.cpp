@@ -7,8 +7,6 @@
 #include "ime_core/engine_owner/engine_query_json.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner/prediction_json.h"
-#include "ime_core/zh_prediction/host_text.h"
-#include "ime_core/zh_prediction/prediction_request.h"
 #include "ime_core/zh_prediction/prediction_source.h"
 
 namespace tavn {
@@ -55,31 +53,39 @@ std::uint32_t predict_json_call(const EngineHandle* engine, const char16_t* host
   if (prediction_flag > 1) return failed(*out, "invalid Chinese prediction flags");
   if (engine == nullptr || !engine->engine) return failed(*out, "null Engine");
   if (desired_count == 0) return failed(*out, "desired_count must be positive");
-  if (document_start > 1 || host_units > kHostUnitsLimit || (host == nullptr && host_units != 0)) {
-    return failed(*out, "invalid Host buffer");
-  }
-
-  const std::u16string_view units = host == nullptr ? std::u16string_view() : std::u16string_view(host, host_units);
-  auto context = host_text_tail_utf8(units, document_start == 1);
+  auto context = host_prediction_context(host, host_units, document_start);
   if (!context) return answer_status(*out, context.error());
   auto output = predict_chinese(engine_view(*engine), *context, desired_count,
                                 static_cast<std::uint8_t>(prediction_flag), cancel);
   if (!output) return answer_status(*out, output.error());
+  return hand_out_prediction(*output, cancel, *out);
+}
 
-  auto rows = prediction_rows_json(output->rows, cancel);
-  if (!rows) return answer_status(*out, rows.error());
-  if (holds_nul(*rows)) return failed(*out, "prediction JSON contains NUL");
-  auto metadata = prediction_metadata_json(output->rows, cancel);
-  if (!metadata) return answer_status(*out, metadata.error());
-  if (holds_nul(*metadata)) return failed(*out, "prediction metadata contains NUL");
+PredictionResult<PredictionContext> host_prediction_context(const char16_t* host, std::uint64_t host_units,
+                                                            std::uint32_t document_start) {
+  if (document_start > 1 || host_units > kHostUnitsLimit || (host == nullptr && host_units != 0)) {
+    return std::unexpected(prediction_status_with(PredictionCategory::InvalidInput, "invalid Host buffer"));
+  }
+  const std::u16string_view units = host == nullptr ? std::u16string_view() : std::u16string_view(host, host_units);
+  return host_text_tail_utf8(units, document_start == 1);
+}
+
+std::uint32_t hand_out_prediction(const PredictionOutput& output, const CancelFlag* cancel, PredictionCallResult& out) {
+  auto rows = prediction_rows_json(output.rows, cancel);
+  if (!rows) return answer_status(out, rows.error());
+  if (holds_nul(*rows)) return failed(out, "prediction JSON contains NUL");
+  auto metadata = prediction_metadata_json(output.rows, cancel);
+  if (!metadata) return answer_status(out, metadata.error());
+  if (holds_nul(*metadata)) return failed(out, "prediction metadata contains NUL");
   // A cancellation that came while the texts were written still wins: no text leaves.
-  if (is_cancelled(cancel)) return cancelled(*out);
+  if (is_cancelled(cancel)) return cancelled(out);
 
-  out->rows_json = make_extern_string(*rows);
-  out->metadata_json = make_extern_string(*metadata);
-  out->status = kPredictionDone;
-  out->has_more = output->has_more ? 1 : 0;
-  return out->status;
+  out = PredictionCallResult{};
+  out.rows_json = make_extern_string(*rows);
+  out.metadata_json = make_extern_string(*metadata);
+  out.status = kPredictionDone;
+  out.has_more = output.has_more ? 1 : 0;
+  return out.status;
 }
 
 }  // namespace tavn

@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "../engine/loaded_query_engine.h"
-#include "../zh_prediction/kernel_fixture.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner/prediction_json.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "ime_core/zh_prediction/prediction_request.h"
+#include "prediction_engine.h"
 
 namespace tavn {
 namespace {
-
-namespace kf = kernel_fixture;
 
 std::string last_error_text() { return engine_last_error().value_or("<none>"); }
 
@@ -64,22 +62,9 @@ TEST(PredictCall, OtherLanguagesGiveTextsAndScores) {
   EXPECT_EQ(last_error_text(), "invalid UTF-8 string");
 }
 
-// The seven-word Chinese model of the prediction kernels, segmented so that it emits candidates,
-// with a row after the sentence start that makes 华夏 the likely first word of a document.
-std::shared_ptr<Engine> prediction_engine() {
-  testdata::ImlxTables tables = testdata::minimal_v5_tables(kf::kWords);
-  tables.counts = kf::Options{}.counts;
-  tables.bigrams = {{kf::kZhong, {{kf::kRen, kf::kS / 4}, {kf::kGuo, kf::kS / 4}}},
-                    {kf::kRen, {{kf::kZhong, kf::kS / 5}, {kf::kMin, kf::kS / 5}}},
-                    {kSentenceStartWordId, {{kf::kHuaxia, kf::kS / 2}}}};
-  tables.evidence.assign(tables.bigrams.size(), {1.0, 1.0});
-  tables.trigrams = {{kf::kRen, kf::kZhong, {{kf::kGuo, kf::kS / 2}}}};
-  return kf::with_segmentation(testdata::with_ngram_sums(testdata::engine_from_tables(tables)), kf::kSegmentation);
-}
-
 class PredictJsonCallTest : public ::testing::Test {
  protected:
-  void SetUp() override { handle_ = make_engine_handle(prediction_engine()); }
+  void SetUp() override { handle_ = make_engine_handle(testdata::prediction_engine()); }
 
   struct Answer {
     std::uint32_t status = 99;
@@ -240,6 +225,56 @@ TEST_F(PredictJsonCallTest, ACancelByteSetBeforeTheCallReadsNothingElse) {
 
   EXPECT_EQ(predict_json_call(&handle_, u"中", 1, 1, 0, 3, nullptr, nullptr), kPredictionFailed);
   EXPECT_EQ(last_error_text(), "null prediction result");
+}
+
+}  // namespace
+}  // namespace tavn
+
+namespace tavn {
+namespace {
+
+PredictionOutput output_of(std::vector<std::string> texts, bool has_more) {
+  PredictionOutput output;
+  for (std::string& text : texts) {
+    PredictionResultRow row;
+    row.tokens = {text};
+    row.text = std::move(text);
+    row.score = 0.5;
+    row.probability = {{1.0, -1}, {1.0, -1}};
+    output.rows.push_back(std::move(row));
+  }
+  output.has_more = has_more;
+  return output;
+}
+
+TEST(HandOutPrediction, ControlCharactersAndNulAreEscapedInBothTexts) {
+  PredictionCallResult result;
+  const PredictionOutput output = output_of({std::string("a\0b", 3), "c\x1F\td"}, true);
+  ASSERT_EQ(hand_out_prediction(output, nullptr, result), kPredictionDone);
+  EXPECT_EQ(result.has_more, 1u);
+  // The texts are whole: NUL-terminated right after their closing bracket.
+  EXPECT_EQ(taken(result.rows_json), R"([{"w":"a\u0000b","s":0.5,"t":"a\u0000b"},{"w":"c\u001f\td","s":0.5,"t":"c\u001f\td"}])");
+  const std::string metadata = taken(result.metadata_json);
+  EXPECT_TRUE(metadata.starts_with(R"([{"w":"a\u0000b","probability":{"lo":{"mantissa":1,"exponent2":-1},)")) << metadata;
+  EXPECT_NE(metadata.find(R"({"w":"c\u001f\td","probability")"), std::string::npos) << metadata;
+  EXPECT_TRUE(metadata.ends_with("}}]")) << metadata;
+}
+
+TEST(HandOutPrediction, ACancellationWhileWritingHandsOutNothing) {
+  CancelFlag cancel{1};
+  set_engine_last_error("earlier");
+  PredictionCallResult result;
+  EXPECT_EQ(hand_out_prediction(output_of({"中", "国"}, false), &cancel, result), kPredictionCancelled);
+  EXPECT_EQ(result.rows_json, nullptr);
+  EXPECT_EQ(result.metadata_json, nullptr);
+  EXPECT_EQ(last_error_text(), "earlier");
+  // No rows: nothing is read before the last look, which still sees the byte.
+  EXPECT_EQ(hand_out_prediction(output_of({}, false), &cancel, result), kPredictionCancelled);
+  EXPECT_EQ(result.rows_json, nullptr);
+  cancel.store(0);
+  ASSERT_EQ(hand_out_prediction(output_of({}, false), &cancel, result), kPredictionDone);
+  EXPECT_EQ(taken(result.rows_json), "[]");
+  EXPECT_EQ(taken(result.metadata_json), "[]");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/engine_owner/candidate_page.h"
+#include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/zh_prediction/prediction_request.h"
 
 namespace tavn {
 
@@ -39,5 +41,13 @@ char* predict_call(const QueryHandle* query, const char* context, std::uint32_t 
 std::uint32_t predict_json_call(const EngineHandle* engine, const char16_t* host, std::uint64_t host_units,
                                 std::uint32_t document_start, std::uint32_t prediction_flag,
                                 std::uint32_t desired_count, const CancelFlag* cancel, PredictionCallResult* out);
+
+// The two steps of predict_json_call around the prediction itself, apart so that their cost can
+// be measured alone. The host buffer's checks ("invalid Host buffer") and the tail the prediction
+// reads, with its start-of-document fact:
+PredictionResult<PredictionContext> host_prediction_context(const char16_t* host, std::uint64_t host_units,
+                                                            std::uint32_t document_start);
+// and the rows and metadata texts of a prediction handed out, with the last look at the cancel byte.
+std::uint32_t hand_out_prediction(const PredictionOutput& output, const CancelFlag* cancel, PredictionCallResult& out);
 
 }  // namespace tavn
