@@ -36,7 +36,9 @@ TEST(QueryJsonCalls, CompletionsAsTextResults) {
     std::uint32_t value;
   };
   const Case cases[] = {
-      {"m", "", 5}, {"m", "tea", 1}, {"m", "tea", 5}, {"m\xFF", "tea", 5}, {"mi", "a\x1F\x1F" "b", 5}, {"mi", "\xFF", 5},
+      {"m", "", 5},         {"m", "tea", 1},
+      {"m", "tea", 5},      {"m\xFF", "tea", 5},
+      {"mi", "a\x1F\x1F" "b", 5}, {"mi", "\xFF", 5},
   };
   for (const Case& c : cases) {
     // The call hands out exactly the query's JSON, with the value passed unchanged.
