@@ -178,21 +178,26 @@ PhraseTable read_phrases_file(const std::filesystem::path& path, LogSink& log) {
   return std::move(parsed.table);
 }
 
-Result<void> write_phrases_file(const PhraseTable& table, const std::filesystem::path& path) {
+Result<void> write_phrases_file(const PhraseTable& table, const std::filesystem::path& path,
+                                const PhrasesWritten& written) {
   auto lock = lock_phrases(path);
   if (!lock) return fail(std::string(kPhrasesWriteFailed) + lock.error());
-  return write_phrases_unlocked(table, path);
+  if (auto done = write_phrases_unlocked(table, path); !done) return done;
+  if (written) written(table);
+  return {};
 }
 
-Result<PhraseTable> change_phrases_file(const std::filesystem::path& path, const PhraseChange& change, LogSink& log) {
+Result<void> change_phrases_file(const std::filesystem::path& path, const PhraseChange& change, LogSink& log,
+                                 const PhrasesWritten& written) {
   auto lock = lock_phrases(path);
   if (!lock) return fail(std::string(kPhrasesWriteFailed) + lock.error());
   auto text = read_phrases_text(path);
   if (!text) return fail(std::string(kPhrasesWriteFailed) + text.error());
   PhraseTable table = *text ? parse_and_report(**text, log).table : PhraseTable{};
   if (change) change(table);
-  if (auto written = write_phrases_unlocked(table, path); !written) return std::unexpected(std::move(written.error()));
-  return table;
+  if (auto done = write_phrases_unlocked(table, path); !done) return done;
+  if (written) written(std::move(table));
+  return {};
 }
 
 }  // namespace tavn

@@ -40,15 +40,21 @@ std::string phrases_skipped_text(std::size_t skipped);
 // returns; a failed rewrite is a WARN and the table is returned all the same.
 PhraseTable read_phrases_file(const std::filesystem::path& path, LogSink& log);
 
+// Called with the table just written, while the file's lock is still held, so that what the
+// writers of one process publish comes in the order of their writes.
+using PhrasesWritten = std::function<void(PhraseTable)>;
+
 // Replaces the file by the table under its transaction lock. The error is
 // "写短语库失败：<error>"; the old file is then kept.
-Result<void> write_phrases_file(const PhraseTable& table, const std::filesystem::path& path);
+Result<void> write_phrases_file(const PhraseTable& table, const std::filesystem::path& path,
+                                const PhrasesWritten& written = {});
 
 // A caller's change of the table as the file holds it now.
 using PhraseChange = std::function<void(PhraseTable&)>;
 
-// Under the lock: reads the file, applies change, writes the result; answers the table written. A
-// file that cannot be read is an error ("写短语库失败：<error>") and is left as it is.
-Result<PhraseTable> change_phrases_file(const std::filesystem::path& path, const PhraseChange& change, LogSink& log);
+// Under the lock: reads the file, applies change, writes the result. A file that cannot be read is
+// an error ("写短语库失败：<error>") and is left as it is.
+Result<void> change_phrases_file(const std::filesystem::path& path, const PhraseChange& change, LogSink& log,
+                                 const PhrasesWritten& written = {});
 
 }  // namespace tavn

@@ -7,7 +7,8 @@ namespace tavn {
 namespace {
 
 // The new table for readers, the change counter moved, and the file's stamp remembered so that the
-// watch does not take the service's own write for an outside change.
+// watch does not take the service's own write for an outside change. Runs under the file's lock:
+// two writers of the service publish in the order they wrote, and the stamp is that of this write.
 void publish_phrases(SettingsStore& store, PhraseTable table) {
   store.phrases.replace(std::move(table));
   store.change_counter.fetch_add(1);
@@ -20,16 +21,12 @@ void publish_phrases(SettingsStore& store, PhraseTable table) {
 std::shared_ptr<const PhraseTable> current_phrases(const SettingsStore& store) { return store.phrases.current(); }
 
 Result<void> save_phrases(SettingsStore& store, const PhraseTable& table) {
-  if (auto written = write_phrases_file(table, store.phrases_path); !written) return written;
-  publish_phrases(store, table);
-  return {};
+  return write_phrases_file(table, store.phrases_path, [&](PhraseTable written) { publish_phrases(store, std::move(written)); });
 }
 
 Result<void> update_phrases(SettingsStore& store, const PhraseChange& change) {
-  auto written = change_phrases_file(store.phrases_path, change, store.log);
-  if (!written) return std::unexpected(std::move(written.error()));
-  publish_phrases(store, std::move(*written));
-  return {};
+  return change_phrases_file(store.phrases_path, change, store.log,
+                             [&](PhraseTable written) { publish_phrases(store, std::move(written)); });
 }
 
 }  // namespace tavn

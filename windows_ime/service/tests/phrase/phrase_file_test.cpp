@@ -279,10 +279,17 @@ TEST_F(PhrasesFile, WritersWaitForTheFileLock) {
 
 TEST_F(PhrasesFile, ChangeAppliesToTheFileAsItIsNow) {
   write_file(path(), kHeader + "a\tA\t\t0\t0\t0\n");
+  std::optional<PhraseTable> handed;
   auto changed = change_phrases_file(
-      path(), [](PhraseTable& table) { table.emplace("b", entry("b", "B", "", 1)); }, log_);
+      path(), [](PhraseTable& table) { table.emplace("b", entry("b", "B", "", 1)); }, log_,
+      [&](PhraseTable written) {
+        // Still under the lock.
+        EXPECT_TRUE(std::holds_alternative<FileTransactionBusy>(lock_file_transaction(path(), true)));
+        handed = std::move(written);
+      });
   ASSERT_TRUE(changed) << changed.error();
-  EXPECT_EQ(changed->size(), 2u);
+  ASSERT_TRUE(handed);
+  EXPECT_EQ(handed->size(), 2u);
   EXPECT_EQ(read_file(path()), kHeader + "a\tA\t\t0\t0\t0\nb\tB\t\t1\t0\t0\n");
   // A file that is there but cannot be read is not replaced by a change of nothing.
   fs::remove(path());
