@@ -1,12 +1,12 @@
 #pragma once
 // Tokens made from a payload text, and a test folder whose protection key lives in the folder.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "../dirs/scoped_env.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn::testdata {
@@ -45,20 +45,15 @@ class AccountDirTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    config_.emplace("XDG_CONFIG_HOME", (dir_ / "config").c_str());
   }
   void TearDown() override {
-    if (saved_) {
-      ::setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
+    config_.reset();
     TempDirTest::TearDown();
   }
 
  private:
-  std::optional<std::string> saved_;
+  std::optional<ScopedEnv> config_;
 };
 
 }  // namespace tavn::testdata

@@ -274,17 +274,10 @@ TEST_F(LoadDataDir, DamagedFilesGiveTheirDefaults) {
 
 TEST(LoadDataFiles, ReadsTheDataFolder) {
   testdata::TempDir dir;
-  const char* old = std::getenv("TAVN_DATA_DIR");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  ::setenv("TAVN_DATA_DIR", dir.path().c_str(), 1);
+  testdata::ScopedEnv data_dir("TAVN_DATA_DIR", dir.path().c_str());
   write_file(dir.file("phrases.tsv"), std::string(kPhrasesFirstLine) + "a\tA\n");
   RecordingLog log;
   auto store = load_data_files(log);
-  if (saved) {
-    ::setenv("TAVN_DATA_DIR", saved->c_str(), 1);
-  } else {
-    ::unsetenv("TAVN_DATA_DIR");
-  }
   EXPECT_EQ(store->settings_path, dir.file("settings.json"));
   EXPECT_EQ(store->account_path, dir.file("account.bin"));
   EXPECT_EQ(current_phrases(*store)->size(), 1u);
