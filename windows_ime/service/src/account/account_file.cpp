@@ -33,10 +33,7 @@ Result<void> write_account_unlocked(const std::filesystem::path& path, const Acc
   const std::string text = account_text(record);
   auto blob = dpapi_protect(as_bytes(text));
   if (!blob) return std::unexpected(std::move(blob.error()));
-  if (auto written = write_file_atomic(path, *blob); !written) {
-    return fail(std::string(kAccountWriteFailed) + written.error());
-  }
-  return {};
+  return replace_data_file(path, *blob, kAccountWriteFailed);
 }
 
 }  // namespace

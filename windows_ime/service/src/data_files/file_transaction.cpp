@@ -94,4 +94,9 @@ Result<void> write_file_atomic(const std::filesystem::path& path, ByteSpan bytes
   return {};
 }
 
+Result<void> replace_data_file(const std::filesystem::path& path, ByteSpan bytes, std::string_view failure) {
+  if (auto written = write_file_atomic(path, bytes); !written) return fail(std::string(failure) + written.error());
+  return {};
+}
+
 }  // namespace tavn

@@ -64,4 +64,7 @@ FileTransactionOutcome lock_file_transaction_within(const std::filesystem::path&
 // error, "<message> (os error <n>)"; on failure the target is as it was and no temporary is left.
 Result<void> write_file_atomic(const std::filesystem::path& path, ByteSpan bytes);
 
+// write_file_atomic with its error after the caller's prefix ("写短语库失败：" and the like).
+Result<void> replace_data_file(const std::filesystem::path& path, ByteSpan bytes, std::string_view failure);
+
 }  // namespace tavn

@@ -124,11 +124,7 @@ std::string clipboard_history_text(const ClipboardHistory& history) {
 }
 
 Result<void> write_clipboard_history(const ClipboardHistory& history, const std::filesystem::path& path) {
-  const std::string text = clipboard_history_text(history);
-  if (auto written = write_file_atomic(path, as_bytes(text)); !written) {
-    return fail(std::string(kClipboardWriteFailed) + written.error());
-  }
-  return {};
+  return replace_data_file(path, as_bytes(clipboard_history_text(history)), kClipboardWriteFailed);
 }
 
 }  // namespace tavn

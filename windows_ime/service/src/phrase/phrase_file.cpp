@@ -65,11 +65,7 @@ bool take_current_row(std::string_view line, std::size_t accepted, PhraseTable& 
 }
 
 Result<void> write_phrases_unlocked(const PhraseTable& table, const std::filesystem::path& path) {
-  const std::string text = phrases_file_text(table);
-  if (auto written = write_file_atomic(path, as_bytes(text)); !written) {
-    return fail(std::string(kPhrasesWriteFailed) + written.error());
-  }
-  return {};
+  return replace_data_file(path, as_bytes(phrases_file_text(table)), kPhrasesWriteFailed);
 }
 
 Result<FileTransactionLock> lock_phrases(const std::filesystem::path& path) {

@@ -1,16 +1,13 @@
 #include "account/account_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../data_files/file_size_limit.h"
 #include "account_fixture.h"
 #include "ime_core/sha256/sha256.h"
 #include "platform/dpapi.h"
@@ -124,19 +121,10 @@ TEST_F(AccountFile, AFailedRewriteKeepsTheOldFile) {
   const std::string token = testdata::token_for_user(12);
   ASSERT_TRUE(store_account_file(path(), AccountRecord{token, "138", false}));
   const std::string before = read_file(path());
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{8, 8};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+  EXPECT_TRUE(testdata::holds_with_file_size_limit(8, [&] {
     auto marked = mark_account_signed_out(path(), token);
-    ::_exit(!marked && marked.error() == "写登录态失败：File too large (os error 27)" ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return !marked && marked.error() == "写登录态失败：File too large (os error 27)";
+  }));
   EXPECT_EQ(read_file(path()), before);
 }
 

@@ -1,17 +1,14 @@
 #include "phrase/phrase_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "../data_files/file_size_limit.h"
 #include "../settings/recording_log.h"
 #include "data_files/file_transaction.h"
 #include "temp_dir/temp_dir_test.h"
@@ -242,23 +239,14 @@ TEST_F(PhrasesFile, AFailedWriteKeepsTheOldFile) {
 
 TEST_F(PhrasesFile, AFailedMigrationWarnsAndStillGivesTheTable) {
   write_file(path(), "hello\tGood morning\n");
-  // The rewrite runs in a child whose file size limit is below the new content.
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{16, 16};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+  // The rewrite fails: the file size limit is below the new content.
+  EXPECT_TRUE(testdata::holds_with_file_size_limit(16, [&] {
     RecordingLog log;
     const PhraseTable table = read_phrases_file(path(), log);
-    const bool warned = log.lines.size() == 1 && log.lines[0].first == LogLevel::Warn &&
-                        log.lines[0].second == "短语库 v1→v2 搬迁写回失败：写短语库失败：File too large (os error 27)";
-    ::_exit(table.size() == 1 && table.contains("c:hello") && warned ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return table.size() == 1 && table.contains("c:hello") && log.lines.size() == 1 &&
+           log.lines[0] == std::make_pair(LogLevel::Warn, std::string("短语库 v1→v2 搬迁写回失败：写短语库失败：File "
+                                                                      "too large (os error 27)"));
+  }));
   // The old form stays, to be migrated at the next read.
   EXPECT_EQ(read_file(path()), "hello\tGood morning\n");
 }
