@@ -213,6 +213,22 @@ TEST_F(PhrasesFile, OldFormIsRewrittenAtOnce) {
   EXPECT_EQ(read_phrases_file(path(), log_), table);
 }
 
+TEST_F(PhrasesFile, TheRewriteTakesTheFileAsItIsUnderTheLock) {
+  write_file(path(), "hello\tGood morning\n");
+  FileTransactionOutcome held = lock_file_transaction(path(), false);
+  ASSERT_TRUE(std::holds_alternative<FileTransactionLock>(held));
+  PhraseTable read;
+  std::thread reader([&] { read = read_phrases_file(path(), log_); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Another program migrates and edits the file meanwhile.
+  const std::string theirs = kHeader + "c:hello\tGood morning\thello\t0\t0\t0\nnew\tTheirs\t\t1\t0\t0\n";
+  write_file(path(), theirs);
+  held = FileTransactionBusy{};
+  reader.join();
+  EXPECT_EQ(read.size(), 2u);
+  EXPECT_EQ(read_file(path()), theirs);
+}
+
 TEST_F(PhrasesFile, EmptyFileIsRewrittenAsTheFirstLineAlone) {
   write_file(path(), "");
   EXPECT_TRUE(read_phrases_file(path(), log_).empty());
