@@ -68,7 +68,7 @@ std::int32_t read_ui_row(const UiChoiceRow& row, const std::shared_ptr<const Sho
 }  // namespace
 
 std::int32_t publish_choice_rows(const EngineOwner* owner, ChoiceTrace* trace, const CandidatePage* page,
-                                 const UiChoiceRow* rows, std::uint64_t row_count, ChoicePublication** out_slot) {
+                                 const UiChoiceRow* rows, std::uint64_t row_count, ChoicePublication** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (owner == nullptr || trace == nullptr || page == nullptr || (row_count != 0 && rows == nullptr) ||
       row_count >= kRowCountLimit) {
@@ -103,7 +103,7 @@ std::int32_t publish_choice_rows(const EngineOwner* owner, ChoiceTrace* trace, c
   return kCallOk;
 }
 
-std::int32_t take_row_action(const ChoicePublication* publication, std::uint64_t row, RowAction** out_slot) {
+std::int32_t take_row_action(const ChoicePublication* publication, std::uint64_t row, RowAction** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (publication == nullptr) return invalid("null publication");
   if (row >= publication->rows->rows.size()) return event_status(ChoiceEventError::InvalidRow);
@@ -113,20 +113,20 @@ std::int32_t take_row_action(const ChoicePublication* publication, std::uint64_t
   return kCallOk;
 }
 
-void free_choice_publication(ChoicePublication** slot) {
+void free_choice_publication(ChoicePublication** slot) noexcept {
   if (slot == nullptr || *slot == nullptr) return;
   delete *slot;
   *slot = nullptr;
 }
 
-void free_row_action(RowAction** slot) {
+void free_row_action(RowAction** slot) noexcept {
   if (slot == nullptr || *slot == nullptr) return;
   delete *slot;
   *slot = nullptr;
 }
 
 std::int32_t candidate_rows_equal(const ChoicePublication* a, std::uint64_t row_a, const ChoicePublication* b,
-                                  std::uint64_t row_b, std::uint8_t* out_equal) {
+                                  std::uint64_t row_b, std::uint8_t* out_equal) noexcept {
   if (a == nullptr || b == nullptr || out_equal == nullptr) return invalid("null page or equality output");
   auto view_a = candidate_row_view(a->rows->page, row_a);
   if (!view_a) return report_owner_error(view_a.error());

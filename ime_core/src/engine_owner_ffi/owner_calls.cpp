@@ -17,7 +17,7 @@ std::int32_t invalid(std::string text) {
 
 }  // namespace
 
-std::int32_t create_owner(EngineHandle** engine_slot, const char* installation_path, EngineOwner** out_slot) {
+std::int32_t create_owner(EngineHandle** engine_slot, const char* installation_path, EngineOwner** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (engine_slot == nullptr || *engine_slot == nullptr) return invalid("null engine");
   std::optional<std::filesystem::path> path;
@@ -37,7 +37,7 @@ std::int32_t create_owner(EngineHandle** engine_slot, const char* installation_p
   return kCallOk;
 }
 
-std::int32_t close_owner_call(EngineOwner* owner, std::uint64_t* out_sequence) {
+std::int32_t close_owner_call(EngineOwner* owner, std::uint64_t* out_sequence) noexcept {
   if (owner == nullptr || out_sequence == nullptr) return invalid("null owner or sequence");
   auto sequence = enqueue_owner_job(*owner, std::make_shared<const OwnerJob>(OwnerJob{CloseJob{}}), true);
   if (!sequence) return report_owner_error(sequence.error());
@@ -45,7 +45,7 @@ std::int32_t close_owner_call(EngineOwner* owner, std::uint64_t* out_sequence) {
   return kCallOk;
 }
 
-std::int32_t close_owner_final(EngineOwner** owner_slot) {
+std::int32_t close_owner_final(EngineOwner** owner_slot) noexcept {
   if (owner_slot == nullptr) return invalid("null owner slot");
   if (*owner_slot == nullptr) return kCallOk;
   if (!owner_may_be_freed(**owner_slot)) {
@@ -57,7 +57,7 @@ std::int32_t close_owner_final(EngineOwner** owner_slot) {
   return kCallOk;
 }
 
-std::int32_t owner_view_revision_call(const EngineOwner* owner, std::uint64_t* out_revision) {
+std::int32_t owner_view_revision_call(const EngineOwner* owner, std::uint64_t* out_revision) noexcept {
   if (owner == nullptr || out_revision == nullptr) return invalid("null owner or revision");
   if (owner->retired()) return report_owner_error(OwnerError::plain(OwnerErrorKind::Closed));
   *out_revision = owner->view_revision;

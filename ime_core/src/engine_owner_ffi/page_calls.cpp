@@ -44,7 +44,7 @@ bool is_cancelled_build(const OwnerError& error) {
 
 }  // namespace
 
-std::int32_t create_query(const EngineOwner* owner, QueryHandle** out_slot) {
+std::int32_t create_query(const EngineOwner* owner, QueryHandle** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (owner == nullptr) return invalid("null owner");
   auto query = snapshot_query(*owner);
@@ -53,7 +53,7 @@ std::int32_t create_query(const EngineOwner* owner, QueryHandle** out_slot) {
   return kCallOk;
 }
 
-void free_query_handle(QueryHandle** slot) {
+void free_query_handle(QueryHandle** slot) noexcept {
   if (slot == nullptr || *slot == nullptr) return;
   delete *slot;
   *slot = nullptr;
@@ -61,7 +61,7 @@ void free_query_handle(QueryHandle** slot) {
 
 std::int32_t query_page_call(QueryHandle** query_slot, const char* keys, std::uint32_t layout, std::int32_t fuzzy_mask,
                              std::uint32_t flags, const char* context, std::uint32_t desired_count,
-                             std::uint32_t extra_count, const CancelFlag* cancel, CandidatePage** out_page) {
+                             std::uint32_t extra_count, const CancelFlag* cancel, CandidatePage** out_page) noexcept {
   if (!check_output_slot(out_page)) return kCallInvalidArgument;
   if (query_slot == nullptr || *query_slot == nullptr) return invalid("null query");
   std::optional<std::string> key_text = read_c_string_arg(keys);
@@ -90,7 +90,7 @@ std::int32_t query_page_call(QueryHandle** query_slot, const char* keys, std::ui
   return kCallOk;
 }
 
-std::int32_t page_info_call(const CandidatePage* page, PageInfo* info) {
+std::int32_t page_info_call(const CandidatePage* page, PageInfo* info) noexcept {
   if (page == nullptr || info == nullptr) return invalid("null page or view");
   info->rows_json = page->rows_json.get();
   info->syllables_json = page->syllables_json.get();
@@ -101,7 +101,7 @@ std::int32_t page_info_call(const CandidatePage* page, PageInfo* info) {
   return kCallOk;
 }
 
-void free_candidate_page(CandidatePage** slot) {
+void free_candidate_page(CandidatePage** slot) noexcept {
   if (slot == nullptr || *slot == nullptr) return;
   delete *slot;
   *slot = nullptr;

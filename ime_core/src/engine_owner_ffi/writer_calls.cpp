@@ -26,7 +26,7 @@ char* optional_text(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::int32_t take_writer_work(EngineOwner* owner, WriterWork** out_slot) {
+std::int32_t take_writer_work(EngineOwner* owner, WriterWork** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (owner == nullptr) return invalid("null owner");
   if (owner->flight != WriterFlight::Idle || owner->queue.empty()) return kCallNothingToTake;
@@ -35,12 +35,12 @@ std::int32_t take_writer_work(EngineOwner* owner, WriterWork** out_slot) {
 }
 
 std::int32_t prepare_writer_work(WriterWork** work_slot, double decay, std::uint64_t time_limit_ms,
-                                 std::uint64_t step_limit, PreparedWork** out_slot) {
+                                 std::uint64_t step_limit, PreparedWork** out_slot) noexcept {
   return prepare_writer_work(work_slot, decay, time_limit_ms, step_limit, out_slot, steady_monotonic_clock());
 }
 
 std::int32_t prepare_writer_work(WriterWork** work_slot, double decay, std::uint64_t time_limit_ms,
-                                 std::uint64_t step_limit, PreparedWork** out_slot, const MonotonicClock& clock) {
+                                 std::uint64_t step_limit, PreparedWork** out_slot, const MonotonicClock& clock) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (!holds_unconsumed(work_slot)) return invalid("null or consumed work");
   if (!std::isfinite(decay) || decay < 0.0 || decay > 1.0) return invalid("invalid decay");
@@ -53,7 +53,7 @@ std::int32_t prepare_writer_work(WriterWork** work_slot, double decay, std::uint
   return kCallOk;
 }
 
-std::int32_t publish_prepared_work(EngineOwner* owner, PreparedWork** prepared_slot, PublishedWork** out_slot) {
+std::int32_t publish_prepared_work(EngineOwner* owner, PreparedWork** prepared_slot, PublishedWork** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (owner == nullptr || !holds_unconsumed(prepared_slot)) return invalid("null owner or prepared work");
   if (!belongs_to_flight(*owner, (*prepared_slot)->work.ticket, WriterFlight::Taken)) {
@@ -67,7 +67,7 @@ std::int32_t publish_prepared_work(EngineOwner* owner, PreparedWork** prepared_s
   return kCallOk;
 }
 
-std::int32_t finalize_writer_work(PublishedWork** published_slot, FinalizedWork** out_slot) {
+std::int32_t finalize_writer_work(PublishedWork** published_slot, FinalizedWork** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (!holds_unconsumed(published_slot)) return invalid("null or consumed finalization");
   std::unique_ptr<PublishedWork> record(*published_slot);
@@ -77,7 +77,7 @@ std::int32_t finalize_writer_work(PublishedWork** published_slot, FinalizedWork*
   return kCallOk;
 }
 
-std::int32_t acknowledge_writer_work(EngineOwner* owner, FinalizedWork** finalized_slot, WriterResult** out_slot) {
+std::int32_t acknowledge_writer_work(EngineOwner* owner, FinalizedWork** finalized_slot, WriterResult** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   if (owner == nullptr || finalized_slot == nullptr || *finalized_slot == nullptr) {
     return invalid("null owner or finished work");
@@ -101,7 +101,7 @@ std::int32_t acknowledge_writer_work(EngineOwner* owner, FinalizedWork** finaliz
   return kCallOk;
 }
 
-void free_writer_result(WriterResult** slot) {
+void free_writer_result(WriterResult** slot) noexcept {
   if (slot == nullptr || *slot == nullptr) return;
   free_extern_string((*slot)->detail);
   free_extern_string((*slot)->message);

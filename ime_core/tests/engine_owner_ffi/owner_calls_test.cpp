@@ -6,6 +6,9 @@
 #include <cmath>
 #include <regex>
 
+#include "ime_core/engine_owner_ffi/choice_calls.h"
+#include "ime_core/engine_owner_ffi/page_calls.h"
+#include "ime_core/engine_owner_ffi/writer_calls.h"
 #include "owner_fixture.h"
 
 namespace tavn {
@@ -18,6 +21,14 @@ using testdata::OwnerSlot;
 using testdata::retire_owner;
 
 const std::string kClosedText = "engine owner: Closed";
+
+// A call that could throw would carry an exception into a caller of another language.
+static_assert(noexcept(create_owner(nullptr, nullptr, nullptr)) && noexcept(close_owner_final(nullptr)) &&
+              noexcept(text_list_call(nullptr, nullptr, 0, nullptr)) &&
+              noexcept(word_lists_call(nullptr, nullptr, 0, nullptr, 0, nullptr)) &&
+              noexcept(query_page_call(nullptr, nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr)) &&
+              noexcept(publish_choice_rows(nullptr, nullptr, nullptr, nullptr, 0, nullptr)) &&
+              noexcept(take_writer_work(nullptr, nullptr)) && noexcept(acknowledge_writer_work(nullptr, nullptr, nullptr)));
 
 TEST(CreateOwner, ChecksInOrderLeaveTheHandleInItsSlot) {
   EngineOwner placeholder;

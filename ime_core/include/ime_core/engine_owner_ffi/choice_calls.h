@@ -24,14 +24,14 @@ struct UiChoiceRow {
 // Reads the owner under its mutex, which the caller holds, and the trace under the session's
 // holder. On failure nothing is registered.
 std::int32_t publish_choice_rows(const EngineOwner* owner, ChoiceTrace* trace, const CandidatePage* page,
-                                 const UiChoiceRow* rows, std::uint64_t row_count, ChoicePublication** out_slot);
-std::int32_t take_row_action(const ChoicePublication* publication, std::uint64_t row, RowAction** out_slot);
+                                 const UiChoiceRow* rows, std::uint64_t row_count, ChoicePublication** out_slot) noexcept;
+std::int32_t take_row_action(const ChoicePublication* publication, std::uint64_t row, RowAction** out_slot) noexcept;
 // A null slot or an empty one is ignored.
-void free_choice_publication(ChoicePublication** slot);
-void free_row_action(RowAction** slot);
+void free_choice_publication(ChoicePublication** slot) noexcept;
+void free_row_action(RowAction** slot) noexcept;
 
 // Whether row a of one publication equals row b of another; scores take no part.
 std::int32_t candidate_rows_equal(const ChoicePublication* a, std::uint64_t row_a, const ChoicePublication* b,
-                                  std::uint64_t row_b, std::uint8_t* out_equal);
+                                  std::uint64_t row_b, std::uint8_t* out_equal) noexcept;
 
 }  // namespace tavn
