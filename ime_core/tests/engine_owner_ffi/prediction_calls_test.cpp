@@ -15,6 +15,10 @@
 namespace tavn {
 namespace {
 
+// A call that could throw would carry an exception into a caller of another language.
+static_assert(noexcept(predict_call(nullptr, nullptr, 0)) &&
+              noexcept(predict_json_call(nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr)));
+
 std::string last_error_text() { return engine_last_error().value_or("<none>"); }
 
 // The text of a result, released; "<null>" for none.

@@ -14,6 +14,9 @@ namespace {
 
 namespace kf = kernel_fixture;
 
+static_assert(noexcept(engine_query_json_a(nullptr, nullptr, nullptr, 0)) &&
+              noexcept(engine_query_json_b(nullptr, nullptr, nullptr, 0)));
+
 std::string last_error_text() { return engine_last_error().value_or("<none>"); }
 
 std::string taken(char* text) {

@@ -18,6 +18,11 @@
 namespace tavn {
 namespace {
 
+// A call that could throw would carry an exception into a caller of another language.
+static_assert(noexcept(load_chinese_input_assets(nullptr, nullptr)) && noexcept(free_input_asset_handle(nullptr)) &&
+              noexcept(install_chinese_assets(nullptr, nullptr)) &&
+              noexcept(chinese_input_preview(nullptr, nullptr, 0, 0, 0)));
+
 std::string last_error_text() { return engine_last_error().value_or("<none>"); }
 
 // A freshly loaded Chinese engine as the load leaves it: its lexicon identity recorded in its
