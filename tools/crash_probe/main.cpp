@@ -1,27 +1,38 @@
-// tavn-crash-probe MODE: sets up crash records as a program entry does (process "service", in the
-// data folder of TAVN_DATA_DIR), then faults as MODE says:
+// tavn-crash-probe MODE [STDERR_FILE]: sets up crash records as a program entry does (process
+// "service", in the data folder of TAVN_DATA_DIR), prints where its panics are placed, then faults
+// as MODE says. With STDERR_FILE, standard error goes to that file.
 //   thread-panic   a named thread panics; the program waits for that thread's record, prints
 //                  "alive" and exits 0
 //   thread-throw   the same with a std::runtime_error thrown by the thread body
 //   null-write     the main thread writes through a null pointer (dies by SIGSEGV)
 //   thread-null    a named thread does so
-//   terminate      the main thread throws out of a noexcept function
+//   terminate      the main thread throws out of a noexcept function (dies by SIGABRT)
+// Printed first: "setup <file>:<line>", "starter <file>:<line>" and "panic <file>:<line>", the
+// locations of the set-up call, of the thread start and of the panic.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <source_location>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <thread>
 
 #include "crash_report/crash_queue.h"
 #include "crash_report/crash_record.h"
 #include "crash_report/panic_hook.h"
+#include "log/service_log.h"
 #include "threads/named_thread.h"
 
 namespace {
 
-// The panic tests look for this line in the record's summary.
-[[noreturn]] void probe_panic() { tavn::panic("probe panic"); }
+const std::source_location panic_site = std::source_location::current();
+
+void print_location(const char* what, const std::source_location& where) {
+  std::printf("%s %s\n", what, tavn::source_location_text(where).c_str());
+}
+
+[[noreturn]] void probe_panic() { tavn::panic("probe panic", panic_site); }
 
 void write_through_null() {
   volatile int* volatile target = nullptr;
@@ -37,7 +48,7 @@ void throw_from_noexcept() noexcept { thrower(); }
 
 bool wait_for_panic_record() {
   const std::filesystem::path folder = tavn::crash_queue_dir();
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
       const std::string name = entry.path().filename().string();
@@ -48,9 +59,17 @@ bool wait_for_panic_record() {
   return false;
 }
 
-int run_thread_fault(void (*body)()) {
-  if (!tavn::start_named_thread("tavn-probe-worker-thread", [body] { body(); })) return 3;
+int start_faulting_thread(void (*body)(), bool wait) {
+  const std::source_location starter = std::source_location::current();
+  print_location("starter", starter);
+  std::fflush(stdout);
+  if (!tavn::start_named_thread("tavn-probe-worker-thread", [body] { body(); }, starter)) return 3;
+  if (!wait) {
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    return 5;
+  }
   if (!wait_for_panic_record()) return 4;
+  // The thread is gone; this one runs on.
   std::puts("alive");
   return 0;
 }
@@ -58,23 +77,24 @@ int run_thread_fault(void (*body)()) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc < 2 || argc > 3) return 2;
+  if (argc == 3 && std::freopen(argv[2], "w", stderr) == nullptr) return 2;
   const std::string_view mode = argv[1];
-  tavn::start_crash_records("service");
-  if (mode == "thread-panic") return run_thread_fault([] { probe_panic(); });
-  if (mode == "thread-throw") return run_thread_fault([] { throw std::runtime_error("probe error"); });
+  const std::source_location setup = std::source_location::current();
+  tavn::start_crash_records("service", setup);
+  print_location("setup", setup);
+  print_location("panic", panic_site);
+  std::fflush(stdout);
+  if (mode == "thread-panic") return start_faulting_thread([] { probe_panic(); }, true);
+  if (mode == "thread-throw") return start_faulting_thread([] { throw std::runtime_error("probe error"); }, true);
+  if (mode == "thread-null") return start_faulting_thread(write_through_null, false);
   if (mode == "null-write") {
     write_through_null();
-    return 0;
-  }
-  if (mode == "thread-null") {
-    (void)tavn::start_named_thread("tavn-probe-null", [] { write_through_null(); });
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    return 0;
+    return 5;
   }
   if (mode == "terminate") {
     throw_from_noexcept();
-    return 0;
+    return 5;
   }
   return 2;
 }

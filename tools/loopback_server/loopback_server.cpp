@@ -38,7 +38,7 @@ LoopbackScript replies_in_order(std::vector<LoopbackReply> replies) {
   auto state = std::make_shared<std::pair<std::mutex, std::size_t>>();
   return [state, replies = std::move(replies)](const LoopbackRequest&) {
     std::lock_guard lock(state->first);
-    if (replies.empty()) return LoopbackReply{404, "", {}, false};
+    if (replies.empty()) return LoopbackReply(404, "");
     const std::size_t at = std::min(state->second, replies.size() - 1);
     ++state->second;
     return replies[at];

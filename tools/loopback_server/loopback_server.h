@@ -25,6 +25,16 @@ struct LoopbackRequest {
 };
 
 struct LoopbackReply {
+  LoopbackReply() = default;
+  LoopbackReply(unsigned status_code, std::string text, LoopbackHeaders extra = {})
+      : status(status_code), body(std::move(text)), headers(std::move(extra)) {}
+  // A reply that is none: the connection is closed unanswered.
+  static LoopbackReply hang_up_reply() {
+    LoopbackReply reply;
+    reply.hang_up = true;
+    return reply;
+  }
+
   unsigned status = 200;
   std::string body;
   LoopbackHeaders headers;

@@ -5,13 +5,12 @@
 
 #include <array>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <fmt/format.h>
 
 #include "data_files/file_transaction.h"
+#include "data_files/read_data_file.h"
 #include "dirs/install_dirs.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/platform/os_random.h"
@@ -30,14 +29,6 @@ bool is_identifier(std::string_view text) {
     if (!hex) return false;
   }
   return true;
-}
-
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
 }
 
 // The thread's key: drawn once from the OS, its first half raised by one after every use.
@@ -134,7 +125,7 @@ std::string make_device_identifier(std::uint64_t seed) {
 DeviceIdentity device_id_in(const std::filesystem::path& data_dir, LogSink& log, const EnvironmentLookup& environment) {
   const std::filesystem::path path = data_dir / "device.id";
   std::string identifier;
-  if (std::optional<std::string> stored = read_whole_file(path); stored && is_valid_utf8(*stored)) {
+  if (std::optional<std::string> stored = read_data_file_or_none(path); stored && is_valid_utf8(*stored)) {
     const std::string_view trimmed = trim_unicode_white_space(*stored);
     if (is_identifier(trimmed)) identifier = std::string(trimmed);
   }
