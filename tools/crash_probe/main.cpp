@@ -7,10 +7,12 @@
 //   null-write     the main thread writes through a null pointer (dies by SIGSEGV)
 //   thread-null    a named thread does so
 //   terminate      the main thread throws out of a noexcept function (dies by SIGABRT)
+//   abort          the main thread calls std::abort (dies by SIGABRT)
 // Printed first: "setup <file>:<line>", "starter <file>:<line>" and "panic <file>:<line>", the
 // locations of the set-up call, of the thread start and of the panic.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <source_location>
 #include <stdexcept>
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     write_through_null();
     return 5;
   }
+  if (mode == "abort") std::abort();
   if (mode == "terminate") {
     throw_from_noexcept();
     return 5;

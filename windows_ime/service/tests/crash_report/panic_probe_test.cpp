@@ -85,6 +85,7 @@ TEST_F(PanicProbeTest, FaultsLeaveOnePanicRecordEach) {
       {"null-write", 0, SIGSEGV, "setup", false, "SIGSEGV\n0: 0x"},
       {"thread-null", 0, SIGSEGV, "starter", false, "SIGSEGV\n0: 0x"},
       {"terminate", 0, SIGABRT, "setup", false, "  0: "},
+      {"abort", 0, SIGABRT, "setup", false, "SIGABRT\n0: 0x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
