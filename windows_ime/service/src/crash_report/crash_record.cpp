@@ -20,20 +20,6 @@ constexpr unsigned kCrashFolderPermissions = 0700;
 
 std::atomic<std::uint64_t> record_sequence{0};
 
-// Appends the decimal digits of value; false when they do not fit.
-bool put_decimal(std::uint64_t value, std::size_t min_digits, char* out, std::size_t capacity, std::size_t& used) {
-  char digits[20];
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n < min_digits && n < sizeof digits) digits[n++] = '0';
-  if (capacity - used < n) return false;
-  while (n > 0) out[used++] = digits[--n];
-  return true;
-}
-
 bool put_text(std::string_view text, char* out, std::size_t capacity, std::size_t& used) {
   if (capacity - used < text.size()) return false;
   for (const char c : text) out[used++] = c;
@@ -61,6 +47,20 @@ CivilDate civil_from_days(std::int64_t days) noexcept {
 }
 
 }  // namespace
+
+bool append_decimal(std::uint64_t value, std::size_t min_digits, char* out, std::size_t capacity,
+                    std::size_t& used) noexcept {
+  char digits[20];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n < min_digits && n < sizeof digits) digits[n++] = '0';
+  if (capacity - used < n) return false;
+  while (n > 0) out[used++] = digits[--n];
+  return true;
+}
 
 std::filesystem::path crash_queue_dir() { return resolve_data_root() / "logs" / "crash_queue"; }
 
@@ -104,15 +104,15 @@ std::size_t format_occurred_at(std::int64_t unix_seconds, char* out, std::size_t
   const std::int64_t second_of_day = unix_seconds % 86400;
   const CivilDate date = civil_from_days(days);
   std::size_t used = 0;
-  const bool fits = put_decimal(static_cast<std::uint64_t>(date.year), 4, out, capacity, used) &&
-                    put_text("-", out, capacity, used) && put_decimal(date.month, 2, out, capacity, used) &&
-                    put_text("-", out, capacity, used) && put_decimal(date.day, 2, out, capacity, used) &&
+  const bool fits = append_decimal(static_cast<std::uint64_t>(date.year), 4, out, capacity, used) &&
+                    put_text("-", out, capacity, used) && append_decimal(date.month, 2, out, capacity, used) &&
+                    put_text("-", out, capacity, used) && append_decimal(date.day, 2, out, capacity, used) &&
                     put_text("T", out, capacity, used) &&
-                    put_decimal(static_cast<std::uint64_t>(second_of_day / 3600), 2, out, capacity, used) &&
+                    append_decimal(static_cast<std::uint64_t>(second_of_day / 3600), 2, out, capacity, used) &&
                     put_text(":", out, capacity, used) &&
-                    put_decimal(static_cast<std::uint64_t>(second_of_day / 60 % 60), 2, out, capacity, used) &&
+                    append_decimal(static_cast<std::uint64_t>(second_of_day / 60 % 60), 2, out, capacity, used) &&
                     put_text(":", out, capacity, used) &&
-                    put_decimal(static_cast<std::uint64_t>(second_of_day % 60), 2, out, capacity, used) &&
+                    append_decimal(static_cast<std::uint64_t>(second_of_day % 60), 2, out, capacity, used) &&
                     put_text("Z", out, capacity, used);
   return fits ? used : 0;
 }
@@ -121,10 +121,10 @@ std::size_t format_record_name(std::string_view kind, std::int64_t unix_ms, std:
                                char* out, std::size_t capacity) noexcept {
   std::size_t used = 0;
   const bool fits = put_text(kind, out, capacity, used) && put_text("-", out, capacity, used) &&
-                    put_decimal(static_cast<std::uint64_t>(unix_ms < 0 ? 0 : unix_ms), 1, out, capacity, used) &&
+                    append_decimal(static_cast<std::uint64_t>(unix_ms < 0 ? 0 : unix_ms), 1, out, capacity, used) &&
                     put_text("-", out, capacity, used) &&
-                    put_decimal(static_cast<std::uint64_t>(pid < 0 ? 0 : pid), 1, out, capacity, used) &&
-                    put_text("-", out, capacity, used) && put_decimal(sequence, 1, out, capacity, used) &&
+                    append_decimal(static_cast<std::uint64_t>(pid < 0 ? 0 : pid), 1, out, capacity, used) &&
+                    put_text("-", out, capacity, used) && append_decimal(sequence, 1, out, capacity, used) &&
                     put_text(".json", out, capacity, used);
   return fits ? used : 0;
 }

@@ -45,6 +45,10 @@ void append_json_string(std::string& out, std::string_view text);
 
 // Formatting that allocates nothing, so the fatal-signal path can use it too. Each writes into out
 // and answers the bytes written, 0 when out is too small.
+// The decimal digits of value, at least min_digits of them (zero-filled), appended at out[used];
+// false, with nothing appended, when they do not fit.
+bool append_decimal(std::uint64_t value, std::size_t min_digits, char* out, std::size_t capacity,
+                    std::size_t& used) noexcept;
 // "YYYY-MM-DDTHH:MM:SSZ" of a time in seconds since 1970 UTC; earlier times read as 1970-01-01.
 std::size_t format_occurred_at(std::int64_t unix_seconds, char* out, std::size_t capacity) noexcept;
 // "<kind>-<unix ms>-<pid>-<sequence>.json"; negative milliseconds read as 0.

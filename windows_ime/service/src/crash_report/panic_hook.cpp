@@ -102,13 +102,7 @@ struct FixedText {
     while (n > 0) put(std::string_view(&digits[--n], 1));
   }
   void put_decimal(std::uint64_t value) noexcept {
-    char digits[20];
-    std::size_t n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    while (n > 0) put(std::string_view(&digits[--n], 1));
+    if (!append_decimal(value, 1, data, capacity, used)) whole = false;
   }
 };
 

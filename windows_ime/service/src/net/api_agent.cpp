@@ -1,7 +1,5 @@
 #include "net/api_agent.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "crash_report/crash_record.h"
 #include "crash_report/crash_queue.h"
@@ -26,12 +24,6 @@ std::string_view url_path(std::string_view url) {
   if (path == std::string_view::npos || rest[path] != '/') return {};
   rest.remove_prefix(path);
   return rest.substr(0, rest.find_first_of("?#"));
-}
-
-bool same_header_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 }  // namespace

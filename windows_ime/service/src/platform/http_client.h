@@ -16,6 +16,9 @@ namespace tavn {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// Header names compare without regard to ASCII case.
+bool same_header_name(std::string_view a, std::string_view b);
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;

@@ -10,6 +10,7 @@
 #include "crash_slot/crash_slot.h"
 #include "ime_core/json/json.h"
 #include "loopback_server/loopback_server.h"
+#include "../settings/recording_log.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
@@ -18,12 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using testdata::LoopbackReply;
 using testdata::LoopbackRequest;
-
-class CaptureLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override { lines.emplace_back(level, std::string(text)); }
-  std::vector<std::pair<LogLevel, std::string>> lines;
-};
 
 // Answers {"accepted": <number of reports sent>}.
 LoopbackReply accept_all(const LoopbackRequest& request) {
@@ -69,7 +64,7 @@ class CrashUploadTest : public testdata::TempDirTest {
 
   bool offline_ = false;
   std::optional<std::string> token_;
-  CaptureLog log_;
+  RecordingLog log_;
 };
 
 TEST_F(CrashUploadTest, FortyFiveRecordsGoTwentyTwentyFive) {

@@ -5,16 +5,11 @@
 #include <map>
 #include <set>
 
+#include "../settings/recording_log.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {
-
-class CaptureLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override { lines.emplace_back(level, std::string(text)); }
-  std::vector<std::pair<LogLevel, std::string>> lines;
-};
 
 EnvironmentLookup environment(std::map<std::string, std::string> values) {
   return [values = std::move(values)](std::string_view name) -> std::optional<std::string> {
@@ -30,7 +25,7 @@ bool is_lower_hex32(const std::string& text) {
 
 class DeviceIdTest : public testdata::TempDirTest {
  protected:
-  CaptureLog log_;
+  RecordingLog log_;
 };
 
 TEST_F(DeviceIdTest, StoredIdentifierIsKeptAsWritten) {
