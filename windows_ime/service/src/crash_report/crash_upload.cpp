@@ -86,6 +86,14 @@ std::string sorted_json(const JsonValue& value) {
   return out;
 }
 
+std::optional<JsonValue> parse_crash_record(std::string_view text) {
+  auto parsed = parse_json(text, JsonParseOptions{.max_depth = kRecordDepthLimit});
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const JsonValue* summary = parsed->find("summary");
+  if (summary == nullptr || !summary->is_string()) return std::nullopt;
+  return std::move(*parsed);
+}
+
 std::string crash_upload_body(const std::vector<JsonValue>& records) {
   std::string body = "{\"reports\":[";
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -115,9 +123,8 @@ void crash_upload_pass(const CrashUploadContext& context) {
       remove_quietly(path);
       continue;
     }
-    auto parsed = parse_json(*text, JsonParseOptions{.max_depth = kRecordDepthLimit});
-    const JsonValue* summary = parsed && parsed->is_object() ? parsed->find("summary") : nullptr;
-    if (summary == nullptr || !summary->is_string()) {
+    std::optional<JsonValue> parsed = parse_crash_record(*text);
+    if (!parsed) {
       remove_quietly(path);
       continue;
     }
