@@ -10,6 +10,7 @@
 #include "net/api_error.h"
 #include "net/signed_in_account.h"
 #include "settings/settings_store.h"
+#include "threads/named_thread.h"
 
 namespace tavn {
 namespace {
@@ -172,6 +173,10 @@ void upload_crash_records(SettingsStore& store) {
     return true;
   });
   for (;;) std::this_thread::sleep_for(kCrashUploadInterval);
+}
+
+bool start_crash_upload(SettingsStore& store) {
+  return start_named_thread("tavn-crash-report", [&store] { upload_crash_records(store); });
 }
 
 }  // namespace tavn

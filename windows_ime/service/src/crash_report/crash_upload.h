@@ -61,4 +61,8 @@ void run_crash_uploads(const CrashUploadContext& context, const UploadSleep& sle
 // The body of tavn-crash-report; never returns.
 [[noreturn]] void upload_crash_records(SettingsStore& store);
 
+// Starts tavn-crash-report over the store, which outlives the thread (the service's lives as long
+// as the process); false when the thread was refused.
+bool start_crash_upload(SettingsStore& store);
+
 }  // namespace tavn

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "crash_slot/crash_slot.h"
 #include "log/wide_text.h"
@@ -127,6 +129,37 @@ TEST_F(LogWriterTest, UnopenableFileLosesOnlyTheFileCopy) {
   writer.set_file(dir_ / "missing-folder" / "service.log");
   writer.write(LogLevel::Info, "kept");
   EXPECT_EQ(stream_text(), "[1.005] INFO  kept\n");
+}
+
+TEST_F(LogWriterTest, LinesOfManyThreadsStayWhole) {
+  LogWriter writer(stream_, [] { return at_ms(1'005); });
+  const auto file = dir_ / "service.log";
+  writer.set_file(file);
+  constexpr int kThreads = 8;
+  constexpr int kLines = 200;
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&writer, t] {
+        for (int i = 0; i < kLines; ++i) writer.write(LogLevel::Info, std::string(100 + t, static_cast<char>('a' + t)));
+      });
+    }
+  }
+  for (const std::string& text : {testdata::read_file(file), stream_text()}) {
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+      const std::size_t end = text.find('\n', start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string line = text.substr(start, end - start);
+      const std::string prefix = "[1.005] INFO  ";
+      ASSERT_TRUE(line.starts_with(prefix)) << line;
+      const std::string message = line.substr(prefix.size());
+      ASSERT_FALSE(message.empty());
+      EXPECT_EQ(message, std::string(100 + (message[0] - 'a'), message[0]));
+      start = end + 1;
+    }
+    EXPECT_EQ(lines, static_cast<std::size_t>(kThreads * kLines));
+  }
 }
 
 TEST_F(LogWriterTest, ReportErrorNamesItsCallSiteNotTheMessage) {
