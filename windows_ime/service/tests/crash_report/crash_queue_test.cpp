@@ -67,6 +67,12 @@ TEST_F(RuntimeLogTest, DuplicateWindowCountsFromTheLastAcceptance) {
   EXPECT_EQ(records(), 2u);
 }
 
+TEST_F(RuntimeLogTest, EntryFromTheFutureStaysUntilItAges) {
+  // A monotonic reading below the entry's (as a clock stepped back would give) is no age at all.
+  run({{kCrashKindError, "s", "d", 100s}, {kCrashKindError, "s", "d", 0s}, {kCrashKindError, "s", "d", 170s}});
+  EXPECT_EQ(records(), 2u);
+}
+
 TEST_F(RuntimeLogTest, KindPlaysNoPartInTheDuplicateTest) {
   run({{kCrashKindError, "s", "d", 0s}, {kCrashKindWatchdog, "s", "d", 1s}, {kCrashKindError, "s", "other", 2s}});
   EXPECT_EQ(records(), 2u);
