@@ -15,6 +15,7 @@
 #include "ime_core/terminal_score/terminal_score.h"
 #include "ime_core/zh_composition/input_progress.h"
 #include "ime_core/zh_input_assets/input_assets_install.h"
+#include "ime_core/zh_lattice/lattice_memo.h"
 #include "ime_core/zh_lattice/syllable_lattice.h"
 #include "ime_core/zh_personal_evidence/personal_evidence_query.h"
 #include "ime_core/zh_realtime/first_word_scores.h"
@@ -85,7 +86,8 @@ Result<double> path_score(ReplayGraph& graph, const std::vector<SegmentText>& ar
 
 }  // namespace
 
-Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQuery& query) {
+Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQuery& query,
+                                       LatticeMemo* lattice_memo) {
   if (!view.engine || !view.engine->chinese || query.keys.empty()) {
     return fail("choice replay requires nonempty Chinese input");
   }
@@ -106,7 +108,7 @@ Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQ
 
   ReplayGraph graph;
   graph.parse = std::move(*parsed);
-  auto lattice = build_lattice_parallel(view, graph.parse, query.layout, nullptr);
+  auto lattice = build_lattice_parallel(view, graph.parse, query.layout, nullptr, {lattice_memo, true});
   if (!lattice) return fail(std::move(lattice.error()));
   std::vector<std::string> kept_context;
   auto evidence = personal_evidence_query(view, well_formed_context(query.context, kept_context), nullptr);
@@ -119,18 +121,21 @@ Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQ
   return graph;
 }
 
-Result<NativeChoice> replay_frozen_choice(const EngineHandle& view, const RealtimeQuery& query,
-                                          const NativeChoice& frozen) {
+namespace {
+
+// The checks of the record alone, before any graph is built.
+Result<void> check_frozen_record(const RealtimeQuery& query, const NativeChoice& frozen) {
   if (!native_choice_digest_matches(frozen)) return fail("frozen choice path identity was changed");
   if (!bound_query_equals(frozen, query)) return fail("frozen choice path belongs to a different query");
   if (frozen.origin == ChoiceOrigin::partial || frozen.display.key_count != query.keys.size() ||
       frozen.segments.empty() || frozen.segments.size() != frozen.input_traces.size()) {
     return fail("choice replay requires a frozen full-consumption path");
   }
-  if (auto origin = check_origin(frozen); !origin) return std::unexpected(std::move(origin.error()));
-  auto graph = build_replay_graph(view, query);
-  if (!graph) return std::unexpected(std::move(graph.error()));
+  return check_origin(frozen);
+}
 
+Result<NativeChoice> replay_on_graph(const EngineHandle& view, const RealtimeQuery& query, const NativeChoice& frozen,
+                                     ReplayGraph* graph) {
   std::vector<SegmentText> arcs;
   arcs.reserve(frozen.segments.size());
   std::uint64_t expected = 0;
@@ -184,6 +189,22 @@ Result<NativeChoice> replay_frozen_choice(const EngineHandle& view, const Realti
   copy.context_tail = graph->state.transitions.left_context_text;
   if (!native_choice_digest_matches(copy)) return fail("choice replay changed its frozen identity");
   return copy;
+}
+
+}  // namespace
+
+Result<NativeChoice> replay_frozen_choice(const EngineHandle& view, const RealtimeQuery& query,
+                                          const NativeChoice& frozen) {
+  if (auto checked = check_frozen_record(query, frozen); !checked) return std::unexpected(std::move(checked.error()));
+  auto graph = build_replay_graph(view, query);
+  if (!graph) return std::unexpected(std::move(graph.error()));
+  return replay_on_graph(view, query, frozen, &*graph);
+}
+
+Result<NativeChoice> replay_frozen_choice(const EngineHandle& view, const RealtimeQuery& query,
+                                          const NativeChoice& frozen, ReplayGraph& graph) {
+  if (auto checked = check_frozen_record(query, frozen); !checked) return std::unexpected(std::move(checked.error()));
+  return replay_on_graph(view, query, frozen, &graph);
 }
 
 }  // namespace tavn

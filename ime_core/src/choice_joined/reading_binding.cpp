@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "ime_core/base/utf8.h"
-#include "ime_core/engine/latin_key_completion.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_lattice/lattice_sources.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
@@ -298,8 +297,14 @@ bool trace_segment_matches(const InputSegment& g, const InputTrace& t, std::uint
 
 bool reading_admits_word(std::uint32_t word, std::string_view reading, const EngineHandle& view) {
   if ((word & kUserWordBit) != 0 || !view.engine) return false;
-  const auto ids = exact_translit_ids(*view.engine, reading);
-  return ids && std::find(ids->begin(), ids->end(), word) != ids->end();
+  // The whole run of the reading, not the first 400 ids a candidate list reads: a common reading
+  // lists more words than that, and the decoder shows the later ones too.
+  const KeyList& keys = view.engine->translit_keys.keys();
+  const IndexRange range = keys.equal_range(reading);
+  for (std::size_t i = range.first; i < range.end; ++i) {
+    if (keys.value_at(i) == word) return true;
+  }
+  return false;
 }
 
 Result<std::uint32_t> frozen_choice_lookup(const EngineHandle& view, const SegmentText& arc) {

@@ -22,11 +22,21 @@ struct ReplayGraph {
   std::uint64_t terminal = 0;   // the number of input positions
 };
 
-Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQuery& query);
+class LatticeMemo;
+
+// A caller that replays the queries of one composition key by key may lend a lattice memo; the
+// graph is the same with or without it.
+Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQuery& query,
+                                       LatticeMemo* lattice_memo = nullptr);
 
 // A fresh copy of the frozen record with the current word ids and scores, or the first check's
 // failure text.
 Result<NativeChoice> replay_frozen_choice(const EngineHandle& view, const RealtimeQuery& query,
                                           const NativeChoice& frozen);
+
+// The same on a graph built for this query by build_replay_graph, for a caller that replays
+// several records of one query; scoring only adds to the graph's transition memo.
+Result<NativeChoice> replay_frozen_choice(const EngineHandle& view, const RealtimeQuery& query,
+                                          const NativeChoice& frozen, ReplayGraph& graph);
 
 }  // namespace tavn
