@@ -20,13 +20,13 @@ using namespace testdata::zh_words;
 struct EdgeSpec {
   std::uint16_t start = 0;
   std::uint16_t end = 0;
-  std::string syllable;
-  InputSegment segment;
+  std::string syllable{};
+  InputSegment segment{};
   EdgeCorrection kind = EdgeCorrection::none;
   bool fuzzy = false;
   bool abbreviated = false;
   bool typo = false;
-  std::optional<std::uint32_t> same_segment_as;  // index of an earlier edge whose segment it shares
+  std::optional<std::uint32_t> same_segment_as = std::nullopt;  // index of an earlier edge whose segment it shares
 };
 
 InputSegment seg(std::string text, std::uint64_t start, std::uint64_t end, SegmentKind kind = SegmentKind::syllable,
