@@ -2,6 +2,7 @@
 // replay to the same bits, and every retained path's exact parts must add up to its ordering score.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -17,12 +18,14 @@
 #include "ime_core/engine/latin_key_completion.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/realtime_product/retained_pool.h"
 #include "ime_core/terminal_score/exact_path_score.h"
 #include "ime_core/user_model/choice_model.h"
 #include "ime_core/zh_lattice/lattice_memo.h"
+#include "ime_core/zh_realtime/transition_state.h"
 
 namespace tavn {
 namespace {
@@ -31,6 +34,7 @@ using testdata::zh_words::kNihao;
 
 struct AgreementCounts {
   std::size_t replayed = 0;
+  std::size_t with_user_words = 0;  // replayed records that hold a user-layer word
   std::size_t retained = 0;
 };
 
@@ -67,7 +71,8 @@ void expect_exact_parts_add_up(const RetainedPath& path, const ChoiceModel& mode
 // Types the keys one by one as a composition, replaying every published full record and checking
 // every retained path of every query.
 void type_and_check(const EngineHandle& handle, std::string_view keys, const std::vector<std::string>& context,
-                    AgreementCounts& counts, LatticeMemo* lattice_memo = nullptr) {
+                    AgreementCounts& counts, LatticeMemo* lattice_memo = nullptr,
+                    ChineseInputLayout layout = ChineseInputLayout::letters) {
   const ChoiceModel& model = handle.layer->choice;
   CompositionMemo memo;
   for (std::size_t n = 1; n <= keys.size(); ++n) {
@@ -75,6 +80,7 @@ void type_and_check(const EngineHandle& handle, std::string_view keys, const std
     query.keys = keys.substr(0, n);
     query.context = context;
     query.desired_count = 8;
+    query.layout = layout;
     RetainedPool pool;
     RealtimeQueryOptions options;
     options.retained_pool = &pool;
@@ -104,6 +110,10 @@ void type_and_check(const EngineHandle& handle, std::string_view keys, const std
           << replayed->ranking_score << " " << record->ranking_score;
       EXPECT_EQ(query_identity_digest(*replayed), query_identity_digest(*record));
       ++counts.replayed;
+      if (std::any_of(record->segments.begin(), record->segments.end(),
+                      [](const SegmentText& arc) { return is_user_word(arc.word); })) {
+        ++counts.with_user_words;
+      }
     }
     for (const RetainedPath& path : pool.paths) {
       SCOPED_TRACE(std::string(query.keys));
@@ -148,6 +158,30 @@ TEST_F(SmallEngineAgreementTest, PublishedRecordsReplayAndRetainedPathsAddUp) {
     engine_layer_make_mut(handle_.layer).choice = weighted_model(weights);
     for (const Case& c : cases) type_and_check(handle_, c.keys, c.context, counts);
   }
+  EXPECT_GT(counts.replayed, 20u);
+  EXPECT_GT(counts.retained, 50u);
+}
+
+TEST_F(SmallEngineAgreementTest, UserWordsAndOtherLayoutsAgreeToo) {
+  build({{kNihao, 30, {"ni'hao"}}, {"好", 5, {"hao"}}, {"你", 4, {"ni"}}, {"我们", 20, {"wo'men"}}, {"我", 10, {"wo"}}});
+  // A user word beside the lexicon's, the same row in the user words and the learned readings.
+  const UserWordRow learned{"拟豪", {{"ni'hao", 6.0}}, 0.0};
+  UserLayer& layer = engine_layer_make_mut(handle_.layer);
+  layer.user_words.rows = {learned};
+  reindex_user_words(layer.user_words);
+  layer.reading_table.rows = {learned};
+  reindex_user_words(layer.reading_table);
+  layer.choice = weighted_model({{{"拟豪", std::nullopt}, 0.75}, {{"拟豪", "我们"}, -0.5}, {{"我", std::nullopt}, 0.3}});
+  AgreementCounts counts;
+  for (const ChineseInputLayout layout :
+       {ChineseInputLayout::letters, ChineseInputLayout::digits, ChineseInputLayout::paired_letters}) {
+    for (const char* letters : {"nihaowomen", "womennihao"}) {
+      const std::string keys = map_layout_letters(letters, layout);
+      SCOPED_TRACE(keys);
+      type_and_check(handle_, keys, {}, counts, nullptr, layout);
+    }
+  }
+  EXPECT_GT(counts.with_user_words, 5u);
   EXPECT_GT(counts.replayed, 20u);
   EXPECT_GT(counts.retained, 50u);
 }
