@@ -1,6 +1,5 @@
 #include "ime_core/choice_learning/signed_weight_commit.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -58,23 +57,6 @@ bool check_and_collect(const PairWeights& pairs, const WordWeights& words, const
 }
 
 }  // namespace
-
-mpz_class exact_units_of(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  const std::uint64_t biased = (bits >> 52) & 0x7FF;
-  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
-  mpz_class units;
-  mpz_set_ui(units.get_mpz_t(), 0);
-  if (biased == 0) {
-    mpz_import(units.get_mpz_t(), 1, 1, sizeof fraction, 0, 0, &fraction);
-  } else {
-    const std::uint64_t mantissa = fraction | (std::uint64_t{1} << 52);
-    mpz_import(units.get_mpz_t(), 1, 1, sizeof mantissa, 0, 0, &mantissa);
-    mpz_mul_2exp(units.get_mpz_t(), units.get_mpz_t(), static_cast<mp_bitcnt_t>(biased - 1));
-  }
-  if ((bits >> 63) != 0) units = -units;
-  return units;
-}
 
 std::expected<bool, SignedEvidenceError> commit_signed_weights(ChoiceModel& model, std::string_view writer,
                                                                const ChoiceModel& base,

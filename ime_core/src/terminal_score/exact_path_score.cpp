@@ -28,30 +28,9 @@ bool same_action(const PublishedCandidate& a, const PublishedCandidate& b) {
 
 Result<Rat> rat_from_binary64(double x) {
   if (!std::isfinite(x)) return fail("nonfinite exact input");
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
-  std::uint64_t mantissa = fraction;
-  int exponent = -1074;
-  if (biased > 0) {
-    mantissa = fraction | (std::uint64_t{1} << 52);
-    exponent = biased - 1075;
-  } else if (fraction == 0) {
-    return rat_zero();
-  }
-  const int trailing = std::countr_zero(mantissa);
-  mantissa >>= trailing;
-  exponent += trailing;
-  mpz_class numerator;
-  mpz_import(numerator.get_mpz_t(), 1, 1, sizeof mantissa, 0, 0, &mantissa);
-  if ((bits >> 63) != 0) numerator = -numerator;
-  mpz_class denominator = 1;
-  if (exponent < 0) {
-    mpz_mul_2exp(denominator.get_mpz_t(), denominator.get_mpz_t(), static_cast<mp_bitcnt_t>(-exponent));
-  } else {
-    mpz_mul_2exp(numerator.get_mpz_t(), numerator.get_mpz_t(), static_cast<mp_bitcnt_t>(exponent));
-  }
-  return rat_normalize(std::move(numerator), std::move(denominator));
+  mpz_class unit_denominator = 1;
+  mpz_mul_2exp(unit_denominator.get_mpz_t(), unit_denominator.get_mpz_t(), 1074);
+  return rat_normalize(exact_units_of(x), std::move(unit_denominator));
 }
 
 Result<Rat> terminal_score(const RetainedPath& path) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -195,6 +196,22 @@ ModelResult<ExactDyadic> parse_exact_dyadic(const JsonValue& value) {
   mpz_mul_2exp(result.units.get_mpz_t(), magnitude.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
   if (negative) result.units = -result.units;
   return result;
+}
+
+mpz_class exact_units_of(double x) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t biased = (bits >> 52) & 0x7FF;
+  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
+  mpz_class units;
+  if (biased == 0) {
+    mpz_import(units.get_mpz_t(), 1, 1, sizeof fraction, 0, 0, &fraction);
+  } else {
+    const std::uint64_t mantissa = fraction | (std::uint64_t{1} << 52);
+    mpz_import(units.get_mpz_t(), 1, 1, sizeof mantissa, 0, 0, &mantissa);
+    mpz_mul_2exp(units.get_mpz_t(), units.get_mpz_t(), static_cast<mp_bitcnt_t>(biased - 1));
+  }
+  if ((bits >> 63) != 0) units = -units;
+  return units;
 }
 
 std::optional<double> exact_dyadic_to_f64(const mpz_class& units) {

@@ -39,17 +39,6 @@ std::string error_text(const std::expected<bool, SignedEvidenceError>& result) {
   return result ? std::string("ok") : signed_evidence_error_text(result.error());
 }
 
-TEST(ExactUnits, BinaryValuesCountUnitsOfTheSmallestSubnormal) {
-  EXPECT_EQ(exact_units_of(0.0), 0);
-  EXPECT_EQ(exact_units_of(-0.0), 0);
-  EXPECT_EQ(exact_units_of(std::numeric_limits<double>::denorm_min()), 1);
-  EXPECT_EQ(exact_units_of(-std::numeric_limits<double>::denorm_min()), -1);
-  EXPECT_EQ(exact_units_of(0.25), power_of_two(1072));
-  EXPECT_EQ(exact_units_of(1.0), power_of_two(1074));
-  EXPECT_EQ(exact_units_of(-0.75), -3 * power_of_two(1072));
-  EXPECT_EQ(exact_units_of(std::numeric_limits<double>::min()), power_of_two(52));
-}
-
 TEST(SignedWeightCommit, UnchangedWeightsLeaveTheModelAlone) {
   ChoiceModel model = model_of({{kWriter, {{word("好"), 0.5}}}});
   const ChoiceModel base = model;

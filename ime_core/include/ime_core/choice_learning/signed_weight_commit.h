@@ -6,15 +6,10 @@
 #include <map>
 #include <string_view>
 
-#include <gmpxx.h>
-
 #include "ime_core/user_model/choice_model.h"
 #include "ime_core/user_model/signed_writer.h"
 
 namespace tavn {
-
-// The exact value of a binary64 in units of 2^-1074 (every binary64 is a whole number of them).
-mpz_class exact_units_of(double x);
 
 // True when the model changed, false when every rounded weight already is the model's weight
 // (the model then stays untouched). base is the model as the solve found it: a writer that

@@ -82,6 +82,10 @@ ModelResult<void> combine_choice_weights(ChoiceModel& model);
 // The combined weight of (word, next word), 0.0 when either level has no entry.
 double choice_pair_lookup(const ChoiceModel& model, std::string_view word, std::string_view next_word);
 
+// The exact value of a binary64 in units of 2^-1074 (every binary64 is a whole number of them);
+// both zeros are 0.
+mpz_class exact_units_of(double x);
+
 // The exact value rounded to the nearest binary64 (ties to even); nullopt when it is not finite.
 std::optional<double> exact_dyadic_to_f64(const mpz_class& units);
 
