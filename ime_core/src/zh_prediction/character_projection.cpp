@@ -141,19 +141,18 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   return p;
 }
 
-// The range's base count for the character less its excluded count.
 // The range's base count for a character less its excluded count, for characters asked in
 // ascending order: both tables are walked once instead of searched per character.
 class RemainderWalk {
  public:
   explicit RemainderWalk(const PrefixRange& range)
-      : group_(range.group->groups.begin()), group_end_(range.group->groups.end()),
-        excluded_(range.excluded.begin()), excluded_end_(range.excluded.end()) {}
+      : groups_(range.group->groups), group_(groups_.begin()), excluded_(range.excluded.begin()),
+        excluded_end_(range.excluded.end()) {}
 
   PredictionResult<std::uint64_t> at(char32_t ch) {
-    while (group_ != group_end_ && group_->first < ch) ++group_;
+    while (group_ != groups_.end() && group_->first < ch) ++group_;
     while (excluded_ != excluded_end_ && excluded_->first < ch) ++excluded_;
-    const std::uint64_t base = group_ != group_end_ && group_->first == ch ? group_->second : 0;
+    const std::uint64_t base = holds(ch) ? group_->second : 0;
     const std::uint64_t taken = excluded_ != excluded_end_ && excluded_->first == ch ? excluded_->second : 0;
     if (taken > base) {
       return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
@@ -161,20 +160,50 @@ class RemainderWalk {
     return base - taken;
   }
 
+  // The position of the character last asked in the range's groups, when they hold it.
+  std::optional<std::size_t> group_index(char32_t ch) const {
+    if (!holds(ch)) return std::nullopt;
+    return static_cast<std::size_t>(group_ - groups_.begin());
+  }
+
  private:
-  CharCounts::const_iterator group_, group_end_;
+  bool holds(char32_t ch) const { return group_ != groups_.end() && group_->first == ch; }
+
+  const CharCounts& groups_;
+  CharCounts::const_iterator group_;
   FilteredFrequencies::const_iterator excluded_, excluded_end_;
 };
 
-PredictionResult<ScaledInterval> base_addend(const ScaledInterval& weight, std::uint64_t remainder,
-                                             std::uint64_t total, const CancelFlag* cancel) {
-  const auto ratio = integer_ratio_cancellable(remainder, total, cancel);
-  if (!ratio) return std::unexpected(ratio.error());
-  return interval_mul_cancellable(weight, *ratio, cancel);
+// remainder / V of a range's characters, kept per group: the same ranges come back for every
+// state and every node that reaches their prefix.
+class BaseShares {
+ public:
+  BaseShares(PredictionSource::RangeShares* kept, std::uint64_t total) : kept_(kept), total_(total) {}
+
+  PredictionResult<ScaledInterval> at(std::optional<std::size_t> group, std::uint64_t remainder,
+                                      const CancelFlag* cancel) {
+    if (kept_ == nullptr || !group) return integer_ratio_cancellable(remainder, total_, cancel);
+    std::optional<ScaledInterval>& share = kept_->shares[*group];
+    if (!share) {
+      auto ratio = integer_ratio_cancellable(remainder, total_, cancel);
+      if (!ratio) return ratio;
+      share = *ratio;
+    }
+    return *share;
+  }
+
+ private:
+  PredictionSource::RangeShares* kept_;
+  std::uint64_t total_;
+};
+
+PredictionResult<ScaledInterval> base_addend(const ScaledInterval& weight, const ScaledInterval& share,
+                                             const CancelFlag* cancel) {
+  return interval_mul_cancellable(weight, share, cancel);
 }
 
 PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& range, const ScaledInterval& weight,
-                                        std::uint64_t total, const CancelFlag* cancel) {
+                                        BaseShares& shares, const CancelFlag* cancel) {
   // The filtered characters are tracked even when the accumulator never saw them.
   for (const auto& [ch, count] : range.excluded) {
     const auto at = std::lower_bound(list.begin(), list.end(), ch,
@@ -186,7 +215,9 @@ PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& r
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const auto remainder = remainders.at(entry.ch);
     if (!remainder) return std::unexpected(remainder.error());
-    const auto addend = base_addend(weight, *remainder, total, cancel);
+    const auto share = shares.at(remainders.group_index(entry.ch), *remainder, cancel);
+    if (!share) return std::unexpected(share.error());
+    const auto addend = base_addend(weight, *share, cancel);
     if (!addend) return std::unexpected(addend.error());
     if (auto added = add_into(entry.mass, *addend, cancel); !added) return added;
   }
@@ -194,16 +225,19 @@ PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& r
 }
 
 PredictionResult<void> add_base_all(CharMasses& masses, const PrefixRange& range, const ScaledInterval& weight,
-                                    std::uint64_t total, const CancelFlag* cancel) {
+                                    BaseShares& shares, const CancelFlag* cancel) {
   CharMassList entries;
   entries.reserve(range.group->groups.size());
   RemainderWalk remainders(range);
-  for (const auto& [ch, count] : range.group->groups) {
+  for (std::size_t i = 0; i < range.group->groups.size(); ++i) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const char32_t ch = range.group->groups[i].first;
     const auto remainder = remainders.at(ch);
     if (!remainder) return std::unexpected(remainder.error());
     if (*remainder == 0) continue;
-    const auto addend = base_addend(weight, *remainder, total, cancel);
+    const auto share = shares.at(i, *remainder, cancel);
+    if (!share) return std::unexpected(share.error());
+    const auto addend = base_addend(weight, *share, cancel);
     if (!addend) return std::unexpected(addend.error());
     entries.push_back(CharMass{ch, *addend});
   }
@@ -211,20 +245,36 @@ PredictionResult<void> add_base_all(CharMasses& masses, const PrefixRange& range
 }
 
 PredictionResult<void> add_base(const EngineView& view, CharMasses& masses, const PrefixRange& range,
-                                const ScaledInterval& weight, bool tracked_only, const CancelFlag* cancel) {
+                                const ScaledInterval& weight, bool tracked_only,
+                                PredictionSource::RangeShares* kept, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const std::uint64_t total = view.engine->lexicon.total_count;
   if (total == 0) return prediction_fail("numerically_unproven: denominator lower bound is zero");
+  BaseShares shares(kept, total);
   if (auto* requested = std::get_if<RequestedCharMass>(&masses.value)) {
-    const auto remainder = RemainderWalk(range).at(requested->ch);
+    RemainderWalk walk(range);
+    const auto remainder = walk.at(requested->ch);
     if (!remainder) return std::unexpected(remainder.error());
     if (!tracked_only && *remainder == 0) return {};
-    const auto addend = base_addend(weight, *remainder, total, cancel);
+    const auto share = shares.at(walk.group_index(requested->ch), *remainder, cancel);
+    if (!share) return std::unexpected(share.error());
+    const auto addend = base_addend(weight, *share, cancel);
     if (!addend) return std::unexpected(addend.error());
     return add_into(requested->mass, *addend, cancel);
   }
-  if (tracked_only) return add_base_tracked(std::get<CharMassList>(masses.value), range, weight, total, cancel);
-  return add_base_all(masses, range, weight, total, cancel);
+  if (tracked_only) return add_base_tracked(std::get<CharMassList>(masses.value), range, weight, shares, cancel);
+  return add_base_all(masses, range, weight, shares, cancel);
+}
+
+// The shares kept for the range, made on its first use; the entry holds the range so that its
+// address names it for as long as the source lives.
+PredictionSource::RangeShares& kept_shares(PredictionSource& source, const PrefixRangeRef& range) {
+  auto [at, added] = source.range_shares.try_emplace(range.get());
+  if (added) {
+    at->second.range = range;
+    at->second.shares.resize(range->group->groups.size());
+  }
+  return at->second;
 }
 
 }  // namespace
@@ -245,7 +295,17 @@ PredictionResult<void> add_base_character_masses(const EngineView& view, CharMas
                                                  const ScaledInterval& weight, bool tracked_only,
                                                  const CancelFlag* cancel) {
   try {
-    return add_base(view, masses, range, weight, tracked_only, cancel);
+    return add_base(view, masses, range, weight, tracked_only, nullptr, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+PredictionResult<void> add_base_character_masses(PredictionSource& source, CharMasses& masses,
+                                                 const PrefixRangeRef& range, const ScaledInterval& weight,
+                                                 bool tracked_only, const CancelFlag* cancel) {
+  try {
+    return add_base(source.view, masses, *range, weight, tracked_only, &kept_shares(source, range), cancel);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }
@@ -261,7 +321,7 @@ PredictionResult<std::map<char32_t, ScaledInterval>> project_prefix_characters(P
   if (!projection) return std::unexpected(projection.error());
   if (auto checked = check_scaled_interval(projection->base_weight); !checked) return std::unexpected(checked.error());
   if (!projection->base_weight.hi.is_zero()) {
-    auto added = add_base_character_masses(source.view, projection->coefficients, *projection->range,
+    auto added = add_base_character_masses(source, projection->coefficients, projection->range,
                                            projection->base_weight, false, cancel);
     if (!added) return std::unexpected(added.error());
   }

@@ -149,7 +149,7 @@ PredictionResult<void> add_end_base_level(PredictionSource& source, const Contex
       !added) {
     return added;
   }
-  return add_base_character_masses(source.view, sums.accumulator, *sums.end_range, sums.end_weight, true, cancel);
+  return add_base_character_masses(source, sums.accumulator, sums.end_range, sums.end_weight, true, cancel);
 }
 
 PredictionResult<void> add_partial_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
@@ -175,7 +175,7 @@ PredictionResult<void> add_partial_word(PredictionSource& source, const ContextL
     range = std::move(p->range);
   }
   if (weight.is_zero()) return {};
-  return add_base_character_masses(source.view, sums.accumulator, *range, weight, false, cancel);
+  return add_base_character_masses(source, sums.accumulator, range, weight, false, cancel);
 }
 
 // Counts, per UTF-16 width, the characters that may carry mass: the base-supported ones the
