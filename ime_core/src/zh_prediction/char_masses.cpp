@@ -66,6 +66,45 @@ PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, c
   return {};
 }
 
+// The merge of entries x factor, each product formed where it is used.
+PredictionResult<void> merge_scaled_lists(CharMassList& list, CharMassList&& entries, const ScaledInterval& factor,
+                                          const CancelFlag* cancel) {
+  auto fail = [&list](std::unexpected<PredictionStatus> failure) -> PredictionResult<void> {
+    list.clear();
+    return failure;
+  };
+  CharMassList merged;
+  try {
+    merged.reserve(list.size() + entries.size());
+  } catch (const std::bad_alloc&) {
+    return fail(std::unexpected(resource_allocation_failed()));
+  }
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < list.size() || j < entries.size()) {
+    if (is_cancelled(cancel)) return fail(prediction_fail("cancelled"));
+    if (j == entries.size() || (i < list.size() && list[i].ch < entries[j].ch)) {
+      merged.push_back(list[i++]);
+    } else if (i == list.size() || entries[j].ch < list[i].ch) {
+      auto product = interval_mul_cancellable(factor, entries[j].mass, cancel);
+      if (!product) return fail(std::unexpected(std::move(product.error())));
+      merged.push_back({entries[j].ch, *product});
+      ++j;
+    } else {
+      ScaledInterval sum = list[i].mass;
+      if (auto added = interval_add_product_cancellable(sum, factor, entries[j].mass, cancel); !added) {
+        return fail(std::unexpected(std::move(added.error())));
+      }
+      merged.push_back({list[i].ch, sum});
+      ++i;
+      ++j;
+    }
+  }
+  list = std::move(merged);
+  entries.clear();
+  return {};
+}
+
 }  // namespace
 
 PredictionResult<void> char_masses_add(CharMasses& masses, std::uint32_t ch, const ScaledInterval& mass,
@@ -95,6 +134,19 @@ PredictionResult<void> char_masses_merge(CharMasses& masses, CharMassList&& entr
     return {};
   }
   return merge_lists(list, std::move(entries), cancel);
+}
+
+PredictionResult<void> char_masses_merge_scaled(CharMasses& masses, CharMassList&& entries, const ScaledInterval& factor,
+                                                const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  auto* list = std::get_if<CharMassList>(&masses.value);
+  if (list == nullptr || list->empty()) {
+    CharMasses scaled = CharMasses::listed(std::move(entries));
+    if (auto done = char_masses_scale(scaled, factor, cancel); !done) return done;
+    return char_masses_merge(masses, std::move(std::get<CharMassList>(scaled.value)), cancel);
+  }
+  if (entries.empty()) return {};
+  return merge_scaled_lists(*list, std::move(entries), factor, cancel);
 }
 
 PredictionResult<void> char_masses_scale(CharMasses& masses, const ScaledInterval& factor, const CancelFlag* cancel) {

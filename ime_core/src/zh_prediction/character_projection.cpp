@@ -197,10 +197,6 @@ class BaseShares {
   std::uint64_t total_;
 };
 
-PredictionResult<ScaledInterval> base_addend(const ScaledInterval& weight, const ScaledInterval& share,
-                                             const CancelFlag* cancel) {
-  return interval_mul_cancellable(weight, share, cancel);
-}
 
 PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& range, const ScaledInterval& weight,
                                         BaseShares& shares, const CancelFlag* cancel) {
@@ -217,9 +213,7 @@ PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& r
     if (!remainder) return std::unexpected(remainder.error());
     const auto share = shares.at(remainders.group_index(entry.ch), *remainder, cancel);
     if (!share) return std::unexpected(share.error());
-    const auto addend = base_addend(weight, *share, cancel);
-    if (!addend) return std::unexpected(addend.error());
-    if (auto added = add_into(entry.mass, *addend, cancel); !added) return added;
+    if (auto added = interval_add_product_cancellable(entry.mass, weight, *share, cancel); !added) return added;
   }
   return {};
 }
@@ -237,7 +231,7 @@ PredictionResult<void> add_base_all(CharMasses& masses, const PrefixRange& range
     if (*remainder == 0) continue;
     const auto share = shares.at(i, *remainder, cancel);
     if (!share) return std::unexpected(share.error());
-    const auto addend = base_addend(weight, *share, cancel);
+    const auto addend = interval_mul_cancellable(weight, *share, cancel);
     if (!addend) return std::unexpected(addend.error());
     entries.push_back(CharMass{ch, *addend});
   }
@@ -258,9 +252,7 @@ PredictionResult<void> add_base(const EngineView& view, CharMasses& masses, cons
     if (!tracked_only && *remainder == 0) return {};
     const auto share = shares.at(walk.group_index(requested->ch), *remainder, cancel);
     if (!share) return std::unexpected(share.error());
-    const auto addend = base_addend(weight, *share, cancel);
-    if (!addend) return std::unexpected(addend.error());
-    return add_into(requested->mass, *addend, cancel);
+    return interval_add_product_cancellable(requested->mass, weight, *share, cancel);
   }
   if (tracked_only) return add_base_tracked(std::get<CharMassList>(masses.value), range, weight, shares, cancel);
   return add_base_all(masses, range, weight, shares, cancel);

@@ -15,12 +15,7 @@ namespace {
 // sum += a x b.
 PredictionResult<void> add_product(ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b,
                                    const CancelFlag* cancel) {
-  const auto product = interval_mul_cancellable(a, b, cancel);
-  if (!product) return std::unexpected(product.error());
-  const auto total = interval_add_cancellable(sum, *product, cancel);
-  if (!total) return std::unexpected(total.error());
-  sum = *total;
-  return {};
+  return interval_add_product_cancellable(sum, a, b, cancel);
 }
 
 PredictionResult<void> add_to(ScaledInterval& sum, const ScaledInterval& addend, const CancelFlag* cancel) {
@@ -219,11 +214,11 @@ PredictionResult<NextCharDistribution> finish_distribution(const StaticIndexRef&
 
 PredictionResult<void> scatter_projection(CharMasses& accumulator, CharMasses&& projection, const ScaledInterval& mass,
                                           const CancelFlag* cancel) {
-  if (auto scaled = char_masses_scale(projection, mass, cancel); !scaled) return scaled;
   if (auto* single = std::get_if<RequestedCharMass>(&projection.value)) {
+    if (auto scaled = char_masses_scale(projection, mass, cancel); !scaled) return scaled;
     return char_masses_add(accumulator, single->ch, single->mass, cancel);
   }
-  return char_masses_merge(accumulator, std::move(std::get<CharMassList>(projection.value)), cancel);
+  return char_masses_merge_scaled(accumulator, std::move(std::get<CharMassList>(projection.value)), mass, cancel);
 }
 
 PredictionResult<NextCharBound> next_character_bound(PredictionSource& source, const PredictionContext& context,
