@@ -63,51 +63,6 @@ PredictionResult<BlockEnd> block_end_from(PredictionSource& source, std::uint32_
   return BlockEnd{*block_end, std::nullopt};
 }
 
-// Ids [lo, hi) that hold every word beginning with a prefix.
-struct SearchSpan {
-  std::uint32_t lo;
-  std::uint32_t hi;
-};
-
-std::size_t last_character_start(std::string_view text) {
-  std::size_t at = text.size() - 1;
-  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  return at;
-}
-
-bool groups_hold(const PrefixGroup& group, char32_t ch) {
-  const auto at = std::lower_bound(group.groups.begin(), group.groups.end(), ch,
-                                   [](const auto& entry, char32_t c) { return entry.first < c; });
-  return at != group.groups.end() && at->first == ch;
-}
-
-// Where the words that begin with a prefix must lie, from what is known of the prefix without its
-// last character: they all extend that shorter prefix under the last character. Absent when no
-// word can begin with the prefix.
-std::optional<SearchSpan> search_span(const PredictionSource& source, const StaticIndex& index,
-                                     std::string_view prefix) {
-  const auto words = static_cast<std::uint32_t>(source.engine->lexicon.word_count);
-  const SearchSpan whole{0, words};
-  const std::size_t cut = last_character_start(prefix);
-  std::string_view rest = prefix.substr(cut);
-  const char32_t last = take_code_point(rest);
-  // A prefix that ends inside a character is searched in full.
-  if (last == kNoCodePoint || !rest.empty()) return whole;
-  const std::string_view shorter = prefix.substr(0, cut);
-  const PrefixRangeCaches& caches = source.prefix_ranges;
-  const PrefixGroup* parent = nullptr;
-  if (shorter.empty()) {
-    parent = index.root_group.get();
-  } else if (const auto known = caches.groups.find(shorter); known != caches.groups.end()) {
-    parent = known->second.get();
-  } else if (caches.barren.contains(shorter)) {
-    return std::nullopt;
-  }
-  if (parent == nullptr) return whole;
-  if (!groups_hold(*parent, last)) return std::nullopt;
-  return SearchSpan{parent->lo, std::min(parent->hi, words)};
-}
-
 // The group of a non-empty prefix: its strict id range found with two searches, then one bounded
 // search per next character for where that character's words end. Null when nothing extends it.
 PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(PredictionSource& source,
@@ -115,7 +70,7 @@ PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(Predicti
                                                                         std::string_view prefix,
                                                                         const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  const auto span = search_span(source, index, prefix);
+  const auto span = observed_words::word_search_span(source, prefix);
   if (!span) return nullptr;
   auto lo = search_word_range(source, prefix, span->lo, span->hi, cancel);
   if (!lo) return std::unexpected(lo.error());
