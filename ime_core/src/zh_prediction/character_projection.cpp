@@ -36,6 +36,53 @@ const RequestedCharMass* requested_of(const CharMasses& masses) {
   return std::get_if<RequestedCharMass>(&masses.value);
 }
 
+// count / full mass for every group, and the counts' sum.
+PredictionResult<PredictionSource::RowCoefficients> group_coefficients(const ObservedRow& row,
+                                                                       std::shared_ptr<const CharCounts> groups,
+                                                                       const CharCounts* known,
+                                                                       const CharMassList* known_coefficients,
+                                                                       const CancelFlag* cancel) {
+  PredictionSource::RowCoefficients out{std::move(groups), row.full_mass, {}, 0};
+  out.coefficients.reserve(out.groups->size());
+  std::size_t k = 0;
+  for (const auto& [ch, count] : *out.groups) {
+    if (count > ~std::uint64_t{0} - out.sum) return prediction_fail("projected coefficient sum overflow");
+    out.sum += count;
+    // A group that a filter left as it was has the coefficient already worked out.
+    if (known != nullptr) {
+      while (k < known->size() && (*known)[k].first < ch) ++k;
+      if (k < known->size() && (*known)[k].first == ch && (*known)[k].second == count) {
+        out.coefficients.push_back((*known_coefficients)[k]);
+        continue;
+      }
+    }
+    const auto mass = integer_ratio_cancellable(count, row.full_mass, cancel);
+    if (!mass) return std::unexpected(mass.error());
+    out.coefficients.push_back(CharMass{ch, *mass});
+  }
+  return out;
+}
+
+// The coefficients of a row's own groups after a prefix, kept in the source: every state that
+// reaches the row asks for them again, and a filtered copy of the groups shares most of them.
+PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
+    PredictionSource& source, const ObservedRow& row, const std::shared_ptr<const CharCounts>& groups,
+    const CancelFlag* cancel) {
+  const auto kept = source.row_coefficients.find(groups.get());
+  if (kept != source.row_coefficients.end() && kept->second.full_mass == row.full_mass) return &kept->second;
+  auto made = group_coefficients(row, groups, nullptr, nullptr, cancel);
+  if (!made) return std::unexpected(made.error());
+  return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
+}
+
+PredictionResult<void> add_coefficients(CharacterProjection& p, const ObservedRow& row, CharMassList&& coefficients,
+                                        std::uint64_t sum, const CancelFlag* cancel) {
+  if (auto merged = char_masses_merge(p.coefficients, std::move(coefficients), cancel); !merged) return merged;
+  const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
+  if (!share) return std::unexpected(share.error());
+  return add_into(p.observed, *share, cancel);
+}
+
 PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& row, std::string_view prefix,
                                  const PrefixRange& range, CharacterProjection& p, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -46,24 +93,19 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
   if (!groups) return std::unexpected(groups.error());
   const RequestedCharMass* requested = requested_of(p.coefficients);
-  // The row's own groups, not a filtered copy, come back for every state that reaches the row:
-  // their coefficients are worked out once.
   const auto memo = row.group_memo.find(prefix);
-  const bool shared = memo != row.group_memo.end() && memo->second == *groups;
-  if (!requested && shared) {
-    const auto kept = source.row_coefficients.find(groups->get());
-    if (kept != source.row_coefficients.end() && kept->second.full_mass == row.full_mass) {
-      if (auto merged = char_masses_merge(p.coefficients, CharMassList(kept->second.coefficients), cancel); !merged) {
-        return merged;
-      }
-      const auto share = integer_ratio_cancellable(kept->second.sum, row.full_mass, cancel);
-      if (!share) return std::unexpected(share.error());
-      return add_into(p.observed, *share, cancel);
+  if (!requested && memo != row.group_memo.end()) {
+    const auto kept = kept_coefficients(source, row, memo->second, cancel);
+    if (!kept) return std::unexpected(kept.error());
+    if (memo->second == *groups) {
+      return add_coefficients(p, row, CharMassList((*kept)->coefficients), (*kept)->sum, cancel);
     }
+    auto filtered = group_coefficients(row, *groups, (*kept)->groups.get(), &(*kept)->coefficients, cancel);
+    if (!filtered) return std::unexpected(filtered.error());
+    return add_coefficients(p, row, std::move(filtered->coefficients), filtered->sum, cancel);
   }
   std::uint64_t sum = 0;
   CharMassList entries;
-  if (!requested) entries.reserve((*groups)->size());
   for (const auto& [ch, count] : **groups) {
     if (count > ~std::uint64_t{0} - sum) return prediction_fail("projected coefficient sum overflow");
     sum += count;
@@ -73,14 +115,7 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     if (!mass) return std::unexpected(mass.error());
     entries.push_back(CharMass{ch, *mass});
   }
-  if (!requested && shared) {
-    source.row_coefficients.insert_or_assign(groups->get(),
-                                             PredictionSource::RowCoefficients{*groups, row.full_mass, entries, sum});
-  }
-  if (auto merged = char_masses_merge(p.coefficients, std::move(entries), cancel); !merged) return merged;
-  const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
-  if (!share) return std::unexpected(share.error());
-  return add_into(p.observed, *share, cancel);
+  return add_coefficients(p, row, std::move(entries), sum, cancel);
 }
 
 PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRecord& record,
