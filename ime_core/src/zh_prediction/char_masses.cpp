@@ -33,7 +33,10 @@ PredictionResult<void> add_to_list(CharMassList& list, std::uint32_t ch, const S
   return {};
 }
 
-PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, const CancelFlag* cancel) {
+// The merge of entries, each multiplied by factor first when one is given; a product is formed
+// where it is used.
+PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, const ScaledInterval* factor,
+                                   const CancelFlag* cancel) {
   auto fail = [&list](std::unexpected<PredictionStatus> failure) -> PredictionResult<void> {
     list.clear();
     return failure;
@@ -51,15 +54,26 @@ PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, c
     if (is_cancelled(cancel)) return fail(prediction_fail("cancelled"));
     if (j == entries.size() || (i < list.size() && list[i].ch < entries[j].ch)) {
       merged.push_back(list[i++]);
-    } else if (i == list.size() || entries[j].ch < list[i].ch) {
-      merged.push_back(entries[j++]);
-    } else {
-      auto sum = interval_add_cancellable(list[i].mass, entries[j].mass, cancel);
-      if (!sum) return fail(std::unexpected(std::move(sum.error())));
-      merged.push_back({list[i].ch, *sum});
-      ++i;
-      ++j;
+      continue;
     }
+    const bool shared = i < list.size() && entries[j].ch == list[i].ch;
+    PredictionResult<void> done;
+    CharMass out{entries[j].ch, shared ? list[i].mass : ScaledInterval::zero()};
+    if (factor == nullptr && shared) {
+      done = add_into(out.mass, entries[j].mass, cancel);
+    } else if (factor == nullptr) {
+      out.mass = entries[j].mass;
+    } else if (shared) {
+      done = interval_add_product_cancellable(out.mass, *factor, entries[j].mass, cancel);
+    } else if (auto product = interval_mul_cancellable(*factor, entries[j].mass, cancel)) {
+      out.mass = *product;
+    } else {
+      done = std::unexpected(std::move(product.error()));
+    }
+    if (!done) return fail(std::unexpected(std::move(done.error())));
+    merged.push_back(out);
+    if (shared) ++i;
+    ++j;
   }
   list = std::move(merged);
   entries.clear();
@@ -94,7 +108,20 @@ PredictionResult<void> char_masses_merge(CharMasses& masses, CharMassList&& entr
     entries.clear();
     return {};
   }
-  return merge_lists(list, std::move(entries), cancel);
+  return merge_lists(list, std::move(entries), nullptr, cancel);
+}
+
+PredictionResult<void> char_masses_merge_scaled(CharMasses& masses, CharMassList&& entries, const ScaledInterval& factor,
+                                                const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  auto* list = std::get_if<CharMassList>(&masses.value);
+  if (list == nullptr || list->empty()) {
+    CharMasses scaled = CharMasses::listed(std::move(entries));
+    if (auto done = char_masses_scale(scaled, factor, cancel); !done) return done;
+    return char_masses_merge(masses, std::move(std::get<CharMassList>(scaled.value)), cancel);
+  }
+  if (entries.empty()) return {};
+  return merge_lists(*list, std::move(entries), &factor, cancel);
 }
 
 PredictionResult<void> char_masses_scale(CharMasses& masses, const ScaledInterval& factor, const CancelFlag* cancel) {

@@ -36,6 +36,53 @@ const RequestedCharMass* requested_of(const CharMasses& masses) {
   return std::get_if<RequestedCharMass>(&masses.value);
 }
 
+// count / full mass for every group, and the counts' sum.
+PredictionResult<PredictionSource::RowCoefficients> group_coefficients(const ObservedRow& row,
+                                                                       std::shared_ptr<const CharCounts> groups,
+                                                                       const CharCounts* known,
+                                                                       const CharMassList* known_coefficients,
+                                                                       const CancelFlag* cancel) {
+  PredictionSource::RowCoefficients out{std::move(groups), row.full_mass, {}, 0};
+  out.coefficients.reserve(out.groups->size());
+  std::size_t k = 0;
+  for (const auto& [ch, count] : *out.groups) {
+    if (count > ~std::uint64_t{0} - out.sum) return prediction_fail("projected coefficient sum overflow");
+    out.sum += count;
+    // A group that a filter left as it was has the coefficient already worked out.
+    if (known != nullptr) {
+      while (k < known->size() && (*known)[k].first < ch) ++k;
+      if (k < known->size() && (*known)[k].first == ch && (*known)[k].second == count) {
+        out.coefficients.push_back((*known_coefficients)[k]);
+        continue;
+      }
+    }
+    const auto mass = integer_ratio_cancellable(count, row.full_mass, cancel);
+    if (!mass) return std::unexpected(mass.error());
+    out.coefficients.push_back(CharMass{ch, *mass});
+  }
+  return out;
+}
+
+// The coefficients of a row's own groups after a prefix, kept in the source: every state that
+// reaches the row asks for them again, and a filtered copy of the groups shares most of them.
+PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
+    PredictionSource& source, const ObservedRow& row, const std::shared_ptr<const CharCounts>& groups,
+    const CancelFlag* cancel) {
+  const auto kept = source.row_coefficients.find(groups.get());
+  if (kept != source.row_coefficients.end() && kept->second.full_mass == row.full_mass) return &kept->second;
+  auto made = group_coefficients(row, groups, nullptr, nullptr, cancel);
+  if (!made) return std::unexpected(made.error());
+  return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
+}
+
+PredictionResult<void> add_coefficients(CharacterProjection& p, const ObservedRow& row, CharMassList&& coefficients,
+                                        std::uint64_t sum, const CancelFlag* cancel) {
+  if (auto merged = char_masses_merge(p.coefficients, std::move(coefficients), cancel); !merged) return merged;
+  const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
+  if (!share) return std::unexpected(share.error());
+  return add_into(p.observed, *share, cancel);
+}
+
 PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& row, std::string_view prefix,
                                  const PrefixRange& range, CharacterProjection& p, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -46,24 +93,19 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
   if (!groups) return std::unexpected(groups.error());
   const RequestedCharMass* requested = requested_of(p.coefficients);
-  // The row's own groups, not a filtered copy, come back for every state that reaches the row:
-  // their coefficients are worked out once.
   const auto memo = row.group_memo.find(prefix);
-  const bool shared = memo != row.group_memo.end() && memo->second == *groups;
-  if (!requested && shared) {
-    const auto kept = source.row_coefficients.find(groups->get());
-    if (kept != source.row_coefficients.end() && kept->second.full_mass == row.full_mass) {
-      if (auto merged = char_masses_merge(p.coefficients, CharMassList(kept->second.coefficients), cancel); !merged) {
-        return merged;
-      }
-      const auto share = integer_ratio_cancellable(kept->second.sum, row.full_mass, cancel);
-      if (!share) return std::unexpected(share.error());
-      return add_into(p.observed, *share, cancel);
+  if (!requested && memo != row.group_memo.end()) {
+    const auto kept = kept_coefficients(source, row, memo->second, cancel);
+    if (!kept) return std::unexpected(kept.error());
+    if (memo->second == *groups) {
+      return add_coefficients(p, row, CharMassList((*kept)->coefficients), (*kept)->sum, cancel);
     }
+    auto filtered = group_coefficients(row, *groups, (*kept)->groups.get(), &(*kept)->coefficients, cancel);
+    if (!filtered) return std::unexpected(filtered.error());
+    return add_coefficients(p, row, std::move(filtered->coefficients), filtered->sum, cancel);
   }
   std::uint64_t sum = 0;
   CharMassList entries;
-  if (!requested) entries.reserve((*groups)->size());
   for (const auto& [ch, count] : **groups) {
     if (count > ~std::uint64_t{0} - sum) return prediction_fail("projected coefficient sum overflow");
     sum += count;
@@ -73,14 +115,7 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     if (!mass) return std::unexpected(mass.error());
     entries.push_back(CharMass{ch, *mass});
   }
-  if (!requested && shared) {
-    source.row_coefficients.insert_or_assign(groups->get(),
-                                             PredictionSource::RowCoefficients{*groups, row.full_mass, entries, sum});
-  }
-  if (auto merged = char_masses_merge(p.coefficients, std::move(entries), cancel); !merged) return merged;
-  const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
-  if (!share) return std::unexpected(share.error());
-  return add_into(p.observed, *share, cancel);
+  return add_coefficients(p, row, std::move(entries), sum, cancel);
 }
 
 PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRecord& record,
@@ -141,19 +176,18 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   return p;
 }
 
-// The range's base count for the character less its excluded count.
 // The range's base count for a character less its excluded count, for characters asked in
 // ascending order: both tables are walked once instead of searched per character.
 class RemainderWalk {
  public:
   explicit RemainderWalk(const PrefixRange& range)
-      : group_(range.group->groups.begin()), group_end_(range.group->groups.end()),
-        excluded_(range.excluded.begin()), excluded_end_(range.excluded.end()) {}
+      : groups_(range.group->groups), group_(groups_.begin()), excluded_(range.excluded.begin()),
+        excluded_end_(range.excluded.end()) {}
 
   PredictionResult<std::uint64_t> at(char32_t ch) {
-    while (group_ != group_end_ && group_->first < ch) ++group_;
+    while (group_ != groups_.end() && group_->first < ch) ++group_;
     while (excluded_ != excluded_end_ && excluded_->first < ch) ++excluded_;
-    const std::uint64_t base = group_ != group_end_ && group_->first == ch ? group_->second : 0;
+    const std::uint64_t base = holds(ch) ? group_->second : 0;
     const std::uint64_t taken = excluded_ != excluded_end_ && excluded_->first == ch ? excluded_->second : 0;
     if (taken > base) {
       return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
@@ -161,20 +195,46 @@ class RemainderWalk {
     return base - taken;
   }
 
+  // The position of the character last asked in the range's groups, when they hold it.
+  std::optional<std::size_t> group_index(char32_t ch) const {
+    if (!holds(ch)) return std::nullopt;
+    return static_cast<std::size_t>(group_ - groups_.begin());
+  }
+
  private:
-  CharCounts::const_iterator group_, group_end_;
+  bool holds(char32_t ch) const { return group_ != groups_.end() && group_->first == ch; }
+
+  const CharCounts& groups_;
+  CharCounts::const_iterator group_;
   FilteredFrequencies::const_iterator excluded_, excluded_end_;
 };
 
-PredictionResult<ScaledInterval> base_addend(const ScaledInterval& weight, std::uint64_t remainder,
-                                             std::uint64_t total, const CancelFlag* cancel) {
-  const auto ratio = integer_ratio_cancellable(remainder, total, cancel);
-  if (!ratio) return std::unexpected(ratio.error());
-  return interval_mul_cancellable(weight, *ratio, cancel);
-}
+// remainder / V of a range's characters, kept per group: the same ranges come back for every
+// state and every node that reaches their prefix.
+class BaseShares {
+ public:
+  BaseShares(PredictionSource::RangeShares* kept, std::uint64_t total) : kept_(kept), total_(total) {}
+
+  PredictionResult<ScaledInterval> at(std::optional<std::size_t> group, std::uint64_t remainder,
+                                      const CancelFlag* cancel) {
+    if (kept_ == nullptr || !group) return integer_ratio_cancellable(remainder, total_, cancel);
+    std::optional<ScaledInterval>& share = kept_->shares[*group];
+    if (!share) {
+      auto ratio = integer_ratio_cancellable(remainder, total_, cancel);
+      if (!ratio) return ratio;
+      share = *ratio;
+    }
+    return *share;
+  }
+
+ private:
+  PredictionSource::RangeShares* kept_;
+  std::uint64_t total_;
+};
+
 
 PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& range, const ScaledInterval& weight,
-                                        std::uint64_t total, const CancelFlag* cancel) {
+                                        BaseShares& shares, const CancelFlag* cancel) {
   // The filtered characters are tracked even when the accumulator never saw them.
   for (const auto& [ch, count] : range.excluded) {
     const auto at = std::lower_bound(list.begin(), list.end(), ch,
@@ -186,24 +246,27 @@ PredictionResult<void> add_base_tracked(CharMassList& list, const PrefixRange& r
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const auto remainder = remainders.at(entry.ch);
     if (!remainder) return std::unexpected(remainder.error());
-    const auto addend = base_addend(weight, *remainder, total, cancel);
-    if (!addend) return std::unexpected(addend.error());
-    if (auto added = add_into(entry.mass, *addend, cancel); !added) return added;
+    const auto share = shares.at(remainders.group_index(entry.ch), *remainder, cancel);
+    if (!share) return std::unexpected(share.error());
+    if (auto added = interval_add_product_cancellable(entry.mass, weight, *share, cancel); !added) return added;
   }
   return {};
 }
 
 PredictionResult<void> add_base_all(CharMasses& masses, const PrefixRange& range, const ScaledInterval& weight,
-                                    std::uint64_t total, const CancelFlag* cancel) {
+                                    BaseShares& shares, const CancelFlag* cancel) {
   CharMassList entries;
   entries.reserve(range.group->groups.size());
   RemainderWalk remainders(range);
-  for (const auto& [ch, count] : range.group->groups) {
+  for (std::size_t i = 0; i < range.group->groups.size(); ++i) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const char32_t ch = range.group->groups[i].first;
     const auto remainder = remainders.at(ch);
     if (!remainder) return std::unexpected(remainder.error());
     if (*remainder == 0) continue;
-    const auto addend = base_addend(weight, *remainder, total, cancel);
+    const auto share = shares.at(i, *remainder, cancel);
+    if (!share) return std::unexpected(share.error());
+    const auto addend = interval_mul_cancellable(weight, *share, cancel);
     if (!addend) return std::unexpected(addend.error());
     entries.push_back(CharMass{ch, *addend});
   }
@@ -211,20 +274,34 @@ PredictionResult<void> add_base_all(CharMasses& masses, const PrefixRange& range
 }
 
 PredictionResult<void> add_base(const EngineView& view, CharMasses& masses, const PrefixRange& range,
-                                const ScaledInterval& weight, bool tracked_only, const CancelFlag* cancel) {
+                                const ScaledInterval& weight, bool tracked_only,
+                                PredictionSource::RangeShares* kept, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const std::uint64_t total = view.engine->lexicon.total_count;
   if (total == 0) return prediction_fail("numerically_unproven: denominator lower bound is zero");
+  BaseShares shares(kept, total);
   if (auto* requested = std::get_if<RequestedCharMass>(&masses.value)) {
-    const auto remainder = RemainderWalk(range).at(requested->ch);
+    RemainderWalk walk(range);
+    const auto remainder = walk.at(requested->ch);
     if (!remainder) return std::unexpected(remainder.error());
     if (!tracked_only && *remainder == 0) return {};
-    const auto addend = base_addend(weight, *remainder, total, cancel);
-    if (!addend) return std::unexpected(addend.error());
-    return add_into(requested->mass, *addend, cancel);
+    const auto share = shares.at(walk.group_index(requested->ch), *remainder, cancel);
+    if (!share) return std::unexpected(share.error());
+    return interval_add_product_cancellable(requested->mass, weight, *share, cancel);
   }
-  if (tracked_only) return add_base_tracked(std::get<CharMassList>(masses.value), range, weight, total, cancel);
-  return add_base_all(masses, range, weight, total, cancel);
+  if (tracked_only) return add_base_tracked(std::get<CharMassList>(masses.value), range, weight, shares, cancel);
+  return add_base_all(masses, range, weight, shares, cancel);
+}
+
+// The shares kept for the range, made on its first use; the entry holds the range so that its
+// address names it for as long as the source lives.
+PredictionSource::RangeShares& kept_shares(PredictionSource& source, const PrefixRangeRef& range) {
+  auto [at, added] = source.range_shares.try_emplace(range.get());
+  if (added) {
+    at->second.range = range;
+    at->second.shares.resize(range->group->groups.size());
+  }
+  return at->second;
 }
 
 }  // namespace
@@ -245,7 +322,17 @@ PredictionResult<void> add_base_character_masses(const EngineView& view, CharMas
                                                  const ScaledInterval& weight, bool tracked_only,
                                                  const CancelFlag* cancel) {
   try {
-    return add_base(view, masses, range, weight, tracked_only, cancel);
+    return add_base(view, masses, range, weight, tracked_only, nullptr, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+PredictionResult<void> add_base_character_masses(PredictionSource& source, CharMasses& masses,
+                                                 const PrefixRangeRef& range, const ScaledInterval& weight,
+                                                 bool tracked_only, const CancelFlag* cancel) {
+  try {
+    return add_base(source.view, masses, *range, weight, tracked_only, &kept_shares(source, range), cancel);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }
@@ -261,7 +348,7 @@ PredictionResult<std::map<char32_t, ScaledInterval>> project_prefix_characters(P
   if (!projection) return std::unexpected(projection.error());
   if (auto checked = check_scaled_interval(projection->base_weight); !checked) return std::unexpected(checked.error());
   if (!projection->base_weight.hi.is_zero()) {
-    auto added = add_base_character_masses(source.view, projection->coefficients, *projection->range,
+    auto added = add_base_character_masses(source, projection->coefficients, projection->range,
                                            projection->base_weight, false, cancel);
     if (!added) return std::unexpected(added.error());
   }

@@ -7,6 +7,7 @@
 #include "ime_core/zh_prediction/exact_char_masses.h"
 #include "ime_core/zh_prediction/exact_projection.h"
 #include "ime_core/zh_prediction/source_model.h"
+#include "observed_words.h"
 
 namespace tavn {
 
@@ -15,14 +16,15 @@ PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& so
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   source.stats.segment_lookups.add();
   const LexiconFile& lexicon = source.engine->lexicon;
-  const auto words = static_cast<std::uint32_t>(lexicon.word_count);
-  const auto at = search_word_range(source, segment, 0, words, cancel);
-  if (!at) return std::unexpected(at.error());
-  if (*at < words) {
-    source.stats.word_text_reads.add();
-    const auto text = word_text(lexicon, *at);
-    if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
-    if (*text == segment) return HistoryToken{HistoryTokenKind::LexiconWord, *at};
+  if (const auto span = observed_words::word_search_span(source, segment)) {
+    const auto at = search_word_range(source, segment, span->lo, span->hi, cancel);
+    if (!at) return std::unexpected(at.error());
+    if (*at < span->hi) {
+      source.stats.word_text_reads.add();
+      const auto text = word_text(lexicon, *at);
+      if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
+      if (*text == segment) return HistoryToken{HistoryTokenKind::LexiconWord, *at};
+    }
   }
   if (const auto it = source.external_word_index.find(segment); it != source.external_word_index.end()) {
     return HistoryToken{HistoryTokenKind::ExternalWord, it->second};

@@ -15,12 +15,7 @@ namespace {
 // sum += a x b.
 PredictionResult<void> add_product(ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b,
                                    const CancelFlag* cancel) {
-  const auto product = interval_mul_cancellable(a, b, cancel);
-  if (!product) return std::unexpected(product.error());
-  const auto total = interval_add_cancellable(sum, *product, cancel);
-  if (!total) return std::unexpected(total.error());
-  sum = *total;
-  return {};
+  return interval_add_product_cancellable(sum, a, b, cancel);
 }
 
 PredictionResult<void> add_to(ScaledInterval& sum, const ScaledInterval& addend, const CancelFlag* cancel) {
@@ -149,7 +144,7 @@ PredictionResult<void> add_end_base_level(PredictionSource& source, const Contex
       !added) {
     return added;
   }
-  return add_base_character_masses(source.view, sums.accumulator, *sums.end_range, sums.end_weight, true, cancel);
+  return add_base_character_masses(source, sums.accumulator, sums.end_range, sums.end_weight, true, cancel);
 }
 
 PredictionResult<void> add_partial_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
@@ -175,7 +170,7 @@ PredictionResult<void> add_partial_word(PredictionSource& source, const ContextL
     range = std::move(p->range);
   }
   if (weight.is_zero()) return {};
-  return add_base_character_masses(source.view, sums.accumulator, *range, weight, false, cancel);
+  return add_base_character_masses(source, sums.accumulator, range, weight, false, cancel);
 }
 
 // Counts, per UTF-16 width, the characters that may carry mass: the base-supported ones the
@@ -219,11 +214,11 @@ PredictionResult<NextCharDistribution> finish_distribution(const StaticIndexRef&
 
 PredictionResult<void> scatter_projection(CharMasses& accumulator, CharMasses&& projection, const ScaledInterval& mass,
                                           const CancelFlag* cancel) {
-  if (auto scaled = char_masses_scale(projection, mass, cancel); !scaled) return scaled;
   if (auto* single = std::get_if<RequestedCharMass>(&projection.value)) {
+    if (auto scaled = char_masses_scale(projection, mass, cancel); !scaled) return scaled;
     return char_masses_add(accumulator, single->ch, single->mass, cancel);
   }
-  return char_masses_merge(accumulator, std::move(std::get<CharMassList>(projection.value)), cancel);
+  return char_masses_merge_scaled(accumulator, std::move(std::get<CharMassList>(projection.value)), mass, cancel);
 }
 
 PredictionResult<NextCharBound> next_character_bound(PredictionSource& source, const PredictionContext& context,

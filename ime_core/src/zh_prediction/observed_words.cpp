@@ -1,5 +1,7 @@
 #include "observed_words.h"
 
+#include <algorithm>
+
 #include "ime_core/base/utf8.h"
 #include "ime_core/zh_prediction/observed_sources.h"
 
@@ -43,6 +45,46 @@ std::unexpected<PredictionStatus> word_read_failure(const PredictionSource& sour
   const auto text = word_text(source.engine->lexicon, id);
   if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
   return prediction_fail("source vocabulary word is not valid UTF-8");
+}
+
+namespace {
+
+std::size_t last_character_start(std::string_view text) {
+  std::size_t at = text.size() - 1;
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+bool groups_hold(const PrefixGroup& group, char32_t ch) {
+  const auto at = std::lower_bound(group.groups.begin(), group.groups.end(), ch,
+                                   [](const auto& entry, char32_t c) { return entry.first < c; });
+  return at != group.groups.end() && at->first == ch;
+}
+
+}  // namespace
+
+std::optional<WordSpan> word_search_span(const PredictionSource& source, std::string_view prefix) {
+  const auto words = static_cast<std::uint32_t>(source.engine->lexicon.word_count);
+  const WordSpan whole{0, words};
+  if (prefix.empty()) return whole;
+  const std::size_t cut = last_character_start(prefix);
+  std::string_view rest = prefix.substr(cut);
+  const char32_t last = take_code_point(rest);
+  // A prefix that ends inside a character is searched in full.
+  if (last == kNoCodePoint || !rest.empty()) return whole;
+  const std::string_view shorter = prefix.substr(0, cut);
+  const PrefixRangeCaches& caches = source.prefix_ranges;
+  const PrefixGroup* parent = nullptr;
+  if (shorter.empty()) {
+    if (source.static_index) parent = source.static_index->root_group.get();
+  } else if (const auto known = caches.groups.find(shorter); known != caches.groups.end()) {
+    parent = known->second.get();
+  } else if (caches.barren.contains(shorter)) {
+    return std::nullopt;
+  }
+  if (parent == nullptr) return whole;
+  if (!groups_hold(*parent, last)) return std::nullopt;
+  return WordSpan{parent->lo, std::min(parent->hi, words)};
 }
 
 PredictionResult<const StaticIndex*> require_static_index(const PredictionSource& source) {

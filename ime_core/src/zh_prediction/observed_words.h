@@ -24,6 +24,17 @@ std::unexpected<PredictionStatus> word_read_failure(const PredictionSource& sour
 
 PredictionResult<const StaticIndex*> require_static_index(const PredictionSource& source);
 
+// Ids [lo, hi) that hold every word beginning with a prefix.
+struct WordSpan {
+  std::uint32_t lo;
+  std::uint32_t hi;
+};
+// Where the words that begin with a prefix must lie, from what the source knows of the prefix
+// without its last character: all of them extend that shorter prefix under the last character,
+// so they lie in its group. Absent when no word can begin with the prefix; the whole table when
+// nothing is known.
+std::optional<WordSpan> word_search_span(const PredictionSource& source, std::string_view prefix);
+
 // S[hi] - S[lo].
 PredictionResult<std::uint64_t> count_between(const StaticIndex& index, std::uint32_t lo, std::uint32_t hi);
 

@@ -69,11 +69,12 @@ PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(Predicti
                                                                         const StaticIndex& index,
                                                                         std::string_view prefix,
                                                                         const CancelFlag* cancel) {
-  const auto words = static_cast<std::uint32_t>(source.engine->lexicon.word_count);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  auto lo = search_word_range(source, prefix, 0, words, cancel);
+  const auto span = observed_words::word_search_span(source, prefix);
+  if (!span) return nullptr;
+  auto lo = search_word_range(source, prefix, span->lo, span->hi, cancel);
   if (!lo) return std::unexpected(lo.error());
-  const auto end = prefix_block_end(source, *lo, words, prefix, cancel);
+  const auto end = prefix_block_end(source, *lo, span->hi, prefix, cancel);
   if (!end) return std::unexpected(end.error());
   if (*lo < *end) {
     const auto first = fetch_word_text(source, *lo);

@@ -358,4 +358,23 @@ PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t n, std:
   return cancellable(cancel, [&] { return integer_ratio(n, d); });
 }
 
+PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum, const ScaledInterval& a,
+                                                        const ScaledInterval& b, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  ScaledInterval product;
+  ScaledInterval total;
+  Fault fault = check(a);
+  if (fault == Fault::none) fault = check(b);
+  if (fault == Fault::none) fault = mul(a.lo, b.lo, Rounding::down, product.lo);
+  if (fault == Fault::none) fault = mul(a.hi, b.hi, Rounding::up, product.hi);
+  if (fault == Fault::none) fault = check(sum);
+  if (fault == Fault::none) fault = check(product);
+  if (fault == Fault::none) fault = add(sum.lo, product.lo, Rounding::down, total.lo);
+  if (fault == Fault::none) fault = add(sum.hi, product.hi, Rounding::up, total.hi);
+  if (fault != Fault::none) return fail(fault);
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  sum = total;
+  return {};
+}
+
 }  // namespace tavn

@@ -54,6 +54,41 @@ TEST(CharMasses, AFailedMergeLeavesTheAccumulatorEmpty) {
   EXPECT_EQ(list_of(cancelled).size(), 1u);  // refused before any work
 }
 
+TEST(CharMasses, AScaledMergeIsTheScaleThenTheMerge) {
+  const ScaledInterval factor = *integer_ratio(2, 3);
+  struct Case {
+    const char* name;
+    CharMasses accumulator;
+    CharMassList entries;
+  };
+  const std::vector<Case> cases = {
+      {"interleaved with shared characters", CharMasses::listed({{0x4E01, m2}, {0x4E02, m4}, {0x4E09, m1}}),
+       {{0x4E00, m1}, {0x4E02, m3}, {0x4E05, m2}, {0x4E09, m4}}},
+      {"empty accumulator", CharMasses::listed(), {{7, m1}, {9, m2}}},
+      {"empty entries", CharMasses::listed({{7, m1}}), {}},
+      {"requested character", CharMasses::requested(9), {{7, m1}, {9, m2}}},
+      {"failing entry", CharMasses::listed({{7, m1}, {9, m2}}), {{9, kInverted}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharMasses two_steps = c.accumulator;
+    CharMasses scaled = CharMasses::listed(c.entries);
+    PredictionResult<void> expected = char_masses_scale(scaled, factor, nullptr);
+    if (expected) expected = char_masses_merge(two_steps, std::move(std::get<CharMassList>(scaled.value)), nullptr);
+    CharMasses one_step = c.accumulator;
+    const auto merged = char_masses_merge_scaled(one_step, CharMassList(c.entries), factor, nullptr);
+    ASSERT_EQ(merged.has_value(), expected.has_value());
+    if (!expected) {
+      EXPECT_EQ(merged.error(), expected.error());
+      continue;
+    }
+    EXPECT_EQ(one_step.value, two_steps.value);
+  }
+  CharMasses cancelled = CharMasses::listed({{7, m1}});
+  CancelFlag cancel{1};
+  EXPECT_TRUE(char_masses_merge_scaled(cancelled, {{8, m1}}, factor, &cancel).error().is_cancelled());
+}
+
 TEST(CharMasses, AddKeepsTheListAscending) {
   CharMasses masses = CharMasses::listed();
   for (const std::uint32_t ch : {20u, 30u, 10u, 25u, 20u}) {

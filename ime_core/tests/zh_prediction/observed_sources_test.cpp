@@ -12,6 +12,7 @@
 #include "engine_fixture/engine_from_tables.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/format/imlx.h"
+#include "ime_core/zh_prediction/next_char_step.h"
 #include "ime_core/zh_prediction/static_index.h"
 #include "lexicon_fixture/lexicon_fixture.h"
 #include "temp_dir/temp_dir.h"
@@ -173,6 +174,42 @@ TEST(PrefixRange, PrefixesNothingExtendsGiveTheEmptyRangeAndAreRemembered) {
     const auto reads = source.stats.word_text_reads.value();
     EXPECT_EQ(lookup(source, prefix), source.prefix_ranges.empty);
     EXPECT_EQ(source.stats.word_text_reads.value(), reads);
+  }
+}
+
+// A prefix or span whose shorter form the source already knows is searched inside that form's
+// group, or not at all when the form is barren or has no group for the last character: the
+// answers are those of a source that knows nothing yet.
+TEST(PrefixRange, KnownShorterPrefixesNarrowTheSearchWithoutChangingTheAnswer) {
+  const Fixture f;
+  struct Case {
+    const char* shorter;
+    const char* prefix;
+    bool reads_words;  // whether the narrowed lookup still reads a word
+  };
+  const Case cases[] = {
+      {"中", "中国", true},     {"中", "中学", true},   {"中国", "中国人", true}, {"大", "大学", true},
+      {"中", "中大", false},    {"好", "好人", false},  {"中国人", "中国人民", false},
+      {"中国", "中国中", false}, {"", "学", true},      {"", "x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    PredictionSource fresh = f.source();
+    const PrefixRangeRef expected = lookup(fresh, c.prefix);
+    const auto expected_token = segment_token(fresh, c.prefix, nullptr);
+    ASSERT_TRUE(expected_token.has_value());
+
+    PredictionSource known = f.source();
+    if (*c.shorter != '\0') lookup(known, c.shorter);
+    const auto reads = known.stats.word_text_reads.value();
+    const PrefixRangeRef range = lookup(known, c.prefix);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(*range->group, *expected->group);
+    EXPECT_EQ(range->remaining, expected->remaining);
+    EXPECT_EQ(known.stats.word_text_reads.value() != reads, c.reads_words);
+    const auto token = segment_token(known, c.prefix, nullptr);
+    ASSERT_TRUE(token.has_value());
+    EXPECT_EQ(*token, *expected_token);
   }
 }
 

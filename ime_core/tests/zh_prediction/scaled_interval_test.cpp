@@ -273,6 +273,47 @@ TEST(ScaledInterval, ScaledShareIsTheQuotientProductAndCountInOneStep) {
   }
 }
 
+TEST(ScaledInterval, ProductSumIsTheProductThenTheSumBitForBit) {
+  const ScaledInterval third = *integer_ratio(1, 3);
+  const ScaledInterval seventh = *integer_ratio(1, 7);
+  const ScaledInterval inverted{{1.5, 0}, {1.0, 0}};
+  struct Case {
+    const char* name;
+    ScaledInterval sum, a, b;
+  };
+  const std::vector<Case> cases = {
+      {"both rounded", third, seventh, {{1.25, -7}, {1.5, -7}}},
+      {"zero sum", ScaledInterval::zero(), third, seventh},
+      {"zero product", third, ScaledInterval::zero(), seventh},
+      {"product far below the sum", {{1.0, 80}, {1.5, 80}}, third, seventh},
+      {"sum far below the product", {{1.0, -80}, {1.5, -80}}, third, seventh},
+      {"product carries", ScaledInterval::point({kLargest, 0}), ScaledInterval::point({kLargest, 0}),
+       ScaledInterval::point({kLargest, 3})},
+      {"inverted factor", third, inverted, seventh},
+      {"inverted sum", inverted, third, seventh},
+      {"exponent overflow", third, {{1.0, kMax}, {1.0, kMax}}, {{1.0, 1}, {1.0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionResult<ScaledInterval> two_steps = interval_mul(c.a, c.b);
+    if (two_steps) two_steps = interval_add(c.sum, *two_steps);
+    ScaledInterval sum = c.sum;
+    const auto one_step = interval_add_product_cancellable(sum, c.a, c.b, nullptr);
+    if (!two_steps) {
+      ASSERT_FALSE(one_step.has_value());
+      EXPECT_EQ(one_step.error(), two_steps.error());
+      EXPECT_EQ(sum, c.sum);  // untouched on a failure
+      continue;
+    }
+    ASSERT_TRUE(one_step.has_value()) << one_step.error().text;
+    EXPECT_EQ(sum, *two_steps);
+  }
+  CancelFlag set{1};
+  ScaledInterval sum = third;
+  EXPECT_TRUE(interval_add_product_cancellable(sum, third, third, &set).error().is_cancelled());
+  EXPECT_EQ(sum, third);
+}
+
 TEST(ScaledInterval, CancellableFormsTestTheFlag) {
   CancelFlag set{1};
   CancelFlag clear{0};

@@ -41,6 +41,10 @@ PredictionResult<void> char_masses_add(CharMasses& masses, std::uint32_t ch, con
                                        const CancelFlag* cancel);
 // Adds an ascending list. A failure on a list accumulator leaves it empty.
 PredictionResult<void> char_masses_merge(CharMasses& masses, CharMassList&& entries, const CancelFlag* cancel);
+// char_masses_merge of the entries each multiplied by factor, with the same products and sums;
+// a failure on a list accumulator leaves it empty.
+PredictionResult<void> char_masses_merge_scaled(CharMasses& masses, CharMassList&& entries, const ScaledInterval& factor,
+                                                const CancelFlag* cancel);
 // Multiplies every mass by factor; on a failure the entries already scaled stay scaled.
 PredictionResult<void> char_masses_scale(CharMasses& masses, const ScaledInterval& factor, const CancelFlag* cancel);
 // Removes the zero entries of a list accumulator; changes nothing on a failure.

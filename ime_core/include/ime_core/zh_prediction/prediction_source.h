@@ -138,6 +138,13 @@ struct PredictionSource {
     std::uint64_t sum = 0;
   };
   std::unordered_map<const CharCounts*, RowCoefficients> row_coefficients;
+  // A prefix range's base shares, remainder / V, by position in its groups once worked out.
+  // Keyed by the range, held here.
+  struct RangeShares {
+    PrefixRangeRef range;
+    std::vector<std::optional<ScaledInterval>> shares;
+  };
+  std::unordered_map<const PrefixRange*, RangeShares> range_shares;
   // The kernels' forward pass over the last context asked about: absent until the first kernel
   // call, and while one runs.
   std::optional<ContextLattice> lattice;

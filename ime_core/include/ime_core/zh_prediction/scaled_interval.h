@@ -82,5 +82,10 @@ PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& 
 PredictionResult<ScaledInterval> interval_mul_cancellable(const ScaledInterval& a, const ScaledInterval& b,
                                                           const CancelFlag* cancel);
 PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t n, std::uint64_t d, const CancelFlag* cancel);
+// sum + a x b: the product rounded as interval_mul rounds it, then added as interval_add adds, so
+// the result is the two steps' bit for bit; with one status and one pair of cancel tests. sum is
+// left unchanged on a failure.
+PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum, const ScaledInterval& a,
+                                                        const ScaledInterval& b, const CancelFlag* cancel);
 
 }  // namespace tavn

@@ -60,6 +60,10 @@ PredictionResult<CharacterProjection> project_state_characters(PredictionSource&
 PredictionResult<void> add_base_character_masses(const EngineView& view, CharMasses& masses, const PrefixRange& range,
                                                  const ScaledInterval& weight, bool tracked_only,
                                                  const CancelFlag* cancel);
+// The same, with each character's remainder / V kept in the source for the range's next use.
+PredictionResult<void> add_base_character_masses(PredictionSource& source, CharMasses& masses,
+                                                 const PrefixRangeRef& range, const ScaledInterval& weight,
+                                                 bool tracked_only, const CancelFlag* cancel);
 
 // Every next character's whole mass for the state and prefix, base level included, without a
 // context.
