@@ -5,8 +5,8 @@
 
 #include "dirs/install_dirs.h"
 #include "ime_core/engine/engine_load.h"
-#include "ime_core/platform/mapped_file.h"
-#include "ime_core/zh_input_assets/input_assets_install.h"
+#include "ime_core/engine_owner/last_error.h"
+#include "ime_core/zh_input_assets_ffi/input_asset_calls.h"
 
 namespace tavn {
 namespace {
@@ -18,17 +18,18 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 // The Chinese input assets the pack ships, installed before the engine is shared so that the
 // first key need not derive them from the lexicon. A missing or refused file only costs that
 // derivation, so it is logged and the load goes on.
-void install_shipped_input_assets(const LoadedLanguage& loaded, LogSink& log) {
+void install_shipped_input_assets(LoadedLanguage& loaded, LogSink& log) {
   if (!loaded.handle.engine || !loaded.handle.engine->chinese) return;
-  const auto path = loaded.folder / "zh_input_preview.bin";
-  auto file = MappedFile::open(path);
-  if (!file) {
-    log.write(LogLevel::Warn, "Chinese input assets not read: " + path.string() + ": " + file.error().message());
+  const std::string path = (loaded.folder / "zh_input_preview.bin").string();
+  ChineseInputAssetHandle* assets = nullptr;
+  if (load_chinese_input_assets(path.c_str(), &assets) != 0) {
+    log.write(LogLevel::Warn, "Chinese input assets not loaded: " + engine_last_error().value_or(""));
     return;
   }
-  if (auto installed = install_chinese_input_asset_blob(*loaded.handle.engine, file->bytes()); !installed) {
-    log.write(LogLevel::Warn, "Chinese input assets refused: " + installed.error());
+  if (install_chinese_assets(assets, &loaded.handle) != 1) {
+    log.write(LogLevel::Warn, "Chinese input assets refused: " + engine_last_error().value_or(""));
   }
+  free_input_asset_handle(&assets);
 }
 
 }  // namespace

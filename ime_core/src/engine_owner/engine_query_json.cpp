@@ -44,7 +44,7 @@ std::string scored_texts_json(std::span<const ScoredText> list) {
   return out;
 }
 
-Result<std::string> engine_query_json_a(const EngineHandle& handle, const char* text, const char* context,
+Result<std::string> completion_query_json(const EngineHandle& handle, const char* text, const char* context,
                                         std::uint32_t count) {
   const std::vector<std::string> words = split_context_words(context);
   auto completions = completion_root(handle, typed_text_or_empty(text), words, count);
@@ -52,7 +52,7 @@ Result<std::string> engine_query_json_a(const EngineHandle& handle, const char* 
   return scored_texts_json(*completions);
 }
 
-Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* text, const char* context,
+Result<std::string> word_suggestion_query_json(const EngineHandle& handle, const char* text, const char* context,
                                         std::uint32_t limit) {
   const std::vector<std::string> words = split_context_words(context);
   auto suggestions = word_suggestion_root(handle, typed_text_or_empty(text), words, limit);
@@ -60,7 +60,7 @@ Result<std::string> engine_query_json_b(const EngineHandle& handle, const char* 
   return scored_texts_json(*suggestions);
 }
 
-Result<std::string> predict_call(const EngineHandle& handle, const char* context, std::uint32_t count) {
+Result<std::string> prediction_query_json(const EngineHandle& handle, const char* context, std::uint32_t count) {
   if (auto checked = extern_text_argument(context); !checked) return std::unexpected(checked.error());
   const std::vector<std::string> words = split_context_words(context);
   auto predictions = prediction_root(handle, words, count);

@@ -55,6 +55,14 @@ char* to_c_text_escaped(const std::string& text) {
   return make_extern_string(escaped);
 }
 
+char* text_result_or_last_error(Result<std::string> text) {
+  if (!text) {
+    set_engine_last_error(std::move(text.error()));
+    return nullptr;
+  }
+  return make_extern_string(*text);
+}
+
 void free_extern_string(char* text) {
   if (text == nullptr) return;
   // Nothing that still holds the pointer reads the old text.

@@ -38,16 +38,16 @@ TEST(EngineQueryJson, WordSuggestionsOfTheCallSurface) {
   testdata::TempDir dir;
   const EngineHandle handle = loaded_engine::load_engine(dir, t);
 
-  auto json = engine_query_json_b(handle, kKhol.c_str(), (kNom + "\x1F").c_str(), 5);
+  auto json = word_suggestion_query_json(handle, kKhol.c_str(), (kNom + "\x1F").c_str(), 5);
   ASSERT_TRUE(json) << json.error();
   EXPECT_EQ(*json, "[{\"w\":\"" + kKhol + "\",\"s\":1.000000000000},{\"w\":\"" + kKhoel + "\",\"s\":0.090358263574}]");
 
-  json = engine_query_json_b(handle, kKhol.c_str(), nullptr, 1);
+  json = word_suggestion_query_json(handle, kKhol.c_str(), nullptr, 1);
   ASSERT_TRUE(json);
   EXPECT_EQ(*json, "[{\"w\":\"" + kKhol + "\",\"s\":1.000000000000}]");
 
   // An ill-formed typed text is the empty text, which has no suggestions here.
-  json = engine_query_json_b(handle, "\xD1", "", 5);
+  json = word_suggestion_query_json(handle, "\xD1", "", 5);
   ASSERT_TRUE(json);
   EXPECT_EQ(*json, "[]");
 }
@@ -59,17 +59,17 @@ TEST(EngineQueryJson, CompletionsOfTheCallSurface) {
   testdata::TempDir dir;
   const EngineHandle handle = loaded_engine::load_engine(dir, t);
 
-  auto json = engine_query_json_a(handle, "m", nullptr, 5);
+  auto json = completion_query_json(handle, "m", nullptr, 5);
   ASSERT_TRUE(json) << json.error();
   EXPECT_EQ(*json, R"([{"w":"milk","s":0.040000000000},{"w":"mint","s":0.040000000000}])");
-  json = engine_query_json_a(handle, "m", "tea", 1);
+  json = completion_query_json(handle, "m", "tea", 1);
   ASSERT_TRUE(json) << json.error();
   EXPECT_EQ(*json, R"([{"w":"mint","s":0.400000000000}])");
 
   // An ill-formed typed text is the empty text: the predictions after the context.
-  json = engine_query_json_a(handle, "m\xFF", "tea", 5);
+  json = completion_query_json(handle, "m\xFF", "tea", 5);
   ASSERT_TRUE(json) << json.error();
-  EXPECT_EQ(*json, predict_call(handle, "tea", 5).value());
+  EXPECT_EQ(*json, prediction_query_json(handle, "tea", 5).value());
   EXPECT_EQ(*json, R"([{"w":"mint","s":0.400000000000}])");
 }
 
@@ -80,12 +80,12 @@ TEST(EngineQueryJson, PredictionsOfTheCallSurface) {
   testdata::TempDir dir;
   const EngineHandle handle = loaded_engine::load_engine(dir, t);
   // The shares of the row of "tea" (3 : 1) at the weight of a bigram row, 0.4.
-  auto json = predict_call(handle, "milk\x1Ftea", 9);
+  auto json = prediction_query_json(handle, "milk\x1Ftea", 9);
   ASSERT_TRUE(json) << json.error();
   EXPECT_EQ(*json, R"([{"w":"milk","s":0.300000000000},{"w":"salt","s":0.100000000000}])");
 
-  EXPECT_EQ(predict_call(handle, nullptr, 9).error(), "null UTF-8 string");
-  EXPECT_EQ(predict_call(handle, "tea\xFF", 9).error(), "invalid UTF-8 string");
+  EXPECT_EQ(prediction_query_json(handle, nullptr, 9).error(), "null UTF-8 string");
+  EXPECT_EQ(prediction_query_json(handle, "tea\xFF", 9).error(), "invalid UTF-8 string");
 }
 
 TEST(EngineQueryJson, ChinesePredictionsNameTheirWords) {
@@ -98,7 +98,7 @@ TEST(EngineQueryJson, ChinesePredictionsNameTheirWords) {
   const EngineHandle handle = loaded_engine::load_engine(dir, t);
   // The row's share (1 at the bigram weight 0.4) scaled by its total over the context word's
   // count (1 / 40).
-  auto json = predict_call(handle, "tea", 9);
+  auto json = prediction_query_json(handle, "tea", 9);
   ASSERT_TRUE(json) << json.error();
   EXPECT_EQ(*json, R"([{"w":"ice  lemon","s":0.010000000000,"t":"ice\u001flemon"}])");
 }

@@ -25,6 +25,9 @@ char* make_extern_string(const std::string& text);
 // A text result in which every NUL is written as backslash and "0", so it is never cut short.
 char* to_c_text_escaped(const std::string& text);
 
+// The text as a text result, or null with the failure's text left as the last error.
+char* text_result_or_last_error(Result<std::string> text);
+
 // Releases a text the call surface returned; null is ignored.
 void free_extern_string(char* text);
 

@@ -18,6 +18,10 @@ using SharedInputAssets = std::shared_ptr<const ChineseInputAssets>;
 
 inline constexpr std::string_view kInputAssetsNeedChineseEngine = "Chinese input assets require a Chinese engine";
 inline constexpr std::string_view kInputAssetsInstalledOnce = "Chinese input assets already installed";
+inline constexpr std::string_view kInputAssetsParentMismatch = "Chinese input asset parent does not match the engine";
+inline constexpr std::string_view kInputAssetsBaseChanged =
+    "Chinese input base dependencies changed after the completed pack load";
+inline constexpr std::string_view kInputAssetsTableMismatch = "Chinese input asset table does not match the engine";
 
 // The installed assets, derived and installed first when the cell is empty. When several threads
 // derive at once, the first store wins and every caller gets the stored value.
@@ -31,6 +35,17 @@ Result<void> install_chinese_input_asset_blob(const Engine& engine, ByteSpan blo
 
 // Releases the assets and gives the text of a cell found set while it was being filled.
 std::string input_assets_installed_once(SharedInputAssets assets);
+
+// A shipped asset blob read on its own, before any engine sees it: checked against the built-in
+// syllable tables and bound to the lexicon its header names. Fails with the blob check's text.
+Result<SharedInputAssets> load_input_asset_set(ByteSpan blob);
+
+// Installs a loaded asset set into an engine that only the loader holds, replacing the syllable
+// tables and the installed assets it had. Refused, with nothing changed, when the set was made for
+// another lexicon, the engine is shared or not Chinese, the lexicon identity recorded at the pack
+// load differs from the set's, or the set's syllable mapping or event support differs from the
+// engine's.
+Result<void> install_input_asset_set(const std::shared_ptr<const Engine>& engine, const SharedInputAssets& assets);
 
 // Installs checked assets into an engine that is not yet shared: the engine takes the assets'
 // inventory, and the cell drops what it held and takes the new assets.
