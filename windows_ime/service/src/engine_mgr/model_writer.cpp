@@ -28,17 +28,16 @@ std::optional<std::string> copied(const char* text) {
   return std::string(text);
 }
 
-// The writer cannot go on: every waiter and every later submitter is answered now, so none waits
-// for a job that will never be acknowledged, and the failure is reported once.
+// The writer cannot go on: it reports why once, lets its slot retire the engine, and then answers
+// every waiter and every later submitter, so none waits for a job that will never be acknowledged.
 void writer_gone(WriterShared& shared, std::optional<OwnershipGuard> held, std::string_view reason) {
-  {
-    OwnershipGuard guard = held ? std::move(*held) : shared.ownership.lock_ignoring_poison();
-    guard->writer_gone = true;
-    guard->pending.clear();
-  }
   shared.ended_abnormally.store(true);
+  held.reset();
   if (shared.log) report_error(*shared.log, fmt::format("模型写入线程异常退出：{}", reason));
   if (shared.on_writer_gone) shared.on_writer_gone();
+  OwnershipGuard guard = shared.ownership.lock_ignoring_poison();
+  guard->writer_gone = true;
+  guard->pending.clear();
 }
 
 }  // namespace
