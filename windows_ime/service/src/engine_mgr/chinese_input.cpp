@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine_mgr/process_counter.h"
+
 #include <atomic>
 
 #include "engine_mgr/user_model_store.h"
@@ -19,13 +21,9 @@ bool identity_unchanged(const ChineseInputHandle& handle) {
 
 }  // namespace
 
-std::optional<std::uint64_t> next_input_generation() {
-  std::uint64_t value = g_input_generation.load();
-  do {
-    if (value == UINT64_MAX) return std::nullopt;
-  } while (!g_input_generation.compare_exchange_weak(value, value + 1));
-  return value;
-}
+std::atomic<std::uint64_t>& input_generation_counter() { return g_input_generation; }
+
+std::optional<std::uint64_t> next_input_generation() { return take_next_value(g_input_generation); }
 
 Result<FileIdentity> file_identity(const std::filesystem::path& path) {
   auto identity = read_file_identity(path);

@@ -2,6 +2,7 @@
 // The Chinese input assets a zh session previews its keys with, bound to the pack folder they came
 // from: once that folder is replaced (a reinstallation moves a new one into place) or the assets
 // are released, the handle is no longer current and sessions must adopt a new one.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,8 @@ struct ChineseInputHandle {
 
 // The next input generation: 1 first, one more for every handle made; none once exhausted.
 std::optional<std::uint64_t> next_input_generation();
+// The counter behind next_input_generation, for tests that exhaust it.
+std::atomic<std::uint64_t>& input_generation_counter();
 
 // "打开词包代次失败：{}" or "读取词包代次失败：{}" with the OS text when the identity cannot be read.
 Result<FileIdentity> file_identity(const std::filesystem::path& path);

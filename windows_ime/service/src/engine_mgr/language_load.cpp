@@ -89,13 +89,13 @@ Result<EngineHandle> load_user_model(EngineHandle engine, const fs::path& packs_
 }
 
 // The pack folder as installed and current, under its exclusive lock.
-Result<void> pack_phase(EngineManager& manager, Language language, LogSink& log) {
+Result<void> pack_phase(const PackDirs& dirs, Language language, LogSink& log) {
   const std::string code(language_code(language));
-  auto lock = lock_language_pack_dir(manager.pack_dirs, code);
+  auto lock = lock_language_pack_dir(dirs, code);
   if (!lock) return fail(std::move(lock.error()));
-  Result<void> done = migrate_legacy_user_record(manager.pack_dirs.installed_root, language, log);
+  Result<void> done = migrate_legacy_user_record(dirs.installed_root, language, log);
   if (done) {
-    if (auto settled = settle_language_pack(manager.pack_dirs, code, log); !settled) done = fail(settled.error());
+    if (auto settled = settle_language_pack(dirs, code, log); !settled) done = fail(settled.error());
   }
   release_dir_lock(std::move(*lock));
   return done;
@@ -119,66 +119,90 @@ std::optional<InputAssetsPtr> chinese_assets_for(const EngineHandle& engine, con
   return InputAssetsPtr(new ChineseInputAssetHandle{std::move(*derived)});
 }
 
-// Why a load ended without an engine; report is false for the failures that log nothing.
-struct LoadFailure {
-  std::string text;
-  bool report = true;
-};
 std::unexpected<LoadFailure> failed(std::string text) { return std::unexpected(LoadFailure{std::move(text), true}); }
 std::unexpected<LoadFailure> quiet_failure(std::string text) {
   return std::unexpected(LoadFailure{std::move(text), false});
 }
 
-// The engine, built under the pack folder's shared lock.
-std::expected<std::shared_ptr<NativeEngine>, LoadFailure> engine_phase(const std::shared_ptr<EngineManager>& manager, Language language,
-                                                   const std::shared_ptr<EngineSlot>& slot) {
-  EngineManager& m = *manager;
-  LogSink& log = *m.env.log;
+}  // namespace
+
+std::expected<BuiltEngine, LoadFailure> build_language_engine(const PackDirs& dirs, Language language, LogSink& log,
+                                                              const MonotonicClock& clock) {
   const std::string code(language_code(language));
-  const fs::path pack_dir = m.pack_dirs.language_dir(code);
+  const auto pack_started = clock();
+  if (auto packed = pack_phase(dirs, language, log); !packed) return failed(std::move(packed.error()));
+  BuiltEngine built;
+  built.pack_dir = dirs.language_dir(code);
+  const fs::path& pack_dir = built.pack_dir;
   auto shared_lock = pack_dir_lock(pack_dir, false);
   if (!shared_lock) return failed(std::move(shared_lock.error()));
+  built.shared_lock.emplace(std::move(*shared_lock));
 
-  auto ledger = load_install_ledger(m.pack_dirs.installed_root, code);
+  auto ledger = load_install_ledger(dirs.installed_root, code);
   if (!ledger) return failed("安装台账缺少已认证落盘清单");
-  if (!quick_check_installed(m.pack_dirs.installed_root, code, *ledger)) return failed("安装词包不完整");
+  if (!quick_check_installed(dirs.installed_root, code, *ledger)) return failed("安装词包不完整");
   auto identity = file_identity(pack_dir);
   if (!identity) return failed(std::move(identity.error()));
-  const auto started = m.env.clock();
+  built.started = clock();
+  built.pack_time = built.started - pack_started;
 
   EngineLoadOptions options;
   options.write_caches = true;
   auto loaded = load_engine_assets(lexicon_path(pack_dir, language), options);
   if (!loaded) return failed(fmt::format("{} 引擎装载失败：{}", code, loaded.error()));
-  EngineHandle engine = std::move(*loaded);
+  built.engine = std::move(*loaded);
 
-  std::shared_ptr<ChineseInputHandle> input;
   if (language == Language::Zh) {
-    if (auto assets = chinese_assets_for(engine, pack_dir, log)) {
+    if (auto assets = chinese_assets_for(built.engine, pack_dir, log)) {
       auto generation = next_input_generation();
       if (!generation) return failed("input generation exhausted");
-      input = std::make_shared<ChineseInputHandle>();
+      auto input = std::make_shared<ChineseInputHandle>();
       input->pack_dir = pack_dir;
       input->identity = *identity;
       input->input_generation = *generation;
       input->ledger = *ledger;
       input->assets = std::move(*assets);
-      if (slot_is_current(m, language, *slot)) {
-        if (auto published = publish_input_state(*slot, InputState{InputStateKind::Ready, input}); !published) {
-          return failed(std::move(published.error()));
+      {
+        // Either failure ends the load without a line of its own.
+        std::lock_guard guard(input->assets_mutex);
+        auto now = file_identity(pack_dir);
+        if (!input->assets || !now || *now != input->identity) {
+          return quiet_failure(std::string(kInputGenerationChanged));
         }
-      } else {
-        release_input_assets(*input);
-        input.reset();
+        if (install_chinese_assets(input->assets.get(), &built.engine) != 1) {
+          return quiet_failure(take_engine_last_error());
+        }
       }
+      built.chinese_input = std::move(input);
     }
   }
-  if (input && slot_is_current(m, language, *slot)) {
-    std::lock_guard guard(input->assets_mutex);
-    auto now = file_identity(pack_dir);
-    // Either failure ends the load without a line of its own.
-    if (!input->assets || !now || *now != input->identity) return quiet_failure(std::string(kInputGenerationChanged));
-    if (install_chinese_assets(input->assets.get(), &engine) != 1) return quiet_failure(take_engine_last_error());
+  built.engine_time = clock() - built.started;
+  return built;
+}
+
+namespace {
+
+// The engine with its model and writer, under the pack folder's shared lock.
+std::expected<std::shared_ptr<NativeEngine>, LoadFailure> engine_phase(const std::shared_ptr<EngineManager>& manager,
+                                                                       Language language,
+                                                                       const std::shared_ptr<EngineSlot>& slot) {
+  EngineManager& m = *manager;
+  LogSink& log = *m.env.log;
+  const std::string code(language_code(language));
+  auto built = build_language_engine(m.pack_dirs, language, log, m.env.clock);
+  if (!built) return std::unexpected(std::move(built.error()));
+  EngineHandle engine = std::move(built->engine);
+  const auto started = built->started;
+  std::shared_ptr<ChineseInputHandle> input = std::move(built->chinese_input);
+  if (input) {
+    if (slot_is_current(m, language, *slot)) {
+      if (auto published = publish_input_state(*slot, InputState{InputStateKind::Ready, input}); !published) {
+        return failed(std::move(published.error()));
+      }
+    } else {
+      release_input_assets(*input);
+      input.reset();
+    }
   }
 
   auto with_model = load_user_model(std::move(engine), m.pack_dirs.installed_root, language, log);
@@ -335,10 +359,7 @@ void load_language_engines(const std::shared_ptr<EngineManager>& manager, Langua
     if (!load_lock) {
       report_error(log, kLoadLockBroken);
     } else if (slot_is_current(m, language, *slot)) {
-      Result<void> packed = pack_phase(m, language, log);
-      if (!packed) {
-        report_error(log, packed.error());
-      } else if (auto built = engine_phase(manager, language, slot); built) {
+      if (auto built = engine_phase(manager, language, slot); built) {
         engine = std::move(*built);
       } else if (built.error().report) {
         report_error(log, built.error().text);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine_mgr/process_counter.h"
+
 #include <atomic>
 #include <thread>
 
@@ -21,13 +23,9 @@ LogSink& log_of(const NativeEngine& engine) {
 
 NativeEngine::~NativeEngine() { close_engine_handle(*this); }
 
-std::optional<std::uint64_t> next_owner_identity() {
-  std::uint64_t value = g_owner_identity.load();
-  do {
-    if (value == UINT64_MAX) return std::nullopt;
-  } while (!g_owner_identity.compare_exchange_weak(value, value + 1));
-  return value;
-}
+std::atomic<std::uint64_t>& owner_identity_counter() { return g_owner_identity; }
+
+std::optional<std::uint64_t> next_owner_identity() { return take_next_value(g_owner_identity); }
 
 Result<CandidateConfigLock::WriteGuard> lock_candidate_config(CandidateConfigLock& lock) {
   auto guard = lock.write();

@@ -42,6 +42,8 @@ struct NativeEngine {
 
 // The next owner identity: 1 first; none once exhausted.
 std::optional<std::uint64_t> next_owner_identity();
+// The counter behind next_owner_identity, for tests that exhaust it.
+std::atomic<std::uint64_t>& owner_identity_counter();
 
 // Takes a candidate-configuration lock for writing; "候选配置锁失效" when it is broken.
 Result<CandidateConfigLock::WriteGuard> lock_candidate_config(CandidateConfigLock& lock);

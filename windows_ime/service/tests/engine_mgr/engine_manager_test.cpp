@@ -135,6 +135,32 @@ TEST_F(EngineManagerTest, ALoadThreadThatCannotStartFailsTheSlotAndReleasesItsWa
   EXPECT_TRUE(log_->lines(LogLevel::Error).empty());
 }
 
+TEST_F(EngineManagerTest, StartUpAppliesTheConfigurationAndPreloadsZh) {
+  ship(testdata::language_pack(AssetLanguage::zh_v5, dir_ / "zh-assets"));
+  std::atomic<int> observed{0};
+  EngineManagerEnv env;
+  env.clock = clock_.clock();
+  env.start_thread = threads_.starter();
+  env.log = log_;
+  auto manager = new_engine_manager(
+      ManagerSetup{PackDirs{bundle(), packs()}, CandidateConfig{0x7, true, false, true},
+                   [&observed](Language, const std::shared_ptr<NativeEngine>&) { ++observed; }, true},
+      std::move(env));
+  auto lookup = engine_slot_for_language(*manager, Language::Zh);
+  ASSERT_TRUE(lookup.has_value());
+  EXPECT_FALSE(lookup->is_new);
+  wait_done(lookup->slot);
+  EXPECT_EQ(threads_.started("tavn-load-zh"), 1u);
+  const EngineState state = engine_state_of(lookup->slot);
+  ASSERT_EQ(state.kind, EngineStateKind::Loaded);
+  EXPECT_FALSE(state.engine->learning_enabled.load());
+  EXPECT_EQ(observed.load(), 1);
+  EXPECT_EQ(log_->count(LogLevel::Info, "（召回掩码 0x7）"), 1u);
+
+  auto latin_start = new_engine_manager(ManagerSetup{PackDirs{bundle(), dir_ / "other"}, {}, {}, false});
+  EXPECT_TRUE((*latin_start->slots.lock())->empty());
+}
+
 // A lock left broken by a holder that failed fails the call that meets it, with an ERROR line.
 TEST_F(EngineManagerTest, ABrokenLockFailsOnlyTheCallThatMeetsIt) {
   auto manager = make_manager();

@@ -303,6 +303,29 @@ TEST_F(LanguageLoadTest, AConfigurationUpdateReachesEveryLoadedEngine) {
   EXPECT_EQ(masks, (std::vector<std::uint32_t>{0x3FF, 0x15}));
 }
 
+// An exhausted counter used to stop the whole process; now it fails the load that met it.
+TEST_F(LanguageLoadTest, AnExhaustedCounterFailsOnlyTheLoadThatMeetsIt) {
+  ship(testdata::language_pack(AssetLanguage::zh_v5, dir_ / "zh-assets"));
+  struct Case {
+    std::atomic<std::uint64_t>& counter;
+    const char* text;
+  };
+  const Case cases[] = {{owner_identity_counter(), "engine owner identity exhausted"},
+                        {input_generation_counter(), "input generation exhausted"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    log_->clear();
+    const std::uint64_t saved = c.counter.exchange(UINT64_MAX);
+    auto manager = make_manager();
+    auto slot = load_now(manager, Language::Zh);
+    c.counter.store(saved);
+    EXPECT_EQ(engine_state_of(slot).kind, EngineStateKind::Failed);
+    EXPECT_EQ(log_->lines(LogLevel::Error), std::vector<std::string>{c.text});
+    clock_.advance(1s);
+    EXPECT_EQ(engine_state_of(load_now(manager, Language::Zh)).kind, EngineStateKind::Loaded);
+  }
+}
+
 TEST(PreviewText, SpansAreJoinedWithApostrophesBetweenSyllablesOnly) {
   struct Case {
     const char* json;

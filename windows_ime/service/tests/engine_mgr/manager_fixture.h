@@ -63,6 +63,27 @@ class CapturedLog final : public LogSink {
   std::vector<std::pair<LogLevel, std::string>> lines_;
 };
 
+// Runs work on a thread of its own and tells whether it ended within the time; a hung one is left
+// behind, so that the test fails instead of hanging.
+inline bool finishes_within(std::function<void()> work, std::chrono::seconds limit) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread runner([work = std::move(work), done] {
+    work();
+    done->store(true);
+    done->notify_all();
+  });
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done->load() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!done->load()) {
+    runner.detach();
+    return false;
+  }
+  runner.join();
+  return true;
+}
+
 // A monotonic clock that only moves when told.
 struct TestClock {
   std::shared_ptr<std::atomic<std::int64_t>> nanos = std::make_shared<std::atomic<std::int64_t>>(1'000'000'000'000);

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine_mgr/native_engine.h"
+#include "engine_mgr/user_model_store.h"
+#include "ime_core/engine_owner/model_store_calls.h"
+#include "ime_core/user_model/model_writer.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
 #include "manager_fixture.h"
@@ -205,12 +208,16 @@ TEST_F(ModelWriterTest, AWriterFailedOnPurposeLeavesNoWaiterHanging) {
       answers[i] = reply ? "acknowledged" : reply.error();
     });
   }
-  for (auto& waiter : waiters) waiter.join();
+  ASSERT_TRUE(testdata::finishes_within(
+      [&waiters] {
+        for (auto& waiter : waiters) waiter.join();
+      },
+      20s));
   for (const std::string& answer : answers) EXPECT_EQ(answer, kWriterGone);
   auto later = flush_user_model(*engine->writer.shared);
   ASSERT_FALSE(later.has_value());
   EXPECT_EQ(later.error(), kWriterGone);
-  engine.reset();  // does not wait on the writer, nor report again
+  ASSERT_TRUE(testdata::finishes_within([&engine] { engine.reset(); }, 20s));  // nor reports again
   EXPECT_EQ(gone_calls.load(), 1);
   EXPECT_EQ(log_->lines(LogLevel::Error),
             std::vector<std::string>{"模型写入线程异常退出：valid exclusive writer work: boom"});
@@ -224,9 +231,9 @@ TEST_F(ModelWriterTest, ACloseAcknowledgedWithAFailureStillEndsTheWriter) {
   auto link = spawn(std::move(setup));
   ASSERT_TRUE(link.has_value()) << link.error();
   auto engine = engine_over(std::move(*link));
-  std::thread* writer = &engine->writer.thread;
-  ASSERT_TRUE(writer->joinable());
-  engine.reset();  // joins the writer: it left its loop on the failed close
+  ASSERT_TRUE(engine->writer.thread.joinable());
+  // Dropping it joins the writer, which left its loop on the failed close.
+  ASSERT_TRUE(testdata::finishes_within([&engine] { engine.reset(); }, 20s));
   EXPECT_EQ(log_->lines(LogLevel::Error), std::vector<std::string>{"关闭模型所有权失败：模型事务失败"});
 }
 
@@ -243,7 +250,7 @@ TEST_F(ModelWriterTest, ABrokenOwnershipLockFailsTransactionsAndDroppingTheEngin
   auto flushed = flush_user_model(*engine->writer.shared);
   ASSERT_FALSE(flushed.has_value());
   EXPECT_EQ(flushed.error(), kOwnershipLockBroken);
-  engine.reset();
+  ASSERT_TRUE(testdata::finishes_within([&engine] { engine.reset(); }, 20s));
   EXPECT_EQ(log_->lines(LogLevel::Error), std::vector<std::string>{"关闭模型所有权失败：模型所有权锁失效"});
 }
 
@@ -257,6 +264,40 @@ TEST_F(ModelWriterTest, AWriterThatCannotStartClosesItsOwnerOnTheCallingThread) 
   EXPECT_EQ(link.error(), "创建模型写入线程失败：Resource temporarily unavailable (os error 11)");
   // The close was handled and the owner freed for good: nothing was reported.
   EXPECT_TRUE(log_->lines(LogLevel::Error).empty());
+}
+
+TEST_F(ModelWriterTest, OverlaysAndLoggedFlushesOnlyWarnOfTheirFailures) {
+  WriterSetup setup;
+  setup.calls = editing_acknowledgements([](WriterResult& result) {
+    if (result.outcome == kCloseJobKind) return;
+    result.status = 2;
+    set_message(result, "写入失败");
+  });
+  auto link = spawn(std::move(setup));
+  ASSERT_TRUE(link.has_value()) << link.error();
+  auto engine = engine_over(std::move(*link));
+  put_overlay_and_wait(*engine, std::string_view("hot\0words", 10), "text");
+  put_overlay_and_wait(*engine, "hot", "words");
+  persist_user_model_logged(*engine);
+  EXPECT_EQ(log_->lines(LogLevel::Warn),
+            (std::vector<std::string>{"模型参数包含 NUL", "写入失败", "zh 模型队列冲刷失败：写入失败"}));
+}
+
+TEST_F(ModelWriterTest, AModelSnapshotIsTheStoredTextOrNone) {
+  testdata::CapturedLog log;
+  auto store = user_model_dir(dir_, "zh", false, log);
+  ASSERT_TRUE(store.has_value()) << store.error();
+  auto none = export_model_snapshot(store->get());
+  ASSERT_TRUE(none.has_value()) << none.error();
+  EXPECT_FALSE(none->has_value());
+  UserModel model;
+  model.language = "zh";
+  const std::string text = write_user_model(model);
+  ASSERT_EQ(model_store_import(store->get(), text.c_str(), 0), kStoreDone) << take_engine_last_error();
+  auto snapshot = export_model_snapshot(store->get());
+  ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
+  ASSERT_TRUE(snapshot->has_value());
+  EXPECT_NE((*snapshot)->find("\"zh\""), std::string::npos);
 }
 
 TEST_F(ModelWriterTest, TheInstallationPathMustBeUtf8WithoutNul) {
