@@ -9,7 +9,6 @@
 //   (median at most 50 us).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "default_packs/prediction_hosts.h"
 #include "default_zh_pack.h"
+#include "pack_query_timing.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/prediction_calls.h"
 #include "ime_core/pinyin/syllable_inventory.h"
@@ -28,12 +28,6 @@ namespace {
 using namespace tavn;
 
 constexpr std::uint64_t kRows = 10;
-
-double percentile(std::vector<double> values, double share) {
-  std::ranges::sort(values);
-  const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-  return values[at];
-}
 
 // Host texts as the host hands them over, each with the ten rows predicted after it.
 struct HostRows {
@@ -128,8 +122,8 @@ void BM_ChineseInputPreviewCall(benchmark::State& state) {
     }
   }
   free_input_asset_handle(&assets);
-  state.counters["median_us"] = percentile(call_us, 0.5);
-  state.counters["p99_us"] = percentile(call_us, 0.99);
+  state.counters["median_us"] = bench::percentile(call_us, 0.5);
+  state.counters["p99_us"] = bench::percentile(call_us, 0.99);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
 }
 BENCHMARK(BM_ChineseInputPreviewCall)->ArgName("correction")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

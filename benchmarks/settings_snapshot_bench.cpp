@@ -15,7 +15,7 @@ namespace {
 tavn::NullLogSink null_log;
 
 tavn::SettingsStore& store() {
-  static tavn::SettingsStore instance("/nonexistent/settings.json", "/nonexistent/clipboard.json", {}, null_log);
+  static tavn::SettingsStore instance(tavn::data_paths_in("/nonexistent"), {}, null_log);
   return instance;
 }
 

@@ -45,15 +45,15 @@ std::string scored_texts_json(std::span<const ScoredText> list) {
 }
 
 Result<std::string> completion_query_json(const EngineHandle& handle, const char* text, const char* context,
-                                        std::uint32_t count) {
+                                          std::uint32_t count) {
   const std::vector<std::string> words = split_context_words(context);
   auto completions = completion_root(handle, typed_text_or_empty(text), words, count);
   if (!completions) return std::unexpected(completions.error());
   return scored_texts_json(*completions);
 }
 
-Result<std::string> word_suggestion_query_json(const EngineHandle& handle, const char* text, const char* context,
-                                        std::uint32_t limit) {
+Result<std::string> word_suggestion_query_json(const EngineHandle& handle, const char* text,
+                                               const char* context, std::uint32_t limit) {
   const std::vector<std::string> words = split_context_words(context);
   auto suggestions = word_suggestion_root(handle, typed_text_or_empty(text), words, limit);
   if (!suggestions) return std::unexpected(suggestions.error());

@@ -53,66 +53,58 @@ void append_interval(std::string& out, const ScaledInterval& interval) {
   out.push_back('}');
 }
 
-// Reserves the whole text up front; a reservation that fails is the prediction's own status.
-template <class SizeOf>
-bool reserve_for(std::string& out, std::span<const PredictionResultRow> rows, SizeOf size_of) {
+// "[" then each row's object, joined by ",", then "]", in one buffer reserved up front: a
+// reservation that fails is the prediction's own status. The cancel byte is read before each row.
+template <class SizeOf, class WriteRow>
+PredictionResult<std::string> rows_array(std::span<const PredictionResultRow> rows, const CancelFlag* cancel,
+                                         SizeOf size_of, WriteRow write_row) {
+  std::string out;
   std::size_t size = 2;
   for (const PredictionResultRow& row : rows) size += size_of(row);
   try {
     out.reserve(size);
   } catch (const std::bad_alloc&) {
-    return false;
+    return std::unexpected(resource_allocation_failed());
   } catch (const std::length_error&) {
-    return false;
+    return std::unexpected(resource_allocation_failed());
   }
-  return true;
-}
-
-}  // namespace
-
-PredictionResult<std::string> prediction_rows_json(std::span<const PredictionResultRow> rows, const CancelFlag* cancel) {
-  std::string out;
-  const auto size_of = [](const PredictionResultRow& row) { return row.text.size() + tokens_size(row) + kRowOverhead; };
-  if (!reserve_for(out, rows, size_of)) return std::unexpected(resource_allocation_failed());
   out.push_back('[');
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const PredictionResultRow& row = rows[i];
     if (i > 0) out.push_back(',');
     out.append("{\"w\":");
-    out.append(json_quote_string_ctl(row.text));
-    out.append(",\"s\":");
-    append_f64_text(out, row.score, false);
-    out.append(",\"t\":");
-    append_tokens(out, row.tokens);
+    out.append(json_quote_string_ctl(rows[i].text));
+    write_row(out, rows[i]);
     out.push_back('}');
   }
   out.push_back(']');
   return out;
 }
 
+}  // namespace
+
+PredictionResult<std::string> prediction_rows_json(std::span<const PredictionResultRow> rows,
+                                                   const CancelFlag* cancel) {
+  const auto size_of = [](const PredictionResultRow& row) { return row.text.size() + tokens_size(row) + kRowOverhead; };
+  return rows_array(rows, cancel, size_of, [](std::string& out, const PredictionResultRow& row) {
+    out.append(",\"s\":");
+    append_f64_text(out, row.score, false);
+    out.append(",\"t\":");
+    append_tokens(out, row.tokens);
+  });
+}
+
 PredictionResult<std::string> prediction_metadata_json(std::span<const PredictionResultRow> rows,
                                                        const CancelFlag* cancel) {
-  std::string out;
   const auto size_of = [](const PredictionResultRow& row) { return row.text.size() + kMetadataOverhead; };
-  if (!reserve_for(out, rows, size_of)) return std::unexpected(resource_allocation_failed());
-  out.push_back('[');
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const PredictionResultRow& row = rows[i];
-    if (i > 0) out.push_back(',');
-    out.append("{\"w\":");
-    out.append(json_quote_string_ctl(row.text));
+  return rows_array(rows, cancel, size_of, [](std::string& out, const PredictionResultRow& row) {
     out.append(",\"probability\":");
     append_interval(out, row.probability);
     out.append(",\"utility\":");
     append_interval(out, row.utility);
     out.append(",\"marginal_gain\":");
     append_interval(out, row.marginal_gain);
-    out.push_back('}');
-  }
-  out.push_back(']');
-  return out;
+  });
 }
 
 }  // namespace tavn

@@ -34,14 +34,15 @@ bool holds_nul(std::string_view text) { return text.find('\0') != std::string_vi
 
 }  // namespace
 
-char* predict_call(const QueryHandle* query, const char* context, std::uint32_t limit) {
+char* predict_call(const QueryHandle* query, const char* context, std::uint32_t limit) noexcept {
   if (query == nullptr) return nullptr;
   return text_result_or_last_error(prediction_query_json(query->engine, context, limit));
 }
 
 std::uint32_t predict_json_call(const EngineHandle* engine, const char16_t* host, std::uint64_t host_units,
                                 std::uint32_t document_start, std::uint32_t prediction_flag,
-                                std::uint32_t desired_count, const CancelFlag* cancel, PredictionCallResult* out) {
+                                std::uint32_t desired_count, const CancelFlag* cancel,
+                                PredictionCallResult* out) noexcept {
   if (is_cancelled(cancel)) {
     if (out == nullptr) return kPredictionCancelled;
     return cancelled(*out);

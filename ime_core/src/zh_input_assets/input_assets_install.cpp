@@ -80,14 +80,18 @@ Result<SharedInputAssets> load_input_asset_set(ByteSpan blob) {
 
 Result<void> install_input_asset_set(const std::shared_ptr<const Engine>& engine, const SharedInputAssets& assets) {
   const auto& identity = engine->lexicon.source_identity;
-  if (!assets->parent || !identity || *assets->parent != *identity) return fail(std::string(kInputAssetsParentMismatch));
+  if (!assets->parent || !identity || *assets->parent != *identity) {
+    return fail(std::string(kInputAssetsParentMismatch));
+  }
   if (engine.use_count() != 1) return fail(std::string(kEngineSharedError));
   if (!engine->chinese) return fail(std::string(kInputAssetsNeedChineseEngine));
   ChineseEngineData& chinese = *engine->chinese;
   if (!chinese.source_identity || *chinese.source_identity != *assets->parent) {
     return fail(std::string(kInputAssetsBaseChanged));
   }
-  if (!same_tables(chinese.inventory.get(), assets->inventory.get())) return fail(std::string(kInputAssetsTableMismatch));
+  if (!same_tables(chinese.inventory.get(), assets->inventory.get())) {
+    return fail(std::string(kInputAssetsTableMismatch));
+  }
   put_input_assets(chinese, assets);
   return {};
 }

@@ -25,7 +25,7 @@ std::optional<std::string> asset_path_arg(const char* text) {
   return read;
 }
 
-std::int32_t load_chinese_input_assets(const char* path, ChineseInputAssetHandle** out_slot) {
+std::int32_t load_chinese_input_assets(const char* path, ChineseInputAssetHandle** out_slot) noexcept {
   if (!check_output_slot(out_slot)) return kCallInvalidArgument;
   std::optional<std::string> file_path = asset_path_arg(path);
   if (!file_path) return kCallInvalidArgument;
@@ -43,13 +43,13 @@ std::int32_t load_chinese_input_assets(const char* path, ChineseInputAssetHandle
   return kCallOk;
 }
 
-void free_input_asset_handle(ChineseInputAssetHandle** slot) {
+void free_input_asset_handle(ChineseInputAssetHandle** slot) noexcept {
   if (slot == nullptr || *slot == nullptr) return;
   delete *slot;
   *slot = nullptr;
 }
 
-std::int32_t install_chinese_assets(const ChineseInputAssetHandle* assets, EngineHandle* engine) {
+std::int32_t install_chinese_assets(const ChineseInputAssetHandle* assets, EngineHandle* engine) noexcept {
   if (assets == nullptr || !assets->assets || engine == nullptr || !engine->engine) {
     set_engine_last_error(std::string(kNullAssetOrEngine));
     return 0;
@@ -62,7 +62,7 @@ std::int32_t install_chinese_assets(const ChineseInputAssetHandle* assets, Engin
 }
 
 char* chinese_input_preview(const ChineseInputAssetHandle* assets, const char* keys, std::uint32_t layout,
-                            FuzzyMask fuzzy_mask, std::uint32_t typo_correction) {
+                            FuzzyMask fuzzy_mask, std::uint32_t typo_correction) noexcept {
   if (typo_correction > 1 || layout > 2 || assets == nullptr || !assets->assets) {
     set_engine_last_error(std::string(kInvalidCompositionRequest));
     return nullptr;

@@ -26,9 +26,11 @@ TEST(EngineQueryJson, ContextTextsSplitAtTheUnitSeparator) {
 }
 
 TEST(EngineQueryJson, ScoredTextsAreObjectsWithTwelveDecimals) {
-  const std::vector<ScoredText> list = {{"a\"b\\", 1.0}, {"x\n\x01", 0.000123456789012345}, {"", 0.0}};
+  const std::vector<ScoredText> list = {
+      {"a\"b\\", 1.0}, {"x\n\x01", 0.000123456789012345}, {"", 0.0}, {"h", 0.5}};
   EXPECT_EQ(scored_texts_json(list),
-            R"([{"w":"a\"b\\","s":1.000000000000},{"w":"x\n\u0001","s":0.000123456789},{"w":"","s":0.000000000000}])");
+            R"([{"w":"a\"b\\","s":1.000000000000},{"w":"x\n\u0001","s":0.000123456789},{"w":"","s":0.000000000000},)"
+            R"({"w":"h","s":0.500000000000}])");
   EXPECT_EQ(scored_texts_json({}), "[]");
 }
 

@@ -15,6 +15,10 @@
 namespace tavn {
 namespace {
 
+// A call that could throw would carry an exception into a caller of another language.
+static_assert(noexcept(predict_call(nullptr, nullptr, 0)) &&
+              noexcept(predict_json_call(nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr)));
+
 std::string last_error_text() { return engine_last_error().value_or("<none>"); }
 
 // The text of a result, released; "<null>" for none.
@@ -253,9 +257,11 @@ TEST(HandOutPrediction, ControlCharactersAndNulAreEscapedInBothTexts) {
   ASSERT_EQ(hand_out_prediction(output, nullptr, result), kPredictionDone);
   EXPECT_EQ(result.has_more, 1u);
   // The texts are whole: NUL-terminated right after their closing bracket.
-  EXPECT_EQ(taken(result.rows_json), R"([{"w":"a\u0000b","s":0.5,"t":"a\u0000b"},{"w":"c\u001f\td","s":0.5,"t":"c\u001f\td"}])");
+  EXPECT_EQ(taken(result.rows_json),
+            R"([{"w":"a\u0000b","s":0.5,"t":"a\u0000b"},{"w":"c\u001f\td","s":0.5,"t":"c\u001f\td"}])");
   const std::string metadata = taken(result.metadata_json);
-  EXPECT_TRUE(metadata.starts_with(R"([{"w":"a\u0000b","probability":{"lo":{"mantissa":1,"exponent2":-1},)")) << metadata;
+  EXPECT_TRUE(metadata.starts_with(R"([{"w":"a\u0000b","probability":{"lo":{"mantissa":1,"exponent2":-1},)"))
+      << metadata;
   EXPECT_NE(metadata.find(R"({"w":"c\u001f\td","probability")"), std::string::npos) << metadata;
   EXPECT_TRUE(metadata.ends_with("}}]")) << metadata;
 }

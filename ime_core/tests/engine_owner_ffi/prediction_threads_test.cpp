@@ -1,6 +1,6 @@
 // Eight threads predict, preview and complete at once on queries of one owner, while another
-// thread sets and clears their cancel bytes at random: every answer is the one a lone caller gets,
-// or a cancellation that hands out no text at all.
+// thread sets their cancel bytes at random moments of every third prediction: every answer is the
+// one a lone caller gets, or a cancellation that hands out no text at all.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -81,6 +81,9 @@ class PredictionThreadsTest : public ::testing::Test {
 TEST_F(PredictionThreadsTest, CancelBytesSetAtRandomNeverGiveAPartialText) {
   std::mutex owner_mutex;  // the engine manager's lock around create_query
   std::array<CancelFlag, kThreads> cancels{};
+  // Set while a thread runs a prediction that may be cancelled; the others run to the end however
+  // slow the build is.
+  std::array<std::atomic<bool>, kThreads> armed{};
   std::atomic<int> running{kThreads};
   struct Outcome {
     int done = 0;
@@ -104,9 +107,12 @@ TEST_F(PredictionThreadsTest, CancelBytesSetAtRandomNeverGiveAPartialText) {
         }
         const int h = (round + t) % static_cast<int>(std::size(kHosts));
         const std::uint32_t start = static_cast<std::uint32_t>(round % 2);
+        cancels[t].store(0);
+        armed[t].store(round % 3 == 0);
         PredictionCallResult result;
         const std::uint32_t status = predict_json_call(&query->engine, kHosts[h].data(), kHosts[h].size(), start, 0,
                                                        3, &cancels[t], &result);
+        armed[t].store(false);
         const std::string rows = taken(result.rows_json);
         const std::string metadata = taken(result.metadata_json);
         if (status == kPredictionDone) {
@@ -130,9 +136,9 @@ TEST_F(PredictionThreadsTest, CancelBytesSetAtRandomNeverGiveAPartialText) {
   threads.emplace_back([&] {
     std::mt19937 random(38);
     while (running.load() > 0) {
-      CancelFlag& flag = cancels[random() % kThreads];
-      flag.store(random() % 3 == 0 ? 1 : 0);
+      const std::size_t t = random() % kThreads;
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+      if (armed[t].load()) cancels[t].store(1);
     }
   });
   for (std::thread& thread : threads) thread.join();
@@ -145,7 +151,7 @@ TEST_F(PredictionThreadsTest, CancelBytesSetAtRandomNeverGiveAPartialText) {
     done += outcomes[t].done;
     cancelled += outcomes[t].cancelled;
   }
-  EXPECT_GT(done, 0);
+  EXPECT_GT(done, 0) << "cancelled " << cancelled;
   EXPECT_GT(cancelled, 0);
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 namespace kf = kernel_fixture;
 
+static_assert(noexcept(engine_query_json_a(nullptr, nullptr, nullptr, 0)) &&
+              noexcept(engine_query_json_b(nullptr, nullptr, nullptr, 0)));
+
 std::string last_error_text() { return engine_last_error().value_or("<none>"); }
 
 std::string taken(char* text) {
@@ -36,7 +39,9 @@ TEST(QueryJsonCalls, CompletionsAsTextResults) {
     std::uint32_t value;
   };
   const Case cases[] = {
-      {"m", "", 5}, {"m", "tea", 1}, {"m", "tea", 5}, {"m\xFF", "tea", 5}, {"mi", "a\x1F\x1F" "b", 5}, {"mi", "\xFF", 5},
+      {"m", "", 5},         {"m", "tea", 1},
+      {"m", "tea", 5},      {"m\xFF", "tea", 5},
+      {"mi", "a\x1F\x1F" "b", 5}, {"mi", "\xFF", 5},
   };
   for (const Case& c : cases) {
     // The call hands out exactly the query's JSON, with the value passed unchanged.

@@ -18,6 +18,11 @@
 namespace tavn {
 namespace {
 
+// A call that could throw would carry an exception into a caller of another language.
+static_assert(noexcept(load_chinese_input_assets(nullptr, nullptr)) && noexcept(free_input_asset_handle(nullptr)) &&
+              noexcept(install_chinese_assets(nullptr, nullptr)) &&
+              noexcept(chinese_input_preview(nullptr, nullptr, 0, 0, 0)));
+
 std::string last_error_text() { return engine_last_error().value_or("<none>"); }
 
 // A freshly loaded Chinese engine as the load leaves it: its lexicon identity recorded in its
@@ -162,7 +167,8 @@ TEST_F(InputAssetCallsTest, EachRefusalNamesItsCheckAndChangesNothing) {
       {"base dependencies changed", valid.handle,
        [](EngineHandle& h) { h.engine->chinese->source_identity->at(0) ^= 1; },
        "Chinese input base dependencies changed after the completed pack load"},
-      {"base dependencies not recorded", valid.handle, [](EngineHandle& h) { h.engine->chinese->source_identity.reset(); },
+      {"base dependencies not recorded", valid.handle,
+       [](EngineHandle& h) { h.engine->chinese->source_identity.reset(); },
        "Chinese input base dependencies changed after the completed pack load"},
       {"other syllable mapping", other_mapping.handle, nothing, "Chinese input asset table does not match the engine"},
       {"other event support", other_support.handle, nothing, "Chinese input asset table does not match the engine"},

@@ -25,11 +25,11 @@ std::string scored_texts_json(std::span<const ScoredText> list);
 // The completions of the typed text after the context, as JSON; the count reaches the query as
 // given. Fails with the completion's own error.
 Result<std::string> completion_query_json(const EngineHandle& handle, const char* text, const char* context,
-                                        std::uint32_t count);
+                                          std::uint32_t count);
 
 // The word suggestions for the typed text after the context, as JSON.
-Result<std::string> word_suggestion_query_json(const EngineHandle& handle, const char* text, const char* context,
-                                        std::uint32_t limit);
+Result<std::string> word_suggestion_query_json(const EngineHandle& handle, const char* text,
+                                               const char* context, std::uint32_t limit);
 
 // The predictions after the context (its words joined by U+001F) as JSON; a zh item also has "t",
 // its space-separated words joined by U+001F. Fails with "null UTF-8 string" or "invalid UTF-8

@@ -14,7 +14,8 @@ namespace tavn {
 // [{"w":..,"s":..,"t":..},...]: "s" in the shortest digits that read back, "t" the tokens joined
 // by U+001F. Cancelled when the flag is seen set before a row; resource_allocation_failed when the
 // buffer cannot be reserved.
-PredictionResult<std::string> prediction_rows_json(std::span<const PredictionResultRow> rows, const CancelFlag* cancel);
+PredictionResult<std::string> prediction_rows_json(std::span<const PredictionResultRow> rows,
+                                                   const CancelFlag* cancel);
 
 // [{"w":..,"probability":I,"utility":I,"marginal_gain":I},...] with each interval I written as
 // {"lo":{"mantissa":..,"exponent2":..},"hi":{..}}. Fails as prediction_rows_json does.

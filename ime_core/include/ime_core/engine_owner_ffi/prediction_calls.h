@@ -32,7 +32,7 @@ struct PredictionCallResult {
 // The context is its texts joined by U+001F (empty: none). Null for a null query, leaving the
 // last error alone; null with the last error set for a context that is not UTF-8 or a failed
 // prediction.
-char* predict_call(const QueryHandle* query, const char* context, std::uint32_t limit);
+char* predict_call(const QueryHandle* query, const char* context, std::uint32_t limit) noexcept;
 
 // host_units counts the UTF-16 units of the text before the caret (null allowed when 0); only its
 // last 64 units are read. A cancel byte already set gives kPredictionCancelled before any other
@@ -40,7 +40,8 @@ char* predict_call(const QueryHandle* query, const char* context, std::uint32_t 
 // Returns the status it stored.
 std::uint32_t predict_json_call(const EngineHandle* engine, const char16_t* host, std::uint64_t host_units,
                                 std::uint32_t document_start, std::uint32_t prediction_flag,
-                                std::uint32_t desired_count, const CancelFlag* cancel, PredictionCallResult* out);
+                                std::uint32_t desired_count, const CancelFlag* cancel,
+                                PredictionCallResult* out) noexcept;
 
 // The two steps of predict_json_call around the prediction itself, apart so that their cost can
 // be measured alone. The host buffer's checks ("invalid Host buffer") and the tail the prediction

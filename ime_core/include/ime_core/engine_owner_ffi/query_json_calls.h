@@ -12,7 +12,9 @@ namespace tavn {
 // empty text; the context is its words joined by U+001F, empty or not UTF-8 being none. Null for
 // a null view, leaving the last error alone, or with the root's text as last error when the
 // engine's data is damaged.
-char* engine_query_json_a(const EngineHandle* view, const char* text, const char* context, std::uint32_t value);
-char* engine_query_json_b(const EngineHandle* view, const char* text, const char* context, std::uint32_t value);
+char* engine_query_json_a(const EngineHandle* view, const char* text, const char* context,
+                          std::uint32_t value) noexcept;
+char* engine_query_json_b(const EngineHandle* view, const char* text, const char* context,
+                          std::uint32_t value) noexcept;
 
 }  // namespace tavn

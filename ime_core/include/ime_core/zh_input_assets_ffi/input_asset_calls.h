@@ -27,17 +27,17 @@ std::optional<std::string> asset_path_arg(const char* text);
 
 // Reads and checks the asset file at the path into a new handle in the empty slot; 0, or -1 with
 // the slot, path, file or check text.
-std::int32_t load_chinese_input_assets(const char* path, ChineseInputAssetHandle** out_slot);
+std::int32_t load_chinese_input_assets(const char* path, ChineseInputAssetHandle** out_slot) noexcept;
 // A null slot or an empty one is ignored.
-void free_input_asset_handle(ChineseInputAssetHandle** slot);
+void free_input_asset_handle(ChineseInputAssetHandle** slot) noexcept;
 
 // 1 when the handle's set was installed into the engine, 0 with the reason otherwise. The engine
 // manager calls it on the load thread while it is the engine's only holder; the handle stays its.
-std::int32_t install_chinese_assets(const ChineseInputAssetHandle* assets, EngineHandle* engine);
+std::int32_t install_chinese_assets(const ChineseInputAssetHandle* assets, EngineHandle* engine) noexcept;
 
 // The input-preview JSON of the keys as a text result (released with free_extern_string), or null.
 // The last argument switches typo correction on (1) or off (0).
 char* chinese_input_preview(const ChineseInputAssetHandle* assets, const char* keys, std::uint32_t layout,
-                            FuzzyMask fuzzy_mask, std::uint32_t typo_correction);
+                            FuzzyMask fuzzy_mask, std::uint32_t typo_correction) noexcept;
 
 }  // namespace tavn

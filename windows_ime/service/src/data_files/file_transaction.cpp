@@ -1,5 +1,6 @@
 #include "data_files/file_transaction.h"
 
+#include <thread>
 #include <utility>
 
 #include "ime_core/platform/file_replace.h"
@@ -13,6 +14,8 @@ namespace {
 // The data folder and those the programs make in it hold the user's own files.
 constexpr unsigned kDataFolderPermissions = 0700;
 constexpr mode_t kDataFilePermissions = 0600;
+// How often a lock waited for with a time limit is tried again.
+constexpr std::chrono::milliseconds kLockPollInterval{5};
 
 // Makes the folder of path and its missing ancestors; 0 or the errno.
 int make_parent_folders(const std::filesystem::path& path) {
@@ -72,10 +75,27 @@ FileTransactionOutcome lock_file_transaction(const std::filesystem::path& data_f
   return FileTransactionLocking::make(std::move(*file));
 }
 
+FileTransactionOutcome lock_file_transaction_within(const std::filesystem::path& data_file,
+                                                   std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    FileTransactionOutcome outcome = lock_file_transaction(data_file, true);
+    if (!std::holds_alternative<FileTransactionBusy>(outcome) || std::chrono::steady_clock::now() >= deadline) {
+      return outcome;
+    }
+    std::this_thread::sleep_for(kLockPollInterval);
+  }
+}
+
 Result<void> write_file_atomic(const std::filesystem::path& path, ByteSpan bytes) {
   if (int error = make_parent_folders(path); error != 0) return fail(os_error_text(error));
   auto written = write_file_atomically_or_errno(path, bytes, kDataFilePermissions);
   if (!written) return fail(os_error_text(written.error()));
+  return {};
+}
+
+Result<void> replace_data_file(const std::filesystem::path& path, ByteSpan bytes, std::string_view failure) {
+  if (auto written = write_file_atomic(path, bytes); !written) return fail(std::string(failure) + written.error());
   return {};
 }
 

@@ -5,6 +5,7 @@
 //
 // A transaction: take the lock, read the file, compute the new content, write_file_atomic, drop
 // the lock. A caller with a mutex of its own takes that first and the file lock second.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,10 +54,17 @@ std::filesystem::path file_transaction_lock_path(const std::filesystem::path& da
 // each other as processes do.
 FileTransactionOutcome lock_file_transaction(const std::filesystem::path& data_file, bool fail_immediately);
 
+// lock_file_transaction that waits at most wait, then answers busy.
+FileTransactionOutcome lock_file_transaction_within(const std::filesystem::path& data_file,
+                                                   std::chrono::milliseconds wait);
+
 // Replaces the whole content of the file at path: the bytes go to a new temporary beside it, which
 // is flushed and renamed over path, so a reader sees the old content or the new, never a mixture.
 // Makes the missing folders above it (0700); a new file is 0600. Takes no lock. The error is the OS
 // error, "<message> (os error <n>)"; on failure the target is as it was and no temporary is left.
 Result<void> write_file_atomic(const std::filesystem::path& path, ByteSpan bytes);
+
+// write_file_atomic with its error after the caller's prefix ("写短语库失败：" and the like).
+Result<void> replace_data_file(const std::filesystem::path& path, ByteSpan bytes, std::string_view failure);
 
 }  // namespace tavn

@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "ime_core/base/result.h"
+#include "ime_core/json/json.h"
 
 namespace tavn {
 
-// The configuration the service fetched for an API base. Only its version is known here; the
-// client-configuration worker owns the rest. The default (zero) applies whenever none belongs to
-// the current base.
+// The configuration the service fetched for an API base. The default (zero) applies whenever none
+// belongs to the current base.
 struct ClientConfig {
   std::uint32_t schema = 0;
+  std::uint64_t config_version = 0;
 
   friend bool operator==(const ClientConfig&, const ClientConfig&) = default;
 };
@@ -20,6 +24,8 @@ struct ClientConfig {
 struct CachedConfig {
   std::string api_base;
   ClientConfig config;
+
+  friend bool operator==(const CachedConfig&, const CachedConfig&) = default;
 };
 
 // One entry of the clipboard history.
@@ -31,5 +37,12 @@ struct ClipItem {
 
   friend bool operator==(const ClipItem&, const ClipItem&) = default;
 };
+
+// A configuration object ("schema", "config_version"; other members skipped) or its positional
+// array form. A member given twice, a missing one or one of the wrong type is an error.
+Result<ClientConfig> parse_client_config_cache(const JsonValue& value);
+
+// client-config.json: {"api_base": text, "config": configuration} or [api_base, configuration].
+Result<CachedConfig> parse_cached_config_text(std::string_view text);
 
 }  // namespace tavn

@@ -5,9 +5,9 @@
 #include <bitset>
 #include <vector>
 
+#include "data_files/read_data_file.h"
 #include "ime_core/json/json.h"
 #include "ime_core/json/json_describe.h"
-#include "ime_core/platform/fd_io.h"
 
 namespace tavn {
 
@@ -165,20 +165,6 @@ std::string last_path_part(std::string_view name) {
   return lower_ascii(name);
 }
 
-// The whole file; nothing when it cannot be read.
-std::optional<std::string> read_whole(const std::filesystem::path& path) {
-  auto file = open_file(path);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  std::vector<std::uint8_t> chunk(16 * 1024);
-  for (;;) {
-    auto got = read_some(file->get(), chunk);
-    if (!got) return std::nullopt;
-    if (*got == 0) return bytes;
-    bytes.append(reinterpret_cast<const char*>(chunk.data()), *got);
-  }
-}
-
 }  // namespace
 
 Result<QuirkTable> load_quirks(std::string_view text) {
@@ -190,7 +176,7 @@ Result<QuirkTable> load_quirks(std::string_view text) {
 }
 
 QuirkTable load_quirks_file(const std::filesystem::path& path, LogSink& log) {
-  std::optional<std::string> bytes = read_whole(path);
+  std::optional<std::string> bytes = read_data_file_or_none(path);
   if (!bytes) return {};
   auto table = load_quirks(*bytes);
   if (!table) {

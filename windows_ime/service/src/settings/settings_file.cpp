@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data_files/read_data_file.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
@@ -21,28 +22,6 @@ template <class E>
 concept SettingEnumType = requires { SettingEnum<E>::kNames; };
 
 SettingsFingerprint fingerprint_of(std::string_view bytes) { return sha256_bytes(as_bytes(bytes)); }
-
-// The whole file, or the errno of the failure (ENOENT when there is none).
-std::expected<std::string, std::string> read_whole_file(const std::filesystem::path& path, bool& missing) {
-  missing = false;
-  auto file = open_file(path);
-  if (!file) {
-    if (file.error() == ENOENT) {
-      missing = true;
-      return std::string();
-    }
-    return std::unexpected(os_error_text(file.error()));
-  }
-  std::string bytes;
-  std::vector<std::uint8_t> chunk(64 * 1024);
-  for (;;) {
-    auto got = read_some(file->get(), chunk);
-    if (!got) return std::unexpected(std::move(got.error()));
-    if (*got == 0) break;
-    bytes.append(reinterpret_cast<const char*>(chunk.data()), *got);
-  }
-  return bytes;
-}
 
 // Where the first ill-formed sequence starts.
 std::string describe_invalid_utf8(std::string_view text) {
@@ -177,10 +156,10 @@ std::string settings_file_text(const Settings& settings) {
 
 std::expected<LoadedSettings, SettingsReadFault> load_settings_detailed(const std::filesystem::path& path,
                                                                         bool fail_on_parse_error, LogSink& log) {
-  bool missing = false;
-  auto bytes = read_whole_file(path, missing);
-  if (!bytes) return std::unexpected(SettingsReadFault{std::string(kSettingsReadFailed) + bytes.error(), {}});
-  if (missing) return LoadedSettings{};
+  auto file_bytes = read_data_file(path);
+  if (!file_bytes) return std::unexpected(SettingsReadFault{std::string(kSettingsReadFailed) + file_bytes.error(), {}});
+  if (!*file_bytes) return LoadedSettings{};
+  const std::string* bytes = &**file_bytes;
   const SettingsFingerprint fingerprint = fingerprint_of(*bytes);
   if (!is_valid_utf8(*bytes)) {
     return std::unexpected(

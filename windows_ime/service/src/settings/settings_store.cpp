@@ -41,21 +41,14 @@ Result<LockedRead> lock_and_read(SettingsStore& store) {
 void trim_clipboard(SettingsStore& store, const Settings& settings) {
   auto history = store.clipboard.lock();
   if (!history) return;
-  (*history)->limit = settings.clipboard_limit == 0 ? 1 : settings.clipboard_limit;
+  (*history)->limit = clip_capacity(settings.clipboard_limit);
   if (!settings.clipboard_enabled) {
     (*history)->items.clear();
     std::error_code ignored;
     std::filesystem::remove(store.clipboard_path, ignored);
     return;
   }
-  // Unpinned entries go from the oldest end; pinned ones stay even above the limit.
-  auto& items = (*history)->items;
-  while (items.size() > (*history)->limit) {
-    auto it = items.end();
-    while (it != items.begin() && std::prev(it)->pinned) --it;
-    if (it == items.begin()) break;
-    items.erase(std::prev(it));
-  }
+  enforce_clip_capacity(**history);
 }
 
 void wake_sync_worker(SettingsStore& store) {
@@ -76,10 +69,17 @@ void install_snapshot(SettingsStore& store, const Settings& settings) {
   // next holds the old record now: dropped outside the lock.
 }
 
-SettingsStore::SettingsStore(std::filesystem::path settings_path_in, std::filesystem::path clipboard_path_in,
-                             LoadedSettings initial, LogSink& log_in)
-    : settings_path(std::move(settings_path_in)),
-      clipboard_path(std::move(clipboard_path_in)),
+DataPaths data_paths_in(const std::filesystem::path& folder) {
+  return DataPaths{folder / "settings.json", folder / "phrases.tsv", folder / "quirks.json", folder / "clipboard.json",
+                   folder / "account.bin"};
+}
+
+SettingsStore::SettingsStore(const DataPaths& paths, LoadedSettings initial, LogSink& log_in)
+    : settings_path(paths.settings),
+      phrases_path(paths.phrases),
+      quirks_path(paths.quirks),
+      clipboard_path(paths.clipboard),
+      account_path(paths.account),
       log(log_in),
       id_(next_store_id.fetch_add(1)) {
   snapshot_ = std::make_shared<const Settings>(std::move(initial.settings));

@@ -15,12 +15,17 @@
 #include <string_view>
 #include <variant>
 
+#include "account/account_slot.h"
 #include "engine_mgr/language.h"
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/base/result.h"
 #include "log/log_sink.h"
 #include "net/client_config.h"
+#include "net/clipboard_history.h"
 #include "net/sync_signal.h"
+#include "phrase/phrase_snapshot.h"
+#include "platform/file_stamp.h"
+#include "quirks/quirks.h"
 #include "settings/settings_file.h"
 #include "ui/ui_handle.h"
 #include "voice/announce.h"
@@ -33,26 +38,39 @@ inline constexpr std::string_view kUnknownInputLanguage = "未知输入语种：
 inline constexpr std::string_view kSettingsChangedReloaded = "设置文件已变更，热载生效";
 inline constexpr std::string_view kActivationFailedKey = "msg.input_method_activation_failed";
 
+// What the file watch compares with the disk to tell an outside change from the service's own.
 struct SettingsWatchState {
   // Of the settings.json bytes the service read or wrote last, broken ones too.
   std::optional<SettingsFingerprint> fingerprint;
+  FileStamp phrases;
+  FileStamp quirks;
+  FileStamp account;
 };
 
-struct ClipboardHistory {
-  std::deque<ClipItem> items;  // newest first
-  std::size_t limit = 20;
+// The data files the store reads and writes.
+struct DataPaths {
+  std::filesystem::path settings;
+  std::filesystem::path phrases;
+  std::filesystem::path quirks;
+  std::filesystem::path clipboard;
+  std::filesystem::path account;
 };
+
+// The files' usual names in one data folder.
+DataPaths data_paths_in(const std::filesystem::path& folder);
 
 class SettingsStore {
  public:
   // initial: the record start-up read, published before any reader runs.
-  SettingsStore(std::filesystem::path settings_path, std::filesystem::path clipboard_path, LoadedSettings initial,
-                LogSink& log);
+  SettingsStore(const DataPaths& paths, LoadedSettings initial, LogSink& log);
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::filesystem::path settings_path;
+  const std::filesystem::path phrases_path;
+  const std::filesystem::path quirks_path;
   const std::filesystem::path clipboard_path;
+  const std::filesystem::path account_path;
   LogSink& log;
 
   // Held by a service writer for its whole read-modify-write.
@@ -64,6 +82,9 @@ class SettingsStore {
   PoisonMutex<ClipboardHistory> clipboard;
   PoisonRwLock<std::shared_ptr<SyncSignal>> sync_signal;
   PoisonRwLock<std::optional<CachedConfig>> client_config;
+  PhraseSnapshot phrases;
+  QuirkTableHolder quirks{QuirkTable{}};
+  AccountState account;
 
  private:
   friend std::shared_ptr<const Settings> current_settings(const SettingsStore& store);

@@ -54,7 +54,7 @@ class SettingsStoreTest : public testdata::TempDirTest {
   SettingsStore& open() {
     auto loaded = reread_settings_locked(settings(), false, log_);
     EXPECT_TRUE(loaded) << loaded.error();
-    store_.emplace(settings(), clipboard(), loaded.value_or(LoadedSettings{}), log_);
+    store_.emplace(data_paths_in(dir_), loaded.value_or(LoadedSettings{}), log_);
     return *store_;
   }
 
@@ -109,7 +109,7 @@ TEST_F(SettingsStoreTest, MinorAndFullChanges) {
     const auto before = current_settings(store);
     const std::uint64_t counter = store.change_counter.load();
     const std::uint32_t wake = signal->wake.load();
-    **signal->settings_changed.lock() = false;
+    (*signal->changes.lock())->settings = false;
     Settings next = settings_clone(*before);
     c.change(next);
     ASSERT_TRUE(publish_settings(store, LoadedSettings{next, digest(c.name)}));
@@ -119,7 +119,7 @@ TEST_F(SettingsStoreTest, MinorAndFullChanges) {
     EXPECT_EQ(*before, *before);  // the old snapshot a reader holds is still whole
     EXPECT_EQ(store.change_counter.load(), counter + (c.full ? 1 : 0));
     EXPECT_EQ(signal->wake.load(), wake + (c.full ? 1 : 0));
-    EXPECT_EQ(**signal->settings_changed.lock(), c.full);
+    EXPECT_EQ((*signal->changes.lock())->settings, c.full);
     EXPECT_EQ(offline_mode_switch(), next.offline_mode);
     EXPECT_EQ(watched(), digest(c.name));
   }
@@ -518,7 +518,7 @@ TEST_F(SettingsStoreTest, SnapshotsAreSharedUntilReplaced) {
   EXPECT_EQ(other_thread->theme, ThemeMode::Light);
   EXPECT_EQ(a->theme, ThemeMode::System);
   // Two stores never hand out each other's records.
-  SettingsStore second(dir_ / "second.json", dir_ / "clip2.json", LoadedSettings{}, log_);
+  SettingsStore second(data_paths_in(dir_ / "second"), LoadedSettings{}, log_);
   EXPECT_EQ(current_settings(second)->theme, ThemeMode::System);
   EXPECT_EQ(current_settings(store)->theme, ThemeMode::Light);
 }
