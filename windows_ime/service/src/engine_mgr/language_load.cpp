@@ -6,9 +6,9 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
-#include <span>
 #include <utility>
 
+#include "data_files/read_data_file.h"
 #include "engine_mgr/engine_options.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/base/utf8.h"
@@ -33,18 +33,6 @@ using Clock = std::chrono::steady_clock;
 bool plain_file(const fs::path& path) {
   auto info = link_info(path);
   return info && *info && (**info).kind == FileKind::Regular;
-}
-
-Result<std::string> read_whole(const fs::path& path) {
-  auto file = open_file(path);
-  if (!file) return fail(os_error_text(file.error()));
-  auto info = file_info(file->get());
-  if (!info) return fail(std::move(info.error()));
-  std::string bytes(info->size, '\0');
-  auto read = read_full(file->get(), std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-  if (!read) return fail(std::move(read.error()));
-  bytes.resize(*read);
-  return bytes;
 }
 
 std::string utc_stamp(std::chrono::system_clock::time_point now) {
@@ -328,8 +316,10 @@ Result<void> migrate_legacy_user_record(const fs::path& packs_dir, Language lang
   const std::string code(language_code(language));
   const fs::path record = packs_dir / (code + "_user.bin");
   if (!plain_file(record)) return {};
-  auto text = read_whole(record);
-  if (!text) return fail(fmt::format("读取旧学习记录失败：{}", text.error()));
+  auto read = read_data_file(record);
+  if (!read) return fail(fmt::format("读取旧学习记录失败：{}", read.error()));
+  if (!*read) return {};  // gone since it was seen
+  const std::optional<std::string>& text = *read;
   auto store = user_model_dir(packs_dir, code, false, log);
   if (!store) return fail(std::move(store.error()));
   if (text->find('\0') != std::string::npos) return fail("模型参数包含 NUL");
