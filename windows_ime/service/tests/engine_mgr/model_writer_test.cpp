@@ -44,6 +44,16 @@ void set_message(WriterResult& result, const char* text) {
   result.message = text == nullptr ? nullptr : make_extern_string(text);
 }
 
+// Every job but the close is acknowledged with this durability, status and message.
+ResultEdit every_job_answers(std::uint32_t durability, std::int32_t status, const char* message) {
+  return [=](WriterResult& result) {
+    if (result.outcome == kCloseJobKind) return;
+    result.durability = durability;
+    result.status = status;
+    set_message(result, message);
+  };
+}
+
 class ModelWriterTest : public testdata::TempDirTest {
  protected:
   // A persistent owner over an empty engine whose model lives in the test folder.
@@ -62,6 +72,14 @@ class ModelWriterTest : public testdata::TempDirTest {
   }
   std::shared_ptr<NativeEngine> engine_over(WriterLink link) {
     return std::make_shared<NativeEngine>(1, nullptr, std::move(link), true, Language::Zh);
+  }
+  // An engine whose writer's acknowledgements are edited; null (with a failure) when none starts.
+  std::shared_ptr<NativeEngine> engine_with(ResultEdit edit) {
+    WriterSetup setup;
+    setup.calls = editing_acknowledgements(std::move(edit));
+    auto link = spawn(std::move(setup));
+    EXPECT_TRUE(link.has_value()) << (link ? "" : link.error());
+    return link ? engine_over(std::move(*link)) : nullptr;
   }
 
   std::shared_ptr<testdata::CapturedLog> log_ = std::make_shared<testdata::CapturedLog>();
@@ -133,16 +151,8 @@ TEST_F(ModelWriterTest, AcknowledgementsAreReadAsSuccessWarningOrFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_->clear();
-    WriterSetup setup;
-    setup.calls = editing_acknowledgements([&c](WriterResult& result) {
-      if (result.outcome == kCloseJobKind) return;
-      result.durability = c.durability;
-      result.status = c.status;
-      set_message(result, c.message);
-    });
-    auto link = spawn(std::move(setup));
-    ASSERT_TRUE(link.has_value()) << link.error();
-    auto engine = engine_over(std::move(*link));
+    auto engine = engine_with(every_job_answers(c.durability, c.status, c.message));
+    ASSERT_NE(engine, nullptr);
     auto flushed = flush_user_model(*engine->writer.shared);
     EXPECT_EQ(flushed.has_value(), c.succeeds);
     if (!c.succeeds) {
@@ -156,15 +166,8 @@ TEST_F(ModelWriterTest, AcknowledgementsAreReadAsSuccessWarningOrFailure) {
 }
 
 TEST_F(ModelWriterTest, AnAcknowledgementNobodyWaitsForIsLoggedWhenItIsNotClean) {
-  WriterSetup setup;
-  setup.calls = editing_acknowledgements([](WriterResult& result) {
-    if (result.outcome == kCloseJobKind) return;
-    result.durability = 2;
-    set_message(result, "未确认");
-  });
-  auto link = spawn(std::move(setup));
-  ASSERT_TRUE(link.has_value()) << link.error();
-  auto engine = engine_over(std::move(*link));
+  auto engine = engine_with(every_job_answers(2, 0, "未确认"));
+  ASSERT_NE(engine, nullptr);
   std::uint64_t unanswered = 0;
   {
     auto guard = engine->writer.shared->ownership.lock();
@@ -224,13 +227,10 @@ TEST_F(ModelWriterTest, AWriterFailedOnPurposeLeavesNoWaiterHanging) {
 }
 
 TEST_F(ModelWriterTest, ACloseAcknowledgedWithAFailureStillEndsTheWriter) {
-  WriterSetup setup;
-  setup.calls = editing_acknowledgements([](WriterResult& result) {
+  auto engine = engine_with([](WriterResult& result) {
     if (result.outcome == kCloseJobKind) result.status = 4;
   });
-  auto link = spawn(std::move(setup));
-  ASSERT_TRUE(link.has_value()) << link.error();
-  auto engine = engine_over(std::move(*link));
+  ASSERT_NE(engine, nullptr);
   ASSERT_TRUE(engine->writer.thread.joinable());
   // Dropping it joins the writer, which left its loop on the failed close.
   ASSERT_TRUE(testdata::finishes_within([&engine] { engine.reset(); }, 20s));
@@ -267,15 +267,8 @@ TEST_F(ModelWriterTest, AWriterThatCannotStartClosesItsOwnerOnTheCallingThread) 
 }
 
 TEST_F(ModelWriterTest, OverlaysAndLoggedFlushesOnlyWarnOfTheirFailures) {
-  WriterSetup setup;
-  setup.calls = editing_acknowledgements([](WriterResult& result) {
-    if (result.outcome == kCloseJobKind) return;
-    result.status = 2;
-    set_message(result, "写入失败");
-  });
-  auto link = spawn(std::move(setup));
-  ASSERT_TRUE(link.has_value()) << link.error();
-  auto engine = engine_over(std::move(*link));
+  auto engine = engine_with(every_job_answers(1, 2, "写入失败"));
+  ASSERT_NE(engine, nullptr);
   put_overlay_and_wait(*engine, std::string_view("hot\0words", 10), "text");
   put_overlay_and_wait(*engine, "hot", "words");
   persist_user_model_logged(*engine);
