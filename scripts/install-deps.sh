@@ -10,6 +10,8 @@ packages=(
   libgmp-dev
   libicu-dev
   libssl-dev
+  # HTTP client of the service; loopback HTTP servers of the tests
+  libcurl4-openssl-dev libboost-dev
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils

@@ -26,6 +26,7 @@ int open_flags(const FileOpen& how) {
   }
   if (!how.follow_links) flags |= O_NOFOLLOW;
   if (how.non_blocking) flags |= O_NONBLOCK;
+  if (how.append) flags |= O_APPEND;
   return flags;
 }
 

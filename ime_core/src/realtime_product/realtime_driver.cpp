@@ -178,6 +178,7 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   const KeyParse& current = input.secondary ? *input.secondary : primary;
 
   RealtimeProduct product;
+  product.consumed_key_bytes = input.length;
   std::optional<GateOutcome> gate;
   std::optional<RetainedPool> pool;
   Result<InputPreview> preview = InputPreview();

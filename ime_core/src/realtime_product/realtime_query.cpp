@@ -11,18 +11,12 @@
 
 namespace tavn {
 
-namespace {
-
-// The context without its texts that are not UTF-8: the other query entries take such a context
-// as absent, and here each text of the list is dropped alone. Nothing is copied in the usual case.
 std::span<const std::string> well_formed_context(const std::vector<std::string>& context,
                                                  std::vector<std::string>& kept) {
   if (std::ranges::all_of(context, [](const std::string& text) { return is_valid_utf8(text); })) return context;
   std::ranges::copy_if(context, std::back_inserter(kept), [](const std::string& text) { return is_valid_utf8(text); });
   return kept;
 }
-
-}  // namespace
 
 Result<void> cancelled_status(const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return fail("cancelled");

@@ -57,7 +57,12 @@ Result<RetainedPath> retained_path(const RealtimeState& state, const RealtimeCan
                         (gate.second && same_origin(candidate, *gate.second));
   if (!native_choice_digest_matches(*choice)) return fail("unbound retained native path");
   std::string identity = query_identity_digest(*choice);
-  return RetainedPath{std::move(*scores), std::move(*choice), std::move(identity), admitted};
+  RetainedPath path;
+  path.scores = std::move(*scores);
+  path.choice = std::move(*choice);
+  path.identity = std::move(identity);
+  path.admitted = admitted;
+  return path;
 }
 
 }  // namespace

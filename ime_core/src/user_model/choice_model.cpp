@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "ime_core/json/json.h"
+#include "ime_core/user_model/signed_writer.h"
 #include "ime_core/user_model/user_model.h"
 
 namespace tavn {
@@ -121,25 +123,12 @@ ModelResult<ActorRecord> parse_actor(const JsonMember& entry) {
 
 const char* const kNotFinite = "signed parameter is not finite binary64";
 
-ModelResult<void> validate_choice_actor(const ActorRecord& record) {
-  if (record.owner.empty() || record.owner.find('\0') != std::string::npos) {
-    return invalid_data("signed writer identity must be nonempty and contain no NUL");
-  }
-  if (record.actor.revision == 0) return invalid_data("signed writer revision must be positive");
-  // |value| < revision x 2^1025, that is |units| < revision x 2^2099.
-  mpz_class bound = record.actor.revision;
-  mpz_mul_2exp(bound.get_mpz_t(), bound.get_mpz_t(), 2099);
-  for (const auto& [feature, weight] : record.actor.features) {
-    if (sgn(weight.units) == 0) return invalid_data("zero contributions must be omitted from sparse rows");
-    if (mpz_cmpabs(weight.units.get_mpz_t(), bound.get_mpz_t()) >= 0) return invalid_data("exact contribution exceeds the bound implied by its revision");
-  }
-  return {};
-}
-
 // build_choice_actors: checks and inserts the actors in file order, then combines their weights.
 ModelResult<void> build_choice_actors(std::vector<ActorRecord> records, ChoiceModel& model) {
   for (ActorRecord& record : records) {
-    if (auto ok = validate_choice_actor(record); !ok) return ok;
+    if (auto ok = validate_signed_writer(record.owner, record.actor); !ok) {
+      return invalid_data(signed_evidence_error_text(ok.error()));
+    }
     if (model.actors.contains(record.owner)) {
       return invalid_data(fmt::format("duplicate signed writer: {}", record.owner));
     }
@@ -209,6 +198,22 @@ ModelResult<ExactDyadic> parse_exact_dyadic(const JsonValue& value) {
   return result;
 }
 
+mpz_class exact_units_of(double x) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t biased = (bits >> 52) & 0x7FF;
+  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
+  mpz_class units;
+  if (biased == 0) {
+    mpz_import(units.get_mpz_t(), 1, 1, sizeof fraction, 0, 0, &fraction);
+  } else {
+    const std::uint64_t mantissa = fraction | (std::uint64_t{1} << 52);
+    mpz_import(units.get_mpz_t(), 1, 1, sizeof mantissa, 0, 0, &mantissa);
+    mpz_mul_2exp(units.get_mpz_t(), units.get_mpz_t(), static_cast<mp_bitcnt_t>(biased - 1));
+  }
+  if ((bits >> 63) != 0) units = -units;
+  return units;
+}
+
 std::optional<double> exact_dyadic_to_f64(const mpz_class& units) {
   if (sgn(units) == 0) return 0.0;
   mpz_class magnitude = abs(units);
@@ -236,17 +241,23 @@ ModelResult<void> combine_choice_weights(ChoiceModel& model) {
   for (const auto& [owner, actor] : model.actors) {
     for (const auto& [feature, weight] : actor.features) sums[feature] += weight.units;
   }
+  // Writers whose contributions cancel leave no weight: a zero entry scores as an absent one.
+  std::erase_if(sums, [](const auto& entry) { return sgn(entry.second) == 0; });
   model.combined_words.clear();
   model.combined_pairs.clear();
+  model.weighted_words.clear();
   for (const auto& [feature, sum] : sums) {
     std::optional<double> value = exact_dyadic_to_f64(sum);
     if (!value) return invalid_data(kNotFinite);
     if (feature.is_pair()) {
       model.combined_pairs[feature.word][*feature.next_word] = *value;
+      model.weighted_words.insert(*feature.next_word);
     } else {
       model.combined_words[feature.word] = *value;
+      model.weighted_words.insert(feature.word);
     }
   }
+  model.totals = std::move(sums);
   for (const auto& [word, row] : model.combined_pairs) {
     for (const auto& [next_word, weight] : row) {
       auto found = model.combined_words.find(next_word);

@@ -1,7 +1,5 @@
 #include "ime_core/zh_realtime/posterior_probability.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -62,23 +60,6 @@ double static_word_weight_lookup(const PersonalCountTable& table, std::string_vi
   if (table.counts == nullptr || table.counts->empty() || table.excludes(text)) return 0.0;
   const auto it = table.counts->find(text);
   return it == table.counts->end() ? 0.0 : it->second;
-}
-
-std::string signed_evidence_error_text(const SignedEvidenceError& error) {
-  switch (error.fault) {
-    case SignedEvidenceFault::InvalidFeature: return "signed feature must contain nonempty text without NUL";
-    case SignedEvidenceFault::InvalidWriterIdentity: return "signed writer identity must be nonempty and contain no NUL";
-    case SignedEvidenceFault::NonpositiveRevision: return "signed writer revision must be positive";
-    case SignedEvidenceFault::DuplicateWriter: return "duplicate signed writer: " + error.writer;
-    case SignedEvidenceFault::NoncanonicalDyadic: return "noncanonical exact dyadic number";
-    case SignedEvidenceFault::ContributionOutOfBound: return "exact contribution exceeds the bound implied by its revision";
-    case SignedEvidenceFault::ZeroContribution: return "zero contributions must be omitted from sparse rows";
-    case SignedEvidenceFault::NonfiniteParameter: return "signed parameter is not finite binary64";
-    case SignedEvidenceFault::WriterFork: return fmt::format("signed writer fork at {} revision {}", error.writer, error.revision);
-    case SignedEvidenceFault::FrontierChanged: return "signed writer frontier changed before local commit";
-    case SignedEvidenceFault::RevisionExhausted: return "signed writer revision is exhausted";
-  }
-  return "signed parameter is not finite binary64";
 }
 
 }  // namespace tavn

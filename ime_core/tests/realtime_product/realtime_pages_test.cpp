@@ -208,6 +208,10 @@ TEST_F(RealtimePagesTest, UnreadableLastKeysAreCutBackToTheAcceptedPrefix) {
     else EXPECT_LE(c.key_count, 5u) << c.text;
   }
   expect_native_choices(product, "nihaoma");
+  // The graph that published them read the five bytes of the prefix; a query read whole says so.
+  EXPECT_EQ(product.consumed_key_bytes, 5u);
+  EXPECT_EQ(run(query_of("nihao")).consumed_key_bytes, 5u);
+  EXPECT_EQ(run(query_of("nihaohao")).consumed_key_bytes, 8u);
   // One admitted-arcs line per graph: the full keys and the prefix.
   std::size_t arcs_lines = 0;
   for (const std::string& kind : kinds(product)) arcs_lines += kind == "canonical_admitted_arcs" ? 1 : 0;

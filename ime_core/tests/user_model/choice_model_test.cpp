@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ime_core/json/json.h"
@@ -226,6 +227,33 @@ TEST(ChoiceModel, RoundsExactSumsToTheNearestBinary64) {
   mpz_ui_pow_ui(half_step.get_mpz_t(), 2, 970 + 1074);
   EXPECT_FALSE(exact_dyadic_to_f64(max_units + half_step).has_value());
   EXPECT_EQ(*exact_dyadic_to_f64(max_units + half_step - 1), 1.7976931348623157e308);
+}
+
+TEST(ChoiceModel, BinaryValuesCountUnitsOfTheSmallestSubnormal) {
+  const auto power_of_two = [](unsigned k) {
+    mpz_class x = 1;
+    mpz_mul_2exp(x.get_mpz_t(), x.get_mpz_t(), k);
+    return x;
+  };
+  struct Case {
+    double x;
+    mpz_class units;
+  };
+  const Case cases[] = {
+      {0.0, 0},
+      {-0.0, 0},
+      {std::numeric_limits<double>::denorm_min(), 1},
+      {-std::numeric_limits<double>::denorm_min(), -1},
+      {0.25, power_of_two(1072)},
+      {1.0, power_of_two(1074)},
+      {-0.75, -3 * power_of_two(1072)},
+      {std::numeric_limits<double>::min(), power_of_two(52)},
+      {std::numeric_limits<double>::max(), (power_of_two(53) - 1) * power_of_two(1023 + 1074 - 52)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(exact_units_of(c.x), c.units) << c.x;
+    EXPECT_EQ(*exact_dyadic_to_f64(c.units), c.x) << c.x;
+  }
 }
 
 TEST(ChoiceModel, VersionOneUserWordsGiveTheDerivedChoiceModel) {

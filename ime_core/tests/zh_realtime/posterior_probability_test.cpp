@@ -85,26 +85,5 @@ TEST(StaticWordWeightLookup, ExcludedTextsWeighNothing) {
   EXPECT_EQ(static_word_weight_lookup(table, "你"), 0.0);
 }
 
-TEST(SignedEvidenceErrorText, EveryFaultHasItsText) {
-  struct Case {
-    SignedEvidenceError error;
-    const char* text;
-  };
-  const Case cases[] = {
-      {{SignedEvidenceFault::InvalidFeature, "", 0}, "signed feature must contain nonempty text without NUL"},
-      {{SignedEvidenceFault::InvalidWriterIdentity, "", 0}, "signed writer identity must be nonempty and contain no NUL"},
-      {{SignedEvidenceFault::NonpositiveRevision, "", 0}, "signed writer revision must be positive"},
-      {{SignedEvidenceFault::DuplicateWriter, "pc-1", 0}, "duplicate signed writer: pc-1"},
-      {{SignedEvidenceFault::NoncanonicalDyadic, "", 0}, "noncanonical exact dyadic number"},
-      {{SignedEvidenceFault::ContributionOutOfBound, "", 0}, "exact contribution exceeds the bound implied by its revision"},
-      {{SignedEvidenceFault::ZeroContribution, "", 0}, "zero contributions must be omitted from sparse rows"},
-      {{SignedEvidenceFault::NonfiniteParameter, "", 0}, "signed parameter is not finite binary64"},
-      {{SignedEvidenceFault::WriterFork, "pc-1", 42}, "signed writer fork at pc-1 revision 42"},
-      {{SignedEvidenceFault::FrontierChanged, "", 0}, "signed writer frontier changed before local commit"},
-      {{SignedEvidenceFault::RevisionExhausted, "", 0}, "signed writer revision is exhausted"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(signed_evidence_error_text(c.error), c.text);
-}
-
 }  // namespace
 }  // namespace tavn

@@ -30,6 +30,7 @@ struct FileOpen {
   unsigned permissions = 0644;  // of a file the call makes, less the umask
   bool follow_links = true;     // false: a final symbolic link is refused with ELOOP
   bool non_blocking = false;    // a FIFO or device cannot hold the open up
+  bool append = false;          // every write goes to the end of the file, also when others write too
 };
 
 // Opens path close-on-exec. The error is the errno, so callers can treat ENOENT or EEXIST apart.

@@ -28,6 +28,7 @@ struct RealtimeProduct {
   std::vector<LmQueryEntry> lm_results;
   std::vector<std::string> trace_lines;  // one-line JSON records, in the order they were made
   bool has_more = false;
+  std::uint64_t consumed_key_bytes = 0;  // the key bytes its graph read, after any cut to a prefix
 };
 
 }  // namespace tavn

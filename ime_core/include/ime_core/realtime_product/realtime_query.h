@@ -5,8 +5,11 @@
 // every later step shares.
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/base/result.h"
@@ -33,6 +36,12 @@ struct RealtimeQueryOptions {
   // The memo of the composition this query continues, or none; the query reads and refreshes it.
   CompositionMemo* composition = nullptr;
 };
+
+// The context without its texts that are not UTF-8: the other query entries take such a context
+// as absent, and here each text of the list is dropped alone. Nothing is copied in the usual case;
+// otherwise the kept texts go to `kept`, which the result views.
+std::span<const std::string> well_formed_context(const std::vector<std::string>& context,
+                                                 std::vector<std::string>& kept);
 
 // Succeeds unless the flag is set; then "cancelled".
 Result<void> cancelled_status(const CancelFlag* cancel);

@@ -14,17 +14,11 @@
 #include "ime_core/user_model/choice_model.h"
 #include "ime_core/zh_realtime/candidate_records.h"
 #include "ime_core/zh_realtime/path_terms.h"
+#include "ime_core/zh_realtime/retained_path.h"
 #include "ime_core/zh_realtime/swap_gate.h"
 #include "ime_core/zh_realtime/word_graph.h"
 
 namespace tavn {
-
-struct RetainedPath {
-  RetainedScores scores;
-  NativeChoice choice;   // bound to the query, digest stored
-  std::string identity;  // query_identity_digest of the choice
-  bool admitted = false;  // passes the gate's flag test, or is the gate's suggestion
-};
 
 struct RetainedPool {
   bool suggestion_present = false;

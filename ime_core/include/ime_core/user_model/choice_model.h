@@ -56,9 +56,13 @@ struct ChoiceModel {
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> registered_readings;
   std::set<std::string, std::less<>> rejected_candidates;
   std::optional<ChoiceCommit> last_commit;
-  // Derived on reading: the sum over all actors, rounded once to binary64.
+  // Derived on reading: the exact sum over all actors of each feature (zero sums absent), and
+  // that sum rounded once to binary64 for the decoder (no empty pair rows).
+  std::map<ChoiceFeature, mpz_class> totals;
   std::map<std::string, double, std::less<>> combined_words;
   std::map<std::string, std::map<std::string, double, std::less<>>, std::less<>> combined_pairs;
+  // The words that have a combined word weight or end a combined pair weight.
+  std::set<std::string, std::less<>> weighted_words;
   friend bool operator==(const ChoiceModel&, const ChoiceModel&) = default;
 };
 
@@ -72,11 +76,15 @@ ModelResult<std::uint64_t> parse_choice_revision(std::string_view text);
 ModelResult<std::set<std::string, std::less<>>> parse_support_set(const JsonValue& value);
 ModelResult<void> check_choice_text(std::string_view text);
 
-// Fills the combined word and pair weights of the model from its actors.
+// Fills the totals, the combined word and pair weights and the weighted words from the actors.
 ModelResult<void> combine_choice_weights(ChoiceModel& model);
 
 // The combined weight of (word, next word), 0.0 when either level has no entry.
 double choice_pair_lookup(const ChoiceModel& model, std::string_view word, std::string_view next_word);
+
+// The exact value of a binary64 in units of 2^-1074 (every binary64 is a whole number of them);
+// both zeros are 0.
+mpz_class exact_units_of(double x);
 
 // The exact value rounded to the nearest binary64 (ties to even); nullopt when it is not finite.
 std::optional<double> exact_dyadic_to_f64(const mpz_class& units);

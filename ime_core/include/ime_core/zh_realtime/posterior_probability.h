@@ -9,6 +9,7 @@
 
 #include "ime_core/base/result.h"
 #include "ime_core/engine/posterior_evidence_row.h"
+#include "ime_core/user_model/signed_writer.h"
 #include "ime_core/zh_personal_evidence/personal_evidence.h"
 
 namespace tavn {
@@ -47,28 +48,5 @@ inline Result<double> posterior_word_probability(const PosteriorEvidenceRow& row
 
 // The text's personal count, 0 when it is excluded or uncounted.
 double static_word_weight_lookup(const PersonalCountTable& table, std::string_view text);
-
-// Faults of the choice model's signed evidence, in their fixed order.
-enum class SignedEvidenceFault : std::uint8_t {
-  InvalidFeature = 0,
-  InvalidWriterIdentity = 1,
-  NonpositiveRevision = 2,
-  DuplicateWriter = 3,
-  NoncanonicalDyadic = 4,
-  ContributionOutOfBound = 5,
-  ZeroContribution = 6,
-  NonfiniteParameter = 7,
-  WriterFork = 8,
-  FrontierChanged = 9,
-  RevisionExhausted = 10,
-};
-
-struct SignedEvidenceError {
-  SignedEvidenceFault fault = SignedEvidenceFault::InvalidFeature;
-  std::string writer;          // DuplicateWriter, WriterFork
-  std::uint64_t revision = 0;  // WriterFork
-};
-
-std::string signed_evidence_error_text(const SignedEvidenceError& error);
 
 }  // namespace tavn

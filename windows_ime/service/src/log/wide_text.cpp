@@ -1,0 +1,13 @@
+#include "log/wide_text.h"
+
+#include "ime_core/zh_prediction/host_text.h"
+
+namespace tavn {
+
+std::u16string to_wide(std::string_view text) {
+  std::u16string units = utf16_units_next(text);
+  units.push_back(u'\0');
+  return units;
+}
+
+}  // namespace tavn

@@ -1,0 +1,75 @@
+#include "net/api_agent.h"
+
+
+#include "crash_report/crash_record.h"
+#include "crash_report/crash_queue.h"
+#include "settings/settings_store.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::string_view kApiPrefix = "/api/v1/";
+
+HttpClientOptions api_client_options() {
+  HttpClientOptions options;
+  options.user_agent = std::string(kApiUserAgent);
+  return options;
+}
+
+// The path of an absolute URL, without its query or fragment.
+std::string_view url_path(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
+  const std::size_t path = rest.find_first_of("/?#");
+  if (path == std::string_view::npos || rest[path] != '/') return {};
+  rest.remove_prefix(path);
+  return rest.substr(0, rest.find_first_of("?#"));
+}
+
+}  // namespace
+
+std::string ui_language_code(UiLanguage language) {
+  switch (language) {
+    case UiLanguage::Zh: return "zh";
+    case UiLanguage::En: return "en";
+    case UiLanguage::Bo: return "bo";
+    case UiLanguage::MnCyrl: return "mn_cyrl";
+    case UiLanguage::Ug: return "ug";
+    case UiLanguage::KkArab: return "kk_arab";
+    case UiLanguage::System: break;
+  }
+  return "zh";
+}
+
+std::optional<std::string> api_area(std::string_view url) {
+  const std::string_view path = url_path(url);
+  if (!path.starts_with(kApiPrefix)) return std::nullopt;
+  const std::string_view rest = path.substr(kApiPrefix.size());
+  const std::string_view segment = rest.substr(0, rest.find('/'));
+  for (const std::string_view known : {"ai", "sync", "backup", "client", "account", "offline"}) {
+    if (segment == known) return std::string(known);
+  }
+  return std::string("API");
+}
+
+ApiAgent::ApiAgent(UiLanguageCode ui_language)
+    : client_(api_client_options()), ui_language_(std::move(ui_language)) {}
+
+HttpOutcome ApiAgent::send(HttpRequest request) {
+  std::erase_if(request.headers, [](const auto& header) { return same_header_name(header.first, kUiLanguageHeader); });
+  request.headers.emplace_back(std::string(kUiLanguageHeader), ui_language_ ? ui_language_() : std::string("zh"));
+  const std::optional<std::string> area = api_area(request.url);
+  HttpOutcome outcome = client_.send(request);
+  const long status = outcome ? outcome->status : 0;
+  // Failures of the crash upload itself are never recorded: they would feed the queue they drain.
+  if (area && *area != "client" && (!outcome || status >= 400)) {
+    queue_crash_record(kCrashKindError, "HTTP " + *area, "code=" + std::to_string(status));
+  }
+  return outcome;
+}
+
+std::shared_ptr<ApiAgent> api_agent(const SettingsStore& store) {
+  return std::make_shared<ApiAgent>([&store] { return ui_language_code(current_settings(store)->ui_language); });
+}
+
+}  // namespace tavn

@@ -1,0 +1,48 @@
+#include "threads/named_thread.h"
+
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "crash_report/panic_hook.h"
+#include "ime_core/platform/process.h"
+#include "platform/fatal_signal.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::size_t kKernelNameLimit = 15;
+
+thread_local std::string thread_name;
+
+void run_named(const std::string& name, const std::function<void()>& body, std::source_location where) noexcept {
+  try {
+    thread_name = name;
+    name_current_thread(name.substr(0, kKernelNameLimit));
+    note_thread_fault_location(where);
+    prepare_fatal_signal_stack();
+    body();
+  } catch (...) {
+    try {
+      run_panic_hook(panic_info_of(std::current_exception(), where));
+    } catch (...) {
+      // No memory left even to describe the panic: the thread ends all the same.
+    }
+  }
+}
+
+}  // namespace
+
+bool start_named_thread(std::string name, std::function<void()> body, std::source_location where) {
+  try {
+    std::thread thread([name = std::move(name), body = std::move(body), where] { run_named(name, body, where); });
+    thread.detach();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+const std::string& current_thread_name() noexcept { return thread_name; }
+
+}  // namespace tavn

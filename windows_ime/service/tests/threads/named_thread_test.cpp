@@ -1,0 +1,106 @@
+#include "threads/named_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <future>
+#include <mutex>
+#include <optional>
+
+#include "crash_report/panic_hook.h"
+#include "ime_core/base/poison_lock.h"
+
+namespace tavn {
+namespace {
+
+// Records every panic the hook sees (the previous hook is kept behind it).
+struct SeenPanics {
+  std::mutex mutex;
+  std::vector<PanicInfo> panics;
+  std::promise<void> first;
+  bool signalled = false;
+};
+
+SeenPanics& seen_panics() {
+  static SeenPanics* seen = [] {
+    auto* made = new SeenPanics;
+    chain_panic_hook([made](PanicHook previous) -> PanicHook {
+      return [made, previous](const PanicInfo& info) {
+        std::lock_guard lock(made->mutex);
+        made->panics.push_back(info);
+        if (!made->signalled) {
+          made->signalled = true;
+          made->first.set_value();
+        }
+      };
+    });
+    return made;
+  }();
+  return *seen;
+}
+
+TEST(NamedThread, KernelGetsFifteenBytesTheThreadItsFullName) {
+  std::promise<std::pair<std::string, std::string>> names;
+  ASSERT_TRUE(start_named_thread("tavn-model-writer", [&names] {
+    char kernel[32] = {};
+    pthread_getname_np(pthread_self(), kernel, sizeof kernel);
+    names.set_value({kernel, current_thread_name()});
+  }));
+  const auto [kernel, full] = names.get_future().get();
+  EXPECT_EQ(kernel, "tavn-model-writ");
+  EXPECT_EQ(full, "tavn-model-writer");
+  EXPECT_EQ(current_thread_name(), "");
+}
+
+TEST(NamedThread, EscapingExceptionEndsOnlyThatThreadAndBreaksItsLocks) {
+  SeenPanics& seen = seen_panics();
+  PoisonMutex<int> shared(0);
+  const std::source_location started = std::source_location::current();
+  std::source_location raised;
+  std::promise<void> ended;
+  // Outside an assertion macro, whose argument lines all read as the macro's own.
+  const bool started_thread = start_named_thread(
+      "tavn-test-worker",
+      [&] {
+        struct Ended {
+          std::promise<void>& ended;
+          ~Ended() { ended.set_value(); }
+        } on_exit{ended};
+        auto guard = shared.lock();
+        raised = std::source_location::current();
+        panic("worker failed");
+      },
+      started);
+  ASSERT_TRUE(started_thread);
+  ended.get_future().get();
+  seen.first.get_future().wait();
+  // The thread's guard saw the panic leave its scope.
+  EXPECT_TRUE(shared.is_poisoned());
+  std::lock_guard lock(seen.mutex);
+  ASSERT_EQ(seen.panics.size(), 1u);
+  EXPECT_EQ(seen.panics[0].message, "worker failed");
+  EXPECT_EQ(seen.panics[0].location.line(), raised.line() + 1);
+  EXPECT_FALSE(seen.panics[0].trace.empty());
+}
+
+TEST(NamedThread, ExceptionWithoutLocationIsPlacedAtTheStarter) {
+  const std::source_location started = std::source_location::current();
+  const PanicInfo info = panic_info_of(std::make_exception_ptr(std::runtime_error("plain")), started);
+  EXPECT_EQ(info.location.line(), started.line());
+  EXPECT_EQ(info.message, "plain");
+  const PanicInfo unknown = panic_info_of(std::make_exception_ptr(42), started);
+  EXPECT_EQ(unknown.message, "unknown exception");
+  EXPECT_EQ(unknown.location.line(), started.line());
+}
+
+TEST(PanicText, SummaryAndMessage) {
+  const std::source_location here = std::source_location::current();
+  EXPECT_EQ(panic_summary(here), std::string("panic at ") + here.file_name() + ":" + std::to_string(here.line()));
+  EXPECT_EQ(panic_message_text(PanicInfo{here, "m", ""}, "tavn-accept"),
+            std::string("thread 'tavn-accept' panicked at ") + here.file_name() + ":" + std::to_string(here.line()) +
+                ":\nm\n");
+}
+
+}  // namespace
+}  // namespace tavn
