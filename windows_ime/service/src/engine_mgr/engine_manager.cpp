@@ -155,10 +155,8 @@ bool slot_is_current(EngineManager& manager, Language language, const EngineSlot
 
 bool spawn_engine_load(const std::shared_ptr<EngineManager>& manager, Language language,
                        const std::shared_ptr<EngineSlot>& slot) {
-  auto thread = manager->env.start_thread(fmt::format("tavn-load-{}", language_code(language)),
-                                          [manager, language, slot] { load_language_engines(manager, language, slot); });
-  if (thread) {
-    thread->detach();
+  if (manager->env.start_thread(fmt::format("tavn-load-{}", language_code(language)),
+                                [manager, language, slot] { load_language_engines(manager, language, slot); })) {
     return true;
   }
   // Handled as a failed load, without a log line of its own.

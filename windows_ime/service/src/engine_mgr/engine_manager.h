@@ -14,7 +14,7 @@
 #include "engine_mgr/engine_slot.h"
 #include "engine_mgr/language.h"
 #include "engine_mgr/model_writer.h"
-#include "engine_mgr/named_thread.h"
+#include "engine_mgr/thread_starter.h"
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/choice_projection/projection_budget.h"
 #include "log/log_sink.h"
@@ -39,7 +39,7 @@ using EngineLoadedObserver = std::function<void(Language, const std::shared_ptr<
 // Tests put their own in.
 struct EngineManagerEnv {
   MonotonicClock clock = steady_monotonic_clock();
-  ThreadStarter start_thread = system_thread_starter();
+  ThreadStarter start_thread = service_thread_starter();
   WriterCalls writer_calls = native_writer_calls();
   std::shared_ptr<LogSink> log = std::make_shared<NullLogSink>();
 };

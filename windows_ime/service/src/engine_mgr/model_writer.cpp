@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <thread>
 #include <utility>
 
 #include "engine_mgr/engine_options.h"
@@ -11,6 +13,7 @@
 #include "ime_core/engine_owner_ffi/owner_calls.h"
 #include "ime_core/engine_owner_ffi/writer_calls.h"
 #include "ime_core/base/utf8.h"
+#include "ime_core/platform/os_text.h"
 
 namespace tavn {
 namespace {
@@ -224,8 +227,20 @@ Result<WriterLink> model_writer_loop_spawn(EngineHandle engine_parts, const std:
   shared->log = std::move(setup.log);
   shared->on_writer_gone = std::move(setup.on_writer_gone);
 
-  auto thread = setup.start_thread("tavn-model-writer", [shared] { run_model_writer(*shared); });
-  if (!thread) {
+  auto thread = std::make_shared<WriterThread>();
+  const bool started = setup.start_thread("tavn-model-writer", [shared, thread] {
+    thread->id.store(std::this_thread::get_id());
+    // Set however the body ends, so that closing the engine never waits for a writer that is gone.
+    struct Ended {
+      WriterThread& thread;
+      ~Ended() {
+        thread.ended.store(1);
+        thread.ended.notify_all();
+      }
+    } ended{*thread};
+    run_model_writer(*shared);
+  });
+  if (!started) {
     {
       auto guard = shared->ownership.lock_ignoring_poison();
       std::uint64_t ticket = 0;
@@ -234,9 +249,10 @@ Result<WriterLink> model_writer_loop_spawn(EngineHandle engine_parts, const std:
     // This thread does the writer's one job instead: the close, after which the owner is freed.
     shared->on_writer_gone = nullptr;
     run_model_writer(*shared);
-    return fail(fmt::format("创建模型写入线程失败：{}", thread.error()));
+    // The system refuses a thread for want of resources.
+    return fail(fmt::format("创建模型写入线程失败：{}", os_error_text(EAGAIN)));
   }
-  return WriterLink{std::move(shared), std::move(*thread)};
+  return WriterLink{std::move(shared), std::move(thread)};
 }
 
 Result<std::optional<std::string>> export_model_snapshot(ModelFileStore* store) {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine_mgr/named_thread.h"
+#include "engine_mgr/thread_starter.h"
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
@@ -68,14 +68,20 @@ struct WriterShared {
   std::atomic<bool> ended_abnormally{false};
 };
 
+// The writer thread as its engine sees it: which thread it is and whether its body has returned.
+struct WriterThread {
+  std::atomic<std::thread::id> id{};
+  std::atomic<std::uint32_t> ended{0};
+};
+
 struct WriterLink {
   std::shared_ptr<WriterShared> shared;
-  std::thread thread;
+  std::shared_ptr<WriterThread> thread;
 };
 
 struct WriterSetup {
   WriterCalls calls = native_writer_calls();
-  ThreadStarter start_thread = system_thread_starter();
+  ThreadStarter start_thread = service_thread_starter();
   std::shared_ptr<LogSink> log;
   std::function<void()> on_writer_gone;
 };

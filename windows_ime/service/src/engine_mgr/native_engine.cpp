@@ -74,15 +74,12 @@ void close_engine_handle(NativeEngine& engine) {
       report_error(log, fmt::format("关闭模型所有权失败：{}", checked.error()));
     }
   }
-  if (!link.thread.joinable()) return;
+  if (!link.thread) return;
   // A writer never told to stop would be waited for forever; the last reference may also go on the
   // writer thread itself, when its own failure retires the engine.
   const bool ends = submitted || link.shared->ended_abnormally.load();
-  if (!ends || link.thread.get_id() == std::this_thread::get_id()) {
-    link.thread.detach();
-  } else {
-    link.thread.join();
-  }
+  if (!ends || link.thread->id.load() == std::this_thread::get_id()) return;
+  while (link.thread->ended.load() == 0) link.thread->ended.wait(0);
 }
 
 }  // namespace tavn

@@ -122,13 +122,13 @@ struct CountingStarter {
   std::shared_ptr<std::vector<std::string>> names = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<std::atomic<bool>> refuse_loads = std::make_shared<std::atomic<bool>>(false);
   ThreadStarter starter() const {
-    return [self = *this](const std::string& name, std::function<void()> body) -> Result<std::thread> {
+    return [self = *this](std::string name, std::function<void()> body) {
       {
         std::lock_guard guard(*self.mutex);
-        if (self.refuse_loads->load() && name.starts_with("tavn-load-")) return fail("Resource temporarily unavailable");
+        if (self.refuse_loads->load() && name.starts_with("tavn-load-")) return false;
         self.names->push_back(name);
       }
-      return system_thread_starter()(name, std::move(body));
+      return service_thread_starter()(std::move(name), std::move(body));
     };
   }
   std::size_t started(std::string_view name) const {

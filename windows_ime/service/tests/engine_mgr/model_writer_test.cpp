@@ -231,9 +231,11 @@ TEST_F(ModelWriterTest, ACloseAcknowledgedWithAFailureStillEndsTheWriter) {
     if (result.outcome == kCloseJobKind) result.status = 4;
   });
   ASSERT_NE(engine, nullptr);
-  ASSERT_TRUE(engine->writer.thread.joinable());
+  ASSERT_EQ(engine->writer.thread->ended.load(), 0u);
+  const auto thread = engine->writer.thread;
   // Dropping it joins the writer, which left its loop on the failed close.
   ASSERT_TRUE(testdata::finishes_within([&engine] { engine.reset(); }, 20s));
+  EXPECT_EQ(thread->ended.load(), 1u);
   EXPECT_EQ(log_->lines(LogLevel::Error), std::vector<std::string>{"关闭模型所有权失败：模型事务失败"});
 }
 
@@ -256,9 +258,7 @@ TEST_F(ModelWriterTest, ABrokenOwnershipLockFailsTransactionsAndDroppingTheEngin
 
 TEST_F(ModelWriterTest, AWriterThatCannotStartClosesItsOwnerOnTheCallingThread) {
   WriterSetup setup;
-  setup.start_thread = [](const std::string&, std::function<void()>) -> Result<std::thread> {
-    return fail("Resource temporarily unavailable (os error 11)");
-  };
+  setup.start_thread = [](std::string, std::function<void()>) { return false; };
   auto link = spawn(std::move(setup));
   ASSERT_FALSE(link.has_value());
   EXPECT_EQ(link.error(), "创建模型写入线程失败：Resource temporarily unavailable (os error 11)");
