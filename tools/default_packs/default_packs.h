@@ -23,8 +23,9 @@ struct LoadedLanguage {
   double load_ms = 0.0;          // the engine load itself
 };
 
-// Installs the language's pack when needed and loads its engine, writing the caches that were
-// missing so that the next load is the warm one.
+// Installs the language's pack when needed and loads its engine as the service's load thread
+// does, writing the caches that were missing so that the next load is the warm one. No user model
+// or owner is attached and the engine's options are left as loaded.
 Result<LoadedLanguage> load_installed_language(const PackDirs& dirs, std::string_view lang, LogSink& log);
 
 // Log lines to standard error, for the command-line programs.

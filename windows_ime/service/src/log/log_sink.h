@@ -13,6 +13,10 @@ class LogSink {
   virtual void write(LogLevel level, std::string_view text) = 0;
 };
 
+// A failure the user never sees but the maker must hear of: an ERROR line (the service also
+// queues it as a crash record).
+inline void report_error(LogSink& log, std::string_view text) { log.write(LogLevel::Error, text); }
+
 // Drops everything, for callers that keep no log.
 class NullLogSink final : public LogSink {
  public:

@@ -1,0 +1,99 @@
+#pragma once
+// The service's engines: one slot per language that loads one, a load thread started by the first
+// session that needs the language, a retry after a growing pause once a load has failed, and the
+// candidate configuration every loaded engine is given.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+
+#include "engine_mgr/engine_slot.h"
+#include "engine_mgr/language.h"
+#include "engine_mgr/model_writer.h"
+#include "engine_mgr/thread_starter.h"
+#include "ime_core/base/poison_lock.h"
+#include "ime_core/choice_projection/projection_budget.h"
+#include "log/log_sink.h"
+#include "pack_install/pack_install.h"
+
+namespace tavn {
+
+inline constexpr std::string_view kManagerLockBroken = "引擎管理器锁失效";
+inline constexpr std::string_view kLoadLockBroken = "语种加载锁失效";
+inline constexpr std::size_t kEngineLanguageCount = 6;  // every language but latin
+
+struct CandidateConfig {
+  std::uint32_t recall_mask = 0x3FF;
+  bool phrase_in_complete = false;
+  bool learning_enabled = true;
+  bool incognito = false;
+};
+
+using EngineLoadedObserver = std::function<void(Language, const std::shared_ptr<NativeEngine>&)>;
+
+// What the manager runs on: its clock, how it starts threads, the writer's steps and its log.
+// Tests put their own in.
+struct EngineManagerEnv {
+  MonotonicClock clock = steady_monotonic_clock();
+  ThreadStarter start_thread = service_thread_starter();
+  WriterCalls writer_calls = native_writer_calls();
+  std::shared_ptr<LogSink> log = std::make_shared<NullLogSink>();
+};
+
+class EngineManager {
+ public:
+  EngineManager(PackDirs dirs, EngineManagerEnv env) : pack_dirs(std::move(dirs)), env(std::move(env)) {}
+
+  // installed_root: the data folder's "packs"; bundle_dir: the shipped packs.
+  const PackDirs pack_dirs;
+  const EngineManagerEnv env;
+  std::array<PoisonMutex<std::monostate>, kEngineLanguageCount> load_locks;
+  PoisonRwLock<CandidateConfig> candidate_config;
+  PoisonRwLock<std::shared_ptr<const EngineLoadedObserver>> observer;
+  PoisonMutex<std::unordered_map<Language, std::shared_ptr<EngineSlot>>> slots;
+};
+
+struct ManagerSetup {
+  PackDirs dirs;
+  CandidateConfig config;  // from the settings
+  EngineLoadedObserver observer;
+  bool preload_zh = false;  // the configured input language is zh
+};
+
+// The manager as the service makes it at start-up: the initial configuration, then the one from
+// the settings, the observer, and the zh load when zh is the input language.
+std::shared_ptr<EngineManager> new_engine_manager(ManagerSetup setup, EngineManagerEnv env = {});
+
+struct SlotLookup {
+  std::shared_ptr<EngineSlot> slot;
+  bool is_new = false;
+};
+
+// The language's slot, made when there is none and remade once a failed one's pause has run out;
+// is_new tells the caller to start the load. Latin has no slot. A broken lock is reported and
+// gives no slot.
+std::optional<SlotLookup> engine_slot_for_language(EngineManager& manager, Language language);
+
+// The slot's engine state, without creating anything; none without a slot.
+std::optional<EngineState> loaded_engine(EngineManager& manager, Language language);
+
+struct InputStale {};
+using InputLookup = std::variant<std::monostate, InputState, InputStale>;  // monostate: no slot
+
+// The zh slot's input state; a handle that is no longer current is stale.
+InputLookup chinese_input_if_loaded(EngineManager& manager);
+
+bool slot_is_current(EngineManager& manager, Language language, const EngineSlot& slot);
+
+// Starts "tavn-load-<code>"; false when the thread could not be made, the slot then ends Failed.
+bool spawn_engine_load(const std::shared_ptr<EngineManager>& manager, Language language,
+                       const std::shared_ptr<EngineSlot>& slot);
+
+// Stores the configuration and applies its learning settings to every loaded engine.
+void candidate_config_update(EngineManager& manager, const CandidateConfig& config);
+
+}  // namespace tavn

@@ -1,0 +1,62 @@
+#pragma once
+// The object a session holds for its language's loaded engine: the owner's identity, the Chinese
+// input handle it was loaded with, the link to its model writer and the candidate-configuration
+// lock that orders its learning-settings and overlay transactions. Dropping the last reference
+// closes the owner and ends the writer.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine_mgr/chinese_input.h"
+#include "engine_mgr/language.h"
+#include "engine_mgr/model_writer.h"
+#include "ime_core/base/poison_lock.h"
+
+namespace tavn {
+
+inline constexpr std::string_view kCandidateConfigLockBroken = "候选配置锁失效";
+
+// The outcome of the engine's last learning-settings transaction: none, or its failure's text.
+using LearningOutcome = std::optional<std::string>;
+using CandidateConfigLock = PoisonRwLock<LearningOutcome>;
+
+struct NativeEngine {
+  NativeEngine(std::uint64_t identity, std::shared_ptr<ChineseInputHandle> input, WriterLink link,
+               bool learning, Language lang)
+      : owner_identity(identity), chinese_input(std::move(input)), writer(std::move(link)),
+        learning_enabled(learning), language(lang) {}
+  NativeEngine(const NativeEngine&) = delete;
+  NativeEngine& operator=(const NativeEngine&) = delete;
+  ~NativeEngine();
+
+  const std::uint64_t owner_identity;
+  const std::shared_ptr<ChineseInputHandle> chinese_input;
+  WriterLink writer;
+  CandidateConfigLock candidate_config;
+  std::atomic<bool> learning_enabled;
+  const Language language;
+};
+
+// The next owner identity: 1 first; none once exhausted.
+std::optional<std::uint64_t> next_owner_identity();
+// The counter behind next_owner_identity, for tests that exhaust it.
+std::atomic<std::uint64_t>& owner_identity_counter();
+
+// Takes a candidate-configuration lock for writing; "候选配置锁失效" when it is broken.
+Result<CandidateConfigLock::WriteGuard> lock_candidate_config(CandidateConfigLock& lock);
+
+// The named overlay transaction under the engine's candidate-configuration lock; failures are
+// only logged.
+void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::string_view text);
+
+// A flush whose failure is only logged, as "{} 模型队列冲刷失败：{}".
+void persist_user_model_logged(NativeEngine& engine);
+
+// What dropping the engine runs: the close transaction, then the writer is joined. A writer that
+// can no longer answer, or that was never told to stop, is not waited for.
+void close_engine_handle(NativeEngine& engine);
+
+}  // namespace tavn
