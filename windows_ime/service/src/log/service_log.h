@@ -69,6 +69,7 @@ std::string source_location_text(const std::source_location& where);
 class ServiceLogSink final : public LogSink {
  public:
   void write(LogLevel level, std::string_view text) override { write_log_line(level, text); }
+  void report(std::string_view text, const std::source_location& where) override { report_error(text, where); }
 };
 
 }  // namespace tavn

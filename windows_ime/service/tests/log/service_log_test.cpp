@@ -178,6 +178,22 @@ TEST_F(LogWriterTest, ReportErrorNamesItsCallSiteNotTheMessage) {
   EXPECT_EQ(queued[0].detail, std::string(__FILE__) + ":" + std::to_string(line));
 }
 
+// Modules are handed a sink; the service's must still queue the record, naming the module's call.
+TEST_F(LogWriterTest, TheServiceSinkReportsThroughTheOneReportError) {
+  testdata::take_crash_messages();
+  const auto file = dir_ / "service.log";
+  set_log_file_path(file);
+  ServiceLogSink sink;
+  LogSink& log = sink;
+  const unsigned line = __LINE__ + 1;
+  report_error(log, "b");
+  EXPECT_TRUE(testdata::read_file(file).ends_with("] ERROR b\n"));
+
+  const std::vector<CrashMessage> queued = testdata::take_crash_messages();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].detail, std::string(__FILE__) + ":" + std::to_string(line));
+}
+
 TEST(ToWide, Utf16UnitsEndingInZero) {
   EXPECT_EQ(to_wide(""), std::u16string(1, u'\0'));
   EXPECT_EQ(to_wide("a\xF0\x9F\x98\x80"), (std::u16string{0x0061, 0xD83D, 0xDE00, 0x0000}));
