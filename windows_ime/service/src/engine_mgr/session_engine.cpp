@@ -1,11 +1,10 @@
 #include "engine_mgr/session_engine.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
 #include "engine_mgr/preview_text.h"
+#include "session/session_steps.h"
 
 namespace tavn {
 namespace {
@@ -13,13 +12,8 @@ namespace {
 // The segment kind of a session whose composition keeps its own candidates across an engine change.
 constexpr std::uint32_t kKeepsCandidatesSegment = 6;
 
-[[noreturn]] void stop_process(std::string_view message) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::abort();
-}
-
 SlotWaiter engine_ready_sender(EngineSessionContext& context, const InputSession& session, Language language) {
-  return [events = context.events, key = session.session_key, code = std::string(language_code(language)),
+  return [events = context.events, key = session.connection_id, code = std::string(language_code(language)),
           generation = session.bind_generation] {
     if (events != nullptr) events->notify_engine_event(key, server_event::EngineReady{code, generation});
   };
@@ -83,7 +77,7 @@ std::shared_ptr<NativeEngine> loaded_engine_of(EngineManager& manager, Language 
 }
 
 bool query_still_valid(const InputSession& session, const CandidateQueryRecord& query) {
-  const auto& handle = session.composition.chinese_input;
+  const auto& handle = session.chinese_input;
   return query.finished && query.keys == session.pending_keys && handle &&
          query.input_generation == handle->input_generation && input_generation_current(*handle);
 }
@@ -91,10 +85,10 @@ bool query_still_valid(const InputSession& session, const CandidateQueryRecord& 
 Result<std::string> chinese_preview(const InputSession& session) {
   const std::string& keys = session.pending_keys;
   if (keys.empty()) return std::string();
-  if (const auto& query = session.composition.last_query; query && query_still_valid(session, *query)) {
+  if (const auto& query = session.last_query; query && query_still_valid(session, *query)) {
     return query->display_text;
   }
-  const auto& handle = session.composition.chinese_input;
+  const auto& handle = session.chinese_input;
   if (!handle || keys.find('\0') != std::string::npos) return keys;
   auto json = chinese_preview_json(*handle, keys, session.settings->zh_fuzzy_mask,
                                    session.settings->recall.typo_correction);
@@ -112,17 +106,16 @@ void ensure_engine_loaded(EngineSessionContext& context, InputSession& session) 
 
 void bind_session_engine(EngineSessionContext& context, InputSession& session) {
   EngineManager& manager = *context.manager;
-  if (session.work != nullptr) session.work->cancel_candidate_task();
-  if (session.candidate_revision == UINT64_MAX) stop_process("candidate revision exhausted");
-  ++session.candidate_revision;
+  cancel_candidate_task(session);
+  advance_counter(session.candidate_revision, kCandidateRevisionExhausted);
   session.bind_generation = context.bind_generations.fetch_add(1) + 1;
 
   if (session.language == Language::Zh) {
     ensure_chinese_input(context, session);
     InputLookup input = chinese_input_if_loaded(manager);
     if (const auto* ready = std::get_if<InputState>(&input); ready && ready->kind == InputStateKind::Ready) {
-      session_adopt_input(session, session.composition, ready->handle);
-      if (session.second_composition) session_adopt_input(session, *session.second_composition, ready->handle);
+      session_adopt_input(session, session, ready->handle);
+      if (session.pending_input) session_adopt_input(session, session.pending_input->composition, ready->handle);
     }
   }
   if (session.language == Language::Latin) {
@@ -137,7 +130,7 @@ void bind_session_engine(EngineSessionContext& context, InputSession& session) {
   session.waiting_for_engine = true;
   if (wait_for_engine(context, session) == Seen::Loaded) {
     send_engine_ready(context, session, session.language);
-    if (!session.second_composition) {
+    if (!session.pending_input) {
       if (auto engine = loaded_engine_of(manager, session.language)) {
         (void)session_attach_engine(session, engine);
         session.waiting_for_engine = false;
@@ -147,7 +140,7 @@ void bind_session_engine(EngineSessionContext& context, InputSession& session) {
   ensure_engine_loaded(context, session);
 }
 
-bool session_adopt_input(InputSession& session, CompositionState& state,
+bool session_adopt_input(InputSession& session, SessionComposition& state,
                          const std::shared_ptr<ChineseInputHandle>& handle) {
   if (session.language != Language::Zh || !handle || !input_generation_current(*handle)) return false;
   if (state.chinese_input == handle) return false;
@@ -156,20 +149,19 @@ bool session_adopt_input(InputSession& session, CompositionState& state,
   const CandidateQueryRecord& query = *state.last_query;
   const bool up_to_date = query.finished && query.input_generation == handle->input_generation && session.engine &&
                           session.engine->chinese_input == handle;
-  if (!up_to_date && session.work != nullptr) session.work->query_candidates(true);
+  if (!up_to_date) query_candidates(session, true);
   return true;
 }
 
 response::KeyResponse session_attach_engine(InputSession& session, const std::shared_ptr<NativeEngine>& engine) {
-  session.composition.chinese_input = engine ? engine->chinese_input : nullptr;
+  session.chinese_input = engine ? engine->chinese_input : nullptr;
   session.engine = engine;
   const bool keeps_candidates = !session.segments.empty() && session.segments.front().kind == kKeepsCandidatesSegment;
-  if (!keeps_candidates && session.work != nullptr) session.work->query_candidates(true);
+  if (!keeps_candidates) query_candidates(session, true);
   response::KeyResponse response;
   if (auto text = engine_input_call(session); text && *text) response.composing = **text;
   response.candidates = std::vector<Cand>{};
-  if (session.work != nullptr) return session.work->final_commit_check(std::move(response));
-  return response;
+  return final_commit_check(session, std::move(response));
 }
 
 Result<std::optional<std::string>> engine_input_call(const InputSession& session) {
@@ -181,8 +173,8 @@ Result<std::optional<std::string>> engine_input_call(const InputSession& session
     if (!preview) return fail(std::move(preview.error()));
     return std::optional<std::string>(text + *preview);
   }
-  std::string composing = session.work != nullptr ? session.work->engine_composing_text() : session.pending_keys;
-  if (session.language == Language::Mvf && session.space_before_next_mvf_commit) composing = " " + composing;
+  std::string composing = engine_composing_text(session);
+  if (session.language == Language::Mvf && session.space_pending) composing = " " + composing;
   return std::optional<std::string>(std::move(composing));
 }
 

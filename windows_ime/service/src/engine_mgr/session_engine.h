@@ -31,7 +31,7 @@ void ensure_engine_loaded(EngineSessionContext& context, InputSession& session);
 void bind_session_engine(EngineSessionContext& context, InputSession& session);
 
 // Lets one composition state take the handle; false when refused.
-bool session_adopt_input(InputSession& session, CompositionState& state,
+bool session_adopt_input(InputSession& session, SessionComposition& state,
                          const std::shared_ptr<ChineseInputHandle>& handle);
 
 // The session takes the engine (and its Chinese input handle); answers the fresh composition.

@@ -1,27 +1,44 @@
 #pragma once
-// The parts of an input session that binding it to a language's engine reads and writes: its
-// language and bind generation, the engine it holds, its composition states with their Chinese
-// input handle and last candidate query, its chosen segments and pending keys, and the work it
-// runs itself (candidate tasks, the final-commit check, its engine's own composing text).
+// The state of one pipe connection. A connection of role input uses all of it; connections of
+// roles event and control use only the identity part (role, session_id, the paired input
+// session). The connection thread owns the record alone; other threads reach a session only
+// through the event hub and the UI host, which know it by its connection id.
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine_mgr/chinese_input.h"
+#include "candidate_task/query_cancel.h"
 #include "engine_mgr/language.h"
-#include "engine_mgr/native_engine.h"
 #include "ipc/messages.h"
+#include "quirks/quirks.h"
+#include "rules/language_rules.h"
+#include "session/event_hub.h"
+#include "session/key_outcome.h"
 #include "settings/settings.h"
+#include "ui/ui_handle.h"
+#include "voice/voice_owner.h"
 
 namespace tavn {
 
+inline constexpr std::size_t kRecentCharsLimit = 8;
+inline constexpr std::size_t kContextTextsLimit = 8;
+inline constexpr std::size_t kCommittedWordsLimit = 48;
+inline constexpr float kDefaultMaxCandidateWidth = 900.0F;
+
+// A chosen but uncommitted segment of the composition, as the engine joins them.
 struct SessionSegment {
   std::uint32_t kind = 0;
   std::string text;
 };
 
+// The last candidate query of a composition, for telling whether its page still answers the keys.
 struct CandidateQueryRecord {
   std::string keys;
   std::uint64_t input_generation = 0;
@@ -29,37 +46,168 @@ struct CandidateQueryRecord {
   bool finished = false;
 };
 
-struct CompositionState {
+enum class SessionRowKind : std::uint8_t {
+  Engine = 0,
+  InlineCalc = 1,
+  Phrase = 2,
+  Emoji = 3,
+  QuickDateTime = 4,
+  EnglishWord = 5,
+  CaseSuffix = 6,
+};
+
+struct SessionRow {
+  SessionRowKind kind = SessionRowKind::Engine;
+  Cand cand;
+};
+
+// Records whose shape belongs to the engine's paging, choice tracing and learning; the session
+// only holds them and lets them go at a reset.
+struct NativeAction;
+struct LearningAction;
+struct ChinesePage;
+struct NativePageState;
+struct FinalCommitRecord;
+struct CompositionTrace;
+struct KeyLayout;
+struct PendingCommit;
+struct EngineSessionContext;
+struct NativeEngine;
+struct ChineseInputHandle;
+struct PhraseEntry;
+class SettingsStore;
+
+// The phrase table as the settings store publishes it (id -> entry).
+using SessionPhrases = std::map<std::string, PhraseEntry>;
+
+struct LearningCommit {
+  std::string text;
+  std::uint64_t value = 0;
+  std::uint64_t length = 0;
+};
+
+// The composition part: what the candidate task copies whole, and what a reset puts back.
+struct SessionComposition {
+  std::optional<std::uint64_t> pending_selection;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> native_page_key;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> published_actions_range;  // first row, end row
+  std::vector<std::string> auxiliary_texts;
+  std::string composing;
+  std::string pending_keys;  // the keys typed since the last segment
+  std::deque<char32_t> recent_chars;  // at most 8
+  std::string recent_text;
+  std::vector<SessionRow> candidates;
+  std::deque<std::string> context_texts;  // at most 8, newest last
+  std::vector<std::string> committed_words;  // at most 48
+  std::vector<SessionSegment> segments;
+  std::string segment_text;
+  std::vector<std::shared_ptr<const NativeAction>> native_actions;
+  std::vector<std::shared_ptr<LearningAction>> pending_learning;
+  std::optional<std::string> candidate_error;
+  std::optional<std::string> word_buffer;
+  std::optional<std::string> enter_text;
+  std::optional<std::string> further_text;
+  std::shared_ptr<const ChinesePage> chinese_page;
+  std::optional<std::vector<std::string>> optional_list;
+  std::shared_ptr<FinalCommitRecord> final_commit_record;
+  std::uint64_t final_commit_value = 0;
+  std::optional<LearningCommit> learning_commit;
+  std::shared_ptr<NativePageState> native_page_state;
+  std::shared_ptr<const KeyLayout> rule_tables;
+  const LanguageRules* language_rules = &language_rules_for(Language::Latin);
+  std::shared_ptr<const Settings> settings = std::make_shared<const Settings>();
+  std::shared_ptr<QueryCancelToken> cancel_token = std::make_shared<QueryCancelToken>();
+  std::uint64_t row_limit = 1;
+  std::shared_ptr<NativeEngine> engine;
+  // The Chinese input handle this composition previews with, and its last candidate query.
   std::shared_ptr<ChineseInputHandle> chinese_input;
   std::optional<CandidateQueryRecord> last_query;
-};
-
-// What the session does for itself when its engine changes.
-class SessionWork {
- public:
-  virtual ~SessionWork() = default;
-  // Cancels the pending candidate task and clears its bookkeeping.
-  virtual void cancel_candidate_task() = 0;
-  virtual void query_candidates(bool restart) = 0;
-  virtual response::KeyResponse final_commit_check(response::KeyResponse response) = 0;
-  // The composing text the session's engine shows for a language other than zh.
-  virtual std::string engine_composing_text() = 0;
-};
-
-struct InputSession {
-  std::uint64_t session_key = 0;  // as the event hub knows the session
-  Language language = Language::Latin;
-  std::uint64_t bind_generation = 0;
-  bool waiting_for_engine = false;
-  std::shared_ptr<NativeEngine> engine;
-  CompositionState composition;
-  std::optional<CompositionState> second_composition;
-  std::vector<SessionSegment> segments;
-  std::string pending_keys;
-  std::shared_ptr<const Settings> settings = std::make_shared<const Settings>();
-  bool space_before_next_mvf_commit = false;
+  std::shared_ptr<const SessionPhrases> phrases;
+  std::uint64_t candidate_generation = 0;
+  std::uint64_t query_revision = 0;
   std::uint64_t candidate_revision = 0;
-  SessionWork* work = nullptr;
+  std::optional<std::vector<Cand>> display_rows;
+  std::uint64_t display_rows_key = 0;
+  std::uint64_t selected_index = 0;
+  std::uint64_t word_count = 0;
+  bool undo_mark = false;
+  std::uint64_t undo_mark_length = 0;  // UTF-16 units
+  std::uint64_t editor_identity = 0;
+  std::uint64_t composition_identity = 1;
+  std::shared_ptr<CompositionTrace> composition_trace;
+  std::shared_ptr<const SessionComposition> undo_copy;
+  float max_candidate_width = kDefaultMaxCandidateWidth;
+  std::uint32_t final_commit_kind = 0;
+  bool emoji_font = false;
+  bool space_pending = false;
+  bool selection_key_mode = false;
+  bool appending = false;
+  bool association = false;
+  bool expanded = false;
+  bool asynchronous = true;
+  bool candidates_pending = false;
+  bool candidates_submitted = false;
+  bool more_requested = true;
+  bool trace_abandoned = false;
+  bool native_mode = true;
+  bool confirmed_commits = true;
+  bool no_learning_copy = false;
+  bool password_copy = false;
+  Language language = Language::Latin;
+  std::uint64_t further_counter = 0;  // of the candidate view
+  bool further_flags[4] = {false, false, false, false};
+};
+
+// Input held back by the input request handler, with its own copy of the composition.
+struct PendingInput {
+  SessionComposition composition;
+  bool holds_selection = false;
+};
+
+enum class SessionRole : std::uint8_t { Input = 0, Event = 1, Control = 2 };
+
+// The service-wide record every connection thread holds by reference count.
+struct ServiceContext {
+  // The engine manager, the hub as its event sink, and the counter of binding generations.
+  std::shared_ptr<EngineSessionContext> engines;
+  std::shared_ptr<UiHandle> ui;
+  std::shared_ptr<SettingsStore> settings;
+  std::shared_ptr<EventHub> hub;
+  std::shared_ptr<VoiceOwnerSlot> voice;
+  std::atomic<std::uint32_t> live_connections{0};
+  // The next editor identity; 1 first.
+  std::atomic<std::uint64_t> editor_identities{1};
+};
+
+struct InputSession : SessionComposition {
+  InputSession() = default;
+  InputSession(const InputSession&) = delete;
+  InputSession& operator=(const InputSession&) = delete;
+
+  // Connection part.
+  std::optional<std::uint64_t> paired_input;  // role event: the input session of its session_id
+  std::optional<PendingInput> pending_input;
+  std::string session_id;
+  std::string process_name;  // lower-case ASCII
+  std::optional<KeyOutcome> pending_outcome;
+  std::optional<std::uint64_t> shift_press_at;  // monotonic ns
+  bool shift_other_key = false;
+  std::shared_ptr<ServiceContext> context;
+  std::shared_ptr<CandidateTask> task;
+  std::uint64_t connection_id = 0;
+  std::uint64_t bind_generation = 0;  // the binding generation of the last bind
+  bool waiting_for_engine = false;    // engine pending: the load is awaited
+  std::uint64_t commit_token_counter = 0;
+  std::set<std::uint32_t> eaten_keys;
+  std::map<std::uint64_t, std::shared_ptr<PendingCommit>> pending_commits;
+  std::uint64_t settings_version = 0;
+  Quirk quirk;
+  bool in_password_field = false;
+  bool voice_flags[2] = {false, false};
+  bool host_draws_candidates = false;
+  bool profile_native_mode = false;
+  SessionRole role = SessionRole::Input;
+  Language profile_language = Language::Latin;
 };
 
 }  // namespace tavn

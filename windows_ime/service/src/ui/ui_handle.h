@@ -1,25 +1,41 @@
 #pragma once
-// What threads outside the UI thread use of it to switch the input language: the switch's mutex,
-// the language waiting for the UI thread to activate the input profile, the flag that coalesces
-// activation requests, the host window to post them to, and the catalog lookup of the texts
-// reported back.
+// The UI host as the threads outside the UI thread see it. They never touch a window: they write
+// what the UI needs into this shared state under its locks and post a private message to the host
+// window. Here: the input-language switch (its mutex, the language waiting for the UI thread to
+// activate the input profile, the flag that coalesces activation requests), the repaint request
+// (WM_APP+1, at most one queued), the UI request queue, the panel rows, the UI's settings copy,
+// the candidate view, the recording indicator, focus and the per-connection tables, the current
+// popup, and the catalog lookup of the texts reported back.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine_mgr/language.h"
 #include "ime_core/base/poison_lock.h"
+#include "ipc/messages.h"
+#include "net/client_config.h"
+#include "settings/settings.h"
 #include "settings/settings_values.h"
 
 namespace tavn {
 
+inline constexpr std::uint32_t kWmApp = 0x8000;
+// Repaint: the UI thread drains the request queue and redraws what changed (WM_APP+1).
+inline constexpr std::uint32_t kUiRepaintMessage = kWmApp + 1;
+// Quit: the UI thread leaves its message loop and the service shuts down (WM_APP+2).
+inline constexpr std::uint32_t kUiQuitMessage = kWmApp + 2;
 // The private message on which the UI host examines and activates the input profile (WM_APP+6).
-inline constexpr std::uint32_t kUiActivateProfileMessage = 0x8000 + 6;
+inline constexpr std::uint32_t kUiActivateProfileMessage = kWmApp + 6;
 
 // The UI host window as other threads see it: a posted message, both parameters given.
 class UiPoster {
@@ -40,10 +56,82 @@ class InputLanguageAnnouncer {
 // A catalog text in an interface language; the key itself when no table holds it.
 using UiTextLookup = std::function<std::string(UiLanguage, std::string_view key)>;
 
+// What a session asks of the UI thread, by kind.
+enum class UiRequestKind : std::uint8_t {
+  OpenEmojiPanel = 0,
+  CloseEmojiPanel = 1,  // capture 0: whatever the connection owns
+  OpenTranslationPanel = 2,
+  CloseTranslationPanel = 3,  // capture 0: any
+  ShowToolPanel = 5,
+};
+
+// Tool panels whose rows the session publishes before it asks for them.
+inline constexpr std::uint8_t kClipboardPanel = 2;
+inline constexpr std::uint8_t kPhrasePanel = 10;
+
+struct UiRequest {
+  UiRequestKind kind = UiRequestKind::OpenEmojiPanel;
+  std::uint64_t capture = 0;
+  std::uint64_t host_window = 0;
+  std::string selected_text;        // translation panel
+  bool replace_selection = false;   // translation panel
+  std::uint8_t panel = 0;           // tool panel
+  friend bool operator==(const UiRequest&, const UiRequest&) = default;
+};
+
+inline constexpr std::size_t kUiRequestQueueLimit = 16;
+
+struct PhraseRow {
+  std::string id;
+  std::string text;
+  std::string shortcut;
+  bool pinned = false;
+  friend bool operator==(const PhraseRow&, const PhraseRow&) = default;
+};
+
+struct CandidateView {
+  bool shown = false;
+  std::optional<std::uint64_t> owner;  // connection id; none: nobody's
+  std::vector<Cand> items;
+};
+
+enum class RecordingState : std::uint8_t { None = 0, Shown = 1, Ended = 2 };
+
+struct RecordingIndicator {
+  std::uint64_t owner = 0;  // connection id
+  std::uint64_t capture = 0;
+  RecordingState state = RecordingState::None;
+};
+
+// A HUD line or a notice, shown until its time runs out or a newer one replaces it.
+struct Popup {
+  std::string text;
+  std::uint8_t kind = 0;
+  std::uint32_t flags = 0;
+};
+
+// The UI host's shared state, behind the handle's own lock.
 struct UiPendingState {
   std::optional<Language> pending_language;
   // Set by the event hub once sessions exist; nobody to tell before.
   std::shared_ptr<InputLanguageAnnouncer> announcer;
+
+  CandidateView candidate_view;
+  RecordingIndicator recording;
+  std::optional<std::uint64_t> focused_connection;
+  // The four per-connection tables, cleared at a connection's teardown.
+  std::map<std::uint64_t, Language> connection_languages;
+  std::map<std::uint64_t, bool> connection_native;
+  std::map<std::uint64_t, std::uint64_t> connection_host_windows;
+  std::map<std::uint64_t, std::uint64_t> connection_captures;
+  // Owner slots of the emoji and the translation panel.
+  std::optional<std::uint64_t> emoji_panel_owner;
+  std::optional<std::uint64_t> translation_panel_owner;
+  std::uint8_t tool_panel = 0;
+  // Sessions whose next Shift release the UI has claimed (status-bar keyboard navigation).
+  std::set<std::uint64_t> shift_release_claimed;
+  std::optional<Popup> popup;
+  std::uint64_t popup_serial = 0;
 };
 
 struct UiHandle {
@@ -58,6 +146,15 @@ struct UiHandle {
   std::atomic<std::shared_ptr<UiPoster>> host_window;
   // Until the text catalog is there, every key reads as itself.
   UiTextLookup text_lookup;
+
+  // Set by whoever posts the repaint message; cleared by the UI thread when it handles it.
+  std::atomic<bool> redraw_pending{false};
+  PoisonMutex<std::deque<std::pair<std::uint64_t, UiRequest>>> requests;
+  PoisonMutex<std::vector<ClipItem>> clipboard_rows;
+  PoisonMutex<std::vector<PhraseRow>> phrase_rows;
+  PoisonMutex<std::shared_ptr<const Settings>> settings_copy{std::make_shared<const Settings>()};
+  // Whether the UI could load its emoji font; sessions copy it at creation.
+  std::atomic<bool> emoji_font_loaded{false};
 
   std::string text(UiLanguage language, std::string_view key) const {
     return text_lookup ? text_lookup(language, key) : std::string(key);

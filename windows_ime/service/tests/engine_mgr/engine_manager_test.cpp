@@ -41,8 +41,8 @@ TEST_F(EngineManagerTest, TwoSessionsBindingZhAtOnceStartOneLoadAndBothAreTold) 
   EXPECT_EQ(threads_.started("tavn-load-zh"), 1u);
   EXPECT_EQ(engine_state_of(lookup->slot).kind, EngineStateKind::Loaded);
   for (const InputSession* s : {&first, &second}) {
-    auto ready = testdata::kept_ready(hub_, s->session_key);
-    ASSERT_TRUE(ready.has_value()) << "session " << s->session_key;
+    auto ready = testdata::kept_ready(hub_, s->connection_id);
+    ASSERT_TRUE(ready.has_value()) << "session " << s->connection_id;
     EXPECT_EQ(ready->lang, "zh");
     EXPECT_EQ(ready->generation, s->bind_generation);
     EXPECT_TRUE(s->waiting_for_engine);
@@ -99,27 +99,30 @@ TEST_F(EngineManagerTest, WithoutAPackTheLoadFailsAndIsRetriedAfterGrowingPauses
 }
 
 TEST_F(EngineManagerTest, AnEngineReadyOfAnEarlierBindIsDroppedAndALaterOneReplacesIt) {
-  hub_.register_session(3);
-  hub_.set_current_session(3);
-  hub_.notify_engine_event(3, {"zh", 7});
-  hub_.notify_engine_event(3, {"zh", 5});
+  hub_.register_input_session(3, "three");
+  hub_.activate_event_session(3);
+  hub_.notify_engine_event(3, server_event::EngineReady{"zh", 7});
+  hub_.notify_engine_event(3, server_event::EngineReady{"zh", 5});
   EXPECT_EQ(testdata::kept_ready(hub_, 3)->generation, 7u);
-  hub_.notify_engine_event(3, {"mvf", 9});
+  hub_.notify_engine_event(3, server_event::EngineReady{"mvf", 9});
   EXPECT_EQ(testdata::kept_ready(hub_, 3)->lang, "mvf");
-  EXPECT_EQ(hub_.take_queued().size(), 2u);
+  // The queue keeps only the newest EngineReady.
+  auto first = testdata::take_queued(hub_, 3);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(std::get<server_event::EngineReady>(first[0]).lang, "mvf");
 
-  hub_.register_session(4);
-  hub_.notify_engine_event(4, {"zh", 5});
-  hub_.notify_engine_event(4, {"zh", 7});
+  hub_.register_input_session(4, "four");
+  hub_.notify_engine_event(4, server_event::EngineReady{"zh", 5});
+  hub_.notify_engine_event(4, server_event::EngineReady{"zh", 7});
   EXPECT_EQ(testdata::kept_ready(hub_, 4)->generation, 7u);
-  EXPECT_TRUE(hub_.take_queued().empty());  // not current: kept for later
-  hub_.set_current_session(4);
-  auto queued = hub_.take_queued();
+  EXPECT_TRUE(testdata::take_queued(hub_, 4).empty());  // not current: kept for later
+  hub_.activate_event_session(4);
+  auto queued = testdata::take_queued(hub_, 4);
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(std::get<server_event::EngineReady>(queued[0]).generation, 7u);
 
-  hub_.notify_engine_event(99, {"zh", 1});  // never registered
-  EXPECT_FALSE(hub_.kept_event(99).has_value());
+  hub_.notify_engine_event(99, server_event::EngineReady{"zh", 1});  // never registered
+  EXPECT_FALSE(testdata::kept_ready(hub_, 99).has_value());
 }
 
 TEST_F(EngineManagerTest, ALoadThreadThatCannotStartFailsTheSlotAndReleasesItsWaiters) {

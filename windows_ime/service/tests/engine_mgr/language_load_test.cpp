@@ -215,7 +215,7 @@ TEST_F(LanguageLoadTest, ReinstallingZhMakesThePreviewReportAChangedGeneration) 
   bind_session_engine(*context_, zh);  // now attaches the loaded engine
   ASSERT_NE(zh.engine, nullptr);
   EXPECT_FALSE(zh.waiting_for_engine);
-  ASSERT_NE(zh.composition.chinese_input, nullptr);
+  ASSERT_NE(zh.chinese_input, nullptr);
   zh.pending_keys = "zhongguo";
   auto shown = engine_input_call(zh);
   ASSERT_TRUE(shown.has_value()) << shown.error();
@@ -235,9 +235,9 @@ TEST_F(LanguageLoadTest, ReinstallingZhMakesThePreviewReportAChangedGeneration) 
 
   const auto fresh = input_state_of(reinstalled).handle;
   ASSERT_NE(fresh, nullptr);
-  EXPECT_GT(fresh->input_generation, zh.composition.chinese_input->input_generation);
-  EXPECT_TRUE(session_adopt_input(zh, zh.composition, fresh));
-  EXPECT_FALSE(session_adopt_input(zh, zh.composition, fresh));  // already held
+  EXPECT_GT(fresh->input_generation, zh.chinese_input->input_generation);
+  EXPECT_TRUE(session_adopt_input(zh, zh, fresh));
+  EXPECT_FALSE(session_adopt_input(zh, zh, fresh));  // already held
   auto again = engine_input_call(zh);
   ASSERT_TRUE(again.has_value()) << again.error();
   EXPECT_EQ(**again, "zhong'guo");

@@ -139,23 +139,6 @@ struct CountingStarter {
   }
 };
 
-// A session's own work as the bind sees it: counted, and answering the keys as composing text.
-class RecordingWork final : public SessionWork {
- public:
-  void cancel_candidate_task() override { ++cancelled; }
-  void query_candidates(bool) override { ++queried; }
-  response::KeyResponse final_commit_check(response::KeyResponse response) override {
-    ++checked;
-    return response;
-  }
-  std::string engine_composing_text() override { return composing; }
-
-  int cancelled = 0;
-  int queried = 0;
-  int checked = 0;
-  std::string composing;
-};
-
 class ManagerTest : public TempDirTest {
  protected:
   // The manager over data/packs with the shipped packs of bundle/; env tweaks before it is made.
@@ -179,12 +162,11 @@ class ManagerTest : public TempDirTest {
   // A session of the language registered (and current) with the hub.
   InputSession& session(Language language, std::uint64_t key) {
     auto made = std::make_unique<InputSession>();
-    made->session_key = key;
+    made->connection_id = key;
+    made->session_id = "session-" + std::to_string(key);
     made->language = language;
-    works_.push_back(std::make_unique<RecordingWork>());
-    made->work = works_.back().get();
-    hub_.register_session(key);
-    hub_.set_current_session(key);
+    hub_.register_input_session(key, made->session_id);
+    hub_.activate_event_session(key);
     sessions_.push_back(std::move(made));
     return *sessions_.back();
   }
@@ -210,15 +192,23 @@ class ManagerTest : public TempDirTest {
   EventHub hub_;
   std::unique_ptr<EngineSessionContext> context_;
   std::vector<std::unique_ptr<InputSession>> sessions_;
-  std::vector<std::unique_ptr<RecordingWork>> works_;
 };
 
-// The EngineReady events kept for a session by the hub, as (lang, generation); none when nothing kept.
+// The EngineReady the hub stores for a session, as (lang, generation); none when nothing is stored.
 inline std::optional<server_event::EngineReady> kept_ready(EventHub& hub, std::uint64_t key) {
-  auto kept = hub.kept_event(key);
-  if (!kept) return std::nullopt;
-  if (const auto* ready = std::get_if<server_event::EngineReady>(&*kept)) return *ready;
+  auto state = hub.state_for_tests().lock();
+  if (!state) return std::nullopt;
+  auto kept = (*state)->stored_engine_events.find(key);
+  if (kept == (*state)->stored_engine_events.end()) return std::nullopt;
+  if (const auto* ready = std::get_if<server_event::EngineReady>(&kept->second)) return *ready;
   return std::nullopt;
+}
+
+// Takes every event queued for the owner, without waiting.
+inline std::vector<ServerEvent> take_queued(EventHub& hub, std::uint64_t owner) {
+  std::vector<ServerEvent> events;
+  while (auto event = hub.wait_session_event(owner, EventHub::Clock::now())) events.push_back(std::move(*event));
+  return events;
 }
 
 }  // namespace tavn::testdata

@@ -1,0 +1,58 @@
+#pragma once
+// The session's steps that belong to its candidate worker, its candidate queries, its commit
+// records and its key layout. Each does here only what every later form of it must do too, so the
+// record stays consistent; the worker, the queries, the commits and the layouts fill them in.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ipc/messages.h"
+#include "session/input_session.h"
+
+namespace tavn {
+
+// The counter messages: reaching the limit ends the connection thread with the message.
+inline constexpr std::string_view kCandidateGenerationExhausted = "candidate generation exhausted";
+inline constexpr std::string_view kQueryRevisionExhausted = "query revision exhausted";
+inline constexpr std::string_view kCompositionIdentityExhausted = "composition identity exhausted";
+inline constexpr std::string_view kEditorIdentityExhausted = "editor identity exhausted";
+inline constexpr std::string_view kCandidateRevisionExhausted = "candidate revision exhausted";
+
+// One more of a session counter; at the maximum the connection thread ends with message.
+void advance_counter(std::uint64_t& counter, std::string_view message);
+
+// The candidate worker of the connection: started at creation, cancelled at a rebind and at
+// disconnect, stopped at teardown.
+std::shared_ptr<CandidateTask> start_candidate_task(InputSession& session);
+void cancel_candidate_task(InputSession& session);
+void stop_candidate_task(InputSession& session);
+
+// A new candidate query for the composition: a new list identity, a new query revision and a fresh
+// cancel token for the engine work.
+void query_candidates(InputSession& session, bool restart);
+
+// The shown list starts over: nothing highlighted, not expanded, no laid-out rows.
+void reset_candidate_view(InputSession& session);
+
+// Commits what is composed (the chosen segments, then the composing text) and answers it.
+std::string commit_composition(InputSession& session);
+// Turns a prepared final commit into a learning action.
+void prepare_final_commit(InputSession& session);
+// The check a response goes through before the final commit it may carry is sent.
+response::KeyResponse final_commit_check(InputSession& session, response::KeyResponse response);
+
+// The composing text the session's engine shows for a language other than zh.
+std::string engine_composing_text(const InputSession& session);
+
+// Whether the inline calculator evaluates an expression at the end of text.
+bool inline_calc_yields(std::string_view text);
+
+// The key layout's text for a key, and its mirrored US bracket; none without a rule.
+std::optional<std::string> layout_rule(const KeyLayout& layout, std::uint32_t key, std::uint32_t flags,
+                                       std::uint32_t mode);
+std::optional<std::string> mirror_rule(const KeyLayout& layout, std::uint32_t key, std::uint32_t flags,
+                                       std::uint32_t mode);
+
+}  // namespace tavn

@@ -1,0 +1,33 @@
+#include "ui/popup.h"
+
+#include <thread>
+#include <utility>
+
+#include "threads/named_thread.h"
+#include "ui/ui_post.h"
+
+namespace tavn {
+
+void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uint64_t seconds,
+                      std::uint32_t nanoseconds) {
+  std::uint64_t serial = 0;
+  {
+    auto state = ui->state.lock();
+    if (!state) return;
+    serial = ++(*state)->popup_serial;
+    (*state)->popup = std::move(popup);
+  }
+  post_ui_repaint(*ui);
+  const auto duration = std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
+  (void)start_named_thread("tavn-popup-timer", [ui, serial, duration] {
+    std::this_thread::sleep_for(duration);
+    {
+      auto state = ui->state.lock();
+      if (!state || (*state)->popup_serial != serial) return;
+      (*state)->popup.reset();
+    }
+    post_ui_repaint(*ui);
+  });
+}
+
+}  // namespace tavn

@@ -1,0 +1,18 @@
+#include "ui/ui_post.h"
+
+namespace tavn {
+
+void post_ui_repaint(UiHandle& ui) {
+  std::shared_ptr<UiPoster> host = ui.host_window.load();
+  if (!host) return;
+  if (ui.redraw_pending.exchange(true)) return;
+  if (!host->post(kUiRepaintMessage, 0, 0)) ui.redraw_pending.store(false, std::memory_order_release);
+}
+
+void post_ui_quit(UiHandle& ui) {
+  if (std::shared_ptr<UiPoster> host = ui.host_window.load()) (void)host->post(kUiQuitMessage, 0, 0);
+}
+
+void clear_ui_repaint_pending(UiHandle& ui) { ui.redraw_pending.store(false, std::memory_order_release); }
+
+}  // namespace tavn
