@@ -19,7 +19,7 @@ using Clock = EventHub::Clock;
 void BM_PushToPollerWakeUp(benchmark::State& state) {
   constexpr int kPushes = 2000;
   EventHub hub;
-  hub.register_input_session(1, "bench");
+  hub.register_input_session(1, "bench", 100);
   hub.activate_event_session(1);
 
   std::atomic<std::uint64_t> received{0};

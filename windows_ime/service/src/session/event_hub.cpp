@@ -92,7 +92,8 @@ std::chrono::milliseconds remaining_rounded_up(EventHub::Clock::time_point deadl
 
 }  // namespace
 
-void EventHub::register_input_session(std::uint64_t connection, std::string_view session_id) {
+void EventHub::register_input_session(std::uint64_t connection, std::string_view session_id,
+                                      std::uint32_t peer_pid) {
   auto state = state_.lock();
   if (!state || (*state)->closed) return;
   HubState& hub = **state;
@@ -103,7 +104,8 @@ void EventHub::register_input_session(std::uint64_t connection, std::string_view
     break;
   }
   // An entry of this connection under another session_id is replaced; its waiter goes unwoken.
-  hub.registry.insert_or_assign(connection, HubRegistration{std::string(session_id), std::make_shared<EventWaiter>()});
+  hub.registry.insert_or_assign(connection,
+                                HubRegistration{std::string(session_id), std::make_shared<EventWaiter>(), peer_pid});
 }
 
 std::optional<std::uint64_t> EventHub::find_session_by_id(std::string_view session_id) {
@@ -121,6 +123,14 @@ std::optional<std::string> EventHub::registered_session_id(std::uint64_t connect
   auto entry = (*state)->registry.find(connection);
   if (entry == (*state)->registry.end()) return std::nullopt;
   return entry->second.session_id;
+}
+
+std::optional<std::uint32_t> EventHub::registered_peer_pid(std::uint64_t connection) {
+  auto state = state_.lock();
+  if (!state) return std::nullopt;
+  auto entry = (*state)->registry.find(connection);
+  if (entry == (*state)->registry.end()) return std::nullopt;
+  return entry->second.peer_pid;
 }
 
 void EventHub::activate_event_session(std::uint64_t connection) {

@@ -31,6 +31,9 @@ struct EventWaiter {
 struct HubRegistration {
   std::string session_id;
   std::shared_ptr<EventWaiter> waiter;
+  // The process at the other end of the input connection (from the socket's peer credentials), so
+  // that an event channel can be checked to come from the same process.
+  std::uint32_t peer_pid = 0;
 };
 
 struct HubState {
@@ -51,10 +54,11 @@ class EventHub final : public EngineEventSink, public InputLanguageAnnouncer {
 
   // Registers an input session under its session_id; another connection registered under the same
   // session_id is unregistered first (its poller wakes and finds nothing).
-  void register_input_session(std::uint64_t connection, std::string_view session_id);
+  void register_input_session(std::uint64_t connection, std::string_view session_id, std::uint32_t peer_pid);
   std::optional<std::uint64_t> find_session_by_id(std::string_view session_id);
-  // The session_id a connection is registered under, if it is.
+  // The session_id a connection is registered under, and its peer's process id, if it is.
   std::optional<std::string> registered_session_id(std::uint64_t connection);
+  std::optional<std::uint32_t> registered_peer_pid(std::uint64_t connection);
 
   // Makes the connection the owner: the previous owner's queued events are dropped and the new
   // owner's stored engine event is queued again.
@@ -92,6 +96,8 @@ class EventHub final : public EngineEventSink, public InputLanguageAnnouncer {
 
   // At shutdown: every queue and registration goes (pollers woken); later calls refuse.
   void close();
+  // The same, by the name the shutdown uses.
+  friend void close_event_hub(EventHub& hub) { hub.close(); }
 
   // For tests that leave the lock broken.
   PoisonMutex<HubState>& state_for_tests() { return state_; }

@@ -99,7 +99,7 @@ TEST_F(EngineManagerTest, WithoutAPackTheLoadFailsAndIsRetriedAfterGrowingPauses
 }
 
 TEST_F(EngineManagerTest, AnEngineReadyOfAnEarlierBindIsDroppedAndALaterOneReplacesIt) {
-  hub_.register_input_session(3, "three");
+  hub_.register_input_session(3, "three", 100);
   hub_.activate_event_session(3);
   hub_.notify_engine_event(3, server_event::EngineReady{"zh", 7});
   hub_.notify_engine_event(3, server_event::EngineReady{"zh", 5});
@@ -111,7 +111,7 @@ TEST_F(EngineManagerTest, AnEngineReadyOfAnEarlierBindIsDroppedAndALaterOneRepla
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(std::get<server_event::EngineReady>(first[0]).lang, "mvf");
 
-  hub_.register_input_session(4, "four");
+  hub_.register_input_session(4, "four", 100);
   hub_.notify_engine_event(4, server_event::EngineReady{"zh", 5});
   hub_.notify_engine_event(4, server_event::EngineReady{"zh", 7});
   EXPECT_EQ(testdata::kept_ready(hub_, 4)->generation, 7u);

@@ -165,7 +165,7 @@ class ManagerTest : public TempDirTest {
     made->connection_id = key;
     made->session_id = "session-" + std::to_string(key);
     made->language = language;
-    hub_.register_input_session(key, made->session_id);
+    hub_.register_input_session(key, made->session_id, 100);
     hub_.activate_event_session(key);
     sessions_.push_back(std::move(made));
     return *sessions_.back();

@@ -29,7 +29,7 @@ std::vector<ServerEvent> drain(EventHub& hub, std::uint64_t connection) {
 struct OwnedHub {
   EventHub hub;
   explicit OwnedHub(std::uint64_t owner = 1) {
-    hub.register_input_session(owner, "s" + std::to_string(owner));
+    hub.register_input_session(owner, "s" + std::to_string(owner), 100);
     hub.activate_event_session(owner);
   }
 };
@@ -70,8 +70,8 @@ TEST(EventHubQueue, VoiceRevisionsReplaceOnlyTheSameCaptureAndNeverRevisionZero)
 
 TEST(EventHubOwner, ActivationDropsTheOldOwnersEventsAndRequeuesTheStoredEngineReady) {
   EventHub hub;
-  hub.register_input_session(1, "a");
-  hub.register_input_session(2, "b");
+  hub.register_input_session(1, "a", 100);
+  hub.register_input_session(2, "b", 100);
   hub.activate_event_session(1);
   hub.notify_engine_event(2, EngineReady{"mvf", 4});  // stored only: 2 is not the owner
   EXPECT_TRUE(hub.push_session_event(1, Notice{"for 1"}));
@@ -90,7 +90,7 @@ TEST(EventHubOwner, ActivationDropsTheOldOwnersEventsAndRequeuesTheStoredEngineR
 
 TEST(EventHubOwner, AnUnregisteredOwnerReceivesNothingAndItsEventsGoAtTheNextActivation) {
   EventHub hub;
-  hub.register_input_session(2, "b");
+  hub.register_input_session(2, "b", 100);
   hub.activate_event_session(9);
   EXPECT_TRUE(hub.push_current_event(Notice{"kept"}));
   EXPECT_FALSE(hub.wait_session_event(9, Clock::now() + 1s).has_value());  // returns at once
@@ -105,14 +105,14 @@ TEST(EventHubOwner, AfterTheOwnerDisconnectsThereIsNoOwnerAndCurrentPushesAreDro
   owned.hub.unregister_session_events(1);
   EXPECT_EQ(owned.hub.current_event_session(), std::nullopt);
   EXPECT_FALSE(owned.hub.push_current_event(Notice{"late"}));
-  owned.hub.register_input_session(1, "s1");
+  owned.hub.register_input_session(1, "s1", 100);
   owned.hub.activate_event_session(1);
   EXPECT_TRUE(drain(owned.hub, 1).empty());
 }
 
 TEST(EventHubRegistry, ASecondRegistrationOfASessionIdEvictsTheFirstAndWakesItsPoller) {
   EventHub hub;
-  hub.register_input_session(1, "same");
+  hub.register_input_session(1, "same", 100);
   hub.activate_event_session(1);
   hub.notify_engine_event(1, EngineReady{"zh", 3});
   drain(hub, 1);
@@ -128,29 +128,31 @@ TEST(EventHubRegistry, ASecondRegistrationOfASessionIdEvictsTheFirstAndWakesItsP
   std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(returned.load());
   const auto evicted = Clock::now();
-  hub.register_input_session(2, "same");
+  hub.register_input_session(2, "same", 200);
   poller.join();
   EXPECT_FALSE(got.has_value());
   EXPECT_LT(woke - evicted, 2s);
   EXPECT_EQ(hub.find_session_by_id("same"), 2u);
   EXPECT_EQ(hub.registered_session_id(1), std::nullopt);
+  EXPECT_EQ(hub.registered_peer_pid(1), std::nullopt);
+  EXPECT_EQ(hub.registered_peer_pid(2), 200u);
   // The stored engine event and the ownership went with the first registration.
   EXPECT_EQ(hub.current_event_session(), std::nullopt);
   hub.activate_event_session(1);
   EXPECT_FALSE(hub.wait_session_event(1, Clock::now() + 5s).has_value());  // at once: unregistered
 
   // The same connection registering its own session_id again keeps its entry.
-  hub.register_input_session(2, "same");
+  hub.register_input_session(2, "same", 100);
   EXPECT_EQ(hub.find_session_by_id("same"), 2u);
   // Under another session_id the entry is replaced.
-  hub.register_input_session(2, "other");
+  hub.register_input_session(2, "other", 100);
   EXPECT_EQ(hub.find_session_by_id("same"), std::nullopt);
   EXPECT_EQ(hub.find_session_by_id("other"), 2u);
 }
 
 TEST(EventHubTargets, APanelResultIsDeliveredOnceAndOnlyForTheAwaitedCapture) {
   EventHub hub;
-  hub.register_input_session(1, "a");  // not the owner: targeted events go all the same
+  hub.register_input_session(1, "a", 100);  // not the owner: targeted events go all the same
   EXPECT_FALSE(hub.set_event_target(5, 1));  // unregistered
   EXPECT_TRUE(hub.set_event_target(1, 7));
   EXPECT_TRUE(hub.register_event_target(1, 7));
@@ -195,7 +197,7 @@ TEST(EventHubClose, ClosingDropsEverythingWakesPollersAndRefusesLaterWork) {
   EXPECT_FALSE(hub.push_current_event(Notice{"late"}));
   EXPECT_FALSE(hub.post_session_event(1, EmojiPanelCancel{3}));
   EXPECT_FALSE(hub.set_event_target(1, 4));
-  hub.register_input_session(1, "s1");
+  hub.register_input_session(1, "s1", 100);
   EXPECT_EQ(hub.find_session_by_id("s1"), std::nullopt);
   hub.notify_engine_event(1, EngineReady{"zh", 1});
   EXPECT_FALSE(hub.wait_session_event(1, Clock::now()).has_value());
@@ -256,7 +258,7 @@ TEST(EventHubWait, FourPollersAndProducersEachOwnerEventReachesTheCurrentOwnerOn
   constexpr int kProducers = 3;
   constexpr int kRounds = 40;
   constexpr int kPerRound = 5;
-  for (int p = 1; p <= kPollers; ++p) hub.register_input_session(p, "s" + std::to_string(p));
+  for (int p = 1; p <= kPollers; ++p) hub.register_input_session(p, "s" + std::to_string(p), 100);
 
   std::mutex mutex;
   std::map<std::string, std::vector<int>> receivers;  // event text -> pollers that got it

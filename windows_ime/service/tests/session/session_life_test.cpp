@@ -235,7 +235,7 @@ TEST_F(SessionTest, ReleasingTheVoiceOwnerStopsOnlyTheConnectionsRecording) {
 TEST_F(SessionTest, TeardownOfAnInputSessionReleasesItsUiAndHubStateButSendsNothing) {
   auto session = make_session(3);
   session->session_id = "tip-1";
-  context_->hub->register_input_session(3, "tip-1");
+  context_->hub->register_input_session(3, "tip-1", 100);
   context_->hub->activate_event_session(3);
   context_->hub->push_session_event(3, server_event::Notice{"pending"});
   session->composing = "abc";
@@ -270,8 +270,8 @@ TEST_F(SessionTest, TeardownOfAnInputSessionReleasesItsUiAndHubStateButSendsNoth
 TEST_F(SessionTest, TeardownLeavesARegistrationThatAnotherConnectionTookOver) {
   auto session = make_session(3);
   session->session_id = "tip-1";
-  context_->hub->register_input_session(3, "tip-1");
-  context_->hub->register_input_session(4, "tip-1");  // evicts 3
+  context_->hub->register_input_session(3, "tip-1", 100);
+  context_->hub->register_input_session(4, "tip-1", 100);  // evicts 3
   teardown_input_session(*session);
   EXPECT_EQ(context_->hub->find_session_by_id("tip-1"), 4u);
 }
@@ -280,7 +280,7 @@ TEST_F(SessionTest, TeardownOfAnEventConnectionSkipsTheInputPart) {
   auto session = make_session(6);
   session->role = SessionRole::Event;
   session->session_id = "tip-1";
-  context_->hub->register_input_session(2, "tip-1");
+  context_->hub->register_input_session(2, "tip-1", 100);
   context_->hub->activate_event_session(6);
   teardown_input_session(*session);
   EXPECT_TRUE(queued_requests().empty());

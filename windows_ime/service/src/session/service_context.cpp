@@ -1,0 +1,30 @@
+#include "session/service_context.h"
+
+#include <utility>
+
+#include "engine_mgr/session_engine.h"
+#include "ui/ui_strings.h"
+
+namespace tavn {
+
+std::shared_ptr<ServiceContext> make_service_context(std::shared_ptr<EngineManager> manager,
+                                                     std::shared_ptr<UiHandle> ui,
+                                                     std::shared_ptr<SettingsStore> settings) {
+  auto context = std::make_shared<ServiceContext>();
+  context->hub = std::make_shared<EventHub>();
+  context->engines = std::make_shared<EngineSessionContext>();
+  context->engines->manager = std::move(manager);
+  context->engines->events = context->hub.get();
+  if (ui) {
+    if (!ui->text_lookup) ui->text_lookup = catalog_text;
+    if (auto state = ui->state.lock()) (*state)->announcer = context->hub;
+  }
+  context->ui = std::move(ui);
+  context->settings = std::move(settings);
+  context->voice = std::make_shared<VoiceOwnerSlot>();
+  return context;
+}
+
+void drop_connection_context(std::shared_ptr<ServiceContext>& context) { context.reset(); }
+
+}  // namespace tavn
