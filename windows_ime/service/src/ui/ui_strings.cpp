@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ime_core/base/poison_lock.h"
 #include "ime_core/json/json.h"
 #include "platform/ui_language.h"
 
@@ -13,6 +14,11 @@ bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '
 const UiStringTable& fallback_table() {
   static const UiStringTable table{"zh", "中文", false, {}};
   return table;
+}
+
+PoisonMutex<UiLanguage>& process_language() {
+  static PoisonMutex<UiLanguage> language{UiLanguage::System};
+  return language;
 }
 
 const UiStringTable& table_or_fallback(const UiStrings& strings, std::string_view code) {
@@ -83,6 +89,17 @@ UiTables ui_string_tables(UiLanguage language, std::uint16_t system_language) {
 UiTables ui_string_tables(UiLanguage language) {
   return ui_string_tables(language, language == UiLanguage::System ? user_default_ui_language() : 0);
 }
+
+void set_process_ui_language(UiLanguage language) {
+  if (auto held = process_language().lock()) **held = language;
+}
+
+UiLanguage process_ui_language() {
+  auto held = process_language().lock();
+  return held ? **held : UiLanguage::System;  // a broken lock follows the system
+}
+
+UiTables current_ui_string_tables() { return ui_string_tables(process_ui_language()); }
 
 std::optional<std::string_view> lookup_text(const UiStringTable& table, std::string_view key) {
   auto found = table.entries.find(key);

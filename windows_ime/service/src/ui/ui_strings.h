@@ -46,6 +46,12 @@ UiTables ui_string_tables(UiLanguage language);
 // The same for a given system language, for tests.
 UiTables ui_string_tables(UiLanguage language, std::uint16_t system_language);
 
+// The process-wide interface language: System until a program sets it (the service never does).
+void set_process_ui_language(UiLanguage language);
+UiLanguage process_ui_language();
+// ui_string_tables of the process-wide interface language.
+UiTables current_ui_string_tables();
+
 // The text in the table, else in the zh table, else the key itself.
 std::string_view ui_text(const UiTables& tables, std::string_view key);
 // The text in the table alone, or none.

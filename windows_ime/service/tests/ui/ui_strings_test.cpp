@@ -109,3 +109,16 @@ TEST(UiCatalog, LocaleNamesMapToWindowsLanguages) {
 
 }  // namespace
 }  // namespace tavn
+
+namespace tavn {
+namespace {
+
+TEST(UiCatalog, TheProcessLanguageStartsFollowingTheSystemUntilAProgramSetsIt) {
+  EXPECT_EQ(process_ui_language(), UiLanguage::System);
+  set_process_ui_language(UiLanguage::En);
+  EXPECT_EQ(current_ui_string_tables().table->code, "en");
+  set_process_ui_language(UiLanguage::System);
+}
+
+}  // namespace
+}  // namespace tavn
