@@ -206,6 +206,21 @@ TEST_F(SessionTest, TheRecordingIndicatorEndsOnlyForItsOwnConnectionAndCapture) 
   EXPECT_EQ(indicator().owner, 1u);
 }
 
+TEST_F(SessionTest, LoadingAPhraseFileWritesPublishesAndTellsTheWaitersOnlyOnSuccess) {
+  StoreNotifier& notifier = context_->settings->phrases.notifier;
+  auto entry = make_phrase_entry("p1", "你好", "nh", 0);
+  ASSERT_TRUE(load_phrase_file(*context_->settings, PhraseTable{{entry->id, *entry}}));
+  EXPECT_EQ(notifier.wake_counter.load(), 1u);
+  EXPECT_EQ(current_phrases(*context_->settings)->at("p1").shortcut, "nh");
+  EXPECT_EQ(read_phrases_file(context_->settings->phrases_path, log_).size(), 1u);
+
+  std::filesystem::remove(context_->settings->phrases_path);
+  std::filesystem::create_directories(context_->settings->phrases_path);
+  EXPECT_FALSE(load_phrase_file(*context_->settings, PhraseTable{}));
+  EXPECT_EQ(notifier.wake_counter.load(), 1u);
+  EXPECT_EQ(current_phrases(*context_->settings)->size(), 1u);
+}
+
 TEST_F(SessionTest, NotifyingStoreWaitersSetsTheFlagAndMovesTheCounter) {
   StoreNotifier& notifier = context_->settings->phrases.notifier;
   const std::uint32_t before = notifier.wake_counter.load();
