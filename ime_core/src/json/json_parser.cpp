@@ -74,6 +74,7 @@ class Parser {
       } else if (!read_literal(value)) {
         return std::unexpected(error_);
       }
+      value.end = pos_;
 
       // Hand the value to its container; close every container that ends here.
       for (;;) {
@@ -102,6 +103,7 @@ class Parser {
         }
         ++pos_;
         value = std::move(top.container);
+        value.end = pos_;
         stack.pop_back();
       }
     }
