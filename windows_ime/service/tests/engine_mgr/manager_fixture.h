@@ -96,8 +96,9 @@ struct TestClock {
 // The pack the installation ships for a language: every file of the asset builder's folder, and
 // for zh the input asset blob derived from its engine unless asked not to.
 inline PackTables language_pack(AssetLanguage language, const std::filesystem::path& scratch,
-                                std::string version = "1", bool with_input_assets = true) {
-  const AssetFolder folder = build_asset_folder(language, scratch);
+                                std::string version = "1", bool with_input_assets = true,
+                                const AssetFolderOptions& options = {}) {
+  const AssetFolder folder = build_asset_folder(language, scratch, options);
   PackTables tables;
   tables.language = folder.language;
   tables.version_text = std::move(version);
