@@ -56,6 +56,7 @@ std::size_t utf8_sequence_length(std::string_view text) {
 }
 
 std::optional<Utf8Fault> first_utf8_fault(std::string_view text) {
+  if (is_valid_utf8(text)) return std::nullopt;  // the common case, on the fast walk
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;

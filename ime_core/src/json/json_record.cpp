@@ -12,8 +12,11 @@ std::string json_type_fault(const JsonValue& value, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", json_value_summary(value), expected);
 }
 
-std::expected<void, JsonRecordFault> read_json_record(const JsonValue& value, std::span<const JsonRecordField> fields,
-                                                      std::string_view record, std::span<const JsonValue*> out) {
+namespace {
+
+template <class Value>
+std::expected<void, JsonRecordFault> read_record(Value& value, std::span<const JsonRecordField> fields,
+                                                 std::string_view record, std::span<Value*> out) {
   std::fill(out.begin(), out.end(), nullptr);
   if (value.is_array()) {
     const auto required = static_cast<std::size_t>(
@@ -30,7 +33,7 @@ std::expected<void, JsonRecordFault> read_json_record(const JsonValue& value, st
   if (!value.is_object()) {
     return std::unexpected(JsonRecordFault{json_type_fault(value, fmt::format("struct {}", record)), value.end});
   }
-  for (const JsonMember& member : value.members) {
+  for (auto& member : value.members) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (member.key != fields[i].name) continue;
       if (out[i] != nullptr) {
@@ -46,6 +49,18 @@ std::expected<void, JsonRecordFault> read_json_record(const JsonValue& value, st
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::expected<void, JsonRecordFault> read_json_record(const JsonValue& value, std::span<const JsonRecordField> fields,
+                                                      std::string_view record, std::span<const JsonValue*> out) {
+  return read_record(value, fields, record, out);
+}
+
+std::expected<void, JsonRecordFault> read_json_record(JsonValue& value, std::span<const JsonRecordField> fields,
+                                                      std::string_view record, std::span<JsonValue*> out) {
+  return read_record(value, fields, record, out);
 }
 
 }  // namespace tavn

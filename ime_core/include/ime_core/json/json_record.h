@@ -28,6 +28,9 @@ struct JsonRecordFault {
 // the faults use, e.g. "Row".
 std::expected<void, JsonRecordFault> read_json_record(const JsonValue& value, std::span<const JsonRecordField> fields,
                                                       std::string_view record, std::span<const JsonValue*> out);
+// The same for a reader that takes the fields' values over.
+std::expected<void, JsonRecordFault> read_json_record(JsonValue& value, std::span<const JsonRecordField> fields,
+                                                      std::string_view record, std::span<JsonValue*> out);
 
 // "invalid type: <summary>, expected <what>", for a value of another kind than a reader wants.
 std::string json_type_fault(const JsonValue& value, std::string_view expected);

@@ -30,11 +30,12 @@ class FieldReader {
  public:
   explicit FieldReader(std::string_view text) : text_(text) {}
 
-  Read<std::string> string(const JsonValue& value) const {
+  // Strings are taken out of the parsed text, which is read once.
+  Read<std::string> string(JsonValue& value) const {
     if (!value.is_string()) return type_fault(value, "a string");
-    return value.text;
+    return std::move(value.text);
   }
-  Read<std::optional<std::string>> optional_string(const JsonValue* value) const {
+  Read<std::optional<std::string>> optional_string(JsonValue* value) const {
     if (value == nullptr || value->is_null()) return std::optional<std::string>();
     auto text = string(*value);
     if (!text) return std::unexpected(std::move(text.error()));
@@ -55,9 +56,9 @@ class FieldReader {
     return std::unexpected(fault_at(json_type_fault(value, expected), value.end, text_));
   }
   template <std::size_t N>
-  Read<std::array<const JsonValue*, N>> record(const JsonValue& value, const JsonRecordField (&fields)[N],
-                                               std::string_view name) const {
-    std::array<const JsonValue*, N> out{};
+  Read<std::array<JsonValue*, N>> record(JsonValue& value, const JsonRecordField (&fields)[N],
+                                         std::string_view name) const {
+    std::array<JsonValue*, N> out{};
     if (auto read = read_json_record(value, fields, name, out); !read) {
       return std::unexpected(fault_at(std::move(read.error().message), read.error().offset, text_));
     }
@@ -95,7 +96,7 @@ struct Steps {
   }
 };
 
-Read<EngineRow> read_row(const FieldReader& reader, const JsonValue& value) {
+Read<EngineRow> read_row(const FieldReader& reader, JsonValue& value) {
   auto fields = reader.record(value, kRowFields, "Row");
   if (!fields) return std::unexpected(std::move(fields.error()));
   const auto& f = *fields;
@@ -109,7 +110,7 @@ Read<EngineRow> read_row(const FieldReader& reader, const JsonValue& value) {
   return steps.done(std::move(row));
 }
 
-Read<PageSyllable> read_syllable(const FieldReader& reader, const JsonValue& value) {
+Read<PageSyllable> read_syllable(const FieldReader& reader, JsonValue& value) {
   auto fields = reader.record(value, kSyllableFields, "Syllable");
   if (!fields) return std::unexpected(std::move(fields.error()));
   const auto& f = *fields;
@@ -135,7 +136,7 @@ struct WrittenComposition {
   std::vector<WrittenSpan> spans;
 };
 
-Read<WrittenSpan> read_span(const FieldReader& reader, const JsonValue& value) {
+Read<WrittenSpan> read_span(const FieldReader& reader, JsonValue& value) {
   auto fields = reader.record(value, kSpanFields, "Span");
   if (!fields) return std::unexpected(std::move(fields.error()));
   const auto& f = *fields;
@@ -150,11 +151,11 @@ Read<WrittenSpan> read_span(const FieldReader& reader, const JsonValue& value) {
 
 // The elements of an array, each read by read_one.
 template <class T, class ReadOne>
-Read<std::vector<T>> read_list(const FieldReader& reader, const JsonValue& value, ReadOne read_one) {
+Read<std::vector<T>> read_list(const FieldReader& reader, JsonValue& value, ReadOne read_one) {
   if (!value.is_array()) return reader.type_fault(value, "a sequence");
   std::vector<T> list;
   list.reserve(value.items.size());
-  for (const JsonValue& item : value.items) {
+  for (JsonValue& item : value.items) {
     Read<T> one = read_one(reader, item);
     if (!one) return std::unexpected(std::move(one.error()));
     list.push_back(std::move(*one));
@@ -162,7 +163,7 @@ Read<std::vector<T>> read_list(const FieldReader& reader, const JsonValue& value
   return list;
 }
 
-Read<WrittenComposition> read_composition(const FieldReader& reader, const JsonValue& value) {
+Read<WrittenComposition> read_composition(const FieldReader& reader, JsonValue& value) {
   auto fields = reader.record(value, kCompositionFields, "Composition");
   if (!fields) return std::unexpected(std::move(fields.error()));
   const auto& f = *fields;

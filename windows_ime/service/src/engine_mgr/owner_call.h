@@ -15,13 +15,18 @@ namespace tavn {
 // call takes the owner handle and answers the call surface's status code.
 template <class Call>
 Result<void> owner_call(WriterShared& shared, Call&& call) {
-  auto guard = shared.ownership.lock();
-  if (!guard) return fail(std::string(kOwnershipLockBroken));
-  const std::int32_t code = std::forward<Call>(call)((*guard)->owner);
-  Result<void> outcome;
-  if (code != 0) outcome = fail(take_engine_last_error());
-  wake_writer(shared);
-  return outcome;
+  std::int32_t code = 0;
+  {
+    auto guard = shared.ownership.lock();
+    if (!guard) return fail(std::string(kOwnershipLockBroken));
+    code = std::forward<Call>(call)((*guard)->owner);
+    // Changed under the lock, so a writer about to sleep sees it; woken once the lock is free, so
+    // that it does not wake only to wait for the lock.
+    shared.wake.fetch_add(1);
+  }
+  shared.wake.notify_one();
+  if (code != 0) return fail(take_engine_last_error());
+  return {};
 }
 
 }  // namespace tavn
