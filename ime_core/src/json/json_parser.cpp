@@ -86,11 +86,8 @@ class Parser {
         Frame& top = stack.back();
         const bool object = top.container.is_object();
         if (object) {
-          // Records have a few members: one allocation serves most of them.
-          if (top.container.members.empty()) top.container.members.reserve(8);
           top.container.members.emplace_back(std::move(top.key), std::move(value));
         } else {
-          if (top.container.items.empty()) top.container.items.reserve(4);
           top.container.items.push_back(std::move(value));
         }
         skip_space();
