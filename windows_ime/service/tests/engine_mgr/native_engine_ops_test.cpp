@@ -288,6 +288,9 @@ TEST_F(ChoiceTraceOpsTest, TracesAreRefusedWithTheirReasons) {
   EXPECT_EQ(engine_accept_choice(*zh_, *trace_, none).error(), "组字轨迹锁失效");
 }
 
+// The refusal's text, or "(accepted)".
+std::string refusal(const Result<std::vector<ShownUiRow>>& rows) { return rows ? "(accepted)" : rows.error(); }
+
 TEST(ShownUiRows, KindsGiveSourcesPageRowsAndLabels) {
   EngineCandidate engine_row;
   engine_row.text = "你好";
@@ -325,18 +328,18 @@ TEST(ShownUiRows, KindsGiveSourcesPageRowsAndLabels) {
   EXPECT_EQ(shown_ui_rows({labelled})->at(0).label, "date");
 
   engine_row.page_row = std::uint64_t{1} << 32;
-  EXPECT_EQ(shown_ui_rows({engine_row}).error(), "原生行号超出范围");
+  EXPECT_EQ(refusal(shown_ui_rows({engine_row})), "原生行号超出范围");
   engine_row.page_row = (std::uint64_t{1} << 32) - 1;
   EXPECT_EQ(shown_ui_rows({engine_row})->at(0).page_row, 0xFFFFFFFFu);
   engine_row.page_row.reset();
-  EXPECT_EQ(shown_ui_rows({engine_row}).error(), "原生候选缺少页面行号");
-  EXPECT_EQ(shown_ui_rows({session_row(6, "x")}).error(), "unknown UI row source");
+  EXPECT_EQ(refusal(shown_ui_rows({engine_row})), "原生候选缺少页面行号");
+  EXPECT_EQ(refusal(shown_ui_rows({session_row(6, "x")})), "unknown UI row source");
 
   // Texts are checked before labels, labels before the page rows.
   EngineCandidate bad_label = session_row(kQuickDateTimeRow, "x");
   bad_label.trace_label = "a\0"s;
-  EXPECT_EQ(shown_ui_rows({engine_row, bad_label}).error(), "模型参数包含 NUL");
-  EXPECT_EQ(shown_ui_rows({session_row(kEnglishRow, "\0"s)}).error(), "模型参数包含 NUL");
+  EXPECT_EQ(refusal(shown_ui_rows({engine_row, bad_label})), "模型参数包含 NUL");
+  EXPECT_EQ(refusal(shown_ui_rows({session_row(kEnglishRow, "\0"s)})), "模型参数包含 NUL");
 }
 
 }  // namespace
