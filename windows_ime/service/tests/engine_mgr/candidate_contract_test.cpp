@@ -28,6 +28,7 @@ constexpr std::string_view kOneSyllable = R"([{"w":"ni","s":0.25,"start":0,"end"
 class CandidateContractTest : public testdata::EngineOpsTest {
  protected:
   void SetUp() override {
+    EngineOpsTest::SetUp();
     reset_script();
     engine_ = direct_zh(testdata::scripted_source(script_));
     ASSERT_NE(engine_, nullptr);

@@ -217,6 +217,7 @@ TEST_F(NativeEngineOpsTest, FailedForgetsAreLogged) {
 class ChoiceTraceOpsTest : public NativeEngineOpsTest {
  protected:
   void SetUp() override {
+    NativeEngineOpsTest::SetUp();
     zh_ = loaded_zh();
     ASSERT_NE(zh_, nullptr);
     auto trace = engine_begin_composition_trace(*zh_, {7, 1}, keys("nihao"), {}, 8);
