@@ -184,7 +184,8 @@ void damage_asset_file(const std::filesystem::path& path, AssetDamage damage) {
 
 AssetFolder build_asset_folder(AssetLanguage language, const std::filesystem::path& directory,
                                const AssetFolderOptions& options) {
-  const LanguageData data = data_of(language);
+  LanguageData data = data_of(language);
+  for (const AssetWord& word : options.extra_words) data.words.push_back({word.text, word.count, word.key});
   std::filesystem::create_directories(directory);
   AssetFolder folder{directory, directory / (data.code + ".imlx"), data.code, asset_suffixes(language)};
 

@@ -28,9 +28,18 @@ enum class AssetDamage {
   bad_magic,   // the first four bytes are overwritten (for caches and the lexicon)
 };
 
+// A word added to a language's own few, with its count and its translit key.
+struct AssetWord {
+  std::string text;
+  std::uint32_t count = 1;
+  std::string key;
+};
+
 struct AssetFolderOptions {
   // Damage by file suffix, e.g. {"_keymap.tsv", AssetDamage::missing}; ".imlx" names the lexicon.
   std::map<std::string, AssetDamage> damage;
+  // Written into the lexicon and the word files after the language's own words.
+  std::vector<AssetWord> extra_words;
 };
 
 struct AssetFolder {

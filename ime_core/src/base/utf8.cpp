@@ -1,5 +1,7 @@
 #include "ime_core/base/utf8.h"
 
+#include <fmt/format.h>
+
 namespace tavn {
 
 namespace {
@@ -51,6 +53,29 @@ std::size_t utf8_sequence_length(std::string_view text) {
   bool complete = false;
   std::size_t n = valid_prefix(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), complete);
   return complete ? n : 0;
+}
+
+std::optional<Utf8Fault> first_utf8_fault(std::string_view text) {
+  if (is_valid_utf8(text)) return std::nullopt;  // the common case, on the fast walk
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    bool complete = false;
+    const std::size_t len = valid_prefix(p + i, n - i, complete);
+    if (!complete) {
+      // Cut short by the end of the text: every byte after the lead still fitted.
+      const bool ends_inside = lead_info(p[i]).length > 1 && i + len == n;
+      return Utf8Fault{i, ends_inside ? 0 : len};
+    }
+    i += len;
+  }
+  return std::nullopt;
+}
+
+std::string utf8_fault_text(const Utf8Fault& fault) {
+  if (fault.length == 0) return fmt::format("incomplete utf-8 byte sequence from index {}", fault.valid_up_to);
+  return fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault.length, fault.valid_up_to);
 }
 
 bool is_valid_utf8(std::string_view text) {

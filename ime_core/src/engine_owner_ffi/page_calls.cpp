@@ -98,6 +98,7 @@ std::int32_t page_info_call(const CandidatePage* page, PageInfo* info) noexcept 
   info->row_count = page->shown->rows.size();
   info->syllable_count = page->shown->spans.size();
   info->has_more = page->output.has_more ? 1 : 0;
+  info->skipped_personal_counts = page->output.skipped_personal_counts;
   return kCallOk;
 }
 

@@ -74,6 +74,7 @@ class Parser {
       } else if (!read_literal(value)) {
         return std::unexpected(error_);
       }
+      value.end = pos_;
 
       // Hand the value to its container; close every container that ends here.
       for (;;) {
@@ -85,7 +86,7 @@ class Parser {
         Frame& top = stack.back();
         const bool object = top.container.is_object();
         if (object) {
-          top.container.members.push_back(JsonMember{std::move(top.key), std::move(value)});
+          top.container.members.emplace_back(std::move(top.key), std::move(value));
         } else {
           top.container.items.push_back(std::move(value));
         }
@@ -102,6 +103,7 @@ class Parser {
         }
         ++pos_;
         value = std::move(top.container);
+        value.end = pos_;
         stack.pop_back();
       }
     }
@@ -164,6 +166,17 @@ class Parser {
         if (b < 0x80) {
           ++pos_;
           continue;
+        }
+        // Three-byte sequences (all of CJK) are checked in place: E0 needs A0.. and ED ..9F second.
+        if ((b & 0xF0) == 0xE0 && text_.size() - pos_ >= 3) {
+          const auto second = static_cast<unsigned char>(text_[pos_ + 1]);
+          const auto third = static_cast<unsigned char>(text_[pos_ + 2]);
+          const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
+          const unsigned char high = b == 0xED ? 0x9F : 0xBF;
+          if (second >= low && second <= high && (third & 0xC0) == 0x80) {
+            pos_ += 3;
+            continue;
+          }
         }
         const std::size_t length = utf8_sequence_length(text_.substr(pos_));
         if (length == 0) return refuse(JsonErrorKind::IllFormedUtf8);

@@ -72,7 +72,7 @@ std::optional<std::int64_t> JsonValue::as_i64() const {
   return value;
 }
 
-std::optional<double> JsonValue::as_f64() const {
+std::optional<double> JsonValue::as_binary64() const {
   if (kind != Kind::Number) return std::nullopt;
   double value = 0.0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -80,8 +80,12 @@ std::optional<double> JsonValue::as_f64() const {
   if (error != std::errc::result_out_of_range) return std::nullopt;
   // Out of range either way: strtod in the C locale tells overflow (infinity) from underflow.
   static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
-  value = ::strtod_l(text.c_str(), nullptr, c_locale);
-  if (std::isinf(value)) return std::nullopt;
+  return ::strtod_l(text.c_str(), nullptr, c_locale);
+}
+
+std::optional<double> JsonValue::as_f64() const {
+  std::optional<double> value = as_binary64();
+  if (value && std::isinf(*value)) return std::nullopt;
   return value;
 }
 

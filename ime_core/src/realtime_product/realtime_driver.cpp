@@ -19,6 +19,17 @@
 namespace tavn {
 namespace {
 
+std::uint64_t skipped_personal_counts(const PersonalEvidenceStore& store) {
+  std::uint64_t skipped = 0;
+  auto add = [&skipped](const std::shared_ptr<const PersonalEvidence>& evidence) {
+    if (evidence != nullptr) skipped += evidence->skipped_counts;
+  };
+  add(store.sentence_start);
+  add(store.query);
+  for (const auto& [word, evidence] : store.context_cache) add(evidence);
+  return skipped;
+}
+
 // The parse, graph and state the query reads after the cut back to its longest accepted prefix.
 struct AcceptedInput {
   std::optional<KeyParse> secondary;  // the parse of the reduced prefix, once there is one
@@ -220,6 +231,7 @@ Result<RealtimeProduct> realtime_query(const EngineHandle& view, const RealtimeQ
   if (auto status = cancelled_status(cancel); !status) return fail(status.error());
   product.lm_results = std::move(*lm_results);
   product.trace_lines = std::move(state->trace_lines);
+  product.skipped_personal_counts = skipped_personal_counts(state->transitions.evidence);
   if (pool) *options.retained_pool = std::move(*pool);
   if (options.composition != nullptr && !query.explain) options.composition->state = std::move(state->transitions);
   return product;

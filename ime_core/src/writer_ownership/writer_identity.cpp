@@ -15,41 +15,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kInvalidIdentity = "invalid local installation identity";
 
-std::size_t valid_utf8_prefix(std::string_view bytes) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t n = utf8_sequence_length(bytes.substr(at));
-    if (n == 0) break;
-    at += n;
-  }
-  return at;
-}
-
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Bytes of the maximal ill-formed part at the start of text; 0 when text ends inside a sequence
-// that could still be completed.
-std::size_t ill_formed_length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t width = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) width = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) width = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) width = 4;
-  if (width == 0) return 1;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  for (std::size_t i = 1; i < width; ++i) {
-    if (i >= text.size()) return 0;
-    const auto c = static_cast<unsigned char>(text[i]);
-    bool fits = i == 1 ? c >= low && c <= high : continuation(c);
-    if (!fits) return i;
-  }
-  return 1;  // not reached for ill-formed text
-}
-
 bool is_identity_text(std::string_view text) {
   if (text.size() == 65 && text.back() == '\n') text.remove_suffix(1);
   if (text.size() != 64) return false;
@@ -115,11 +80,9 @@ ModelResult<InstallationIdentity> identity_under_lock(const fs::path& path, cons
 }  // namespace
 
 ModelResult<std::string_view> require_utf8(std::string_view bytes) {
-  const std::size_t valid = valid_utf8_prefix(bytes);
-  if (valid == bytes.size()) return bytes;
-  const std::size_t length = ill_formed_length(bytes.substr(valid));
-  if (length == 0) return invalid_data(fmt::format("incomplete utf-8 byte sequence from index {}", valid));
-  return invalid_data(fmt::format("invalid utf-8 sequence of {} bytes from index {}", length, valid));
+  const std::optional<Utf8Fault> fault = first_utf8_fault(bytes);
+  if (!fault) return bytes;
+  return invalid_data(utf8_fault_text(*fault));
 }
 
 ModelResult<std::string> new_writer_identity(const InstallationIdentity& identity, const UserModel& model,

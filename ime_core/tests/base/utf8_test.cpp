@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,29 @@ TEST(Utf8, ValidityFollowsWellFormedSequences) {
       {"a\xFF" "b", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
+}
+
+TEST(Utf8, FirstFaultSaysWhereAndHowLong) {
+  const struct {
+    std::string text;
+    std::optional<std::string> fault;
+  } cases[] = {
+      {"", std::nullopt},
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", std::nullopt},
+      {"ab\x80", "invalid utf-8 sequence of 1 bytes from index 2"},
+      {"\xe0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"a\xe4\xb8x", "invalid utf-8 sequence of 2 bytes from index 1"},
+      {"\xf0\x9f\x98x", "invalid utf-8 sequence of 3 bytes from index 0"},
+      {"\xed\xa0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xff", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"ok\xf0\x9f\x98", "incomplete utf-8 byte sequence from index 2"},
+      {"\xc3", "incomplete utf-8 byte sequence from index 0"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Utf8Fault> fault = first_utf8_fault(c.text);
+    EXPECT_EQ(fault.has_value(), c.fault.has_value()) << c.text;
+    if (fault && c.fault) EXPECT_EQ(utf8_fault_text(*fault), *c.fault) << c.text;
+  }
 }
 
 TEST(Utf8, LossyDecodingReplacesEachMaximalIllFormedPart) {

@@ -223,6 +223,34 @@ TEST(JsonValue, ReadsF64RoundedWithUnderflowAsZeroOrSubnormal) {
   }
 }
 
+TEST(JsonValue, ReadsBinary64WithOverflowAsInfinity) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0.1", 0.1},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"1.8e308", INFINITY},
+      {"-1e999", -INFINITY},
+      {"1e-400", 0.0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number(c.text).as_binary64(), c.value) << c.text;
+  EXPECT_EQ(parse_json("\"1\"")->as_binary64(), std::nullopt);
+}
+
+TEST(JsonParser, EveryValueKnowsWhereItEnds) {
+  const std::string text = R"( {"a": [1, "xy", {}], "b" : null } )";
+  auto value = parse_json(text);
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(text.substr(0, value->end), R"( {"a": [1, "xy", {}], "b" : null })");
+  const JsonValue& a = *value->find("a");
+  EXPECT_EQ(text.substr(0, a.end), R"( {"a": [1, "xy", {}])");
+  EXPECT_EQ(text.substr(0, a.items[0].end), R"( {"a": [1)");
+  EXPECT_EQ(text.substr(0, a.items[1].end), R"( {"a": [1, "xy")");
+  EXPECT_EQ(text.substr(0, a.items[2].end), R"( {"a": [1, "xy", {})");
+  EXPECT_EQ(text.substr(0, value->find("b")->end), R"( {"a": [1, "xy", {}], "b" : null)");
+}
+
 // Runs fn on a thread with a small stack, so that recursion over the nesting depth would crash.
 template <class F>
 void on_small_stack(F fn) {

@@ -176,5 +176,22 @@ TEST_F(RealtimeDriverTest, ARejectedWordIsNoCandidateButIsExplained) {
   EXPECT_EQ(explained, (std::vector<std::string>{"你好", "你", "拟好"}));
 }
 
+TEST_F(RealtimeDriverTest, TheProductCountsTheDamagedPersonalCountsItsEvidenceLeftOut) {
+  auto clean = realtime_query(handle_, query_of("nihao"));
+  ASSERT_TRUE(clean) << clean.error();
+  EXPECT_EQ(clean->skipped_personal_counts, 0u);
+
+  auto model = std::make_shared<UserModel>();
+  model->language = "zh";
+  model->unigrams["你"] = 2.0;
+  model->unigrams["好"] = std::numeric_limits<double>::quiet_NaN();
+  model->unigrams["拟好"] = -1.0;
+  handle_.user_model = model;
+  auto damaged = realtime_query(handle_, query_of("nihao"));
+  ASSERT_TRUE(damaged) << damaged.error();
+  EXPECT_EQ(damaged->skipped_personal_counts, 2u);
+  EXPECT_EQ(damaged->candidates.size(), clean->candidates.size());
+}
+
 }  // namespace
 }  // namespace tavn

@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 checks, decoding, character walks and counts for text that came from files or users.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,18 @@ bool is_valid_utf8(std::string_view text);
 
 // Length of the well-formed sequence at the start of text, or 0 when it does not start with one.
 std::size_t utf8_sequence_length(std::string_view text);
+
+// Where UTF-8 decoding of a text first fails: the bytes before it are well-formed; length is the
+// maximal ill-formed part there (1 to 3 bytes), or 0 when the text ends inside a sequence that
+// could still have been completed.
+struct Utf8Fault {
+  std::size_t valid_up_to = 0;
+  std::size_t length = 0;
+};
+std::optional<Utf8Fault> first_utf8_fault(std::string_view text);
+
+// "invalid utf-8 sequence of 2 bytes from index 5" or "incomplete utf-8 byte sequence from index 5".
+std::string utf8_fault_text(const Utf8Fault& fault);
 
 // Decodes with every ill-formed part replaced by U+FFFD, one replacement per maximal ill-formed
 // subpart (the usual practice, so "\xE2\x82" gives one U+FFFD and "\xFF\xFF" two).

@@ -95,6 +95,7 @@ struct PageInfo {
   std::uint64_t row_count = 0;
   std::uint64_t syllable_count = 0;
   std::uint8_t has_more = 0;
+  std::uint64_t skipped_personal_counts = 0;  // of the realtime product
 };
 
 // The owner's snapshot; Closed once the owner is closing or its handle is retired.

@@ -24,6 +24,7 @@ struct JsonValue {
   std::string text;                 // String: the decoded UTF-8 (may hold U+0000); Number: as written
   std::vector<JsonValue> items;     // Array
   std::vector<JsonMember> members;  // Object, in written order
+  std::size_t end = 0;              // byte offset just past the value in the text it was parsed from
 
   JsonValue() = default;
   JsonValue(const JsonValue&) = default;  // copies recursively: copy only trees of known depth
@@ -51,6 +52,9 @@ struct JsonValue {
   // Any number, correctly rounded; nothing beyond the binary64 range, while a value below it
   // reads as zero or the nearest subnormal.
   std::optional<double> as_f64() const;
+  // Any number, correctly rounded, one beyond the binary64 range reading as infinity of its sign:
+  // for formats that refuse such a value by what it reads as.
+  std::optional<double> as_binary64() const;
 };
 
 struct JsonMember {

@@ -29,6 +29,9 @@ struct RealtimeProduct {
   std::vector<std::string> trace_lines;  // one-line JSON records, in the order they were made
   bool has_more = false;
   std::uint64_t consumed_key_bytes = 0;  // the key bytes its graph read, after any cut to a prefix
+  // Damaged personal counts (not finite and non-negative) its evidence left out; the service
+  // reports them.
+  std::uint64_t skipped_personal_counts = 0;
 };
 
 }  // namespace tavn

@@ -158,8 +158,7 @@ Result<WriterReply> model_transaction(WriterShared& shared, const OwnerSubmit& s
     if (submitted != nullptr) *submitted = true;
     if (ticket == 0) return fail("模型事务缺少序号");
     (*guard)->pending.insert_or_assign(ticket, std::move(reply));
-    shared.wake.fetch_add(1);
-    shared.wake.notify_one();
+    wake_writer(shared);
   }
   try {
     return answer.get();

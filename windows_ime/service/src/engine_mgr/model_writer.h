@@ -74,6 +74,13 @@ struct WriterThread {
   std::atomic<std::uint32_t> ended{0};
 };
 
+// Adds one to the wake word and wakes the writer; submitters call it while they hold the model
+// ownership lock, after their call on the owner.
+inline void wake_writer(WriterShared& shared) {
+  shared.wake.fetch_add(1);
+  shared.wake.notify_one();
+}
+
 struct WriterLink {
   std::shared_ptr<WriterShared> shared;
   std::shared_ptr<WriterThread> thread;

@@ -14,12 +14,12 @@ namespace {
 
 std::atomic<std::uint64_t> g_owner_identity{1};
 
-LogSink& log_of(const NativeEngine& engine) {
+}  // namespace
+
+LogSink& engine_log(const NativeEngine& engine) {
   static NullLogSink none;
   return engine.writer.shared && engine.writer.shared->log ? *engine.writer.shared->log : none;
 }
-
-}  // namespace
 
 NativeEngine::~NativeEngine() { close_engine_handle(*this); }
 
@@ -34,7 +34,7 @@ Result<CandidateConfigLock::WriteGuard> lock_candidate_config(CandidateConfigLoc
 }
 
 void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::string_view text) {
-  LogSink& log = log_of(engine);
+  LogSink& log = engine_log(engine);
   if (name.find('\0') != std::string_view::npos || text.find('\0') != std::string_view::npos) {
     log.write(LogLevel::Warn, "模型参数包含 NUL");
     return;
@@ -54,7 +54,7 @@ void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::stri
 
 void persist_user_model_logged(NativeEngine& engine) {
   if (auto flushed = flush_user_model(*engine.writer.shared); !flushed) {
-    log_of(engine).write(LogLevel::Warn,
+    engine_log(engine).write(LogLevel::Warn,
                          fmt::format("{} 模型队列冲刷失败：{}", language_code(engine.language), flushed.error()));
   }
 }
@@ -62,7 +62,7 @@ void persist_user_model_logged(NativeEngine& engine) {
 void close_engine_handle(NativeEngine& engine) {
   WriterLink& link = engine.writer;
   if (!link.shared) return;
-  LogSink& log = log_of(engine);
+  LogSink& log = engine_log(engine);
   bool submitted = false;
   // A writer that stopped on its own has answered everyone and reported why; its thread is ending.
   if (!link.shared->ended_abnormally.load()) {

@@ -13,6 +13,7 @@
 #include "engine_mgr/chinese_input.h"
 #include "engine_mgr/language.h"
 #include "engine_mgr/model_writer.h"
+#include "engine_mgr/page_source.h"
 #include "ime_core/base/poison_lock.h"
 
 namespace tavn {
@@ -38,7 +39,14 @@ struct NativeEngine {
   CandidateConfigLock candidate_config;
   std::atomic<bool> learning_enabled;
   const Language language;
+  // How its candidate pages are made; set before the engine is shared.
+  PageSourceRef page_source = native_page_source();
+  // Set once the damaged personal counts its realtime queries skip have been logged.
+  mutable std::atomic<bool> skipped_counts_logged{false};
 };
+
+// Where the engine's operations write their log lines.
+LogSink& engine_log(const NativeEngine& engine);
 
 // The next owner identity: 1 first; none once exhausted.
 std::optional<std::uint64_t> next_owner_identity();

@@ -29,21 +29,6 @@ class LanguageLoadTest : public testdata::ManagerTest {
     EXPECT_TRUE(identity.has_value());
     return identity.value_or(FileIdentity{});
   }
-  // An installation without a shipped pack: the asset builder's folder with its ledger and marker.
-  void install_folder(AssetLanguage language) {
-    const auto folder = testdata::build_asset_folder(language, packs() / testdata::language_code(language));
-    Ledger ledger;
-    ledger.pack_version = "1";
-    ledger.bundled_archive_sha256 = std::string(64, 'a');
-    for (const auto& entry : fs::directory_iterator(folder.directory)) {
-      auto digest = file_sha256_hex(entry.path());
-      ASSERT_TRUE(digest.has_value());
-      ledger.installed_files.push_back({entry.path().filename().string(), fs::file_size(entry.path()), *digest});
-    }
-    ledger.files = ledger.installed_files.size();
-    ASSERT_TRUE(write_install_ledger(folder.directory / "installed.json", serialize_install_ledger(ledger)).has_value());
-    ASSERT_TRUE(write_verified_marker(folder.directory / "verified.ok").has_value());
-  }
   std::string empty_model_text(std::string_view language) {
     UserModel model;
     model.language = language;

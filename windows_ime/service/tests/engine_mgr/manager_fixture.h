@@ -19,10 +19,12 @@
 #include "asset_builder/asset_builder.h"
 #include "engine_mgr/language_load.h"
 #include "ime_core/engine/engine_load.h"
+#include "ime_core/sha256/sha256.h"
 #include "input_assets_writer/input_assets_writer.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/session_engine.h"
 #include "log/log_sink.h"
+#include "pack_install/install_ledger.h"
 #include "pack_writer/pack_writer.h"
 #include "session/event_hub.h"
 #include "temp_dir/temp_dir_test.h"
@@ -96,8 +98,9 @@ struct TestClock {
 // The pack the installation ships for a language: every file of the asset builder's folder, and
 // for zh the input asset blob derived from its engine unless asked not to.
 inline PackTables language_pack(AssetLanguage language, const std::filesystem::path& scratch,
-                                std::string version = "1", bool with_input_assets = true) {
-  const AssetFolder folder = build_asset_folder(language, scratch);
+                                std::string version = "1", bool with_input_assets = true,
+                                const AssetFolderOptions& options = {}) {
+  const AssetFolder folder = build_asset_folder(language, scratch, options);
   PackTables tables;
   tables.language = folder.language;
   tables.version_text = std::move(version);
@@ -177,6 +180,21 @@ class ManagerTest : public TempDirTest {
     if (lookup->is_new) spawn_engine_load(manager, language, lookup->slot);
     wait_for_slot(*lookup->slot);
     return lookup->slot;
+  }
+  // An installation without a shipped pack: the asset builder's folder with its ledger and marker.
+  void install_folder(AssetLanguage language, const AssetFolderOptions& options = {}) {
+    const auto folder = build_asset_folder(language, packs() / language_code(language), options);
+    Ledger ledger;
+    ledger.pack_version = "1";
+    ledger.bundled_archive_sha256 = std::string(64, 'a');
+    for (const auto& entry : std::filesystem::directory_iterator(folder.directory)) {
+      auto digest = file_sha256_hex(entry.path());
+      ASSERT_TRUE(digest.has_value());
+      ledger.installed_files.push_back({entry.path().filename().string(), std::filesystem::file_size(entry.path()), *digest});
+    }
+    ledger.files = ledger.installed_files.size();
+    ASSERT_TRUE(write_install_ledger(folder.directory / "installed.json", serialize_install_ledger(ledger)).has_value());
+    ASSERT_TRUE(write_verified_marker(folder.directory / "verified.ok").has_value());
   }
   static EngineState engine_state_of(const std::shared_ptr<EngineSlot>& slot) {
     return **slot->engine_state.lock();
