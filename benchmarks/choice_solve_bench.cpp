@@ -1,8 +1,9 @@
 // One weight fit per choice, as the model-writer thread runs it after a commit: for 50 sentences
-// of 4 to 16 letter keys (a generated sentence's words from its start, as many as fit), the sentence or whole candidate at page rank 2 to 9 is chosen and the
-// weights fitted until the decoder publishes it first (10 s and 100,000 steps of budget, as the
-// writer lends). On the generated 500,000-word engine: median at most 400 ms, 95th percentile at
-// most 2 s, none over the budget. Reported: fit times, passes, certified cuts, coordinates and the
+// of 4 to 16 letter keys (a generated sentence's words from its start, as many as fit), the
+// sentence or whole candidate at page rank 2 to 9 is chosen and the weights fitted until the
+// decoder publishes it first (10 s and 100,000 steps of budget, as the writer lends). On the
+// generated 500,000-word engine: median at most 400 ms, 95th percentile at most 2 s, none over the
+// budget. Reported: fit times, passes, certified cuts, coordinates and the
 // time of a projection of each fit's final cuts; the same on the default zh pack when built.
 #include <benchmark/benchmark.h>
 

@@ -78,20 +78,16 @@ Result<void> walk_path_transitions(TransitionState& transitions, const std::vect
 // The word-by-word score: each arc's transition score, then its bonus.
 Result<double> path_score(ReplayGraph& graph, const std::vector<SegmentText>& arcs, bool whole) {
   double score = 0.0;
-  auto walked = walk_path_transitions(graph.state.transitions, arcs, [&](const SegmentText& arc, double step) -> Result<void> {
-    if (whole) {
-      auto sum = finite_or_domain_error(step + arc.bonus);
-      if (!sum) return std::unexpected(std::move(sum.error()));
-      score = *sum;
-    } else {
-      auto sum = finite_or_domain_error(score + step);
-      if (!sum) return std::unexpected(std::move(sum.error()));
-      sum = finite_or_domain_error(*sum + arc.bonus);
-      if (!sum) return std::unexpected(std::move(sum.error()));
-      score = *sum;
-    }
+  auto add_arc = [&](const SegmentText& arc, double step) -> Result<void> {
+    // A whole word's score is its own arc's alone.
+    auto sum = finite_or_domain_error(whole ? step : score + step);
+    if (!sum) return std::unexpected(std::move(sum.error()));
+    sum = finite_or_domain_error(*sum + arc.bonus);
+    if (!sum) return std::unexpected(std::move(sum.error()));
+    score = *sum;
     return {};
-  });
+  };
+  auto walked = walk_path_transitions(graph.state.transitions, arcs, add_arc);
   if (!walked) return std::unexpected(std::move(walked.error()));
   return score;
 }

@@ -140,7 +140,9 @@ TEST_F(HandSolveTest, CharacterModeAndTheFurtherFlagAreRefusedBeforeAnyDecode) {
 
 // Target a, a, b after a against a, a, d, b: Word(a) and Word(b) cancel.
 TEST_F(HandSolveTest, ACutRowKeepsOnlyTheFeaturesThatDiffer) {
-  decoder_.paths = {sentence("aab", {{"a", std::nullopt, -1.0, 0.0}, {"a", std::nullopt, -1.0, 0.0}, {"b", "a", -1.0, 0.0}}),
+  decoder_.paths = {sentence("aab", {{"a", std::nullopt, -1.0, 0.0},
+                                     {"a", std::nullopt, -1.0, 0.0},
+                                     {"b", "a", -1.0, 0.0}}),
                     sentence("aadb", {{"a", std::nullopt, -0.5, 0.0},
                                       {"a", std::nullopt, -0.5, 0.0},
                                       {"d", std::nullopt, -0.5, 0.0},
@@ -358,7 +360,9 @@ TEST_F(HandSolveTest, EveryRefusalOfThePass) {
       {"invalid native path binding", [](HandSolveTest& t) { t.targets_[0].record.display.text = "changed"; }},
       {"fixed positive native score decomposition mismatch",
        [](HandSolveTest& t) {
-         t.decoder_.after_replay = [](RetainedPath& p, int) { p.choice.raw_score = std::nextafter(p.choice.raw_score, 0.0); };
+         t.decoder_.after_replay = [](RetainedPath& p, int) {
+           p.choice.raw_score = std::nextafter(p.choice.raw_score, 0.0);
+         };
        }},
       {"unbound retained native path",
        [](HandSolveTest& t) { t.decoder_.after_replay = [](RetainedPath& p, int) { p.choice.digest[0] ^= 1; }; }},
