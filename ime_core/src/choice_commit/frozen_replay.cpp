@@ -60,27 +60,35 @@ Result<void> check_origin(const NativeChoice& frozen) {
   return {};
 }
 
-// The word-by-word score: each arc's transition score from the context so far, then its bonus.
-Result<double> path_score(ReplayGraph& graph, const std::vector<SegmentText>& arcs, bool whole) {
-  TransitionState& transitions = graph.state.transitions;
+// Each arc's transition score after the words before it, as the decoder walks a path: the first
+// from the graph's left context at sentence start, every later one after the two words before it.
+// Asking leaves the transitions retained in the graph's state.
+template <class Visit>
+Result<void> walk_path_transitions(TransitionState& transitions, const std::vector<SegmentText>& arcs, Visit visit) {
   WordHistory history = transitions.left_context;
-  double score = 0.0;
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     auto step = choice_transition_score(transitions, history, arcs[i].word, i == 0, nullptr);
     if (!step) return std::unexpected(std::move(step.error()));
-    if (whole) {
-      auto sum = finite_or_domain_error(*step + arcs[i].bonus);
-      if (!sum) return sum;
-      score = *sum;
-    } else {
-      auto sum = finite_or_domain_error(score + *step);
-      if (!sum) return sum;
-      sum = finite_or_domain_error(*sum + arcs[i].bonus);
-      if (!sum) return sum;
-      score = *sum;
-    }
+    if (auto visited = visit(arcs[i], *step); !visited) return visited;
     history = {history.last, arcs[i].word};
   }
+  return {};
+}
+
+// The word-by-word score: each arc's transition score, then its bonus.
+Result<double> path_score(ReplayGraph& graph, const std::vector<SegmentText>& arcs, bool whole) {
+  double score = 0.0;
+  auto add_arc = [&](const SegmentText& arc, double step) -> Result<void> {
+    // A whole word's score is its own arc's alone.
+    auto sum = finite_or_domain_error(whole ? step : score + step);
+    if (!sum) return std::unexpected(std::move(sum.error()));
+    sum = finite_or_domain_error(*sum + arc.bonus);
+    if (!sum) return std::unexpected(std::move(sum.error()));
+    score = *sum;
+    return {};
+  };
+  auto walked = walk_path_transitions(graph.state.transitions, arcs, add_arc);
+  if (!walked) return std::unexpected(std::move(walked.error()));
   return score;
 }
 
@@ -121,9 +129,6 @@ Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQ
   return graph;
 }
 
-namespace {
-
-// The checks of the record alone, before any graph is built.
 Result<void> check_frozen_record(const RealtimeQuery& query, const NativeChoice& frozen) {
   if (!native_choice_digest_matches(frozen)) return fail("frozen choice path identity was changed");
   if (!bound_query_equals(frozen, query)) return fail("frozen choice path belongs to a different query");
@@ -133,6 +138,13 @@ Result<void> check_frozen_record(const RealtimeQuery& query, const NativeChoice&
   }
   return check_origin(frozen);
 }
+
+Result<void> retain_path_transitions(ReplayGraph& graph, const NativeChoice& record) {
+  return walk_path_transitions(graph.state.transitions, record.segments,
+                               [](const SegmentText&, double) -> Result<void> { return {}; });
+}
+
+namespace {
 
 Result<NativeChoice> replay_on_graph(const EngineHandle& view, const RealtimeQuery& query, const NativeChoice& frozen,
                                      ReplayGraph* graph) {

@@ -11,14 +11,10 @@
 
 namespace tavn {
 
-namespace {
-
-Sha256Digest canonical_digest(const NativeChoice& choice) {
+Sha256Digest choice_canonical_digest(const NativeChoice& choice) {
   const std::string json = query_canonical_json(choice);
   return sha256_bytes(as_bytes(json));
 }
-
-}  // namespace
 
 CanonicalQuery canonical_query_copy(const RealtimeQuery& query) {
   CanonicalQuery copy;
@@ -33,12 +29,12 @@ CanonicalQuery canonical_query_copy(const RealtimeQuery& query) {
 Result<void> native_choice_digest(NativeChoice& choice, const RealtimeQuery& query) {
   if (choice.bound_query) return fail("native choice query was already bound");
   choice.bound_query = canonical_query_copy(query);
-  choice.digest = canonical_digest(choice);
+  choice.digest = choice_canonical_digest(choice);
   return {};
 }
 
 bool native_choice_digest_matches(const NativeChoice& choice) {
-  return choice.bound_query.has_value() && canonical_digest(choice) == choice.digest;
+  return choice.bound_query.has_value() && choice_canonical_digest(choice) == choice.digest;
 }
 
 NativeChoice query_record_clone(const NativeChoice& choice) { return choice; }

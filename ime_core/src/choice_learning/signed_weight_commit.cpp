@@ -59,9 +59,9 @@ bool check_and_collect(const PairWeights& pairs, const WordWeights& words, const
 }  // namespace
 
 std::expected<bool, SignedEvidenceError> commit_signed_weights(ChoiceModel& model, std::string_view writer,
-                                                               const ChoiceModel& base,
+                                                               const ChoiceActors& base,
                                                                const std::map<ChoiceFeature, double>& rounded) {
-  if (!(model.actors == base.actors)) return fault(SignedEvidenceFault::FrontierChanged);
+  if (!(model.actors == base)) return fault(SignedEvidenceFault::FrontierChanged);
   if (writer.empty() || writer.find('\0') != std::string_view::npos) {
     return fault(SignedEvidenceFault::InvalidWriterIdentity);
   }

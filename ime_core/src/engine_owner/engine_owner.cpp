@@ -19,8 +19,7 @@ std::unexpected<OwnerError> storage_fails(ModelError error) {
 }
 
 std::uint64_t view_choice_revision(const EngineHandle& view) {
-  if (view.user_model) return view.user_model->choice.model_revision;
-  return view.layer ? view.layer->choice.model_revision : 0;
+  return view_choice_table(view).model_revision;
 }
 
 // Takes the lease once, without intent, for what it knows of the model file; keeps none of it.

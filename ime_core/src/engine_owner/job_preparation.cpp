@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ime_core/choice_learning/choice_table.h"
 #include "ime_core/engine/model_ops.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/user_model/learning.h"
@@ -37,17 +38,6 @@ NothingToDo nothing(NothingReason reason, std::uint64_t model_revision = 0) {
   done.reason = reason;
   done.model_revision = model_revision;
   return done;
-}
-
-// The choice table of a view: the model's, or the lexicon maps' without a model.
-const ChoiceModel& choice_table(const EngineHandle& view) {
-  static const ChoiceModel kEmpty;
-  if (view.user_model) return view.user_model->choice;
-  return view.layer ? view.layer->choice : kEmpty;
-}
-ChoiceModel& choice_table_mut(EngineHandle& view) {
-  if (view.user_model) return user_model_make_mut(view.user_model).choice;
-  return engine_layer_make_mut(view.layer).choice;
 }
 
 // The attachment is current when the records still describe the files as they are.
@@ -120,7 +110,7 @@ PreparedOutcome run_commit_token(const CommitTokenJob& job, const WriterWork& wo
     return JobFailed{OwnerError::choice({ModelRevisionKind::InvalidDecay, std::monostate{}})};
   }
   EngineHandle& view = context.candidate;
-  const ChoiceModel& table = choice_table(view);
+  const ChoiceModel& table = view_choice_table(view);
   if (table.last_commit && table.last_commit->owner == work.stamp.text) {
     if (table.last_commit->sequence == work.ticket->sequence) {
       return nothing(NothingReason::AlreadyCommitted, table.model_revision);
@@ -132,7 +122,7 @@ PreparedOutcome run_commit_token(const CommitTokenJob& job, const WriterWork& wo
   }
   const std::uint64_t revision = table.model_revision + 1;
   apply_words_to_user_layer(view, job.words, job.context, decay);
-  ChoiceModel& changed = choice_table_mut(view);
+  ChoiceModel& changed = user_layer_table(view);
   changed.model_revision = revision;
   changed.last_commit = ChoiceCommit{work.stamp.text, work.ticket->sequence};
   return publication_outcome(prepare_model_publication(std::move(context), TransactionPurpose::AutomaticLearning),
@@ -147,7 +137,7 @@ PreparedOutcome run_clear(WriterContext context, PreparedWork& out) {
     view.user_model = std::move(*cleared);
     view.layer = new_lexicon_maps();
   } else {
-    const ChoiceModel& old = choice_table(view);
+    const ChoiceModel& old = view_choice_table(view);
     if (old.model_revision == std::numeric_limits<std::uint64_t>::max()) {
       return plain_failure(OwnerErrorKind::Overflow);
     }
@@ -160,7 +150,7 @@ PreparedOutcome run_clear(WriterContext context, PreparedWork& out) {
     if (!identity) return storage_failure(std::move(identity.error()));
     out.authority = "volatile:" + *identity;
   }
-  const std::uint64_t revision = choice_table(view).model_revision;
+  const std::uint64_t revision = view_choice_table(view).model_revision;
   return publication_outcome(prepare_model_publication(std::move(context), TransactionPurpose::Reset), out, revision);
 }
 

@@ -1,13 +1,12 @@
 #include "ime_core/realtime_product/retained_pool.h"
 
 #include <bit>
-#include <cmath>
 #include <utility>
 
 #include "ime_core/choice_identity/canonical_choice_json.h"
 #include "ime_core/realtime_product/published_candidates.h"
 #include "ime_core/choice_identity/native_choice_digest.h"
-#include "ime_core/terminal_score/terminal_score.h"
+#include "ime_core/terminal_score/observed_score.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 
 namespace tavn {
@@ -15,11 +14,6 @@ namespace tavn {
 namespace {
 
 constexpr std::string_view kDecompositionMismatch = "retained path native score decomposition mismatch";
-
-double choice_word_weight(const ChoiceModel& choices, std::string_view text) {
-  const auto found = choices.combined_words.find(text);
-  return found != choices.combined_words.end() ? found->second : 0.0;
-}
 
 bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
@@ -69,25 +63,9 @@ Result<RetainedPath> retained_path(const RealtimeState& state, const RealtimeCan
 
 Result<void> check_score_decomposition(const ChoiceModel& choices, const RetainedScores& scores,
                                        const NativeChoice& choice) {
-  double acc = 0.0;
-  for (const RetainedSegmentScore& segment : scores.segments) {
-    const double w = choice_word_weight(choices, segment.text);
-    const double q = segment.previous_text ? choice_pair_lookup(choices, *segment.previous_text, segment.text) : 0.0;
-    const double weights = w + q;
-    const double y = weights + segment.score;
-    if (!std::isfinite(weights) || !std::isfinite(y)) return fail(kNonfiniteText);
-    if (scores.whole) {
-      acc = y + segment.bonus;
-    } else {
-      acc = acc + y;
-      if (!std::isfinite(acc)) return fail(kNonfiniteText);
-      acc = acc + segment.bonus;
-    }
-    if (!std::isfinite(acc)) return fail(kNonfiniteText);
-  }
-  auto ranked = apply_terminal_score(scores.terms, acc);
-  if (!ranked) return std::unexpected(std::move(ranked.error()));
-  if (!same_bits(acc, choice.raw_score) || !same_bits(*ranked, choice.ranking_score)) {
+  auto observed = recompute_observed_score(scores, choices);
+  if (!observed) return std::unexpected(std::move(observed.error()));
+  if (!same_bits(observed->path, choice.raw_score) || !same_bits(observed->ordering, choice.ranking_score)) {
     return fail(std::string(kDecompositionMismatch));
   }
   return {};

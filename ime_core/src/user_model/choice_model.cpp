@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ime_core/json/json.h"
+#include "ime_core/user_model/binary64_rounding.h"
 #include "ime_core/user_model/signed_writer.h"
 #include "ime_core/user_model/user_model.h"
 
@@ -215,25 +216,10 @@ mpz_class exact_units_of(double x) {
 }
 
 std::optional<double> exact_dyadic_to_f64(const mpz_class& units) {
-  if (sgn(units) == 0) return 0.0;
-  mpz_class magnitude = abs(units);
-  long bits = static_cast<long>(mpz_sizeinbase(magnitude.get_mpz_t(), 2));
-  double result;
-  if (bits <= 53) {
-    // Exactly representable: a subnormal or a small normal.
-    result = std::ldexp(mpz_get_d(magnitude.get_mpz_t()), static_cast<int>(-kUnitShift));
-  } else {
-    long shift = bits - 53;
-    mpz_class kept;
-    mpz_fdiv_q_2exp(kept.get_mpz_t(), magnitude.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
-    // Round half to even on the bits shifted out.
-    bool half = mpz_tstbit(magnitude.get_mpz_t(), static_cast<mp_bitcnt_t>(shift - 1)) != 0;
-    bool below_half_nonzero = mpz_scan1(magnitude.get_mpz_t(), 0) < static_cast<mp_bitcnt_t>(shift - 1);
-    if (half && (below_half_nonzero || mpz_odd_p(kept.get_mpz_t()))) kept += 1;
-    result = std::ldexp(mpz_get_d(kept.get_mpz_t()), static_cast<int>(shift - kUnitShift));
-  }
-  if (!std::isfinite(result)) return std::nullopt;
-  return sgn(units) < 0 ? -result : result;
+  static const mpz_class unit_denominator = mpz_class(1) << kUnitShift;
+  auto rounded = round_to_binary64(units, unit_denominator);
+  if (!rounded) return std::nullopt;
+  return *rounded;
 }
 
 ModelResult<void> combine_choice_weights(ChoiceModel& model) {

@@ -44,7 +44,7 @@ TEST(SignedWeightCommit, UnchangedWeightsLeaveTheModelAlone) {
   const ChoiceModel base = model;
   // Equal weights, a 0.0 for a feature the model lacks, and -0.0 for it too.
   const std::map<ChoiceFeature, double> rounded = {{word("好"), 0.5}, {word("你"), 0.0}, {pair("你", "好"), -0.0}};
-  auto changed = commit_signed_weights(model, kWriter, base, rounded);
+  auto changed = commit_signed_weights(model, kWriter, base.actors, rounded);
   ASSERT_TRUE(changed) << error_text(changed);
   EXPECT_FALSE(*changed);
   EXPECT_EQ(model, base);
@@ -54,7 +54,7 @@ TEST(SignedWeightCommit, UnchangedWeightsLeaveTheModelAlone) {
 TEST(SignedWeightCommit, ANewWriterStartsAtRevisionOne) {
   ChoiceModel model;
   const ChoiceModel base = model;
-  auto changed = commit_signed_weights(model, kWriter, base, {{word("好"), 0.75}, {pair("你", "好"), -1.5}});
+  auto changed = commit_signed_weights(model, kWriter, base.actors, {{word("好"), 0.75}, {pair("你", "好"), -1.5}});
   ASSERT_TRUE(changed) << error_text(changed);
   EXPECT_TRUE(*changed);
   const ChoiceActor& actor = model.actors.at(kWriter);
@@ -70,7 +70,7 @@ TEST(SignedWeightCommit, ANewWriterStartsAtRevisionOne) {
 TEST(SignedWeightCommit, AContributionIsTheDifferenceToTheOtherWriters) {
   ChoiceModel model = model_of({{kOther, {{word("好"), 0.5}}}});
   const ChoiceModel base = model;
-  auto changed = commit_signed_weights(model, kWriter, base, {{word("好"), 0.75}});
+  auto changed = commit_signed_weights(model, kWriter, base.actors, {{word("好"), 0.75}});
   ASSERT_TRUE(changed) << error_text(changed);
   EXPECT_TRUE(*changed);
   EXPECT_EQ(model.actors.at(kWriter).features.at(word("好")).units, power_of_two(1072));  // exactly 0.25
@@ -86,7 +86,7 @@ TEST(SignedWeightCommit, AContributionIsTheDifferenceToTheOtherWriters) {
 TEST(SignedWeightCommit, SettingBackToZeroRemovesTheWeight) {
   ChoiceModel model = model_of({{kOther, {{word("好"), 0.5}}}, {kWriter, {{word("好"), 0.25}, {word("你"), 1.0}}}});
   const ChoiceModel base = model;
-  auto changed = commit_signed_weights(model, kWriter, base, {{word("好"), 0.0}, {word("你"), 0.0}});
+  auto changed = commit_signed_weights(model, kWriter, base.actors, {{word("好"), 0.0}, {word("你"), 0.0}});
   ASSERT_TRUE(changed) << error_text(changed);
   const ChoiceActor& actor = model.actors.at(kWriter);
   EXPECT_EQ(actor.revision, 2u);
@@ -106,29 +106,29 @@ TEST(SignedWeightCommit, WeightedWordsLoseOnlyWordsWithoutAnyWeight) {
   ASSERT_EQ(model.weighted_words, (std::set<std::string, std::less<>>{"y", "z"}));
   {
     ChoiceModel next = model;
-    ASSERT_TRUE(commit_signed_weights(next, kWriter, model, {{pair("a", "y"), 0.0}}));
+    ASSERT_TRUE(commit_signed_weights(next, kWriter, model.actors, {{pair("a", "y"), 0.0}}));
     EXPECT_TRUE(next.weighted_words.contains("y"));  // b -> y is left
   }
   {
     ChoiceModel next = model;
-    ASSERT_TRUE(commit_signed_weights(next, kWriter, model, {{pair("a", "y"), 0.0}, {pair("b", "y"), 0.0}}));
+    ASSERT_TRUE(commit_signed_weights(next, kWriter, model.actors, {{pair("a", "y"), 0.0}, {pair("b", "y"), 0.0}}));
     EXPECT_FALSE(next.weighted_words.contains("y"));
     EXPECT_FALSE(next.combined_pairs.contains("b"));  // no empty rows
     EXPECT_TRUE(next.combined_pairs.at("a").contains("z"));
   }
   {
     ChoiceModel next = model;
-    ASSERT_TRUE(commit_signed_weights(next, kWriter, model, {{pair("a", "z"), 0.0}}));
+    ASSERT_TRUE(commit_signed_weights(next, kWriter, model.actors, {{pair("a", "z"), 0.0}}));
     EXPECT_TRUE(next.weighted_words.contains("z"));  // its own word weight stays
   }
   {
     ChoiceModel next = model;
-    ASSERT_TRUE(commit_signed_weights(next, kWriter, model, {{word("z"), 0.0}}));
+    ASSERT_TRUE(commit_signed_weights(next, kWriter, model.actors, {{word("z"), 0.0}}));
     EXPECT_TRUE(next.weighted_words.contains("z"));  // a -> z is left
   }
   {
     ChoiceModel next = model;
-    ASSERT_TRUE(commit_signed_weights(next, kWriter, model, {{word("z"), 0.0}, {pair("a", "z"), 0.0}}));
+    ASSERT_TRUE(commit_signed_weights(next, kWriter, model.actors, {{word("z"), 0.0}, {pair("a", "z"), 0.0}}));
     EXPECT_EQ(next.weighted_words, (std::set<std::string, std::less<>>{"y"}));
   }
 }
@@ -163,7 +163,7 @@ TEST(SignedWeightCommit, RefusalsLeaveTheModelAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ChoiceModel model = c.model;
-    auto result = commit_signed_weights(model, c.writer, c.model, c.rounded);
+    auto result = commit_signed_weights(model, c.writer, c.model.actors, c.rounded);
     EXPECT_EQ(error_text(result), c.text);
     EXPECT_EQ(model, c.model);
   }
@@ -173,7 +173,7 @@ TEST(SignedWeightCommit, AWriterWhoCommittedSinceIsAChangedFrontier) {
   const ChoiceModel base = model_of({{kOther, {{word("好"), 0.5}}}});
   ChoiceModel model = model_of({{kOther, {{word("好"), 0.5}, {word("你"), 0.25}}}});
   const ChoiceModel before = model;
-  EXPECT_EQ(error_text(commit_signed_weights(model, kWriter, base, {{word("好"), 1.0}})),
+  EXPECT_EQ(error_text(commit_signed_weights(model, kWriter, base.actors, {{word("好"), 1.0}})),
             "signed writer frontier changed before local commit");
   EXPECT_EQ(model, before);
 }
@@ -186,7 +186,7 @@ TEST(SignedWeightCommit, AContributionPastTheRevisionBoundIsRefused) {
   model.totals[word("好")] = -power_of_two(2099);
   model.combined_words["好"] = 0.5;
   const ChoiceModel before = model;
-  auto grown = commit_signed_weights(model, kWriter, before, {{word("好"), 1.0}});
+  auto grown = commit_signed_weights(model, kWriter, before.actors, {{word("好"), 1.0}});
   EXPECT_EQ(error_text(grown), "exact contribution exceeds the bound implied by its revision");
   EXPECT_EQ(model, before);
 }

@@ -29,6 +29,14 @@ class LatticeMemo;
 Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQuery& query,
                                        LatticeMemo* lattice_memo = nullptr);
 
+// The checks of the record alone, made before any graph is built: sealed, bound to this query, a
+// whole or sentence path over all keys with one trace per arc, and its origin's shape.
+Result<void> check_frozen_record(const RealtimeQuery& query, const NativeChoice& frozen);
+
+// Asks the graph for the transition of every arc of the record's path, from the graph's left
+// context on, so that retained_transition_scores finds them all.
+Result<void> retain_path_transitions(ReplayGraph& graph, const NativeChoice& record);
+
 // A fresh copy of the frozen record with the current word ids and scores, or the first check's
 // failure text.
 Result<NativeChoice> replay_frozen_choice(const EngineHandle& view, const RealtimeQuery& query,

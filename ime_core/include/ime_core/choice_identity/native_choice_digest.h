@@ -15,6 +15,9 @@ CanonicalQuery canonical_query_copy(const RealtimeQuery& query);
 // already bound fails with "native choice query was already bound" and stays as it was.
 Result<void> native_choice_digest(NativeChoice& choice, const RealtimeQuery& query);
 
+// The SHA-256 of the choice's canonical JSON as it now stands.
+Sha256Digest choice_canonical_digest(const NativeChoice& choice);
+
 // Whether the choice is bound and its canonical JSON still hashes to the stored digest.
 bool native_choice_digest_matches(const NativeChoice& choice);
 

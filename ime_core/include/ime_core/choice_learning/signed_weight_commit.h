@@ -12,10 +12,10 @@
 namespace tavn {
 
 // True when the model changed, false when every rounded weight already is the model's weight
-// (the model then stays untouched). base is the model as the solve found it: a writer that
-// committed since is a changed frontier. On any error the model is left as it was.
+// (the model then stays untouched). base is the model's writers as the solve found them: a writer
+// that committed since is a changed frontier. On any error the model is left as it was.
 std::expected<bool, SignedEvidenceError> commit_signed_weights(ChoiceModel& model, std::string_view writer,
-                                                               const ChoiceModel& base,
+                                                               const ChoiceActors& base,
                                                                const std::map<ChoiceFeature, double>& rounded);
 
 }  // namespace tavn

@@ -52,6 +52,10 @@ struct EngineHandle {
 // list, every option on, phrase-in-complete off.
 EngineHandle make_engine_handle(std::shared_ptr<const Engine> engine);
 
+// The choice table of the view: that of its user model, or that of its lexicon maps when no model
+// is attached (choice_learning's user_layer_table writes it).
+const ChoiceModel& view_choice_table(const EngineHandle& view);
+
 // The texts the user rejected as candidates: of the attached user model, or of the engine's own
 // model when none is attached.
 const std::set<std::string, std::less<>>& rejected_candidates(const EngineHandle& view);

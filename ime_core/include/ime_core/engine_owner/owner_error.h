@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "ime_core/choice_learning/correction_outcome.h"
 #include "ime_core/user_model/choice_model.h"
 #include "ime_core/user_model/exact_rational.h"
 #include "ime_core/user_model/model_error.h"
@@ -29,19 +30,6 @@ enum class ChoiceEventError : std::uint8_t {
   StaleProspective,
   AlreadyAccepted,
   Overflow,
-};
-
-// The proof that the cuts of a choice admit no weights: coordinate i of every cut belongs to
-// fields[i].
-struct InfeasibleCertificate {
-  std::vector<ChoiceFeature> fields;
-  std::vector<Cut> cuts;
-  std::vector<RayEntry> ray;
-};
-
-// The weight correction failed with a message, or proved that no weights exist.
-struct CorrectionFailure {
-  std::variant<std::string, InfeasibleCertificate> value;
 };
 
 enum class ModelRevisionKind : std::uint8_t {

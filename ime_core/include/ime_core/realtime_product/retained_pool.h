@@ -30,10 +30,8 @@ struct RetainedPool {
   std::uint64_t end_offset = 0;     // the word graph's end offset
 };
 
-// The parts of a retained path summed in their fixed order: word weight, pair weight with the
-// previous text, transition score and arc bonus per segment (a whole word's single segment on its
-// own), then the terminal terms. Fails unless the sum has the bits of the choice's raw score and
-// the terms applied to it those of its ranking score.
+// The retained path's scores recomputed from the choice weights (recompute_observed_score):
+// fails unless they have the bits of the choice's raw and ranking scores.
 Result<void> check_score_decomposition(const ChoiceModel& choices, const RetainedScores& scores,
                                        const NativeChoice& choice);
 

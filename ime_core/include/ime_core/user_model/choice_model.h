@@ -43,6 +43,9 @@ struct ChoiceActor {
   friend bool operator==(const ChoiceActor&, const ChoiceActor&) = default;
 };
 
+// Writers by identity text.
+using ChoiceActors = std::map<std::string, ChoiceActor, std::less<>>;
+
 struct ChoiceCommit {
   std::string owner;
   std::uint64_t sequence = 1;
@@ -52,7 +55,7 @@ struct ChoiceCommit {
 // Texts compare bytewise (std::string's own order), the shorter first on a common prefix.
 struct ChoiceModel {
   std::uint64_t model_revision = 0;
-  std::map<std::string, ChoiceActor, std::less<>> actors;
+  ChoiceActors actors;
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> registered_readings;
   std::set<std::string, std::less<>> rejected_candidates;
   std::optional<ChoiceCommit> last_commit;
