@@ -17,8 +17,8 @@ namespace tavn {
 inline constexpr std::string_view kRemoveLexiconFailed = "删除 {} 词库失败：{}";
 
 // The session's key layout for the key, then its mirrored bracket; none without a layout.
-std::optional<std::string> session_rule_lookup(const InputSession& session, std::uint32_t key, std::uint32_t flags,
-                                               std::uint32_t mode);
+std::optional<std::string> session_rule_lookup(const InputSession& session, std::uint32_t vk, std::uint32_t scan,
+                                               std::uint32_t mods);
 
 // Whether a typed character keeps an inline calculation alive.
 bool session_push_codepoint(const InputSession& session, char32_t code_point);

@@ -1,0 +1,30 @@
+#include "rules/layout_rules.h"
+
+#include "ime_core/base/utf8.h"
+#include "keymap/key_codes.h"
+#include "keymap/key_names.h"
+#include "rules/punctuation_tables.h"
+
+namespace tavn {
+
+std::optional<std::string_view> layout_rule(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan,
+                                            std::uint32_t mods) {
+  const LayoutLevel* level = layout_level(layout, vk, scan, mods);
+  if (level == nullptr || !level->is_text()) return std::nullopt;
+  return std::string_view(level->text);
+}
+
+std::optional<std::string> mirror_rule(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan,
+                                       std::uint32_t mods) {
+  if (!layout.mirror_ascii_punct() || !has_no_command_modifiers(mods)) return std::nullopt;
+  if (layout.by_scan(scan) != nullptr || layout.by_vk(vk) != nullptr) return std::nullopt;
+  const std::optional<char32_t> typed = us_layout_char(vk, scan, mods);
+  if (!typed) return std::nullopt;
+  const std::optional<char32_t> mirrored = mirrored_bracket(*typed);
+  if (!mirrored) return std::nullopt;
+  std::string text;
+  append_utf8(text, *mirrored);
+  return text;
+}
+
+}  // namespace tavn
