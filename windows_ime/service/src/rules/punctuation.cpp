@@ -9,7 +9,6 @@
 #include "rules/typing_aids.h"
 #include "session/commit_records.h"
 #include "session/key_utils.h"
-#include "session/session_life.h"
 #include "session/session_steps.h"
 #include "session_choice/mongolian_context.h"
 #include "unicode/char_props.h"

@@ -2,8 +2,20 @@
 
 #include "ime_core/gb2010/gb2010.h"
 #include "ime_core/menksoft/menksoft.h"
+#include "session/session_steps.h"
 
 namespace tavn {
+
+void clear_segments(SessionComposition& session) {
+  session.segments.clear();
+  session.composition_trace.reset();
+  session.optional_list.reset();
+  session.segment_text.clear();
+  session.native_actions.clear();
+  session.published_actions_range.reset();
+  session.trace_abandoned = false;
+  advance_counter(session.composition_identity, kCompositionIdentityExhausted);
+}
 
 void push_context_text(SessionComposition& session, std::string_view text) {
   if (text.empty()) return;

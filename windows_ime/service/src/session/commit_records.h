@@ -11,6 +11,9 @@
 
 namespace tavn {
 
+// Empties the segment stack and what is tied to it; the composition identity +1.
+void clear_segments(SessionComposition& session);
+
 // Appends a non-empty text to the context texts, the oldest dropped beyond 8.
 void push_context_text(SessionComposition& session, std::string_view text);
 

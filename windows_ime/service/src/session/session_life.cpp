@@ -6,6 +6,7 @@
 #include "crash_report/panic_hook.h"
 #include "phrase/phrase_store.h"
 #include "session/candidate_config.h"
+#include "session/commit_records.h"
 #include "session/panel_feeds.h"
 #include "session/session_steps.h"
 
@@ -114,17 +115,6 @@ void quirk_for_focused_app(InputSession& session, const ForegroundState& foregro
     reset_candidate_view(session);
     session.no_learning_copy = session.quirk.no_learning;
   }
-}
-
-void clear_segments(SessionComposition& session) {
-  session.segments.clear();
-  session.composition_trace.reset();
-  session.optional_list.reset();
-  session.segment_text.clear();
-  session.native_actions.clear();
-  session.published_actions_range.reset();
-  session.trace_abandoned = false;
-  advance_counter(session.composition_identity, kCompositionIdentityExhausted);
 }
 
 KeyOutcome init_session_state(InputSession& session) {

@@ -43,8 +43,6 @@ void quirk_for_focused_app(InputSession& session, const ForegroundState& foregro
 KeyOutcome init_session_state(InputSession& session);
 // Resets the composition part only.
 void reset_composition(InputSession& session);
-// Empties the segment stack and what is tied to it; the composition identity +1.
-void clear_segments(SessionComposition& session);
 
 // Stops the recording the connection owns, if any; nothing while the slot's lock is broken.
 void release_voice_owner(VoiceOwnerSlot& slot, std::uint64_t connection_id);

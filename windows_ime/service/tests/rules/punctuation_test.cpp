@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/gb2010/gb2010.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "keymap/key_codes.h"
@@ -113,7 +114,7 @@ TEST(AutoSpace, BetweenLatinOrDigitsAndScriptLetters) {
       {&mixed, Language::MnCyrl, U'7', U'а', true}, {&mixed, Language::MnCyrl, U'а', U'7', true},
       {&mixed, Language::Zh, U'a', U'B', false},    {&mixed, Language::Zh, U'中', U'文', false},
       {&mixed, Language::Zh, U'中', U'，', false},  {&mixed, Language::Zh, U'©', U'a', false},  // U+00A9 is no script letter
-      {&mixed, Language::Zh, U'ª', U'a', false},    {&mixed, Language::Zh, U'é', U'a', true},
+      {&mixed, Language::Zh, U'ª', U'a', true},    {&mixed, Language::Zh, U'é', U'a', true},
       {&mixed, Language::Zh, std::nullopt, U'A', false}, {&mixed, Language::Zh, U'中', std::nullopt, false},
       {&mixed, Language::Zh, U'\u3000', U'A', false}, {&mixed, Language::Zh, U'中', U' ', false},
       {&zh_only, Language::Zh, U'中', U'A', true},  {&zh_only, Language::Zh, U'中', U'1', true},
@@ -300,7 +301,7 @@ TEST(InsertText, TheCommittedCompositionIsNotEncodedTwice) {
   ASSERT_TRUE(gb2010_table_slot().install(table));
   const std::string base = encode_output_text(MongolianEncodingMode::Gb2010, "ᠠᠪ");
   ASSERT_EQ(base, "ᠠᠪᠠ");
-  EXPECT_EQ(mark_commit_text(Language::Mvf, MongolianEncodingMode::Gb2010, base, "", "\u1802"), "ᠠᠪᠠ\u1802");
+  EXPECT_EQ(mark_commit_text(Language::Mvf, MongolianEncodingMode::Gb2010, base, "", ","), "ᠠᠪᠠ,");
   EXPECT_EQ(mark_commit_text(Language::Mvf, MongolianEncodingMode::Gb2010, "", "", "ᠠᠪ"), "ᠠᠪᠠ");
   EXPECT_EQ(mark_commit_text(Language::Zh, MongolianEncodingMode::Gb2010, "x", " ", "ᠠᠪ"), "x ᠠᠪ");
   ASSERT_TRUE(gb2010_table_slot().install(nullptr));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/menksoft/code_point_walk.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "keymap/key_codes.h"
 #include "rules/case_suffix.h"
