@@ -10,7 +10,7 @@
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
 #include "log/log_sink.h"
-#include "rules/layout_rules.h"
+#include "keymap/layout_rules.h"
 #include "rules/punctuation.h"
 #include "session/input_session.h"
 #include "session/session_steps.h"

@@ -4,43 +4,30 @@
 
 #include <fmt/format.h>
 
-#include "session/key_utils.h"
+#include "ime_core/base/embed_file.h"
 
 #ifndef TAVN_KEY_LAYOUTS
 #error "TAVN_KEY_LAYOUTS must name the folder of the key layout resources"
 #endif
 
-#define TAVN_EMBED_LAYOUT(symbol, file)                   \
-  ".pushsection .rodata." #symbol ",\"a\",@progbits\n"    \
-  ".globl " #symbol "_begin\n.hidden " #symbol "_begin\n" \
-  #symbol "_begin:\n"                                     \
-  ".incbin \"" TAVN_KEY_LAYOUTS "/" file "\"\n"           \
-  ".globl " #symbol "_end\n.hidden " #symbol "_end\n"     \
-  #symbol "_end:\n"                                       \
-  ".popsection\n"
-
-asm(TAVN_EMBED_LAYOUT(tavn_layout_bo, "bo.json")
-    TAVN_EMBED_LAYOUT(tavn_layout_mvf, "mvf.json")
-    TAVN_EMBED_LAYOUT(tavn_layout_mn_cyrl, "mn_cyrl.json")
-    TAVN_EMBED_LAYOUT(tavn_layout_ug, "ug.json")
-    TAVN_EMBED_LAYOUT(tavn_layout_kk_arab, "kk_arab.json")
-    TAVN_EMBED_LAYOUT(tavn_layout_zh, "zh.json")
-    TAVN_EMBED_LAYOUT(tavn_layout_bo_sambhota, "bo_sambhota.json")
-    TAVN_EMBED_LAYOUT(tavn_layout_bo_microsoft, "bo_microsoft.json"));
-
-#define TAVN_LAYOUT_SYMBOLS(symbol)   \
-  extern const char symbol##_begin[]; \
-  extern const char symbol##_end[];
+asm(TAVN_EMBED_FILE(tavn_layout_bo, TAVN_KEY_LAYOUTS "/bo.json")
+    TAVN_EMBED_FILE(tavn_layout_mvf, TAVN_KEY_LAYOUTS "/mvf.json")
+    TAVN_EMBED_FILE(tavn_layout_mn_cyrl, TAVN_KEY_LAYOUTS "/mn_cyrl.json")
+    TAVN_EMBED_FILE(tavn_layout_ug, TAVN_KEY_LAYOUTS "/ug.json")
+    TAVN_EMBED_FILE(tavn_layout_kk_arab, TAVN_KEY_LAYOUTS "/kk_arab.json")
+    TAVN_EMBED_FILE(tavn_layout_zh, TAVN_KEY_LAYOUTS "/zh.json")
+    TAVN_EMBED_FILE(tavn_layout_bo_sambhota, TAVN_KEY_LAYOUTS "/bo_sambhota.json")
+    TAVN_EMBED_FILE(tavn_layout_bo_microsoft, TAVN_KEY_LAYOUTS "/bo_microsoft.json"));
 
 extern "C" {
-TAVN_LAYOUT_SYMBOLS(tavn_layout_bo)
-TAVN_LAYOUT_SYMBOLS(tavn_layout_mvf)
-TAVN_LAYOUT_SYMBOLS(tavn_layout_mn_cyrl)
-TAVN_LAYOUT_SYMBOLS(tavn_layout_ug)
-TAVN_LAYOUT_SYMBOLS(tavn_layout_kk_arab)
-TAVN_LAYOUT_SYMBOLS(tavn_layout_zh)
-TAVN_LAYOUT_SYMBOLS(tavn_layout_bo_sambhota)
-TAVN_LAYOUT_SYMBOLS(tavn_layout_bo_microsoft)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_bo)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_mvf)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_mn_cyrl)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_ug)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_kk_arab)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_zh)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_bo_sambhota)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_layout_bo_microsoft)
 }
 
 namespace tavn {
@@ -72,6 +59,15 @@ std::string_view tibetan_layout_text(BoLayout layout) {
     case BoLayout::Microsoft: return embedded(tavn_layout_bo_microsoft_begin, tavn_layout_bo_microsoft_end);
   }
   return embedded(tavn_layout_bo_begin, tavn_layout_bo_end);
+}
+
+std::string_view tibetan_layout_name(BoLayout layout) {
+  switch (layout) {
+    case BoLayout::Monlam: return "Monlam";
+    case BoLayout::Sambhota: return "Sambhota";
+    case BoLayout::Microsoft: return "Microsoft";
+  }
+  return "Monlam";
 }
 
 std::optional<KeyLayout> layout_from_resource(std::optional<std::string_view> text, Language language, LogSink& log) {

@@ -14,6 +14,9 @@ namespace tavn {
 inline constexpr std::string_view kLayoutLoadFailed = "键位资源装载失败：{}";
 inline constexpr std::string_view kTibetanLayoutFallback = "藏文 {} 键位装载失败，回落 Monlam：{}";
 
+// "Monlam", "Sambhota", "Microsoft", for log lines.
+std::string_view tibetan_layout_name(BoLayout layout);
+
 // The resource text of a language's layout; none for latin.
 std::optional<std::string_view> embedded_layout_text(Language language);
 // The resource text of a Tibetan layout.

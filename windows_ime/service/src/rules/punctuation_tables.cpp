@@ -24,8 +24,6 @@ constexpr TextPair kClosingPairs[] = {
 constexpr std::u32string_view kClosingOrTrailing =
     U".,!?;:…，。！？；：、،؛؟۔)]}）］｝〉》」』】〕〗〙〛’”»›";
 
-constexpr std::u32string_view kBrackets = U"()[]{}<>";
-
 std::optional<std::string_view> lookup(std::span<const TextPair> table, std::string_view text) {
   for (const auto& [from, to] : table) {
     if (from == text) return to;
@@ -46,12 +44,6 @@ bool is_closing_or_trailing_mark(std::string_view text) {
   if (rest.empty()) return false;
   const char32_t c = take_code_point(rest);
   return rest.empty() && c != kNoCodePoint && kClosingOrTrailing.find(c) != std::u32string_view::npos;
-}
-
-std::optional<char32_t> mirrored_bracket(char32_t c) {
-  const std::size_t at = kBrackets.find(c);
-  if (at == std::u32string_view::npos) return std::nullopt;
-  return kBrackets[at ^ 1];
 }
 
 }  // namespace tavn

@@ -1,6 +1,6 @@
 #pragma once
 // The fixed tables of typed marks: Chinese punctuation written in ASCII, the closing mark of a
-// pair, the marks that close or trail a word, and mirrored brackets.
+// pair and the marks that close or trail a word.
 #include <optional>
 #include <string_view>
 
@@ -14,8 +14,5 @@ std::optional<std::string_view> closing_pair(std::string_view text);
 
 // One character of the closing and trailing marks (ASCII, Chinese, Arabic and quotation marks).
 bool is_closing_or_trailing_mark(std::string_view text);
-
-// The other bracket of ( ) [ ] { } < >.
-std::optional<char32_t> mirrored_bracket(char32_t c);
 
 }  // namespace tavn

@@ -7,7 +7,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "keymap/key_codes.h"
-#include "rules/layout_rules.h"
+#include "keymap/layout_rules.h"
 #include "session/session_steps.h"
 
 namespace tavn {
@@ -93,15 +93,6 @@ std::string_view role_name(SessionRole role) {
     case SessionRole::Control: return "Control";
   }
   return "Input";
-}
-
-std::string_view tibetan_layout_name(BoLayout layout) {
-  switch (layout) {
-    case BoLayout::Monlam: return "Monlam";
-    case BoLayout::Sambhota: return "Sambhota";
-    case BoLayout::Microsoft: return "Microsoft";
-  }
-  return "Monlam";
 }
 
 }  // namespace tavn

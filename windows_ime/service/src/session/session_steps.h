@@ -1,7 +1,7 @@
 #pragma once
-// The session's steps that belong to its candidate worker, its candidate queries, its commit
-// records and its key layout. Each does here only what every later form of it must do too, so the
-// record stays consistent; the worker, the queries, the commits and the layouts fill them in.
+// The session's steps that belong to its candidate worker, its candidate queries and its commit
+// records. Each does here only what every later form of it must do too, so the record stays
+// consistent; the worker, the queries and the commits fill them in.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "ime_core/gb2010/gb2010.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "keymap/key_codes.h"
-#include "rules/layout_rules.h"
+#include "keymap/layout_rules.h"
 #include "rules/punctuation_tables.h"
 #include "rules_fixture.h"
 #include "session/commit_records.h"

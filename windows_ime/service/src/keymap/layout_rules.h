@@ -15,6 +15,9 @@ namespace tavn {
 std::optional<std::string_view> layout_rule(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan,
                                             std::uint32_t mods);
 
+// The other bracket of ( ) [ ] { } < >.
+std::optional<char32_t> mirrored_bracket(char32_t c);
+
 std::optional<std::string> mirror_rule(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan,
                                        std::uint32_t mods);
 

@@ -1,11 +1,17 @@
-#include "rules/layout_rules.h"
+#include "keymap/layout_rules.h"
 
 #include "ime_core/base/utf8.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
-#include "rules/punctuation_tables.h"
 
 namespace tavn {
+
+std::optional<char32_t> mirrored_bracket(char32_t c) {
+  constexpr std::u32string_view kBrackets = U"()[]{}<>";
+  const std::size_t at = kBrackets.find(c);
+  if (at == std::u32string_view::npos) return std::nullopt;
+  return kBrackets[at ^ 1];
+}
 
 std::optional<std::string_view> layout_rule(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan,
                                             std::uint32_t mods) {
