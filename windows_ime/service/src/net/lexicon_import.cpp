@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine_mgr/engine_manager.h"
 #include "engine_mgr/engine_slot.h"
 #include "engine_mgr/engine_texts.h"
 #include "engine_mgr/native_engine.h"

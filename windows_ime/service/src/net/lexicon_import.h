@@ -3,11 +3,14 @@
 // loaded language's model through its model writer, merged into the current model or replacing it.
 #include <string_view>
 
-#include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language.h"
 #include "ime_core/base/result.h"
 
 namespace tavn {
+
+// Declared only: the engine's headers and the settings store's cannot share a file, and the
+// restore that calls this includes the latter.
+class EngineManager;
 
 inline constexpr std::string_view kNoPersonalLexicon = "语种没有个人词库";
 inline constexpr std::string_view kPersonalLexiconResetting = "个人词库正在重置";

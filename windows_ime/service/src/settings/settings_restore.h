@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language.h"
 #include "ime_core/base/result.h"
 #include "ime_core/json/json.h"
@@ -16,6 +15,8 @@
 #include "ui/ui_strings.h"
 
 namespace tavn {
+
+class EngineManager;
 
 inline constexpr std::string_view kRestoreLanguageMismatch = "云端备份语种与所选语种不一致";
 inline constexpr std::string_view kLexiconSnapshotInvalid = "个人词库快照无效：";

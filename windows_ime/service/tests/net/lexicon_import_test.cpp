@@ -3,14 +3,32 @@
 
 #include <gtest/gtest.h>
 
-#include "../settings/restore_fixture.h"
+#include "engine_mgr/engine_manager.h"
+#include "engine_mgr/model_writer.h"
+#include "temp_dir/temp_dir_test.h"
+#include "writer_engine/writer_engine.h"
 
 namespace tavn {
 namespace {
 
-using testdata::mvf_model_text;
+std::string mvf_model_text(const std::vector<std::string>& words) {
+  return testdata::model_text_of(Language::Mvf, words);
+}
 
-class LexiconImportTest : public testdata::RestoreCoreTest {};
+class LexiconImportTest : public testdata::TempDirTest {
+ protected:
+  EngineManager& open_manager(testdata::WriterAnswerEdit edit = {}) {
+    manager_ = testdata::manager_with_writer_engine(dir_, Language::Mvf, edit);
+    return *manager_;
+  }
+  std::optional<std::vector<std::string>> model_words() const { return testdata::model_file_words(dir_, Language::Mvf); }
+  void TearDown() override {
+    manager_.reset();
+    TempDirTest::TearDown();
+  }
+
+  std::shared_ptr<EngineManager> manager_;
+};
 
 TEST_F(LexiconImportTest, ASnapshotIsMergedOrReplacesTheModelAndIsConfirmedOnDisk) {
   EngineManager& manager = open_manager();
@@ -63,13 +81,13 @@ TEST_F(LexiconImportTest, ABrokenLexiconLockSaysTheLexiconIsBeingReset) {
 TEST_F(LexiconImportTest, TheWritersAnswerDecidesConfirmedUnconfirmedOrFailed) {
   struct Case {
     const char* name;
-    std::function<void(WriterResult&)> edit;
+    testdata::WriterAnswerEdit edit;
     Result<bool> outcome;
   };
   const std::vector<Case> cases = {
-      {"unconfirmed", [](WriterResult& r) { r.durability = kDurabilityUnconfirmed; }, false},
-      {"not committed", [](WriterResult& r) { r.durability = 3; }, fail("个人词库未提交")},
-      {"failed", [](WriterResult& r) { r.status = -4; }, fail("模型事务失败")},
+      {"unconfirmed", {.durability = kDurabilityUnconfirmed}, false},
+      {"not committed", {.durability = 3}, fail("个人词库未提交")},
+      {"failed", {.status = -4}, fail("模型事务失败")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,19 +15,21 @@
 #include "net/cloud_backup.h"
 #include "net/lexicon_import.h"
 #include "phrase/phrase_store.h"
-#include "restore_fixture.h"
 #include "settings/settings_backup.h"
 #include "settings_fixture/settings_fixture.h"
+#include "temp_dir/temp_dir_test.h"
+#include "writer_engine/writer_engine.h"
 
 namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
-using testdata::mvf_model_text;
+using testdata::WriterAnswerEdit;
 using testdata::read_file;
 using testdata::write_file;
 
 constexpr std::int64_t kUsedAt = 1'700'000'000'000;
+constexpr std::uint32_t kUnconfirmed = 2;  // the writer's durability of a commit not confirmed on disk
 
 JsonValue object_of(std::string_view text) {
   auto parsed = parse_json(text);
@@ -39,11 +41,35 @@ PhraseEntry phrase(std::string id, std::string text, std::int64_t sort_order, st
   return PhraseEntry{std::move(id), std::move(text), "", sort_order, false, last_used};
 }
 
-class SettingsRestoreTest : public testdata::RestoreCoreTest {
+std::string mvf_model_text(const std::vector<std::string>& words) {
+  return testdata::model_text_of(Language::Mvf, words);
+}
+
+// A service core for restores: the settings store over the test folder and an engine manager with
+// a loaded mvf engine and its model writer.
+class SettingsRestoreTest : public testdata::TempDirTest {
  protected:
+  fs::path settings_path() const { return dir_ / "settings.json"; }
+  fs::path phrases_path() const { return dir_ / "phrases.tsv"; }
+
+  // The store as start-up builds it from the files on disk now.
+  SettingsStore& open_store() {
+    auto loaded = load_settings(settings_path(), false, log_);
+    EXPECT_TRUE(loaded.has_value()) << loaded.error();
+    store_.emplace(data_paths_in(dir_), loaded.value_or(LoadedSettings{}), log_);
+    store_->phrases.replace(read_phrases_file(phrases_path(), log_));
+    return *store_;
+  }
+  // Made after the store, so that a test can fork before any thread runs.
+  EngineManager& open_manager(WriterAnswerEdit edit = {}) {
+    manager_ = testdata::manager_with_writer_engine(dir_, Language::Mvf, edit);
+    return *manager_;
+  }
+  std::optional<std::vector<std::string>> model_words() const { return testdata::model_file_words(dir_, Language::Mvf); }
+
   // A device typing mn_cyrl with the grassland backdrop, and two phrases of its own.
   void SetUp() override {
-    RestoreCoreTest::SetUp();
+    TempDirTest::SetUp();
     Settings device;
     device.input_language = "mn_cyrl";
     device.backdrop = Backdrop::Grassland;
@@ -91,9 +117,18 @@ class SettingsRestoreTest : public testdata::RestoreCoreTest {
     EXPECT_TRUE(groups_.empty());
   }
 
-  void run_twice(std::function<void(WriterResult&)> acknowledgement, const std::vector<std::string>& lexicon_groups);
+  void TearDown() override {
+    manager_.reset();  // closes the engine and joins its writer
+    store_.reset();
+    TempDirTest::TearDown();
+  }
+
+  void run_twice(WriterAnswerEdit acknowledgement, const std::vector<std::string>& lexicon_groups);
   void restore_over_a_learned_word(bool merge, const std::vector<std::string>& words);
 
+  NullLogSink log_;
+  std::optional<SettingsStore> store_;
+  std::shared_ptr<EngineManager> manager_;
   std::vector<std::string> groups_;
 };
 
@@ -216,10 +251,9 @@ TEST_F(SettingsRestoreTest, EqualSettingsAnswerNoChangesLeaveTheFileAndRefreshTh
 }
 
 // The second run of one plan: the lexicon has no change test, settings and phrases have.
-void SettingsRestoreTest::run_twice(std::function<void(WriterResult&)> acknowledgement,
-                                    const std::vector<std::string>& lexicon_groups) {
+void SettingsRestoreTest::run_twice(WriterAnswerEdit acknowledgement, const std::vector<std::string>& lexicon_groups) {
   open_store();
-  open_manager(std::move(acknowledgement));
+  open_manager(acknowledgement);
   const RestorePlan plan = plan_with(R"({"theme": "dark"})");
   ASSERT_TRUE(restore(plan));
   std::vector<std::string> first = lexicon_groups;
@@ -233,12 +267,12 @@ void SettingsRestoreTest::run_twice(std::function<void(WriterResult&)> acknowled
 TEST_F(SettingsRestoreTest, ASecondRunRestoresTheLexiconAgainAndNothingElse) { run_twice({}, {"个人词库"}); }
 
 TEST_F(SettingsRestoreTest, ASecondRunWithUnconfirmedDurabilitySaysSoAfterTheLexicon) {
-  run_twice([](WriterResult& r) { r.durability = kDurabilityUnconfirmed; }, {"个人词库", "保存状态未确认"});
+  run_twice({.durability = kUnconfirmed}, {"个人词库", "保存状态未确认"});
 }
 
 TEST_F(SettingsRestoreTest, GroupNamesComeFromTheInterfaceLanguage) {
   open_store();
-  open_manager([](WriterResult& r) { r.durability = kDurabilityUnconfirmed; });
+  open_manager({.durability = kUnconfirmed});
   ASSERT_TRUE(restore(plan_with(R"({"theme": "dark"})"), {}, UiLanguage::En));
   EXPECT_EQ(groups_, (std::vector<std::string>{"Personal dictionary", "Save not yet confirmed", "Settings", "Phrases"}));
 }
