@@ -390,7 +390,9 @@ TEST_F(SettingsRestoreTest, ARestoreRacingTheSettingsProgramKeepsBothSidesChange
     NullLogSink quiet;
     auto settings = load_settings(settings_path(), true, quiet);
     if (!settings) ::_exit(5);
-    settings->settings.key_sound = true;
+    // Keys of this device: a backup carries every other key and would set it back.
+    settings->settings.backdrop = Backdrop::Mist;
+    settings->settings.auto_backup = true;
     if (!write_settings_file(settings_path(), settings->settings)) ::_exit(6);
     PhraseTable table = read_phrases_file(phrases_path(), quiet);
     table["mine"] = phrase("mine", "程序里加的", 9);
@@ -420,7 +422,8 @@ TEST_F(SettingsRestoreTest, ARestoreRacingTheSettingsProgramKeepsBothSidesChange
   EXPECT_EQ(groups_, (std::vector<std::string>{"个人词库", "设置", "常用语"}));
   auto on_disk = load_settings(settings_path(), true, log_);
   ASSERT_TRUE(on_disk);
-  EXPECT_TRUE(on_disk->settings.key_sound);               // the settings program's
+  EXPECT_EQ(on_disk->settings.backdrop, Backdrop::Mist);  // the settings program's
+  EXPECT_TRUE(on_disk->settings.auto_backup);
   EXPECT_EQ(on_disk->settings.theme, ThemeMode::Dark);    // the backup's
   EXPECT_EQ(*current_settings(store), on_disk->settings);
   const PhraseTable phrases = read_phrases_file(phrases_path(), log_);
