@@ -20,5 +20,7 @@ TAVN_FUZZ_SEEDS(settings) {
       {"unknown-deep", R"({"later":{"a":[[[{"b":[null,1.5e300,"x"]}]]]},"status_bar_origin":[-2147483648,7]})"},
       {"repeated", R"({"incognito":true,"incognito":true})"},
       {"shortcut-text", " ctrl + SHIFT + f01 "},
+      {"backup-merge", R"({"input_language":"zh","backdrop":"tide","theme":"dark","win_font_size":40,"later":[1]})"},
+      {"backup-refused", R"({"win_font_size":18.5,"learning_enabled":"yes","skin":"plaid"})"},
   };
 }

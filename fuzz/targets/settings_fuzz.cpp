@@ -2,7 +2,9 @@
 // description, never more than one warning per lenient key; a record that reads is normalised into
 // one that keeps every invariant, that normalising again leaves alone and that the writer's text
 // gives back. The same bytes as a hot key's text must give a shortcut whose text form reads back
-// as itself, and as a protected blob they never open under a key that did not make them.
+// as itself, and as a protected blob they never open under a key that did not make them. As a
+// backup's settings object the bytes read as they do as settings.json text, and merge into a
+// record only as a normal record that keeps this device's own keys.
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "log/log_sink.h"
 #include "platform/dpapi.h"
 #include "settings/settings.h"
+#include "settings/settings_backup.h"
 #include "settings/settings_file.h"
 #include "support/fuzz_input.h"
 
@@ -57,6 +60,18 @@ void check_normal(const Settings& s) {
   }
 }
 
+// A normal record whose device-local keys are away from their defaults.
+Settings device_record() {
+  Settings s;
+  s.input_language = "mn_cyrl";
+  s.api_base_url = "https://api.example.com";
+  s.backdrop = Backdrop::Mist;
+  s.status_bar_origin = StatusBarPosition{3, 4};
+  s.voice_mic_id = "mic";
+  s.phrase_presets_seeded = {"zh"};
+  return s;
+}
+
 const std::filesystem::path& key_file() {
   static tavn::fuzz::ScratchDir scratch;
   static const std::filesystem::path path = [] {
@@ -92,6 +107,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(settings_file_text(*reread) == written);
   } else {
     CHECK(!read.error().empty());
+  }
+
+  if (auto tree = parse_json(text); tree && tree->is_object()) {
+    CountingLog text_log;
+    CountingLog tree_log;
+    Result<Settings> from_text = settings_text_visit_map(tree->members, text_log);
+    Result<Settings> from_tree = settings_visit_map(tree->members, tree_log);
+    // The same members read the same way; only which fault is told may differ with the order.
+    CHECK(from_text.has_value() == from_tree.has_value());
+    if (from_text) {
+      CHECK(*from_text == *from_tree);
+      CHECK(text_log.lines == tree_log.lines);
+      CHECK(settings_visit_map(serialize_settings(*from_tree).members, tree_log) == *from_tree);
+    }
+    const Settings device = device_record();
+    Settings merged = device;
+    NullLogSink quiet;
+    Result<bool> changed = settings_from_json_value(merged, *tree, quiet);
+    if (changed) {
+      check_normal(merged);
+      CHECK(*changed == !(merged == device));
+      CHECK(merged.input_language == device.input_language && merged.api_base_url == device.api_base_url &&
+            merged.backdrop == device.backdrop && merged.status_bar_origin == device.status_bar_origin &&
+            merged.voice_mic_id == device.voice_mic_id && merged.phrase_presets_seeded == device.phrase_presets_seeded);
+    } else {
+      CHECK(changed.error().starts_with(kBackupSettingsInvalid));
+      CHECK(merged == device);
+    }
   }
 
   if (auto shortcut = parse_shortcut(text)) {

@@ -52,6 +52,8 @@ class EngineManager {
   const PackDirs pack_dirs;
   const EngineManagerEnv env;
   std::array<PoisonMutex<std::monostate>, kEngineLanguageCount> load_locks;
+  // Held by every import of a language's personal lexicon, so that two never interleave.
+  std::array<PoisonMutex<std::monostate>, kEngineLanguageCount> lexicon_locks;
   PoisonRwLock<CandidateConfig> candidate_config;
   PoisonRwLock<std::shared_ptr<const EngineLoadedObserver>> observer;
   PoisonMutex<std::unordered_map<Language, std::shared_ptr<EngineSlot>>> slots;

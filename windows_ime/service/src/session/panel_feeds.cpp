@@ -133,6 +133,12 @@ Result<void> load_phrase_file(SettingsStore& store, const PhraseTable& phrases) 
   return {};
 }
 
+Result<void> update_phrases_and_notify(SettingsStore& store, const PhraseChange& change) {
+  if (auto updated = update_phrases(store, change); !updated) return updated;
+  notify_store_waiters(store.phrases.notifier);
+  return {};
+}
+
 std::vector<PhraseEntry> phrase_presets(Language language) {
   language = preset_language(language);
   const std::string code(language_code(language));
@@ -155,17 +161,13 @@ void seed_phrase_presets(SettingsStore& store, Language language) {
 
   // Added to phrases.tsv as read under its lock, so an edit made meanwhile stays.
   if (!missing_presets(*current_phrases(store), language).empty()) {
-    auto added = update_phrases(store, [language](PhraseTable& table) {
+    auto added = update_phrases_and_notify(store, [language](PhraseTable& table) {
       for (PhraseEntry& preset : missing_presets(table, language)) {
         std::string id = preset.id;
         table.emplace(std::move(id), std::move(preset));
       }
     });
-    if (added) {
-      notify_store_waiters(store.phrases.notifier);
-    } else {
-      store.log.write(LogLevel::Warn, std::string(kPresetsSaveFailed) + added.error());
-    }
+    if (!added) store.log.write(LogLevel::Warn, std::string(kPresetsSaveFailed) + added.error());
   }
   auto marked = update_settings(store, [&code](Settings& record) {
     auto& list = record.phrase_presets_seeded;

@@ -8,6 +8,7 @@
 
 #include "ime_core/base/result.h"
 #include "phrase/phrase_entry.h"
+#include "phrase/phrase_file.h"
 #include "session/input_session.h"
 #include "settings/settings_store.h"
 #include "ui/ui_handle.h"
@@ -33,6 +34,9 @@ std::vector<PhraseEntry> order_phrase_entries(const PhraseTable& table, bool rec
 
 // Writes the phrase list and tells the phrase store's waiters.
 Result<void> load_phrase_file(SettingsStore& store, const PhraseTable& phrases);
+// Applies change to phrases.tsv as read under its lock (an edit made meanwhile stays), publishes
+// the result and tells the phrase store's waiters; on a failure nobody is told.
+Result<void> update_phrases_and_notify(SettingsStore& store, const PhraseChange& change);
 void notify_store_waiters(StoreNotifier& notifier);
 
 // The eight built-in phrases of a session language, ids "preset:<code>:<n>".

@@ -176,6 +176,30 @@ Result<Settings> settings_text_visit_map(const std::vector<JsonMember>& members,
   return settings;
 }
 
+Result<Settings> settings_visit_map(const std::vector<JsonMember>& members, LogSink& log) {
+  std::vector<SettingsMemberView> views;
+  views.reserve(members.size());
+  for (const JsonMember& member : members) views.push_back({member.key, &member.value});
+  return settings_visit_members(std::move(views), log);
+}
+
+Result<Settings> settings_visit_members(std::vector<SettingsMemberView> members, LogSink& log) {
+  // Byte order of the names, a repeat after the member it repeats: the fault and the warnings come
+  // in the order the backup form is written in.
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+  Settings settings;
+  std::optional<std::size_t> previous;
+  for (const SettingsMemberView& member : members) {
+    const auto id = settings_key_id(member.key);
+    if (!id) continue;
+    const std::size_t index = *id - 1;
+    if (previous == index) return fail(fmt::format("duplicate field `{}`", kSettingsKeys[index]));
+    previous = index;
+    if (auto read = read_field(settings, index, *member.value, log); !read) return std::unexpected(std::move(read.error()));
+  }
+  return settings;
+}
+
 Result<Settings> settings_text_visit_seq(const std::vector<JsonValue>& items, LogSink& log) {
   if (items.size() > kSettingsKeyCount) {
     return fail(fmt::format("invalid length {}, expected struct Settings with at most {} elements", items.size(),

@@ -135,6 +135,18 @@ std::optional<std::size_t> settings_key_id(std::string_view key);
 // normalised yet. Warnings of lenient values go to log. The error describes the fault.
 Result<Settings> settings_text_visit_map(const std::vector<JsonMember>& members, LogSink& log);
 
+// A member of a value tree, borrowed: the tree is read where it is, never copied.
+struct SettingsMemberView {
+  std::string_view key;
+  const JsonValue* value = nullptr;
+};
+
+// A record from the members of a JSON value tree (a backup's settings), visited in byte order of
+// their names with the same per-key readers: unknown keys are dropped, missing keys keep their
+// defaults, a key given twice fails. Not normalised. The error carries no line or column.
+Result<Settings> settings_visit_map(const std::vector<JsonMember>& members, LogSink& log);
+Result<Settings> settings_visit_members(std::vector<SettingsMemberView> members, LogSink& log);
+
 // A record from the positional form: the values of the keys in their order, at most 76; keys
 // past the end keep their defaults.
 Result<Settings> settings_text_visit_seq(const std::vector<JsonValue>& items, LogSink& log);

@@ -22,22 +22,6 @@ struct SnapshotCache {
 };
 thread_local SnapshotCache snapshot_cache;
 
-// The file's transaction lock and what the strict read found under it.
-struct LockedRead {
-  FileTransactionLock lock;
-  LoadedSettings loaded;
-};
-
-Result<LockedRead> lock_and_read(SettingsStore& store) {
-  FileTransactionOutcome outcome = lock_file_transaction(store.settings_path, false);
-  if (auto* text = std::get_if<std::string>(&outcome)) return fail(std::move(*text));
-  if (std::holds_alternative<FileTransactionBusy>(outcome)) return fail(std::string(kFileTransactionBusyText));
-  FileTransactionLock lock = std::move(std::get<FileTransactionLock>(outcome));
-  auto loaded = load_settings(store.settings_path, true, store.log);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  return LockedRead{std::move(lock), std::move(*loaded)};
-}
-
 void trim_clipboard(SettingsStore& store, const Settings& settings) {
   auto history = store.clipboard.lock();
   if (!history) return;
@@ -58,6 +42,16 @@ void wake_sync_worker(SettingsStore& store) {
 }
 
 }  // namespace
+
+Result<LockedSettingsRead> lock_and_read(SettingsStore& store) {
+  FileTransactionOutcome outcome = lock_file_transaction(store.settings_path, false);
+  if (auto* text = std::get_if<std::string>(&outcome)) return fail(std::move(*text));
+  if (std::holds_alternative<FileTransactionBusy>(outcome)) return fail(std::string(kFileTransactionBusyText));
+  FileTransactionLock lock = std::move(std::get<FileTransactionLock>(outcome));
+  auto loaded = load_settings(store.settings_path, true, store.log);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  return LockedSettingsRead{std::move(lock), std::move(*loaded)};
+}
 
 void install_snapshot(SettingsStore& store, const Settings& settings) {
   std::shared_ptr<const Settings> next = std::make_shared<const Settings>(settings);

@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "account/account_slot.h"
+#include "data_files/file_transaction.h"
 #include "engine_mgr/language.h"
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/base/result.h"
@@ -114,6 +115,16 @@ std::shared_ptr<const ClientConfig> current_client_config(SettingsStore& store);
 
 // Installs a loaded record and its fingerprint, and tells the service what changed.
 Result<void> publish_settings(SettingsStore& store, const LoadedSettings& loaded);
+
+// settings.json's transaction lock, held, and the file as the strict read found it under it.
+struct LockedSettingsRead {
+  FileTransactionLock lock;
+  LoadedSettings loaded;
+};
+
+// Waits for the lock, then reads strictly: a file that is no settings record is an error and is
+// left alone. Callers hold the write mutex.
+Result<LockedSettingsRead> lock_and_read(SettingsStore& store);
 
 // A caller's change, applied to the record as freshly read under the file's lock.
 using SettingsChange = std::function<void(Settings&)>;

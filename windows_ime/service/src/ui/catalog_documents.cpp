@@ -63,7 +63,12 @@ constexpr std::string_view kZhDocument = R"catalog({
   "msg.zh_trad.on": "繁体输出",
   "msg.zh_trad.off": "简体输出",
   "voice.cancelled": "语音输入已取消",
-  "voice.commit_failed": "语音结果上屏失败"
+  "voice.commit_failed": "语音结果上屏失败",
+  "item.group.lexicon": "个人词库",
+  "restore.unconfirmed": "保存状态未确认",
+  "ui.settings": "设置",
+  "item.group.phrase": "常用语",
+  "restore.no_changes": "没有可写入的所选数据"
 }
 )catalog";
 
@@ -125,7 +130,12 @@ constexpr std::string_view kEnDocument = R"catalog({
   "msg.zh_trad.on": "Traditional output",
   "msg.zh_trad.off": "Simplified output",
   "voice.cancelled": "Voice input cancelled",
-  "voice.commit_failed": "Could not insert the voice result"
+  "voice.commit_failed": "Could not insert the voice result",
+  "item.group.lexicon": "Personal dictionary",
+  "restore.unconfirmed": "Save not yet confirmed",
+  "ui.settings": "Settings",
+  "item.group.phrase": "Phrases",
+  "restore.no_changes": "No selected data to restore"
 }
 )catalog";
 

@@ -1,0 +1,40 @@
+#pragma once
+// A loaded language engine for tests of what goes through a language's model writer: an empty
+// lexicon, a user model kept in a test folder, the real writer thread, put in an engine manager's
+// slot as a finished load leaves it. The header names no engine type, so tests that use the
+// settings store and the phrases as well can include it.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine_mgr/language.h"
+
+namespace tavn {
+class EngineManager;
+}
+
+namespace tavn::testdata {
+
+// What the writer's acknowledgements of every job but the close are changed to.
+struct WriterAnswerEdit {
+  std::optional<std::uint32_t> durability = std::nullopt;
+  std::optional<std::int32_t> status = std::nullopt;
+};
+
+// A manager over folder/bundle and folder/packs with language loaded; its model file is
+// writer_engine_model_path. Dropping the manager closes the engine and joins its writer.
+std::shared_ptr<EngineManager> manager_with_writer_engine(const std::filesystem::path& folder, Language language,
+                                                          WriterAnswerEdit edit = {});
+
+std::filesystem::path writer_engine_model_path(const std::filesystem::path& folder, Language language);
+
+// The words of the language's model file, sorted; none when there is no file.
+std::optional<std::vector<std::string>> model_file_words(const std::filesystem::path& folder, Language language);
+
+// A user model text of the language holding the words, each counted once.
+std::string model_text_of(Language language, const std::vector<std::string>& words);
+
+}  // namespace tavn::testdata
