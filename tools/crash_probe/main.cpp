@@ -1,8 +1,8 @@
 // tavn-crash-probe MODE [STDERR_FILE]: sets up crash records as a program entry does (process
 // "service", in the data folder of TAVN_DATA_DIR), prints where its panics are placed, then faults
 // as MODE says. With STDERR_FILE, standard error goes to that file.
-//   thread-panic   a named thread panics; the program waits for that thread's record, prints
-//                  "alive" and exits 0
+//   thread-panic   a named thread panics; the program waits for that thread's record and for
+//                  the panic's message on standard error, prints "alive" and exits 0
 //   thread-throw   the same with a std::runtime_error thrown by the thread body
 //   null-write     the main thread writes through a null pointer (dies by SIGSEGV)
 //   thread-null    a named thread does so
@@ -10,6 +10,7 @@
 //   abort          the main thread calls std::abort (dies by SIGABRT)
 // Printed first: "setup <file>:<line>", "starter <file>:<line>" and "panic <file>:<line>", the
 // locations of the set-up call, of the thread start and of the panic.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +49,25 @@ void (*volatile thrower)() = throw_error;
 
 void throw_from_noexcept() noexcept { thrower(); }
 
+// Set once every earlier hook, the default one that prints to standard error included, has run.
+std::atomic<bool> hooks_done{false};
+
+void chain_done_marker() {
+  tavn::chain_panic_hook([](tavn::PanicHook previous) -> tavn::PanicHook {
+    return [previous = std::move(previous)](const tavn::PanicInfo& info) {
+      if (previous) previous(info);
+      hooks_done.store(true);
+    };
+  });
+}
+
 bool wait_for_panic_record() {
   const std::filesystem::path folder = tavn::crash_queue_dir();
   for (int i = 0; i < 1000; ++i) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
       const std::string name = entry.path().filename().string();
-      if (name.starts_with("panic-") && name.ends_with(".json")) return true;
+      if (name.starts_with("panic-") && name.ends_with(".json") && hooks_done.load()) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -84,6 +97,7 @@ int main(int argc, char** argv) {
   const std::string_view mode = argv[1];
   const std::source_location setup = std::source_location::current();
   tavn::start_crash_records("service", setup);
+  chain_done_marker();
   print_location("setup", setup);
   print_location("panic", panic_site);
   std::fflush(stdout);
