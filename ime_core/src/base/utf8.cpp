@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 namespace tavn {
 
 namespace {
@@ -83,7 +85,15 @@ bool is_valid_utf8(std::string_view text) {
   std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    // ASCII runs are the common case in asset files.
+    // ASCII runs are the common case in asset files and JSON texts: eight bytes at a time.
+    if (n - i >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (p[i] < 0x80) {
       ++i;
       continue;

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -35,23 +36,27 @@ bool has_duplicate_key(const std::vector<JsonMember>& members) {
   return false;
 }
 
+// The waiting elements from `first` on, moved into a container of exactly their number.
+template <class T>
+void move_tail(std::vector<T>& waiting, std::size_t first, std::vector<T>& into) {
+  const auto begin = waiting.begin() + static_cast<std::ptrdiff_t>(first);
+  into.reserve(waiting.size() - first);
+  into.insert(into.end(), std::make_move_iterator(begin), std::make_move_iterator(waiting.end()));
+  waiting.erase(begin, waiting.end());
+}
+
 class Parser {
  public:
   Parser(std::string_view text, const JsonParseOptions& options) : text_(text), options_(options) {}
 
   std::expected<JsonValue, JsonError> parse() {
-    // Each open container, and for an object the key whose value is being read.
-    struct Frame {
-      JsonValue container;
-      std::string key;
-    };
-    std::vector<Frame> stack;
     skip_space();
     for (;;) {
-      // Read one value, or open a container and go on to its first element.
-      if (stack.size() > options_.max_depth) return fail(JsonErrorKind::TooDeep);
+      // Read one value into its place, or open a container and go on to its first element.
+      if (stack_.size() > options_.max_depth) return fail(JsonErrorKind::TooDeep);
       if (at_end()) return fail(JsonErrorKind::Syntax);
-      JsonValue value;
+      const Place place = next_place();
+      JsonValue& value = at(place);
       const char c = text_[pos_];
       if (c == '{' || c == '[') {
         const bool object = c == '{';
@@ -59,9 +64,8 @@ class Parser {
         ++pos_;
         skip_space();
         if (!peek(object ? '}' : ']')) {
-          Frame frame{std::move(value), {}};
-          if (object && !read_key(frame.key)) return std::unexpected(error_);
-          stack.push_back(std::move(frame));
+          stack_.push_back(Frame{object, place, object ? members_.size() : items_.size()});
+          if (object && !open_member()) return std::unexpected(error_);
           continue;
         }
         ++pos_;
@@ -76,35 +80,34 @@ class Parser {
       }
       value.end = pos_;
 
-      // Hand the value to its container; close every container that ends here.
+      // Go on in the container, or close every container that ends here.
       for (;;) {
-        if (stack.empty()) {
+        if (stack_.empty()) {
           skip_space();
           if (!at_end()) return fail(JsonErrorKind::Syntax);
-          return value;
+          return std::move(root_);
         }
-        Frame& top = stack.back();
-        const bool object = top.container.is_object();
-        if (object) {
-          top.container.members.emplace_back(std::move(top.key), std::move(value));
-        } else {
-          top.container.items.push_back(std::move(value));
-        }
+        const Frame& top = stack_.back();
         skip_space();
         if (peek(',')) {
           ++pos_;
           skip_space();
-          if (object && !read_key(top.key)) return std::unexpected(error_);
+          if (top.object && !open_member()) return std::unexpected(error_);
           break;
         }
-        if (!peek(object ? '}' : ']')) return fail(JsonErrorKind::Syntax);
-        if (object && options_.refuse_duplicate_keys && has_duplicate_key(top.container.members)) {
-          return fail(JsonErrorKind::DuplicateKey);
+        if (!peek(top.object ? '}' : ']')) return fail(JsonErrorKind::Syntax);
+        JsonValue& container = at(top.place);
+        if (top.object) {
+          move_tail(members_, top.first, container.members);
+          if (options_.refuse_duplicate_keys && has_duplicate_key(container.members)) {
+            return fail(JsonErrorKind::DuplicateKey);
+          }
+        } else {
+          move_tail(items_, top.first, container.items);
         }
         ++pos_;
-        value = std::move(top.container);
-        value.end = pos_;
-        stack.pop_back();
+        container.end = pos_;
+        stack_.pop_back();
       }
     }
   }
@@ -271,6 +274,44 @@ class Parser {
     return true;
   }
 
+  // Where a value is read: the root, or the last waiting member or item.
+  struct Place {
+    enum class In { Root, Members, Items } in = In::Root;
+    std::size_t index = 0;
+  };
+  // An open container: where it is, and where its elements start in the waiting list of its kind.
+  struct Frame {
+    bool object = false;
+    Place place;
+    std::size_t first = 0;
+  };
+
+  Place next_place() {
+    if (stack_.empty()) return {};
+    if (stack_.back().object) return {Place::In::Members, members_.size() - 1};
+    items_.emplace_back();
+    return {Place::In::Items, items_.size() - 1};
+  }
+  JsonValue& at(const Place& place) {
+    switch (place.in) {
+      case Place::In::Members: return members_[place.index].value;
+      case Place::In::Items: return items_[place.index];
+      case Place::In::Root: break;
+    }
+    return root_;
+  }
+  // A new waiting member with its key, ready for its value.
+  bool open_member() {
+    members_.emplace_back();
+    return read_key(members_.back().key);
+  }
+
+  // Values are read where they stay; the elements of open containers wait in one list of each kind
+  // and move to their container when it closes, so every container is allocated once, at its size.
+  JsonValue root_;
+  std::vector<Frame> stack_;
+  std::vector<JsonMember> members_;
+  std::vector<JsonValue> items_;
   std::string_view text_;
   const JsonParseOptions& options_;
   std::size_t pos_ = 0;

@@ -21,19 +21,31 @@ bool all_digits(std::string_view text) {
 
 bool has_children(const JsonValue& value) { return !value.items.empty() || !value.members.empty(); }
 
+// A container whose children are all leaves can die where it is: its destructor goes one level
+// down and no further.
+bool has_grandchildren(const JsonValue& value) {
+  for (const JsonValue& item : value.items) {
+    if (has_children(item)) return true;
+  }
+  for (const JsonMember& member : value.members) {
+    if (has_children(member.value)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 JsonValue::~JsonValue() {
-  // Every nested container is moved out before its holder dies, so each destructor below sees at
-  // most one level of children.
+  // Every deeper container is moved out before its holder dies, so each destructor below sees at
+  // most two levels of children.
   if (!has_children(*this)) return;
   std::vector<JsonValue> pending;
   auto take_nested = [&pending](JsonValue& value) {
     for (JsonValue& item : value.items) {
-      if (has_children(item)) pending.push_back(std::move(item));
+      if (has_grandchildren(item)) pending.push_back(std::move(item));
     }
     for (JsonMember& member : value.members) {
-      if (has_children(member.value)) pending.push_back(std::move(member.value));
+      if (has_grandchildren(member.value)) pending.push_back(std::move(member.value));
     }
   };
   take_nested(*this);

@@ -75,9 +75,12 @@ Result<engine_mgr::CandidatePage> chinese_page(PreparedQuery& query, const Chine
   PageInfo info;
   if (source->page_info(holder->page(), &info) != 0) return fail(take_engine_last_error());
   const std::string_view rows_text = view_of(info.rows_json);
-  if (auto fault = first_utf8_fault(rows_text)) return fail(utf8_error_text(*fault));
   auto rows = parse_candidate_rows(rows_text);
-  if (!rows) return fail(std::move(rows.error()));
+  if (!rows) {
+    // Text the reader takes is well-formed UTF-8, so its bytes are looked at only once it fails.
+    if (auto fault = first_utf8_fault(rows_text)) return fail(utf8_error_text(*fault));
+    return fail(std::move(rows.error()));
+  }
   auto syllables = parse_page_syllables(view_of(info.syllables_json));
   if (!syllables) return fail(json_error_text(syllables.error()));
   if (rows->size() != info.row_count || syllables->size() != info.syllable_count) {

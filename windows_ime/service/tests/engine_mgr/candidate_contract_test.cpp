@@ -96,6 +96,8 @@ TEST_F(CandidateContractTest, PagesThatBreakTheContractAreRefused) {
        "候选页面缺少真实来源"},
       {"rows that are not UTF-8", [](testdata::PageScript& s) { s.rows = "[\"\xff\"]"; },
        "invalid utf-8 sequence of 1 bytes from index 2"},
+      {"rows broken before a byte that is not UTF-8", [](testdata::PageScript& s) { s.rows = "[x,\"\xff\"]"; },
+       "invalid utf-8 sequence of 1 bytes from index 4"},
       {"rows that do not parse", [](testdata::PageScript& s) { s.rows = R"([{"w":"a"}])"; },
        "missing field `s` at line 1 column 11"},
       {"syllables that do not parse", [](testdata::PageScript& s) { s.syllables = "[1]"; },
