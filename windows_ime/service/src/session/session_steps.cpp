@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "crash_report/panic_hook.h"
+#include "inline_calc/inline_calc.h"
 
 namespace tavn {
 
@@ -47,7 +48,7 @@ response::KeyResponse final_commit_check(InputSession&, response::KeyResponse re
 
 std::string engine_composing_text(const InputSession& session) { return session.pending_keys; }
 
-bool inline_calc_yields(std::string_view) { return false; }
+bool inline_calc_yields(std::string_view text) { return inline_calc(text).has_value(); }
 
 std::optional<std::string> layout_rule(const KeyLayout&, std::uint32_t, std::uint32_t, std::uint32_t) {
   return std::nullopt;

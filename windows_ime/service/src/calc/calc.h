@@ -1,0 +1,19 @@
+#pragma once
+// Evaluation of an arithmetic expression in the form the candidate shows it: "+", "-" or "−",
+// "×", "÷", "%", parentheses and decimal numbers with an optional exponent.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/calc_decimal.h"
+
+namespace tavn {
+
+// The value of the expression: trailing operators, dots and open parentheses are dropped and open
+// parentheses closed first; none on any syntax error, division by zero or overflow.
+std::optional<CalcDecimal> calc_value(std::string_view expression);
+
+// calc_value written as the result text (calc_result_text).
+std::optional<std::string> calc_evaluate(std::string_view expression);
+
+}  // namespace tavn
