@@ -34,6 +34,7 @@ inline constexpr float kDefaultMaxCandidateWidth = 900.0F;
 
 // A chosen but uncommitted segment of the composition, as the engine joins them.
 struct SessionSegment {
+  std::vector<std::string> words;  // of the chosen row: the context of the queries that follow
   std::uint32_t kind = 0;
   std::string text;
 };
