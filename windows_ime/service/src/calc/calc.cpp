@@ -19,100 +19,93 @@ constexpr int kMaxDepth = 300;
 
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
+constexpr std::uint64_t kSixteenDigitsEnd = 10'000'000'000'000'000ULL;
+
+// Each step writes its value into out and says whether it succeeded; values travel by
+// reference, not in optionals, as this runs for every typed character.
 class Parser {
  public:
   explicit Parser(std::u32string_view text) : text_(text) {}
 
   std::optional<CalcDecimal> expression() {
-    std::optional<CalcDecimal> value = sum();
-    if (!value) return std::nullopt;
+    CalcDecimal value;
+    if (!sum(value)) return std::nullopt;
     skip_spaces();
     if (pos_ != text_.size()) return std::nullopt;
     return value;
   }
 
  private:
-  std::optional<CalcDecimal> sum() {
-    std::optional<CalcDecimal> value = product();
-    while (value) {
-      const char32_t op = peek_token();
-      if (op == U'+') {
-        ++pos_;
-        const std::optional<CalcDecimal> right = product();
-        value = right ? calc_add(*value, *right) : std::nullopt;
-      } else if (op == U'-' || op == kMinus) {
-        ++pos_;
-        const std::optional<CalcDecimal> right = product();
-        value = right ? calc_subtract(*value, *right) : std::nullopt;
-      } else {
-        break;
-      }
-    }
-    return value;
+  static bool take(std::optional<CalcDecimal> result, CalcDecimal& out) {
+    if (!result) return false;
+    out = *result;
+    return true;
   }
 
-  std::optional<CalcDecimal> product() {
-    std::optional<CalcDecimal> value = factor();
-    while (value) {
+  bool sum(CalcDecimal& out) {
+    if (!product(out)) return false;
+    while (true) {
       const char32_t op = peek_token();
-      if (op == kTimes) {
-        ++pos_;
-        const std::optional<CalcDecimal> right = factor();
-        value = right ? calc_multiply(*value, *right) : std::nullopt;
-      } else if (op == kDivide) {
-        ++pos_;
-        const std::optional<CalcDecimal> right = factor();
-        value = right ? calc_divide(*value, *right) : std::nullopt;
-      } else {
-        break;
-      }
+      if (op != U'+' && op != U'-' && op != kMinus) return true;
+      ++pos_;
+      CalcDecimal right;
+      if (!product(right)) return false;
+      if (!take(op == U'+' ? calc_add(out, right) : calc_subtract(out, right), out)) return false;
     }
-    return value;
   }
 
-  std::optional<CalcDecimal> factor() {
-    if (++depth_ > kMaxDepth) return std::nullopt;
+  bool product(CalcDecimal& out) {
+    if (!factor(out)) return false;
+    while (true) {
+      const char32_t op = peek_token();
+      if (op != kTimes && op != kDivide) return true;
+      ++pos_;
+      CalcDecimal right;
+      if (!factor(right)) return false;
+      if (!take(op == kTimes ? calc_multiply(out, right) : calc_divide(out, right), out)) return false;
+    }
+  }
+
+  bool factor(CalcDecimal& out) {
+    if (++depth_ > kMaxDepth) return false;
     while (peek_token() == U'+') ++pos_;
-    std::optional<CalcDecimal> value;
+    bool ok = false;
     const char32_t c = peek_token();
     if (c == U'-' || c == kMinus) {
       ++pos_;
-      value = factor();
-      if (value) value = calc_negate(*value);
+      ok = factor(out) && take(calc_negate(out), out);
     } else {
-      value = primary();
+      ok = primary(out);
     }
     --depth_;
-    return value;
+    return ok;
   }
 
-  std::optional<CalcDecimal> primary() {
-    std::optional<CalcDecimal> value;
+  bool primary(CalcDecimal& out) {
     if (peek_token() == U'(') {
       ++pos_;
-      value = sum();
-      if (!value || peek_token() != U')') return std::nullopt;
+      if (!sum(out) || peek_token() != U')') return false;
       ++pos_;
-    } else {
-      value = number();
+    } else if (!number(out)) {
+      return false;
     }
-    while (value && peek_token() == U'%') {
+    while (peek_token() == U'%') {
       ++pos_;
-      value = calc_percent(*value);
+      if (!take(calc_percent(out), out)) return false;
     }
-    return value;
+    return true;
   }
 
-  std::optional<CalcDecimal> number() {
-    __int128 mantissa = 0;
+  bool number(CalcDecimal& out) {
+    std::uint64_t mantissa = 0;  // seventeen digits fit
     int taken = 0;               // significant digits in the mantissa
     std::int64_t exponent = 0;   // digits dropped, less digits after the point
     bool any = false;
     bool point = false;
-    while (pos_ < text_.size()) {
+    for (; pos_ < text_.size(); ++pos_) {
       const char32_t c = text_[pos_];
       if (c == U'.') {
-        if (point) return std::nullopt;
+        if (point) return false;
         point = true;
       } else if (is_digit(c)) {
         any = true;
@@ -127,45 +120,52 @@ class Parser {
       } else {
         break;
       }
-      ++pos_;
     }
-    if (!any) return std::nullopt;
+    if (!any) return false;
     if (exponent < std::numeric_limits<std::int32_t>::min() || exponent > std::numeric_limits<std::int32_t>::max()) {
-      return std::nullopt;
+      return false;
     }
-    std::optional<CalcDecimal> value = calc_normalise(mantissa, static_cast<std::int32_t>(exponent));
-    if (!value) return std::nullopt;
+    if (mantissa < kSixteenDigitsEnd) {
+      // Already within 16 digits: only trailing zeros to drop, and no exponent can overflow.
+      if (mantissa == 0) {
+        exponent = 0;
+      } else {
+        while (mantissa % 10 == 0) {
+          mantissa /= 10;
+          ++exponent;
+        }
+      }
+      out = CalcDecimal{static_cast<__int128>(mantissa), static_cast<std::int32_t>(exponent)};
+    } else if (!take(calc_normalise(static_cast<__int128>(mantissa), static_cast<std::int32_t>(exponent)), out)) {
+      return false;
+    }
     if (pos_ < text_.size() && (text_[pos_] == U'e' || text_[pos_] == U'E')) {
       ++pos_;
-      const std::optional<std::int32_t> power = exponent_digits();
-      if (!power) return std::nullopt;
-      if (value->mantissa != 0 && __builtin_add_overflow(value->exponent, *power, &value->exponent)) {
-        return std::nullopt;
-      }
+      std::int32_t power = 0;
+      if (!exponent_digits(power)) return false;
+      if (out.mantissa != 0 && __builtin_add_overflow(out.exponent, power, &out.exponent)) return false;
     }
-    return value;
+    return true;
   }
 
   // The signed power after "e": at least one digit, a 32-bit value, at most 999 either way.
-  std::optional<std::int32_t> exponent_digits() {
+  bool exponent_digits(std::int32_t& power) {
     bool negative = false;
     if (pos_ < text_.size() && (text_[pos_] == U'+' || text_[pos_] == U'-' || text_[pos_] == kMinus)) {
       negative = text_[pos_] != U'+';
       ++pos_;
     }
-    std::int32_t power = 0;
+    power = 0;
     bool any = false;
-    while (pos_ < text_.size() && is_digit(text_[pos_])) {
+    for (; pos_ < text_.size() && is_digit(text_[pos_]); ++pos_) {
       const std::int32_t digit = static_cast<std::int32_t>(text_[pos_] - U'0');
       if (__builtin_mul_overflow(power, 10, &power) ||
           __builtin_add_overflow(power, negative ? -digit : digit, &power)) {
-        return std::nullopt;
+        return false;
       }
       any = true;
-      ++pos_;
     }
-    if (!any || power > 999 || power < -999) return std::nullopt;
-    return power;
+    return any && power <= 999 && power >= -999;
   }
 
   char32_t peek_token() {
@@ -188,15 +188,11 @@ bool is_dangling(char32_t c) {
 
 }  // namespace
 
-std::optional<CalcDecimal> calc_value(std::string_view expression) {
-  std::string_view rest = trim_unicode_white_space(expression);
-  std::u32string text;
-  text.reserve(rest.size() + 8);
-  while (!rest.empty()) {
-    const char32_t c = take_code_point(rest);
-    if (c == kNoCodePoint) return std::nullopt;
-    text.push_back(c);
-  }
+std::optional<CalcDecimal> calc_value(std::u32string text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && is_unicode_white_space(text[begin])) ++begin;
+  text.erase(0, begin);
+  while (!text.empty() && is_unicode_white_space(text.back())) text.pop_back();
   if (text.empty()) return std::nullopt;
   while (!text.empty() && is_dangling(text.back())) {
     text.pop_back();
@@ -210,7 +206,14 @@ std::optional<CalcDecimal> calc_value(std::string_view expression) {
 }
 
 std::optional<std::string> calc_evaluate(std::string_view expression) {
-  const std::optional<CalcDecimal> value = calc_value(expression);
+  std::u32string text;
+  text.reserve(expression.size());
+  while (!expression.empty()) {
+    const char32_t c = take_code_point(expression);
+    if (c == kNoCodePoint) return std::nullopt;
+    text.push_back(c);
+  }
+  const std::optional<CalcDecimal> value = calc_value(std::move(text));
   if (!value) return std::nullopt;
   return calc_result_text(*value);
 }

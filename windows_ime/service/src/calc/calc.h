@@ -9,11 +9,11 @@
 
 namespace tavn {
 
-// The value of the expression: trailing operators, dots and open parentheses are dropped and open
-// parentheses closed first; none on any syntax error, division by zero or overflow.
-std::optional<CalcDecimal> calc_value(std::string_view expression);
+// The value of the expression (as code points): trailing operators, dots and open parentheses are
+// dropped and open parentheses closed first; none on any syntax error, division by zero or overflow.
+std::optional<CalcDecimal> calc_value(std::u32string expression);
 
-// calc_value written as the result text (calc_result_text).
+// The value of a UTF-8 expression written as the result text (calc_result_text).
 std::optional<std::string> calc_evaluate(std::string_view expression);
 
 }  // namespace tavn

@@ -29,43 +29,51 @@ int digit_count(U128 m) {
   return digits;
 }
 
-bool raise_exponent(std::int32_t& exponent) {
-  if (exponent == std::numeric_limits<std::int32_t>::max()) return false;
-  ++exponent;
-  return true;
+// Both factors within 64 bits: their product fits in 128 bits without a check.
+bool fits_in_64(__int128 m) {
+  return m >= std::numeric_limits<std::int64_t>::min() && m <= std::numeric_limits<std::int64_t>::max();
 }
 
-// m / 10, the removed digit rounding half away from zero.
-__int128 drop_digit_rounded(__int128 m) {
-  const __int128 quotient = m / 10;
-  const __int128 removed = m % 10;
-  if (removed >= 5) return quotient + 1;
-  if (removed <= -5) return quotient - 1;
-  return quotient;
-}
-
-bool checked_exponent_sum(std::int32_t a, std::int32_t b, std::int32_t& out) {
-  return !__builtin_add_overflow(a, b, &out);
+int digit_count(std::uint64_t m) {
+  int digits = 1;
+  while (digits < 20 && m >= static_cast<std::uint64_t>(kPowers[static_cast<std::size_t>(digits)])) ++digits;
+  return digits;
 }
 
 }  // namespace
 
 std::optional<CalcDecimal> calc_normalise(__int128 mantissa, std::int32_t exponent) {
   if (mantissa == 0) return CalcDecimal{};
-  while (digit_count(magnitude(mantissa)) > 17) {
-    mantissa /= 10;
-    if (!raise_exponent(exponent)) return std::nullopt;
+  const bool negative = mantissa < 0;
+  U128 wide = magnitude(mantissa);
+  // Counted wide: the exponent only rises, so it overflows exactly when the end result does.
+  std::int64_t power = exponent;
+  // Cutting the digits past the seventeenth one by one is one truncating division.
+  if ((wide >> 64) != 0) {
+    const int cut = digit_count(wide) - 17;
+    wide /= kPowers[static_cast<std::size_t>(cut)];
+    power += cut;
   }
-  // A carry out of the rounding (9...95 -> 10...0) can make 17 digits again.
-  while (digit_count(magnitude(mantissa)) == 17) {
-    mantissa = drop_digit_rounded(mantissa);
-    if (!raise_exponent(exponent)) return std::nullopt;
+  std::uint64_t digits = static_cast<std::uint64_t>(wide);
+  constexpr std::uint64_t kEighteenDigits = 100'000'000'000'000'000ULL;
+  while (digits >= kEighteenDigits) {
+    digits /= 10;
+    ++power;
   }
-  while (mantissa % 10 == 0) {
-    mantissa /= 10;
-    if (!raise_exponent(exponent)) return std::nullopt;
+  // Seventeen digits round once; a carry (9...95 -> 10...0) can make seventeen again.
+  constexpr std::uint64_t kSeventeenDigits = 10'000'000'000'000'000ULL;
+  while (digits >= kSeventeenDigits) {
+    const std::uint64_t removed = digits % 10;
+    digits = digits / 10 + (removed >= 5 ? 1 : 0);
+    ++power;
   }
-  return CalcDecimal{mantissa, exponent};
+  while (digits % 10 == 0) {
+    digits /= 10;
+    ++power;
+  }
+  if (power > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  const __int128 value = static_cast<__int128>(digits);
+  return CalcDecimal{negative ? -value : value, static_cast<std::int32_t>(power)};
 }
 
 std::optional<CalcDecimal> calc_add(CalcDecimal a, CalcDecimal b) {
@@ -76,8 +84,12 @@ std::optional<CalcDecimal> calc_add(CalcDecimal a, CalcDecimal b) {
   // The smaller operand lies wholly below the 16 digits the result keeps.
   if (d > 40) return high;
   if (d > kMaxPower) return std::nullopt;
+  const U128 power = kPowers[static_cast<std::size_t>(d)];
   __int128 scaled = 0;
-  if (__builtin_mul_overflow(high.mantissa, static_cast<__int128>(kPowers[static_cast<std::size_t>(d)]), &scaled)) {
+  if (fits_in_64(high.mantissa) && d <= 19) {
+    // 64 by 64 bits stays below 2^127: no overflow to check.
+    scaled = high.mantissa * static_cast<__int128>(power);
+  } else if (__builtin_mul_overflow(high.mantissa, static_cast<__int128>(power), &scaled)) {
     return std::nullopt;
   }
   __int128 sum = 0;
@@ -99,27 +111,41 @@ std::optional<CalcDecimal> calc_subtract(CalcDecimal a, CalcDecimal b) {
 std::optional<CalcDecimal> calc_multiply(CalcDecimal a, CalcDecimal b) {
   __int128 product = 0;
   std::int32_t exponent = 0;
-  if (__builtin_mul_overflow(a.mantissa, b.mantissa, &product)) return std::nullopt;
-  if (!checked_exponent_sum(a.exponent, b.exponent, exponent)) return std::nullopt;
+  if (fits_in_64(a.mantissa) && fits_in_64(b.mantissa)) {
+    product = a.mantissa * b.mantissa;
+  } else if (__builtin_mul_overflow(a.mantissa, b.mantissa, &product)) {
+    return std::nullopt;
+  }
+  if (__builtin_add_overflow(a.exponent, b.exponent, &exponent)) return std::nullopt;
   return calc_normalise(product, exponent);
 }
 
 std::optional<CalcDecimal> calc_divide(CalcDecimal a, CalcDecimal b) {
   if (b.mantissa == 0) return std::nullopt;
   if (a.mantissa == 0) return CalcDecimal{};
-  __int128 scaled = 0;
-  if (__builtin_mul_overflow(a.mantissa, static_cast<__int128>(kPowers[17]), &scaled)) return std::nullopt;
-  if (scaled == std::numeric_limits<__int128>::min() && b.mantissa == -1) return std::nullopt;
-  __int128 quotient = scaled / b.mantissa;
-  const __int128 remainder = scaled % b.mantissa;
-  if (magnitude(remainder) * 2 >= magnitude(b.mantissa)) {
-    const bool negative = (a.mantissa < 0) != (b.mantissa < 0);
-    quotient += negative ? -1 : 1;
+  const U128 dividend = magnitude(a.mantissa);
+  const U128 divisor = magnitude(b.mantissa);
+  U128 scaled = 0;
+  if (__builtin_mul_overflow(dividend, kPowers[17], &scaled) || scaled > magnitude(std::numeric_limits<__int128>::max())) {
+    return std::nullopt;
   }
+  // On magnitudes: truncation toward zero, then one step away from zero for a half or more.
+  U128 quotient = 0;
+  U128 remainder = 0;
+  if ((divisor >> 64) == 0) {
+    const std::uint64_t narrow = static_cast<std::uint64_t>(divisor);
+    quotient = scaled / narrow;
+    remainder = scaled - quotient * narrow;
+  } else {
+    quotient = scaled / divisor;
+    remainder = scaled - quotient * divisor;
+  }
+  if (remainder * 2 >= divisor) ++quotient;
   std::int32_t exponent = 0;
   if (__builtin_sub_overflow(a.exponent, b.exponent, &exponent)) return std::nullopt;
   if (__builtin_sub_overflow(exponent, 17, &exponent)) return std::nullopt;
-  return calc_normalise(quotient, exponent);
+  const __int128 value = static_cast<__int128>(quotient);
+  return calc_normalise((a.mantissa < 0) != (b.mantissa < 0) ? -value : value, exponent);
 }
 
 std::optional<CalcDecimal> calc_percent(CalcDecimal a) {
@@ -131,16 +157,20 @@ std::optional<CalcDecimal> calc_percent(CalcDecimal a) {
 
 std::string calc_result_text(CalcDecimal value) {
   if (value.mantissa == 0) return "0";
+  if (magnitude(value.mantissa) > std::numeric_limits<std::uint64_t>::max()) {
+    // Not a value an operation gave: bring it to 16 digits first.
+    const std::optional<CalcDecimal> normal = calc_normalise(value.mantissa, value.exponent);
+    return normal ? calc_result_text(*normal) : "0";
+  }
   const bool negative = value.mantissa < 0;
-  U128 digits = magnitude(value.mantissa);
+  std::uint64_t digits = static_cast<std::uint64_t>(magnitude(value.mantissa));
   std::int64_t exponent = value.exponent;
   const std::int64_t leading = digit_count(digits) - 1 + exponent;
 
   // One removed digit at a time, each rounding half away from zero, as a person rounds on paper.
   const auto drop_digit = [&] {
-    const U128 removed = digits % 10;
-    digits /= 10;
-    if (removed >= 5) ++digits;
+    const std::uint64_t removed = digits % 10;
+    digits = digits / 10 + (removed >= 5 ? 1 : 0);
     ++exponent;
   };
   const auto strip_zeros = [&] {
@@ -149,20 +179,12 @@ std::string calc_result_text(CalcDecimal value) {
       ++exponent;
     }
   };
-  const auto decimal = [](U128 m) {
-    std::string text;
-    do {
-      text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
-      m /= 10;
-    } while (m != 0);
-    return text;
-  };
 
   std::string text = negative ? "-" : "";
   if (leading >= -10 && leading <= 14) {
     while (exponent < -10) drop_digit();
     strip_zeros();
-    const std::string body = decimal(digits);
+    const std::string body = std::to_string(digits);
     const std::int64_t count = static_cast<std::int64_t>(body.size());
     if (exponent >= 0) {
       text += body;
@@ -180,7 +202,7 @@ std::string calc_result_text(CalcDecimal value) {
   }
   while (digit_count(digits) > 10) drop_digit();
   strip_zeros();
-  const std::string body = decimal(digits);
+  const std::string body = std::to_string(digits);
   const std::int64_t shown = static_cast<std::int64_t>(body.size()) - 1 + exponent;
   text += body.substr(0, 1);
   if (body.size() > 1) {

@@ -1,5 +1,6 @@
 #include "inline_calc/inline_calc.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -44,39 +45,58 @@ bool is_operator(char32_t c) {
          c == kDivide;
 }
 
-// The character that ends at byte end (end > 0), and where it starts.
-char32_t char_before(std::string_view text, std::size_t end, std::size_t& start) {
-  start = end - 1;
-  while (start > 0 && end - start < 4 && !is_char_boundary(text, start)) --start;
-  std::string_view piece = text.substr(start, end - start);
-  const char32_t c = take_code_point(piece);
-  if (c == kNoCodePoint || !piece.empty()) {
-    start = end - 1;  // a stray byte stands for itself and is accepted by nothing
-    return kNoCodePoint;
+// The character of an expression that ends at byte end (end > 0), and where it starts; none for
+// any other character, which the scan stops at. Every character an expression holds is ASCII,
+// "×" or "÷" (C3 97, C3 B7), "−" (E2 88 92) or a full-width form (EF BC xx), so the bytes are
+// matched as they stand: a lead byte is never a continuation byte, so a match is a character.
+char32_t expression_char_before(std::string_view text, std::size_t end, std::size_t& start) {
+  const auto byte = [&](std::size_t back) { return static_cast<unsigned char>(text[end - back]); };
+  if (byte(1) < 0x80) {
+    start = end - 1;
+    return byte(1);
   }
-  return c;
+  char32_t c = kNoCodePoint;
+  if (end >= 2 && byte(2) == 0xC3 && (byte(1) == 0x97 || byte(1) == 0xB7)) {
+    start = end - 2;
+    c = 0xC0 + (byte(1) & 0x3F);
+  } else if (end >= 3 && byte(3) == 0xE2 && byte(2) == 0x88 && byte(1) == 0x92) {
+    start = end - 3;
+    c = kMinus;
+  } else if (end >= 3 && byte(3) == 0xEF && byte(2) == 0xBC && byte(1) >= 0x80 && byte(1) <= 0xBF) {
+    start = end - 3;
+    c = 0xFF00 + (byte(1) & 0x3F);
+  }
+  return is_any_digit(c) || is_expression_sign(c) ? c : kNoCodePoint;
 }
 
-// Where the expression begins: after the last character, scanning back from the end, that no
-// expression holds; stop is that character, none when the whole text was taken.
-std::size_t expression_start(std::string_view text, char32_t& stop) {
+struct Scan {
+  std::u32string chars;  // the accepted characters, last first
+  std::size_t start = 0;  // byte offset of the first accepted character
+  char32_t stop = kNoCodePoint;  // the character before it, when there is one
+};
+
+// Back from the end over the characters an expression holds.
+Scan scan_expression(std::string_view text) {
+  Scan scan;
   std::size_t pos = text.size();
-  stop = kNoCodePoint;
   while (pos > 0) {
     std::size_t start = 0;
-    const char32_t c = char_before(text, pos, start);
-    bool accepted = is_any_digit(c) || is_expression_sign(c);
+    const char32_t c = expression_char_before(text, pos, start);
+    bool accepted = c != kNoCodePoint && (is_any_digit(c) || is_expression_sign(c));
     if (c == U'e' || c == U'E') {
       std::size_t before = 0;
-      accepted = start > 0 && is_any_digit(char_before(text, start, before));
+      accepted = start > 0 && is_any_digit(expression_char_before(text, start, before));
     }
     if (!accepted) {
-      stop = c;
-      return pos;
+      // Only an ASCII stop matters to the boundary rule.
+      scan.stop = c;
+      break;
     }
+    scan.chars.push_back(c);
     pos = start;
   }
-  return 0;
+  scan.start = pos;
+  return scan;
 }
 
 bool blocks_expression(char32_t c) {
@@ -86,24 +106,21 @@ bool blocks_expression(char32_t c) {
 // The number code test's pieces: split at every operator, space and parenthesis.
 bool splits_number(char32_t c) { return is_operator(c) || c == U' ' || c == U'(' || c == U')'; }
 
-bool is_dash_number_code(std::string_view s) {
+bool is_dash_number_code(std::u32string_view s) {
   std::size_t parts = 0;
   std::size_t lengths[4] = {0, 0, 0, 0};
   bool all_long = true;     // every part three digits or more
   bool later_phone = true;  // every part after the first three or four digits long
   std::size_t begin = 0;
   while (true) {
-    const std::size_t dash = s.find('-', begin);
-    const std::string_view part = s.substr(begin, dash == std::string_view::npos ? std::string_view::npos : dash - begin);
-    if (part.empty()) return false;
-    for (const char c : part) {
-      if (c < '0' || c > '9') return false;
-    }
+    const std::size_t dash = s.find(U'-', begin);
+    const std::u32string_view part = s.substr(begin, dash == std::u32string_view::npos ? std::u32string_view::npos : dash - begin);
+    if (part.empty() || !std::all_of(part.begin(), part.end(), is_ascii_digit)) return false;
     if (parts < 4) lengths[parts] = part.size();
     all_long = all_long && part.size() >= 3;
     if (parts > 0) later_phone = later_phone && (part.size() == 3 || part.size() == 4);
     ++parts;
-    if (dash == std::string_view::npos) break;
+    if (dash == std::u32string_view::npos) break;
     begin = dash + 1;
   }
   if (parts < 2) return false;
@@ -114,93 +131,61 @@ bool is_dash_number_code(std::string_view s) {
   return date || phone || all_long;
 }
 
-bool has_leading_zero_number(std::string_view s) {
-  bool piece_start = true;
-  std::string_view rest = s;
-  while (!rest.empty()) {
-    const char32_t c = take_code_point(rest);
-    if (splits_number(c)) {
-      piece_start = true;
-      continue;
-    }
-    if (piece_start && c == U'0' && !rest.empty() && rest[0] >= '0' && rest[0] <= '9') return true;
-    piece_start = false;
+bool has_leading_zero_number(std::u32string_view s) {
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] == U'0' && (i == 0 || splits_number(s[i - 1])) && is_ascii_digit(s[i + 1])) return true;
   }
   return false;
 }
 
 }  // namespace
 
-bool looks_like_number_code(std::string_view normal_form) {
+bool looks_like_number_code(std::u32string_view normal_form) {
   return is_dash_number_code(normal_form) || has_leading_zero_number(normal_form);
 }
 
 std::optional<InlineCalc> inline_calc(std::string_view text) {
-  char32_t stop = kNoCodePoint;
-  const std::size_t start = expression_start(text, stop);
-  std::string_view tail = text.substr(start);
+  Scan scan = scan_expression(text);
+  std::u32string& chars = scan.chars;
   // 'x1+2' is part of a name, not a sum; 'x 1+2' and '价1+2' are sums.
-  if (start > 0 && !tail.empty() && tail[0] != ' ' && blocks_expression(stop)) return std::nullopt;
+  if (scan.start > 0 && !chars.empty() && chars.back() != U' ' && blocks_expression(scan.stop)) return std::nullopt;
 
   // Leading white space goes; the scan took only ASCII spaces, so no other white space remains.
-  while (!tail.empty() && tail[0] == ' ') tail.remove_prefix(1);
-  if (tail.empty() || tail.back() == ' ') return std::nullopt;
-  if (count_chars(tail) > kMaxExpressionChars) return std::nullopt;
+  std::size_t spaces = 0;
+  while (!chars.empty() && chars.back() == U' ') {
+    chars.pop_back();
+    ++spaces;
+  }
+  if (chars.empty() || chars.front() == U' ' || chars.size() > kMaxExpressionChars) return std::nullopt;
+  std::reverse(chars.begin(), chars.end());
+  const std::string_view expression = text.substr(scan.start + spaces);
 
   // Normal form: ASCII for the full-width digits and signs, one final "=" dropped.
-  std::string normal;
-  normal.reserve(tail.size());
-  for (std::string_view rest = tail; !rest.empty();) {
-    std::string_view bytes;
-    char32_t c = take_code_point(rest, bytes);
+  for (char32_t& c : chars) {
     if (is_wide_digit(c) || is_wide_sign(c)) c -= 0xFEE0;
-    if (c < 0x80) {
-      normal.push_back(static_cast<char>(c));
-    } else {
-      normal.append(bytes);
-    }
   }
-  if (!normal.empty() && normal.back() == '=') normal.pop_back();
-  if (normal.empty()) return std::nullopt;
+  if (chars.back() == U'=') chars.pop_back();
+  if (chars.empty()) return std::nullopt;
 
-  bool operator_after_first = false;
-  {
-    std::string_view rest = normal;
-    take_code_point(rest);
-    while (!rest.empty() && !operator_after_first) operator_after_first = is_operator(take_code_point(rest));
-  }
-  if (!operator_after_first) return std::nullopt;
-  if (looks_like_number_code(normal)) return std::nullopt;
+  if (!std::any_of(chars.begin() + 1, chars.end(), is_operator)) return std::nullopt;
+  if (looks_like_number_code(chars)) return std::nullopt;
 
-  std::string_view trimmed = normal;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  std::u32string_view trimmed = chars;
+  while (!trimmed.empty() && trimmed.back() == U' ') trimmed.remove_suffix(1);
   if (trimmed.empty()) return std::nullopt;
-  {
-    std::size_t last_start = 0;
-    const char32_t last = char_before(trimmed, trimmed.size(), last_start);
-    if ((is_operator(last) && last != U'%') || last == U'(' || last == U'.') return std::nullopt;
-  }
-  std::ptrdiff_t balance = 0;
-  for (const char c : normal) balance += c == '(' ? 1 : c == ')' ? -1 : 0;
-  if (balance != 0) return std::nullopt;
+  const char32_t last = trimmed.back();
+  if ((is_operator(last) && last != U'%') || last == U'(' || last == U'.') return std::nullopt;
+  if (std::count(chars.begin(), chars.end(), U'(') != std::count(chars.begin(), chars.end(), U')')) return std::nullopt;
 
   // Display form: the signs the candidate shows.
-  std::string display;
-  display.reserve(normal.size() + 16);
-  for (const char c : normal) {
-    if (c == '*') {
-      display += "\u00D7";
-    } else if (c == '-') {
-      display += "\u2212";
-    } else if (c == '/') {
-      display += "\u00F7";
-    } else {
-      display.push_back(c);
-    }
+  for (char32_t& c : chars) {
+    if (c == U'*') c = kTimes;
+    else if (c == U'-') c = kMinus;
+    else if (c == U'/') c = kDivide;
   }
-  std::optional<std::string> result = calc_evaluate(display);
-  if (!result) return std::nullopt;
-  return InlineCalc{std::string(tail), std::move(*result)};
+  const std::optional<CalcDecimal> value = calc_value(std::move(chars));
+  if (!value) return std::nullopt;
+  return InlineCalc{std::string(expression), calc_result_text(*value)};
 }
 
 }  // namespace tavn

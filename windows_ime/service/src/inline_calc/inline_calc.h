@@ -16,7 +16,8 @@ struct InlineCalc {
 std::optional<InlineCalc> inline_calc(std::string_view text);
 
 // Dates, telephone numbers, codes with dashes and numbers with a leading zero ('2024-01-15',
-// '010-1234-5678', '100-200', '007+1'), which are typed as they are, not calculated.
-bool looks_like_number_code(std::string_view normal_form);
+// '010-1234-5678', '100-200', '007+1'), which are typed as they are, not calculated. normal_form
+// has ASCII digits and signs.
+bool looks_like_number_code(std::u32string_view normal_form);
 
 }  // namespace tavn

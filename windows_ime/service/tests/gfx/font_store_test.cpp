@@ -40,7 +40,8 @@ TEST(HeadlessFontStore, DrawsEveryEmojiTheTablesOffer) {
   SharedFontStore& fonts = process_font_store();
   for (const BuiltinEmojiRow& row : kBuiltinEmojiRows) {
     for (const std::string_view emoji : row.emoji) {
-      if (!emoji.empty()) EXPECT_TRUE(emoji_font_draws(fonts, emoji)) << row.key << " " << emoji;
+      if (emoji.empty()) continue;
+      EXPECT_TRUE(emoji_font_draws(fonts, emoji)) << row.key << " " << emoji;
     }
   }
   const std::string_view table = inline_emoji_table_text();

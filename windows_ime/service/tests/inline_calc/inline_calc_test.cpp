@@ -207,19 +207,19 @@ TEST(InlineCalc, DeepParenthesesEvaluateWithinTheLimit) {
 
 TEST(InlineCalc, NumberCodes) {
   struct Code {
-    std::string_view text;
+    std::u32string_view text;
     bool code;
   };
   const Code codes[] = {
-      {"2024-01-15", true}, {"2024-1-5", true},  {"12-25", true},          {"5-3", true},
-      {"12-3", true},       {"2024-123", true}, {"123-45", false},        {"010-1234-5678", true},
-      {"10-123", true},     {"1234-5678", true}, {"12-34", true},          {"12345-678", true},
-      {"100-200", true},    {"100-3", false},    {"1-2-3", false},         {"1--2", false},
-      {"-1-2", false},      {"1-2-", false},     {"12-345-678-901", true}, {"12-345-678-901-234", false},
-      {"007+1", true},      {"1+0.5", false},    {"0.05+1", false},        {"1e05+1", false},
-      {"1*(09)", true},     {"1−007", true},     {"1−0.07", false},        {"100", false},
+      {U"2024-01-15", true}, {U"2024-1-5", true},  {U"12-25", true},          {U"5-3", true},
+      {U"12-3", true},       {U"2024-123", true}, {U"123-45", false},        {U"010-1234-5678", true},
+      {U"10-123", true},     {U"1234-5678", true}, {U"12-34", true},          {U"12345-678", true},
+      {U"100-200", true},    {U"100-3", false},    {U"1-2-3", false},         {U"1--2", false},
+      {U"-1-2", false},      {U"1-2-", false},     {U"12-345-678-901", true}, {U"12-345-678-901-234", false},
+      {U"007+1", true},      {U"1+0.5", false},    {U"0.05+1", false},        {U"1e05+1", false},
+      {U"1*(09)", true},     {U"1−007", true},     {U"1−0.07", false},        {U"100", false},
   };
-  for (const Code& c : codes) EXPECT_EQ(looks_like_number_code(c.text), c.code) << c.text;
+  for (const Code& c : codes) EXPECT_EQ(looks_like_number_code(c.text), c.code) << c.text.size();
 }
 
 TEST(CalcEvaluate, DisplayFormWithDanglingEnds) {
