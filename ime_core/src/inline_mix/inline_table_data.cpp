@@ -2,29 +2,19 @@
 // string literal of a megabyte, no copy at start-up. CMake gives the folder of the text files.
 #include <string_view>
 
+#include "ime_core/base/embed_file.h"
 #include "ime_core/inline_mix/inline_mix.h"
 
 #ifndef TAVN_INLINE_MIX_TABLES
 #error "TAVN_INLINE_MIX_TABLES must name the folder of the inline-mix table texts"
 #endif
 
-#define TAVN_EMBED_TEXT(symbol, file)                            \
-  ".pushsection .rodata." #symbol ",\"a\",@progbits\n"           \
-  ".globl " #symbol "_begin\n.hidden " #symbol "_begin\n"        \
-  #symbol "_begin:\n"                                            \
-  ".incbin \"" TAVN_INLINE_MIX_TABLES "/" file "\"\n"            \
-  ".globl " #symbol "_end\n.hidden " #symbol "_end\n"            \
-  #symbol "_end:\n"                                              \
-  ".popsection\n"
-
-asm(TAVN_EMBED_TEXT(tavn_inline_english_text, "english_words.txt")
-    TAVN_EMBED_TEXT(tavn_inline_emoji_text, "emoji_triggers.txt"));
+asm(TAVN_EMBED_FILE(tavn_inline_english_text, TAVN_INLINE_MIX_TABLES "/english_words.txt")
+    TAVN_EMBED_FILE(tavn_inline_emoji_text, TAVN_INLINE_MIX_TABLES "/emoji_triggers.txt"));
 
 extern "C" {
-extern const char tavn_inline_english_text_begin[];
-extern const char tavn_inline_english_text_end[];
-extern const char tavn_inline_emoji_text_begin[];
-extern const char tavn_inline_emoji_text_end[];
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_inline_english_text)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_inline_emoji_text)
 }
 
 namespace tavn {

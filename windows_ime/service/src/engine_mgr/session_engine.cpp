@@ -78,12 +78,12 @@ std::shared_ptr<NativeEngine> loaded_engine_of(EngineManager& manager, Language 
 
 bool query_still_valid(const InputSession& session, const CandidateQueryRecord& query) {
   const auto& handle = session.chinese_input;
-  return query.finished && query.keys == session.pending_keys && handle &&
+  return query.finished && query.keys == session.composing && handle &&
          query.input_generation == handle->input_generation && input_generation_current(*handle);
 }
 
 Result<std::string> chinese_preview(const InputSession& session) {
-  const std::string& keys = session.pending_keys;
+  const std::string& keys = session.composing;
   if (keys.empty()) return std::string();
   if (const auto& query = session.last_query; query && query_still_valid(session, *query)) {
     return query->display_text;
@@ -149,7 +149,7 @@ bool session_adopt_input(InputSession& session, SessionComposition& state,
   const CandidateQueryRecord& query = *state.last_query;
   const bool up_to_date = query.finished && query.input_generation == handle->input_generation && session.engine &&
                           session.engine->chinese_input == handle;
-  if (!up_to_date) query_candidates(session, true);
+  if (!up_to_date) query_candidates(session, false);
   return true;
 }
 
@@ -157,7 +157,7 @@ response::KeyResponse session_attach_engine(InputSession& session, const std::sh
   session.chinese_input = engine ? engine->chinese_input : nullptr;
   session.engine = engine;
   const bool keeps_candidates = !session.segments.empty() && session.segments.front().kind == kKeepsCandidatesSegment;
-  if (!keeps_candidates) query_candidates(session, true);
+  if (!keeps_candidates) query_candidates(session, false);
   response::KeyResponse response;
   if (auto text = engine_input_call(session); text && *text) response.composing = **text;
   response.candidates = std::vector<Cand>{};
@@ -165,7 +165,7 @@ response::KeyResponse session_attach_engine(InputSession& session, const std::sh
 }
 
 Result<std::optional<std::string>> engine_input_call(const InputSession& session) {
-  if (session.pending_keys.empty() && session.segments.empty()) return std::optional<std::string>();
+  if (session.composing.empty() && session.segments.empty()) return std::optional<std::string>();
   if (session.language == Language::Zh) {
     std::string text;
     for (const SessionSegment& segment : session.segments) text += segment.text;

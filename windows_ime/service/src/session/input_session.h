@@ -16,6 +16,7 @@
 
 #include "candidate_task/query_cancel.h"
 #include "engine_mgr/language.h"
+#include "ime_core/zh_prediction/host_text.h"
 #include "ipc/messages.h"
 #include "quirks/quirks.h"
 #include "rules/language_rules.h"
@@ -37,6 +38,7 @@ struct SessionSegment {
   std::vector<std::string> words;  // of the chosen row: the context of the queries that follow
   std::uint32_t kind = 0;
   std::string text;
+  bool closed = false;  // a key typed after it: Backspace no longer takes it back
 };
 
 // The last candidate query of a composition, for telling whether its page still answers the keys.
@@ -60,6 +62,9 @@ enum class SessionRowKind : std::uint8_t {
 struct SessionRow {
   SessionRowKind kind = SessionRowKind::Engine;
   Cand cand;
+  // A case-suffix picker row: the digit that opened the picker and the row's number from 1.
+  std::uint32_t picker_digit = 0;
+  std::uint32_t picker_label = 0;
 };
 
 // Records whose shape belongs to the engine's paging, choice tracing and learning; the session
@@ -93,8 +98,7 @@ struct SessionComposition {
   std::optional<std::pair<std::uint64_t, std::uint64_t>> native_page_key;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> published_actions_range;  // first row, end row
   std::vector<std::string> auxiliary_texts;
-  std::string composing;
-  std::string pending_keys;  // the keys typed since the last segment
+  std::string composing;  // the keys typed since the last segment
   std::deque<char32_t> recent_chars;  // at most 8
   std::string recent_text;
   std::vector<SessionRow> candidates;
@@ -108,6 +112,8 @@ struct SessionComposition {
   std::optional<std::string> word_buffer;
   std::optional<std::string> enter_text;
   std::optional<std::string> further_text;
+  // The host's text before the caret, as the last key event gave it.
+  std::optional<PredictionContext> host_context;
   std::shared_ptr<const ChinesePage> chinese_page;
   std::optional<std::vector<std::string>> optional_list;
   std::shared_ptr<FinalCommitRecord> final_commit_record;
@@ -151,12 +157,15 @@ struct SessionComposition {
   bool more_requested = true;
   bool trace_abandoned = false;
   bool native_mode = true;
+  bool candidate_focus = false;  // the user has moved into the list
+  bool fvs_pending = false;      // mvf: the last insertion was only free variation selectors
+  // The keystroke count at which digits were last recorded for number association; 0 for none.
+  std::uint64_t digits_mark = 0;
   bool confirmed_commits = true;
   bool no_learning_copy = false;
   bool password_copy = false;
   Language language = Language::Latin;
   std::uint64_t further_counter = 0;  // of the candidate view
-  bool further_flags[4] = {false, false, false, false};
 };
 
 // Input held back by the input request handler, with its own copy of the composition.
@@ -199,6 +208,10 @@ struct InputSession : SessionComposition {
   std::uint64_t bind_generation = 0;  // the binding generation of the last bind
   bool waiting_for_engine = false;    // engine pending: the load is awaited
   std::uint64_t commit_token_counter = 0;
+  std::uint64_t keystroke_counter = 0;  // +1 per handled key
+  // The host reported that the text before the caret ends with the space the last commit added;
+  // set for the one key being handled.
+  bool candidate_space = false;
   std::set<std::uint32_t> eaten_keys;
   std::map<std::uint64_t, std::shared_ptr<PendingCommit>> pending_commits;
   std::uint64_t settings_version = 0;

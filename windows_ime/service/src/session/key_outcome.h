@@ -13,6 +13,7 @@ struct KeyOutcome {
   bool eaten = false;
   std::optional<std::string> commit_text;
   std::uint32_t delete_before = 0;
+  std::uint32_t caret_back = 0;  // UTF-16 units the caret moves back after the commit
   std::optional<std::string> composing;
   std::optional<std::vector<Cand>> candidates;
 };

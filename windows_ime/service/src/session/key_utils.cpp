@@ -6,15 +6,12 @@
 #include <system_error>
 
 #include "ime_core/base/utf8.h"
+#include "keymap/key_codes.h"
+#include "keymap/layout_rules.h"
 #include "session/session_steps.h"
 
 namespace tavn {
 namespace {
-
-constexpr std::uint32_t kShift = 1;
-constexpr std::uint32_t kCtrl = 2;
-constexpr std::uint32_t kAlt = 4;
-constexpr std::uint32_t kWin = 16;
 
 bool is_punct_trigger(char32_t c) {
   return c == U'\t' || c == U'!' || c == U'"' || c == U'%' || c == U'&' || c == U'\'';
@@ -33,11 +30,11 @@ bool joins_without_apostrophe(const SessionSegment& segment) { return segment.ki
 
 }  // namespace
 
-std::optional<std::string> session_rule_lookup(const InputSession& session, std::uint32_t key, std::uint32_t flags,
-                                               std::uint32_t mode) {
+std::optional<std::string> session_rule_lookup(const InputSession& session, std::uint32_t vk, std::uint32_t scan,
+                                               std::uint32_t mods) {
   if (!session.rule_tables) return std::nullopt;
-  if (auto text = layout_rule(*session.rule_tables, key, flags, mode)) return text;
-  return mirror_rule(*session.rule_tables, key, flags, mode);
+  if (auto text = layout_rule(*session.rule_tables, vk, scan, mods)) return std::string(*text);
+  return mirror_rule(*session.rule_tables, vk, scan, mods);
 }
 
 bool session_push_codepoint(const InputSession& session, char32_t code_point) {
@@ -53,7 +50,7 @@ bool session_push_codepoint(const InputSession& session, char32_t code_point) {
 
 bool session_key_is_commit_trigger(const InputSession& session, char32_t c, std::uint32_t mods) {
   if (!session.candidates_pending || !session.native_page_state || session.chinese_page) return false;
-  if ((mods & (kShift | kCtrl | kAlt | kWin)) != 0) return false;
+  if (!has_no_modifiers(mods)) return false;
   if ((c >= U'1' && c <= U'9') || (c >= U'a' && c <= U'i')) return true;
   if (session.selection_key_mode) {
     return c == U'\r' || c == U' ' || c == U'(' || is_punct_trigger(c);
@@ -96,15 +93,6 @@ std::string_view role_name(SessionRole role) {
     case SessionRole::Control: return "Control";
   }
   return "Input";
-}
-
-std::string_view tibetan_layout_name(BoLayout layout) {
-  switch (layout) {
-    case BoLayout::Monlam: return "Monlam";
-    case BoLayout::Sambhota: return "Sambhota";
-    case BoLayout::Microsoft: return "Microsoft";
-  }
-  return "Monlam";
 }
 
 }  // namespace tavn

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine_mgr/language.h"
+#include "keymap/embedded_layouts.h"
 #include "session/input_session.h"
 
 namespace tavn {
@@ -17,8 +18,8 @@ namespace tavn {
 inline constexpr std::string_view kRemoveLexiconFailed = "删除 {} 词库失败：{}";
 
 // The session's key layout for the key, then its mirrored bracket; none without a layout.
-std::optional<std::string> session_rule_lookup(const InputSession& session, std::uint32_t key, std::uint32_t flags,
-                                               std::uint32_t mode);
+std::optional<std::string> session_rule_lookup(const InputSession& session, std::uint32_t vk, std::uint32_t scan,
+                                               std::uint32_t mods);
 
 // Whether a typed character keeps an inline calculation alive.
 bool session_push_codepoint(const InputSession& session, char32_t code_point);
@@ -35,8 +36,7 @@ std::string format_control_message(Language language, std::string_view error);
 // The languages, in the given order, whose "<code>.imp" is a plain file in the folder.
 std::vector<Language> list_language_codes(const std::filesystem::path& directory, std::span<const Language> languages);
 
-// Names in log lines.
+// Names in log lines (the Tibetan layouts' in keymap/embedded_layouts.h).
 std::string_view role_name(SessionRole role);
-std::string_view tibetan_layout_name(BoLayout layout);
 
 }  // namespace tavn

@@ -6,6 +6,7 @@
 #include "crash_report/panic_hook.h"
 #include "phrase/phrase_store.h"
 #include "session/candidate_config.h"
+#include "session/commit_records.h"
 #include "session/panel_feeds.h"
 #include "session/session_steps.h"
 
@@ -30,17 +31,6 @@ bool reset_needed(const Settings& old, const Settings& next) {
   return old.incognito != next.incognito || old_learning != next_learning ||
          recall_flags(old) != recall_flags(next) || old.phrase_in_complete != next.phrase_in_complete ||
          old.zh_fuzzy_mask != next.zh_fuzzy_mask || old.zh_traditional_output != next.zh_traditional_output;
-}
-
-void release_segments(InputSession& session) {
-  session.segments.clear();
-  session.composition_trace.reset();
-  session.optional_list.reset();
-  session.segment_text.clear();
-  session.native_actions.clear();
-  session.published_actions_range.reset();
-  session.trace_abandoned = false;
-  advance_counter(session.composition_identity, kCompositionIdentityExhausted);
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ void apply_settings_to_session(InputSession& session, std::shared_ptr<const Sett
     }
   }
   session.settings = std::move(settings);
-  if (affected && session.asynchronous) query_candidates(session, true);
+  if (affected && session.asynchronous) query_candidates(session, false);
 }
 
 void quirk_for_focused_app(InputSession& session) { quirk_for_focused_app(session, foreground_quirk_state()); }
@@ -141,7 +131,7 @@ KeyOutcome init_session_state(InputSession& session) {
 
 void reset_composition(InputSession& session) {
   session.composing.clear();
-  release_segments(session);
+  clear_segments(session);
   session.recent_chars.clear();
   session.recent_text.clear();
   session.word_buffer.reset();
@@ -152,8 +142,8 @@ void reset_composition(InputSession& session) {
   session.undo_mark_length = 0;
   session.space_pending = false;
   session.selection_key_mode = false;
-  session.further_flags[0] = false;
-  session.further_flags[1] = false;
+  session.candidate_focus = false;
+  session.fvs_pending = false;
   session.cancel_token->cancel();
   session.native_page_state.reset();
   session.native_page_key.reset();

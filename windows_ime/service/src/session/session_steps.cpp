@@ -21,7 +21,8 @@ void cancel_candidate_task(InputSession&) {}
 
 void stop_candidate_task(InputSession& session) { session.task.reset(); }
 
-void query_candidates(InputSession& session, bool) {
+void query_candidates(InputSession& session, bool association) {
+  session.association = association;
   advance_counter(session.candidate_generation, kCandidateGenerationExhausted);
   advance_counter(session.query_revision, kQueryRevisionExhausted);
   session.cancel_token->cancel();
@@ -46,16 +47,8 @@ void prepare_final_commit(InputSession& session) { session.final_commit_record.r
 
 response::KeyResponse final_commit_check(InputSession&, response::KeyResponse response) { return response; }
 
-std::string engine_composing_text(const InputSession& session) { return session.pending_keys; }
+std::string engine_composing_text(const InputSession& session) { return session.composing; }
 
 bool inline_calc_yields(std::string_view text) { return inline_calc(text).has_value(); }
-
-std::optional<std::string> layout_rule(const KeyLayout&, std::uint32_t, std::uint32_t, std::uint32_t) {
-  return std::nullopt;
-}
-
-std::optional<std::string> mirror_rule(const KeyLayout&, std::uint32_t, std::uint32_t, std::uint32_t) {
-  return std::nullopt;
-}
 
 }  // namespace tavn

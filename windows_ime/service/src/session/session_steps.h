@@ -1,7 +1,7 @@
 #pragma once
-// The session's steps that belong to its candidate worker, its candidate queries, its commit
-// records and its key layout. Each does here only what every later form of it must do too, so the
-// record stays consistent; the worker, the queries, the commits and the layouts fill them in.
+// The session's steps that belong to its candidate worker, its candidate queries and its commit
+// records. Each does here only what every later form of it must do too, so the record stays
+// consistent; the worker, the queries and the commits fill them in.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,9 +29,10 @@ std::shared_ptr<CandidateTask> start_candidate_task(InputSession& session);
 void cancel_candidate_task(InputSession& session);
 void stop_candidate_task(InputSession& session);
 
-// A new candidate query for the composition: a new list identity, a new query revision and a fresh
-// cancel token for the engine work.
-void query_candidates(InputSession& session, bool restart);
+// A new candidate query for the composition (for the rows that follow a commit when association
+// is set): a new list identity, a new query revision and a fresh cancel token for the engine work.
+// The key rules re-query through it; the candidate queries replace its body with the real query.
+void query_candidates(InputSession& session, bool association);
 
 // The shown list starts over: nothing highlighted, not expanded, no laid-out rows.
 void reset_candidate_view(InputSession& session);
@@ -48,11 +49,5 @@ std::string engine_composing_text(const InputSession& session);
 
 // Whether the inline calculator evaluates an expression at the end of text.
 bool inline_calc_yields(std::string_view text);
-
-// The key layout's text for a key, and its mirrored US bracket; none without a rule.
-std::optional<std::string> layout_rule(const KeyLayout& layout, std::uint32_t key, std::uint32_t flags,
-                                       std::uint32_t mode);
-std::optional<std::string> mirror_rule(const KeyLayout& layout, std::uint32_t key, std::uint32_t flags,
-                                       std::uint32_t mode);
 
 }  // namespace tavn

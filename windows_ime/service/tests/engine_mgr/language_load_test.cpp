@@ -201,7 +201,7 @@ TEST_F(LanguageLoadTest, ReinstallingZhMakesThePreviewReportAChangedGeneration) 
   ASSERT_NE(zh.engine, nullptr);
   EXPECT_FALSE(zh.waiting_for_engine);
   ASSERT_NE(zh.chinese_input, nullptr);
-  zh.pending_keys = "zhongguo";
+  zh.composing = "zhongguo";
   auto shown = engine_input_call(zh);
   ASSERT_TRUE(shown.has_value()) << shown.error();
   EXPECT_EQ(**shown, "zhong'guo");

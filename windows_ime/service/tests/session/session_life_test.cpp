@@ -136,7 +136,6 @@ TEST_F(SessionTest, TheResetCommitsWhatIsComposedAndKeepsThePendingLearning) {
   auto session = make_session();
   session->segments = {{0, "你好"}};
   session->composing = "shi";
-  session->pending_keys = "shi";
   session->recent_text = "abc";
   session->context_texts = {"x"};
   session->candidates = {SessionRow{}};

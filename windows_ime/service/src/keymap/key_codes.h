@@ -1,0 +1,35 @@
+#pragma once
+// The modifier bits of key events and key rules, and the virtual-key codes the key rules test.
+#include <cstdint>
+
+namespace tavn {
+
+inline constexpr std::uint32_t kModShift = 1;
+inline constexpr std::uint32_t kModCtrl = 2;
+inline constexpr std::uint32_t kModAlt = 4;
+inline constexpr std::uint32_t kModCapsLock = 8;
+inline constexpr std::uint32_t kModWin = 16;
+inline constexpr std::uint32_t kModNumLock = 32;
+
+// "No modifiers": none of Shift, Ctrl, Alt and Win; "no command modifiers": none of Ctrl, Alt, Win.
+inline constexpr std::uint32_t kModifierMask = kModShift | kModCtrl | kModAlt | kModWin;
+inline constexpr std::uint32_t kCommandModifierMask = kModCtrl | kModAlt | kModWin;
+
+constexpr bool has_no_modifiers(std::uint32_t mods) { return (mods & kModifierMask) == 0; }
+constexpr bool has_no_command_modifiers(std::uint32_t mods) { return (mods & kCommandModifierMask) == 0; }
+
+inline constexpr std::uint32_t kVkReturn = 0x0D;
+inline constexpr std::uint32_t kVkSpace = 0x20;
+inline constexpr std::uint32_t kVkDigit0 = 0x30;  // to 0x39 for 9
+inline constexpr std::uint32_t kVkNumpad0 = 0x60;  // to 0x69 for 9
+
+constexpr bool is_main_digit_vk(std::uint32_t vk) { return vk >= kVkDigit0 && vk <= kVkDigit0 + 9; }
+constexpr bool is_numpad_digit_vk(std::uint32_t vk) { return vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9; }
+
+// A digit key as the typing aids count it: a main-row digit without modifiers, or a keypad digit
+// without command modifiers.
+constexpr bool is_digit_key(std::uint32_t vk, std::uint32_t mods) {
+  return (is_main_digit_vk(vk) && has_no_modifiers(mods)) || (is_numpad_digit_vk(vk) && has_no_command_modifiers(mods));
+}
+
+}  // namespace tavn
