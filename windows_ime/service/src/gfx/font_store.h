@@ -20,7 +20,8 @@ class FontStore {
 // Whether the emoji font draws text as one glyph; the caller holds the store's lock.
 bool font_store_load_all(FontStore& store, std::string_view text);
 
-// The store with no face files: one emoji sequence (RGI_Emoji) is one glyph, anything else none.
+// The store with no face files: one emoji sequence (RGI_Emoji, also without the U+FE0F a
+// fully qualified form adds) is one glyph, anything else none.
 std::unique_ptr<FontStore> make_headless_font_store();
 
 using SharedFontStore = PoisonMutex<std::unique_ptr<FontStore>>;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,16 @@ TEST(HeadlessFontStore, DrawsOneEmojiSequenceAsOneGlyph) {
   const Case cases[] = {
       {"\U0001F600", true},                                  // 😀
       {"\u2764\uFE0F", true},                                // ❤️
-      {"\u2764", false},                                     // ❤ without its emoji form
+      {"\u2764", true},                                      // ❤ written without its selector
       {"1\uFE0F\u20E3", true},                               // keycap 1
-      {"1\u20E3", false},                                    // keycap without the selector
+      {"1\u20E3", true},                                     // keycap without the selector
+      {"\U0001F9CE\u200D\u2642", true},                      // 🧎‍♂ as the annotations write it
+      {"\U0001F9CE\u200D\u2642\uFE0F", true},
+      {"\U0001F9CE\u200D\u2642\uFE0F\uFE0F", false},        // a selector too many
+      {"\u261D\U0001F3FB", true},                            // a modifier needs no selector
+      {"\u00A9", true},
+      {"1", false},
+      {"#", false},
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467", true},  // family
       {"\U0001F468\u200D", false},                           // a joiner with nothing after it
       {"\U0001F1E8\U0001F1F3", true},                        // flag CN
@@ -44,18 +52,22 @@ TEST(HeadlessFontStore, DrawsEveryEmojiTheTablesOffer) {
       EXPECT_TRUE(emoji_font_draws(fonts, emoji)) << row.key << " " << emoji;
     }
   }
+  // The trigger table keeps the forms of the annotations; of those only three music signs are no
+  // emoji at all, which the session's check then leaves out.
   const std::string_view table = inline_emoji_table_text();
   std::size_t offered = 0;
+  std::set<std::string> refused;
   for (std::size_t at = 0; at < table.size(); at = table.find('\n', at) + 1) {
     const InlineRow row = inline_table_line(table, at);
     if (row.key.starts_with('#')) continue;
     EmojiSplit split(row.value);
     while (const auto piece = split.next()) {
       ++offered;
-      EXPECT_TRUE(emoji_font_draws(fonts, *piece)) << row.key << " " << *piece;
+      if (!emoji_font_draws(fonts, *piece)) refused.emplace(*piece);
     }
   }
   EXPECT_GT(offered, 3000U);
+  EXPECT_EQ(refused, (std::set<std::string>{"\u266A\uFE0F", "\u266D\uFE0F", "\u266F\uFE0F"}));
 }
 
 TEST(SharedFontStore, ABrokenLockOrNoStoreDrawsNothing) {
