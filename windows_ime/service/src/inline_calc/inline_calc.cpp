@@ -70,14 +70,16 @@ char32_t expression_char_before(std::string_view text, std::size_t end, std::siz
 }
 
 struct Scan {
-  std::u32string chars;  // the accepted characters, last first
+  std::u32string chars;  // the accepted characters in their ASCII forms, last first
   std::size_t start = 0;  // byte offset of the first accepted character
   char32_t stop = kNoCodePoint;  // the character before it, when there is one
+  std::ptrdiff_t balance = 0;  // "(" less ")"
 };
 
 // Back from the end over the characters an expression holds.
 Scan scan_expression(std::string_view text) {
   Scan scan;
+  scan.chars.reserve(std::min<std::size_t>(text.size(), 2 * kMaxExpressionChars));
   std::size_t pos = text.size();
   while (pos > 0) {
     std::size_t start = 0;
@@ -92,7 +94,9 @@ Scan scan_expression(std::string_view text) {
       scan.stop = c;
       break;
     }
-    scan.chars.push_back(c);
+    const char32_t ascii = is_wide_digit(c) || is_wide_sign(c) ? c - 0xFEE0 : c;
+    scan.balance += ascii == U'(' ? 1 : ascii == U')' ? -1 : 0;
+    scan.chars.push_back(ascii);
     pos = start;
   }
   scan.start = pos;
@@ -160,10 +164,8 @@ std::optional<InlineCalc> inline_calc(std::string_view text) {
   std::reverse(chars.begin(), chars.end());
   const std::string_view expression = text.substr(scan.start + spaces);
 
-  // Normal form: ASCII for the full-width digits and signs, one final "=" dropped.
-  for (char32_t& c : chars) {
-    if (is_wide_digit(c) || is_wide_sign(c)) c -= 0xFEE0;
-  }
+  // Normal form: ASCII for the full-width digits and signs (taken so by the scan), one final "="
+  // dropped.
   if (chars.back() == U'=') chars.pop_back();
   if (chars.empty()) return std::nullopt;
 
@@ -175,7 +177,7 @@ std::optional<InlineCalc> inline_calc(std::string_view text) {
   if (trimmed.empty()) return std::nullopt;
   const char32_t last = trimmed.back();
   if ((is_operator(last) && last != U'%') || last == U'(' || last == U'.') return std::nullopt;
-  if (std::count(chars.begin(), chars.end(), U'(') != std::count(chars.begin(), chars.end(), U')')) return std::nullopt;
+  if (scan.balance != 0) return std::nullopt;
 
   // Display form: the signs the candidate shows.
   for (char32_t& c : chars) {
