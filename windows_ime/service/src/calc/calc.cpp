@@ -25,7 +25,8 @@ constexpr std::uint64_t kSixteenDigitsEnd = 10'000'000'000'000'000ULL;
 // reference, not in optionals, as this runs for every typed character.
 class Parser {
  public:
-  explicit Parser(std::u32string_view text) : text_(text) {}
+  Parser(std::u32string_view text, bool ascii_signs)
+      : text_(text), times_(ascii_signs ? U'*' : kTimes), divide_(ascii_signs ? U'/' : kDivide) {}
 
   std::optional<CalcDecimal> expression() {
     CalcDecimal value;
@@ -58,11 +59,12 @@ class Parser {
     if (!factor(out)) return false;
     while (true) {
       const char32_t op = peek_token();
-      if (op != kTimes && op != kDivide) return true;
+      if (op != kTimes && op != kDivide && op != times_ && op != divide_) return true;
       ++pos_;
       CalcDecimal right;
       if (!factor(right)) return false;
-      if (!take(op == kTimes ? calc_multiply(out, right) : calc_divide(out, right), out)) return false;
+      const bool times = op == kTimes || op == times_;
+      if (!take(times ? calc_multiply(out, right) : calc_divide(out, right), out)) return false;
     }
   }
 
@@ -178,6 +180,9 @@ class Parser {
   }
 
   std::u32string_view text_;
+  // The signs of multiplication and division besides "×" and "÷" (the same again when none).
+  char32_t times_;
+  char32_t divide_;
   std::size_t pos_ = 0;
   int depth_ = 0;
 };
@@ -202,7 +207,11 @@ std::optional<CalcDecimal> calc_value(std::u32string text) {
   std::ptrdiff_t open = 0;
   for (const char32_t c : text) open += c == U'(' ? 1 : c == U')' ? -1 : 0;
   if (open > 0) text.append(static_cast<std::size_t>(open), U')');
-  return Parser(text).expression();
+  return Parser(text, false).expression();
+}
+
+std::optional<CalcDecimal> calc_value_of_typed(std::u32string_view expression) {
+  return Parser(expression, true).expression();
 }
 
 std::optional<std::string> calc_evaluate(std::string_view expression) {

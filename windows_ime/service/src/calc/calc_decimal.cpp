@@ -23,10 +23,12 @@ constexpr std::array<U128, kMaxPower + 1> kPowers = make_powers();
 
 U128 magnitude(__int128 m) { return m < 0 ? U128(0) - static_cast<U128>(m) : static_cast<U128>(m); }
 
+// From the bit length: 1233 / 4096 is just below log10(2), so the estimate is the count or one less.
 int digit_count(U128 m) {
-  int digits = 1;
-  while (digits <= kMaxPower && m >= kPowers[static_cast<std::size_t>(digits)]) ++digits;
-  return digits;
+  const std::uint64_t high = static_cast<std::uint64_t>(m >> 64);
+  const int bits = high != 0 ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(static_cast<std::uint64_t>(m) | 1);
+  const int estimate = (bits * 1233) >> 12;
+  return m >= kPowers[static_cast<std::size_t>(estimate)] ? estimate + 1 : estimate;
 }
 
 // Both factors within 64 bits: their product fits in 128 bits without a check.
@@ -34,11 +36,7 @@ bool fits_in_64(__int128 m) {
   return m >= std::numeric_limits<std::int64_t>::min() && m <= std::numeric_limits<std::int64_t>::max();
 }
 
-int digit_count(std::uint64_t m) {
-  int digits = 1;
-  while (digits < 20 && m >= static_cast<std::uint64_t>(kPowers[static_cast<std::size_t>(digits)])) ++digits;
-  return digits;
-}
+int digit_count(std::uint64_t m) { return digit_count(static_cast<U128>(m)); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "inline_calc/inline_calc.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -16,61 +17,65 @@ constexpr char32_t kDivide = U'\u00F7';
 constexpr std::size_t kMaxExpressionChars = 256;
 
 bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_wide_digit(char32_t c) { return c >= U'\uFF10' && c <= U'\uFF19'; }
-bool is_any_digit(char32_t c) { return is_ascii_digit(c) || is_wide_digit(c); }
-
-// ％ （ ） ＊ ＋ － ． ／ ＝: the full-width signs that stand for their ASCII forms.
-bool is_wide_sign(char32_t c) {
-  switch (c) {
-    case U'\uFF05': case U'\uFF08': case U'\uFF09': case U'\uFF0A': case U'\uFF0B':
-    case U'\uFF0D': case U'\uFF0E': case U'\uFF0F': case U'\uFF1D':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool is_expression_sign(char32_t c) {
-  switch (c) {
-    case U'+': case U'-': case U'*': case U'/': case U'%': case U'.': case U'(': case U')': case U'=':
-    case U' ': case kMinus: case kTimes: case kDivide:
-      return true;
-    default:
-      return is_wide_sign(c);
-  }
-}
 
 bool is_operator(char32_t c) {
   return c == U'%' || c == U'*' || c == U'+' || c == U'-' || c == U'/' || c == kMinus || c == kTimes ||
          c == kDivide;
 }
 
-// The character of an expression that ends at byte end (end > 0), and where it starts; none for
-// any other character, which the scan stops at. Every character an expression holds is ASCII,
-// "×" or "÷" (C3 97, C3 B7), "−" (E2 88 92) or a full-width form (EF BC xx), so the bytes are
-// matched as they stand: a lead byte is never a continuation byte, so a match is a character.
-char32_t expression_char_before(std::string_view text, std::size_t end, std::size_t& start) {
-  const auto byte = [&](std::size_t back) { return static_cast<unsigned char>(text[end - back]); };
-  if (byte(1) < 0x80) {
-    start = end - 1;
-    return byte(1);
+// The ASCII characters an expression holds ("e" and "E" only after a digit, checked apart).
+constexpr std::array<bool, 128> make_expression_ascii() {
+  std::array<bool, 128> table{};
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (const char c : std::string_view("+-*/%.()= ")) table[static_cast<std::size_t>(c)] = true;
+  return table;
+}
+constexpr std::array<bool, 128> kExpressionAscii = make_expression_ascii();
+
+// The full-width forms U+FF00..U+FF3F (EF BC 80..BF) that stand for their ASCII counterparts, by
+// the low six bits of their last byte: the digits and the signs % ( ) * + - . / =.
+constexpr std::array<bool, 64> make_wide_forms() {
+  std::array<bool, 64> table{};
+  for (std::size_t i = 0x10; i <= 0x19; ++i) table[i] = true;
+  for (const std::size_t i : {0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0D, 0x0E, 0x0F, 0x1D}) table[i] = true;
+  return table;
+}
+constexpr std::array<bool, 64> kWideForms = make_wide_forms();
+
+// The character of an expression that ends at byte end with a byte above ASCII, in its normal
+// form (ASCII for a full-width form), and where it starts; none for any other character, at which
+// the scan stops. "×" and "÷" are C3 97 and C3 B7, "−" E2 88 92, the full-width forms EF BC xx: the
+// bytes are matched as they stand, and as a lead byte is never a continuation byte, a match is a
+// whole character.
+char32_t wide_char_before(std::string_view text, std::size_t end, std::size_t& start) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data()) + end;  // one past the last byte
+  const unsigned char last = at[-1];
+  if (end >= 3 && at[-3] == 0xEF && at[-2] == 0xBC && last <= 0xBF && kWideForms[last & 0x3F]) {
+    start = end - 3;
+    return 0x20 + (last & 0x3F);  // U+FF00 + n stands for U+0020 + n
   }
-  char32_t c = kNoCodePoint;
-  if (end >= 2 && byte(2) == 0xC3 && (byte(1) == 0x97 || byte(1) == 0xB7)) {
+  if (end >= 2 && at[-2] == 0xC3 && (last == 0x97 || last == 0xB7)) {
     start = end - 2;
-    c = 0xC0 + (byte(1) & 0x3F);
-  } else if (end >= 3 && byte(3) == 0xE2 && byte(2) == 0x88 && byte(1) == 0x92) {
-    start = end - 3;
-    c = kMinus;
-  } else if (end >= 3 && byte(3) == 0xEF && byte(2) == 0xBC && byte(1) >= 0x80 && byte(1) <= 0xBF) {
-    start = end - 3;
-    c = 0xFF00 + (byte(1) & 0x3F);
+    return last == 0x97 ? kTimes : kDivide;
   }
-  return is_any_digit(c) || is_expression_sign(c) ? c : kNoCodePoint;
+  if (end >= 3 && at[-3] == 0xE2 && at[-2] == 0x88 && last == 0x92) {
+    start = end - 3;
+    return kMinus;
+  }
+  return kNoCodePoint;
+}
+
+// Whether the character that ends at byte end is an ASCII or a full-width digit.
+bool digit_before(std::string_view text, std::size_t end) {
+  if (end == 0) return false;
+  const unsigned char last = static_cast<unsigned char>(text[end - 1]);
+  if (last < 0x80) return last >= '0' && last <= '9';
+  std::size_t start = 0;
+  return is_ascii_digit(wide_char_before(text, end, start));
 }
 
 struct Scan {
-  std::u32string chars;  // the accepted characters in their ASCII forms, last first
+  std::u32string chars;  // the accepted characters in their normal forms, last first
   std::size_t start = 0;  // byte offset of the first accepted character
   char32_t stop = kNoCodePoint;  // the character before it, when there is one
   std::ptrdiff_t balance = 0;  // "(" less ")"
@@ -79,24 +84,27 @@ struct Scan {
 // Back from the end over the characters an expression holds.
 Scan scan_expression(std::string_view text) {
   Scan scan;
-  scan.chars.reserve(std::min<std::size_t>(text.size(), 2 * kMaxExpressionChars));
   std::size_t pos = text.size();
   while (pos > 0) {
-    std::size_t start = 0;
-    const char32_t c = expression_char_before(text, pos, start);
-    bool accepted = c != kNoCodePoint && (is_any_digit(c) || is_expression_sign(c));
-    if (c == U'e' || c == U'E') {
-      std::size_t before = 0;
-      accepted = start > 0 && is_any_digit(expression_char_before(text, start, before));
+    std::size_t start = pos - 1;
+    const unsigned char last = static_cast<unsigned char>(text[pos - 1]);
+    char32_t c = last;
+    bool accepted = false;
+    if (last < 0x80) {
+      accepted = kExpressionAscii[last] || ((c == U'e' || c == U'E') && digit_before(text, start));
+    } else {
+      c = wide_char_before(text, pos, start);
+      accepted = c != kNoCodePoint;
     }
     if (!accepted) {
       // Only an ASCII stop matters to the boundary rule.
       scan.stop = c;
       break;
     }
-    const char32_t ascii = is_wide_digit(c) || is_wide_sign(c) ? c - 0xFEE0 : c;
-    scan.balance += ascii == U'(' ? 1 : ascii == U')' ? -1 : 0;
-    scan.chars.push_back(ascii);
+    // Room for the whole text once something is taken, never for prose alone.
+    if (scan.chars.empty()) scan.chars.reserve(std::min<std::size_t>(pos, 2 * kMaxExpressionChars));
+    scan.balance += c == U'(' ? 1 : c == U')' ? -1 : 0;
+    scan.chars.push_back(c);
     pos = start;
   }
   scan.start = pos;
@@ -179,13 +187,9 @@ std::optional<InlineCalc> inline_calc(std::string_view text) {
   if ((is_operator(last) && last != U'%') || last == U'(' || last == U'.') return std::nullopt;
   if (scan.balance != 0) return std::nullopt;
 
-  // Display form: the signs the candidate shows.
-  for (char32_t& c : chars) {
-    if (c == U'*') c = kTimes;
-    else if (c == U'-') c = kMinus;
-    else if (c == U'/') c = kDivide;
-  }
-  const std::optional<CalcDecimal> value = calc_value(std::move(chars));
+  // The value of the display form (the signs the candidate shows), read from the normal form:
+  // the checks above leave calc_value nothing to prepare but the trailing spaces.
+  const std::optional<CalcDecimal> value = calc_value_of_typed(trimmed);
   if (!value) return std::nullopt;
   return InlineCalc{std::string(expression), calc_result_text(*value)};
 }
