@@ -175,6 +175,24 @@ TEST(InlineCalc, TableOfCases) {
   }
 }
 
+// The calculator reads a typed expression straight from its ASCII form; the candidate's display
+// form must come to the same value.
+TEST(InlineCalc, TheDisplayFormGivesTheSameValue) {
+  std::size_t compared = 0;
+  for (const Case& c : kCases) {
+    const std::optional<InlineCalc> found = inline_calc(c.text);
+    if (!found || found->expression.find_first_not_of("0123456789+-*/%.()= eE") != std::string::npos) continue;
+    std::string display;
+    for (const char ch : found->expression) {
+      display += ch == '*' ? "\u00D7" : ch == '-' ? "\u2212" : ch == '/' ? "\u00F7" : std::string(1, ch);
+    }
+    if (display.ends_with('=')) display.pop_back();
+    EXPECT_EQ(calc_evaluate(display), found->result) << c.text;
+    ++compared;
+  }
+  EXPECT_GT(compared, 60U);
+}
+
 TEST(InlineCalc, ExpressionOfAtMost256Characters) {
   // "1+1+...+1": 2n-1 characters.
   std::string sum = "1";
