@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ime_core/inline_mix/inline_mix.h"
+#include "ime_core/inline_mix/inline_mix_plan.h"
 
 namespace tavn {
 namespace {
@@ -75,6 +76,24 @@ void BM_SpellingIsPinyin(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
 }
 BENCHMARK(BM_SpellingIsPinyin);
+
+// The plan for a page of nine Chinese candidates: English word, pinyin test, emoji of every text.
+void BM_InlineMixPlan(benchmark::State& state) {
+  struct Typed {
+    std::string_view keys;
+    std::vector<std::string_view> candidates;
+  };
+  // 们 门 (an emoji trigger) 闷 ..., typed "men"; an English word that is no pinyin; no entry.
+  const std::vector<Typed> typed = {
+      {"men", {"\u4EEC", "\u95E8", "\u95F7", "\u6123", "\u626A", "\u9494", "\u7116", "\u61D1", "\u864B"}},
+      {"hello", {"\u548C", "\u559D", "\u4F55", "\u6CB3", "\u5408", "\u8377", "\u8D3A", "\u9E64", "\u8C89"}},
+      {"zhongguo", {"\u4E2D\u56FD", "\u4E2D", "\u79CD", "\u7EC8", "\u949F", "\u5FE0", "\u80BF", "\u4F17", "\u91CD"}},
+  };
+  const Typed& t = typed[static_cast<std::size_t>(state.range(0))];
+  inline_tables();
+  for (auto _ : state) benchmark::DoNotOptimize(inline_mix(t.keys, t.candidates, true, true));
+}
+BENCHMARK(BM_InlineMixPlan)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 }  // namespace tavn

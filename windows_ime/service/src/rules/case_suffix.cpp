@@ -82,6 +82,11 @@ std::size_t first_alternative(std::uint32_t digit, const WordForm& form) {
 
 }  // namespace
 
+std::span<const std::u32string_view> case_suffix_forms(std::uint32_t digit) {
+  if (digit == 0 || digit >= kSuffixes.size()) return {};
+  return kSuffixes[digit];
+}
+
 std::vector<std::u32string_view> case_suffix_alternatives(std::uint32_t digit, std::u32string_view text) {
   if (digit == 0 || digit >= kSuffixes.size()) return {};
   const auto row = kSuffixes[digit];

@@ -38,6 +38,7 @@ struct SessionSegment {
   std::uint32_t kind = 0;
   std::string text;
   bool closed = false;  // a key typed after it: Backspace no longer takes it back
+  std::vector<std::string> words{};  // of the chosen row: the context of the queries that follow
 };
 
 // The last candidate query of a composition, for telling whether its page still answers the keys.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "crash_report/panic_hook.h"
+#include "inline_calc/inline_calc.h"
 
 namespace tavn {
 
@@ -48,6 +49,6 @@ response::KeyResponse final_commit_check(InputSession&, response::KeyResponse re
 
 std::string engine_composing_text(const InputSession& session) { return session.composing; }
 
-bool inline_calc_yields(std::string_view) { return false; }
+bool inline_calc_yields(std::string_view text) { return inline_calc(text).has_value(); }
 
 }  // namespace tavn

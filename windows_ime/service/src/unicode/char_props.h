@@ -11,6 +11,7 @@ namespace tavn {
 bool is_white_space(char32_t c);  // White_Space
 bool is_alphabetic(char32_t c);   // Alphabetic
 bool is_numeric(char32_t c);      // general categories Nd, Nl and No
+bool is_uppercase(char32_t c);    // Uppercase
 
 // White_Space other than the no-break spaces U+00A0, U+2007 and U+202F.
 bool is_breaking_white_space(char32_t c);
