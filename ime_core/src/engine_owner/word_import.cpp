@@ -51,8 +51,11 @@ std::optional<std::vector<std::uint32_t>> character_ids(const Engine& engine, st
 
 double ulp_above(double x) { return std::nextafter(x, std::numeric_limits<double>::infinity()) - x; }
 
-// The whole number of words the count grew by, when it grew by one.
-std::optional<std::uint64_t> imported_count(double before, double after, std::size_t words) {
+JobFailed budget_failure(const std::string& text) { return JobFailed{OwnerError::query(text)}; }
+
+}  // namespace
+
+std::optional<std::uint64_t> imported_word_count(double before, double after, std::size_t words) {
   if (!std::isfinite(before) || !std::isfinite(after) || before < 0.0 || after < 0.0) return std::nullopt;
   const double spacing_before = ulp_above(before);
   const double spacing_after = ulp_above(after);
@@ -63,10 +66,6 @@ std::optional<std::uint64_t> imported_count(double before, double after, std::si
   if (std::fabs(d - r) > std::min(2.0 * std::max(spacing_before, spacing_after), kCountTolerance)) return std::nullopt;
   return static_cast<std::uint64_t>(r);
 }
-
-JobFailed budget_failure(const std::string& text) { return JobFailed{OwnerError::query(text)}; }
-
-}  // namespace
 
 std::unordered_map<std::string, std::string> derive_word_readings(const Engine& engine,
                                                                   const std::vector<std::string>& words) {
@@ -133,7 +132,7 @@ PreparedOutcome run_word_import(const WordImportJob& job, const WriterWork& work
   }
   view.cache_weight = interpolation;
   const double after = view.user_model->total;
-  const auto imported = imported_count(before, after, job.texts.size());
+  const auto imported = imported_word_count(before, after, job.texts.size());
   if (!imported) return storage_failure({ModelErrorKind::InvalidData, "invalid imported word count"});
 
   if (view.engine->chinese) {
