@@ -11,6 +11,10 @@ namespace tavn {
 namespace {
 
 using namespace testdata::zh_words;
+using testdata::kHaoZi;
+using testdata::kNiHao2;
+using testdata::kNiHao3;
+using testdata::kNiZi;
 using testdata::failure_of;
 using testdata::PagePick;
 

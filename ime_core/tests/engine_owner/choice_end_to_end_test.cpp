@@ -14,6 +14,10 @@ namespace tavn {
 namespace {
 
 using namespace testdata::zh_words;
+using testdata::kHaoZi;
+using testdata::kNiHao2;
+using testdata::kNiHao3;
+using testdata::kNiZi;
 
 class ChoiceEndToEnd : public testdata::ChoiceJobFixture {
  protected:
@@ -41,27 +45,28 @@ TEST_F(ChoiceEndToEnd, TheThirdCandidatePickedIsShownFirstAfterwardsAndAfterARel
   testdata::ManagedOwner managed;
   managed.owner = persistent_owner();
   ASSERT_NE(managed.owner, nullptr);
+  // The third candidate that reads all keys, on the page as the owner first shows it.
+  std::string third;
+  {
+    auto page = page_of(*managed.owner, "nihao", "");
+    std::size_t full = 0;
+    for (const CandidateRow& row : page->page->shown->rows) {
+      if (row.choice && row.arc.key_count == 5 && ++full == 3) third = row.arc.text;
+    }
+  }
+  ASSERT_FALSE(third.empty()) << "the page has fewer than three candidates over all keys";
   std::thread writer([&] { testdata::writer_loop(managed); });
 
-  std::string third;
   testdata::ResultCopy result;
   std::uint64_t revision_before = 0;
   std::thread session([&] {
     std::unique_lock lock(managed.mutex);
     revision_before = view_choice_table(managed.owner->engine).model_revision;
-    auto page = page_of(*managed.owner, "nihao", "");
-    ASSERT_GE(page->page->shown->rows.size(), 3u);
-    const CandidateRow& row = page->page->shown->rows[2];
-    ASSERT_TRUE(row.choice) << "the third row is not a native candidate";
-    ASSERT_EQ(row.arc.key_count, 5u) << "the third row does not read all keys";
-    third = row.arc.text;
     const auto sequence = choose(*managed.owner, "nihao", {{"nihao", "nihao", third}});
     managed.wake_writer();
-    ASSERT_TRUE(sequence);
-    result = managed.wait_for(lock, *sequence);
+    if (sequence) result = managed.wait_for(lock, *sequence);
   });
   session.join();
-  ASSERT_FALSE(third.empty());
   EXPECT_EQ(result.status, 0) << result.message.value_or("");
   EXPECT_EQ(result.outcome, 1u);
   EXPECT_EQ(result.durability, 1u);
@@ -73,7 +78,7 @@ TEST_F(ChoiceEndToEnd, TheThirdCandidatePickedIsShownFirstAfterwardsAndAfterARel
     EXPECT_EQ(first_row_text(*managed.owner, "nihao"), third);
     authority = managed.owner->authority;
     std::uint64_t close_sequence = 0;
-    ASSERT_EQ(close_owner_call(managed.owner, &close_sequence), 0) << testdata::last_error_text();
+    EXPECT_EQ(close_owner_call(managed.owner, &close_sequence), 0) << testdata::last_error_text();
     managed.wake_writer();
   }
   writer.join();

@@ -11,10 +11,14 @@
 #include "../choice_event/trace_fixture.h"
 #include "../engine_owner_ffi/writer_fixture.h"
 #include "engine_fixture/lattice_fixture.h"
+#include "ime_core/choice_commit/native_choice_commit.h"
 #include "ime_core/choice_learning/choice_table.h"
+#include "ime_core/engine_owner/choice_reading.h"
 #include "ime_core/engine_owner_ffi/page_calls.h"
 
 namespace tavn::testdata {
+
+using namespace zh_words;
 
 struct PageSlot {
   CandidatePage* page = nullptr;

@@ -11,6 +11,10 @@ namespace tavn {
 namespace {
 
 using namespace testdata::zh_words;
+using testdata::kHaoZi;
+using testdata::kNiHao2;
+using testdata::kNiHao3;
+using testdata::kNiZi;
 
 const std::string kHe = "\xE5\x92\x8C";  // 和
 
@@ -99,8 +103,11 @@ TEST(ImportedWordCount, TheCountMustGrowByWholeWordsWithinItsBound) {
   const std::vector<Case> cases = {
       {0.0, 0.0, 0, 0},
       {-0.0, 2.0, 2, 2},
-      {0.0, 1.0 + 0.9e-7, 1, 1},
-      {0.0, 1.0 + 1.1e-7, 1, std::nullopt},  // past 1e-7 from a whole number
+      // Spaced 2^-24 apart, twice that is above 1e-7: one spacing off a whole number is within
+      // the bound, two are past it.
+      {std::ldexp(1.0, 28), std::ldexp(1.0, 28) + 1.0 + std::ldexp(1.0, -24), 1, 1},
+      {std::ldexp(1.0, 28), std::ldexp(1.0, 28) + 1.0 + std::ldexp(1.0, -23), 1, std::nullopt},
+      {0.0, 1.0 + 1e-9, 1, std::nullopt},  // near zero the spacings bound it tighter
       {0.0, 3.0, 2, std::nullopt},            // more than the words
       {2.0, 1.0, 1, std::nullopt},            // shrank
       {-1.0, 0.0, 1, std::nullopt},
