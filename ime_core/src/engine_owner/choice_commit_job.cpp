@@ -9,6 +9,7 @@
 #include "ime_core/choice_event/prospective_choice.h"
 #include "ime_core/choice_learning/choice_table.h"
 #include "ime_core/engine/user_layer.h"
+#include "ime_core/engine_owner/choice_commit_job.h"
 #include "ime_core/engine_owner/choice_reading.h"
 #include "ime_core/format/lexicon_access.h"
 #include "job_preparation_steps.h"
@@ -41,18 +42,6 @@ const NativeChoice* selected_record(const TraceSelection& selection) {
   return choice ? &*choice : nullptr;
 }
 
-NativeChoiceInput native_input(const ProspectiveRecord& record) {
-  NativeChoiceInput input;
-  input.query = &record.committed_query;
-  input.key_map = &record.key_map;
-  input.native_text = record.native_commit->native_text;
-  input.reading = record.native_commit->reading;
-  for (const TraceSelection& selection : record.selections) {
-    input.selections.push_back(NativeSelection{selected_record(selection), selection.consumed});
-  }
-  return input;
-}
-
 // A single-row pick of several words that the lexicon does not know as one word registers no
 // reading: the words were shown apart.
 bool registers_reading(const ProspectiveRecord& record, const Engine& engine) {
@@ -70,6 +59,18 @@ JobFailed native_failure(const NativeCommitFailure& failure) {
 }
 
 }  // namespace
+
+NativeChoiceInput native_choice_input(const ProspectiveRecord& record) {
+  NativeChoiceInput input;
+  input.query = &record.committed_query;
+  input.key_map = &record.key_map;
+  input.native_text = record.native_commit->native_text;
+  input.reading = record.native_commit->reading;
+  for (const TraceSelection& selection : record.selections) {
+    input.selections.push_back(NativeSelection{selected_record(selection), selection.consumed});
+  }
+  return input;
+}
 
 PreparedOutcome choice_commit_job(const ChoiceAcceptanceJob& job, const WriterWork& work, double decay,
                                   ProjectionBudget& budget, WriterContext context, PreparedWork& out) {
@@ -122,8 +123,8 @@ PreparedOutcome choice_commit_job(const ChoiceAcceptanceJob& job, const WriterWo
   if (record.native_commit && record.exact_first_row != 0) {
     native_status = kExactFirstRow;
   } else if (record.native_commit) {
-    auto committed = commit_native_choice(view, native_input(record), work.authority, reading_status != kNoReading,
-                                          budget);
+    auto committed =
+        commit_native_choice(view, native_choice_input(record), work.authority, reading_status != kNoReading, budget);
     if (!committed) return native_failure(committed.error());
     native_status = *committed;
   }
