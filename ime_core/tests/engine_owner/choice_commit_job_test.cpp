@@ -104,6 +104,12 @@ TEST_F(ChoiceCommitJob, TheJobsChecksInTheirOrder) {
          user_model_make_mut(o.engine.user_model).incognito = true;
        },
        0.999, "nothing to learn"},
+      {"a single character the lexicon does not read so", no_change,
+       [](EngineOwner&, ChoiceAcceptanceJob&, ProspectiveRecord& r) {
+         r.native_commit->native_text = kNiZi;
+         r.native_commit->reading = "hao";
+       },
+       0.999, R"(Choice(InvalidEvidence("selected character has no static reading support")))"},
       {"the last revision",
        [](EngineOwner& o) { user_layer_table(o.engine).model_revision = std::numeric_limits<std::uint64_t>::max(); },
        keep_job, 0.999, "Choice(RevisionOverflow)"},
@@ -138,6 +144,54 @@ TEST_F(ChoiceCommitJob, AChoiceRunTwiceIsAlreadyCommitted) {
   EXPECT_EQ(second->outcome, 2u) << second->message.value_or("");
   EXPECT_EQ(second->words[0], first->words[0]);
   EXPECT_EQ(view_choice_table(owner().engine), before);
+}
+
+// A joined choice of whole words over keys that spell them in a row, the last one possibly cut
+// to a single character.
+std::vector<PagePick> picks_of(std::size_t words, bool last_character) {
+  std::string keys;
+  for (std::size_t i = 0; i < words; ++i) keys += "nihao";
+  if (last_character) keys += "ni";
+  std::vector<PagePick> picks;
+  for (std::size_t at = 0; at < keys.size(); at += 5) {
+    const std::string rest = keys.substr(at);
+    picks.push_back(rest == "ni" ? PagePick{rest, "ni", kNi} : PagePick{rest, "nihao", kNihao});
+  }
+  return picks;
+}
+
+TEST_F(ChoiceCommitJob, TextsOfNineCharactersAreLearnedWithoutAReading) {
+  struct Case {
+    const char* name;
+    bool last_character;
+    std::uint8_t reading_status;
+  };
+  const Case cases[] = {
+      {"eight characters", false, kReadingRegistered},
+      {"nine characters", true, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delete owner_.owner;
+    owner_.owner = nullptr;
+    create_memory_owner();
+    const std::vector<PagePick> picks = picks_of(4, c.last_character);
+    std::string keys;
+    std::string text;
+    for (const PagePick& pick : picks) {
+      keys += pick.consumed;
+      text += pick.text;
+    }
+    ASSERT_TRUE(choose(owner(), keys, picks));
+    const PreparedWork prepared = prepare_front(owner());
+    const ChoicePublicationPrepared* choice = committed(prepared);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->reading_status, c.reading_status);
+    EXPECT_NE(choice->native_status, 3u);
+    EXPECT_EQ(choice->words_applied, picks.size());
+    const ChoiceModel& table = view_choice_table(choice->publication.candidate);
+    EXPECT_EQ(table.registered_readings.contains(text), c.reading_status == kReadingRegistered);
+  }
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ class ChoiceJobFixture : public LatticeFixture {
   std::optional<std::uint64_t> choose(EngineOwner& owner, const std::string& keys, const std::vector<PagePick>& picks,
                                       std::uint32_t layout = 0, std::int32_t fuzzy = 0) {
     TraceSlot trace;
-    if (begin_choice_trace(&owner, 1, 1, keys.c_str(), layout, static_cast<std::uint32_t>(fuzzy), 0, "", 8, nullptr, 0,
+    if (begin_choice_trace(&owner, 1, 1, keys.c_str(), layout, static_cast<std::uint32_t>(fuzzy), 0, "", kContextLimit,
+                           nullptr, 0,
                            &trace.trace) != 0) {
       ADD_FAILURE() << last_error_text();
       return std::nullopt;
@@ -92,6 +93,7 @@ class ChoiceJobFixture : public LatticeFixture {
     std::vector<std::unique_ptr<ActionSlot>> actions;
     std::vector<std::unique_ptr<SelectionSlot>> selections;
     std::string context;
+    std::vector<std::string> selected;
     for (std::size_t i = 0; i < picks.size(); ++i) {
       const PagePick& pick = picks[i];
       pages.push_back(page_of(owner, pick.keys, context, layout, fuzzy));
@@ -117,7 +119,14 @@ class ChoiceJobFixture : public LatticeFixture {
           ADD_FAILURE() << last_error_text();
           return std::nullopt;
         }
-        context = pick.text;
+        // The trace's context: the words selected so far, the last kContextLimit of them.
+        selected.push_back(pick.text);
+        context.clear();
+        const std::size_t from = selected.size() > kContextLimit ? selected.size() - kContextLimit : 0;
+        for (std::size_t w = from; w < selected.size(); ++w) {
+          if (!context.empty()) context += '\x1f';
+          context += selected[w];
+        }
       }
     }
     TerminalChoice terminal{1, 0, actions.back()->action, nullptr};
@@ -134,6 +143,8 @@ class ChoiceJobFixture : public LatticeFixture {
     }
     return sequence;
   }
+
+  static constexpr std::uint32_t kContextLimit = 8;
 
   static std::uint64_t count_utf16(std::string_view text) {
     std::uint64_t units = 0;
