@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "ime_core/engine_owner_ffi/owner_calls.h"
 #include "ime_core/engine_owner_ffi/page_calls.h"
 #include "ime_core/engine_owner_ffi/writer_calls.h"
+#include "ime_core/format/lexicon_access.h"
 #include "temp_dir/temp_dir.h"
 
 namespace {
@@ -71,10 +73,33 @@ const Corpus& corpus() {
   return built;
 }
 
-// The owner and its mutex, as the engine manager holds them.
+// The owner and its mutex, as the engine manager holds them, with the longest time each holder
+// kept it.
 struct Owner {
   std::mutex mutex;
   EngineOwner* owner = nullptr;
+  std::array<std::atomic<std::int64_t>, 4> longest_hold_ns{};
+};
+
+enum Holder { kTake, kPublish, kAcknowledge, kSessionAccept };
+
+// Held for one step; on release the hold time is kept when it is the holder's longest.
+class TimedLock {
+ public:
+  TimedLock(Owner& o, Holder holder) : o_(o), holder_(holder), lock_(o.mutex), since_(Clock::now()) {}
+  ~TimedLock() {
+    const std::int64_t held = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - since_).count();
+    std::atomic<std::int64_t>& longest = o_.longest_hold_ns[holder_];
+    std::int64_t seen = longest.load();
+    while (held > seen && !longest.compare_exchange_weak(seen, held)) {
+    }
+  }
+
+ private:
+  Owner& o_;
+  Holder holder_;
+  std::lock_guard<std::mutex> lock_;
+  Clock::time_point since_;
 };
 
 // As a session does: the query made under the mutex and run outside it, then under the mutex the
@@ -87,7 +112,7 @@ bool accept_third_full_row(Owner& o, const std::string& keys) {
   }
   CandidatePage* page = nullptr;
   if (query_page_call(&query, keys.c_str(), 0, 0, 0, "", 9, 0, nullptr, &page) != 0) return false;
-  std::lock_guard lock(o.mutex);
+  TimedLock lock(o, kSessionAccept);
   std::optional<std::uint32_t> row;
   std::size_t full = 0;
   for (std::uint32_t i = 0; i < page->shown->rows.size(); ++i) {
@@ -134,16 +159,16 @@ bool run_job(Owner& o, std::string& why) {
   FinalizedWork* finalized = nullptr;
   WriterResult* result = nullptr;
   {
-    std::lock_guard lock(o.mutex);
+    TimedLock lock(o, kTake);
     if (take_writer_work(o.owner, &work) != 0) return false;
   }
   if (prepare_writer_work(&work, 0.999, 10'000, 100'000, &prepared) != 0) return false;
   {
-    std::lock_guard lock(o.mutex);
+    TimedLock lock(o, kPublish);
     if (publish_prepared_work(o.owner, &prepared, &published) != 0) return false;
   }
   if (finalize_writer_work(&published, &finalized) != 0) return false;
-  std::lock_guard lock(o.mutex);
+  TimedLock lock(o, kAcknowledge);
   if (acknowledge_writer_work(o.owner, &finalized, &result) != 0) return false;
   const bool learned = result->status == 0 && result->outcome == 1;
   if (!learned && result->message) why = result->message;
@@ -224,6 +249,10 @@ void BM_ChoiceJobGenerated500k(benchmark::State& state) {
   state.counters["p95_ms"] = percentile(job_ms, 0.95);
   state.counters["max_ms"] = *std::max_element(job_ms.begin(), job_ms.end());
   state.counters["longest_mutex_wait_ms"] = static_cast<double>(longest_wait_ns.load()) / 1e6;
+  const char* holders[] = {"hold_take_ms", "hold_publish_ms", "hold_ack_ms", "hold_accept_ms"};
+  for (std::size_t h = 0; h < std::size(holders); ++h) {
+    state.counters[holders[h]] = static_cast<double>(o.longest_hold_ns[h].load()) / 1e6;
+  }
 }
 BENCHMARK(BM_ChoiceJobGenerated500k)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
