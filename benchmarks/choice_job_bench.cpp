@@ -1,7 +1,8 @@
 // One accepted Chinese choice through the model-writer thread's five steps, from take to
 // acknowledge, on the generated 500,000-word engine with a persistent model of 100,000 learned
 // words: median at most 500 ms. Meanwhile four threads create queries under the owner's mutex,
-// as sessions do; none may wait more than 1 ms for it. Reported: job times and the longest wait.
+// as sessions do; none may wait more than 1 ms for it. Reported: job times, the longest wait of a
+// contended acquisition and how often the mutex was contended, and each holder's longest hold.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,16 +203,26 @@ void BM_ChoiceJobGenerated500k(benchmark::State& state) {
 
   std::atomic<bool> stop{false};
   std::atomic<std::int64_t> longest_wait_ns{0};
+  std::atomic<std::int64_t> acquisitions{0};
+  std::atomic<std::int64_t> contended{0};
   std::vector<std::thread> sessions;
   for (int t = 0; t < kQueryThreads; ++t) {
     sessions.emplace_back([&] {
       while (!stop.load()) {
-        const auto asked = Clock::now();
-        std::unique_lock lock(o.mutex);
-        const std::int64_t waited = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - asked).count();
-        std::int64_t seen = longest_wait_ns.load();
-        while (waited > seen && !longest_wait_ns.compare_exchange_weak(seen, waited)) {
+        // Only an acquisition the mutex refused at first waited for it: time the thread was not
+        // scheduled before it asked is the machine's, not the owner's.
+        std::unique_lock lock(o.mutex, std::try_to_lock);
+        if (!lock.owns_lock()) {
+          const auto asked = Clock::now();
+          lock.lock();
+          const std::int64_t waited =
+              std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - asked).count();
+          std::int64_t seen = longest_wait_ns.load();
+          while (waited > seen && !longest_wait_ns.compare_exchange_weak(seen, waited)) {
+          }
+          contended.fetch_add(1);
         }
+        acquisitions.fetch_add(1);
         QueryHandle* query = nullptr;
         if (create_query(o.owner, &query) == 0) free_query_handle(&query);
         lock.unlock();
@@ -249,6 +260,8 @@ void BM_ChoiceJobGenerated500k(benchmark::State& state) {
   state.counters["p95_ms"] = percentile(job_ms, 0.95);
   state.counters["max_ms"] = *std::max_element(job_ms.begin(), job_ms.end());
   state.counters["longest_mutex_wait_ms"] = static_cast<double>(longest_wait_ns.load()) / 1e6;
+  state.counters["query_locks"] = static_cast<double>(acquisitions.load());
+  state.counters["contended_locks"] = static_cast<double>(contended.load());
   const char* holders[] = {"hold_take_ms", "hold_publish_ms", "hold_ack_ms", "hold_accept_ms"};
   for (std::size_t h = 0; h < std::size(holders); ++h) {
     state.counters[holders[h]] = static_cast<double>(o.longest_hold_ns[h].load()) / 1e6;

@@ -116,9 +116,7 @@ TEST_F(ChoiceCommitJob, TheJobsChecksInTheirOrder) {
   };
   for (const JobCase& c : cases) {
     SCOPED_TRACE(c.name);
-    delete owner_.owner;
-    owner_.owner = nullptr;
-    create_memory_owner();
+    recreate_memory_owner();
     c.before(owner());
     ASSERT_TRUE(choose(owner(), "nihao", {{"nihao", "nihao", kNiHao2}}));
     QueuedJob& accepted = owner().queue.front();
@@ -172,9 +170,7 @@ TEST_F(ChoiceCommitJob, TextsOfNineCharactersAreLearnedWithoutAReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    delete owner_.owner;
-    owner_.owner = nullptr;
-    create_memory_owner();
+    recreate_memory_owner();
     const std::vector<PagePick> picks = picks_of(4, c.last_character);
     std::string keys;
     std::string text;

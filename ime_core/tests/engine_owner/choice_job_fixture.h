@@ -56,6 +56,12 @@ class ChoiceJobFixture : public LatticeFixture {
     EngineSlot engine(handle_);
     ASSERT_EQ(create_owner(&engine.handle, nullptr, &owner_.owner), 0) << last_error_text();
   }
+  // The owner dropped and made afresh over the same engine, for the next case of a table.
+  void recreate_memory_owner() {
+    delete owner_.owner;
+    owner_.owner = nullptr;
+    create_memory_owner();
+  }
   EngineOwner& owner() { return *owner_.owner; }
 
   static std::unique_ptr<PageSlot> page_of(EngineOwner& owner, const std::string& keys, const std::string& context,

@@ -19,11 +19,8 @@ namespace tavn {
 namespace {
 
 using namespace testdata::zh_words;
-using testdata::kHaoZi;
 using testdata::kNiHao2;
 using testdata::kNiHao3;
-using testdata::kNiZi;
-using testdata::PagePick;
 
 constexpr std::uint32_t kDigits = 1;
 
@@ -144,9 +141,7 @@ TEST_F(NativeChoiceRoutes, ARegisteredReadingAddsThePlainLetterQuery) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    delete owner_.owner;
-    owner_.owner = nullptr;
-    create_memory_owner();
+    recreate_memory_owner();
     register_reading(kNiHao3, "ni'hao");
     ASSERT_TRUE(choose(owner(), c.keys, {{c.keys, c.keys, c.text}}, c.layout));
     WatchedDecoder watched;
@@ -161,9 +156,7 @@ TEST_F(NativeChoiceRoutes, ARegisteredReadingAddsThePlainLetterQuery) {
 TEST_F(NativeChoiceRoutes, ASingleLetterReadingAddsNoTarget) {
   const std::string kA = "\xE5\x95\x8A";  // 啊
   build({{kNihao, 30, {"ni'hao"}}, {kA, 3, {"a"}}, {"\xE9\x98\xBF", 5, {"a"}}});
-  delete owner_.owner;
-  owner_.owner = nullptr;
-  create_memory_owner();
+  recreate_memory_owner();
   // Registered by hand: a single character is never registered by a choice.
   ChoiceModel& table = user_layer_table(owner().engine);
   table.registered_readings[kA] = {"a"};
@@ -214,9 +207,7 @@ TEST_F(NativeChoiceRoutes, AnInfeasibleFitLeavesTheWeightsAndSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    delete owner_.owner;
-    owner_.owner = nullptr;
-    create_memory_owner();
+    recreate_memory_owner();
     register_reading(kNiHao3, "ni'hao");
     ASSERT_TRUE(choose(owner(), "64426", {{"64426", "64426", kNiHao3}}, kDigits));
     WatchedDecoder watched;
