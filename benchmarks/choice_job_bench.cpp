@@ -79,22 +79,23 @@ const Corpus& corpus() {
 struct Owner {
   std::mutex mutex;
   EngineOwner* owner = nullptr;
-  std::array<std::atomic<std::int64_t>, 4> longest_hold_ns{};
+  std::array<std::atomic<std::int64_t>, 5> longest_hold_ns{};
 };
 
-enum Holder { kTake, kPublish, kAcknowledge, kSessionAccept };
+enum Holder { kTake, kPublish, kAcknowledge, kSessionAccept, kQuery };
+
+void note_longest(std::atomic<std::int64_t>& longest, Clock::duration span) {
+  const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
+  std::int64_t seen = longest.load();
+  while (ns > seen && !longest.compare_exchange_weak(seen, ns)) {
+  }
+}
 
 // Held for one step; on release the hold time is kept when it is the holder's longest.
 class TimedLock {
  public:
   TimedLock(Owner& o, Holder holder) : o_(o), holder_(holder), lock_(o.mutex), since_(Clock::now()) {}
-  ~TimedLock() {
-    const std::int64_t held = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - since_).count();
-    std::atomic<std::int64_t>& longest = o_.longest_hold_ns[holder_];
-    std::int64_t seen = longest.load();
-    while (held > seen && !longest.compare_exchange_weak(seen, held)) {
-    }
-  }
+  ~TimedLock() { note_longest(o_.longest_hold_ns[holder_], Clock::now() - since_); }
 
  private:
   Owner& o_;
@@ -215,17 +216,18 @@ void BM_ChoiceJobGenerated500k(benchmark::State& state) {
         if (!lock.owns_lock()) {
           const auto asked = Clock::now();
           lock.lock();
-          const std::int64_t waited =
-              std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - asked).count();
-          std::int64_t seen = longest_wait_ns.load();
-          while (waited > seen && !longest_wait_ns.compare_exchange_weak(seen, waited)) {
-          }
+          note_longest(longest_wait_ns, Clock::now() - asked);
           contended.fetch_add(1);
         }
         acquisitions.fetch_add(1);
+        const auto held = Clock::now();
         QueryHandle* query = nullptr;
-        if (create_query(o.owner, &query) == 0) free_query_handle(&query);
+        const bool made = create_query(o.owner, &query) == 0;
+        note_longest(o.longest_hold_ns[kQuery], Clock::now() - held);
         lock.unlock();
+        // A query may hold the last reference to a replaced model: freed outside the mutex, as the
+        // engine manager frees its queries.
+        if (made) free_query_handle(&query);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     });
@@ -262,7 +264,7 @@ void BM_ChoiceJobGenerated500k(benchmark::State& state) {
   state.counters["longest_mutex_wait_ms"] = static_cast<double>(longest_wait_ns.load()) / 1e6;
   state.counters["query_locks"] = static_cast<double>(acquisitions.load());
   state.counters["contended_locks"] = static_cast<double>(contended.load());
-  const char* holders[] = {"hold_take_ms", "hold_publish_ms", "hold_ack_ms", "hold_accept_ms"};
+  const char* holders[] = {"hold_take_ms", "hold_publish_ms", "hold_ack_ms", "hold_accept_ms", "hold_query_ms"};
   for (std::size_t h = 0; h < std::size(holders); ++h) {
     state.counters[holders[h]] = static_cast<double>(o.longest_hold_ns[h].load()) / 1e6;
   }
