@@ -94,13 +94,11 @@ Result<double> path_score(ReplayGraph& graph, const std::vector<SegmentText>& ar
 
 }  // namespace
 
-Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQuery& query,
-                                       LatticeMemo* lattice_memo) {
-  if (!view.engine || !view.engine->chinese || query.keys.empty()) {
-    return fail("choice replay requires nonempty Chinese input");
-  }
+Result<KeyParse> parse_replay_keys(const EngineHandle& view, const RealtimeQuery& query, std::string_view no_assets,
+                                   std::string_view no_reading) {
+  if (!view.engine || !view.engine->chinese) return fail(std::string(no_assets));
   auto assets = install_chinese_input_assets(*view.engine, nullptr);
-  if (!assets) return fail("choice replay requires nonempty Chinese input");
+  if (!assets) return fail(std::string(no_assets));
   KeyParseRequest request;
   request.layout = query.layout;
   request.fuzzy_mask = query.fuzzy_mask;
@@ -109,9 +107,20 @@ Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQ
   auto parsed = parse_chinese_keys(*(*assets)->inventory, query.keys, request);
   if (!parsed) {
     if (parsed.error() == KeyParseFailure::cancelled) return fail("cancelled");
-    if (parsed.error() == KeyParseFailure::not_keys) return fail("choice replay has no legal input graph");
+    if (parsed.error() == KeyParseFailure::not_keys) return fail(std::string(no_reading));
     return fail(std::string(key_parse_failure_text(parsed.error())));
   }
+  return std::move(*parsed);
+}
+
+Result<ReplayGraph> build_replay_graph(const EngineHandle& view, const RealtimeQuery& query,
+                                       LatticeMemo* lattice_memo) {
+  if (!view.engine || !view.engine->chinese || query.keys.empty()) {
+    return fail("choice replay requires nonempty Chinese input");
+  }
+  auto parsed = parse_replay_keys(view, query, "choice replay requires nonempty Chinese input",
+                                  "choice replay has no legal input graph");
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
   if (parsed->position_count() == 0) return fail("choice replay has no input terminal");
 
   ReplayGraph graph;

@@ -146,11 +146,6 @@ bool all_apostrophes(std::string_view text, std::uint64_t from, std::uint64_t to
                      [](char c) { return c == '\''; });
 }
 
-const UserWordTable* user_words_in_effect(const EngineHandle& view) {
-  if (view.user_model) return &view.user_model->user_words;
-  return view.layer ? &view.layer->user_words : nullptr;
-}
-
 Result<BoundReading> score_bound_reading(const BindingState& state, const EngineHandle& view, std::uint32_t word,
                                          const SegmentText& arc, std::uint64_t start_position) {
   const double prior = lookup_prior_weight(view.engine->chinese.get(), word, arc.reading);
@@ -295,6 +290,11 @@ bool trace_segment_matches(const InputSegment& g, const InputTrace& t, std::uint
   return true;
 }
 
+const UserWordTable* user_arc_words(const EngineHandle& view) {
+  if (view.user_model) return &view.user_model->registered_reading_table;
+  return view.layer ? &view.layer->reading_table : nullptr;
+}
+
 bool reading_admits_word(std::uint32_t word, std::string_view reading, const EngineHandle& view) {
   if ((word & kUserWordBit) != 0 || !view.engine) return false;
   // The whole run of the reading, not the first 400 ids a candidate list reads: a common reading
@@ -314,7 +314,7 @@ Result<std::uint32_t> frozen_choice_lookup(const EngineHandle& view, const Segme
     if (found && found->found && reading_admits_word(found->id, arc.reading, view)) return found->id;
     return fail(kFrozenSourceGone);
   }
-  const UserWordTable* table = user_words_in_effect(view);
+  const UserWordTable* table = user_arc_words(view);
   if (table != nullptr) {
     const auto entry = table->word_index.find(arc.text);
     if (entry != table->word_index.end() && entry->second < table->rows.size() && entry->second < kUserWordBit) {

@@ -98,8 +98,7 @@ std::optional<std::uint64_t> next_view_revision(const WriterWork& work, const En
 PreparedOutcome publication_outcome(std::expected<PreparedModelPublication, OwnerError> prepared,
                                     PreparedWork& out, std::uint64_t reported) {
   if (!prepared) return JobFailed{std::move(prepared.error())};
-  // A publication that signs the file under a new writer makes that writer the owner's authority.
-  if (auto* checked = std::get_if<PublishedModel>(&prepared->commit)) out.authority = checked->after_writer;
+  adopt_publication_writer(*prepared, out);
   return ModelPublicationPrepared{std::move(*prepared), reported};
 }
 
@@ -258,10 +257,12 @@ PreparedOutcome prepare_outcome(const WriterWork& work, double decay, Projection
     case OwnerJobKind::LearningBatch: return run_model_change(job, std::move(context), out);
     case OwnerJobKind::AttachmentRefresh:
     case OwnerJobKind::Flush: return run_reload(kind, std::move(context), out);
-    default:
-      // Accepted choices and word imports are learned by the choice-learning jobs, which this
-      // writer does not run yet: an accepted choice waits in the queue until they do.
-      return JobFailed{OwnerError::query("job kind is not learned by this writer")};
+    case OwnerJobKind::ChoiceAcceptance:
+      return choice_commit_job(std::get<ChoiceAcceptanceJob>(job.payload), work, decay, budget, std::move(context),
+                               out);
+    case OwnerJobKind::WordImport:
+      return run_word_import(std::get<WordImportJob>(job.payload), work, decay, budget, std::move(context), out);
+    default: return JobFailed{OwnerError::query("job kind is not learned by this writer")};
   }
 }
 

@@ -34,6 +34,7 @@ std::string_view model_error_kind_name(ModelErrorKind kind) {
     case ModelErrorKind::InvalidInput: return "InvalidInput";
     case ModelErrorKind::Unsupported: return "Unsupported";
     case ModelErrorKind::Platform: return "Platform";
+    case ModelErrorKind::PermissionDenied: return "PermissionDenied";
   }
   return "Unknown";
 }

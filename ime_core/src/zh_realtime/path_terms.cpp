@@ -260,7 +260,9 @@ Result<RetainedScores> retained_transition_scores(const TransitionState& state, 
     if (context == nullptr) return fail("retained transition has no personal row");
     const PersonalEvidence* query_evidence = state.evidence.query.get();
     const bool query_mass = query_evidence != nullptr && query_evidence->mass > 0.0;
-    const bool context_mass = context->table.counts != nullptr && context->mass > 0.0;
+    // As the decoder mixes it: the general evidence at a sentence start without a context word is
+    // the query's own, never mixed a second time.
+    const bool context_mass = context->applies_in_context();
     if (query_mass || context_mass) {
       auto text = transition_word_text(query, word);
       if (!text) return std::unexpected(std::move(text.error()));

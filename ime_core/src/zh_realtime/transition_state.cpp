@@ -11,10 +11,12 @@ const ChoiceModel& TransitionQueryContext::choice() const {
   return layer != nullptr ? layer->choice : empty;
 }
 
+// The lattice numbers user-layer arcs by the rows of the learned-readings table, so a transition
+// reads a user word's text from the same rows.
 const UserWordTable& TransitionQueryContext::user_words() const {
   static const UserWordTable empty;
-  if (user_model != nullptr) return user_model->user_words;
-  return layer != nullptr ? layer->user_words : empty;
+  if (user_model != nullptr) return user_model->registered_reading_table;
+  return layer != nullptr ? layer->reading_table : empty;
 }
 
 }  // namespace tavn

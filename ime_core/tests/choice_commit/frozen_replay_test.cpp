@@ -271,8 +271,8 @@ TEST_F(FrozenReplayTest, AUserWordDeletedAfterThePageWasShown) {
   EXPECT_EQ(bits(before->raw_score), bits(user_record->raw_score));
 
   UserLayer& after = engine_layer_make_mut(handle_.layer);
-  after.user_words.rows.clear();
-  reindex_user_words(after.user_words);
+  after.reading_table.rows.clear();
+  reindex_user_words(after.reading_table);
   EXPECT_EQ(replay_frozen_choice(handle_, query, *user_record).error(), kFrozenSourceGone);
 }
 

@@ -365,9 +365,16 @@ TEST_F(ReadingBindingTest, FrozenLookupFindsTheCurrentWord) {
   EXPECT_FALSE(reading_admits_word(id(kNihao) | kUserWordBit, "ni'hao", handle_));
 
   UserLayer& layer = engine_layer_make_mut(handle_.layer);
-  layer.user_words.rows = {UserWordRow{"甲", {{"jia", 1.0}}, 0.0}, UserWordRow{"您好", {{"nin'hao", 1.0}}, 0.0}};
+  layer.reading_table.rows = {UserWordRow{"甲", {{"jia", 1.0}}, 0.0}, UserWordRow{"您好", {{"nin'hao", 1.0}}, 0.0}};
+  reindex_user_words(layer.reading_table);
+  // The lattice numbers user arcs by the learned readings' rows; the user-word table's own order
+  // (or its lack of the word) does not count.
+  layer.user_words.rows = {UserWordRow{"您好", {{"nin'hao", 1.0}}, 0.0}};
   reindex_user_words(layer.user_words);
   EXPECT_EQ(*frozen_choice_lookup(handle_, arc("您好", "nin'hao", kUserWordBit)), 1u | kUserWordBit);
+  layer.user_words.rows = {UserWordRow{"乙", {{"yi", 1.0}}, 0.0}};
+  reindex_user_words(layer.user_words);
+  EXPECT_EQ(frozen_choice_lookup(handle_, arc("乙", "yi", kUserWordBit)).error(), kFrozenSourceGone);
   EXPECT_EQ(frozen_choice_lookup(handle_, arc("您好", "ning'hao", kUserWordBit)).error(), kFrozenSourceGone);
   // Without bit 31 the lexicon is asked, which lacks the word.
   EXPECT_EQ(frozen_choice_lookup(handle_, arc("您好", "nin'hao")).error(), kFrozenSourceGone);

@@ -68,10 +68,20 @@ TEST_F(RetainedPoolTest, EveryCandidateOfARealQueryDecomposesExactly) {
     const char* keys;
     bool weights;
     std::vector<std::string> context;
+    std::vector<std::string> learned;  // words the user layer counts before the query
   };
   const Case cases[] = {
-      {"nihao", false, {}},         {"nihaowomen", false, {}}, {"nihao'women", false, {}},
-      {"nihaowomen", true, {}},     {"nihao", true, {"他们"}},  {"nihaowomen", true, {"他们"}},
+      {"nihao", false, {}, {}},
+      {"nihaowomen", false, {}, {}},
+      {"nihao'women", false, {}, {}},
+      {"nihaowomen", true, {}, {}},
+      {"nihao", true, {"他们"}, {}},
+      {"nihaowomen", true, {"他们"}, {}},
+      // Personal counts without a context word: the sentence start's evidence is the general
+      // one, which the decoder does not mix in a second time.
+      {"nihao", false, {}, {"拟好"}},
+      {"nihaowomen", true, {}, {"你", "好", "我们"}},
+      {"nihaowomen", false, {"他们"}, {"你好", "我们"}},
   };
   bool sentences_seen = false;
   for (const Case& c : cases) {
@@ -85,6 +95,7 @@ TEST_F(RetainedPoolTest, EveryCandidateOfARealQueryDecomposesExactly) {
            {"们", 2, {"men"}},
            {"他们", 7, {"ta'men"}}});
     if (c.weights) set_choice_weights();
+    if (!c.learned.empty()) apply_words_to_user_layer(handle_, c.learned, {}, 0.999);
     const RealtimeQuery query = query_of(c.keys, c.context);
     RealtimeState state = state_of(query);
     std::string key_bytes(c.keys);

@@ -77,8 +77,8 @@ TEST(RowWordsAmong, PlainCountRowsSkipZeroCounts) {
 
 TEST(ExplicitSuccessors, RowsChoicePairsAndPersonalCountsEachAdmit) {
   auto model = std::make_shared<UserModel>();
-  model->user_words.rows.push_back({"zz", {}, 0.0});
-  reindex_user_words(model->user_words);
+  model->registered_reading_table.rows.push_back({"zz", {}, 0.0});
+  reindex_user_words(model->registered_reading_table);
   model->choice.combined_pairs["b"] = {{"a", 1.0}, {"zz", 2.0}, {"nope", 1.0}};
   model->bigrams.successors["b"] = {{"d", 3.0}};
   Fixture f(count_tables(), model);

@@ -207,7 +207,7 @@ TEST(TransitionScore, MemoAnswersTheSameWordAgain) {
 
 TEST(WordTransitionInputs, UserWordsHaveNoBaseProbability) {
   auto model = std::make_shared<UserModel>();
-  model->user_words.rows.push_back({"zz", {}, 0.0});
+  model->registered_reading_table.rows.push_back({"zz", {}, 0.0});
   model->choice.combined_words["c"] = 0.25;
   Fixture f(count_tables(), model);
   const auto lexical = word_transition_inputs(f.state, C);

@@ -5,6 +5,7 @@
 // is connected, reads the whole query and is what the record's action says, scores it again and
 // checks that its identity did not move. Nothing outside the result changes.
 #include <cstdint>
+#include <string_view>
 
 #include "ime_core/base/result.h"
 #include "ime_core/engine/engine_handle.h"
@@ -23,6 +24,12 @@ struct ReplayGraph {
 };
 
 class LatticeMemo;
+
+// The query's keys parsed as realtime decoding parses them (its layout, fuzzy mask and the view's
+// parse mode): no_assets when the engine has no Chinese input assets, no_reading when the keys
+// read as no syllables.
+Result<KeyParse> parse_replay_keys(const EngineHandle& view, const RealtimeQuery& query, std::string_view no_assets,
+                                   std::string_view no_reading);
 
 // A caller that replays the queries of one composition key by key may lend a lattice memo; the
 // graph is the same with or without it.

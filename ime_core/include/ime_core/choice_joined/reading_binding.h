@@ -66,6 +66,10 @@ bool trace_segment_matches(const InputSegment& parse_segment, const InputTrace& 
 // beyond its user-layer bit.
 Result<std::uint32_t> frozen_choice_lookup(const EngineHandle& view, const SegmentText& arc);
 
+// The rows that user-layer word ids (bit 31) number: the learned readings of the attached model,
+// else of the view's layer, as the lattice reads them; null without either.
+const UserWordTable* user_arc_words(const EngineHandle& view);
+
 // Whether the transliteration table lists the lexicon word under the reading; never for a user
 // word.
 bool reading_admits_word(std::uint32_t word, std::string_view reading, const EngineHandle& view);

@@ -5,7 +5,7 @@
 
 namespace tavn {
 
-enum class ModelErrorKind { InvalidData, InvalidInput, Unsupported, Platform };
+enum class ModelErrorKind { InvalidData, InvalidInput, Unsupported, Platform, PermissionDenied };
 
 struct ModelError {
   ModelErrorKind kind = ModelErrorKind::InvalidData;

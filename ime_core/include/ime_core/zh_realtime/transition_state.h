@@ -122,6 +122,7 @@ struct TransitionQueryContext {
   const UserModel* user_model = nullptr;
 
   const ChoiceModel& choice() const;
+  // The user-layer words that ids with kUserWordBit name: the rows of the learned readings.
   const UserWordTable& user_words() const;
 };
 
