@@ -1,6 +1,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ime_core/base/ascii_digits.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/json/json.h"
 
@@ -35,6 +36,48 @@ bool has_duplicate_key(const std::vector<JsonMember>& members) {
   return false;
 }
 
+// Past the run of digits at `at`, eight bytes at a time while there are eight.
+const char* skip_digits(const char* at, const char* end) {
+  while (end - at >= 8) {
+    const int run = leading_ascii_digits(at);
+    at += run;
+    if (run < 8) return at;
+  }
+  while (at < end && is_digit(*at)) ++at;
+  return at;
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? at `at`: where it ends, or where a digit is
+// missing (not ok). A digit right after a leading "0" is left over and refused by the next step.
+struct NumberScan {
+  const char* end;
+  bool ok;
+};
+NumberScan scan_number(const char* at, const char* end) {
+  auto some_digits = [&] {
+    const char* after = skip_digits(at, end);
+    const bool some = after > at;
+    at = after;
+    return some;
+  };
+  if (at < end && *at == '-') ++at;
+  if (at < end && *at == '0') {
+    ++at;
+  } else if (!some_digits()) {
+    return {at, false};
+  }
+  if (at < end && *at == '.') {
+    ++at;
+    if (!some_digits()) return {at, false};
+  }
+  if (at < end && (*at == 'e' || *at == 'E')) {
+    ++at;
+    if (at < end && (*at == '+' || *at == '-')) ++at;
+    if (!some_digits()) return {at, false};
+  }
+  return {at, true};
+}
+
 class Parser {
  public:
   Parser(std::string_view text, const JsonParseOptions& options) : text_(text), options_(options) {}
@@ -58,13 +101,16 @@ class Parser {
         value.kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
         ++pos_;
         skip_space();
-        if (!peek(object ? '}' : ']')) {
-          Frame frame{std::move(value), {}};
-          if (object && !read_key(frame.key)) return std::unexpected(error_);
-          stack.push_back(std::move(frame));
-          continue;
+        const bool compacted = !object && options_.compact_number_arrays && read_number_array(value, stack.size());
+        if (!compacted) {
+          if (!peek(object ? '}' : ']')) {
+            Frame frame{std::move(value), {}};
+            if (object && !read_key(frame.key)) return std::unexpected(error_);
+            stack.push_back(std::move(frame));
+            continue;
+          }
+          ++pos_;
         }
-        ++pos_;
       } else if (c == '"') {
         ++pos_;
         value.kind = JsonValue::Kind::String;
@@ -241,31 +287,61 @@ class Parser {
     return true;
   }
 
-  bool digits() {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
-    return pos_ > start || refuse(JsonErrorKind::Syntax);
+  // After "[" and the space behind it, at `depth`: the rest of an array whose elements are all
+  // numbers, as one text. For anything else, a fault included, the position stays and the
+  // element-by-element path reads the array, so that it refuses and reports exactly as it would.
+  bool read_number_array(JsonValue& value, std::size_t depth) {
+    if (depth >= options_.max_depth) return false;  // its elements are too deep: refused there
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* const start = begin + pos_;
+    const char* at = start;
+    bool spaced = false;
+    auto skip_space_noted = [&] {
+      for (; at < end && is_space(*at); ++at) spaced = true;
+    };
+    for (;;) {
+      // Most elements are short integers right before a comma: one look at eight bytes.
+      if (end - at >= 8 && *at >= '1' && *at <= '9') {
+        const int run = leading_ascii_digits(at);
+        if (run < 8 && at[run] == ',') {
+          at += run + 1;
+          skip_space_noted();
+          continue;
+        }
+      }
+      if (at == end || (*at != '-' && !is_digit(*at))) return false;
+      const NumberScan number = scan_number(at, end);
+      if (!number.ok) return false;
+      at = number.end;
+      skip_space_noted();
+      if (at == end) return false;
+      if (*at == ',') {
+        ++at;
+        skip_space_noted();
+        continue;
+      }
+      if (*at != ']') return false;
+      break;
+    }
+    value.kind = JsonValue::Kind::NumberArray;
+    if (spaced) {
+      for (const char* c = start; c < at; ++c) {
+        if (!is_space(*c)) value.text.push_back(*c);
+      }
+    } else {
+      value.text.assign(start, at);
+    }
+    pos_ = static_cast<std::size_t>(at + 1 - begin);
+    return true;
   }
 
-  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? ; a digit right after a leading "0" is left
-  // over and refused by the next step.
   bool read_number(JsonValue& value) {
+    const char* const begin = text_.data();
+    const NumberScan number = scan_number(begin + pos_, begin + text_.size());
     const std::size_t start = pos_;
-    if (peek('-')) ++pos_;
-    if (peek('0')) {
-      ++pos_;
-    } else if (!digits()) {
-      return false;
-    }
-    if (peek('.')) {
-      ++pos_;
-      if (!digits()) return false;
-    }
-    if (peek('e') || peek('E')) {
-      ++pos_;
-      if (peek('+') || peek('-')) ++pos_;
-      if (!digits()) return false;
-    }
+    pos_ = static_cast<std::size_t>(number.end - begin);
+    if (!number.ok) return refuse(JsonErrorKind::Syntax);
     value.kind = JsonValue::Kind::Number;
     value.text.assign(text_.substr(start, pos_ - start));
     return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ime_core/base/ascii_digits.h"
 #include "ime_core/base/utf8.h"
 
 namespace tavn::message_io {
@@ -92,7 +93,7 @@ ReadError read_unsigned(const JsonValue& value, T& out, const char* expected) {
   for (const char c : value.text) {
     if (c < '0' || c > '9') return std::string(expected);
     const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (number > (max - digit) / 10) return std::string(expected);
+    if (number > max / 10 || (number == max / 10 && digit > max % 10)) return std::string(expected);
     number = number * 10 + digit;
   }
   out = static_cast<T>(number);
@@ -132,6 +133,7 @@ Result<JsonValue> parse_payload(std::string_view payload) {
   }
   JsonParseOptions options;
   options.max_depth = kDepthLimit - 1;
+  options.compact_number_arrays = true;  // host texts come as arrays of UTF-16 units
   auto parsed = parse_json(payload, options);
   if (!parsed) {
     const char* what = "JSON syntax error";
@@ -145,6 +147,33 @@ Result<JsonValue> parse_payload(std::string_view payload) {
     return std::unexpected(std::string(what) + " at " + position(payload, parsed.error().offset));
   }
   return std::move(*parsed);
+}
+
+bool read_u16_list(std::string_view numbers, std::vector<std::uint16_t>& out) {
+  out.clear();
+  out.reserve(count_byte(numbers, ',') + 1);
+  const char* at = numbers.data();
+  const char* const end = at + numbers.size();
+  char tail[8];  // the last few bytes, padded with zeros, which are no digits
+  for (;;) {
+    const auto left = static_cast<std::size_t>(end - at);
+    const char* word = at;
+    if (left < 8) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, at, left);
+      word = tail;
+    }
+    const int digits = leading_ascii_digits(word);
+    // The grammar allows no leading zeros, so six digits or more are above 65535.
+    if (digits == 0 || digits > 5) return false;
+    const std::uint32_t unit = ascii_digits_value(word, digits);
+    if (unit > 0xFFFF) return false;
+    out.push_back(static_cast<std::uint16_t>(unit));
+    at += digits;
+    if (at == end) return true;
+    if (*at != ',') return false;  // a fraction or an exponent
+    ++at;
+  }
 }
 
 ReadError read_value(const JsonValue& value, std::uint16_t& out) {

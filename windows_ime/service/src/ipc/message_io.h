@@ -66,19 +66,36 @@ ReadError read_value(const JsonValue& value, std::optional<T>& out) {
   return std::nullopt;
 }
 
+// Reads a NumberArray's text as 16-bit units: false, leaving `out` unspecified, when any number
+// is not plain digits up to 65535, so that the element-by-element reader names the fault.
+bool read_u16_list(std::string_view numbers, std::vector<std::uint16_t>& out);
+
 template <class T>
-ReadError read_value(const JsonValue& value, std::vector<T>& out) {
-  if (!value.is_array()) return "expected an array";
+ReadError read_items(const std::vector<JsonValue>& items, std::vector<T>& out) {
   out.clear();
-  out.reserve(value.items.size());
-  for (std::size_t i = 0; i < value.items.size(); ++i) {
+  out.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
     T item{};
-    if (ReadError error = read_value(value.items[i], item)) {
+    if (ReadError error = read_value(items[i], item)) {
       return "element " + std::to_string(i) + ": " + *error;
     }
     out.push_back(std::move(item));
   }
   return std::nullopt;
+}
+
+template <class T>
+ReadError read_value(const JsonValue& value, std::vector<T>& out) {
+  if (value.is_number_array()) {
+    if constexpr (std::is_same_v<T, std::uint16_t>) {
+      if (read_u16_list(value.text, out)) return std::nullopt;
+    }
+    // Lists of other values, and faults, read as the numbers they are: what refuses a number
+    // refuses them, with the same description.
+    return read_items(value.number_array_items(), out);
+  }
+  if (!value.is_array()) return "expected an array";
+  return read_items(value.items, out);
 }
 
 // Fills the fields of `out` from the members of an object, skipping the tag member (when `tag`
