@@ -54,7 +54,8 @@ inline std::size_t count_byte(std::string_view text, char byte) {
     const std::uint64_t x = ascii_digits_detail::load8(text.data() + i) ^ pattern;
     // The high bit of each byte of x that is zero, and of no other: no carries cross bytes.
     const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
-    count += static_cast<std::size_t>(std::popcount(zero));
+    // One per such byte, summed into the top byte (the target may have no popcount instruction).
+    count += static_cast<std::size_t>(((zero >> 7) * 0x0101010101010101) >> 56);
   }
   for (; i < text.size(); ++i) count += text[i] == byte;
   return count;

@@ -241,9 +241,7 @@ namespace {
 
 template <class T>
 void append_decimal(std::string& out, T v) {
-  char digits[24];
-  const auto printed = std::to_chars(digits, digits + sizeof digits, v);
-  out.append(digits, printed.ptr);
+  append_in_place(out, 20, [v](char* at) { return std::to_chars(at, at + 20, v).ptr; });
 }
 
 }  // namespace
@@ -252,7 +250,7 @@ void Writer::value(std::uint16_t v) { append_decimal(out_, v); }
 void Writer::value(std::uint32_t v) { append_decimal(out_, v); }
 void Writer::value(std::int32_t v) { append_decimal(out_, v); }
 void Writer::value(std::uint64_t v) { append_decimal(out_, v); }
-void Writer::value(bool v) { out_ += v ? "true" : "false"; }
+void Writer::value(bool v) { out_ += v ? std::string_view("true") : std::string_view("false"); }
 void Writer::value(double v) { append_message_f64(out_, v); }
 void Writer::value(const std::string& v) { append_message_string(out_, v); }
 void Writer::value(const std::filesystem::path& v) {

@@ -13,6 +13,7 @@
 
 #include "ime_core/base/result.h"
 #include "ime_core/json/json.h"
+#include "ipc/append_in_place.h"
 #include "ipc/message_codecs.h"
 #include "ipc/message_fields.h"
 
@@ -245,11 +246,19 @@ class Writer {
   template <class U>
   void tagged(const U& u) {
     using Info = message_fields::UnionInfo<U>;
-    out_ += "{\"";
-    out_ += Info::tag;
-    out_ += "\":\"";
-    out_ += Info::names[u.index()];
-    out_ += '"';
+    const std::string_view name = Info::names[u.index()];
+    append_in_place(out_, Info::tag.size() + name.size() + 7, [&](char* at) {  // {"t":"Name"
+      *at++ = '{';
+      *at++ = '"';
+      std::memcpy(at, Info::tag.data(), Info::tag.size());
+      at += Info::tag.size();
+      std::memcpy(at, "\":\"", 3);
+      at += 3;
+      std::memcpy(at, name.data(), name.size());
+      at += name.size();
+      *at++ = '"';
+      return at;
+    });
     bool first = false;
     std::visit([&](const auto& alternative) { fields(alternative, first); }, static_cast<const typename U::Base&>(u));
     out_ += '}';
@@ -273,21 +282,17 @@ class Writer {
     message_fields::visit_fields(s, write);
   }
 
-  // ,"name": in one append: the writer's hottest few bytes.
+  // ,"name": in one step: the writer's hottest few bytes.
   void member_name(std::string_view name, bool first) {
-    char text[40];
-    if (name.size() > sizeof text - 4) {
-      out_.append(first ? "\"" : ",\"").append(name).append("\":");
-      return;
-    }
-    std::size_t n = 0;
-    if (!first) text[n++] = ',';
-    text[n++] = '"';
-    std::memcpy(text + n, name.data(), name.size());
-    n += name.size();
-    text[n++] = '"';
-    text[n++] = ':';
-    out_.append(text, n);
+    append_in_place(out_, name.size() + 4, [&](char* at) {
+      if (!first) *at++ = ',';
+      *at++ = '"';
+      std::memcpy(at, name.data(), name.size());
+      at += name.size();
+      *at++ = '"';
+      *at++ = ':';
+      return at;
+    });
   }
 
   std::string& out_;
