@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "ipc/append_in_place.h"
 #include "ipc/message_codecs.h"
 
@@ -74,19 +76,18 @@ void append_message_f64(std::string& out, double value) {
       value = -value;
     }
     if (value == 0.0) return copy_bytes(at, "0.0", 3);
-    // Scientific form gives the shortest digits that read back exactly: d[.ddd]e±XX.
-    char text[32];
-    const auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-    if (printed.ec != std::errc()) std::abort();  // cannot happen: the buffer holds any binary64
-    const char* e = text + 1;
-    while (*e != 'e') ++e;
-    char digits[17];
-    digits[0] = text[0];
-    std::size_t n = 1;
-    for (const char* d = text + 2; d < e; ++d) digits[n++] = *d;
-    int exponent = 0;
-    for (const char* d = e + 2; d < printed.ptr; ++d) exponent = exponent * 10 + (*d - '0');
-    if (e[1] == '-') exponent = -exponent;
+    // The shortest digits that read back exactly, and their decimal exponent: {fmt}'s Dragonbox,
+    // which the library's own formatting runs on, at less than half the cost of std::to_chars.
+    const auto decimal = fmt::detail::dragonbox::to_decimal(value);
+    std::uint64_t significand = decimal.significand;
+    int exponent = decimal.exponent;
+    while (significand % 10 == 0) {
+      significand /= 10;
+      ++exponent;
+    }
+    char digits[20];
+    const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, significand).ptr - digits);
+    exponent += static_cast<int>(n) - 1;  // of the first digit: d.ddd times ten to the power
 
     if (exponent >= -5 && exponent <= 15) {
       if (exponent < 0) {
