@@ -1,6 +1,7 @@
 #pragma once
 // The one reader and writer behind every codec of the message set: values by type, records and
 // tagged objects by their field lists (message_fields.h).
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -99,36 +100,63 @@ ReadError read_value(const JsonValue& value, std::vector<T>& out) {
   return read_items(value.items, out);
 }
 
+// The field names of S in declaration order, gathered once.
+template <class S>
+struct FieldNames {
+  std::array<std::string_view, 32> names{};
+  std::uint32_t count = 0;
+};
+
+template <class S>
+const FieldNames<S>& field_names() {
+  static const FieldNames<S> table = [] {
+    FieldNames<S> gathered;
+    S sample{};
+    auto note = [&](std::string_view name, auto&, auto) {
+      if (gathered.count >= gathered.names.size()) std::abort();  // more than 32 fields need a wider mask
+      gathered.names[gathered.count++] = name;
+    };
+    message_fields::visit_fields(sample, note);
+    return gathered;
+  }();
+  return table;
+}
+
 // Fills the fields of `out` from the members of an object, skipping the tag member (when `tag`
 // is not empty) and every member that names no field; a field set twice or a required field
 // left unset fails.
 template <class S>
 ReadError read_fields(const JsonValue& object, std::string_view tag, S& out) {
+  const FieldNames<S>& fields = field_names<S>();
   std::uint32_t seen = 0;  // bit i: field i was set
+  std::uint32_t next = 0;  // writers send the fields in order: the name after the last is tried first
   for (const JsonMember& member : object.members) {
     if (!tag.empty() && member.key == tag) continue;
-    std::uint32_t index = 0;
-    bool matched = false;
-    ReadError error;
-    auto match = [&](std::string_view name, auto& field, auto) {
-      if (index >= 32) std::abort();  // a message of more than 32 fields needs a wider mask
-      const std::uint32_t bit = std::uint32_t{1} << index++;
-      if (matched || name != member.key) return;
-      matched = true;
-      if (seen & bit) {
-        error = "duplicate field " + quote_for_log(name);
-        return;
+    std::uint32_t found = fields.count;
+    for (std::uint32_t k = 0; k < fields.count; ++k) {
+      const std::uint32_t i = next + k < fields.count ? next + k : next + k - fields.count;
+      if (fields.names[i] == member.key) {
+        found = i;
+        break;
       }
-      seen |= bit;
+    }
+    if (found == fields.count) continue;
+    next = found + 1;
+    const std::uint32_t bit = std::uint32_t{1} << found;
+    if (seen & bit) return "duplicate field " + quote_for_log(fields.names[found]);
+    seen |= bit;
+    std::uint32_t index = 0;
+    ReadError error;
+    auto read = [&](std::string_view name, auto& field, auto) {
+      if (index++ != found) return;
       if (ReadError failure = read_value(member.value, field)) error = "field " + quote_for_log(name) + ": " + *failure;
     };
-    message_fields::visit_fields(out, match);
+    message_fields::visit_fields(out, read);
     if (error) return error;
   }
   std::uint32_t index = 0;
   ReadError missing;
   auto check = [&](std::string_view name, auto&, auto rule) {
-    if (index >= 32) std::abort();
     const std::uint32_t bit = std::uint32_t{1} << index++;
     if constexpr (std::is_same_v<decltype(rule), message_fields::Required>) {
       if (!missing && !(seen & bit)) missing = "missing field " + quote_for_log(name);
