@@ -85,7 +85,7 @@ void append_message_f64(std::string& out, double value) {
       significand /= 10;
       ++exponent;
     }
-    char digits[20];
+    char digits[20] = {};
     const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, significand).ptr - digits);
     exponent += static_cast<int>(n) - 1;  // of the first digit: d.ddd times ten to the power
 
