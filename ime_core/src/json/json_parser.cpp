@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 
@@ -48,6 +50,37 @@ const char* skip_digits(const char* at, const char* end) {
   }
   while (at < end && is_digit(*at)) ++at;
   return at;
+}
+
+// Where a run of plain integers joined by single commas that starts at `start` ends, eight
+// bytes looked at at once: at the first byte that is neither a digit nor a comma, or `start`
+// when the run holds an empty element or a leading zero.
+const char* plain_integers_end(const char* start, const char* end) {
+  constexpr std::uint64_t kBit7 = 0x8080808080808080;
+  bool after_comma = true;   // the byte before is a comma, or the run starts here
+  bool after_zero = false;   // the byte before is a zero that begins a number
+  for (const char* at = start;; at += 8) {
+    std::uint64_t word = 0;
+    if (end - at >= 8) {
+      word = load_bytes8(at);
+    } else {
+      char tail[8] = {};  // zero bytes end the run
+      for (std::ptrdiff_t i = 0; i < end - at; ++i) tail[i] = at[i];
+      word = load_bytes8(tail);
+    }
+    const std::uint64_t commas = equal_bytes(word, ',');
+    const std::uint64_t digits = ~non_digit_bytes(word) & kBit7;
+    const std::uint64_t others = ~(commas | digits) & kBit7;
+    // The bytes before the first other one; after it the flags may be wrong.
+    const std::uint64_t kept = others == 0 ? ~std::uint64_t{0} : (others & (0 - others)) - 1;
+    const std::uint64_t after_commas = (commas << 8) | (after_comma ? 0x80 : 0);
+    const std::uint64_t leading_zeros = equal_bytes(word, '0') & after_commas;
+    const std::uint64_t after_zeros = (leading_zeros << 8) | (after_zero ? 0x80 : 0);
+    if (((commas & after_commas) | (digits & after_zeros)) & kept) return start;
+    if (others != 0) return at + std::countr_zero(others) / 8;
+    after_comma = (commas >> 63) != 0;
+    after_zero = (leading_zeros >> 63) != 0;
+  }
 }
 
 // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? at `at`: where it ends, or where a digit is
@@ -298,21 +331,20 @@ class Parser {
     const char* const begin = text_.data();
     const char* const end = begin + text_.size();
     const char* const start = begin + pos_;
+    // Most such arrays are plain integers without space, as writers write them.
+    if (const char* plain = plain_integers_end(start, end);
+        plain != start && plain < end && *plain == ']' && plain[-1] != ',') {
+      value.kind = JsonValue::Kind::NumberArray;
+      value.text.assign(start, plain);
+      pos_ = static_cast<std::size_t>(plain + 1 - begin);
+      return true;
+    }
     const char* at = start;
     bool spaced = false;
     auto skip_space_noted = [&] {
       for (; at < end && is_space(*at); ++at) spaced = true;
     };
     for (;;) {
-      // Most elements are short integers right before a comma: one look at eight bytes.
-      if (end - at >= 8 && *at >= '1' && *at <= '9') {
-        const int run = leading_ascii_digits(at);
-        if (run < 8 && at[run] == ',') {
-          at += run + 1;
-          skip_space_noted();
-          continue;
-        }
-      }
       if (at == end || (*at != '-' && !is_digit(*at))) return false;
       const NumberScan number = scan_number(at, end);
       if (!number.ok) return false;

@@ -85,6 +85,9 @@ TEST(JsonNumberArray, ReadsAndRefusesExactlyAsElementByElement) {
       "[1,01]",
       "[01,2,3,4,5]",  // leading zeros where eight bytes are looked at at once
       "[1,00,2,3,4,5]",
+      "[1234567,,1]",  // faults across two eight-byte looks
+      "[123456,01]",
+      "[1234567,0]",
       "[10,0012345678]",
       "[1,]",
       "[,1]",
