@@ -43,10 +43,10 @@ TEST(AsciiDigits, ReadsTheValueOfLeadingDigits) {
       {"00000001", 8, 1},         {"99999999", 8, 99999999}, {"12345678", 4, 1234},
       {"1\0\0\0\0\0\0\0", 1, 1}, {"19968,20", 5, 19968},
   };
-  for (const auto& c : cases) EXPECT_EQ(ascii_digits_value(c.bytes, c.count), c.value) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(ascii_digits_value(load_bytes8(c.bytes), c.count), c.value) << c.bytes;
   for (std::uint32_t n = 0; n < 100000; n += 7) {
     const std::string text = std::to_string(n) + "]]]]]]]]";
-    EXPECT_EQ(ascii_digits_value(text.data(), static_cast<int>(std::to_string(n).size())), n);
+    EXPECT_EQ(ascii_digits_value(load_bytes8(text.data()), static_cast<int>(std::to_string(n).size())), n);
   }
 }
 

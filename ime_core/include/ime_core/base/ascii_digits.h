@@ -33,7 +33,7 @@ inline std::uint64_t non_digit_bytes(std::uint64_t word) {
 // Bit 7 of each of the eight bytes that equals `byte`.
 inline std::uint64_t equal_bytes(std::uint64_t word, char byte) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t x = word ^ (0x0101010101010101 * static_cast<unsigned char>(byte));
+  const std::uint64_t x = word ^ (std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(byte));
   return ~(((x & kLow7) + kLow7) | x | kLow7);  // no carry crosses a byte
 }
 
@@ -43,11 +43,11 @@ inline int leading_ascii_digits(const char* at) {
   return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
 }
 
-// The value of the `count` digits (1 to 8) that begin the eight bytes at `at`, in one pass: the
-// digits are moved to the top so that the bytes below them read as leading zeros, then
-// neighbours are paired into two-digit, four-digit and eight-digit values.
-inline std::uint32_t ascii_digits_value(const char* at, int count) {
-  std::uint64_t digits = (load_bytes8(at) & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count));
+// The value of the `count` digits (1 to 8) that begin the word, its first byte the lowest, in
+// one pass: the digits are moved to the top so that the bytes below them read as leading zeros,
+// then neighbours are paired into two-digit, four-digit and eight-digit values.
+inline std::uint32_t ascii_digits_value(std::uint64_t word, int count) {
+  std::uint64_t digits = (word & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count));
   digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
   digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
   digits = (digits * 10000 + (digits >> 32)) & 0x00000000FFFFFFFF;

@@ -1,5 +1,6 @@
 #include "ipc/message_io.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -149,31 +150,55 @@ Result<JsonValue> parse_payload(std::string_view payload) {
   return std::move(*parsed);
 }
 
-bool read_u16_list(std::string_view numbers, std::vector<std::uint16_t>& out) {
-  out.clear();
-  out.reserve(count_byte(numbers, ',') + 1);
-  const char* at = numbers.data();
-  const char* const end = at + numbers.size();
-  char tail[8];  // the last few bytes, padded with zeros, which are no digits
-  for (;;) {
-    const auto left = static_cast<std::size_t>(end - at);
-    const char* word = at;
-    if (left < 8) {
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, at, left);
-      word = tail;
-    }
-    const int digits = leading_ascii_digits(word);
-    // The grammar allows no leading zeros, so six digits or more are above 65535.
-    if (digits == 0 || digits > 5) return false;
-    const std::uint32_t unit = ascii_digits_value(word, digits);
-    if (unit > 0xFFFF) return false;
-    out.push_back(static_cast<std::uint16_t>(unit));
-    at += digits;
-    if (at == end) return true;
-    if (*at != ',') return false;  // a fraction or an exponent
-    ++at;
+namespace {
+
+// The number of a NumberArray's text that ends at `end` and begins at `start`: one to five digits
+// (no leading zeros, so more are above 65535) that make no more than 65535.
+[[gnu::always_inline]] inline bool read_u16_ending_at(const char* text, std::size_t& start, std::size_t end,
+                                                      std::uint16_t*& unit_at) {
+  const std::size_t length = end - start;
+  if (length == 0 || length > 5) return false;
+  std::uint32_t unit = 0;
+  if (end >= 8) {
+    // The eight bytes that end with the number, shifted so that it begins the word.
+    unit = ascii_digits_value(load_bytes8(text + end - 8) >> (8 * (8 - length)), static_cast<int>(length));
+  } else {
+    for (std::size_t i = start; i < end; ++i) unit = unit * 10 + static_cast<std::uint32_t>(text[i] - '0');
   }
+  if (unit > 0xFFFF) return false;
+  *unit_at++ = static_cast<std::uint16_t>(unit);
+  start = end + 1;
+  return true;
+}
+
+}  // namespace
+
+bool read_u16_list(std::string_view numbers, std::vector<std::uint16_t>& out) {
+  // The parser has checked the grammar: numbers joined by single commas. Eight bytes at a time
+  // are checked to be digits or commas; each comma then ends a number.
+  out.resize(count_byte(numbers, ',') + 1);
+  std::uint16_t* unit_at = out.data();
+  const char* const text = numbers.data();
+  const std::size_t size = numbers.size();
+  std::size_t start = 0;  // where the number being read begins
+  std::size_t block = 0;
+  for (; block + 8 <= size; block += 8) {
+    const std::uint64_t word = load_bytes8(text + block);
+    std::uint64_t commas = equal_bytes(word, ',');
+    if ((non_digit_bytes(word) & ~commas) != 0) return false;
+    for (; commas != 0; commas &= commas - 1) {
+      const std::size_t comma = block + static_cast<std::size_t>(std::countr_zero(commas)) / 8;
+      if (!read_u16_ending_at(text, start, comma, unit_at)) return false;
+    }
+  }
+  for (; block < size; ++block) {
+    if (text[block] == ',') {
+      if (!read_u16_ending_at(text, start, block, unit_at)) return false;
+    } else if (text[block] < '0' || text[block] > '9') {
+      return false;
+    }
+  }
+  return read_u16_ending_at(text, start, size, unit_at);
 }
 
 ReadError read_value(const JsonValue& value, std::uint16_t& out) {
