@@ -63,15 +63,27 @@ void BM_DecodeKeyEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeKeyEvent);
 
-// The strict JSON reader's share of BM_DecodeKeyEvent: parsing the text and freeing the tree.
+// The strict JSON reader's share of BM_DecodeKeyEvent: parsing the text as the codecs ask (the
+// host text's units kept as one text) and freeing the tree.
 void BM_ParseKeyEventJson(benchmark::State& state) {
+  const std::string request = key_event_text();
+  const tavn::JsonParseOptions options{.max_depth = 127, .compact_number_arrays = true};
+  for (auto _ : state) {
+    auto value = tavn::parse_json(request, options);
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(BM_ParseKeyEventJson);
+
+// The same with a node for every unit, as other formats read their arrays.
+void BM_ParseKeyEventJsonNodePerNumber(benchmark::State& state) {
   const std::string request = key_event_text();
   for (auto _ : state) {
     auto value = tavn::parse_json(request);
     benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(BM_ParseKeyEventJson);
+BENCHMARK(BM_ParseKeyEventJsonNodePerNumber);
 
 void BM_EncodeKeyResponse(benchmark::State& state) {
   const tavn::Response response = key_response();

@@ -87,6 +87,7 @@ std::string json_value_summary(const JsonValue& value) {
     case JsonValue::Kind::String:
       return "string " + json_quoted_for_message(value.text);
     case JsonValue::Kind::Array:
+    case JsonValue::Kind::NumberArray:
       return "array";
     case JsonValue::Kind::Object:
       return "object";

@@ -1,14 +1,20 @@
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
 
+#include "ime_core/base/ascii_digits.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/json/json.h"
 
 namespace tavn {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Most bytes are above the space: one comparison tells them.
+bool is_space(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int hex_value(char c) {
@@ -45,6 +51,79 @@ void move_tail(std::vector<T>& waiting, std::size_t first, std::vector<T>& into)
   waiting.erase(begin, waiting.end());
 }
 
+// Past the run of digits at `at`, eight bytes at a time while there are eight.
+const char* skip_digits(const char* at, const char* end) {
+  while (end - at >= 8) {
+    const int run = leading_ascii_digits(at);
+    at += run;
+    if (run < 8) return at;
+  }
+  while (at < end && is_digit(*at)) ++at;
+  return at;
+}
+
+// Where a run of plain integers joined by single commas that starts at `start` ends, eight
+// bytes looked at at once: at the first byte that is neither a digit nor a comma, or `start`
+// when the run holds an empty element or a leading zero.
+const char* plain_integers_end(const char* start, const char* end) {
+  constexpr std::uint64_t kBit7 = 0x8080808080808080;
+  bool after_comma = true;   // the byte before is a comma, or the run starts here
+  bool after_zero = false;   // the byte before is a zero that begins a number
+  for (const char* at = start;; at += 8) {
+    std::uint64_t word = 0;
+    if (end - at >= 8) {
+      word = load_bytes8(at);
+    } else {
+      char tail[8] = {};  // zero bytes end the run
+      for (std::ptrdiff_t i = 0; i < end - at; ++i) tail[i] = at[i];
+      word = load_bytes8(tail);
+    }
+    const std::uint64_t commas = equal_bytes(word, ',');
+    const std::uint64_t digits = ~non_digit_bytes(word) & kBit7;
+    const std::uint64_t others = ~(commas | digits) & kBit7;
+    // The bytes before the first other one; after it the flags may be wrong.
+    const std::uint64_t kept = others == 0 ? ~std::uint64_t{0} : (others & (0 - others)) - 1;
+    const std::uint64_t after_commas = (commas << 8) | (after_comma ? 0x80 : 0);
+    const std::uint64_t leading_zeros = equal_bytes(word, '0') & after_commas;
+    const std::uint64_t after_zeros = (leading_zeros << 8) | (after_zero ? 0x80 : 0);
+    if (((commas & after_commas) | (digits & after_zeros)) & kept) return start;
+    if (others != 0) return at + std::countr_zero(others) / 8;
+    after_comma = (commas >> 63) != 0;
+    after_zero = (leading_zeros >> 63) != 0;
+  }
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? at `at`: where it ends, or where a digit is
+// missing (not ok). A digit right after a leading "0" is left over and refused by the next step.
+struct NumberScan {
+  const char* end;
+  bool ok;
+};
+NumberScan scan_number(const char* at, const char* end) {
+  auto some_digits = [&] {
+    const char* after = skip_digits(at, end);
+    const bool some = after > at;
+    at = after;
+    return some;
+  };
+  if (at < end && *at == '-') ++at;
+  if (at < end && *at == '0') {
+    ++at;
+  } else if (!some_digits()) {
+    return {at, false};
+  }
+  if (at < end && *at == '.') {
+    ++at;
+    if (!some_digits()) return {at, false};
+  }
+  if (at < end && (*at == 'e' || *at == 'E')) {
+    ++at;
+    if (at < end && (*at == '+' || *at == '-')) ++at;
+    if (!some_digits()) return {at, false};
+  }
+  return {at, true};
+}
+
 class Parser {
  public:
   Parser(std::string_view text, const JsonParseOptions& options) : text_(text), options_(options) {}
@@ -63,12 +142,15 @@ class Parser {
         value.kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
         ++pos_;
         skip_space();
-        if (!peek(object ? '}' : ']')) {
-          stack_.push_back(Frame{object, place, object ? members_.size() : items_.size()});
-          if (object && !open_member()) return std::unexpected(error_);
-          continue;
+        const bool compacted = !object && options_.compact_number_arrays && read_number_array(value, stack_.size());
+        if (!compacted) {
+          if (!peek(object ? '}' : ']')) {
+            stack_.push_back(Frame{object, place, object ? members_.size() : items_.size()});
+            if (object && !open_member()) return std::unexpected(error_);
+            continue;
+          }
+          ++pos_;
         }
-        ++pos_;
       } else if (c == '"') {
         ++pos_;
         value.kind = JsonValue::Kind::String;
@@ -244,31 +326,60 @@ class Parser {
     return true;
   }
 
-  bool digits() {
-    const std::size_t start = pos_;
-    while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
-    return pos_ > start || refuse(JsonErrorKind::Syntax);
+  // After "[" and the space behind it, at `depth`: the rest of an array whose elements are all
+  // numbers, as one text. For anything else, a fault included, the position stays and the
+  // element-by-element path reads the array, so that it refuses and reports exactly as it would.
+  bool read_number_array(JsonValue& value, std::size_t depth) {
+    if (depth >= options_.max_depth) return false;  // its elements are too deep: refused there
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* const start = begin + pos_;
+    // Most such arrays are plain integers without space, as writers write them.
+    if (const char* plain = plain_integers_end(start, end);
+        plain != start && plain < end && *plain == ']' && plain[-1] != ',') {
+      value.kind = JsonValue::Kind::NumberArray;
+      value.text.assign(start, plain);
+      pos_ = static_cast<std::size_t>(plain + 1 - begin);
+      return true;
+    }
+    const char* at = start;
+    bool spaced = false;
+    auto skip_space_noted = [&] {
+      for (; at < end && is_space(*at); ++at) spaced = true;
+    };
+    for (;;) {
+      if (at == end || (*at != '-' && !is_digit(*at))) return false;
+      const NumberScan number = scan_number(at, end);
+      if (!number.ok) return false;
+      at = number.end;
+      skip_space_noted();
+      if (at == end) return false;
+      if (*at == ',') {
+        ++at;
+        skip_space_noted();
+        continue;
+      }
+      if (*at != ']') return false;
+      break;
+    }
+    value.kind = JsonValue::Kind::NumberArray;
+    if (spaced) {
+      for (const char* c = start; c < at; ++c) {
+        if (!is_space(*c)) value.text.push_back(*c);
+      }
+    } else {
+      value.text.assign(start, at);
+    }
+    pos_ = static_cast<std::size_t>(at + 1 - begin);
+    return true;
   }
 
-  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? ; a digit right after a leading "0" is left
-  // over and refused by the next step.
   bool read_number(JsonValue& value) {
+    const char* const begin = text_.data();
+    const NumberScan number = scan_number(begin + pos_, begin + text_.size());
     const std::size_t start = pos_;
-    if (peek('-')) ++pos_;
-    if (peek('0')) {
-      ++pos_;
-    } else if (!digits()) {
-      return false;
-    }
-    if (peek('.')) {
-      ++pos_;
-      if (!digits()) return false;
-    }
-    if (peek('e') || peek('E')) {
-      ++pos_;
-      if (peek('+') || peek('-')) ++pos_;
-      if (!digits()) return false;
-    }
+    pos_ = static_cast<std::size_t>(number.end - begin);
+    if (!number.ok) return refuse(JsonErrorKind::Syntax);
     value.kind = JsonValue::Kind::Number;
     value.text.assign(text_.substr(start, pos_ - start));
     return true;

@@ -1,5 +1,6 @@
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -64,6 +65,22 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 }
 
 JsonValue* JsonValue::find(std::string_view key) { return const_cast<JsonValue*>(std::as_const(*this).find(key)); }
+
+std::vector<JsonValue> JsonValue::number_array_items() const {
+  std::vector<JsonValue> numbers;
+  if (kind != Kind::NumberArray) return numbers;
+  numbers.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
+  std::string_view rest = text;
+  for (;;) {
+    const std::size_t comma = rest.find(',');
+    JsonValue& number = numbers.emplace_back();
+    number.kind = Kind::Number;
+    number.text.assign(rest.substr(0, comma));
+    number.end = end;
+    if (comma == std::string_view::npos) return numbers;
+    rest.remove_prefix(comma + 1);
+  }
+}
 
 std::optional<std::uint64_t> JsonValue::as_u64() const {
   if (kind != Kind::Number || !all_digits(text)) return std::nullopt;

@@ -3,6 +3,8 @@
 // how to read them (u64 exactly, i64, or binary64); object members are kept in the order written,
 // repeats included unless the caller asks the parser to refuse them. Parsing and freeing use work
 // lists, never recursion over the nesting, so a deeply nested text cannot exhaust the stack.
+// A caller that reads long lists of numbers may ask for them as one text (Kind::NumberArray)
+// instead of a node per number.
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -17,11 +19,14 @@ namespace tavn {
 struct JsonMember;
 
 struct JsonValue {
-  enum class Kind { Null, Bool, Number, String, Array, Object };
+  // NumberArray: a non-empty array of numbers only, kept when the parser was asked to.
+  enum class Kind { Null, Bool, Number, String, Array, Object, NumberArray };
 
   Kind kind = Kind::Null;
   bool boolean = false;
-  std::string text;                 // String: the decoded UTF-8 (may hold U+0000); Number: as written
+  // String: the decoded UTF-8 (may hold U+0000); Number: as written; NumberArray: the numbers as
+  // written, joined by single commas, without the brackets and the space around them.
+  std::string text;
   std::vector<JsonValue> items;     // Array
   std::vector<JsonMember> members;  // Object, in written order
   std::size_t end = 0;              // byte offset just past the value in the text it was parsed from
@@ -39,6 +44,11 @@ struct JsonValue {
   bool is_string() const { return kind == Kind::String; }
   bool is_array() const { return kind == Kind::Array; }
   bool is_object() const { return kind == Kind::Object; }
+  bool is_number_array() const { return kind == Kind::NumberArray; }
+
+  // The elements of a NumberArray as Number values, each ending where the array ends; nothing for
+  // any other value. For readers without a way of their own to read the numbers from `text`.
+  std::vector<JsonValue> number_array_items() const;
 
   // The first member with this key, or nullptr (also for a value that is not an object).
   const JsonValue* find(std::string_view key) const;
@@ -67,6 +77,9 @@ struct JsonParseOptions {
   std::size_t max_depth = std::numeric_limits<std::size_t>::max();
   // When false, repeated keys are kept in order and the caller decides.
   bool refuse_duplicate_keys = false;
+  // When true, an array whose elements are all numbers is kept as a NumberArray. What is accepted
+  // or refused, and where a fault is reported, stays the same.
+  bool compact_number_arrays = false;
 };
 
 enum class JsonErrorKind {

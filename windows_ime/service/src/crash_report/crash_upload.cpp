@@ -56,6 +56,11 @@ void write_sorted(std::string& out, const JsonValue& value) {
       }
       out += ']';
       return;
+    case JsonValue::Kind::NumberArray:
+      out += '[';
+      out += value.text;
+      out += ']';
+      return;
     case JsonValue::Kind::Object: {
       std::map<std::string_view, const JsonValue*> members;
       for (const JsonMember& member : value.members) members[member.key] = &member.value;

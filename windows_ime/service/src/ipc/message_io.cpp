@@ -1,9 +1,11 @@
 #include "ipc/message_io.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
 
+#include "ime_core/base/ascii_digits.h"
 #include "ime_core/base/utf8.h"
 
 namespace tavn::message_io {
@@ -92,7 +94,7 @@ ReadError read_unsigned(const JsonValue& value, T& out, const char* expected) {
   for (const char c : value.text) {
     if (c < '0' || c > '9') return std::string(expected);
     const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (number > (max - digit) / 10) return std::string(expected);
+    if (number > max / 10 || (number == max / 10 && digit > max % 10)) return std::string(expected);
     number = number * 10 + digit;
   }
   out = static_cast<T>(number);
@@ -132,6 +134,7 @@ Result<JsonValue> parse_payload(std::string_view payload) {
   }
   JsonParseOptions options;
   options.max_depth = kDepthLimit - 1;
+  options.compact_number_arrays = true;  // host texts come as arrays of UTF-16 units
   auto parsed = parse_json(payload, options);
   if (!parsed) {
     const char* what = "JSON syntax error";
@@ -145,6 +148,57 @@ Result<JsonValue> parse_payload(std::string_view payload) {
     return std::unexpected(std::string(what) + " at " + position(payload, parsed.error().offset));
   }
   return std::move(*parsed);
+}
+
+namespace {
+
+// The number of a NumberArray's text that ends at `end` and begins at `start`: one to five digits
+// (no leading zeros, so more are above 65535) that make no more than 65535.
+[[gnu::always_inline]] inline bool read_u16_ending_at(const char* text, std::size_t& start, std::size_t end,
+                                                      std::uint16_t*& unit_at) {
+  const std::size_t length = end - start;
+  if (length == 0 || length > 5) return false;
+  std::uint32_t unit = 0;
+  if (end >= 8) {
+    // The eight bytes that end with the number, shifted so that it begins the word.
+    unit = ascii_digits_value(load_bytes8(text + end - 8) >> (8 * (8 - length)), static_cast<int>(length));
+  } else {
+    for (std::size_t i = start; i < end; ++i) unit = unit * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  }
+  if (unit > 0xFFFF) return false;
+  *unit_at++ = static_cast<std::uint16_t>(unit);
+  start = end + 1;
+  return true;
+}
+
+}  // namespace
+
+bool read_u16_list(std::string_view numbers, std::vector<std::uint16_t>& out) {
+  // The parser has checked the grammar: numbers joined by single commas. Eight bytes at a time
+  // are checked to be digits or commas; each comma then ends a number.
+  out.resize(count_byte(numbers, ',') + 1);
+  std::uint16_t* unit_at = out.data();
+  const char* const text = numbers.data();
+  const std::size_t size = numbers.size();
+  std::size_t start = 0;  // where the number being read begins
+  std::size_t block = 0;
+  for (; block + 8 <= size; block += 8) {
+    const std::uint64_t word = load_bytes8(text + block);
+    std::uint64_t commas = equal_bytes(word, ',');
+    if ((non_digit_bytes(word) & ~commas) != 0) return false;
+    for (; commas != 0; commas &= commas - 1) {
+      const std::size_t comma = block + static_cast<std::size_t>(std::countr_zero(commas)) / 8;
+      if (!read_u16_ending_at(text, start, comma, unit_at)) return false;
+    }
+  }
+  for (; block < size; ++block) {
+    if (text[block] == ',') {
+      if (!read_u16_ending_at(text, start, block, unit_at)) return false;
+    } else if (text[block] < '0' || text[block] > '9') {
+      return false;
+    }
+  }
+  return read_u16_ending_at(text, start, size, unit_at);
 }
 
 ReadError read_value(const JsonValue& value, std::uint16_t& out) {
@@ -212,9 +266,7 @@ namespace {
 
 template <class T>
 void append_decimal(std::string& out, T v) {
-  char digits[24];
-  const auto printed = std::to_chars(digits, digits + sizeof digits, v);
-  out.append(digits, printed.ptr);
+  append_in_place(out, 20, [v](char* at) { return std::to_chars(at, at + 20, v).ptr; });
 }
 
 }  // namespace
@@ -223,7 +275,7 @@ void Writer::value(std::uint16_t v) { append_decimal(out_, v); }
 void Writer::value(std::uint32_t v) { append_decimal(out_, v); }
 void Writer::value(std::int32_t v) { append_decimal(out_, v); }
 void Writer::value(std::uint64_t v) { append_decimal(out_, v); }
-void Writer::value(bool v) { out_ += v ? "true" : "false"; }
+void Writer::value(bool v) { out_ += v ? std::string_view("true") : std::string_view("false"); }
 void Writer::value(double v) { append_message_f64(out_, v); }
 void Writer::value(const std::string& v) { append_message_string(out_, v); }
 void Writer::value(const std::filesystem::path& v) {

@@ -1,6 +1,7 @@
 #pragma once
 // The one reader and writer behind every codec of the message set: values by type, records and
 // tagged objects by their field lists (message_fields.h).
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "ime_core/base/result.h"
 #include "ime_core/json/json.h"
+#include "ipc/append_in_place.h"
 #include "ipc/message_codecs.h"
 #include "ipc/message_fields.h"
 
@@ -66,14 +68,17 @@ ReadError read_value(const JsonValue& value, std::optional<T>& out) {
   return std::nullopt;
 }
 
+// Reads a NumberArray's text as 16-bit units: false, leaving `out` unspecified, when any number
+// is not plain digits up to 65535, so that the element-by-element reader names the fault.
+bool read_u16_list(std::string_view numbers, std::vector<std::uint16_t>& out);
+
 template <class T>
-ReadError read_value(const JsonValue& value, std::vector<T>& out) {
-  if (!value.is_array()) return "expected an array";
+ReadError read_items(const std::vector<JsonValue>& items, std::vector<T>& out) {
   out.clear();
-  out.reserve(value.items.size());
-  for (std::size_t i = 0; i < value.items.size(); ++i) {
+  out.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
     T item{};
-    if (ReadError error = read_value(value.items[i], item)) {
+    if (ReadError error = read_value(items[i], item)) {
       return "element " + std::to_string(i) + ": " + *error;
     }
     out.push_back(std::move(item));
@@ -81,36 +86,77 @@ ReadError read_value(const JsonValue& value, std::vector<T>& out) {
   return std::nullopt;
 }
 
+template <class T>
+ReadError read_value(const JsonValue& value, std::vector<T>& out) {
+  if (value.is_number_array()) {
+    if constexpr (std::is_same_v<T, std::uint16_t>) {
+      if (read_u16_list(value.text, out)) return std::nullopt;
+    }
+    // Lists of other values, and faults, read as the numbers they are: what refuses a number
+    // refuses them, with the same description.
+    return read_items(value.number_array_items(), out);
+  }
+  if (!value.is_array()) return "expected an array";
+  return read_items(value.items, out);
+}
+
+// The field names of S in declaration order, gathered once.
+template <class S>
+struct FieldNames {
+  std::array<std::string_view, 32> names{};
+  std::uint32_t count = 0;
+};
+
+template <class S>
+const FieldNames<S>& field_names() {
+  static const FieldNames<S> table = [] {
+    FieldNames<S> gathered;
+    S sample{};
+    auto note = [&](std::string_view name, auto&, auto) {
+      if (gathered.count >= gathered.names.size()) std::abort();  // more than 32 fields need a wider mask
+      gathered.names[gathered.count++] = name;
+    };
+    message_fields::visit_fields(sample, note);
+    return gathered;
+  }();
+  return table;
+}
+
 // Fills the fields of `out` from the members of an object, skipping the tag member (when `tag`
 // is not empty) and every member that names no field; a field set twice or a required field
 // left unset fails.
 template <class S>
 ReadError read_fields(const JsonValue& object, std::string_view tag, S& out) {
+  const FieldNames<S>& fields = field_names<S>();
   std::uint32_t seen = 0;  // bit i: field i was set
+  std::uint32_t next = 0;  // writers send the fields in order: the name after the last is tried first
   for (const JsonMember& member : object.members) {
     if (!tag.empty() && member.key == tag) continue;
-    std::uint32_t index = 0;
-    bool matched = false;
-    ReadError error;
-    auto match = [&](std::string_view name, auto& field, auto) {
-      if (index >= 32) std::abort();  // a message of more than 32 fields needs a wider mask
-      const std::uint32_t bit = std::uint32_t{1} << index++;
-      if (matched || name != member.key) return;
-      matched = true;
-      if (seen & bit) {
-        error = "duplicate field " + quote_for_log(name);
-        return;
+    std::uint32_t found = fields.count;
+    for (std::uint32_t k = 0; k < fields.count; ++k) {
+      const std::uint32_t i = next + k < fields.count ? next + k : next + k - fields.count;
+      if (fields.names[i] == member.key) {
+        found = i;
+        break;
       }
-      seen |= bit;
+    }
+    if (found == fields.count) continue;
+    next = found + 1;
+    const std::uint32_t bit = std::uint32_t{1} << found;
+    if (seen & bit) return "duplicate field " + quote_for_log(fields.names[found]);
+    seen |= bit;
+    std::uint32_t index = 0;
+    ReadError error;
+    auto read = [&](std::string_view name, auto& field, auto) {
+      if (index++ != found) return;
       if (ReadError failure = read_value(member.value, field)) error = "field " + quote_for_log(name) + ": " + *failure;
     };
-    message_fields::visit_fields(out, match);
+    message_fields::visit_fields(out, read);
     if (error) return error;
   }
   std::uint32_t index = 0;
   ReadError missing;
   auto check = [&](std::string_view name, auto&, auto rule) {
-    if (index >= 32) std::abort();
     const std::uint32_t bit = std::uint32_t{1} << index++;
     if constexpr (std::is_same_v<decltype(rule), message_fields::Required>) {
       if (!missing && !(seen & bit)) missing = "missing field " + quote_for_log(name);
@@ -228,11 +274,19 @@ class Writer {
   template <class U>
   void tagged(const U& u) {
     using Info = message_fields::UnionInfo<U>;
-    out_ += "{\"";
-    out_ += Info::tag;
-    out_ += "\":\"";
-    out_ += Info::names[u.index()];
-    out_ += '"';
+    const std::string_view name = Info::names[u.index()];
+    append_in_place(out_, Info::tag.size() + name.size() + 7, [&](char* at) {  // {"t":"Name"
+      *at++ = '{';
+      *at++ = '"';
+      std::memcpy(at, Info::tag.data(), Info::tag.size());
+      at += Info::tag.size();
+      std::memcpy(at, "\":\"", 3);
+      at += 3;
+      std::memcpy(at, name.data(), name.size());
+      at += name.size();
+      *at++ = '"';
+      return at;
+    });
     bool first = false;
     std::visit([&](const auto& alternative) { fields(alternative, first); }, static_cast<const typename U::Base&>(u));
     out_ += '}';
@@ -256,21 +310,17 @@ class Writer {
     message_fields::visit_fields(s, write);
   }
 
-  // ,"name": in one append: the writer's hottest few bytes.
+  // ,"name": in one step: the writer's hottest few bytes.
   void member_name(std::string_view name, bool first) {
-    char text[40];
-    if (name.size() > sizeof text - 4) {
-      out_.append(first ? "\"" : ",\"").append(name).append("\":");
-      return;
-    }
-    std::size_t n = 0;
-    if (!first) text[n++] = ',';
-    text[n++] = '"';
-    std::memcpy(text + n, name.data(), name.size());
-    n += name.size();
-    text[n++] = '"';
-    text[n++] = ':';
-    out_.append(text, n);
+    append_in_place(out_, name.size() + 4, [&](char* at) {
+      if (!first) *at++ = ',';
+      *at++ = '"';
+      std::memcpy(at, name.data(), name.size());
+      at += name.size();
+      *at++ = '"';
+      *at++ = ':';
+      return at;
+    });
   }
 
   std::string& out_;

@@ -203,6 +203,14 @@ TEST_F(CrashUploadTest, FailedUploadWarnsKeepsFilesAndRecordsNothing) {
   EXPECT_TRUE(testdata::take_crash_messages().empty());
 }
 
+TEST(SortedJson, WritesANumberArrayAsItsNumbers) {
+  const JsonParseOptions compact{.compact_number_arrays = true};
+  auto value = parse_json(R"({"b": [1, -2.5e3 ,0], "a": [[7], "x"]})", compact);
+  ASSERT_TRUE(value.has_value());
+  ASSERT_TRUE(value->find("b")->is_number_array());
+  EXPECT_EQ(sorted_json(*value), R"({"a":[[7],"x"],"b":[1,-2.5e3,0]})");
+}
+
 TEST(CrashUploadUrl, TrailingSlashesGo) {
   EXPECT_EQ(crash_upload_url("https://api.example"), "https://api.example/api/v1/client/crash");
   EXPECT_EQ(crash_upload_url("https://api.example/"), "https://api.example/api/v1/client/crash");

@@ -6,6 +6,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ipc/message_codecs.h"
 
@@ -95,6 +97,45 @@ TEST(MessageF64, EveryWrittenScoreReadsBackExactly) {
     ASSERT_EQ(error, std::errc()) << text;
     ASSERT_EQ(end, text.data() + text.size()) << text;
     ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
+  }
+}
+
+// The digits of a score as text and the decimal exponent of the first: "-0.0012" gives 12 and -3.
+std::pair<std::string, int> digits_and_exponent(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  int exponent = 0;
+  if (const std::size_t e = text.find('e'); e != std::string_view::npos) {
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    text = text.substr(0, e);
+  }
+  const std::size_t point = text.find('.');
+  std::string digits(text.substr(0, point));
+  if (point != std::string_view::npos) digits += text.substr(point + 1);
+  exponent += static_cast<int>(point == std::string_view::npos ? text.size() : point) - 1;
+  const std::size_t first = digits.find_first_not_of('0');
+  exponent -= static_cast<int>(first);
+  digits.erase(0, first);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return {digits, exponent};
+}
+
+TEST(MessageF64, DigitsAreTheShortestThatTheStandardLibraryFinds) {
+  std::vector<double> values = {1e22, 1.2e21, 9007199254740993.0, 2.2250738585072014e-308, 4.9e-324,
+                                0.3, 2.0 / 3.0, 1e23, 5e-5, 123e-7, 1e100, 0x1p-1074, 0x1.fffffffffffffp+1023};
+  for (int e = -20; e <= 20; ++e) values.push_back(std::pow(10.0, e));
+  for (int e = -1074; e <= 1023; e += 7) values.push_back(std::ldexp(1.0, e));
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    std::uint64_t bits = random();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value) && value != 0.0) values.push_back(value);
+  }
+  for (const double value : values) {
+    char standard[40];
+    const auto printed = std::to_chars(standard, standard + sizeof standard, value, std::chars_format::scientific);
+    ASSERT_EQ(digits_and_exponent(f64_text(value)), digits_and_exponent(std::string_view(standard, printed.ptr)))
+        << f64_text(value) << " against " << std::string_view(standard, printed.ptr);
   }
 }
 
