@@ -6,6 +6,7 @@
 #include "ime_core/zh_prediction/context_lattice.h"
 #include "ime_core/zh_prediction/source_projection.h"
 #include "ime_core/zh_prediction/static_index.h"
+#include "char_count_seek.h"
 #include "observed_words.h"
 
 namespace tavn {
@@ -184,7 +185,7 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
   for (const CharMass& entry : d.masses) {
     std::uint64_t& counter = entry.ch < 0x10000 ? d.bmp_support : d.supplementary_support;
     if (base_reached) {
-      while (base != first.end() && base->first < entry.ch) ++base;
+      base = seek_char_count(base, first.end(), entry.ch);
       if (base != first.end() && base->first == entry.ch && base->second != 0) {
         if (counter == 0) return prediction_fail("invalid base support accounting");
         --counter;
