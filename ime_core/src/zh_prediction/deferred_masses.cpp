@@ -1,0 +1,202 @@
+#include "ime_core/zh_prediction/deferred_masses.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <new>
+
+#include "char_count_seek.h"
+
+namespace tavn {
+
+namespace {
+
+// Exponents this far from zero leave room for every sum and product a character's mass takes.
+constexpr std::int64_t kSafeExponent = std::int64_t{1} << 50;
+// Terms further below the largest one than this are counted as if they were this large.
+constexpr std::int64_t kFloor = -1000;
+// The upper ends are summed in binary64 rounded to nearest, the masses with every step rounded up:
+// a part in 2^20 more covers both for any number of steps a distribution takes.
+constexpr double kMargin = 1.0 + 0x1p-20;
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
+constexpr std::uint64_t kOneBits = 0x3FF0000000000000;
+
+bool exponent_safe(const ScaledNumber& x) {
+  return x.is_zero() || (x.exponent > -kSafeExponent && x.exponent < kSafeExponent);
+}
+
+bool interval_safe(const ScaledInterval& x) { return exponent_safe(x.lo) && exponent_safe(x.hi); }
+
+// 2^e for e in [kFloor, 0].
+double power_of_two(std::int64_t e) { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
+
+// a x b x 2^(exponent - top), with exponent <= top - 2 for the terms of one sum; never below the
+// floor, so that it stays above the term it stands for.
+double term(double a, double b, std::int64_t exponent, std::int64_t top) {
+  return a * b * power_of_two(std::max(exponent - top, kFloor));
+}
+
+// A binary64 value > 0 as a scaled number, its exponent taken relative to top.
+ScaledNumber scaled_of(double x, std::int64_t top) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto exponent = static_cast<std::int64_t>(bits >> 52) - 1023;
+  return ScaledNumber{std::bit_cast<double>(kOneBits | (bits & kFractionMask)), exponent + top};
+}
+
+// remainder / V as a significand in [1, 2) and an exponent.
+std::pair<double, std::int64_t> share_of(std::uint64_t remainder, std::uint64_t total) {
+  const ScaledNumber share = scaled_of(static_cast<double>(remainder) / static_cast<double>(total), 0);
+  return {share.significand, share.exponent};
+}
+
+struct Slot {
+  std::uint32_t ch = 0;
+  double upper = 0.0;  // relative to the sum's top exponent
+  bool carries = false;
+};
+
+// Adds the ascending (character, term) pairs to the slots, inserting the new characters.
+template <class Entries, class Term>
+void merge_terms(std::vector<Slot>& slots, const Entries& entries, bool carries, Term&& term_of) {
+  std::vector<Slot> merged;
+  merged.reserve(slots.size() + entries.size());
+  std::size_t i = 0;
+  for (const auto& entry : entries) {
+    const std::uint32_t ch = entry.first;
+    while (i < slots.size() && slots[i].ch < ch) merged.push_back(slots[i++]);
+    Slot slot = i < slots.size() && slots[i].ch == ch ? slots[i++] : Slot{ch};
+    slot.upper += term_of(entry);
+    slot.carries = slot.carries || carries;
+    merged.push_back(slot);
+  }
+  while (i < slots.size()) merged.push_back(slots[i++]);
+  slots = std::move(merged);
+}
+
+std::unexpected<PredictionStatus> filter_subtraction_fault() {
+  return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
+}
+
+}  // namespace
+
+PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& range, std::uint32_t ch) const {
+  const CharCounts& groups = range.group->groups;
+  const auto at = seek_char_count(groups.begin(), groups.end(), ch);
+  const std::uint64_t base = at != groups.end() && at->first == ch ? at->second : 0;
+  const auto excluded = range.excluded.find(ch);
+  const std::uint64_t taken = excluded == range.excluded.end() ? 0 : excluded->second;
+  if (taken > base) return filter_subtraction_fault();
+  return base - taken;
+}
+
+PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* cancel) try {
+  // The largest exponent a term can reach: significands below 2 make a product below 2^(e + 2).
+  safe_ = true;
+  std::int64_t top = std::numeric_limits<std::int64_t>::min();
+  for (const MassLayer& layer : layers_) {
+    safe_ = safe_ && interval_safe(layer.factor);
+    if (layer.kind != MassLayer::Kind::listed && base_total_ == 0) {
+      return prediction_fail("numerically_unproven: denominator lower bound is zero");
+    }
+    for (const CharMass& value : layer.values) safe_ = safe_ && interval_safe(value.mass);
+    if (!safe_ || layer.factor.hi.is_zero()) continue;
+    std::int64_t largest = 0;  // a base share is at most 1
+    if (layer.kind == MassLayer::Kind::listed) {
+      largest = std::numeric_limits<std::int64_t>::min();
+      for (const CharMass& value : layer.values) largest = std::max(largest, value.mass.hi.exponent);
+      if (layer.values.empty()) continue;
+    }
+    top = std::max(top, layer.factor.hi.exponent + largest + 2);
+  }
+  if (!safe_) return CharMassList{};
+  if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
+
+  std::vector<Slot> slots;
+  for (const MassLayer& layer : layers_) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const ScaledNumber f = layer.factor.hi;
+    const bool carries = !f.is_zero();
+    switch (layer.kind) {
+      case MassLayer::Kind::listed: {
+        std::vector<std::pair<std::uint32_t, const ScaledInterval*>> entries;
+        entries.reserve(layer.values.size());
+        for (const CharMass& value : layer.values) entries.emplace_back(value.ch, &value.mass);
+        merge_terms(slots, entries, carries, [&](const auto& entry) {
+          return carries ? term(f.significand, entry.second->hi.significand, f.exponent + entry.second->hi.exponent, top)
+                         : 0.0;
+        });
+        break;
+      }
+      case MassLayer::Kind::base: {
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> entries;
+        for (const auto& [ch, count] : layer.range->group->groups) {
+          const auto left = remainder(*layer.range, ch);
+          if (!left) return std::unexpected(left.error());
+          if (*left != 0) entries.emplace_back(ch, *left);
+        }
+        merge_terms(slots, entries, carries, [&](const auto& entry) {
+          if (!carries) return 0.0;
+          const auto [significand, exponent] = share_of(entry.second, base_total_);
+          return term(f.significand, significand, f.exponent + exponent, top);
+        });
+        break;
+      }
+      case MassLayer::Kind::tracked_base: {
+        // The filtered characters are tracked even when no step listed them.
+        std::vector<std::pair<std::uint32_t, int>> excluded;
+        for (const auto& [ch, count] : layer.range->excluded) excluded.emplace_back(ch, 0);
+        merge_terms(slots, excluded, false, [](const auto&) { return 0.0; });
+        for (Slot& slot : slots) {
+          const auto left = remainder(*layer.range, slot.ch);
+          if (!left) return std::unexpected(left.error());
+          if (*left == 0 || !carries) continue;
+          const auto [significand, exponent] = share_of(*left, base_total_);
+          slot.upper += term(f.significand, significand, f.exponent + exponent, top);
+          slot.carries = true;
+        }
+        break;
+      }
+    }
+  }
+
+  CharMassList out;
+  out.reserve(slots.size());
+  for (const Slot& slot : slots) {
+    ScaledInterval enclosure;
+    if (slot.carries) enclosure.hi = scaled_of(slot.upper * kMargin, top);
+    out.push_back(CharMass{slot.ch, enclosure});
+  }
+  known_.assign(out.size(), std::nullopt);
+  return out;
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
+  if (known_[i]) return *known_[i];
+  ScaledInterval sum;
+  for (const MassLayer& layer : layers_) {
+    if (layer.kind == MassLayer::Kind::listed) {
+      const auto at = std::lower_bound(layer.values.begin(), layer.values.end(), ch,
+                                       [](const CharMass& entry, std::uint32_t c) { return entry.ch < c; });
+      if (at == layer.values.end() || at->ch != ch) continue;
+      if (auto added = interval_add_product_cancellable(sum, layer.factor, at->mass, cancel); !added) {
+        return std::unexpected(added.error());
+      }
+      continue;
+    }
+    // A zero remainder adds a zero share, which leaves the sum as it is.
+    const auto left = remainder(*layer.range, ch);
+    if (!left) return std::unexpected(left.error());
+    if (*left == 0) continue;
+    const auto share = integer_ratio_cancellable(*left, base_total_, cancel);
+    if (!share) return std::unexpected(share.error());
+    if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+  known_[i] = sum;
+  return sum;
+}
+
+}  // namespace tavn
