@@ -49,29 +49,12 @@ std::pair<double, std::int64_t> share_of(std::uint64_t remainder, std::uint64_t 
   return {share.significand, share.exponent};
 }
 
-struct Slot {
+// One step's term for one character: relative to the sum's top exponent.
+struct Term {
   std::uint32_t ch = 0;
-  double upper = 0.0;  // relative to the sum's top exponent
-  bool carries = false;
+  std::uint32_t carries = 0;  // 1 when the step adds mass to the character
+  double upper = 0.0;
 };
-
-// Adds the ascending (character, term) pairs to the slots, inserting the new characters.
-template <class Entries, class Term>
-void merge_terms(std::vector<Slot>& slots, const Entries& entries, bool carries, Term&& term_of) {
-  std::vector<Slot> merged;
-  merged.reserve(slots.size() + entries.size());
-  std::size_t i = 0;
-  for (const auto& entry : entries) {
-    const std::uint32_t ch = entry.first;
-    while (i < slots.size() && slots[i].ch < ch) merged.push_back(slots[i++]);
-    Slot slot = i < slots.size() && slots[i].ch == ch ? slots[i++] : Slot{ch};
-    slot.upper += term_of(entry);
-    slot.carries = slot.carries || carries;
-    merged.push_back(slot);
-  }
-  while (i < slots.size()) merged.push_back(slots[i++]);
-  slots = std::move(merged);
-}
 
 std::unexpected<PredictionStatus> filter_subtraction_fault() {
   return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
@@ -94,7 +77,10 @@ PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* canc
   safe_ = true;
   std::int64_t top = std::numeric_limits<std::int64_t>::min();
   for (const MassLayer& layer : layers_) {
-    safe_ = safe_ && interval_safe(layer.factor);
+    // A tracked step adds to the characters listed before it, which the terms below take to be
+    // every character: it must be the last step.
+    const bool in_place = layer.kind != MassLayer::Kind::tracked_base || &layer == &layers_.back();
+    safe_ = safe_ && in_place && interval_safe(layer.factor);
     if (layer.kind != MassLayer::Kind::listed && base_total_ == 0) {
       return prediction_fail("numerically_unproven: denominator lower bound is zero");
     }
@@ -111,59 +97,82 @@ PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* canc
   if (!safe_) return CharMassList{};
   if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
 
-  std::vector<Slot> slots;
-  for (const MassLayer& layer : layers_) {
+  // Every step's terms gathered, then summed per character: the steps' lists are sorted, but
+  // merging them one by one would copy the growing list once per step.
+  std::vector<Term> terms;
+  std::size_t tracked = layers_.size();
+  for (std::size_t k = 0; k < layers_.size(); ++k) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const MassLayer& layer = layers_[k];
     const ScaledNumber f = layer.factor.hi;
-    const bool carries = !f.is_zero();
+    const std::uint32_t carries = f.is_zero() ? 0 : 1;
     switch (layer.kind) {
-      case MassLayer::Kind::listed: {
-        std::vector<std::pair<std::uint32_t, const ScaledInterval*>> entries;
-        entries.reserve(layer.values.size());
-        for (const CharMass& value : layer.values) entries.emplace_back(value.ch, &value.mass);
-        merge_terms(slots, entries, carries, [&](const auto& entry) {
-          return carries ? term(f.significand, entry.second->hi.significand, f.exponent + entry.second->hi.exponent, top)
-                         : 0.0;
-        });
+      case MassLayer::Kind::listed:
+        for (const CharMass& value : layer.values) {
+          const ScaledNumber v = value.mass.hi;
+          terms.push_back(
+              Term{value.ch, carries, carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0});
+        }
         break;
-      }
       case MassLayer::Kind::base: {
-        std::vector<std::pair<std::uint32_t, std::uint64_t>> entries;
-        for (const auto& [ch, count] : layer.range->group->groups) {
-          const auto left = remainder(*layer.range, ch);
-          if (!left) return std::unexpected(left.error());
-          if (*left != 0) entries.emplace_back(ch, *left);
-        }
-        merge_terms(slots, entries, carries, [&](const auto& entry) {
-          if (!carries) return 0.0;
-          const auto [significand, exponent] = share_of(entry.second, base_total_);
-          return term(f.significand, significand, f.exponent + exponent, top);
-        });
-        break;
-      }
-      case MassLayer::Kind::tracked_base: {
-        // The filtered characters are tracked even when no step listed them.
-        std::vector<std::pair<std::uint32_t, int>> excluded;
-        for (const auto& [ch, count] : layer.range->excluded) excluded.emplace_back(ch, 0);
-        merge_terms(slots, excluded, false, [](const auto&) { return 0.0; });
-        for (Slot& slot : slots) {
-          const auto left = remainder(*layer.range, slot.ch);
-          if (!left) return std::unexpected(left.error());
-          if (*left == 0 || !carries) continue;
-          const auto [significand, exponent] = share_of(*left, base_total_);
-          slot.upper += term(f.significand, significand, f.exponent + exponent, top);
-          slot.carries = true;
+        const PrefixRange& range = *layer.range;
+        auto excluded = range.excluded.begin();
+        for (const auto& [ch, count] : range.group->groups) {
+          while (excluded != range.excluded.end() && excluded->first < ch) ++excluded;
+          const std::uint64_t taken = excluded != range.excluded.end() && excluded->first == ch ? excluded->second : 0;
+          if (taken > count) return filter_subtraction_fault();
+          if (taken == count) continue;
+          const auto [significand, exponent] = share_of(count - taken, base_total_);
+          terms.push_back(
+              Term{ch, carries, carries ? term(f.significand, significand, f.exponent + exponent, top) : 0.0});
         }
         break;
       }
+      case MassLayer::Kind::tracked_base:
+        // The filtered characters are tracked even when no step listed them; the step's terms
+        // for the listed characters are added once the list is complete.
+        for (const auto& [ch, count] : layer.range->excluded) terms.push_back(Term{ch, 0, 0.0});
+        tracked = k;
+        break;
+    }
+  }
+  std::ranges::sort(terms, [](const Term& a, const Term& b) { return a.ch < b.ch; });
+  std::vector<Term> slots;
+  slots.reserve(terms.size());
+  for (const Term& t : terms) {
+    if (!slots.empty() && slots.back().ch == t.ch) {
+      slots.back().upper += t.upper;
+      slots.back().carries |= t.carries;
+    } else {
+      slots.push_back(t);
+    }
+  }
+  // The tracked step comes last, so every character is listed by then.
+  if (tracked < layers_.size()) {
+    const MassLayer& layer = layers_[tracked];
+    const ScaledNumber f = layer.factor.hi;
+    const CharCounts& groups = layer.range->group->groups;
+    auto group = groups.begin();
+    auto excluded = layer.range->excluded.begin();
+    for (Term& slot : slots) {
+      group = seek_char_count(group, groups.end(), slot.ch);
+      while (excluded != layer.range->excluded.end() && excluded->first < slot.ch) ++excluded;
+      const std::uint64_t base = group != groups.end() && group->first == slot.ch ? group->second : 0;
+      const std::uint64_t taken =
+          excluded != layer.range->excluded.end() && excluded->first == slot.ch ? excluded->second : 0;
+      if (taken > base) return filter_subtraction_fault();
+      if (taken == base || f.is_zero()) continue;
+      const auto [significand, exponent] = share_of(base - taken, base_total_);
+      slot.upper += term(f.significand, significand, f.exponent + exponent, top);
+      slot.carries = 1;
     }
   }
 
   CharMassList out;
   out.reserve(slots.size());
-  for (const Slot& slot : slots) {
+  for (const Term& slot : slots) {
     ScaledInterval enclosure;
-    if (slot.carries) enclosure.hi = scaled_of(slot.upper * kMargin, top);
+    if (slot.carries != 0) enclosure.hi = scaled_of(slot.upper * kMargin, top);
     out.push_back(CharMass{slot.ch, enclosure});
   }
   known_.assign(out.size(), std::nullopt);
