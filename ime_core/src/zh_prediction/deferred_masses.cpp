@@ -56,6 +56,27 @@ struct Term {
   double upper = 0.0;
 };
 
+// Sorts terms made of the ascending runs [runs[i], runs[i + 1]) by merging neighbouring runs
+// until one is left.
+void merge_runs(std::vector<Term>& terms, std::vector<std::size_t> runs) {
+  std::vector<Term> other(terms.size());
+  const auto by_character = [](const Term& a, const Term& b) { return a.ch < b.ch; };
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+      const auto begin = terms.begin() + static_cast<std::ptrdiff_t>(runs[i]);
+      const auto middle = terms.begin() + static_cast<std::ptrdiff_t>(runs[i + 1]);
+      const std::size_t last = i + 2 < runs.size() ? runs[i + 2] : runs[i + 1];
+      const auto end = terms.begin() + static_cast<std::ptrdiff_t>(last);
+      std::merge(begin, middle, middle, end, other.begin() + static_cast<std::ptrdiff_t>(runs[i]), by_character);
+      merged.push_back(last);
+    }
+    if (merged.back() != runs.back()) merged.push_back(runs.back());
+    terms.swap(other);
+    runs = std::move(merged);
+  }
+}
+
 std::unexpected<PredictionStatus> filter_subtraction_fault() {
   return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
 }
@@ -97,11 +118,13 @@ PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* canc
   if (!safe_) return CharMassList{};
   if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
 
-  // Every step's terms gathered, then summed per character: the steps' lists are sorted, but
-  // merging them one by one would copy the growing list once per step.
+  // Every step's terms gathered as one ascending run per step, then the runs merged pairwise and
+  // summed per character: merging the steps one by one would copy the growing list once per step.
   std::vector<Term> terms;
+  std::vector<std::size_t> runs{0};
   std::size_t tracked = layers_.size();
   for (std::size_t k = 0; k < layers_.size(); ++k) {
+    if (terms.size() != runs.back()) runs.push_back(terms.size());
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const MassLayer& layer = layers_[k];
     const ScaledNumber f = layer.factor.hi;
@@ -136,7 +159,8 @@ PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* canc
         break;
     }
   }
-  std::ranges::sort(terms, [](const Term& a, const Term& b) { return a.ch < b.ch; });
+  if (terms.size() != runs.back()) runs.push_back(terms.size());
+  merge_runs(terms, runs);
   std::vector<Term> slots;
   slots.reserve(terms.size());
   for (const Term& t : terms) {
