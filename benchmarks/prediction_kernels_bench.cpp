@@ -114,16 +114,29 @@ void time_kernel(benchmark::State& state, const std::vector<KernelCase>& cases, 
   }
 }
 
-void BM_DistributionOneCharacterLonger(benchmark::State& state) {
-  time_kernel(state, setup().steps, next_character_distribution);
+// Every listed mass summed, and, as the search asks for it, each left until a bundle visits it.
+PredictionResult<NextCharDistribution> summed(PredictionSource& source, const PredictionContext& context,
+                                              const CancelFlag* cancel) {
+  return next_character_distribution(source, context, cancel, MassListing::resolved);
 }
+PredictionResult<NextCharDistribution> deferred(PredictionSource& source, const PredictionContext& context,
+                                                const CancelFlag* cancel) {
+  return next_character_distribution(source, context, cancel, MassListing::deferred);
+}
+
+void BM_DistributionOneCharacterLonger(benchmark::State& state) { time_kernel(state, setup().steps, summed); }
 BENCHMARK(BM_DistributionOneCharacterLonger)->Unit(benchmark::kMicrosecond);
+
+void BM_DeferredDistributionOneCharacterLonger(benchmark::State& state) {
+  time_kernel(state, setup().steps, deferred);
+}
+BENCHMARK(BM_DeferredDistributionOneCharacterLonger)->Unit(benchmark::kMicrosecond);
 
 void BM_BoundOneCharacterLonger(benchmark::State& state) { time_kernel(state, setup().steps, next_character_bound); }
 BENCHMARK(BM_BoundOneCharacterLonger)->Unit(benchmark::kMicrosecond);
 
 void BM_DistributionFreshSixteenCharacters(benchmark::State& state) {
-  time_kernel(state, setup().long_contexts, next_character_distribution);
+  time_kernel(state, setup().long_contexts, summed);
 }
 BENCHMARK(BM_DistributionFreshSixteenCharacters)->Unit(benchmark::kMillisecond);
 

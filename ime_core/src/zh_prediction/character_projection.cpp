@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <new>
 
+#include "char_count_seek.h"
 #include "ime_core/zh_prediction/context_evidence.h"
 #include "ime_core/zh_prediction/evidence_fractions.h"
 #include "ime_core/zh_prediction/observed_sources.h"
@@ -185,7 +186,7 @@ class RemainderWalk {
         excluded_end_(range.excluded.end()) {}
 
   PredictionResult<std::uint64_t> at(char32_t ch) {
-    while (group_ != groups_.end() && group_->first < ch) ++group_;
+    group_ = seek_char_count(group_, groups_.end(), ch);
     while (excluded_ != excluded_end_ && excluded_->first < ch) ++excluded_;
     const std::uint64_t base = holds(ch) ? group_->second : 0;
     const std::uint64_t taken = excluded_ != excluded_end_ && excluded_->first == ch ? excluded_->second : 0;

@@ -95,11 +95,15 @@ bool children_cannot_fail(const FanoutBundle& bundle, const NextCharDistribution
 }
 
 // The full walk: every explicit child computed in character order.
-PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                               const CancelFlag* cancel) {
   std::uint64_t qualifying = 0;
-  for (const CharMass& entry : distribution.masses) {
+  for (std::size_t i = 0; i < distribution.masses.size(); ++i) {
+    const CharMass& entry = distribution.masses[i];
     if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room)) continue;
-    auto child = child_of(bundle, entry.ch, entry.mass, distribution.normaliser);
+    const auto mass = listed_mass(distribution, i, cancel);
+    if (!mass) return std::unexpected(mass.error());
+    auto child = child_of(bundle, entry.ch, *mass, distribution.normaliser);
     if (!child) return std::unexpected(std::move(child.error()));
     if (bundle.last_taken && !orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
       continue;
@@ -115,9 +119,13 @@ PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextC
 // never order after last_taken and so never come back. A child's bound grows with the upper end
 // of its mass alone, so the children are visited by that end, largest first, and the walk stops
 // once every child left has a bound below both the last one taken and the window's last: those
-// children all still qualify and none can enter the window. The window and the count are those
-// of computing every child, in less work: most of a wide distribution's children are never asked.
-PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+// children all still qualify and none can enter the window. The upper ends visited by are those
+// the distribution lists, which for a deferred distribution bound the masses from above: a child
+// is then summed when it is visited, and the bound of its listed upper end bounds the children
+// left. The window and the count are those of computing every child, in less work: most of a wide
+// distribution's children are never asked.
+PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                     const CancelFlag* cancel) {
   bundle.window_length = 0;
   bundle.window_cursor = 0;
   std::vector<const CharMass*> eligible;
@@ -126,7 +134,9 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
     if (!entry.mass.is_zero() && fits_room(entry.ch, bundle.room)) eligible.push_back(&entry);
   }
   // A child that would fail must fail as the walk in character order fails.
-  if (!children_cannot_fail(bundle, distribution, eligible)) return refill_from_every_child(bundle, distribution);
+  if (!children_cannot_fail(bundle, distribution, eligible)) {
+    return refill_from_every_child(bundle, distribution, cancel);
+  }
   // A heap by the upper end of the mass (all non-zero): the walk mostly stops after a few dozen.
   const auto smaller = [](const CharMass* a, const CharMass* b) {
     const ScaledNumber x = a->mass.hi;
@@ -135,23 +145,25 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
   };
   std::ranges::make_heap(eligible, smaller);
   std::uint64_t qualifying = 0;
-  for (std::size_t i = 0; i < eligible.size(); ++i) {
-    std::ranges::pop_heap(eligible.begin(), eligible.end() - static_cast<std::ptrdiff_t>(i), smaller);
-    const CharMass& entry = *eligible[eligible.size() - 1 - i];
-    auto child = child_of(bundle, entry.ch, entry.mass, distribution.normaliser);
+  for (std::size_t left = eligible.size(); left > 0; --left) {
+    const CharMass& next = *eligible.front();
+    if (bundle.window_length == kFanoutWindow) {
+      const auto highest = child_of(bundle, next.ch, ScaledInterval::point(next.mass.hi), distribution.normaliser);
+      if (!highest) return std::unexpected(highest.error());
+      const bool below_last = !bundle.last_taken || compare_scaled(highest->bound, bundle.last_taken->bound) < 0;
+      if (below_last && compare_scaled(highest->bound, bundle.window[kFanoutWindow - 1].bound) < 0) {
+        qualifying += left;
+        break;
+      }
+    }
+    std::ranges::pop_heap(eligible.begin(), eligible.begin() + static_cast<std::ptrdiff_t>(left), smaller);
+    const auto mass = listed_mass(distribution, static_cast<std::size_t>(&next - distribution.masses.data()), cancel);
+    if (!mass) return std::unexpected(mass.error());
+    auto child = child_of(bundle, next.ch, *mass, distribution.normaliser);
     if (!child) return std::unexpected(std::move(child.error()));
-    const bool after_last =
-        !bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch);
-    if (after_last) {
+    if (!bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
       ++qualifying;
       insert_into_window(bundle, *child);
-    }
-    const bool below_last = !bundle.last_taken || compare_scaled(child->bound, bundle.last_taken->bound) < 0;
-    const bool below_window = bundle.window_length == kFanoutWindow &&
-                              compare_scaled(child->bound, bundle.window[kFanoutWindow - 1].bound) < 0;
-    if (below_last && below_window) {
-      qualifying += eligible.size() - 1 - i;
-      break;
     }
   }
   bundle.window_complete = bundle.window_length >= qualifying;
@@ -215,7 +227,7 @@ PredictionResult<void> refresh_bundle(FanoutBundle& bundle, const NextCharDistri
                                       const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   if (bundle.window_cursor == bundle.window_length && !bundle.window_complete) {
-    if (auto refilled = refill_window(bundle, distribution); !refilled) return refilled;
+    if (auto refilled = refill_window(bundle, distribution, cancel); !refilled) return refilled;
   }
   if (!bundle.lookahead && !bundle.stream_done) {
     if (auto advanced = advance_stream(bundle, distribution, cancel); !advanced) return advanced;

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "ime_core/zh_prediction/context_lattice.h"
+#include "ime_core/zh_prediction/deferred_masses.h"
 #include "ime_core/zh_prediction/source_projection.h"
 #include "ime_core/zh_prediction/static_index.h"
+#include "char_count_seek.h"
 #include "observed_words.h"
 
 namespace tavn {
@@ -107,14 +109,20 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
   return bound_quotient(numerator, denominator);
 }
 
-// What the distribution gathers before its checks.
+// What the distribution gathers before its checks: the steps of the character masses' sum, in
+// the order they are taken, and the sums the normaliser is made of.
 struct DistributionSums {
-  CharMasses accumulator = CharMasses::listed();
+  std::vector<MassLayer> layers;
   ScaledInterval end_weight;    // Bn
   ScaledInterval end_observed;  // On
   PrefixRangeRef end_range;
   ScaledInterval normaliser;    // D
 };
+
+// A state's projection, scattered with the state's mass.
+void add_listed_layer(DistributionSums& sums, const ScaledInterval& mass, CharMasses&& coefficients) {
+  sums.layers.push_back(MassLayer{MassLayer::Kind::listed, mass, std::move(std::get<CharMassList>(coefficients.value)), {}});
+}
 
 // The states of the end position with the empty prefix; their base level is added last, once the
 // partial words have listed their characters.
@@ -127,9 +135,7 @@ PredictionResult<void> add_end_states(PredictionSource& source, const ContextLat
     if (!p) return std::unexpected(p.error());
     if (auto added = add_product(sums.end_weight, mass, p->base_weight, cancel); !added) return added;
     if (auto added = add_product(sums.end_observed, mass, p->observed, cancel); !added) return added;
-    if (auto added = scatter_projection(sums.accumulator, std::move(p->coefficients), mass, cancel); !added) {
-      return added;
-    }
+    add_listed_layer(sums, mass, std::move(p->coefficients));
     sums.end_range = std::move(p->range);
   }
   return {};
@@ -144,7 +150,8 @@ PredictionResult<void> add_end_base_level(PredictionSource& source, const Contex
       !added) {
     return added;
   }
-  return add_base_character_masses(source, sums.accumulator, sums.end_range, sums.end_weight, true, cancel);
+  sums.layers.push_back(MassLayer{MassLayer::Kind::tracked_base, sums.end_weight, {}, sums.end_range});
+  return {};
 }
 
 PredictionResult<void> add_partial_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
@@ -164,13 +171,54 @@ PredictionResult<void> add_partial_word(PredictionSource& source, const ContextL
     if (!p->base_weight.is_zero()) {
       if (auto added = add_product(weight, mass, p->base_weight, cancel); !added) return added;
     }
-    if (auto added = scatter_projection(sums.accumulator, std::move(p->coefficients), mass, cancel); !added) {
-      return added;
-    }
+    add_listed_layer(sums, mass, std::move(p->coefficients));
     range = std::move(p->range);
   }
   if (weight.is_zero()) return {};
-  return add_base_character_masses(source, sums.accumulator, range, weight, false, cancel);
+  sums.layers.push_back(MassLayer{MassLayer::Kind::base, weight, {}, std::move(range)});
+  return {};
+}
+
+// Every step of the sum taken at once, in its order: every listed character's mass.
+PredictionResult<CharMassList> sum_every_mass(PredictionSource& source, std::vector<MassLayer>&& layers,
+                                              const CancelFlag* cancel) {
+  CharMasses accumulator = CharMasses::listed();
+  for (MassLayer& layer : layers) {
+    PredictionResult<void> added;
+    switch (layer.kind) {
+      case MassLayer::Kind::listed:
+        added = scatter_projection(accumulator, CharMasses::listed(std::move(layer.values)), layer.factor, cancel);
+        break;
+      case MassLayer::Kind::base:
+      case MassLayer::Kind::tracked_base:
+        added = add_base_character_masses(source, accumulator, layer.range, layer.factor,
+                                          layer.kind == MassLayer::Kind::tracked_base, cancel);
+        break;
+    }
+    if (!added) return std::unexpected(added.error());
+  }
+  return std::move(std::get<CharMassList>(accumulator.value));
+}
+
+// The listed masses as the listing asks: all summed, or enclosures with the steps kept to sum each
+// one when it is asked. Steps whose exponents leave no room are summed at once all the same.
+PredictionResult<void> list_masses(PredictionSource& source, DistributionSums& sums, MassListing listing,
+                                   NextCharDistribution& d, const CancelFlag* cancel) {
+  if (listing == MassListing::deferred) {
+    auto deferred = std::make_shared<DeferredMasses>(std::move(sums.layers), base_total_of(source));
+    auto enclosures = deferred->enclosures(cancel);
+    if (!enclosures) return std::unexpected(enclosures.error());
+    if (deferred->safe()) {
+      d.masses = std::move(*enclosures);
+      d.deferred = std::move(deferred);
+      return {};
+    }
+    sums.layers = deferred->release_layers();
+  }
+  auto masses = sum_every_mass(source, std::move(sums.layers), cancel);
+  if (!masses) return std::unexpected(masses.error());
+  d.masses = std::move(*masses);
+  return {};
 }
 
 // Counts, per UTF-16 width, the characters that may carry mass: the base-supported ones the
@@ -184,7 +232,7 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
   for (const CharMass& entry : d.masses) {
     std::uint64_t& counter = entry.ch < 0x10000 ? d.bmp_support : d.supplementary_support;
     if (base_reached) {
-      while (base != first.end() && base->first < entry.ch) ++base;
+      base = seek_char_count(base, first.end(), entry.ch);
       if (base != first.end() && base->first == entry.ch && base->second != 0) {
         if (counter == 0) return prediction_fail("invalid base support accounting");
         --counter;
@@ -236,7 +284,7 @@ PredictionResult<NextCharBound> next_character_bound(PredictionSource& source, c
 
 PredictionResult<NextCharDistribution> next_character_distribution(PredictionSource& source,
                                                                    const PredictionContext& context,
-                                                                   const CancelFlag* cancel) try {
+                                                                   const CancelFlag* cancel, MassListing listing) try {
   const auto index = observed_words::require_static_index(source);
   if (!index) return std::unexpected(index.error());
   auto lattice = take_context_lattice(source, context, cancel);
@@ -250,15 +298,20 @@ PredictionResult<NextCharDistribution> next_character_distribution(PredictionSou
   if (auto added = add_end_base_level(source, *lattice, sums, cancel); !added) return std::unexpected(added.error());
 
   NextCharDistribution d;
+  if (auto listed = list_masses(source, sums, listing, d, cancel); !listed) return std::unexpected(listed.error());
   d.end_base_weight = sums.end_weight;
   d.base_total = base_total_of(source);
-  d.masses = std::move(std::get<CharMassList>(sums.accumulator.value));
   d.earliest_live = lattice->earliest[n];
   d.ends_with_word = ends_with_word(*lattice);
   store_context_lattice(source, std::move(*lattice));
   return finish_distribution(source.static_index, std::move(sums), std::move(d));
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());
+}
+
+PredictionResult<ScaledInterval> listed_mass(const NextCharDistribution& d, std::size_t i, const CancelFlag* cancel) {
+  if (d.deferred == nullptr) return d.masses[i].mass;
+  return d.deferred->mass(i, d.masses[i].ch, cancel);
 }
 
 }  // namespace tavn

@@ -73,7 +73,7 @@ PredictionResult<const NextCharDistribution*> Search::cached_distribution(std::u
   }
   const auto extended = extend_prediction_context(context_, node_surface(nodes_, node));
   if (!extended) return std::unexpected(extended.error());
-  auto distribution = next_character_distribution(source_, *extended, cancel_);
+  auto distribution = next_character_distribution(source_, *extended, cancel_, MassListing::deferred);
   if (!distribution) return std::unexpected(distribution.error());
   cache_.distribution = std::make_shared<const NextCharDistribution>(std::move(*distribution));
   cache_.node = node;

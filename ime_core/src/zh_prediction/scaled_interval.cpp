@@ -313,7 +313,41 @@ ScaledInterval integer_interval(std::uint64_t n) {
   return out;
 }
 
+namespace {
+
+// n / d for counts in [1, 2^53], which binary64 holds exactly: the hardware quotient is n / d
+// rounded to nearest, so n / d lies on one side of it, and its neighbour on that side closes the
+// interval; the side is the sign of n - q x d, worked out exactly in 128 bits. These are the
+// endpoints the interval quotient of the two enclosures gives, from one division instead of two
+// divisions and their corrections. False when the exact comparison would not fit.
+[[gnu::always_inline]] inline bool exact_count_ratio(std::uint64_t n, std::uint64_t d, ScaledInterval& out) {
+  const double q = static_cast<double>(n) / static_cast<double>(d);
+  const auto bits = std::bit_cast<std::uint64_t>(q);
+  const std::int64_t exponent = static_cast<std::int64_t>(bits >> 52) - 1023;
+  const std::uint64_t m = (bits & kFractionMask) | kSigMin;  // q = m x 2^(exponent - 52)
+  // n - q x d has the sign of n x 2^(52 - exponent) - m x d; q is within a part in 2^53 of n / d,
+  // so both terms are below 2^107 and the guard never falls back.
+  const std::int64_t shift = 52 - exponent;
+  if (shift < -1 || shift > 128 - std::bit_width(n)) return false;
+  const u128 scaled_n = shift >= 0 ? u128{n} << shift : u128{n};
+  const u128 scaled_q = shift >= 0 ? u128{m} * d : (u128{m} * d) << 1;
+  const ScaledNumber at{std::bit_cast<double>(kOneBits | (bits & kFractionMask)), exponent};
+  out.lo = at;
+  out.hi = at;
+  if (scaled_n == scaled_q) return true;
+  if (scaled_n > scaled_q) return successor(at, out.hi) == Fault::none;
+  return predecessor(at, out.lo) == Fault::none;
+}
+
+}  // namespace
+
 PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d) {
+  constexpr std::uint64_t kExactCounts = std::uint64_t{1} << 53;
+  if (n == 0 && d != 0) return ScaledInterval::zero();
+  if (n != 0 && d != 0 && n <= kExactCounts && d <= kExactCounts) {
+    ScaledInterval out;
+    if (exact_count_ratio(n, d, out)) return out;
+  }
   return interval_div(integer_interval(n), integer_interval(d));
 }
 

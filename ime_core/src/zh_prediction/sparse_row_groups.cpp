@@ -9,6 +9,36 @@ namespace tavn {
 
 namespace {
 
+// The first characters of ascending word ids, read from the runs of the first-character table: a
+// row of a common word names tens of thousands of words spread over the whole vocabulary.
+class FirstCharacterWalk {
+ public:
+  explicit FirstCharacterWalk(const StaticIndex& index)
+      : index_(index), runs_(index.first_character_runs), groups_(index.root_group->groups) {}
+
+  PredictionResult<char32_t> at(std::uint32_t id) {
+    if (runs_.size() != groups_.size() || id >= index_.first_characters.size()) {
+      return observed_words::first_character(index_, id);
+    }
+    // The last run that starts at or before id, galloping on from the last one found.
+    std::size_t step = 1;
+    while (run_ + step < runs_.size() && runs_[run_ + step] <= id) {
+      run_ += step;
+      step *= 2;
+    }
+    const auto end = runs_.begin() + static_cast<std::ptrdiff_t>(std::min(run_ + step, runs_.size()));
+    run_ = static_cast<std::size_t>(std::upper_bound(runs_.begin() + static_cast<std::ptrdiff_t>(run_), end, id) -
+                                    runs_.begin()) - 1;
+    return groups_[run_].first;
+  }
+
+ private:
+  const StaticIndex& index_;
+  const std::vector<std::uint32_t>& runs_;
+  const CharCounts& groups_;
+  std::size_t run_ = 0;
+};
+
 // The row's entries over the group's ids summed by next character.
 PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(PredictionSource& source, const StaticIndex& index,
                                                                       const ObservedRow& row, std::string_view prefix,
@@ -18,11 +48,14 @@ PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(Prediction
   const std::uint64_t begin = observed_words::first_entry_from(entries, group.lo);
   const std::uint64_t end = observed_words::first_entry_from(entries, group.hi);
   auto groups = std::make_shared<CharCounts>();
+  FirstCharacterWalk firsts(index);
   for (std::uint64_t i = begin; i < end; ++i) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const RowEntry entry = entries.entry(i);
     if (entry.value == 0) continue;
-    const auto ch = observed_words::character_after(source, index, prefix, entry.word, "sparse prefix range contained an exact word");
+    const auto ch = prefix.empty() ? firsts.at(entry.word)
+                                   : observed_words::character_after(source, index, prefix, entry.word,
+                                                                     "sparse prefix range contained an exact word");
     if (!ch) return std::unexpected(ch.error());
     if (!groups->empty() && groups->back().first == *ch) {
       std::uint64_t& sum = groups->back().second;

@@ -50,20 +50,18 @@ PredictionResult<RowGroupSums> scan_row_groups(PredictionSource& source, const S
   return fold.finish();
 }
 
-// S and M of the row over the range: from the row's memo of groups when it holds the prefix.
+// S and M of the row over the range: from the row's memo of groups when it holds the prefix. An
+// unfiltered range reads the row exactly as the memo's groups are built, so it builds them into the
+// memo, where the distribution finds them again when the node is expanded.
 PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const StaticIndex& index,
                                             const ObservedRow& row, std::string_view prefix,
                                             const PrefixRange& range, const CancelFlag* cancel) {
-  const auto known = row.group_memo.find(prefix);
-  if (known == row.group_memo.end()) return scan_row_groups(source, index, row, prefix, range, cancel);
-  std::shared_ptr<const CharCounts> groups = known->second;
-  if (!range.filtered.empty()) {
-    auto filtered = sparse_row_groups(source, row, prefix, range, cancel);
-    if (!filtered) return std::unexpected(filtered.error());
-    groups = std::move(*filtered);
-  }
+  const bool known = row.group_memo.contains(prefix);
+  if (!known && !range.filtered.empty()) return scan_row_groups(source, index, row, prefix, range, cancel);
+  const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
+  if (!groups) return std::unexpected(groups.error());
   RowGroupFold fold;
-  for (const auto& [ch, count] : *groups) {
+  for (const auto& [ch, count] : **groups) {
     if (auto added = fold.add_group(count); !added) return std::unexpected(added.error());
   }
   return fold.finish();

@@ -28,6 +28,7 @@ struct VocabularyTables {
   std::vector<std::uint64_t> cumulative;
   std::vector<char32_t> first_characters;
   CharCounts first_masses;
+  std::vector<std::uint32_t> run_starts;  // the first id of each entry of first_masses
 };
 
 // The word's first character, after the checks every stored word must pass.
@@ -67,9 +68,11 @@ PredictionResult<VocabularyTables> read_vocabulary(const LexiconFile& lexicon, c
     tables.cumulative.push_back(sum);
 
     // Sorted words keep every first character in one run, and UTF-8 order is code point order.
+    if (id == 0) tables.run_starts.push_back(0);
     if (id == 0 || *first == run_character) {
       if (!add_checked(run_mass, *frequency)) return prediction_fail("first-character mass overflow");
     } else {
+      tables.run_starts.push_back(id);
       tables.first_masses.emplace_back(run_character, run_mass);
       run_mass = *frequency;
     }
@@ -85,6 +88,8 @@ PredictionResult<StaticIndexRef> assemble(VocabularyTables tables, std::uint32_t
   auto index = std::make_shared<StaticIndex>();
   index->cumulative_counts = std::move(tables.cumulative);
   index->first_characters = std::move(tables.first_characters);
+  index->first_character_runs = std::move(tables.run_starts);
+  index->first_character_runs.shrink_to_fit();
   index->probability_scale = scale;
   index->word_count = words;
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
+#include "../../src/zh_prediction/char_count_seek.h"
 #include "refused_allocations.h"
 
 namespace tavn {
@@ -183,6 +185,30 @@ TEST(CharMasses, AListThatCannotGrowFailsTheRequestInsteadOfTheProcess) {
   ASSERT_FALSE(merged.has_value());
   EXPECT_EQ(merged.error().text, "resource_allocation_failed");
   EXPECT_TRUE(list_of(masses).empty());  // like every failed merge
+}
+
+}  // namespace
+}  // namespace tavn
+
+namespace tavn {
+namespace {
+
+// The gallop must land where a plain search from the same entry lands: on the first entry not
+// below the character, from every start and for characters before, between, on and after the
+// table's characters.
+TEST(CharCountSeek, LandsWhereTheOrderedSearchLands) {
+  for (const std::size_t size : {0u, 1u, 2u, 3u, 7u, 64u, 1000u}) {
+    CharCounts table;
+    for (std::size_t i = 0; i < size; ++i) table.emplace_back(static_cast<char32_t>(10 + 3 * i), i);
+    const auto below = [](const std::pair<char32_t, std::uint64_t>& e, char32_t c) { return e.first < c; };
+    for (std::size_t from = 0; from <= size; ++from) {
+      for (char32_t ch = 0; ch < 16 + 3 * size; ch += (size > 100 ? 7 : 1)) {
+        const auto start = table.cbegin() + static_cast<std::ptrdiff_t>(from);
+        const auto expected = std::lower_bound(start, table.cend(), ch, below);
+        ASSERT_EQ(seek_char_count(start, table.cend(), ch), expected) << size << " " << from << " " << static_cast<std::uint32_t>(ch);
+      }
+    }
+  }
 }
 
 }  // namespace

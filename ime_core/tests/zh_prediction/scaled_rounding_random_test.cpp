@@ -170,5 +170,35 @@ TEST(ScaledRounding, IntegerRatiosBelowTwoToTheFiftyThree) {
   }
 }
 
+// Counts up to 2^53 take a shortcut through one hardware division; it must give the endpoints of
+// the interval quotient of the two enclosures, at binade edges, exact quotients and the ends of
+// the range, and beyond the range, where the enclosures are no longer points.
+TEST(ScaledRounding, IntegerRatiosMatchTheQuotientOfTheirEnclosures) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 53;
+  const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+      {1, 1}, {6, 4}, {1, 3}, {2, 3}, {kTop, 1}, {1, kTop}, {kTop, kTop}, {kTop - 1, kTop}, {kTop, kTop - 1},
+      {kTop - 1, 1}, {1, kTop - 1}, {kTop - 1, kTop - 2}, {kTop + 1, 3}, {3, kTop + 1}, {~std::uint64_t{0}, 7},
+      {7, ~std::uint64_t{0}}, {0, 9}, {1, 2}, {3, 2}, {(kTop / 2) + 1, kTop / 2}, {1023, 1024}, {1025, 1024},
+      {123456789, 1000000007}, {kTop - 3, 3},
+  };
+  const auto check = [](std::uint64_t n, std::uint64_t d) {
+    const auto fast = integer_ratio(n, d);
+    const auto slow = interval_div(integer_interval(n), integer_interval(d));
+    ASSERT_TRUE(fast && slow) << n << "/" << d;
+    EXPECT_EQ(*fast, *slow) << n << "/" << d;
+  };
+  for (const auto& [n, d] : cases) check(n, d);
+  std::mt19937_64 random(0x5A7105);
+  for (int round = 0; round < 200000; ++round) {
+    const unsigned n_bits = 1 + static_cast<unsigned>(random() % 54);
+    const unsigned d_bits = 1 + static_cast<unsigned>(random() % 54);
+    const std::uint64_t n = random() >> (64 - n_bits);
+    const std::uint64_t d = (random() >> (64 - d_bits)) | 1;
+    check(n, d);
+  }
+  EXPECT_EQ(integer_ratio(5, 0).error().text, "numerically_unproven: denominator lower bound is zero");
+  EXPECT_EQ(integer_ratio(0, 0).error().text, "numerically_unproven: denominator lower bound is zero");
+}
+
 }  // namespace
 }  // namespace tavn

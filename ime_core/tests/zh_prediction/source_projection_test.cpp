@@ -569,6 +569,17 @@ TEST(ProjectStatePrefix, UnorderedFirstCharactersOfAnEmptyPrefix) {
   const Fixture f;
   auto index = std::make_shared<StaticIndex>(*f.index);
   std::reverse(index->first_characters.begin(), index->first_characters.end());
+  // The runs of first characters follow the broken table, as a table built from it would.
+  const std::vector<char32_t>& firsts = index->first_characters;
+  CharCounts groups;
+  index->first_character_runs.clear();
+  for (std::uint32_t id = 0; id < firsts.size(); ++id) {
+    if (id > 0 && firsts[id] == firsts[id - 1]) continue;
+    index->first_character_runs.push_back(id);
+    groups.emplace_back(firsts[id], 0);
+  }
+  index->root_group = std::make_shared<const PrefixGroup>(
+      PrefixGroup{groups, 0, 0, static_cast<std::uint32_t>(firsts.size())});
   PredictionSource source(engine_view(f.engine), index);
   source.evidence_table = {record_of(kTrivial)};
   const auto got = project_state_prefix(source, 0, kBigramOnly, "", std::nullopt, nullptr);

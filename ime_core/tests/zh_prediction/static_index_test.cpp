@@ -123,6 +123,14 @@ TEST(StaticIndex, BuildsTheTablesOfSortedVocabularies) {
     EXPECT_EQ(index.support_two_units, c.two_units);
     EXPECT_EQ(index.probability_scale, kImlxProbabilityScale);
     EXPECT_EQ(index.word_count, c.words.size());
+    // Each first-character run starts where its character's words begin.
+    ASSERT_EQ(index.first_character_runs.size(), c.masses.size());
+    for (std::size_t run = 0; run < c.masses.size(); ++run) {
+      const std::uint32_t start = index.first_character_runs[run];
+      ASSERT_LT(start, c.first_characters.size());
+      EXPECT_EQ(c.first_characters[start], c.masses[run].first);
+      EXPECT_TRUE(start == 0 || c.first_characters[start - 1] != c.masses[run].first);
+    }
   }
 }
 

@@ -407,6 +407,59 @@ TEST_F(PredictionKernelsOnDefaultPack, ExactStepProbabilitiesLieInsideTheDistrib
               checked_characters, exact_zero, seconds);
 }
 
+// The children a bundle over the root node hands out first, with their intervals and bounds.
+std::vector<FanoutChild> first_children(const NextCharDistribution& d, std::size_t count) {
+  FanoutBundle bundle = make_fanout_bundle(0, 1, kRootRoom, d.bmp_support + d.supplementary_support,
+                                           ScaledInterval::one());
+  std::vector<FanoutChild> taken;
+  while (bundle.support != 0 && taken.size() < count) {
+    if (!bundle.head_resolved) {
+      const auto refreshed = refresh_bundle(bundle, d, nullptr);
+      EXPECT_TRUE(refreshed.has_value()) << (refreshed ? "" : refreshed.error().code());
+      if (!refreshed) break;
+    }
+    const auto child = take_bundle_head(bundle, nullptr);
+    EXPECT_TRUE(child.has_value()) << (child ? "" : child.error().code());
+    if (!child) break;
+    taken.push_back(*child);
+  }
+  return taken;
+}
+
+// A deferred distribution lists the same characters as the one that sums every mass, each with an
+// enclosure of its mass that is zero exactly when the mass is; each mass it works out has the
+// same bytes; and a bundle over it hands out the same children, intervals and bounds.
+TEST_F(PredictionKernelsOnDefaultPack, DeferredMassesAreTheSummedMasses) {
+  std::size_t masses = 0;
+  for_each_context([&](PredictionSource& source, const PredictionContext& context, std::size_t, const NextCharBound&,
+                       const NextCharDistribution& summed) {
+    const auto deferred = next_character_distribution(source, context, nullptr, MassListing::deferred);
+    ASSERT_TRUE(deferred.has_value()) << deferred.error().code();
+    ASSERT_NE(deferred->deferred, nullptr);
+    NextCharDistribution fields = *deferred;
+    fields.masses = summed.masses;
+    expect_same_distribution(fields, summed, "deferred");
+    ASSERT_EQ(deferred->masses.size(), summed.masses.size());
+    for (std::size_t i = 0; i < summed.masses.size(); ++i) {
+      const CharMass& enclosure = deferred->masses[i];
+      const CharMass& mass = summed.masses[i];
+      ASSERT_EQ(enclosure.ch, mass.ch);
+      EXPECT_EQ(enclosure.mass.is_zero(), mass.mass.is_zero()) << "U+" << std::hex << mass.ch;
+      EXPECT_TRUE(enclosure.mass.lo.is_zero() && compare_scaled(mass.mass.hi, enclosure.mass.hi) <= 0)
+          << "U+" << std::hex << mass.ch << " " << show(mass.mass) << " outside " << show(enclosure.mass);
+      const auto worked_out = listed_mass(*deferred, i, nullptr);
+      ASSERT_TRUE(worked_out.has_value()) << worked_out.error().code();
+      EXPECT_TRUE(*worked_out == mass.mass) << "U+" << std::hex << mass.ch << " " << show(*worked_out) << " summed "
+                                            << show(mass.mass);
+    }
+    masses += summed.masses.size();
+    const auto expected = first_children(summed, 40);
+    const auto got = first_children(*deferred, 40);
+    EXPECT_TRUE(got == expected) << "the bundles hand out other children";
+  });
+  EXPECT_GT(masses, 0u);
+}
+
 // A bundle over the root node's distribution hands out exactly the announced number of children,
 // each character once, in the search's order, and they are the characters that may carry mass.
 TEST_F(PredictionKernelsOnDefaultPack, ABundleHandsOutTheSupportInSearchOrder) {

@@ -20,19 +20,29 @@ struct NextCharBound {
   bool ends_with_word = false;  // a known word ends exactly at the end of the context
 };
 
+class DeferredMasses;
+
 struct NextCharDistribution {
   // The base-supported first characters, heaviest first, then by character: the characters that
   // masses does not list are streamed from here.
   std::shared_ptr<const CharCounts> support;
   ScaledInterval end_base_weight;  // the mass reaching the base level at the end position
   std::uint64_t base_total = 0;    // V
-  CharMassList masses;             // unnormalised, ascending by character; an entry may be zero
+  // Unnormalised, ascending by character; an entry may be zero. With deferred set, an entry is an
+  // enclosure [0, upper] of the mass (zero exactly when the mass is), and listed_mass works the
+  // mass out.
+  CharMassList masses;
   std::uint64_t bmp_support = 0;            // characters of one UTF-16 unit that may carry mass
   std::uint64_t supplementary_support = 0;  // and of two units
   std::uint64_t earliest_live = 0;
   ScaledInterval normaliser;  // the mass of every continuation together
   bool ends_with_word = false;
+  std::shared_ptr<const DeferredMasses> deferred;
 };
+
+// Whether the distribution sums every listed character's mass, or leaves each to be summed when
+// it is asked (the fan-out bundles ask for a few of the best).
+enum class MassListing : std::uint8_t { resolved, deferred };
 
 // Fails with "cancelled", "numerically_unproven: denominator lower bound is zero", or what the
 // lattice and the projections give.
@@ -43,7 +53,12 @@ PredictionResult<NextCharBound> next_character_bound(PredictionSource& source, c
 // support".
 PredictionResult<NextCharDistribution> next_character_distribution(PredictionSource& source,
                                                                    const PredictionContext& context,
-                                                                   const CancelFlag* cancel);
+                                                                   const CancelFlag* cancel,
+                                                                   MassListing listing = MassListing::resolved);
+
+// The mass of the i-th listed character, the same bytes in either listing. A deferred mass is
+// summed on the first ask and fails as the kernel's sum would ("cancelled" included).
+PredictionResult<ScaledInterval> listed_mass(const NextCharDistribution& d, std::size_t i, const CancelFlag* cancel);
 
 // Adds the projection's coefficients times mass to the accumulator.
 PredictionResult<void> scatter_projection(CharMasses& accumulator, CharMasses&& projection, const ScaledInterval& mass,

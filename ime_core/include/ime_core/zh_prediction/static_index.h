@@ -18,6 +18,9 @@ struct StaticIndex {
   std::vector<std::uint64_t> cumulative_counts;  // W + 1 entries; [a, b) counts entry b - entry a
   std::vector<char32_t> first_characters;        // by word id
   std::shared_ptr<const PrefixGroup> root_group; // first-character masses over [0, W)
+  // The first id of each root group's run of words: a row's entries, ascending by id, find their
+  // first characters by walking this short table instead of reading first_characters at random.
+  std::vector<std::uint32_t> first_character_runs;
   CharCounts support;                            // masses above 0, heaviest first, then by character
   std::uint32_t probability_scale = 0;
   std::uint64_t support_one_unit = 0;   // support characters below U+10000

@@ -1,0 +1,58 @@
+#pragma once
+// The listed masses of a next-character distribution, worked out only for the characters that are
+// asked. The search expands a node to hand out a few of its best children, while the distribution
+// lists hundreds of characters: so the distribution keeps the steps of its sum instead of their
+// result, gives each character an enclosure [0, upper] that is cheap to form, and sums a
+// character's mass exactly as the whole sum would when a bundle needs it.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ime_core/base/cancel_flag.h"
+#include "ime_core/zh_prediction/char_masses.h"
+#include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/scaled_interval.h"
+
+namespace tavn {
+
+// One step of the sum, in the order the kernel takes them: factor times each listed value, or
+// factor times (base count - excluded count) / V for the characters of a prefix range.
+struct MassLayer {
+  enum class Kind : std::uint8_t {
+    listed,        // a state's projection scattered with the state's mass
+    base,          // every character of the range whose remainder is not zero
+    tracked_base,  // only the characters listed by then, and the range's filtered characters
+  };
+  Kind kind = Kind::listed;
+  ScaledInterval factor;
+  CharMassList values;   // listed: ascending, no zero entries
+  PrefixRangeRef range;  // base kinds
+};
+
+class DeferredMasses {
+ public:
+  DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
+      : layers_(std::move(layers)), base_total_(base_total) {}
+
+  // Every character the whole sum would list, ascending, each with [0, upper] holding its mass,
+  // or zero when the sum gives it none. False in safe when an exponent lies so far out that a
+  // character's sum could fail: the caller then has every mass worked out at once.
+  PredictionResult<CharMassList> enclosures(const CancelFlag* cancel);
+  bool safe() const { return safe_; }
+  // The steps, for summing them all at once when the distribution is not safe to defer.
+  std::vector<MassLayer> release_layers() { return std::move(layers_); }
+
+  // The mass of the i-th listed character, the bytes the whole sum gives it; kept once asked.
+  PredictionResult<ScaledInterval> mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const;
+
+ private:
+  PredictionResult<std::uint64_t> remainder(const PrefixRange& range, std::uint32_t ch) const;
+
+  std::vector<MassLayer> layers_;
+  std::uint64_t base_total_;
+  bool safe_ = false;
+  mutable std::vector<std::optional<ScaledInterval>> known_;
+};
+
+}  // namespace tavn

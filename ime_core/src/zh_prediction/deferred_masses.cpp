@@ -1,0 +1,235 @@
+#include "ime_core/zh_prediction/deferred_masses.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <new>
+
+#include "char_count_seek.h"
+
+namespace tavn {
+
+namespace {
+
+// Exponents this far from zero leave room for every sum and product a character's mass takes.
+constexpr std::int64_t kSafeExponent = std::int64_t{1} << 50;
+// Terms further below the largest one than this are counted as if they were this large.
+constexpr std::int64_t kFloor = -1000;
+// The upper ends are summed in binary64 rounded to nearest, the masses with every step rounded up:
+// a part in 2^20 more covers both for any number of steps a distribution takes.
+constexpr double kMargin = 1.0 + 0x1p-20;
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
+constexpr std::uint64_t kOneBits = 0x3FF0000000000000;
+
+bool exponent_safe(const ScaledNumber& x) {
+  return x.is_zero() || (x.exponent > -kSafeExponent && x.exponent < kSafeExponent);
+}
+
+bool interval_safe(const ScaledInterval& x) { return exponent_safe(x.lo) && exponent_safe(x.hi); }
+
+// 2^e for e in [kFloor, 0].
+double power_of_two(std::int64_t e) { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
+
+// a x b x 2^(exponent - top), with exponent <= top - 2 for the terms of one sum; never below the
+// floor, so that it stays above the term it stands for.
+double term(double a, double b, std::int64_t exponent, std::int64_t top) {
+  return a * b * power_of_two(std::max(exponent - top, kFloor));
+}
+
+// A binary64 value > 0 as a scaled number, its exponent taken relative to top.
+ScaledNumber scaled_of(double x, std::int64_t top) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto exponent = static_cast<std::int64_t>(bits >> 52) - 1023;
+  return ScaledNumber{std::bit_cast<double>(kOneBits | (bits & kFractionMask)), exponent + top};
+}
+
+// remainder / V as a significand in [1, 2) and an exponent.
+std::pair<double, std::int64_t> share_of(std::uint64_t remainder, std::uint64_t total) {
+  const ScaledNumber share = scaled_of(static_cast<double>(remainder) / static_cast<double>(total), 0);
+  return {share.significand, share.exponent};
+}
+
+// One step's term for one character: relative to the sum's top exponent.
+struct Term {
+  std::uint32_t ch = 0;
+  std::uint32_t carries = 0;  // 1 when the step adds mass to the character
+  double upper = 0.0;
+};
+
+// Sorts terms made of the ascending runs [runs[i], runs[i + 1]) by merging neighbouring runs
+// until one is left.
+void merge_runs(std::vector<Term>& terms, std::vector<std::size_t> runs) {
+  std::vector<Term> other(terms.size());
+  const auto by_character = [](const Term& a, const Term& b) { return a.ch < b.ch; };
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+      const auto begin = terms.begin() + static_cast<std::ptrdiff_t>(runs[i]);
+      const auto middle = terms.begin() + static_cast<std::ptrdiff_t>(runs[i + 1]);
+      const std::size_t last = i + 2 < runs.size() ? runs[i + 2] : runs[i + 1];
+      const auto end = terms.begin() + static_cast<std::ptrdiff_t>(last);
+      std::merge(begin, middle, middle, end, other.begin() + static_cast<std::ptrdiff_t>(runs[i]), by_character);
+      merged.push_back(last);
+    }
+    if (merged.back() != runs.back()) merged.push_back(runs.back());
+    terms.swap(other);
+    runs = std::move(merged);
+  }
+}
+
+std::unexpected<PredictionStatus> filter_subtraction_fault() {
+  return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
+}
+
+}  // namespace
+
+PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& range, std::uint32_t ch) const {
+  const CharCounts& groups = range.group->groups;
+  const auto at = seek_char_count(groups.begin(), groups.end(), ch);
+  const std::uint64_t base = at != groups.end() && at->first == ch ? at->second : 0;
+  const auto excluded = range.excluded.find(ch);
+  const std::uint64_t taken = excluded == range.excluded.end() ? 0 : excluded->second;
+  if (taken > base) return filter_subtraction_fault();
+  return base - taken;
+}
+
+PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* cancel) try {
+  // The largest exponent a term can reach: significands below 2 make a product below 2^(e + 2).
+  safe_ = true;
+  std::int64_t top = std::numeric_limits<std::int64_t>::min();
+  for (const MassLayer& layer : layers_) {
+    // A tracked step adds to the characters listed before it, which the terms below take to be
+    // every character: it must be the last step.
+    const bool in_place = layer.kind != MassLayer::Kind::tracked_base || &layer == &layers_.back();
+    safe_ = safe_ && in_place && interval_safe(layer.factor);
+    if (layer.kind != MassLayer::Kind::listed && base_total_ == 0) {
+      return prediction_fail("numerically_unproven: denominator lower bound is zero");
+    }
+    for (const CharMass& value : layer.values) safe_ = safe_ && interval_safe(value.mass);
+    if (!safe_ || layer.factor.hi.is_zero()) continue;
+    std::int64_t largest = 0;  // a base share is at most 1
+    if (layer.kind == MassLayer::Kind::listed) {
+      largest = std::numeric_limits<std::int64_t>::min();
+      for (const CharMass& value : layer.values) largest = std::max(largest, value.mass.hi.exponent);
+      if (layer.values.empty()) continue;
+    }
+    top = std::max(top, layer.factor.hi.exponent + largest + 2);
+  }
+  if (!safe_) return CharMassList{};
+  if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
+
+  // Every step's terms gathered as one ascending run per step, then the runs merged pairwise and
+  // summed per character: merging the steps one by one would copy the growing list once per step.
+  std::vector<Term> terms;
+  std::vector<std::size_t> runs{0};
+  std::size_t tracked = layers_.size();
+  for (std::size_t k = 0; k < layers_.size(); ++k) {
+    if (terms.size() != runs.back()) runs.push_back(terms.size());
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const MassLayer& layer = layers_[k];
+    const ScaledNumber f = layer.factor.hi;
+    const std::uint32_t carries = f.is_zero() ? 0 : 1;
+    switch (layer.kind) {
+      case MassLayer::Kind::listed:
+        for (const CharMass& value : layer.values) {
+          const ScaledNumber v = value.mass.hi;
+          terms.push_back(
+              Term{value.ch, carries, carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0});
+        }
+        break;
+      case MassLayer::Kind::base: {
+        const PrefixRange& range = *layer.range;
+        auto excluded = range.excluded.begin();
+        for (const auto& [ch, count] : range.group->groups) {
+          while (excluded != range.excluded.end() && excluded->first < ch) ++excluded;
+          const std::uint64_t taken = excluded != range.excluded.end() && excluded->first == ch ? excluded->second : 0;
+          if (taken > count) return filter_subtraction_fault();
+          if (taken == count) continue;
+          const auto [significand, exponent] = share_of(count - taken, base_total_);
+          terms.push_back(
+              Term{ch, carries, carries ? term(f.significand, significand, f.exponent + exponent, top) : 0.0});
+        }
+        break;
+      }
+      case MassLayer::Kind::tracked_base:
+        // The filtered characters are tracked even when no step listed them; the step's terms
+        // for the listed characters are added once the list is complete.
+        for (const auto& [ch, count] : layer.range->excluded) terms.push_back(Term{ch, 0, 0.0});
+        tracked = k;
+        break;
+    }
+  }
+  if (terms.size() != runs.back()) runs.push_back(terms.size());
+  merge_runs(terms, runs);
+  std::vector<Term> slots;
+  slots.reserve(terms.size());
+  for (const Term& t : terms) {
+    if (!slots.empty() && slots.back().ch == t.ch) {
+      slots.back().upper += t.upper;
+      slots.back().carries |= t.carries;
+    } else {
+      slots.push_back(t);
+    }
+  }
+  // The tracked step comes last, so every character is listed by then.
+  if (tracked < layers_.size()) {
+    const MassLayer& layer = layers_[tracked];
+    const ScaledNumber f = layer.factor.hi;
+    const CharCounts& groups = layer.range->group->groups;
+    auto group = groups.begin();
+    auto excluded = layer.range->excluded.begin();
+    for (Term& slot : slots) {
+      group = seek_char_count(group, groups.end(), slot.ch);
+      while (excluded != layer.range->excluded.end() && excluded->first < slot.ch) ++excluded;
+      const std::uint64_t base = group != groups.end() && group->first == slot.ch ? group->second : 0;
+      const std::uint64_t taken =
+          excluded != layer.range->excluded.end() && excluded->first == slot.ch ? excluded->second : 0;
+      if (taken > base) return filter_subtraction_fault();
+      if (taken == base || f.is_zero()) continue;
+      const auto [significand, exponent] = share_of(base - taken, base_total_);
+      slot.upper += term(f.significand, significand, f.exponent + exponent, top);
+      slot.carries = 1;
+    }
+  }
+
+  CharMassList out;
+  out.reserve(slots.size());
+  for (const Term& slot : slots) {
+    ScaledInterval enclosure;
+    if (slot.carries != 0) enclosure.hi = scaled_of(slot.upper * kMargin, top);
+    out.push_back(CharMass{slot.ch, enclosure});
+  }
+  known_.assign(out.size(), std::nullopt);
+  return out;
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
+  if (known_[i]) return *known_[i];
+  ScaledInterval sum;
+  for (const MassLayer& layer : layers_) {
+    if (layer.kind == MassLayer::Kind::listed) {
+      const auto at = std::lower_bound(layer.values.begin(), layer.values.end(), ch,
+                                       [](const CharMass& entry, std::uint32_t c) { return entry.ch < c; });
+      if (at == layer.values.end() || at->ch != ch) continue;
+      if (auto added = interval_add_product_cancellable(sum, layer.factor, at->mass, cancel); !added) {
+        return std::unexpected(added.error());
+      }
+      continue;
+    }
+    // A zero remainder adds a zero share, which leaves the sum as it is.
+    const auto left = remainder(*layer.range, ch);
+    if (!left) return std::unexpected(left.error());
+    if (*left == 0) continue;
+    const auto share = integer_ratio_cancellable(*left, base_total_, cancel);
+    if (!share) return std::unexpected(share.error());
+    if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+  known_[i] = sum;
+  return sum;
+}
+
+}  // namespace tavn
