@@ -102,12 +102,12 @@ def read_table(lines, start, where):
         if action:
             rows[name] = {"action": action.group(1)}
         else:
-            spec = {}
+            levels = {}
             for level, cell in zip(header[1:], cells[1:]):
                 text = cell_text(cell, "%s %s" % (where, name))
                 if text is not None:
-                    spec[level] = text
-            rows[name] = spec
+                    levels[level] = text
+            rows[name] = levels
         i += 1
     return rows
 
@@ -153,8 +153,8 @@ def resource(meta, keys):
     ordered = {}
     for name in KEY_NAMES:
         if name in keys:
-            spec = keys[name]
-            ordered[name] = {k: spec[k] for k in ("action",) + LEVELS if k in spec}
+            levels = keys[name]
+            ordered[name] = {k: levels[k] for k in ("action",) + LEVELS if k in levels}
     # One line per member and per key, so that a change of the notes shows as a change of lines.
     lines = ["  %s: %s," % (json.dumps(k), json.dumps(v, ensure_ascii=False)) for k, v in out.items()]
     keys = ["    %s: %s" % (json.dumps(k), json.dumps(v, ensure_ascii=False, separators=(", ", ": ")))

@@ -34,20 +34,20 @@ struct LayoutSpec {
 };
 
 // Reading faults carry where they were found, as the JSON reader's own do.
-class SpecReader {
+class ResourceReader {
  public:
-  explicit SpecReader(std::string_view text) : text_(text) {}
+  explicit ResourceReader(std::string_view text) : text_(text) {}
 
   Result<LayoutSpec> read(const JsonValue& root) const {
     std::array<const JsonValue*, std::size(kSpecFields)> f{};
     if (auto fields = record(root, kSpecFields, "LayoutSpec", f); !fields) return std::unexpected(fields.error());
-    LayoutSpec spec;
+    LayoutSpec resource;
     auto language = string(*f[0]);
     if (!language) return std::unexpected(language.error());
-    spec.language = *language;
+    resource.language = *language;
     if (f[2] != nullptr) {
       if (!f[2]->is_bool()) return fault(json_type_fault(*f[2], "a boolean"), *f[2]);
-      spec.mirror_ascii_punct = f[2]->boolean;
+      resource.mirror_ascii_punct = f[2]->boolean;
     }
     if (f[3] != nullptr && !f[3]->is_null()) {
       const std::optional<std::uint64_t> version = f[3]->is_number() ? f[3]->as_u64() : std::nullopt;
@@ -59,8 +59,8 @@ class SpecReader {
     if (f[4] != nullptr && !f[4]->is_null() && !f[4]->is_string()) return fault(json_type_fault(*f[4], "a string"), *f[4]);
     auto keys = key_specs(*f[1]);
     if (!keys) return std::unexpected(keys.error());
-    spec.keys = std::move(*keys);
-    return spec;
+    resource.keys = std::move(*keys);
+    return resource;
   }
 
  private:
@@ -194,13 +194,13 @@ Result<KeyLayout> load_layout_spec(std::string_view text, Language language) {
   };
   auto parsed = parse_json(text);
   if (!parsed) return unreadable(describe_json_error(parsed.error(), text));
-  auto spec = SpecReader(text).read(*parsed);
-  if (!spec) return unreadable(spec.error());
-  if (spec->language != code) {
-    return std::unexpected(fmt::format(fmt::runtime(kLayoutLanguageMismatch), code, spec->language));
+  auto resource = ResourceReader(text).read(*parsed);
+  if (!resource) return unreadable(resource.error());
+  if (resource->language != code) {
+    return std::unexpected(fmt::format(fmt::runtime(kLayoutLanguageMismatch), code, resource->language));
   }
-  KeyLayout layout(language, spec->mirror_ascii_punct);
-  for (const KeySpec& key : spec->keys) {
+  KeyLayout layout(language, resource->mirror_ascii_punct);
+  for (const KeySpec& key : resource->keys) {
     const KeyName* name = key_by_name(key.name);
     if (name == nullptr) return std::unexpected(fmt::format(fmt::runtime(kLayoutUnknownKey), code, key.name));
     LayoutEntry entry;
