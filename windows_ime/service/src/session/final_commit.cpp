@@ -1,7 +1,5 @@
 #include "session/final_commit.h"
 
-#include "session/final_commit_record.h"
-
 #include <fmt/format.h>
 
 #include <utility>
@@ -9,6 +7,7 @@
 #include "engine_mgr/engine_texts.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/zh_prediction/host_text.h"
+#include "session/final_commit_record.h"
 #include "session/learning_action.h"
 #include "session/session_steps.h"
 
@@ -57,7 +56,7 @@ std::optional<std::string> record_final_commit_trace(SessionComposition& session
 }
 
 void prepare_final_commit(SessionComposition& session, const KeyOutcome& outcome) {
-  const std::shared_ptr<FinalCommitRecord> record = std::exchange(session.final_commit_record, nullptr);
+  const std::shared_ptr<const FinalCommitRecord> record = std::exchange(session.final_commit_record, nullptr);
   if (!record) return;
   LogSink& log = engine_log(*record->engine);
   if (!outcome.commit_text) {

@@ -116,7 +116,7 @@ struct SessionComposition {
   std::optional<PredictionContext> host_context;
   std::shared_ptr<const ChinesePage> chinese_page;
   std::optional<std::vector<std::string>> optional_list;
-  std::shared_ptr<FinalCommitRecord> final_commit_record;
+  std::shared_ptr<const FinalCommitRecord> final_commit_record;
   std::uint64_t final_commit_value = 0;
   std::optional<LearningCommit> learning_commit;
   std::shared_ptr<NativePageState> native_page_state;

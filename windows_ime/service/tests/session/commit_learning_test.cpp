@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
+#include "engine_mgr/user_model_store.h"
+#include "ime_core/choice_event/choice_trace.h"
 #include "ime_core/menksoft/menksoft.h"
+#include "ime_core/zh_prediction/host_text.h"
 #include "session/commit_records.h"
 #include "session/final_commit.h"
 #include "session/final_commit_record.h"
@@ -31,6 +34,23 @@ const std::string kMongolCyrillic = "монгол";
 
 bool contains(const std::vector<std::string>& words, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// What keeps a session from learning, from its settings or its own state.
+struct NoLearning {
+  const char* name;
+  std::function<void(Settings&)> settings;
+  std::function<void(SessionComposition&)> session;
+};
+
+std::vector<NoLearning> no_learning_cases() {
+  return {
+      {"incognito", [](Settings& s) { s.incognito = true; }, {}},
+      {"learning off", [](Settings& s) { s.learning_enabled = false; }, {}},
+      {"native mode off", {}, [](SessionComposition& s) { s.native_mode = false; }},
+      {"host forbids it", {}, [](SessionComposition& s) { s.no_learning_copy = true; }},
+      {"password field", {}, [](SessionComposition& s) { s.password_copy = true; }},
+  };
 }
 
 class CommitLearningTest : public testdata::EngineOpsTest {
@@ -73,10 +93,15 @@ class CommitLearningTest : public testdata::EngineOpsTest {
     EXPECT_TRUE(flush_user_model(*engine.writer.shared).has_value());
     return learned_words(language);
   }
-  // Whether the trace still takes a choice edit of the typed keys, i.e. no choice was accepted on it.
+  // Whether the trace still takes a choice edit of the text, i.e. no choice was accepted on it.
+  static bool trace_open(CompositionTrace& trace, std::string_view text,
+                         const FinalCommitTarget& target, std::uint32_t kind) {
+    const auto length = utf16_length_of_utf8(text);
+    return prepare_learning_args(trace, {kind, &target, text, text, 0, length}).has_value();
+  }
+  // The same for the typed keys as the committed text.
   static bool trace_open(CompositionTrace& trace, std::string_view keys) {
-    const FinalCommitTarget typed = TypedCommitText{std::string(keys)};
-    return prepare_learning_args(trace, {kTypedTextCommitKind, &typed, keys, keys, 0, keys.size()}).has_value();
+    return trace_open(trace, keys, TypedCommitText{std::string(keys)}, kTypedTextCommitKind);
   }
 
   std::map<Language, std::shared_ptr<NativeEngine>> engines_;
@@ -206,18 +231,7 @@ TEST_F(CommitLearningTest, AnAdoptionReachesTheEngineOnlyWhenTheHostConfirms) {
 }
 
 TEST_F(CommitLearningTest, NothingIsAdoptedWhileLearningIsNotAllowed) {
-  const struct {
-    const char* name;
-    std::function<void(Settings&)> settings;
-    std::function<void(SessionComposition&)> session;
-  } cases[] = {
-      {"incognito", [](Settings& s) { s.incognito = true; }, {}},
-      {"learning off", [](Settings& s) { s.learning_enabled = false; }, {}},
-      {"native mode off", {}, [](SessionComposition& s) { s.native_mode = false; }},
-      {"host forbids it", {}, [](SessionComposition& s) { s.no_learning_copy = true; }},
-      {"password field", {}, [](SessionComposition& s) { s.password_copy = true; }},
-  };
-  for (const auto& c : cases) {
+  for (const NoLearning& c : no_learning_cases()) {
     auto session = session_of(Language::MnCyrl, c.settings);
     if (c.session) c.session(*session);
     session->confirmed_commits = false;  // anything prepared would be learned at once
@@ -244,6 +258,23 @@ TEST_F(CommitLearningTest, EmptyCommittedTextsRecordNothing) {
   session->composing = "  ";
   EXPECT_EQ(commit_composition(*session), "  ");
   EXPECT_EQ(session->context_texts.size(), 1u);
+}
+
+TEST_F(CommitLearningTest, AFailedAdoptionIsLoggedAndTheTextStillCounts) {
+  auto session = session_of(Language::MnCyrl);
+  record_committed_words(*session, {"но\0м"s});
+  EXPECT_EQ(log_->lines(LogLevel::Warn), (std::vector<std::string>{"词频采纳准备失败：模型参数包含 NUL"}));
+  EXPECT_TRUE(session->pending_learning.empty());
+  EXPECT_EQ(session->committed_words, (std::vector<std::string>{"но\0м"s}));
+  EXPECT_EQ(session->context_texts, (std::deque<std::string>{"но\0м"s}));
+
+  log_->clear();
+  session->committed_words.clear();  // it would be refused as context too
+  **session->engine->candidate_config.write() = std::string("召回设置失败");
+  record_committed_words(*session, {"ном"});
+  EXPECT_EQ(log_->lines(LogLevel::Warn), (std::vector<std::string>{"词频采纳准备失败：候选策略尚未应用：召回设置失败"}));
+  EXPECT_TRUE(session->pending_learning.empty());
+  EXPECT_EQ(session->committed_words, (std::vector<std::string>{"ном"}));
 }
 
 TEST_F(CommitLearningTest, ATypedChineseCommitBecomesAChoiceEditThatWaitsForTheHost) {
@@ -278,6 +309,42 @@ TEST_F(CommitLearningTest, ATypedChineseCommitBecomesAChoiceEditThatWaitsForTheH
   confirm(*session);
   EXPECT_FALSE(trace_open(*trace, "nihao"));  // the engine took the choice
   EXPECT_TRUE(log_->lines(LogLevel::Warn).empty()) << testing::PrintToString(log_->lines(LogLevel::Warn));
+}
+
+TEST_F(CommitLearningTest, AChosenSegmentAndTheRemainingKeysCommitAsOneChoiceEdit) {
+  auto session = session_of(Language::Zh);
+  session->composition_trace = trace_of("nihao");
+  auto page = page_now(*session->engine, ChineseKeysRequest{"nihao", {}, 0, 0});
+  ASSERT_TRUE(page.has_value()) << page.error();
+  const auto ni = std::find_if(page->candidates.begin(), page->candidates.end(),
+                               [](const EngineCandidate& row) { return row.text == "你"; });
+  ASSERT_NE(ni, page->candidates.end());
+  auto actions = engine_record_choice_trace(*session->engine, *session->composition_trace, *page, {*ni});
+  ASSERT_TRUE(actions.has_value()) << actions.error();
+  SelectionHandle* selection = nullptr;
+  {
+    auto held = session->composition_trace->lock();
+    ASSERT_TRUE(held.has_value());
+    ASSERT_EQ(select_in_choice_trace(**held, (*actions)[0]->action(), "nihao", "ni", &selection), 0)
+        << take_engine_last_error();
+  }
+  session->segments = {{0, "你", false, {"你"}}};
+  session->composing = "hao";
+  const CompositionTraceRef trace = session->composition_trace;
+
+  EXPECT_EQ(commit_composition(*session), "你hao");
+  ASSERT_NE(session->final_commit_record, nullptr);
+  EXPECT_EQ(session->final_commit_record->committed, "你hao");
+  EXPECT_EQ(std::get<TypedCommitText>(session->final_commit_record->target).text, "hao");
+  KeyOutcome outcome;
+  outcome.commit_text = "你hao";
+  prepare_final_commit(*session, outcome);
+  ASSERT_EQ(session->pending_learning.size(), 1u) << testing::PrintToString(log_->lines(LogLevel::Warn));
+  EXPECT_EQ(session->learning_commit->length, 4u);
+  EXPECT_TRUE(trace_open(*trace, "你hao", TypedCommitText{"hao"}, kTypedTextCommitKind));
+  confirm(*session);
+  EXPECT_FALSE(trace_open(*trace, "你hao", TypedCommitText{"hao"}, kTypedTextCommitKind));
+  free_selection_handle(&selection);
 }
 
 TEST_F(CommitLearningTest, TheResetKeepsTheLearningOfItsOwnCommitAndDropsItWhenReset) {
@@ -346,19 +413,9 @@ TEST_F(CommitLearningTest, AFinalCommitByIndexNeedsAPublishedAction) {
 }
 
 TEST_F(CommitLearningTest, AFinalCommitIsRecordedOnlyWhileLearningIsAllowed) {
-  const struct {
-    const char* name;
-    std::function<void(Settings&)> settings;
-    std::function<void(SessionComposition&)> session;
-  } cases[] = {
-      {"incognito", [](Settings& s) { s.incognito = true; }, {}},
-      {"learning off", [](Settings& s) { s.learning_enabled = false; }, {}},
-      {"native mode off", {}, [](SessionComposition& s) { s.native_mode = false; }},
-      {"trace abandoned", {}, [](SessionComposition& s) { s.trace_abandoned = true; }},
-      {"host forbids it", {}, [](SessionComposition& s) { s.no_learning_copy = true; }},
-      {"password field", {}, [](SessionComposition& s) { s.password_copy = true; }},
-  };
-  for (const auto& c : cases) {
+  std::vector<NoLearning> cases = no_learning_cases();
+  cases.push_back({"trace abandoned", {}, [](SessionComposition& s) { s.trace_abandoned = true; }});
+  for (const NoLearning& c : cases) {
     auto session = session_of(Language::Zh, c.settings);
     if (c.session) c.session(*session);
     session->composition_trace = trace_of("nihao");
