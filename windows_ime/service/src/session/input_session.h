@@ -69,7 +69,7 @@ struct SessionRow {
 
 // Records whose shape belongs to the engine's paging, choice tracing and learning; the session
 // only holds them and lets them go at a reset.
-struct NativeAction;
+class PreparedChoice;
 struct LearningAction;
 struct ChinesePage;
 struct NativePageState;
@@ -106,7 +106,7 @@ struct SessionComposition {
   std::vector<std::string> committed_words;  // at most 48
   std::vector<SessionSegment> segments;
   std::string segment_text;
-  std::vector<std::shared_ptr<const NativeAction>> native_actions;
+  std::vector<std::shared_ptr<const PreparedChoice>> native_actions;  // of the published rows
   std::vector<std::shared_ptr<LearningAction>> pending_learning;
   std::optional<std::string> candidate_error;
   std::optional<std::string> word_buffer;
@@ -116,7 +116,7 @@ struct SessionComposition {
   std::optional<PredictionContext> host_context;
   std::shared_ptr<const ChinesePage> chinese_page;
   std::optional<std::vector<std::string>> optional_list;
-  std::shared_ptr<FinalCommitRecord> final_commit_record;
+  std::shared_ptr<const FinalCommitRecord> final_commit_record;
   std::uint64_t final_commit_value = 0;
   std::optional<LearningCommit> learning_commit;
   std::shared_ptr<NativePageState> native_page_state;

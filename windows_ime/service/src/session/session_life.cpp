@@ -7,6 +7,7 @@
 #include "phrase/phrase_store.h"
 #include "session/candidate_config.h"
 #include "session/commit_records.h"
+#include "session/final_commit.h"
 #include "session/panel_feeds.h"
 #include "session/session_steps.h"
 
@@ -122,7 +123,7 @@ KeyOutcome init_session_state(InputSession& session) {
   KeyOutcome outcome;
   if (!session.composing.empty() || !session.segments.empty()) outcome.commit_text = commit_composition(session);
   session.committed_words.clear();
-  if (session.final_commit_record) prepare_final_commit(session);
+  prepare_final_commit(session, outcome);
   auto learning = std::move(session.pending_learning);
   reset_composition(session);
   session.pending_learning = std::move(learning);

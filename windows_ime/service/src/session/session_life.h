@@ -10,6 +10,7 @@
 #include "quirks/foreground_state.h"
 #include "session/input_session.h"
 #include "session/key_outcome.h"
+#include "session/session_reset.h"
 #include "settings/settings_store.h"
 
 namespace tavn {
@@ -38,11 +39,6 @@ void apply_settings_to_session(InputSession& session, std::shared_ptr<const Sett
 // The host's quirk flags (keys passed through during a full-screen game in game mode).
 void quirk_for_focused_app(InputSession& session);
 void quirk_for_focused_app(InputSession& session, const ForegroundState& foreground);
-
-// Commits what is composed and resets the composition; the pending learning stays.
-KeyOutcome init_session_state(InputSession& session);
-// Resets the composition part only.
-void reset_composition(InputSession& session);
 
 // Stops the recording the connection owns, if any; nothing while the slot's lock is broken.
 void release_voice_owner(VoiceOwnerSlot& slot, std::uint64_t connection_id);

@@ -36,14 +36,8 @@ void reset_candidate_view(InputSession& session) {
   session.display_rows.reset();
 }
 
-std::string commit_composition(InputSession& session) {
-  std::string text;
-  for (const SessionSegment& segment : session.segments) text += segment.text;
-  text += session.composing;
-  return text;
-}
-
-void prepare_final_commit(InputSession& session) { session.final_commit_record.reset(); }
+// The candidate queries keep a Chinese page only together with the view it was computed in.
+bool native_page_in_view_shown(const SessionComposition& session) { return session.chinese_page != nullptr; }
 
 response::KeyResponse final_commit_check(InputSession&, response::KeyResponse response) { return response; }
 

@@ -37,10 +37,8 @@ void query_candidates(InputSession& session, bool association);
 // The shown list starts over: nothing highlighted, not expanded, no laid-out rows.
 void reset_candidate_view(InputSession& session);
 
-// Commits what is composed (the chosen segments, then the composing text) and answers it.
-std::string commit_composition(InputSession& session);
-// Turns a prepared final commit into a learning action.
-void prepare_final_commit(InputSession& session);
+// Whether a native Chinese page computed in an engine view is shown.
+bool native_page_in_view_shown(const SessionComposition& session);
 // The check a response goes through before the final commit it may carry is sent.
 response::KeyResponse final_commit_check(InputSession& session, response::KeyResponse response);
 

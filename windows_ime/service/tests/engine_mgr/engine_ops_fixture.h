@@ -4,15 +4,18 @@
 // source that answers what a test tells it, for pages that break the page contract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine_mgr/native_engine_ops.h"
+#include "engine_mgr/user_model_store.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/page_calls.h"
+#include "ime_core/json/json.h"
 #include "manager_fixture.h"
 
 namespace tavn::testdata {
@@ -138,6 +141,21 @@ class EngineOpsTest : public ManagerTest {
     auto view = engine_owner_view_revision(engine);
     if (!view) return fail(std::move(view.error()));
     return engine_candidate_page(engine, request, desired, view->owner_identity, view->revision, cancel);
+  }
+  // The words of the language's user model file's unigram table, in byte order; none before the
+  // file is first written.
+  std::vector<std::string> learned_words(std::string_view language = "zh") {
+    const std::filesystem::path path = user_model_path(packs(), language);
+    if (!std::filesystem::exists(path)) return {};
+    const std::string text = read_file(path);
+    auto model = parse_json(text);
+    EXPECT_TRUE(model.has_value()) << text;
+    std::vector<std::string> words;
+    const JsonValue* uni = model ? model->find("uni") : nullptr;
+    if (uni == nullptr) return words;
+    for (const JsonMember& member : uni->members) words.push_back(member.key);
+    std::sort(words.begin(), words.end());
+    return words;
   }
   // Leaves a lock broken, as a holder that ended by a fault would.
   template <class Lock>

@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine_mgr/user_model_store.h"
-#include "ime_core/json/json.h"
 #include "engine_ops_fixture.h"
 #include "ime_core/choice_event/prospective_choice.h"
 #include "session/query_pattern.h"
@@ -28,21 +26,7 @@ CandidateRequest keys(std::string typed, std::vector<std::string> context = {}) 
   return ChineseKeysRequest{std::move(typed), std::move(context), 0, 0};
 }
 
-class NativeEngineOpsTest : public testdata::EngineOpsTest {
- protected:
-  // The words of the user model file's unigram table.
-  std::vector<std::string> learned_words() {
-    const std::string text = testdata::read_file(user_model_path(packs(), "zh"));
-    auto model = parse_json(text);
-    EXPECT_TRUE(model.has_value()) << text;
-    std::vector<std::string> words;
-    const JsonValue* uni = model ? model->find("uni") : nullptr;
-    if (uni == nullptr) return words;
-    for (const JsonMember& member : uni->members) words.push_back(member.key);
-    std::sort(words.begin(), words.end());
-    return words;
-  }
-};
+using NativeEngineOpsTest = testdata::EngineOpsTest;
 
 TEST_F(NativeEngineOpsTest, AChineseKeysPageHasRowsAndACompositionThatFitsTheKeys) {
   auto zh = loaded_zh();

@@ -134,6 +134,8 @@ TEST_F(SessionTest, TheHostQuirkIsCopiedAndANewNoLearningFlagResetsTheCandidateS
 
 TEST_F(SessionTest, TheResetCommitsWhatIsComposedAndKeepsThePendingLearning) {
   auto session = make_session();
+  session->language = Language::Zh;
+  session->language_rules = &language_rules_for(Language::Zh);
   session->segments = {{0, "你好"}};
   session->composing = "shi";
   session->recent_text = "abc";
@@ -146,7 +148,7 @@ TEST_F(SessionTest, TheResetCommitsWhatIsComposedAndKeepsThePendingLearning) {
   const std::uint64_t generation = session->candidate_generation;
 
   KeyOutcome outcome = init_session_state(*session);
-  EXPECT_EQ(outcome.commit_text, "你好shi");
+  EXPECT_EQ(outcome.commit_text, " 你好shi");  // the pending space goes with the commit
   EXPECT_FALSE(outcome.eaten);
   EXPECT_EQ(session->final_commit_kind, 6u);
   EXPECT_TRUE(session->composing.empty());
@@ -158,7 +160,7 @@ TEST_F(SessionTest, TheResetCommitsWhatIsComposedAndKeepsThePendingLearning) {
   EXPECT_FALSE(session->space_pending);
   EXPECT_TRUE(token->cancelled());
   EXPECT_EQ(session->candidate_generation, generation + 1);
-  EXPECT_EQ(session->composition_identity, 2u);
+  EXPECT_EQ(session->composition_identity, 3u);  // the commit's segments cleared, then the reset's
   EXPECT_EQ(session->pending_learning.size(), 1u);
 
   // Nothing composed: no commit; the composition reset alone drops the pending learning.
