@@ -4,6 +4,7 @@
 
 #include "engine_mgr/session_engine.h"
 #include "ime_core/base/utf8.h"
+#include "ime_core/menksoft/menksoft.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "rules/punctuation_tables.h"
 #include "rules/typing_aids.h"
@@ -78,6 +79,19 @@ KeyOutcome insert_composition_letter(InputSession& session, std::string_view tex
   return outcome;
 }
 
+// The character the automatic space looks at. What mvf has committed may already be glyph codes:
+// it is read as the Unicode text the glyphs show, a word at a time, since a lone glyph reads back
+// with its variation selector.
+std::optional<char32_t> char_before_mark(const InputSession& session, std::string_view base) {
+  std::string text(base);
+  if (text.empty()) {
+    if (session.recent_chars.empty()) return std::nullopt;
+    for (const char32_t c : session.recent_chars) append_utf8(text, c);
+  }
+  if (session.language == Language::Mvf) text = menksoft_to_unicode_text(text);
+  return last_char(text);
+}
+
 KeyOutcome insert_mark(InputSession& session, std::string_view typed) {
   const Settings& settings = *session.settings;
   const LanguageRules& rules = *session.language_rules;
@@ -101,8 +115,7 @@ KeyOutcome insert_mark(InputSession& session, std::string_view typed) {
   if (session.candidate_space && base.empty() && rules.segment_separator() == " " && is_closing_or_trailing_mark(mark)) {
     outcome.delete_before = 1;
   }
-  std::optional<char32_t> before = last_char(base);
-  if (!before && !session.recent_chars.empty()) before = session.recent_chars.back();
+  std::optional<char32_t> before = char_before_mark(session, base);
   const std::string_view space = auto_space_between(settings, language, before, first_char(mark)).value_or("");
   std::string commit = mark_commit_text(language, settings.mongolian_encoding_mode, base, space, mark);
   record_digits(session, mark);

@@ -6,6 +6,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/gb2010/gb2010.h"
+#include "ime_core/menksoft/code_point_walk.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "keymap/key_codes.h"
 #include "keymap/layout_rules.h"
@@ -292,6 +293,25 @@ TEST(InsertText, MvfMarksKeepAnUndoCopyAndTrackFreeVariationSelectors) {
 
   auto menksoft = rules_session(Language::Mvf, [](Settings& s) { s.mongolian_encoding_mode = MongolianEncodingMode::Menksoft; });
   EXPECT_EQ(committed(*menksoft, "Period"), unicode_to_menksoft_text("\u1803"));
+}
+
+TEST(InsertText, ADigitAfterAMenksoftCommitIsSpacedByItsUnicodeLetter) {
+  for (const auto mode : {MongolianEncodingMode::Unicode, MongolianEncodingMode::Menksoft}) {
+    auto session = rules_session(Language::Mvf, [mode](Settings& s) { s.mongolian_encoding_mode = mode; });
+    session->composing = "aba";
+    const std::string shown = session->language_rules->display_keys("aba");
+    const KeyOutcome outcome = insert_text(*session, "1");
+    ASSERT_TRUE(outcome.commit_text.has_value());
+    EXPECT_EQ(*outcome.commit_text, encode_output_text(mode, shown) + encode_output_text(mode, " 1"))
+        << static_cast<int>(mode);
+  }
+  // The same when the glyphs were committed before and only the recent characters hold them.
+  auto session = rules_session(Language::Mvf, [](Settings& s) { s.mongolian_encoding_mode = MongolianEncodingMode::Menksoft; });
+  const std::string glyphs = unicode_to_menksoft_text(session->language_rules->display_keys("aba"));
+  set_recent(*session, decode_code_points(glyphs));
+  const KeyOutcome outcome = insert_text(*session, "1");
+  ASSERT_TRUE(outcome.commit_text.has_value());
+  EXPECT_EQ(*outcome.commit_text, encode_output_text(MongolianEncodingMode::Menksoft, " 1"));
 }
 
 TEST(InsertText, TheCommittedCompositionIsNotEncodedTwice) {
