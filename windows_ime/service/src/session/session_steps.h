@@ -30,12 +30,15 @@ void cancel_candidate_task(InputSession& session);
 void stop_candidate_task(InputSession& session);
 
 // A new candidate query for the composition (for the rows that follow a commit when association
-// is set): a new list identity, a new query revision and a fresh cancel token for the engine work.
-// The key rules re-query through it; the candidate queries replace its body with the real query.
+// is set): a new list identity, a new query revision and a fresh cancel token for the engine work;
+// the rows are built at once or left to the candidate worker (session/candidate_queries).
 void query_candidates(InputSession& session, bool association);
 
 // The shown list starts over: nothing highlighted, not expanded, no laid-out rows.
 void reset_candidate_view(InputSession& session);
+
+// Commits a chosen row after the chosen segments; the segment commit replaces it.
+KeyOutcome commit_candidate(InputSession& session, const SessionRow& row, std::uint64_t index);
 
 // Commits what is composed (the chosen segments, then the composing text) and answers it.
 std::string commit_composition(InputSession& session);
