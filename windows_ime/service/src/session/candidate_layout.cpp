@@ -12,7 +12,9 @@ PageLayout layout_candidate_page(SessionComposition& session) {
   const CandidateLayoutKey key{session.candidate_generation, session.max_candidate_width, settings.candidate_layout,
                                settings.win_font_size,      session.emoji_font,          settings.panel_padding,
                                settings.panel_corner_radius, settings.skin,              dark};
-  if (!session.layout_cache || !(session.layout_cache->key == key)) {
+  // A list changed in place without its cache dropped is laid out again rather than paged wrongly.
+  if (!session.layout_cache || !(session.layout_cache->key == key) ||
+      session.layout_cache->rows.rows.size() != session.candidates.size()) {
     std::vector<LayoutRowText> texts;
     texts.reserve(session.candidates.size());
     for (const SessionRow& row : session.candidates) texts.push_back({row.cand.display.value_or(row.cand.text)});
