@@ -329,7 +329,7 @@ std::uint64_t current_candidate_revision(InputSession& session) {
 KeyOutcome candidate_action(InputSession& session, std::uint32_t action, std::int64_t argument) {
   const auto kind = static_cast<CandidateActionKind>(action);
   const bool known = action <= static_cast<std::uint32_t>(CandidateActionKind::unlearn);
-  if ((!known || kind != CandidateActionKind::close) && refresh_if_stale(session)) return build_key_response(session);
+  if (known && kind != CandidateActionKind::close && refresh_if_stale(session)) return build_key_response(session);
   session.final_commit_kind = 0;
   session.digits_mark = 0;
   KeyOutcome outcome = eaten_outcome();

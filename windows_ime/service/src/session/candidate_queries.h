@@ -13,6 +13,7 @@
 #include "candidate_task/candidate_task.h"
 #include "session/input_session.h"
 #include "session/key_outcome.h"
+#include "session/session_steps.h"
 
 namespace tavn {
 

@@ -77,10 +77,10 @@ TEST(CandidateLayout, TheGridFillsLinesOfTheCandidateWidth) {
   EXPECT_EQ(layout.cells, cells);
 }
 
-class AppThemeTest : public TempDirTest {
+class AppThemeTest : public testdata::TempDirTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    testdata::TempDirTest::SetUp();
     const char* old = std::getenv("XDG_CONFIG_HOME");
     saved_ = old ? std::optional<std::string>(old) : std::nullopt;
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
@@ -88,7 +88,7 @@ class AppThemeTest : public TempDirTest {
   void TearDown() override {
     if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
-    TempDirTest::TearDown();
+    testdata::TempDirTest::TearDown();
   }
   void registry(std::string_view text) {
     std::filesystem::create_directories(dir_ / "TavnType");

@@ -16,7 +16,7 @@
 #include "session/candidate_queries.h"
 #include "session/chinese_page.h"
 #include "scripted_pages/scripted_pages.h"
-#include "settings/settings_store.h"
+#include "scripted_pages/test_service_context.h"
 
 namespace tavn::testdata {
 
@@ -24,15 +24,11 @@ class CandidateSessionTest : public EngineOpsTest {
  protected:
   void SetUp() override {
     EngineOpsTest::SetUp();
-    context_ = std::make_shared<ServiceContext>();
-    context_->settings = std::make_shared<SettingsStore>(data_paths_in(dir_ / "data"), LoadedSettings{}, *log_);
-    context_->ui = std::make_shared<UiHandle>();
-    context_->hub = std::make_shared<EventHub>();
-    context_->voice = std::make_shared<VoiceOwnerSlot>();
+    context_ = make_test_service_context(dir_ / "data", *log_);
   }
   void TearDown() override {
     script_->release();
-    for (auto& session : sessions_) teardown_input_session(*session);
+    for (auto& session : sessions_) end_test_session(*session);
     sessions_.clear();
     engine_.reset();
     EngineOpsTest::TearDown();
@@ -45,7 +41,7 @@ class CandidateSessionTest : public EngineOpsTest {
       engine_ = scripted_zh_engine(dir_, chinese_source(script_), log_, error);
       EXPECT_NE(engine_, nullptr) << error;
     }
-    auto session = create_input_session(context_, connection);
+    auto session = make_test_session(context_, connection);
     session->language = Language::Zh;
     session->engine = engine_;
     session->asynchronous = asynchronous;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "candidate_fixture.h"
+#include "session/candidate_rows.h"
 #include "session/outcome_builder.h"
 
 namespace tavn {
@@ -12,7 +13,10 @@ using testdata::CandidateSessionTest;
 
 TEST_F(CandidateSessionTest, ASecondQuickQueryCancelsTheFirstAndOnlyItsPageIsAnnounced) {
   InputSession& session = zh_session(true);
-  script_->hold = true;
+  {
+    std::lock_guard guard(script_->mutex);
+    script_->hold = true;
+  }
   type(session, "n");
   const std::uint64_t first_revision = session.query_revision;
   script_->wait_for_waiting(1);  // the worker computes the first query
@@ -62,13 +66,17 @@ TEST_F(CandidateSessionTest, PagingPastTheLastPageLoadsNineMoreAndHighlightsTheF
     SCOPED_TRACE(asynchronous);
     InputSession& session = zh_session(asynchronous, asynchronous ? 2 : 1);
     type(session, "ni");
-    if (asynchronous) ASSERT_TRUE(refresh(session));
+    if (asynchronous) {
+      ASSERT_TRUE(refresh(session));
+    }
     ASSERT_EQ(session.candidates.size(), 9u);
     ASSERT_TRUE(session.chinese_page->has_more());
 
     ASSERT_TRUE(page_candidates(session, 1).has_value());
     submit_candidate_task(session);
-    if (asynchronous) ASSERT_TRUE(refresh(session));
+    if (asynchronous) {
+      ASSERT_TRUE(refresh(session));
+    }
     EXPECT_EQ(session.candidates.size(), 18u);
     EXPECT_EQ(session.row_limit, 18u);
     EXPECT_EQ(session.selected_index, 9u);

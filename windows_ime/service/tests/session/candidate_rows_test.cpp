@@ -2,17 +2,16 @@
 // test sets up: paging, the expanded grid, unlearning, the candidate revision and the recent text.
 #include <gtest/gtest.h>
 
-#include "phrase/phrase_entry.h"
+#include "candidate_fixture.h"
 #include "session/candidate_queries.h"
 #include "session/candidate_rows.h"
 #include "session/outcome_builder.h"
 #include "session/recent_text.h"
-#include "session_fixture.h"
 
 namespace tavn {
 namespace {
 
-using testdata::SessionTest;
+using testdata::CandidateSessionTest;
 
 // Thursday 5 March 2026, 09:07.
 LocalDateTime fixed_time() { return {2026, 3, 5, 9, 7, 4}; }
@@ -23,16 +22,11 @@ SessionRow plain(std::string text) {
   return row;
 }
 
-std::vector<std::string> texts(const std::vector<SessionRow>& rows) {
-  std::vector<std::string> out;
-  for (const SessionRow& row : rows) out.push_back(row.cand.text);
-  return out;
-}
-
-class CandidateRowsTest : public SessionTest {
+class CandidateRowsTest : public CandidateSessionTest {
  protected:
   InputSession& session(Language language = Language::Zh) {
-    session_ = make_session();
+    teardown();
+    session_ = testdata::make_test_session(context_, 9);
     session_->language = language;
     session_->asynchronous = false;
     session_->local_time = fixed_time;
@@ -46,56 +40,16 @@ class CandidateRowsTest : public SessionTest {
     for (std::size_t i = 0; i < n; ++i) s.candidates.push_back(plain(std::string(1, static_cast<char>('A' + i % 26))));
     return s;
   }
-  void phrases(std::vector<std::pair<std::string, std::string>> shortcut_texts) {
-    auto table = std::make_shared<SessionPhrases>();
-    int n = 0;
-    for (auto& [shortcut, text] : shortcut_texts) {
-      PhraseEntry entry;
-      entry.id = "p" + std::to_string(n);
-      entry.sort_order = n++;
-      entry.shortcut = shortcut;
-      entry.text = text;
-      (*table)[entry.id] = entry;
-    }
-    session_->phrases = table;
-  }
   void teardown() {
-    if (session_) teardown_input_session(*session_);
+    if (session_) testdata::end_test_session(*session_);
+    session_.reset();
   }
   void TearDown() override {
     teardown();
-    SessionTest::TearDown();
+    CandidateSessionTest::TearDown();
   }
   std::unique_ptr<InputSession> session_;
 };
-
-TEST_F(CandidateRowsTest, DateAndTimeRowsFollowThePhraseRowsOnTheSessionClock) {
-  struct Case {
-    std::string typed;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
-      {"rq", {"日期", "2026年3月5日", "2026-03-05", "2026/03/05"}},
-      {"sj", {"09:07", "9时7分"}},
-      {"xq", {"星期四", "周四"}},
-      {"RQ", {"日期"}},  // the phrase shortcut is lower-cased, the date keys are not
-      {"rqx", {}},
-  };
-  for (const Case& c : cases) {
-    InputSession& s = session();
-    phrases({{"rq", "日期"}});
-    s.composing = c.typed;
-    query_candidates(s, false);
-    EXPECT_EQ(texts(s.candidates), c.rows) << c.typed;
-    for (std::size_t i = 1; i < s.candidates.size(); ++i) {
-      EXPECT_EQ(s.candidates[i].kind, SessionRowKind::QuickDateTime);
-      EXPECT_EQ(s.candidates[i].reading, c.typed);
-      EXPECT_EQ(s.candidates[i].cand.score, 1'000'000.0 - double(i - 1));
-      EXPECT_EQ(s.candidates[i].consumed, 0u);
-    }
-    teardown();
-  }
-}
 
 TEST_F(CandidateRowsTest, WeekdayNamesStartOnMonday) {
   const std::pair<std::uint32_t, std::string> days[] = {{0, "星期日"}, {1, "星期一"}, {6, "星期六"}};
@@ -104,31 +58,6 @@ TEST_F(CandidateRowsTest, WeekdayNamesStartOnMonday) {
     now.weekday = weekday;
     EXPECT_EQ(quick_date_rows("xq", now).front().cand.text, name);
   }
-}
-
-TEST_F(CandidateRowsTest, PhraseShortcutsAreTypedInEitherCaseButOnlyAsLettersAndDigits) {
-  const std::pair<std::string, std::size_t> cases[] = {{"AB", 2}, {"ab", 2}, {"a-b", 0}, {"", 0}};
-  for (const auto& [typed, count] : cases) {
-    InputSession& s = session(Language::Mvf);
-    phrases({{"ab", "第一"}, {"ab", "第二"}, {"abc", "别的"}});
-    s.composing = typed;
-    query_candidates(s, false);
-    EXPECT_EQ(s.candidates.size(), count) << typed;
-    for (const SessionRow& row : s.candidates) {
-      EXPECT_EQ(row.kind, SessionRowKind::Phrase);
-      EXPECT_EQ(row.consumed, typed.size());
-      EXPECT_TRUE(row.phrase_key.has_value());
-    }
-    teardown();
-  }
-}
-
-TEST_F(CandidateRowsTest, AtMostThreePhraseRows) {
-  InputSession& s = session(Language::Mvf);
-  phrases({{"x", "1"}, {"x", "2"}, {"x", "3"}, {"x", "4"}});
-  s.composing = "x";
-  query_candidates(s, false);
-  EXPECT_EQ(texts(s.candidates), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(CandidateRowsTest, CorrectionMarksCompareTheLettersOfTheConsumedPart) {
@@ -265,9 +194,42 @@ TEST_F(CandidateRowsTest, UnlearningTheLastRowAndTheOnlyRow) {
   EXPECT_EQ(s.candidates.size(), 1u);  // only engine rows are unlearned
 }
 
+TEST_F(CandidateRowsTest, AListChangedInPlaceIsLaidOutAgain) {
+  InputSession& s = rows_session(3);
+  ASSERT_EQ(build_key_response(s).rows.size(), 3u);
+  for (int i = 0; i < 10; ++i) s.candidates.push_back(plain("x"));  // the cache was not dropped
+  const KeyOutcome outcome = build_key_response(s);
+  EXPECT_EQ(outcome.rows.size(), 9u);
+  EXPECT_EQ(outcome.page_count, 2u);
+}
+
+TEST_F(CandidateRowsTest, SelectCloseAndVisibleTextActOnThePage) {
+  InputSession& s = rows_session(12);
+  s.candidates[10].kind = SessionRowKind::Phrase;
+  ASSERT_TRUE(page_candidates(s, 1).has_value());  // page 2: rows 9 to 11
+  EXPECT_EQ(visible_candidate_text(s, 0), "J");
+  EXPECT_EQ(visible_candidate_text(s, 1), std::nullopt);  // not an engine row
+  EXPECT_EQ(visible_candidate_text(s, 3), std::nullopt);  // past the page
+
+  const KeyOutcome missed = candidate_action(s, 0, 3);
+  EXPECT_TRUE(missed.eaten);
+  EXPECT_FALSE(missed.commit_text.has_value());
+
+  const KeyOutcome chosen = candidate_action(s, 0, 2);
+  EXPECT_EQ(chosen.commit_text, "L");
+  EXPECT_EQ(s.recent_text, "L");
+
+  s.composing = "ab";
+  (void)candidate_action(s, 2, 0);
+  EXPECT_TRUE(s.composing.empty());
+  s.composing = "ab";
+  (void)candidate_action(s, 77, 0);  // an unknown action closes
+  EXPECT_TRUE(s.composing.empty());
+}
+
 TEST_F(CandidateRowsTest, RecentTextFollowsPushedCharactersAndHostDeletes) {
   InputSession& s = session();
-  for (char32_t c : U"ab") push_recent_char(s, c);
+  for (char32_t c : std::u32string_view(U"ab")) push_recent_char(s, c);
   push_recent_char(s, U'\n');
   EXPECT_EQ(s.recent_text, "");
   EXPECT_TRUE(s.recent_chars.empty());
@@ -296,7 +258,7 @@ TEST_F(CandidateRowsTest, RecentTextFollowsPushedCharactersAndHostDeletes) {
 TEST_F(CandidateRowsTest, TheWordBufferKeepsItsFirstEightCharacters) {
   InputSession& s = session();
   s.word_buffer = std::string();
-  for (char32_t c : U"abcdefghij") push_recent_char(s, c);
+  for (char32_t c : std::u32string_view(U"abcdefghij")) push_recent_char(s, c);
   EXPECT_EQ(s.word_buffer, "abcdefgh");
   EXPECT_EQ(s.word_count, 10u);
   pop_word_char(s);

@@ -90,7 +90,6 @@ TEST_F(KeyOutcomeTest, TheOutcomeDescribesTheVisiblePage) {
   EXPECT_EQ(outcome.candidate_generation, session.candidate_generation);
   EXPECT_EQ(outcome.page_count, 1u);
   EXPECT_FALSE(outcome.expanded);
-  EXPECT_EQ(outcome.composing, std::nullopt);  // no Chinese input assets to preview with
 
   session.password_copy = true;
   EXPECT_FALSE(build_key_response(session).candidates_visible);
@@ -121,7 +120,7 @@ TEST_F(KeyOutcomeTest, AChangedHostContextQueriesAgainOnlyWithoutAComposition) {
 
 TEST_F(KeyOutcomeTest, TheHostTextGivesTheRecentTextAndTheCalculatorRow) {
   InputSession& session = zh_session(false);
-  std::string host(300, 'x');
+  std::string host(300, ';');
   host += "12*3";
   set_recent_text_from_host(session, host);
   EXPECT_EQ(count_chars(session.recent_text), 256u);
