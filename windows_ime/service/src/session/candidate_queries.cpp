@@ -8,6 +8,9 @@
 
 #include "engine_mgr/candidate_query.h"
 #include "engine_mgr/chinese_input.h"
+#include "engine_mgr/composition_trace.h"
+#include "engine_mgr/user_model_store.h"
+#include "ime_core/choice_event/choice_trace.h"
 #include "session/candidate_layout.h"
 #include "session/candidate_rows.h"
 #include "session/chinese_page.h"
@@ -148,6 +151,41 @@ void move_in_grid(SessionComposition& session, const PageLayout& layout, std::in
   if (best) session.selected_index = *best;
 }
 
+// The composition trace follows the query text: told how the text changed, or begun for the first
+// query of a composition. The failure's text, if any.
+std::optional<std::string> update_native_trace(InputSession& session) {
+  if (!session.native_mode || session.trace_abandoned || session.language != Language::Zh || !session.engine) {
+    return std::nullopt;
+  }
+  const std::string& text = session.composing;
+  if (session.composition_trace) {
+    if (text == session.last_traced_text) return std::nullopt;
+    const std::string& old = session.last_traced_text;
+    const std::uint32_t relation = text.starts_with(old) ? 0 : old.starts_with(text) ? 1 : 2;
+    auto before = to_c_string(old);
+    if (!before) return std::move(before.error());
+    auto after = to_c_string(text);
+    if (!after) return std::move(after.error());
+    auto trace = session.composition_trace->lock();
+    if (!trace) return std::move(trace.error());
+    if (record_key_edit(**trace, relation, before->c_str(), after->c_str()) != 0) return take_engine_last_error();
+    session.last_traced_text = text;
+    return std::nullopt;
+  }
+  if (!session.segments.empty()) return std::string(kSegmentWithoutTrace);
+  if (!session.chinese_query) return std::nullopt;
+  const ChineseQuery& query = *session.chinese_query;
+  ChineseKeysRequest request{query.text, query.context, query.fuzzy_mask,
+                             static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
+  auto trace = session_engine_ops(session).begin_composition_trace(
+      *session.engine, TraceTarget{session.editor_identity, session.composition_identity}, request, query.context,
+      static_cast<std::uint32_t>(kQueryContextLimit));
+  if (!trace) return std::move(trace.error());
+  session.composition_trace = std::move(*trace);
+  session.last_traced_text = text;
+  return std::nullopt;
+}
+
 }  // namespace
 
 void start_candidate_query(SessionComposition& state, bool association) {
@@ -184,14 +222,25 @@ void start_candidate_query(SessionComposition& state, bool association) {
       state.engine_view = EngineViewStamp{view->owner_identity, view->revision};
     }
   }
-  if (state.asynchronous && state.engine && (!text.empty() || association || state.chinese_query)) {
+}
+
+void run_or_defer_query(SessionComposition& state) {
+  if (state.password_copy || state.language == Language::Latin) return;
+  if (state.asynchronous && state.engine && (!state.composing.empty() || state.association || state.chinese_query)) {
     state.candidates_pending = true;
     return;
   }
   build_candidate_rows(state);
 }
 
-void query_candidates(InputSession& session, bool association) { start_candidate_query(session, association); }
+void query_candidates(InputSession& session, bool association) {
+  start_candidate_query(session, association);
+  if (auto failed = update_native_trace(session)) {
+    session_warn(session, std::string(kTraceUpdateFailed) + *failed);
+    session.trace_error = std::move(*failed);
+  }
+  run_or_defer_query(session);
+}
 
 void check_published_page(SessionComposition& state) {
   state.asynchronous = false;

@@ -20,11 +20,15 @@ namespace tavn {
 inline constexpr std::string_view kMissingPublishedPage = "missing published page";
 inline constexpr std::string_view kPrefixChanged = "native candidate prefix changed";
 inline constexpr std::string_view kCandidateQueryFailed = "中文候选请求失败：";
+inline constexpr std::string_view kTraceUpdateFailed = "中文轨迹更新失败：";
+inline constexpr std::string_view kSegmentWithoutTrace = "已选片段缺少原生组字轨迹";
 inline constexpr std::uint64_t kFirstRowLimit = 9;
 inline constexpr std::uint64_t kLoadMoreRows = 9;
 
-// The query steps that a copy of the composition can run too (query_candidates is the session's).
+// The query's steps before the composition trace is told (query_candidates is the whole query),
+// and after it: the rows built at once, or left to the worker.
 void start_candidate_query(SessionComposition& state, bool association);
+void run_or_defer_query(SessionComposition& state);
 
 // What the candidate worker does with a copied composition: the next page of a load-more, or the
 // whole list again, and its laid-out rows.

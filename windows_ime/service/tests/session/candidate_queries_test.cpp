@@ -117,5 +117,30 @@ TEST_F(CandidateSessionTest, APageComputedInAnOlderViewIsRefused) {
   EXPECT_EQ(session.chinese_page, nullptr);
 }
 
+TEST_F(CandidateSessionTest, TheCompositionTraceFollowsTheQueryTextAndAFailureDoesNotStopTheQuery) {
+  InputSession& session = zh_session(false);
+  session.native_mode = true;
+  type(session, "n");
+  ASSERT_NE(session.composition_trace, nullptr) << session.trace_error.value_or("");
+  EXPECT_EQ(session.last_traced_text, "n");
+  for (const char* keys : {"ni", "n", "m"}) {
+    type(session, keys);
+    EXPECT_EQ(session.last_traced_text, keys);
+    EXPECT_FALSE(session.trace_error.has_value()) << *session.trace_error;
+  }
+
+  session.composition_trace.reset();
+  session.segments.push_back(SessionSegment{0, "你", true});
+  type(session, "hao");
+  EXPECT_EQ(session.trace_error, std::string(kSegmentWithoutTrace));
+  EXPECT_EQ(log_->lines(LogLevel::Warn), std::vector<std::string>{"#1 中文轨迹更新失败：已选片段缺少原生组字轨迹"});
+  EXPECT_EQ(session.candidates.size(), 9u);
+
+  session.trace_abandoned = true;  // no trace is asked for once abandoned
+  session.segments.clear();
+  type(session, "hao");
+  EXPECT_EQ(session.composition_trace, nullptr);
+}
+
 }  // namespace
 }  // namespace tavn
