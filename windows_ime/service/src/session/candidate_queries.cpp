@@ -29,22 +29,6 @@ void drop_native_actions(SessionComposition& state) {
   state.native_action_key.reset();
 }
 
-// The first rows of next are the rows of published, and the published page's description is a
-// prefix of the new one's.
-bool page_continues(const ChinesePage& next, const ChinesePage& published) {
-  SessionComposition a;
-  SessionComposition b;
-  a.engine_view = next.view();
-  b.engine_view = published.view();
-  a.chinese_page = std::shared_ptr<const ChinesePage>(&next, [](const ChinesePage*) {});
-  b.chinese_page = std::shared_ptr<const ChinesePage>(&published, [](const ChinesePage*) {});
-  for (std::size_t i = 0; i < next.page.candidates.size(); ++i) a.candidates.push_back(engine_row(next.page.candidates[i], i));
-  for (std::size_t i = 0; i < published.page.candidates.size(); ++i) {
-    b.candidates.push_back(engine_row(published.page.candidates[i], i));
-  }
-  return compare_candidate_pages(a, b);
-}
-
 bool text_in_list(const std::vector<SessionRow>& rows, std::string_view text) {
   return std::any_of(rows.begin(), rows.end(), [&](const SessionRow& row) { return row.cand.text == text; });
 }
@@ -56,7 +40,7 @@ void append_next_page(SessionComposition& state) {
     state.candidate_error = std::string(kMissingPublishedPage);
     return;
   }
-  if (!page_continues(*next, *state.chinese_page)) {
+  if (!chinese_page_continues(*next, *state.chinese_page)) {
     state.candidate_error = std::string(kPrefixChanged);
     return;
   }
@@ -380,7 +364,6 @@ KeyOutcome candidate_action(InputSession& session, std::uint32_t action, std::in
   const bool known = action <= static_cast<std::uint32_t>(CandidateActionKind::unlearn);
   if (known && kind != CandidateActionKind::close && refresh_if_stale(session)) return build_key_response(session);
   session.final_commit_kind = 0;
-  session.digits_mark = 0;
   KeyOutcome outcome = eaten_outcome();
   const auto index_on_page = [&](std::int64_t at) -> std::optional<std::uint64_t> {
     const PageLayout layout = layout_candidate_page(session);

@@ -21,14 +21,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kWeekdayNames = {"一", "二", "三", "四", "五", "六", "日"};
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string ascii_letters_lower(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -89,7 +81,7 @@ void completion_rows(SessionComposition& session, std::string_view text) {
 
 void mongolian_emoji_rows(SessionComposition& session, std::string_view text) {
   if (text.empty() || !session.settings->emoji_suggest || !session.emoji_font) return;
-  std::vector<std::string> keys{ascii_lower(text)};
+  std::vector<std::string> keys{ascii_lowercase(text)};
   for (std::size_t i = 0; i < session.candidates.size() && i < 3; ++i) keys.push_back(session.candidates[i].cand.text);
   for (std::string& emoji : builtin_emoji_for(keys)) {
     if (text_already_listed(session.candidates, session.candidates.size(), emoji)) continue;
@@ -297,17 +289,29 @@ void build_candidate_rows(SessionComposition& session) {
   if (session.language == Language::Mvf) mongolian_emoji_rows(session, text);
 }
 
-bool compare_candidate_pages(const SessionComposition& next, const SessionComposition& published) {
-  if (next.engine_view != published.engine_view) return false;
-  const ChinesePage* a = next.chinese_page.get();
-  const ChinesePage* b = published.chinese_page.get();
+namespace {
+
+// The continuation test of two lists, each its view, page and rows.
+bool list_continues(const std::optional<EngineViewStamp>& next_view, const ChinesePage* a,
+                    const std::vector<SessionRow>& next_rows, const std::optional<EngineViewStamp>& published_view,
+                    const ChinesePage* b, const std::vector<SessionRow>& published_rows) {
+  if (next_view != published_view) return false;
   if ((a == nullptr) != (b == nullptr)) return false;
   if (a != nullptr && a->engine != b->engine) return false;
-  if (next.candidates.size() < published.candidates.size()) return false;
-  if (!std::equal(published.candidates.begin(), published.candidates.end(), next.candidates.begin(), row_equal)) {
-    return false;
-  }
+  if (!is_prefix(published_rows, next_rows, row_equal)) return false;
   return a == nullptr || description_continues(a->page, b->page);
+}
+
+}  // namespace
+
+bool compare_candidate_pages(const SessionComposition& next, const SessionComposition& published) {
+  return list_continues(next.engine_view, next.chinese_page.get(), next.candidates, published.engine_view,
+                        published.chinese_page.get(), published.candidates);
+}
+
+bool chinese_page_continues(const ChinesePage& next, const ChinesePage& published) {
+  return list_continues(next.view(), &next, rows_of(next.page.candidates), published.view(), &published,
+                        rows_of(published.page.candidates));
 }
 
 void refresh_calc_row(SessionComposition& session) {

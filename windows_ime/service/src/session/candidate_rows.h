@@ -47,6 +47,8 @@ void build_candidate_rows(SessionComposition& session);
 // Whether the new page state continues the published one: the same view and engine, the published
 // rows as its first rows, and the published page's description a prefix of the new one's.
 bool compare_candidate_pages(const SessionComposition& next, const SessionComposition& published);
+// The same for two pages alone, their rows as the engine gave them.
+bool chinese_page_continues(const ChinesePage& next, const ChinesePage& published);
 
 // Keeps the calculator row first and selected while the text before the caret ends in an
 // expression; replaces it when the result changes, removes it when there is none.

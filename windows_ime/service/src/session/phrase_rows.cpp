@@ -6,13 +6,18 @@
 
 namespace tavn {
 
+std::string ascii_lowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 std::vector<SessionRow> phrase_rows(const SessionComposition& session, std::string_view typed) {
   std::vector<SessionRow> rows;
   if (typed.empty() || !session.settings->phrase_enabled || !session.phrases) return rows;
-  std::string shortcut(typed);
-  for (char& c : shortcut) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string shortcut = ascii_lowercase(typed);
   const bool plain = std::all_of(shortcut.begin(), shortcut.end(),
                                  [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
   if (!plain) return rows;
