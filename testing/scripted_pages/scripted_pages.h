@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,7 @@ struct ChineseScript {
   int waiting = 0;
   std::vector<std::uint32_t> desired;
   std::vector<std::uint8_t> cancelled_on_return;
+  std::map<std::string, std::pair<std::string, std::string>> made;  // composition and rows by request
 
   void release();
   // Until count page calls are held at once (at most ten seconds).

@@ -2,10 +2,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "ime_core/json/json.h"
 #include "ime_core/platform/process.h"
+#include "platform/file_stamp.h"
 
 namespace tavn {
 
@@ -21,13 +24,39 @@ std::filesystem::path current_user_registry_file() {
   return base / "TavnType" / "registry.json";
 }
 
-std::optional<std::uint32_t> read_user_dword(std::string_view key, std::string_view name) {
+namespace {
+
+// The hive as last read, kept while the file's stamp stays the same: the theme is asked for at
+// every key press.
+struct HiveCache {
+  std::mutex mutex;
+  std::filesystem::path file;
+  FileStamp stamp;
+  std::shared_ptr<const JsonValue> root;
+};
+
+std::shared_ptr<const JsonValue> current_user_hive() {
+  static HiveCache cache;
   const std::filesystem::path file = current_user_registry_file();
-  if (file.empty()) return std::nullopt;
+  if (file.empty()) return nullptr;
+  const FileStamp stamp = file_stamp(file);
+  std::lock_guard guard(cache.mutex);
+  if (cache.file == file && cache.stamp == stamp) return cache.root;
+  cache.file = file;
+  cache.stamp = stamp;
+  cache.root.reset();
+  if (!stamp.present) return nullptr;
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return nullptr;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto root = parse_json(text);
+  if (auto root = parse_json(text)) cache.root = std::make_shared<const JsonValue>(std::move(*root));
+  return cache.root;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> read_user_dword(std::string_view key, std::string_view name) {
+  const std::shared_ptr<const JsonValue> root = current_user_hive();
   if (!root) return std::nullopt;
   const JsonValue* values = root->find(key);
   const JsonValue* value = values == nullptr ? nullptr : values->find(name);

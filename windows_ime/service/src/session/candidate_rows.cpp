@@ -21,13 +21,34 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kWeekdayNames = {"一", "二", "三", "四", "五", "六", "日"};
 
-std::string ascii_letters_lower(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c >= 'A' && c <= 'Z') out.push_back(static_cast<char>(c - 'A' + 'a'));
-    else if (c >= 'a' && c <= 'z') out.push_back(c);
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether both texts hold ASCII letters and those letters differ, in number or, ignoring case, in
+// any place.
+bool letters_differ(std::string_view a, std::string_view b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  bool any_a = false;
+  bool any_b = false;
+  bool differ = false;
+  for (;;) {
+    while (i < a.size() && !is_ascii_letter(a[i])) ++i;
+    while (j < b.size() && !is_ascii_letter(b[j])) ++j;
+    const bool more_a = i < a.size();
+    const bool more_b = j < b.size();
+    any_a = any_a || more_a;
+    any_b = any_b || more_b;
+    if (!more_a || !more_b) {
+      differ = differ || more_a != more_b;
+      break;
+    }
+    differ = differ || lower_letter(a[i]) != lower_letter(b[j]);
+    ++i;
+    ++j;
   }
-  return out;
+  return any_a && any_b && differ;
 }
 
 SessionRow text_row(std::string text, SessionRowKind kind, double score, std::uint64_t consumed) {
@@ -188,10 +209,9 @@ void mark_correction(bool correction_mark, Language language, std::string_view c
     return;
   }
   if (language != Language::Zh) return;
-  const std::string reading = ascii_letters_lower(row.reading.value_or(std::string()));
-  const std::string typed = ascii_letters_lower(composition.substr(0, std::min<std::uint64_t>(row.consumed,
-                                                                                               composition.size())));
-  if (!reading.empty() && !typed.empty() && reading != typed) row.corrected = true;
+  const std::string_view reading = row.reading ? std::string_view(*row.reading) : std::string_view();
+  const std::string_view typed = composition.substr(0, std::min<std::uint64_t>(row.consumed, composition.size()));
+  if (letters_differ(reading, typed)) row.corrected = true;
 }
 
 SessionRow engine_row(const EngineCandidate& candidate, std::uint64_t index) {

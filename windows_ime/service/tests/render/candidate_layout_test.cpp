@@ -90,10 +90,15 @@ class AppThemeTest : public testdata::TempDirTest {
     else unsetenv("XDG_CONFIG_HOME");
     testdata::TempDirTest::TearDown();
   }
+  // Each write gets a time of its own, as writes apart in time do: the hive is read again when the
+  // file's stamp moves.
   void registry(std::string_view text) {
     std::filesystem::create_directories(dir_ / "TavnType");
-    std::ofstream(dir_ / "TavnType" / "registry.json") << text;
+    const auto file = dir_ / "TavnType" / "registry.json";
+    std::ofstream(file) << text;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++writes_));
   }
+  int writes_ = 0;
   std::optional<std::string> saved_;
 };
 
