@@ -7,6 +7,9 @@
 #include "session/candidate_rows.h"
 #include "session/outcome_builder.h"
 #include "session/recent_text.h"
+#include "rules/case_suffix.h"
+#include "rules/language_rules.h"
+#include "ime_core/menksoft/code_point_walk.h"
 
 namespace tavn {
 namespace {
@@ -225,6 +228,97 @@ TEST_F(CandidateRowsTest, SelectCloseAndVisibleTextActOnThePage) {
   s.composing = "ab";
   (void)candidate_action(s, 77, 0);  // an unknown action closes
   EXPECT_TRUE(s.composing.empty());
+}
+
+// What the scripted completion and prediction calls answer, and the text completion was given.
+std::vector<EngineCandidate> completions;
+std::vector<EngineCandidate> segmentations;
+std::vector<EngineCandidate> predictions;
+std::string completed_text;
+
+std::vector<EngineCandidate> candidates_of(std::vector<std::string> texts) {
+  std::vector<EngineCandidate> out;
+  for (std::string& text : texts) {
+    EngineCandidate candidate;
+    candidate.text = std::move(text);
+    candidate.n = 2;
+    out.push_back(std::move(candidate));
+  }
+  return out;
+}
+
+class EngineRowsTest : public CandidateRowsTest {
+ protected:
+  InputSession& engine_session(Language language) {
+    std::string error;
+    if (!engine_) engine_ = testdata::scripted_zh_engine(dir_, testdata::chinese_source(script_), log_, error);
+    InputSession& s = session(language);
+    s.language_rules = &language_rules_for(language);
+    s.engine = engine_;
+    ops_ = native_engine_ops();
+    ops_.complete = [](const NativeEngine&, std::string_view text, const std::vector<std::string>&, std::uint64_t) {
+      completed_text = std::string(text);
+      return completions;
+    };
+    ops_.segment_context = [](const NativeEngine&, std::string_view, const std::vector<std::string>&,
+                              std::uint64_t) { return segmentations; };
+    ops_.predict = [](const NativeEngine&, const std::vector<std::string>&, std::uint64_t) { return predictions; };
+    s.engine_ops = &ops_;
+    return s;
+  }
+  NativeEngineOps ops_;
+};
+
+TEST_F(EngineRowsTest, CompletionsFallBackToSegmentationWhoseRowsAreMarked) {
+  InputSession& s = engine_session(Language::Mvf);
+  s.settings = std::make_shared<const Settings>([] {
+    Settings settings;
+    settings.emoji_suggest = false;
+    return settings;
+  }());
+  completions = {};
+  segmentations = candidates_of({"ab", "c"});
+  s.composing = "abc";
+  query_candidates(s, false);
+  EXPECT_EQ(texts(s.candidates), (std::vector<std::string>{"ab", "c"}));
+  for (const SessionRow& row : s.candidates) EXPECT_TRUE(row.corrected);
+
+  completions = candidates_of({"abc", "abd"});
+  query_candidates(s, false);
+  EXPECT_EQ(texts(s.candidates), (std::vector<std::string>{"abc", "abd"}));
+  EXPECT_FALSE(s.candidates[0].corrected);
+  EXPECT_EQ(s.candidates[1].engine_index, 1u);
+
+  completions = {};
+  s.composing = "a";  // one character: no segmentation
+  query_candidates(s, false);
+  EXPECT_TRUE(s.candidates.empty());
+}
+
+TEST_F(EngineRowsTest, CyrillicCompletionIsAskedInLowerCaseAndAnswersInTheTypedCase) {
+  InputSession& s = engine_session(Language::MnCyrl);
+  completions = candidates_of({"сайн"});
+  s.composing = "Сай";
+  query_candidates(s, false);
+  EXPECT_EQ(completed_text, "сай");
+  EXPECT_EQ(texts(s.candidates), (std::vector<std::string>{"Сайн"}));
+}
+
+TEST_F(EngineRowsTest, AssociationKeepsSuffixContinuationsOneOfEachCase) {
+  InputSession& s = engine_session(Language::Mvf);
+  const auto suffix = [](std::uint32_t digit, std::size_t form) {
+    std::string text = "\u202F";
+    append_code_points(text, case_suffix_forms(digit)[form]);
+    return text;
+  };
+  ASSERT_GE(case_suffix_forms(1).size(), 2u);
+  const std::string first = suffix(1, 0);
+  const std::string same_case = suffix(1, 1);
+  const std::string other_case = suffix(2, 0);
+  predictions = candidates_of({first, "plain", same_case, other_case, "\u202Fxyz"});
+  s.committed_words = {"ᠮᠣᠷᠢ"};
+  query_candidates(s, true);
+  EXPECT_EQ(texts(s.candidates), (std::vector<std::string>{first, other_case, "\u202Fxyz"}));
 }
 
 TEST_F(CandidateRowsTest, RecentTextFollowsPushedCharactersAndHostDeletes) {
