@@ -1,5 +1,6 @@
 #include "scripted_pages/test_service_context.h"
 
+#include "phrase/phrase_entry.h"
 #include "session/session_life.h"
 #include "settings/settings_store.h"
 
@@ -20,5 +21,19 @@ std::unique_ptr<InputSession> make_test_session(const std::shared_ptr<ServiceCon
 }
 
 void end_test_session(InputSession& session) { teardown_input_session(session); }
+
+std::shared_ptr<const SessionPhrases> test_phrases(const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto table = std::make_shared<SessionPhrases>();
+  std::int64_t order = 0;
+  for (const auto& [shortcut, text] : entries) {
+    PhraseEntry entry;
+    entry.id = "p" + std::to_string(order);
+    entry.sort_order = order++;
+    entry.shortcut = shortcut;
+    entry.text = text;
+    (*table)[entry.id] = std::move(entry);
+  }
+  return table;
+}
 
 }  // namespace tavn::testdata

@@ -3,6 +3,9 @@
 // whose files include the engine's headers, which cannot share a file with the settings store's.
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "log/log_sink.h"
 #include "session/input_session.h"
@@ -15,5 +18,8 @@ std::shared_ptr<ServiceContext> make_test_service_context(const std::filesystem:
 std::unique_ptr<InputSession> make_test_session(const std::shared_ptr<ServiceContext>& context,
                                                 std::uint64_t connection_id);
 void end_test_session(InputSession& session);
+
+// A phrase table of (shortcut, text) entries in that order, for the same files.
+std::shared_ptr<const SessionPhrases> test_phrases(const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace tavn::testdata

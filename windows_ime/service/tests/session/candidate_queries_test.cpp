@@ -100,6 +100,19 @@ TEST_F(CandidateSessionTest, ALoadMoreWhosePageNoLongerContinuesTheListKeepsTheL
   EXPECT_EQ(log_->lines(LogLevel::Warn), std::vector<std::string>{"#1 中文候选请求失败：native candidate prefix changed"});
 }
 
+TEST_F(CandidateSessionTest, AnEngineRowWithAPhraseRowsTextIsNotShownTwice) {
+  InputSession& session = zh_session(false);
+  session.phrases = testdata::test_phrases({{"ni", "候1"}});
+  type(session, "ni");
+  ASSERT_EQ(session.candidates.size(), 9u);  // the phrase and eight of the page's nine
+  EXPECT_EQ(session.candidates[0].kind, SessionRowKind::Phrase);
+  EXPECT_EQ(texts(session.candidates)[0], "候1");
+  EXPECT_EQ(texts(session.candidates)[1], "候0");
+  EXPECT_EQ(texts(session.candidates)[2], "候2");
+  EXPECT_EQ(session.candidates[2].engine_index, 2u);
+  EXPECT_EQ(session.candidates[2].reading, "ni");
+}
+
 TEST_F(CandidateSessionTest, APageComputedInAnOlderViewIsRefused) {
   InputSession& session = zh_session(false);
   static NativeEngineOps ops = native_engine_ops();
