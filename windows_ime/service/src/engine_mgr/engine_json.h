@@ -84,4 +84,13 @@ Result<ChineseComposition> parse_composition_spans(std::string_view text, std::s
 // A JSON array of arbitrary values, one per association candidate.
 std::expected<std::vector<JsonValue>, EngineJsonError> parse_association_evidence(std::string_view text);
 
+// The readers above read their records straight from the text and fall back on these, which read
+// the parsed tree, for every text they decline, faults included: these tell what is wrong and
+// where. Callable on their own so that tests hold the two ways to each other.
+namespace engine_json_tree {
+Result<std::vector<EngineRow>> candidate_rows(std::string_view text);
+std::expected<std::vector<PageSyllable>, EngineJsonError> page_syllables(std::string_view text);
+Result<ChineseComposition> composition_spans(std::string_view text, std::string_view request_keys);
+}  // namespace engine_json_tree
+
 }  // namespace tavn
