@@ -15,17 +15,6 @@ bool is_plain_key_byte(char c) {
 
 JsonCursor::JsonCursor(std::string_view text) : text_(text) { skip_space(); }
 
-void JsonCursor::skip_space() {
-  while (pos_ < text_.size() && json_lexing::is_space(text_[pos_])) ++pos_;
-}
-
-bool JsonCursor::take(char c) {
-  if (pos_ >= text_.size() || text_[pos_] != c) return false;
-  ++pos_;
-  skip_space();
-  return true;
-}
-
 bool JsonCursor::string(std::string& out) {
   if (pos_ >= text_.size() || text_[pos_] != '"') return false;
   ++pos_;
@@ -90,12 +79,6 @@ bool JsonCursor::key() {
   if (!string(scratch_)) return false;
   key_ = scratch_;
   return take(':');
-}
-
-std::size_t JsonCursor::field_index(std::span<const JsonRecordField> fields) const {
-  std::size_t i = 0;
-  while (i < fields.size() && fields[i].name != key_) ++i;
-  return i;
 }
 
 bool JsonCursor::skip_scalar() {

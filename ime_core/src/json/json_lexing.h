@@ -9,10 +9,7 @@
 
 namespace tavn::json_lexing {
 
-// Most bytes are above the space: one comparison tells them.
-inline bool is_space(char c) {
-  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-}
+inline bool is_space(char c) { return is_json_space(c); }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Past the run of digits at `at`, eight bytes at a time while there are eight.

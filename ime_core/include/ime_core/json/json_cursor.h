@@ -82,12 +82,29 @@ class JsonCursor {
 
  private:
   // The byte, then the white space after it.
-  bool take(char c);
-  void skip_space();
+  bool take(char c) {
+    if (pos_ >= text_.size() || text_[pos_] != c) return false;
+    ++pos_;
+    skip_space();
+    return true;
+  }
+  void skip_space() {
+    while (pos_ < text_.size() && is_json_space(text_[pos_])) ++pos_;
+  }
   // A member's key into key_, and its colon.
   bool key();
-  // Where the key just read is among fields, or fields.size().
-  std::size_t field_index(std::span<const JsonRecordField> fields) const;
+  // Where the key just read is among fields, or fields.size(). Names are short: compared here
+  // byte by byte rather than through a call.
+  std::size_t field_index(std::span<const JsonRecordField> fields) const {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string_view name = fields[i].name;
+      if (name.size() != key_.size()) continue;
+      std::size_t at = 0;
+      while (at < name.size() && name[at] == key_[at]) ++at;
+      if (at == name.size()) return i;
+    }
+    return fields.size();
+  }
   bool skip_scalar();
   // The written text of a number.
   std::optional<std::string_view> number();
