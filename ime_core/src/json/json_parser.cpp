@@ -7,22 +7,15 @@
 #include "ime_core/base/ascii_digits.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/json/json.h"
+#include "json_lexing.h"
 
 namespace tavn {
 namespace {
 
-// Most bytes are above the space: one comparison tells them.
-bool is_space(char c) {
-  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-}
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using json_lexing::is_digit;
+using json_lexing::is_space;
+using json_lexing::NumberScan;
+using json_lexing::scan_number;
 
 bool has_duplicate_key(const std::vector<JsonMember>& members) {
   if (members.size() < 2) return false;
@@ -49,17 +42,6 @@ void move_tail(std::vector<T>& waiting, std::size_t first, std::vector<T>& into)
   into.reserve(waiting.size() - first);
   into.insert(into.end(), std::make_move_iterator(begin), std::make_move_iterator(waiting.end()));
   waiting.erase(begin, waiting.end());
-}
-
-// Past the run of digits at `at`, eight bytes at a time while there are eight.
-const char* skip_digits(const char* at, const char* end) {
-  while (end - at >= 8) {
-    const int run = leading_ascii_digits(at);
-    at += run;
-    if (run < 8) return at;
-  }
-  while (at < end && is_digit(*at)) ++at;
-  return at;
 }
 
 // Where a run of plain integers joined by single commas that starts at `start` ends, eight
@@ -91,37 +73,6 @@ const char* plain_integers_end(const char* start, const char* end) {
     after_comma = (commas >> 63) != 0;
     after_zero = (leading_zeros >> 63) != 0;
   }
-}
-
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? at `at`: where it ends, or where a digit is
-// missing (not ok). A digit right after a leading "0" is left over and refused by the next step.
-struct NumberScan {
-  const char* end;
-  bool ok;
-};
-NumberScan scan_number(const char* at, const char* end) {
-  auto some_digits = [&] {
-    const char* after = skip_digits(at, end);
-    const bool some = after > at;
-    at = after;
-    return some;
-  };
-  if (at < end && *at == '-') ++at;
-  if (at < end && *at == '0') {
-    ++at;
-  } else if (!some_digits()) {
-    return {at, false};
-  }
-  if (at < end && *at == '.') {
-    ++at;
-    if (!some_digits()) return {at, false};
-  }
-  if (at < end && (*at == 'e' || *at == 'E')) {
-    ++at;
-    if (at < end && (*at == '+' || *at == '-')) ++at;
-    if (!some_digits()) return {at, false};
-  }
-  return {at, true};
 }
 
 class Parser {
@@ -229,100 +180,19 @@ class Parser {
     return true;
   }
 
-  bool read_hex4(char32_t& out) {
-    out = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int h = pos_ < text_.size() ? hex_value(text_[pos_]) : -1;
-      if (h < 0) return refuse(JsonErrorKind::BadEscape);
-      out = out * 16 + static_cast<char32_t>(h);
-      ++pos_;
-    }
-    return true;
-  }
-
-  // After the opening quotation mark. Plain runs are copied whole; only bytes that may need a
-  // look are handled one by one.
+  // After the opening quotation mark.
   bool read_string(std::string& out) {
-    for (;;) {
-      const std::size_t run = pos_;
-      while (pos_ < text_.size()) {
-        const auto b = static_cast<unsigned char>(text_[pos_]);
-        if (b == '"' || b == '\\' || b < 0x20) break;
-        if (b < 0x80) {
-          ++pos_;
-          continue;
-        }
-        // Three-byte sequences (all of CJK) are checked in place: E0 needs A0.. and ED ..9F second.
-        if ((b & 0xF0) == 0xE0 && text_.size() - pos_ >= 3) {
-          const auto second = static_cast<unsigned char>(text_[pos_ + 1]);
-          const auto third = static_cast<unsigned char>(text_[pos_ + 2]);
-          const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
-          const unsigned char high = b == 0xED ? 0x9F : 0xBF;
-          if (second >= low && second <= high && (third & 0xC0) == 0x80) {
-            pos_ += 3;
-            continue;
-          }
-        }
-        const std::size_t length = utf8_sequence_length(text_.substr(pos_));
-        if (length == 0) return refuse(JsonErrorKind::IllFormedUtf8);
-        pos_ += length;
-      }
-      out.append(text_.substr(run, pos_ - run));
-      if (at_end()) return refuse(JsonErrorKind::Syntax);
-      const char c = text_[pos_];
-      if (c == '"') {
-        ++pos_;
-        return true;
-      }
-      if (c != '\\') return refuse(JsonErrorKind::Syntax);  // a raw control character
-      ++pos_;
-      if (at_end()) return refuse(JsonErrorKind::Syntax);
-      switch (text_[pos_++]) {
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
-        case '/': out.push_back('/'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        case 'u': {
-          char32_t unit = 0;
-          if (!read_hex4(unit)) return false;
-          if (unit >= 0xDC00 && unit <= 0xDFFF) return refuse(JsonErrorKind::BadEscape);
-          if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (text_.substr(pos_, 2) != "\\u") return refuse(JsonErrorKind::BadEscape);
-            pos_ += 2;
-            char32_t low = 0;
-            if (!read_hex4(low)) return false;
-            if (low < 0xDC00 || low > 0xDFFF) return refuse(JsonErrorKind::BadEscape);
-            unit = 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00);
-          }
-          append_utf8(out, unit);
-          break;
-        }
-        default:
-          --pos_;
-          return refuse(JsonErrorKind::BadEscape);
-      }
-    }
+    JsonErrorKind fault = JsonErrorKind::Syntax;
+    if (json_lexing::read_string(text_, pos_, out, fault)) return true;
+    return refuse(fault);
   }
 
   bool read_literal(JsonValue& value) {
-    const std::string_view rest = text_.substr(pos_);
-    if (rest.starts_with("true")) {
-      value.kind = JsonValue::Kind::Bool;
-      value.boolean = true;
-      pos_ += 4;
-    } else if (rest.starts_with("false")) {
-      value.kind = JsonValue::Kind::Bool;
-      pos_ += 5;
-    } else if (rest.starts_with("null")) {
-      value.kind = JsonValue::Kind::Null;
-      pos_ += 4;
-    } else {
-      return refuse(JsonErrorKind::Syntax);
-    }
+    const std::size_t length = json_lexing::literal_length(text_, pos_);
+    if (length == 0) return refuse(JsonErrorKind::Syntax);
+    value.kind = text_[pos_] == 'n' ? JsonValue::Kind::Null : JsonValue::Kind::Bool;
+    value.boolean = text_[pos_] == 't';
+    pos_ += length;
     return true;
   }
 

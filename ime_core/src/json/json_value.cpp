@@ -82,12 +82,17 @@ std::vector<JsonValue> JsonValue::number_array_items() const {
   }
 }
 
-std::optional<std::uint64_t> JsonValue::as_u64() const {
-  if (kind != Kind::Number || !all_digits(text)) return std::nullopt;
+std::optional<std::uint64_t> json_number_u64(std::string_view written) {
+  if (!all_digits(written)) return std::nullopt;
   std::uint64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value);
+  if (error != std::errc() || end != written.data() + written.size()) return std::nullopt;
   return value;
+}
+
+std::optional<std::uint64_t> JsonValue::as_u64() const {
+  if (kind != Kind::Number) return std::nullopt;
+  return json_number_u64(text);
 }
 
 std::optional<std::int64_t> JsonValue::as_i64() const {
@@ -101,15 +106,19 @@ std::optional<std::int64_t> JsonValue::as_i64() const {
   return value;
 }
 
-std::optional<double> JsonValue::as_binary64() const {
-  if (kind != Kind::Number) return std::nullopt;
+std::optional<double> json_number_binary64(std::string_view written) {
   double value = 0.0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc() && end == text.data() + text.size()) return value;
+  auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value);
+  if (error == std::errc() && end == written.data() + written.size()) return value;
   if (error != std::errc::result_out_of_range) return std::nullopt;
   // Out of range either way: strtod in the C locale tells overflow (infinity) from underflow.
   static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
-  return ::strtod_l(text.c_str(), nullptr, c_locale);
+  return ::strtod_l(std::string(written).c_str(), nullptr, c_locale);
+}
+
+std::optional<double> JsonValue::as_binary64() const {
+  if (kind != Kind::Number) return std::nullopt;
+  return json_number_binary64(text);
 }
 
 std::optional<double> JsonValue::as_f64() const {

@@ -67,6 +67,17 @@ struct JsonValue {
   std::optional<double> as_binary64() const;
 };
 
+// JSON's white space: space, tab, line feed, carriage return. Most bytes are above the space: one
+// comparison tells them.
+inline bool is_json_space(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+}
+
+// A number's text as written read the way as_u64 and as_binary64 read a Number value, for readers
+// that take numbers straight from a text.
+std::optional<std::uint64_t> json_number_u64(std::string_view written);
+std::optional<double> json_number_binary64(std::string_view written);
+
 struct JsonMember {
   std::string key;
   JsonValue value;

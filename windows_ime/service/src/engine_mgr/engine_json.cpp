@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "ime_core/json/json_cursor.h"
 #include "ime_core/json/json_record.h"
 #include "session/query_pattern.h"
 
@@ -174,6 +175,90 @@ Read<WrittenComposition> read_composition(const FieldReader& reader, JsonValue& 
   return steps.done(std::move(composition));
 }
 
+// The same records read straight from the text; false where the tree reader must say why (or
+// reads a form these leave to it).
+bool stream_row(JsonCursor& in, EngineRow& row) {
+  return in.record(kRowFields, [&](std::size_t field) {
+    switch (field) {
+      case 0: return in.string(row.w);
+      case 1: return in.binary64(row.s);
+      case 2: return in.u64(row.n);
+      case 3: return in.optional_string(row.p);
+      case 4: return in.optional_string(row.t);
+      default: return in.optional_string(row.source);
+    }
+  });
+}
+
+bool stream_syllable(JsonCursor& in, PageSyllable& syllable) {
+  return in.record(kSyllableFields, [&](std::size_t field) {
+    switch (field) {
+      case 0: return in.string(syllable.w);
+      case 1: return in.binary64(syllable.s);
+      case 2: return in.u64(syllable.start);
+      default: return in.u64(syllable.end);
+    }
+  });
+}
+
+bool stream_span(JsonCursor& in, WrittenSpan& span) {
+  return in.record(kSpanFields, [&](std::size_t field) {
+    switch (field) {
+      case 0: return in.u64(span.start);
+      case 1: return in.u64(span.end);
+      case 2: return in.string(span.kind);
+      default: return in.string(span.text);
+    }
+  });
+}
+
+template <class T, class StreamOne>
+bool stream_list(JsonCursor& in, std::vector<T>& list, StreamOne stream_one) {
+  return in.array([&] { return stream_one(in, list.emplace_back()); });
+}
+
+bool stream_composition(JsonCursor& in, WrittenComposition& composition) {
+  return in.record(kCompositionFields, [&](std::size_t field) {
+    if (field == 0) return in.string(composition.keys);
+    return stream_list(in, composition.spans, stream_span);
+  });
+}
+
+// The whole text as one value read by stream_one, with only white space after it.
+template <class T, class StreamOne>
+std::optional<T> stream_whole(std::string_view text, StreamOne stream_one) {
+  JsonCursor in(text);
+  std::optional<T> value(std::in_place);
+  if (!stream_one(in, *value) || !in.at_end()) return std::nullopt;
+  return value;
+}
+
+bool stream_rows(JsonCursor& in, std::vector<EngineRow>& rows) { return stream_list(in, rows, stream_row); }
+bool stream_syllables(JsonCursor& in, std::vector<PageSyllable>& syllables) {
+  return stream_list(in, syllables, stream_syllable);
+}
+
+// Checked once the whole text has been read, so a damaged text fails as a reader error first.
+Result<std::vector<EngineRow>> with_finite_scores(std::vector<EngineRow> rows) {
+  for (const EngineRow& row : rows) {
+    if (!std::isfinite(row.s)) return fail(std::string(kScoreNotFinite));
+  }
+  return rows;
+}
+
+Result<ChineseComposition> named_and_matched(WrittenComposition written, std::string_view request_keys) {
+  ChineseComposition composition;
+  composition.keys = std::move(written.keys);
+  composition.spans.reserve(written.spans.size());
+  for (WrittenSpan& span : written.spans) {
+    const std::optional<SpanKind> kind = span_kind_from_name(span.kind);
+    if (!kind) return fail(std::string(kUnknownSpanKind));
+    composition.spans.push_back(CompositionSpan{std::move(span.text), span.start, span.end, *kind});
+  }
+  if (!match_query_pattern(composition, request_keys)) return fail(std::string(kInvalidComposition));
+  return composition;
+}
+
 Read<JsonValue> parse_whole(std::string_view text) {
   auto parsed = parse_json(text);
   if (!parsed) return std::unexpected(parse_error(parsed.error(), text));
@@ -195,17 +280,39 @@ std::optional<SpanKind> span_kind_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-Result<std::vector<EngineRow>> parse_candidate_rows(std::string_view text) {
+namespace engine_json_tree {
+
+Result<std::vector<EngineRow>> candidate_rows(std::string_view text) {
   const FieldReader reader(text);
   auto parsed = parse_whole(text);
   if (!parsed) return fail(json_error_text(parsed.error()));
   auto rows = read_list<EngineRow>(reader, *parsed, read_row);
   if (!rows) return fail(json_error_text(rows.error()));
-  // Checked once the whole text has been read, so a damaged text fails as a reader error first.
-  for (const EngineRow& row : *rows) {
-    if (!std::isfinite(row.s)) return fail(std::string(kScoreNotFinite));
-  }
-  return std::move(*rows);
+  return with_finite_scores(std::move(*rows));
+}
+
+std::expected<std::vector<PageSyllable>, EngineJsonError> page_syllables(std::string_view text) {
+  const FieldReader reader(text);
+  auto parsed = parse_whole(text);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  return read_list<PageSyllable>(reader, *parsed, read_syllable);
+}
+
+Result<ChineseComposition> composition_spans(std::string_view text, std::string_view request_keys) {
+  const FieldReader reader(text);
+  auto parsed = parse_whole(text);
+  if (!parsed) return fail(json_error_text(parsed.error()));
+  auto written = read_composition(reader, *parsed);
+  if (!written) return fail(json_error_text(written.error()));
+  return named_and_matched(std::move(*written), request_keys);
+}
+
+}  // namespace engine_json_tree
+
+Result<std::vector<EngineRow>> parse_candidate_rows(std::string_view text) {
+  auto rows = stream_whole<std::vector<EngineRow>>(text, stream_rows);
+  if (!rows) return engine_json_tree::candidate_rows(text);
+  return with_finite_scores(std::move(*rows));
 }
 
 std::vector<EngineCandidate> rows_to_candidates(std::vector<EngineRow> rows) {
@@ -224,10 +331,9 @@ std::vector<EngineCandidate> rows_to_candidates(std::vector<EngineRow> rows) {
 }
 
 std::expected<std::vector<PageSyllable>, EngineJsonError> parse_page_syllables(std::string_view text) {
-  const FieldReader reader(text);
-  auto parsed = parse_whole(text);
-  if (!parsed) return std::unexpected(std::move(parsed.error()));
-  return read_list<PageSyllable>(reader, *parsed, read_syllable);
+  auto syllables = stream_whole<std::vector<PageSyllable>>(text, stream_syllables);
+  if (!syllables) return engine_json_tree::page_syllables(text);
+  return std::move(*syllables);
 }
 
 void collect_syllables(std::vector<PageSyllable>& page, std::vector<PageSyllable> parsed) {
@@ -235,21 +341,9 @@ void collect_syllables(std::vector<PageSyllable>& page, std::vector<PageSyllable
 }
 
 Result<ChineseComposition> parse_composition_spans(std::string_view text, std::string_view request_keys) {
-  const FieldReader reader(text);
-  auto parsed = parse_whole(text);
-  if (!parsed) return fail(json_error_text(parsed.error()));
-  auto written = read_composition(reader, *parsed);
-  if (!written) return fail(json_error_text(written.error()));
-  ChineseComposition composition;
-  composition.keys = std::move(written->keys);
-  composition.spans.reserve(written->spans.size());
-  for (WrittenSpan& span : written->spans) {
-    const std::optional<SpanKind> kind = span_kind_from_name(span.kind);
-    if (!kind) return fail(std::string(kUnknownSpanKind));
-    composition.spans.push_back(CompositionSpan{std::move(span.text), span.start, span.end, *kind});
-  }
-  if (!match_query_pattern(composition, request_keys)) return fail(std::string(kInvalidComposition));
-  return composition;
+  auto written = stream_whole<WrittenComposition>(text, stream_composition);
+  if (!written) return engine_json_tree::composition_spans(text, request_keys);
+  return named_and_matched(std::move(*written), request_keys);
 }
 
 std::expected<std::vector<JsonValue>, EngineJsonError> parse_association_evidence(std::string_view text) {

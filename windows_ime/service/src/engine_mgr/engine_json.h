@@ -38,6 +38,8 @@ struct EngineRow {
   std::optional<std::string> p;
   std::optional<std::string> t;  // segments joined with U+001F
   std::optional<std::string> source;
+
+  bool operator==(const EngineRow&) const = default;
 };
 
 // One syllable of a Chinese page: w, s, start, end.
@@ -46,6 +48,8 @@ struct PageSyllable {
   double s = 0.0;
   std::uint64_t start = 0;
   std::uint64_t end = 0;
+
+  bool operator==(const PageSyllable&) const = default;
 };
 
 enum class SpanKind : std::uint8_t { Syllable = 0, Open = 1, Abbreviated = 2, Corrected = 3, Raw = 4, Separator = 5 };
@@ -58,12 +62,16 @@ struct CompositionSpan {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
   SpanKind kind = SpanKind::Syllable;
+
+  bool operator==(const CompositionSpan&) const = default;
 };
 
 // The segmentation of a Chinese key string.
 struct ChineseComposition {
   std::string keys;
   std::vector<CompositionSpan> spans;
+
+  bool operator==(const ChineseComposition&) const = default;
 };
 
 // A JSON array of rows; a score that is not finite fails the whole text with "候选分数不是有限值".
@@ -83,5 +91,14 @@ Result<ChineseComposition> parse_composition_spans(std::string_view text, std::s
 
 // A JSON array of arbitrary values, one per association candidate.
 std::expected<std::vector<JsonValue>, EngineJsonError> parse_association_evidence(std::string_view text);
+
+// The readers above read their records straight from the text and fall back on these, which read
+// the parsed tree, for every text they decline, faults included: these tell what is wrong and
+// where. Callable on their own so that tests hold the two ways to each other.
+namespace engine_json_tree {
+Result<std::vector<EngineRow>> candidate_rows(std::string_view text);
+std::expected<std::vector<PageSyllable>, EngineJsonError> page_syllables(std::string_view text);
+Result<ChineseComposition> composition_spans(std::string_view text, std::string_view request_keys);
+}  // namespace engine_json_tree
 
 }  // namespace tavn

@@ -9,8 +9,6 @@
 namespace tavn {
 namespace {
 
-bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 const UiStringTable& fallback_table() {
   static const UiStringTable table{"zh", "中文", false, {}};
   return table;
