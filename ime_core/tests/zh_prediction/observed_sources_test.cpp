@@ -235,6 +235,8 @@ TEST(PrefixRange, EmptyPrefixTakesTheIndexAndReadsNoWord) {
   ASSERT_TRUE(groups.has_value()) << groups.error().text;
   EXPECT_EQ(**groups, (CharCounts{{U'a', 5}, {U'b', 1}}));
   EXPECT_EQ(source.stats.word_text_reads.value(), 0u);
+  // A row made outside the lexicon may be gone, its place taken, by the next request.
+  EXPECT_FALSE(index->root_row_groups.find(row.entries).has_value());
 }
 
 TEST(PrefixRange, WithoutAContextNothingIsFiltered) {
