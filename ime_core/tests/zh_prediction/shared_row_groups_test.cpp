@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tavn {
@@ -83,6 +84,38 @@ TEST(SharedRowGroups, ACopyStartsEmptyWithTheSameLimit) {
   EXPECT_FALSE(copy.find(rows.at(1, 1)).has_value());
   copy.keep(rows.at(1, 1), groups_of(4));
   EXPECT_TRUE(copy.find(rows.at(1, 1)).has_value());
+}
+
+TEST(SharedPrefixGroups, KeepsGroupsAndBarrenPrefixesUpToTheLimit) {
+  const PrefixGroup three{groups_of(3), 3, 4, 9}, two{groups_of(2, U'p'), 2, 1, 3};
+  struct Step {
+    const char* name;
+    std::string_view prefix;
+    std::optional<const PrefixGroup*> keep;  // null: barren; absent: only look
+    std::optional<PrefixGroup> want;         // a barren prefix gives an empty group, lo == hi == 0
+  };
+  const Step steps[] = {
+      {"nothing kept yet", "中", std::nullopt, std::nullopt},
+      {"a group", "中", &three, three},
+      {"the first group stays", "中", &two, three},
+      {"a barren prefix", "中美", nullptr, PrefixGroup{}},
+      {"more than the limit leaves", "大", &three, std::nullopt},
+      {"what still fits", "大学", &two, two},
+      {"a barren prefix at the limit", "好", nullptr, PrefixGroup{}},
+      {"the empty prefix is the index's own", "", &two, std::nullopt},
+  };
+  const SharedPrefixGroups memo(5);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.keep) memo.keep(s.prefix, *s.keep);
+    const auto kept = memo.find(s.prefix);
+    ASSERT_EQ(kept.has_value(), s.want.has_value());
+    if (!kept) continue;
+    EXPECT_EQ(kept->barren, s.keep && *s.keep == nullptr);
+    const PrefixGroup got{CharCounts(kept->groups.begin(), kept->groups.end()), kept->largest, kept->lo, kept->hi};
+    EXPECT_EQ(got, *s.want);
+  }
+  EXPECT_FALSE(SharedPrefixGroups(memo).find("中").has_value());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct StaticIndex {
   std::uint64_t support_two_units = 0;  // support characters at or above U+10000
   std::uint64_t word_count = 0;         // W
   SharedRowGroups root_row_groups;      // rows of the lexicon grouped after the empty prefix
+  SharedPrefixGroups prefix_groups;     // the groups of non-empty prefixes
 };
 
 using StaticIndexRef = std::shared_ptr<const StaticIndex>;
