@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <functional>
 #include <new>
 
@@ -42,39 +43,53 @@ void SharedRowGroups::keep(const RowSlice& row, const CharCounts& groups) const 
   held_groups_ += groups.size();
 }
 
-SharedPrefixGroups::Slot* SharedPrefixGroups::slot_of(std::string_view prefix) const {
-  std::size_t at = std::hash<std::string_view>{}(prefix) & (kSlots - 1);
-  while (slots_[at].key != nullptr && std::string_view(slots_[at].key, slots_[at].key_length) != prefix) {
-    at = (at + 1) & (kSlots - 1);
+SharedPrefixGroups::Slot* SharedPrefixGroups::slot_of(std::string_view prefix, std::size_t hash) const {
+  const auto check = static_cast<std::uint32_t>(hash >> 32);
+  std::size_t at = hash & (kSlots - 1);
+  for (;; at = (at + 1) & (kSlots - 1)) {
+    const Slot& slot = slots_[at];
+    if (slot.key == nullptr) break;
+    if (slot.hash == check && std::string_view(slot.key, slot.key_length) == prefix) break;
   }
   return &slots_[at];
 }
 
 std::optional<SharedPrefixGroups::Kept> SharedPrefixGroups::find(std::string_view prefix) const {
+  const std::size_t hash = std::hash<std::string_view>{}(prefix);
   const std::lock_guard lock(mutex_);
   if (!slots_) return std::nullopt;
-  const Slot* slot = slot_of(prefix);
+  const Slot* slot = slot_of(prefix, hash);
   if (slot->key == nullptr) return std::nullopt;
-  return slot->kept;
+  return Kept{slot->barren, {slot->groups, slot->length}, slot->largest, slot->lo, slot->hi};
 }
 
 void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group) const {
+  const std::size_t hash = std::hash<std::string_view>{}(prefix);
   const std::lock_guard lock(mutex_);
   const std::size_t length = group ? group->groups.size() : 0;
-  if (prefix.empty() || held_prefixes_ == kHeldPrefixLimit || length > group_limit_ - held_groups_) return;
+  if (prefix.empty() || prefix.size() > UINT32_MAX || held_prefixes_ == kHeldPrefixLimit ||
+      length > group_limit_ - held_groups_) {
+    return;
+  }
   try {
     if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
-    Slot* slot = slot_of(prefix);
+    Slot* slot = slot_of(prefix, hash);
     if (slot->key != nullptr) return;
     const std::span<char> key = keys_.room_for(prefix.size());
     std::ranges::copy(prefix, key.begin());
-    Kept kept{group == nullptr, {}, 0, 0, 0};
+    Slot kept{key.data(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(hash >> 32)};
     if (group) {
       const std::span<Group> room = blocks_.room_for(length);
       std::ranges::copy(group->groups, room.begin());
-      kept = Kept{false, room, group->largest, group->lo, group->hi};
+      kept.groups = room.data();
+      kept.length = static_cast<std::uint32_t>(length);
+      kept.lo = group->lo;
+      kept.hi = group->hi;
+      kept.largest = group->largest;
+    } else {
+      kept.barren = true;
     }
-    *slot = Slot{key.data(), key.size(), kept};
+    *slot = kept;
   } catch (const std::bad_alloc&) {
     return;
   }

@@ -105,14 +105,21 @@ class SharedPrefixGroups {
   void keep(std::string_view prefix, const PrefixGroup* group) const;
 
  private:
-  static constexpr std::size_t kSlots = std::size_t{1} << 17;
+  // Most prefixes a search asks about are barren: room for a few hundred thousand.
+  static constexpr std::size_t kSlots = std::size_t{1} << 18;
   static constexpr std::size_t kHeldPrefixLimit = kSlots / 4 * 3;
   struct Slot {
     const char* key = nullptr;  // null: free
-    std::size_t key_length = 0;
-    Kept kept;
+    std::uint32_t key_length = 0;
+    std::uint32_t hash = 0;  // the high half of the key's hash, compared before the key
+    const Group* groups = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t lo = 0;
+    std::uint32_t hi = 0;
+    bool barren = false;
+    std::uint64_t largest = 0;
   };
-  Slot* slot_of(std::string_view prefix) const;
+  Slot* slot_of(std::string_view prefix, std::size_t hash) const;
 
   std::size_t group_limit_;
   mutable std::mutex mutex_;
