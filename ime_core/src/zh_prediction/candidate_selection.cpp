@@ -42,6 +42,8 @@ PredictionResult<void> refresh_gains(SelectionState& state, const SearchStats& s
   if (state.gains_emitted != stats.emitted.size()) {
     state.gains.clear();
     state.gains_emitted = stats.emitted.size();
+    state.best.reset();
+    state.ranked = 0;
   }
   while (state.gains.size() < state.candidates.size()) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -190,11 +192,12 @@ PredictionResult<SelectionOutcome> select_candidate(SelectionState& state, Searc
                                                     const PredictionContext& context, const CancelFlag* cancel) try {
   if (auto refreshed = refresh_gains(state, stats, cancel); !refreshed) return std::unexpected(refreshed.error());
 
-  std::optional<std::size_t> best;
-  for (std::size_t i = 0; i < state.candidates.size(); ++i) {
+  for (; state.ranked < state.candidates.size(); ++state.ranked) {
+    const std::size_t i = state.ranked;
     if (!is_open(state, i)) continue;
-    if (!best || ranks_before(state, i, *best)) best = i;
+    if (!state.best || ranks_before(state, i, *state.best)) state.best = i;
   }
+  std::optional<std::size_t> best = state.best;
   if (!best) return queue_length == 0 ? SelectionOutcome::complete : SelectionOutcome::pop;
   if (stats.emitted.size() >= desired_count) return go_on(queue_length);
 

@@ -109,6 +109,15 @@ PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(Predicti
   return group;
 }
 
+// The group the engine's requests found before, null for a barren prefix; nothing when none did.
+std::optional<std::shared_ptr<const PrefixGroup>> kept_prefix_group(const StaticIndex& index, std::string_view prefix) {
+  const auto kept = index.prefix_groups.find(prefix);
+  if (!kept) return std::nullopt;
+  if (kept->barren) return nullptr;
+  return std::make_shared<const PrefixGroup>(
+      PrefixGroup{CharCounts(kept->groups.begin(), kept->groups.end()), kept->largest, kept->lo, kept->hi});
+}
+
 PredictionResult<void> filter_blocked_words(PredictionSource& source, std::string_view prefix, const PrefixGroup& group,
                                             std::set<std::uint32_t>& filtered, const CancelFlag* cancel) {
   const auto& blocked = source.blocked_word_ids;
@@ -207,10 +216,15 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   } else if (caches.barren.contains(prefix)) {
     group = caches.empty->group;
   } else {
-    auto built = build_prefix_group(source, **index, prefix, cancel);
-    if (!built) return std::unexpected(built.error());
-    pending.group = *built;
-    pending.barren = *built == nullptr;
+    auto found = kept_prefix_group(**index, prefix);
+    if (!found) {
+      auto built = build_prefix_group(source, **index, prefix, cancel);
+      if (!built) return std::unexpected(built.error());
+      (*index)->prefix_groups.keep(prefix, built->get());
+      found = std::move(*built);
+    }
+    pending.group = std::move(*found);
+    pending.barren = pending.group == nullptr;
     group = pending.barren ? caches.empty->group : pending.group;
   }
   if (group->lo == group->hi) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -70,6 +71,15 @@ PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(Prediction
   return groups;
 }
 
+// Rows of the engine's own lexicon are the same for every request; a row made elsewhere is not.
+bool lies_in_lexicon(const PredictionSource& source, const RowSlice& row) {
+  const ByteSpan bytes = source.engine->lexicon.bytes();
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const auto at = reinterpret_cast<std::uintptr_t>(row.data);
+  return row.data != nullptr && at >= begin && at - begin <= bytes.size() &&
+         row.count <= (bytes.size() - (at - begin)) / 8;
+}
+
 PredictionResult<std::shared_ptr<const CharCounts>> row_groups(PredictionSource& source, const ObservedRow& row,
                                                                std::string_view prefix, const PrefixRange& range,
                                                                const CancelFlag* cancel) {
@@ -82,9 +92,16 @@ PredictionResult<std::shared_ptr<const CharCounts>> row_groups(PredictionSource&
   if (const auto known = row.group_memo.find(prefix); known != row.group_memo.end()) {
     unfiltered = known->second;
   } else {
-    auto built = group_row_entries(source, **index, row, prefix, group, cancel);
-    if (!built) return std::unexpected(built.error());
-    unfiltered = std::move(*built);
+    const bool shared = prefix.empty() && &group == (*index)->root_group.get() && lies_in_lexicon(source, row.entries);
+    const auto kept = shared ? (*index)->root_row_groups.find(row.entries) : std::nullopt;
+    if (kept) {
+      unfiltered = std::make_shared<const CharCounts>(kept->begin(), kept->end());
+    } else {
+      auto built = group_row_entries(source, **index, row, prefix, group, cancel);
+      if (!built) return std::unexpected(built.error());
+      if (shared) (*index)->root_row_groups.keep(row.entries, **built);
+      unfiltered = std::move(*built);
+    }
     row.group_memo.insert_or_assign(std::string(prefix), unfiltered);
   }
 

@@ -177,6 +177,31 @@ TEST(PrefixRange, PrefixesNothingExtendsGiveTheEmptyRangeAndAreRemembered) {
   }
 }
 
+// Later requests on the index take the groups and the barren prefixes that earlier ones found,
+// without reading a word; a copy of the index starts without them.
+TEST(PrefixRange, TheIndexKeepsTheGroupsOfPrefixesForLaterRequests) {
+  const Fixture f;
+  for (const char* prefix : {"中", "中国", "大", "中美", "中国人民"}) {
+    SCOPED_TRACE(prefix);
+    PredictionSource first = f.source();
+    const PrefixRangeRef want = lookup(first, prefix);
+    ASSERT_NE(want, nullptr);
+    EXPECT_GT(first.stats.word_text_reads.value(), 0u);
+
+    PredictionSource later = f.source();
+    const PrefixRangeRef got = lookup(later, prefix);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(*got->group, *want->group);
+    EXPECT_EQ(got->remaining, want->remaining);
+    EXPECT_EQ(later.prefix_ranges.barren.contains(prefix), first.prefix_ranges.barren.contains(prefix));
+    EXPECT_EQ(later.stats.word_text_reads.value(), 0u);
+
+    PredictionSource copied(engine_view(f.engine), std::make_shared<StaticIndex>(*f.index));
+    ASSERT_NE(lookup(copied, prefix), nullptr);
+    EXPECT_GT(copied.stats.word_text_reads.value(), 0u);
+  }
+}
+
 // A prefix or span whose shorter form the source already knows is searched inside that form's
 // group, or not at all when the form is barren or has no group for the last character: the
 // answers are those of a source that knows nothing yet.
@@ -192,14 +217,16 @@ TEST(PrefixRange, KnownShorterPrefixesNarrowTheSearchWithoutChangingTheAnswer) {
       {"中", "中大", false},    {"好", "好人", false},  {"中国人", "中国人民", false},
       {"中国", "中国中", false}, {"", "学", true},      {"", "x", false},
   };
+  // Each source with an index of its own: the index keeps the groups its requests found.
+  const auto own_index = [&f] { return PredictionSource(engine_view(f.engine), std::make_shared<StaticIndex>(*f.index)); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefix);
-    PredictionSource fresh = f.source();
+    PredictionSource fresh = own_index();
     const PrefixRangeRef expected = lookup(fresh, c.prefix);
     const auto expected_token = segment_token(fresh, c.prefix, nullptr);
     ASSERT_TRUE(expected_token.has_value());
 
-    PredictionSource known = f.source();
+    PredictionSource known = own_index();
     if (*c.shorter != '\0') lookup(known, c.shorter);
     const auto reads = known.stats.word_text_reads.value();
     const PrefixRangeRef range = lookup(known, c.prefix);
@@ -235,6 +262,8 @@ TEST(PrefixRange, EmptyPrefixTakesTheIndexAndReadsNoWord) {
   ASSERT_TRUE(groups.has_value()) << groups.error().text;
   EXPECT_EQ(**groups, (CharCounts{{U'a', 5}, {U'b', 1}}));
   EXPECT_EQ(source.stats.word_text_reads.value(), 0u);
+  // A row made outside the lexicon may be gone, its place taken, by the next request.
+  EXPECT_FALSE(index->root_row_groups.find(row.entries).has_value());
 }
 
 TEST(PrefixRange, WithoutAContextNothingIsFiltered) {

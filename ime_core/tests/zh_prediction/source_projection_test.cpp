@@ -512,6 +512,26 @@ TEST(ProjectStateCharacters, KeptRowCoefficientsFollowTheRangeAndTheRow) {
   EXPECT_FALSE(seen[0] == seen[1]);
 }
 
+TEST(ProjectStatePrefix, LexiconRowsAreGroupedAfterTheEmptyPrefixOncePerIndex) {
+  const Fixture f;
+  PredictionSource first = f.source();
+  const auto want = project_state_characters(first, 0, kBigramOnly, "", std::nullopt, nullptr);
+  ASSERT_TRUE(want.has_value()) << want.error().text;
+  const auto rows = observed_trigram_row(first, kNone, word(kB), nullptr);
+  ASSERT_TRUE(rows && rows->bigram);
+  const auto kept = f.index->root_row_groups.find(rows->bigram->entries);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(CharCounts(kept->begin(), kept->end()), *rows->bigram->group_memo.at(""));
+
+  // A later request reads the kept groups and projects to the same bytes.
+  PredictionSource second = f.source();
+  const auto got = project_state_characters(second, 0, kBigramOnly, "", std::nullopt, nullptr);
+  ASSERT_TRUE(got.has_value()) << got.error().text;
+  EXPECT_TRUE(got->coefficients.value == want->coefficients.value);
+  EXPECT_EQ(got->observed, want->observed);
+  EXPECT_EQ(got->base_weight, want->base_weight);
+}
+
 TEST(ProjectStatePrefix, OverflowingGroupSums) {
   const Fixture f;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
@@ -567,6 +587,10 @@ TEST(RowGroupFold, GroupsSumsAndTheirFaults) {
 
 TEST(ProjectStatePrefix, UnorderedFirstCharactersOfAnEmptyPrefix) {
   const Fixture f;
+  // The sound index keeps the row's groups for later requests; a copy with other tables must not
+  // read them.
+  PredictionSource sound = f.source();
+  ASSERT_TRUE(project_state_prefix(sound, 0, kBigramOnly, "", std::nullopt, nullptr).has_value());
   auto index = std::make_shared<StaticIndex>(*f.index);
   std::reverse(index->first_characters.begin(), index->first_characters.end());
   // The runs of first characters follow the broken table, as a table built from it would.

@@ -67,6 +67,10 @@ struct SelectionState {
   std::vector<CandidateRecord> candidates;  // in order of discovery
   std::vector<ScaledInterval> gains;        // per candidate
   std::size_t gains_emitted = 0;            // emitted list length the gains were computed against
+  // The best open candidate among the first `ranked`, with the same gains: between emissions
+  // only the candidates found since need ranking.
+  std::optional<std::size_t> best;
+  std::size_t ranked = 0;
   std::vector<std::string> emitted_surfaces;
   ExactPrefixMemo exact;
 };

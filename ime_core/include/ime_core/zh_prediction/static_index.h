@@ -11,6 +11,7 @@
 #include "ime_core/engine/engine.h"
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/shared_row_groups.h"
 
 namespace tavn {
 
@@ -26,6 +27,8 @@ struct StaticIndex {
   std::uint64_t support_one_unit = 0;   // support characters below U+10000
   std::uint64_t support_two_units = 0;  // support characters at or above U+10000
   std::uint64_t word_count = 0;         // W
+  SharedRowGroups root_row_groups;      // rows of the lexicon grouped after the empty prefix
+  SharedPrefixGroups prefix_groups;     // the groups of non-empty prefixes
 };
 
 using StaticIndexRef = std::shared_ptr<const StaticIndex>;

@@ -1,0 +1,133 @@
+#pragma once
+// What prediction works out from the lexicon alone, kept for every request on one engine: the
+// groups of observed rows after the empty prefix (the rows of common words are read by nearly
+// every request, each naming thousands of words) and the groups of prefixes. The groups are copied into large blocks that live as long as
+// the memo: small lists kept for good among a request's short-lived ones would leave the heap in
+// fragments that every later allocation pays for. A memo stops taking entries once it holds a
+// bounded number of groups.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ime_core/format/observed_row.h"
+#include "ime_core/zh_prediction/prefix_range.h"
+
+namespace tavn {
+
+// Lists copied into blocks that are only ever added to: what one hands out stays in place for as
+// long as the blocks live. Not locked; its owner locks.
+template <class T>
+class FixedBlocks {
+ public:
+  static constexpr std::size_t kBlockLength = std::size_t{1} << 16;
+
+  std::span<T> room_for(std::size_t length) {
+    // A list longer than a block gets a block of its own; the others share the last one.
+    if (length > kBlockLength) {
+      blocks_.push_back(std::make_unique<T[]>(length));
+      return {blocks_.back().get(), length};
+    }
+    if (kBlockLength - used_ < length) {
+      blocks_.push_back(std::make_unique<T[]>(kBlockLength));
+      used_ = 0;
+    }
+    T* begin = blocks_.back().get() + used_;
+    used_ += length;
+    return {begin, length};
+  }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t used_ = kBlockLength;  // of the last block
+};
+
+class SharedRowGroups {
+ public:
+  using Group = CharCounts::value_type;
+  // Groups of at most this many characters are kept, over all rows together.
+  static constexpr std::size_t kHeldGroupLimit = std::size_t{1} << 22;
+
+  explicit SharedRowGroups(std::size_t group_limit = kHeldGroupLimit) : group_limit_(group_limit) {}
+  // A copy of an index may carry other tables: it starts with nothing of the original's.
+  SharedRowGroups(const SharedRowGroups& other) : group_limit_(other.group_limit_) {}
+  SharedRowGroups& operator=(const SharedRowGroups&) = delete;
+
+  // The groups kept for the row; they stay in place as long as the memo.
+  std::optional<std::span<const Group>> find(const RowSlice& row) const;
+  // Keeps a copy of the groups unless the row has some already or the memo is full.
+  void keep(const RowSlice& row, const CharCounts& groups) const;
+
+ private:
+  // An open-addressed table made once, so that keeping a row allocates nothing small.
+  static constexpr std::size_t kSlots = std::size_t{1} << 18;
+  static constexpr std::size_t kHeldRowLimit = kSlots / 4 * 3;
+  struct Slot {
+    const std::uint8_t* row = nullptr;  // null: free
+    std::uint64_t entries = 0;
+    const Group* groups = nullptr;
+    std::size_t length = 0;
+  };
+  Slot* slot_of(const std::uint8_t* row) const;
+
+  std::size_t group_limit_;
+  mutable std::mutex mutex_;
+  mutable std::unique_ptr<Slot[]> slots_;
+  mutable std::size_t held_rows_ = 0;
+  mutable FixedBlocks<Group> blocks_;
+  mutable std::size_t held_groups_ = 0;
+};
+
+// The groups of non-empty prefixes, for every request on one engine, and the prefixes no word
+// extends; kept the same way as the rows' groups.
+class SharedPrefixGroups {
+ public:
+  using Group = CharCounts::value_type;
+  static constexpr std::size_t kHeldGroupLimit = std::size_t{1} << 22;
+
+  explicit SharedPrefixGroups(std::size_t group_limit = kHeldGroupLimit) : group_limit_(group_limit) {}
+  SharedPrefixGroups(const SharedPrefixGroups& other) : group_limit_(other.group_limit_) {}
+  SharedPrefixGroups& operator=(const SharedPrefixGroups&) = delete;
+
+  struct Kept {
+    bool barren = false;  // nothing extends the prefix; the rest is empty
+    std::span<const Group> groups;
+    std::uint64_t largest = 0;
+    std::uint32_t lo = 0;
+    std::uint32_t hi = 0;
+  };
+  std::optional<Kept> find(std::string_view prefix) const;
+  // Keeps the group, or null for a barren prefix, unless the prefix is known or the memo full.
+  void keep(std::string_view prefix, const PrefixGroup* group) const;
+
+ private:
+  // Most prefixes a search asks about are barren: room for a few hundred thousand.
+  static constexpr std::size_t kSlots = std::size_t{1} << 18;
+  static constexpr std::size_t kHeldPrefixLimit = kSlots / 4 * 3;
+  struct Slot {
+    const char* key = nullptr;  // null: free
+    std::uint32_t key_length = 0;
+    std::uint32_t hash = 0;  // the high half of the key's hash, compared before the key
+    const Group* groups = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t lo = 0;
+    std::uint32_t hi = 0;
+    bool barren = false;
+    std::uint64_t largest = 0;
+  };
+  Slot* slot_of(std::string_view prefix, std::size_t hash) const;
+
+  std::size_t group_limit_;
+  mutable std::mutex mutex_;
+  mutable std::unique_ptr<Slot[]> slots_;
+  mutable std::size_t held_prefixes_ = 0;
+  mutable FixedBlocks<Group> blocks_;
+  mutable FixedBlocks<char> keys_;
+  mutable std::size_t held_groups_ = 0;
+};
+
+}  // namespace tavn

@@ -1,0 +1,100 @@
+#include "ime_core/zh_prediction/shared_row_groups.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <new>
+
+namespace tavn {
+
+// The slot that holds the row, or the free one where it would go.
+SharedRowGroups::Slot* SharedRowGroups::slot_of(const std::uint8_t* row) const {
+  // Rows start eight bytes apart at the least; the multiplier spreads neighbouring ones.
+  const auto bits = std::bit_cast<std::uintptr_t>(row) >> 3;
+  std::size_t at = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40) & (kSlots - 1);
+  while (slots_[at].row != nullptr && slots_[at].row != row) at = (at + 1) & (kSlots - 1);
+  return &slots_[at];
+}
+
+std::optional<std::span<const SharedRowGroups::Group>> SharedRowGroups::find(const RowSlice& row) const {
+  const std::lock_guard lock(mutex_);
+  if (!slots_) return std::nullopt;
+  const Slot* slot = slot_of(row.data);
+  if (slot->row == nullptr || slot->entries != row.count) return std::nullopt;
+  return std::span<const Group>(slot->groups, slot->length);
+}
+
+void SharedRowGroups::keep(const RowSlice& row, const CharCounts& groups) const {
+  const std::lock_guard lock(mutex_);
+  if (row.data == nullptr || held_rows_ == kHeldRowLimit || groups.size() > group_limit_ - held_groups_) return;
+  // A memo that cannot grow leaves the requests to their own groups.
+  try {
+    if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
+    Slot* slot = slot_of(row.data);
+    if (slot->row != nullptr) return;
+    const std::span<Group> room = blocks_.room_for(groups.size());
+    std::ranges::copy(groups, room.begin());
+    *slot = Slot{row.data, row.count, room.data(), room.size()};
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  ++held_rows_;
+  held_groups_ += groups.size();
+}
+
+SharedPrefixGroups::Slot* SharedPrefixGroups::slot_of(std::string_view prefix, std::size_t hash) const {
+  const auto check = static_cast<std::uint32_t>(hash >> 32);
+  std::size_t at = hash & (kSlots - 1);
+  for (;; at = (at + 1) & (kSlots - 1)) {
+    const Slot& slot = slots_[at];
+    if (slot.key == nullptr) break;
+    if (slot.hash == check && std::string_view(slot.key, slot.key_length) == prefix) break;
+  }
+  return &slots_[at];
+}
+
+std::optional<SharedPrefixGroups::Kept> SharedPrefixGroups::find(std::string_view prefix) const {
+  const std::size_t hash = std::hash<std::string_view>{}(prefix);
+  const std::lock_guard lock(mutex_);
+  if (!slots_) return std::nullopt;
+  const Slot* slot = slot_of(prefix, hash);
+  if (slot->key == nullptr) return std::nullopt;
+  return Kept{slot->barren, {slot->groups, slot->length}, slot->largest, slot->lo, slot->hi};
+}
+
+void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group) const {
+  const std::size_t hash = std::hash<std::string_view>{}(prefix);
+  const std::lock_guard lock(mutex_);
+  const std::size_t length = group ? group->groups.size() : 0;
+  if (prefix.empty() || prefix.size() > UINT32_MAX || held_prefixes_ == kHeldPrefixLimit ||
+      length > group_limit_ - held_groups_) {
+    return;
+  }
+  try {
+    if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
+    Slot* slot = slot_of(prefix, hash);
+    if (slot->key != nullptr) return;
+    const std::span<char> key = keys_.room_for(prefix.size());
+    std::ranges::copy(prefix, key.begin());
+    Slot kept{key.data(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(hash >> 32)};
+    if (group) {
+      const std::span<Group> room = blocks_.room_for(length);
+      std::ranges::copy(group->groups, room.begin());
+      kept.groups = room.data();
+      kept.length = static_cast<std::uint32_t>(length);
+      kept.lo = group->lo;
+      kept.hi = group->hi;
+      kept.largest = group->largest;
+    } else {
+      kept.barren = true;
+    }
+    *slot = kept;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  ++held_prefixes_;
+  held_groups_ += length;
+}
+
+}  // namespace tavn

@@ -1,0 +1,122 @@
+#include "ime_core/zh_prediction/shared_row_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tavn {
+namespace {
+
+CharCounts groups_of(std::size_t n, char32_t first = U'a') {
+  CharCounts groups;
+  for (std::size_t i = 0; i < n; ++i) groups.emplace_back(first + static_cast<char32_t>(i), i + 1);
+  return groups;
+}
+
+std::optional<CharCounts> found(const SharedRowGroups& memo, const RowSlice& row) {
+  const auto kept = memo.find(row);
+  if (!kept) return std::nullopt;
+  return CharCounts(kept->begin(), kept->end());
+}
+
+// Rows are named by where their entries lie; the bytes themselves are never read.
+struct Rows {
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(64 * 8);
+  RowSlice at(std::size_t entry, std::uint64_t count) const { return RowSlice{bytes.data() + entry * 8, count}; }
+};
+
+TEST(SharedRowGroups, KeepsEachRowsFirstGroupsUpToTheLimit) {
+  const Rows rows;
+  struct Step {
+    const char* name;
+    RowSlice row;
+    CharCounts keep;                  // empty: only look
+    std::optional<CharCounts> want;   // what find gives afterwards
+  };
+  const CharCounts three = groups_of(3), other = groups_of(3, U'x'), two = groups_of(2, U'p');
+  const Step steps[] = {
+      {"nothing kept yet", rows.at(0, 4), {}, std::nullopt},
+      {"a kept row", rows.at(0, 4), three, three},
+      {"the same place with another entry count", rows.at(0, 5), {}, std::nullopt},
+      {"the first groups stay", rows.at(0, 4), other, three},
+      {"more than the limit leaves", rows.at(8, 2), other, std::nullopt},
+      {"what still fits", rows.at(16, 2), two, two},
+      {"the limit is reached", rows.at(24, 1), groups_of(1), std::nullopt},
+      {"a row without entries", RowSlice{nullptr, 0}, groups_of(1), std::nullopt},
+  };
+  const SharedRowGroups memo(5);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (!s.keep.empty()) memo.keep(s.row, s.keep);
+    EXPECT_EQ(found(memo, s.row), s.want);
+  }
+  EXPECT_EQ(found(memo, rows.at(0, 4)), three);
+}
+
+TEST(SharedRowGroups, KeptGroupsStayInPlaceAsBlocksAreAdded) {
+  const Rows rows;
+  const SharedRowGroups memo;
+  // Past one block: a row of its own block, then rows that fill the shared blocks.
+  const CharCounts large = groups_of(70000, 0x4E00);
+  memo.keep(rows.at(0, 1), large);
+  const auto first = memo.find(rows.at(0, 1));
+  ASSERT_TRUE(first.has_value());
+  for (std::size_t i = 1; i < 64; ++i) memo.keep(rows.at(i, 1), groups_of(30000, U'a' + static_cast<char32_t>(i)));
+  const auto again = memo.find(rows.at(0, 1));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->data(), first->data());
+  EXPECT_EQ(CharCounts(again->begin(), again->end()), large);
+  for (std::size_t i = 1; i < 64; ++i) {
+    EXPECT_EQ(found(memo, rows.at(i, 1)), groups_of(30000, U'a' + static_cast<char32_t>(i))) << i;
+  }
+}
+
+TEST(SharedRowGroups, ACopyStartsEmptyWithTheSameLimit) {
+  const Rows rows;
+  const SharedRowGroups memo(4);
+  memo.keep(rows.at(0, 1), groups_of(3));
+  const SharedRowGroups copy(memo);
+  EXPECT_FALSE(copy.find(rows.at(0, 1)).has_value());
+  copy.keep(rows.at(1, 1), groups_of(5));
+  EXPECT_FALSE(copy.find(rows.at(1, 1)).has_value());
+  copy.keep(rows.at(1, 1), groups_of(4));
+  EXPECT_TRUE(copy.find(rows.at(1, 1)).has_value());
+}
+
+TEST(SharedPrefixGroups, KeepsGroupsAndBarrenPrefixesUpToTheLimit) {
+  const PrefixGroup three{groups_of(3), 3, 4, 9}, two{groups_of(2, U'p'), 2, 1, 3};
+  struct Step {
+    const char* name;
+    std::string_view prefix;
+    std::optional<const PrefixGroup*> keep;  // null: barren; absent: only look
+    std::optional<PrefixGroup> want;         // a barren prefix gives an empty group, lo == hi == 0
+  };
+  const Step steps[] = {
+      {"nothing kept yet", "中", std::nullopt, std::nullopt},
+      {"a group", "中", &three, three},
+      {"the first group stays", "中", &two, three},
+      {"a barren prefix", "中美", nullptr, PrefixGroup{}},
+      {"more than the limit leaves", "大", &three, std::nullopt},
+      {"what still fits", "大学", &two, two},
+      {"a barren prefix at the limit", "好", nullptr, PrefixGroup{}},
+      {"the empty prefix is the index's own", "", &two, std::nullopt},
+  };
+  const SharedPrefixGroups memo(5);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.keep) memo.keep(s.prefix, *s.keep);
+    const auto kept = memo.find(s.prefix);
+    ASSERT_EQ(kept.has_value(), s.want.has_value());
+    if (!kept) continue;
+    EXPECT_EQ(kept->barren, s.keep && *s.keep == nullptr);
+    const PrefixGroup got{CharCounts(kept->groups.begin(), kept->groups.end()), kept->largest, kept->lo, kept->hi};
+    EXPECT_EQ(got, *s.want);
+  }
+  EXPECT_FALSE(SharedPrefixGroups(memo).find("中").has_value());
+}
+
+}  // namespace
+}  // namespace tavn
