@@ -22,6 +22,7 @@
 #include "rules/language_rules.h"
 #include "session/event_hub.h"
 #include "session/key_outcome.h"
+#include "session/session_row.h"
 #include "settings/settings.h"
 #include "ui/ui_handle.h"
 #include "voice/voice_owner.h"
@@ -49,24 +50,6 @@ struct CandidateQueryRecord {
   bool finished = false;
 };
 
-enum class SessionRowKind : std::uint8_t {
-  Engine = 0,
-  InlineCalc = 1,
-  Phrase = 2,
-  Emoji = 3,
-  QuickDateTime = 4,
-  EnglishWord = 5,
-  CaseSuffix = 6,
-};
-
-struct SessionRow {
-  SessionRowKind kind = SessionRowKind::Engine;
-  Cand cand;
-  // A case-suffix picker row: the digit that opened the picker and the row's number from 1.
-  std::uint32_t picker_digit = 0;
-  std::uint32_t picker_label = 0;
-};
-
 // Records whose shape belongs to the engine's paging, choice tracing and learning; the session
 // only holds them and lets them go at a reset.
 class PreparedChoice;
@@ -82,6 +65,31 @@ struct NativeEngine;
 struct ChineseInputHandle;
 struct PhraseEntry;
 class SettingsStore;
+struct NativeEngineOps;
+struct CandidateLayoutCache;
+struct PublishedCandidateState;
+struct NativeActionKey;
+
+// What the Chinese engine is asked for a composition.
+struct ChineseQuery {
+  std::string text;
+  std::vector<std::string> context;
+  std::uint32_t fuzzy_mask = 0;
+  bool traditional = false;
+};
+
+// The user-model view a list was computed against: the owner's identity and its view revision.
+struct EngineViewStamp {
+  std::uint64_t owner_identity = 0;
+  std::uint64_t revision = 0;
+  friend bool operator==(const EngineViewStamp&, const EngineViewStamp&) = default;
+};
+
+// The local wall-clock time the date and time rows show; weekday 0 is Sunday.
+struct LocalDateTime {
+  std::uint32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, weekday = 0;
+};
+using LocalTimeSource = LocalDateTime (*)();
 
 // The phrase table as the settings store publishes it (id -> entry).
 using SessionPhrases = std::map<std::string, PhraseEntry>;
@@ -166,6 +174,22 @@ struct SessionComposition {
   bool password_copy = false;
   Language language = Language::Latin;
   std::uint64_t further_counter = 0;  // of the candidate view
+
+  // Candidate queries: what the Chinese engine was asked, in which view, the row to highlight once
+  // a load-more is adopted, the laid-out page, what the last candidate revision described, the key
+  // the native actions were made for, and the text the composition trace was last told.
+  std::optional<ChineseQuery> chinese_query;
+  std::optional<EngineViewStamp> engine_view;
+  std::optional<std::uint64_t> load_more_index;
+  std::shared_ptr<const CandidateLayoutCache> layout_cache;
+  std::shared_ptr<const PublishedCandidateState> last_published;
+  std::shared_ptr<const NativeActionKey> native_action_key;
+  std::string last_traced_text;
+  std::optional<std::string> trace_error;
+  // The engine operations the queries call (none: the native ones) and the local clock of the
+  // date and time rows (none: the system's); tests put scripted ones in.
+  const NativeEngineOps* engine_ops = nullptr;
+  LocalTimeSource local_time = nullptr;
 };
 
 // Input held back by the input request handler, with its own copy of the composition.

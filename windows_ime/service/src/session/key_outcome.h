@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ipc/messages.h"
+#include "render/candidate_layout.h"
+#include "session/session_row.h"
 
 namespace tavn {
 
@@ -16,6 +18,27 @@ struct KeyOutcome {
   std::uint32_t caret_back = 0;  // UTF-16 units the caret moves back after the commit
   std::optional<std::string> composing;
   std::optional<std::vector<Cand>> candidates;
+  std::optional<HostKey> host_key;
+
+  // The candidate part: the visible page's rows and geometry, as the session had them.
+  std::vector<SessionRow> rows;
+  PageLayout page_layout;
+  std::uint64_t candidate_generation = 0;
+  std::uint64_t selected = 0;  // relative to the page's first row
+  std::uint64_t page = 0;
+  std::uint64_t page_count = 0;
+  bool candidates_visible = false;
+  bool has_more = false;
+  bool candidates_pending = false;
+  bool selection_shown = false;
+  bool expanded = false;
 };
+
+// What a key step answers before its candidate part is filled: nothing changed, the key taken.
+inline KeyOutcome eaten_outcome() {
+  KeyOutcome outcome;
+  outcome.eaten = true;
+  return outcome;
+}
 
 }  // namespace tavn

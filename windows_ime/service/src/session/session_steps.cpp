@@ -5,6 +5,9 @@
 
 #include "crash_report/panic_hook.h"
 #include "inline_calc/inline_calc.h"
+#include "session/candidate_queries.h"
+#include "session/commit_records.h"
+#include "session/outcome_builder.h"
 
 namespace tavn {
 
@@ -13,20 +16,15 @@ void advance_counter(std::uint64_t& counter, std::string_view message) {
   ++counter;
 }
 
-// No worker yet: queries run on the connection thread.
-std::shared_ptr<CandidateTask> start_candidate_task(InputSession&) { return nullptr; }
+std::shared_ptr<CandidateTask> start_candidate_task(InputSession& session) { return make_candidate_task(session); }
 
-// No worker runs yet, so no query is in flight to cancel.
-void cancel_candidate_task(InputSession&) {}
+void cancel_candidate_task(InputSession& session) {
+  if (session.task) session.task->cancel();
+}
 
-void stop_candidate_task(InputSession& session) { session.task.reset(); }
-
-void query_candidates(InputSession& session, bool association) {
-  session.association = association;
-  advance_counter(session.candidate_generation, kCandidateGenerationExhausted);
-  advance_counter(session.query_revision, kQueryRevisionExhausted);
-  session.cancel_token->cancel();
-  session.cancel_token = std::make_shared<QueryCancelToken>();
+void stop_candidate_task(InputSession& session) {
+  if (session.task) session.task->stop();
+  session.task.reset();
 }
 
 void reset_candidate_view(InputSession& session) {
@@ -34,12 +32,38 @@ void reset_candidate_view(InputSession& session) {
   session.expanded = false;
   session.pending_selection.reset();
   session.display_rows.reset();
+  session.layout_cache.reset();
+}
+
+KeyOutcome commit_candidate(InputSession& session, const SessionRow& row, std::uint64_t) {
+  KeyOutcome outcome = eaten_outcome();
+  std::string text;
+  for (const SessionSegment& segment : session.segments) text += segment.text;
+  outcome.commit_text = text + row.cand.text;
+  session.composing.clear();
+  clear_segments(session);
+  query_candidates(session, false);
+  return outcome;
 }
 
 // The candidate queries keep a Chinese page only together with the view it was computed in.
 bool native_page_in_view_shown(const SessionComposition& session) { return session.chinese_page != nullptr; }
 
-response::KeyResponse final_commit_check(InputSession&, response::KeyResponse response) { return response; }
+response::KeyResponse final_commit_check(InputSession& session, response::KeyResponse response) {
+  KeyOutcome outcome = eaten_outcome();
+  final_commit_check(session, outcome);
+  std::vector<Cand> rows;
+  rows.reserve(outcome.rows.size());
+  for (const SessionRow& row : outcome.rows) rows.push_back(row.cand);
+  response.candidates = std::move(rows);
+  response.selected = static_cast<std::uint32_t>(outcome.selected);
+  response.candidates_visible = outcome.candidates_visible;
+  response.candidates_pending = outcome.candidates_pending;
+  response.has_more = outcome.has_more;
+  response.page = static_cast<std::uint32_t>(outcome.page);
+  response.page_count = static_cast<std::uint32_t>(outcome.page_count);
+  return response;
+}
 
 std::string engine_composing_text(const InputSession& session) { return session.composing; }
 

@@ -30,8 +30,8 @@ void cancel_candidate_task(InputSession& session);
 void stop_candidate_task(InputSession& session);
 
 // A new candidate query for the composition (for the rows that follow a commit when association
-// is set): a new list identity, a new query revision and a fresh cancel token for the engine work.
-// The key rules re-query through it; the candidate queries replace its body with the real query.
+// is set): a new list identity, a new query revision and a fresh cancel token for the engine work;
+// the rows are built at once or left to the candidate worker (session/candidate_queries).
 void query_candidates(InputSession& session, bool association);
 
 // The shown list starts over: nothing highlighted, not expanded, no laid-out rows.
@@ -39,6 +39,10 @@ void reset_candidate_view(InputSession& session);
 
 // Whether a native Chinese page computed in an engine view is shown.
 bool native_page_in_view_shown(const SessionComposition& session);
+
+// Commits a chosen row after the chosen segments; the segment commit replaces it.
+KeyOutcome commit_candidate(InputSession& session, const SessionRow& row, std::uint64_t index);
+
 // The check a response goes through before the final commit it may carry is sent.
 response::KeyResponse final_commit_check(InputSession& session, response::KeyResponse response);
 

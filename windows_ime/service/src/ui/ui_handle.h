@@ -103,6 +103,11 @@ struct RecordingIndicator {
   RecordingState state = RecordingState::None;
 };
 
+inline constexpr std::uint8_t kHudPopup = 0;
+inline constexpr std::uint8_t kNoticePopup = 1;
+// Flags of a popup: the HUD of the Latin input mode.
+inline constexpr std::uint32_t kLatinHudFlag = 1;
+
 // A HUD line or a notice, shown until its time runs out or a newer one replaces it.
 struct Popup {
   std::string text;
@@ -132,6 +137,12 @@ struct UiPendingState {
   std::set<std::uint64_t> shift_release_claimed;
   std::optional<Popup> popup;
   std::uint64_t popup_serial = 0;
+  // A status-bar language activation waiting for this session to be focused, and the session and
+  // language it went to once it was.
+  std::optional<std::uint64_t> activation_waiting;
+  std::optional<std::pair<std::uint64_t, Language>> activation_target;
+  // Set by the UI while a tool panel shows a selectable item.
+  bool panel_key_focus = false;
 };
 
 struct UiHandle {

@@ -81,7 +81,8 @@ TEST_F(SessionTest, ASettingsChangeResetsAndRequeriesOnlyWhatItShapes) {
     apply_settings_to_session(*session, changed(c.change));
     EXPECT_EQ(session->query_revision != revision, c.queried) << c.name;
     EXPECT_EQ(session->committed_words.empty(), c.reset) << c.name;
-    EXPECT_EQ(session->selected_index == 0, c.reset) << c.name;
+    // A query starts the list over as well.
+    EXPECT_EQ(session->selected_index == 0, c.reset || c.queried) << c.name;
     EXPECT_EQ(session->composing, "ni") << c.name;  // the composition is never reset here
   }
 }
@@ -89,6 +90,7 @@ TEST_F(SessionTest, ASettingsChangeResetsAndRequeriesOnlyWhatItShapes) {
 TEST_F(SessionTest, TurningIncognitoOnEmptiesTheContextAndAnUncomposedList) {
   for (bool composing : {false, true}) {
     auto session = make_session();
+    session->asynchronous = false;  // no query: the list left is the one the switch leaves
     session->context_texts = {"earlier"};
     session->candidates = {SessionRow{SessionRowKind::Engine, Cand{"好", 0, "1", {}}}};
     if (composing) session->composing = "hao";

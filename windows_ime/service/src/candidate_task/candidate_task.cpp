@@ -1,0 +1,126 @@
+#include "candidate_task/candidate_task.h"
+
+#include <string>
+#include <utility>
+
+#include "crash_report/panic_hook.h"
+#include "session/event_hub.h"
+#include "session/input_session.h"
+#include "threads/named_thread.h"
+
+namespace tavn {
+
+std::shared_ptr<CandidateTask> CandidateTask::start(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
+                                                    PageContinuation continuation) {
+  auto task = std::make_shared<CandidateTask>(std::move(hub), connection_id, std::move(continuation));
+  if (!start_named_thread("", [task] { task->run(); })) panic("candidate worker thread could not be started");
+  return task;
+}
+
+CandidateTask::CandidateTask(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
+                             PageContinuation continuation)
+    : hub_(std::move(hub)), connection_id_(connection_id), continuation_(std::move(continuation)) {}
+
+PoisonMutex<CandidateTask::State>::Guard CandidateTask::lock() {
+  auto guard = state_.lock();
+  // Whoever left it broken ended mid-change: nothing in the record can be trusted any more.
+  if (!guard) panic(std::string(kCandidateTaskLockBroken));
+  return std::move(*guard);
+}
+
+void CandidateTask::cancel_work(State& state) {
+  if (state.in_flight) state.in_flight->cancel();
+  if (state.pending && state.pending->state) state.pending->state->cancel_token->cancel();
+}
+
+void CandidateTask::wake_one() {
+  wake_.fetch_add(1);
+  wake_.notify_one();
+}
+
+void CandidateTask::wake_all() {
+  wake_.fetch_add(1);
+  wake_.notify_all();
+}
+
+void CandidateTask::submit(CandidateTaskRequest request) {
+  auto state = lock();
+  cancel_work(*state);
+  state->target_set = true;
+  state->target_generation = request.generation;
+  state->target_revision = request.revision;
+  state->published.reset();
+  state->pending = std::move(request);
+  wake_one();
+}
+
+std::shared_ptr<SessionComposition> CandidateTask::take(std::uint64_t generation, std::uint64_t revision) {
+  auto state = lock();
+  if (!state->target_set || state->target_generation != generation || state->target_revision != revision) {
+    return nullptr;
+  }
+  if (!state->published) return nullptr;
+  std::shared_ptr<SessionComposition> page = std::move(state->published);
+  state->published.reset();
+  if (state->published_generation != generation || state->published_revision != revision) return nullptr;
+  return page;
+}
+
+void CandidateTask::cancel() {
+  auto state = lock();
+  cancel_work(*state);
+  state->pending.reset();
+  state->published.reset();
+  state->target_set = false;
+}
+
+void CandidateTask::stop() {
+  auto state = lock();
+  state->stop = true;
+  cancel_work(*state);
+  state->pending.reset();
+  state->published.reset();
+  wake_one();
+}
+
+bool CandidateTask::busy() { return lock()->busy; }
+
+void CandidateTask::run() {
+  for (;;) {
+    CandidateTaskRequest request;
+    {
+      auto state = lock();
+      if (state->stop) return;
+      if (!state->pending) {
+        const std::uint32_t seen = wake_.load();
+        // Released before the wait, so a submit can take the lock and move the word.
+        { auto released = std::move(state); }
+        wake_.wait(seen);
+        continue;
+      }
+      request = std::move(*state->pending);
+      state->pending.reset();
+      state->busy = true;
+      state->in_flight = request.state->cancel_token;
+    }
+
+    continuation_(*request.state);
+
+    auto state = lock();
+    state->in_flight.reset();
+    state->busy = false;
+    wake_all();
+    const bool wanted = !state->stop && !request.state->cancel_token->cancelled() && state->target_set &&
+                        state->target_generation == request.generation &&
+                        state->target_revision == request.revision;
+    if (!wanted) continue;
+    state->published = std::move(request.state);
+    state->published_generation = request.generation;
+    state->published_revision = request.revision;
+    // Under the task lock: the page is there before anyone can read the announcement.
+    hub_->push_session_event(connection_id_,
+                             ServerEvent{server_event::CandidatesReady{request.generation, request.revision}});
+  }
+}
+
+}  // namespace tavn

@@ -1,0 +1,85 @@
+#pragma once
+// The candidate worker of one connection. The session hands it a copy of its composition with the
+// (binding generation, query revision) it was made for; the worker continues the copy on its own
+// thread and keeps the result as the published page, announced with CandidatesReady for exactly
+// that pair. A newer request, a cancel or a stop cancels the copy in flight, whose result is then
+// dropped. The task lock is taken before the hub's, never the other way.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "candidate_task/query_cancel.h"
+#include "ime_core/base/poison_lock.h"
+
+namespace tavn {
+
+struct SessionComposition;
+class EventHub;
+
+inline constexpr std::string_view kCandidateTaskLockBroken = "candidate task lock broken";
+
+// Continues a copied composition in place: runs its query and builds its rows.
+using PageContinuation = std::function<void(SessionComposition& state)>;
+
+struct CandidateTaskRequest {
+  std::uint64_t generation = 0;
+  std::uint64_t revision = 0;
+  std::shared_ptr<SessionComposition> state;
+};
+
+class CandidateTask {
+ public:
+  // The worker starts at once and holds the task, the hub and the connection id until it ends.
+  static std::shared_ptr<CandidateTask> start(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
+                                              PageContinuation continuation);
+
+  CandidateTask(std::shared_ptr<EventHub> hub, std::uint64_t connection_id, PageContinuation continuation);
+  CandidateTask(const CandidateTask&) = delete;
+  CandidateTask& operator=(const CandidateTask&) = delete;
+
+  // Cancels whatever is in flight or waiting, sets the target to the request's pair, drops the
+  // published page and wakes the worker.
+  void submit(CandidateTaskRequest request);
+  // The page published for exactly (generation, revision); a stored page of other numbers is
+  // dropped, anything else is left as it is.
+  std::shared_ptr<SessionComposition> take(std::uint64_t generation, std::uint64_t revision);
+  // Cancels the work in flight and waiting, drops the published page and clears the target.
+  void cancel();
+  // The same, and the worker ends.
+  void stop();
+
+  // The word the worker sleeps on; moved whenever the worker or a waiter must look again.
+  const std::atomic<std::uint32_t>& wake_word() const { return wake_; }
+  bool busy();
+
+ private:
+  struct State {
+    bool target_set = false;
+    std::uint64_t target_generation = 0;
+    std::uint64_t target_revision = 0;
+    std::optional<CandidateTaskRequest> pending;
+    std::shared_ptr<QueryCancelToken> in_flight;
+    std::uint64_t published_generation = 0;
+    std::uint64_t published_revision = 0;
+    std::shared_ptr<SessionComposition> published;
+    bool busy = false;
+    bool stop = false;
+  };
+
+  PoisonMutex<State>::Guard lock();
+  static void cancel_work(State& state);
+  void wake_one();
+  void wake_all();
+  // publish_candidate_page: the worker's loop, until stop.
+  void run();
+
+  const std::shared_ptr<EventHub> hub_;
+  const std::uint64_t connection_id_;
+  const PageContinuation continuation_;
+  PoisonMutex<State> state_;
+  std::atomic<std::uint32_t> wake_{0};
+};
+
+}  // namespace tavn

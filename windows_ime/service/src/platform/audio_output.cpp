@@ -1,0 +1,10 @@
+#include "platform/audio_output.h"
+
+namespace tavn {
+
+HeadlessAudioOutput& process_audio_output() {
+  static HeadlessAudioOutput output;
+  return output;
+}
+
+}  // namespace tavn

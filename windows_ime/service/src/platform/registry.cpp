@@ -1,0 +1,74 @@
+#include "platform/registry.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "ime_core/json/json.h"
+#include "ime_core/platform/process.h"
+#include "platform/file_stamp.h"
+
+namespace tavn {
+
+std::filesystem::path current_user_registry_file() {
+  std::filesystem::path base;
+  if (auto config = environment_value("XDG_CONFIG_HOME"); config && !config->empty()) {
+    base = *config;
+  } else if (auto home = environment_value("HOME"); home && !home->empty()) {
+    base = std::filesystem::path(*home) / ".config";
+  } else {
+    return {};
+  }
+  return base / "TavnType" / "registry.json";
+}
+
+namespace {
+
+// The hive as last read, kept while the file's stamp stays the same: the theme is asked for at
+// every key press.
+struct HiveCache {
+  std::mutex mutex;
+  std::filesystem::path file;
+  FileStamp stamp;
+  std::shared_ptr<const JsonValue> root;
+};
+
+std::shared_ptr<const JsonValue> current_user_hive() {
+  static HiveCache cache;
+  const std::filesystem::path file = current_user_registry_file();
+  if (file.empty()) return nullptr;
+  const FileStamp stamp = file_stamp(file);
+  std::lock_guard guard(cache.mutex);
+  if (cache.file == file && cache.stamp == stamp) return cache.root;
+  cache.file = file;
+  cache.stamp = stamp;
+  cache.root.reset();
+  if (!stamp.present) return nullptr;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (auto root = parse_json(text)) cache.root = std::make_shared<const JsonValue>(std::move(*root));
+  return cache.root;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> read_user_dword(std::string_view key, std::string_view name) {
+  const std::shared_ptr<const JsonValue> root = current_user_hive();
+  if (!root) return std::nullopt;
+  const JsonValue* values = root->find(key);
+  const JsonValue* value = values == nullptr ? nullptr : values->find(name);
+  if (value == nullptr) return std::nullopt;
+  auto number = value->as_u64();
+  if (!number || *number > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(*number);
+}
+
+AppsTheme read_apps_use_light_theme() {
+  auto value = read_user_dword(kPersonalizeKey, "AppsUseLightTheme");
+  return value ? AppsTheme{true, *value} : AppsTheme{};
+}
+
+}  // namespace tavn

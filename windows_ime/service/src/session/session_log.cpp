@@ -1,0 +1,15 @@
+#include "session/session_log.h"
+
+#include <fmt/format.h>
+
+#include "settings/settings_store.h"
+
+namespace tavn {
+
+void session_warn(const InputSession& session, std::string_view text) {
+  if (session.context && session.context->settings) {
+    session.context->settings->log.write(LogLevel::Warn, fmt::format("#{} {}", session.connection_id, text));
+  }
+}
+
+}  // namespace tavn
