@@ -34,12 +34,19 @@ inline constexpr std::size_t kContextTextsLimit = 8;
 inline constexpr std::size_t kCommittedWordsLimit = 48;
 inline constexpr float kDefaultMaxCandidateWidth = 900.0F;
 
+class SegmentChoiceEvent;
+
 // A chosen but uncommitted segment of the composition, as the engine joins them.
 struct SessionSegment {
   std::uint32_t kind = 0;
   std::string text;
   bool closed = false;  // a key typed after it: Backspace no longer takes it back
   std::vector<std::string> words{};  // of the chosen row: the context of the queries that follow
+  // The chosen row, the keys it took off the front of the composition, and the choice the engine
+  // recorded for it (none outside native mode), which undoing the segment takes back.
+  SessionRow row{};
+  std::string consumed{};
+  std::shared_ptr<SegmentChoiceEvent> choice_event{};
 };
 
 // The last candidate query of a composition, for telling whether its page still answers the keys.
@@ -224,6 +231,8 @@ struct InputSession : SessionComposition {
   std::string session_id;
   std::string process_name;  // lower-case ASCII
   std::optional<KeyOutcome> pending_outcome;
+  // Keys of the phrases committed since the last response, to be marked recently used.
+  std::vector<std::string> used_phrases;
   std::optional<std::uint64_t> shift_press_at;  // monotonic ns
   bool shift_other_key = false;
   std::shared_ptr<ServiceContext> context;
