@@ -13,15 +13,27 @@
 namespace tavn {
 
 std::filesystem::path current_user_registry_file() {
-  std::filesystem::path base;
-  if (auto config = environment_value("XDG_CONFIG_HOME"); config && !config->empty()) {
-    base = *config;
-  } else if (auto home = environment_value("HOME"); home && !home->empty()) {
-    base = std::filesystem::path(*home) / ".config";
+  // Made again only when the variables it comes from change: it is asked for at every key press.
+  static std::mutex mutex;
+  static std::optional<std::string> config_seen;
+  static std::optional<std::string> home_seen;
+  static std::filesystem::path file;
+  static bool made = false;
+  std::optional<std::string> config = environment_value("XDG_CONFIG_HOME");
+  std::optional<std::string> home = environment_value("HOME");
+  std::lock_guard guard(mutex);
+  if (made && config == config_seen && home == home_seen) return file;
+  if (config && !config->empty()) {
+    file = std::filesystem::path(*config) / "TavnType" / "registry.json";
+  } else if (home && !home->empty()) {
+    file = std::filesystem::path(*home) / ".config" / "TavnType" / "registry.json";
   } else {
-    return {};
+    file.clear();
   }
-  return base / "TavnType" / "registry.json";
+  config_seen = std::move(config);
+  home_seen = std::move(home);
+  made = true;
+  return file;
 }
 
 namespace {

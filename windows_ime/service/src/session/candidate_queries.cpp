@@ -173,6 +173,11 @@ std::optional<std::string> update_native_trace(InputSession& session) {
   return std::nullopt;
 }
 
+// Whether the rows are left to the candidate worker.
+bool defers_query(const SessionComposition& state) {
+  return state.asynchronous && state.engine && (!state.composing.empty() || state.association || state.chinese_query);
+}
+
 }  // namespace
 
 void start_candidate_query(SessionComposition& state, bool association) {
@@ -204,7 +209,10 @@ void start_candidate_query(SessionComposition& state, bool association) {
     state.chinese_query = ChineseQuery{text, query_context(state.language, state.context_texts, state.segments),
                                        state.settings->zh_fuzzy_mask, state.settings->zh_traditional_output};
   }
-  if (state.engine) {
+  // A Chinese query whose page is asked for at once reads the view for its page a moment later,
+  // and keeps that one.
+  const bool page_now = !defers_query(state) && state.chinese_query;
+  if (state.engine && !page_now) {
     if (auto view = session_engine_ops(state).owner_view_revision(*state.engine)) {
       state.engine_view = EngineViewStamp{view->owner_identity, view->revision};
     }
@@ -213,7 +221,7 @@ void start_candidate_query(SessionComposition& state, bool association) {
 
 void run_or_defer_query(SessionComposition& state) {
   if (state.password_copy || state.language == Language::Latin) return;
-  if (state.asynchronous && state.engine && (!state.composing.empty() || state.association || state.chinese_query)) {
+  if (defers_query(state)) {
     state.candidates_pending = true;
     return;
   }
