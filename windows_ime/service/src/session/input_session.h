@@ -199,10 +199,27 @@ struct SessionComposition {
   LocalTimeSource local_time = nullptr;
 };
 
-// Input held back by the input request handler, with its own copy of the composition.
+// A key held back while candidates or a commit confirmation are outstanding, as it came.
+struct PendingKey {
+  std::uint32_t vk = 0;
+  std::uint32_t scan = 0;
+  std::uint32_t key_flags = 0;
+  std::uint32_t mods = 0;
+  bool key_up = false;
+  bool forced_eaten = false;
+  std::optional<std::u16string> host_utf16{};
+  bool waits = false;  // it selects or navigates, so its replay needs the candidates
+};
+
+// Input held back by the input request handler, with its own copy of the composition: the keys in
+// the order they came, and what the copy has typed into the document meanwhile.
 struct PendingInput {
   SessionComposition composition;
   bool holds_selection = false;
+  std::vector<PendingKey> keys{};
+  std::string typed_text{};
+  // The query revision for which a navigation key already waited.
+  std::optional<std::uint64_t> navigation_waited{};
 };
 
 enum class SessionRole : std::uint8_t { Input = 0, Event = 1, Control = 2 };
@@ -242,6 +259,7 @@ struct InputSession : SessionComposition {
   bool waiting_for_engine = false;    // engine pending: the load is awaited
   std::uint64_t commit_token_counter = 0;
   std::uint64_t keystroke_counter = 0;  // +1 per handled key
+  std::uint8_t last_commit_key = 0;     // of the last handled key: 1 Space, 2 Enter, 0 any other
   // The host reported that the text before the caret ends with the space the last commit added;
   // set for the one key being handled.
   bool candidate_space = false;
