@@ -4,6 +4,8 @@
 // session). The connection thread owns the record alone; other threads reach a session only
 // through the event hub and the UI host, which know it by its connection id.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -265,6 +267,9 @@ struct InputSession : SessionComposition {
   bool candidate_space = false;
   std::set<std::uint32_t> eaten_keys;
   std::map<std::uint64_t, std::shared_ptr<PendingCommit>> pending_commits;
+  std::optional<std::uint64_t> host_key_token;  // the token of the last answer that handed a key back
+  // The clock of the phrases' use stamps; none: the system's.
+  std::function<std::chrono::system_clock::time_point()> wall_clock;
   std::uint64_t settings_version = 0;
   Quirk quirk;
   bool in_password_field = false;
