@@ -7,25 +7,12 @@
 #include <variant>
 #include <vector>
 
+#include "keymap/key_codes.h"
 #include "session/input_session.h"
 #include "session/key_outcome.h"
 #include "session_choice/cell_navigation.h"
 
 namespace tavn {
-
-inline constexpr std::uint32_t kVkBack = 0x08;
-inline constexpr std::uint32_t kVkTab = 0x09;
-inline constexpr std::uint32_t kVkEscape = 0x1B;
-inline constexpr std::uint32_t kVkPageUp = 0x21;
-inline constexpr std::uint32_t kVkPageDown = 0x22;
-inline constexpr std::uint32_t kVkEnd = 0x23;
-inline constexpr std::uint32_t kVkHome = 0x24;
-inline constexpr std::uint32_t kVkLeft = 0x25;
-inline constexpr std::uint32_t kVkUp = 0x26;
-inline constexpr std::uint32_t kVkRight = 0x27;
-inline constexpr std::uint32_t kVkDown = 0x28;
-inline constexpr std::uint32_t kVkInsert = 0x2D;
-inline constexpr std::uint32_t kVkDelete = 0x2E;
 
 // The whole key step: the key machine with the steps before it (pass-through, the undoable
 // insertion, command modifiers) and after it (typing aids, the typing mirror, the calculator row
