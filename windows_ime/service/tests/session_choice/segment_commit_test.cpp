@@ -104,6 +104,24 @@ TEST_F(SegmentCommitTest, ASegmentWaitsForTheRestAndTheSentenceCommitsInOneAnswe
   EXPECT_EQ(session->pending_learning.size(), 1u) << testing::PrintToString(log_->lines(LogLevel::Warn));
 }
 
+TEST_F(SegmentCommitTest, TheFinalCommitKnowsTheSpaceTheAnswerPutsBeforeTheSentence) {
+  auto session = zh_session();
+  type(*session, "nihao");
+  session->space_pending = true;
+  const auto whole = row_named(*session, "你好");
+  ASSERT_TRUE(whole.has_value());
+  const KeyOutcome outcome = select_candidate(*session, *whole);
+  EXPECT_EQ(outcome.commit_text, " 你好");
+  EXPECT_FALSE(session->space_pending);
+  ASSERT_NE(session->final_commit_record, nullptr) << testing::PrintToString(log_->lines(LogLevel::Warn));
+  EXPECT_EQ(session->final_commit_record->committed, "你好");
+  EXPECT_EQ(session->final_commit_record->value, 1u);
+  prepare_final_commit(*session, outcome);
+  ASSERT_TRUE(session->learning_commit.has_value());
+  EXPECT_EQ(session->learning_commit->value, 1u);
+  EXPECT_EQ(session->learning_commit->length, 3u);
+}
+
 TEST_F(SegmentCommitTest, ASegmentOutsideTheTraceIsRefusedAndTheCompositionStays) {
   struct Case {
     const char* name;
