@@ -133,6 +133,15 @@ KeyOutcome hand_pending_key(InputSession& session, PendingKey key) {
   return outcome;
 }
 
+KeyOutcome apply_pending_key(InputSession& session, const PendingKey& key) {
+  KeyOutcome outcome = key.key_up ? KeyOutcome{} : handle_composition_key(session, key.vk, key.scan, key.mods);
+  if (!outcome.eaten) {
+    outcome.host_key = HostKey{key.vk, key.key_flags, key.mods, key.key_up};
+    outcome.eaten = true;
+  }
+  return outcome;
+}
+
 std::string rendered_composition(InputSession& session) {
   if (!session.pending_input) return {};
   std::string shown = session.pending_input->typed_text;

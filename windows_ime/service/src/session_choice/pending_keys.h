@@ -16,6 +16,10 @@ bool pending_key_waits(const SessionComposition& copy, const PendingInput& pendi
 // answers it on the copy: always eaten, the rendered composition as its composing text.
 KeyOutcome hand_pending_key(InputSession& session, PendingKey key);
 
+// A kept key replayed on the live session once the candidates are there: a press through the key
+// machine; a key it does not eat, and a release, goes back to the host as it came.
+KeyOutcome apply_pending_key(InputSession& session, const PendingKey& key);
+
 // What the pending copy shows: the text it typed meanwhile, then its engine's composing text.
 std::string rendered_composition(InputSession& session);
 

@@ -223,6 +223,7 @@ using testdata::CandidateSessionTest;
 
 TEST_F(CandidateSessionTest, RightOnTheLastCellOfTheLastPageLoadsMoreRows) {
   InputSession& session = zh_session(false);
+  session.language_rules = &language_rules_for(Language::Zh);
   type(session, "ni");
   ASSERT_EQ(session.candidates.size(), 9u);
   ASSERT_TRUE(session.chinese_page->has_more());
@@ -239,6 +240,7 @@ TEST_F(CandidateSessionTest, RightOnTheLastCellOfTheLastPageLoadsMoreRows) {
 
 TEST_F(CandidateSessionTest, KeysWhileCandidatesArePendingAreAnsweredOnThePendingCopy) {
   InputSession& session = zh_session(true);
+  session.language_rules = &language_rules_for(Language::Zh);
   {
     std::lock_guard guard(script_->mutex);
     script_->hold = true;
@@ -271,6 +273,25 @@ TEST_F(CandidateSessionTest, KeysWhileCandidatesArePendingAreAnsweredOnThePendin
   EXPECT_EQ(session.pending_input->typed_text, "\t");
   EXPECT_EQ(session.pending_input->keys.size(), 3u);
   script_->release();
+}
+
+TEST_F(CandidateSessionTest, AKeptDigitReplayedOnceThePageIsThereSelectsAndAPassedKeyGoesBackToTheHost) {
+  InputSession& session = zh_session(false);
+  session.language_rules = &language_rules_for(Language::Zh);
+  type(session, "ni");
+  ASSERT_EQ(session.candidates.size(), 9u);
+  const std::string second = session.candidates[1].cand.text;
+  KeyOutcome picked = apply_pending_key(session, PendingKey{.vk = kVkDigit0 + 2, .scan = 0x03, .waits = true});
+  EXPECT_TRUE(picked.eaten);
+  EXPECT_EQ(picked.commit_text, second);
+  EXPECT_EQ(picked.host_key, std::nullopt);
+
+  // Nothing composed: Left reaches the application, as the host sent it.
+  KeyOutcome left = apply_pending_key(session, PendingKey{.vk = kVkLeft, .scan = 0x4B, .key_flags = 9});
+  EXPECT_TRUE(left.eaten);
+  EXPECT_EQ(left.host_key, (HostKey{kVkLeft, 9, 0, false}));
+  KeyOutcome release = apply_pending_key(session, PendingKey{.vk = kVkLeft, .scan = 0x4B, .key_flags = 9, .key_up = true});
+  EXPECT_EQ(release.host_key, (HostKey{kVkLeft, 9, 0, true}));
 }
 
 }  // namespace
