@@ -21,6 +21,7 @@
 #include "session/recent_text.h"
 #include "session/session_steps.h"
 #include "session/session_log.h"
+#include "session_choice/segment_commit.h"
 
 namespace tavn {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 void drop_native_actions(SessionComposition& state) {
   state.native_actions.clear();
   state.native_action_key.reset();
+  state.published_actions_range.reset();
 }
 
 bool text_in_list(const std::vector<SessionRow>& rows, std::string_view text) {
@@ -444,7 +446,7 @@ KeyOutcome select_candidate(InputSession& session, std::uint64_t index) {
   if (refresh_if_stale(session)) return build_key_response(session);
   const SessionRow* row = row_at(session, index);
   if (row == nullptr) return eaten_outcome();
-  return commit_candidate(session, copy_candidate(*row), index);
+  return commit_candidate(session, copy_candidate(*row), true, index);
 }
 
 std::optional<std::string> visible_candidate_text(InputSession& session, std::uint64_t index) {

@@ -14,14 +14,6 @@
 namespace tavn {
 namespace {
 
-// The published action of a shown row, when the row has one.
-PreparedChoiceRef published_action(const SessionComposition& session, std::uint64_t index) {
-  if (!session.published_actions_range) return nullptr;
-  const auto [first, end] = *session.published_actions_range;
-  if (index < first || index >= end || index - first >= session.native_actions.size()) return nullptr;
-  return session.native_actions[index - first];
-}
-
 // The call surface's number for each way of ending: a published row 0, none 1, the typed keys 2.
 std::uint32_t target_kind(const FinalCommitTarget& target) {
   if (std::holds_alternative<PreparedChoiceRef>(target)) return 0;
@@ -30,6 +22,13 @@ std::uint32_t target_kind(const FinalCommitTarget& target) {
 }
 
 }  // namespace
+
+PreparedChoiceRef published_row_action(const SessionComposition& session, std::uint64_t index) {
+  if (!session.published_actions_range) return nullptr;
+  const auto [first, end] = *session.published_actions_range;
+  if (index < first || index >= end || index - first >= session.native_actions.size()) return nullptr;
+  return session.native_actions[index - first];
+}
 
 std::optional<std::string> record_final_commit_trace(SessionComposition& session, bool by_index, std::uint64_t index,
                                                      std::optional<std::string_view> typed,
@@ -45,7 +44,7 @@ std::optional<std::string> record_final_commit_trace(SessionComposition& session
     target = TypedCommitText{std::string(*typed)};
     kind = kTypedTextCommitKind;
   } else if (by_index) {
-    PreparedChoiceRef action = published_action(session, index);
+    PreparedChoiceRef action = published_row_action(session, index);
     if (!action) return std::string(kFinalCommitUnpublished);
     target = std::move(action);
   }

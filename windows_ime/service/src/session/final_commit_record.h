@@ -11,6 +11,7 @@
 #include "engine_mgr/composition_trace.h"
 #include "engine_mgr/native_engine_ops.h"
 #include "ime_core/base/result.h"
+#include "session/input_session.h"
 
 namespace tavn {
 
@@ -42,6 +43,10 @@ struct ChoiceEditArgs {
   std::uint64_t value = 0;
   std::uint64_t length = 0;
 };
+
+// The published action of a row of the shown page (index over the whole list); none for a row
+// outside the published range.
+PreparedChoiceRef published_row_action(const SessionComposition& session, std::uint64_t index);
 
 // The call surface's choice edit of a final commit on the trace, or the error text.
 Result<ProspectiveChoiceHandle> prepare_learning_args(CompositionTrace& trace, const ChoiceEditArgs& args);

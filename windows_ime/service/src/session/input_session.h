@@ -4,6 +4,8 @@
 // session). The connection thread owns the record alone; other threads reach a session only
 // through the event hub and the UI host, which know it by its connection id.
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -34,12 +36,19 @@ inline constexpr std::size_t kContextTextsLimit = 8;
 inline constexpr std::size_t kCommittedWordsLimit = 48;
 inline constexpr float kDefaultMaxCandidateWidth = 900.0F;
 
+class SegmentChoiceEvent;
+
 // A chosen but uncommitted segment of the composition, as the engine joins them.
 struct SessionSegment {
   std::uint32_t kind = 0;
   std::string text;
   bool closed = false;  // a key typed after it: Backspace no longer takes it back
   std::vector<std::string> words{};  // of the chosen row: the context of the queries that follow
+  // The chosen row, the keys it took off the front of the composition, and the choice the engine
+  // recorded for it (none outside native mode), which undoing the segment takes back.
+  SessionRow row{};
+  std::string consumed{};
+  std::shared_ptr<SegmentChoiceEvent> choice_event{};
 };
 
 // The last candidate query of a composition, for telling whether its page still answers the keys.
@@ -192,10 +201,27 @@ struct SessionComposition {
   LocalTimeSource local_time = nullptr;
 };
 
-// Input held back by the input request handler, with its own copy of the composition.
+// A key held back while candidates or a commit confirmation are outstanding, as it came.
+struct PendingKey {
+  std::uint32_t vk = 0;
+  std::uint32_t scan = 0;
+  std::uint32_t key_flags = 0;
+  std::uint32_t mods = 0;
+  bool key_up = false;
+  bool forced_eaten = false;
+  std::optional<std::u16string> host_utf16{};
+  bool waits = false;  // it selects or navigates, so its replay needs the candidates
+};
+
+// Input held back by the input request handler, with its own copy of the composition: the keys in
+// the order they came, and what the copy has typed into the document meanwhile.
 struct PendingInput {
   SessionComposition composition;
   bool holds_selection = false;
+  std::vector<PendingKey> keys{};
+  std::string typed_text{};
+  // The query revision for which a navigation key already waited.
+  std::optional<std::uint64_t> navigation_waited{};
 };
 
 enum class SessionRole : std::uint8_t { Input = 0, Event = 1, Control = 2 };
@@ -224,6 +250,8 @@ struct InputSession : SessionComposition {
   std::string session_id;
   std::string process_name;  // lower-case ASCII
   std::optional<KeyOutcome> pending_outcome;
+  // Keys of the phrases committed since the last response, to be marked recently used.
+  std::vector<std::string> used_phrases;
   std::optional<std::uint64_t> shift_press_at;  // monotonic ns
   bool shift_other_key = false;
   std::shared_ptr<ServiceContext> context;
@@ -233,11 +261,15 @@ struct InputSession : SessionComposition {
   bool waiting_for_engine = false;    // engine pending: the load is awaited
   std::uint64_t commit_token_counter = 0;
   std::uint64_t keystroke_counter = 0;  // +1 per handled key
+  std::uint8_t last_commit_key = 0;     // of the last handled key: 1 Space, 2 Enter, 0 any other
   // The host reported that the text before the caret ends with the space the last commit added;
   // set for the one key being handled.
   bool candidate_space = false;
   std::set<std::uint32_t> eaten_keys;
   std::map<std::uint64_t, std::shared_ptr<PendingCommit>> pending_commits;
+  std::optional<std::uint64_t> host_key_token;  // the token of the last answer that handed a key back
+  // The clock of the phrases' use stamps; none: the system's.
+  std::function<std::chrono::system_clock::time_point()> wall_clock;
   std::uint64_t settings_version = 0;
   Quirk quirk;
   bool in_password_field = false;

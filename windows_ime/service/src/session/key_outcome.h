@@ -19,6 +19,8 @@ struct KeyOutcome {
   std::optional<std::string> composing;
   std::optional<std::vector<Cand>> candidates;
   std::optional<HostKey> host_key;
+  // The commit ends with the one-space separator of a candidate commit.
+  bool candidate_space = false;
 
   // The candidate part: the visible page's rows and geometry, as the session had them.
   std::vector<SessionRow> rows;

@@ -22,6 +22,7 @@ void refresh_native_actions(InputSession& session, std::uint64_t first, std::uin
   if (!session.chinese_page || first >= end) {
     session.native_actions.clear();
     session.native_action_key.reset();
+    session.published_actions_range.reset();
     return;
   }
   if (actions_cached_for(session, first, end)) return;
@@ -50,6 +51,7 @@ void refresh_native_actions(InputSession& session, std::uint64_t first, std::uin
   session.native_actions = std::move(*actions);
   session.native_action_key = std::make_shared<const NativeActionKey>(
       NativeActionKey{session.chinese_page, session.candidate_generation, first, end});
+  session.published_actions_range = {{first, end}};
   session.trace_error.reset();
 }
 

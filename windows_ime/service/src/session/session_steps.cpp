@@ -35,17 +35,6 @@ void reset_candidate_view(InputSession& session) {
   session.layout_cache.reset();
 }
 
-KeyOutcome commit_candidate(InputSession& session, const SessionRow& row, std::uint64_t) {
-  KeyOutcome outcome = eaten_outcome();
-  std::string text;
-  for (const SessionSegment& segment : session.segments) text += segment.text;
-  outcome.commit_text = text + row.cand.text;
-  session.composing.clear();
-  clear_segments(session);
-  query_candidates(session, false);
-  return outcome;
-}
-
 // The candidate queries keep a Chinese page only together with the view it was computed in.
 bool native_page_in_view_shown(const SessionComposition& session) { return session.chinese_page != nullptr; }
 

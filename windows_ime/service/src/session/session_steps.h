@@ -39,8 +39,7 @@ void reset_candidate_view(InputSession& session);
 
 // Whether a native Chinese page computed in an engine view is shown.
 bool native_page_in_view_shown(const SessionComposition& session);
-// Commits a chosen row after the chosen segments; the segment commit replaces it.
-KeyOutcome commit_candidate(InputSession& session, const SessionRow& row, std::uint64_t index);
+
 // The check a response goes through before the final commit it may carry is sent.
 response::KeyResponse final_commit_check(InputSession& session, response::KeyResponse response);
 

@@ -24,6 +24,7 @@
 #include "ime_core/base/poison_lock.h"
 #include "ipc/messages.h"
 #include "net/client_config.h"
+#include "render/candidate_layout.h"
 #include "settings/settings.h"
 #include "settings/settings_values.h"
 
@@ -93,6 +94,19 @@ struct CandidateView {
   bool shown = false;
   std::optional<std::uint64_t> owner;  // connection id; none: nobody's
   std::vector<Cand> items;
+  // What the window draws the items with: the list's language and revision, the highlighted row
+  // (none when the highlight is not drawn), paging, and the laid-out page with the settings it was
+  // laid out for.
+  Language language = Language::Latin;
+  std::uint64_t revision = 0;
+  std::optional<std::uint64_t> selected;
+  std::uint64_t page = 0;
+  std::uint64_t page_count = 0;
+  bool has_more = false;
+  bool expanded = false;
+  PageLayout layout;
+  CandidateOrientation candidate_layout = CandidateOrientation::Horizontal;
+  std::uint8_t win_font_size = 0;
 };
 
 enum class RecordingState : std::uint8_t { None = 0, Shown = 1, Ended = 2 };

@@ -1,0 +1,58 @@
+#include "session/candidate_window.h"
+
+#include <optional>
+#include <string>
+
+#include "session/panel_feeds.h"
+#include "session/suffix_kind.h"
+#include "ui/ui_post.h"
+
+namespace tavn {
+
+std::vector<Cand> labelled_candidates(const KeyOutcome& outcome) {
+  std::vector<Cand> cands;
+  cands.reserve(outcome.rows.size());
+  for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
+    const SessionRow& row = outcome.rows[i];
+    Cand cand = row.cand;
+    if (row.picker_label != 0) {
+      cand.label = std::to_string(row.picker_label);
+    } else if (!outcome.selection_shown && cand.text.starts_with("\u202F") && cand.text.size() > 3) {
+      const auto kind = mongolian_suffix_kind(cand.text);
+      cand.label = kind ? std::to_string(*kind) : std::string();
+    } else {
+      cand.label = i < 9 ? std::to_string(i + 1) : std::string();
+    }
+    cands.push_back(std::move(cand));
+  }
+  return cands;
+}
+
+void publish_candidate_window(InputSession& session, const KeyOutcome& outcome, std::uint64_t revision) {
+  if (!session.context || !session.context->ui) return;
+  UiHandle& ui = *session.context->ui;
+  if (!outcome.commit_text && outcome.delete_before == 0 && session.candidates_pending) return;
+  if (!outcome.candidates_visible || session.host_draws_candidates) {
+    clear_candidate_window(ui, session.connection_id);
+    return;
+  }
+  if (auto state = ui.state.lock()) {
+    CandidateView& view = (*state)->candidate_view;
+    view.owner = session.connection_id;
+    view.items = labelled_candidates(outcome);
+    view.shown = !view.items.empty();
+    view.language = session.language;
+    view.revision = revision;
+    view.selected = outcome.selection_shown ? std::optional<std::uint64_t>(outcome.selected) : std::nullopt;
+    view.page = outcome.page;
+    view.page_count = outcome.page_count;
+    view.has_more = outcome.has_more;
+    view.expanded = outcome.expanded;
+    view.layout = outcome.page_layout;
+    view.candidate_layout = session.settings->candidate_layout;
+    view.win_font_size = session.settings->win_font_size;
+  }
+  post_ui_repaint(ui);
+}
+
+}  // namespace tavn
