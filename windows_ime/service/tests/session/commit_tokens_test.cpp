@@ -137,6 +137,19 @@ TEST_F(SessionTest, TheUndoCopyAndTheCommitTextWaitWithTheirToken) {
   EXPECT_EQ(pending->commit_text, "好");
 }
 
+TEST_F(SessionTest, LearningWaitsWithTheTokenOfTheAnswerThatCarriesIt) {
+  auto session = make_session();
+  // The actions are the engine's; here only where they wait matters, so two empty holders stand in.
+  session->pending_learning = {std::shared_ptr<LearningAction>(), std::shared_ptr<LearningAction>()};
+  // Even an answer that changes nothing in the document is confirmed when it carries learning.
+  const auto response = key_response(stamp_commit_token(*session, eaten_outcome()));
+  ASSERT_TRUE(response.commit_token.has_value());
+  EXPECT_TRUE(session->pending_learning.empty());
+  EXPECT_EQ(session->pending_commits.at(*response.commit_token)->choice_events.size(), 2u);
+  // Learning goes with one answer only.
+  EXPECT_EQ(key_response(stamp_commit_token(*session, eaten_outcome())).commit_token, std::nullopt);
+}
+
 TEST(CandidateLabels, TheFirstNineAreNumberedPickerRowsKeepTheirsAndSuffixRowsTakeTheirCase) {
   KeyOutcome outcome;
   outcome.selection_shown = true;
