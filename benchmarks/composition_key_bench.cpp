@@ -18,11 +18,6 @@
 namespace tavn {
 namespace {
 
-class NoLog final : public LogSink {
- public:
-  void write(LogLevel, std::string_view) override {}
-};
-
 void BM_LetterThroughKeyMachineAndStamp(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("tavn-composition-key-bench-" +
@@ -30,13 +25,13 @@ void BM_LetterThroughKeyMachineAndStamp(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   auto script = std::make_shared<testdata::ChineseScript>();
   std::string error;
-  auto engine = testdata::scripted_zh_engine(folder, testdata::chinese_source(script), std::make_shared<NoLog>(), error);
+  auto engine = testdata::scripted_zh_engine(folder, testdata::chinese_source(script), std::make_shared<NullLogSink>(), error);
   if (!engine) {
     state.SkipWithError(error.c_str());
     return;
   }
   {
-    NoLog log;
+    NullLogSink log;
     InputSession session;
     session.language = Language::Zh;
     session.language_rules = &language_rules_for(Language::Zh);

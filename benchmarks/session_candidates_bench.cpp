@@ -15,17 +15,12 @@
 namespace tavn {
 namespace {
 
-class NoLog final : public LogSink {
- public:
-  void write(LogLevel, std::string_view) override {}
-};
-
 void BM_NineRowPageQueryRowsLayoutOutcome(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / ("tavn-session-candidates-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(folder);
   auto script = std::make_shared<testdata::ChineseScript>();
   std::string error;
-  auto engine = testdata::scripted_zh_engine(folder, testdata::chinese_source(script), std::make_shared<NoLog>(), error);
+  auto engine = testdata::scripted_zh_engine(folder, testdata::chinese_source(script), std::make_shared<NullLogSink>(), error);
   if (!engine) {
     state.SkipWithError(error.c_str());
     return;

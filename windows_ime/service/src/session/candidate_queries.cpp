@@ -26,12 +26,6 @@
 namespace tavn {
 namespace {
 
-void drop_native_actions(SessionComposition& state) {
-  state.native_actions.clear();
-  state.native_action_key.reset();
-  state.published_actions_range.reset();
-}
-
 bool text_in_list(const std::vector<SessionRow>& rows, std::string_view text) {
   return std::any_of(rows.begin(), rows.end(), [&](const SessionRow& row) { return row.cand.text == text; });
 }

@@ -33,6 +33,13 @@ struct NativeActionKey {
   std::uint64_t end = 0;
 };
 
+// The shown rows' actions go together with the key they were made for and the range published.
+inline void drop_native_actions(SessionComposition& session) {
+  session.native_actions.clear();
+  session.native_action_key.reset();
+  session.published_actions_range.reset();
+}
+
 inline const NativeEngineOps& session_engine_ops(const SessionComposition& session) {
   return session.engine_ops != nullptr ? *session.engine_ops : native_engine_ops();
 }

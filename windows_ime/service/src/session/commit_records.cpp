@@ -7,6 +7,7 @@
 #include "engine_mgr/native_engine_ops.h"
 #include "ime_core/gb2010/gb2010.h"
 #include "ime_core/menksoft/menksoft.h"
+#include "session/chinese_page.h"
 #include "session/final_commit.h"
 #include "session/learning_action.h"
 #include "session/session_steps.h"
@@ -113,8 +114,7 @@ void clear_segments(SessionComposition& session) {
   session.composition_trace.reset();
   session.optional_list.reset();
   session.segment_text.clear();
-  session.native_actions.clear();
-  session.published_actions_range.reset();
+  drop_native_actions(session);
   session.trace_abandoned = false;
   advance_counter(session.composition_identity, kCompositionIdentityExhausted);
 }

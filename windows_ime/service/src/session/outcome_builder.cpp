@@ -20,9 +20,7 @@ bool actions_cached_for(const SessionComposition& session, std::uint64_t first, 
 
 void refresh_native_actions(InputSession& session, std::uint64_t first, std::uint64_t end) {
   if (!session.chinese_page || first >= end) {
-    session.native_actions.clear();
-    session.native_action_key.reset();
-    session.published_actions_range.reset();
+    drop_native_actions(session);
     return;
   }
   if (actions_cached_for(session, first, end)) return;
