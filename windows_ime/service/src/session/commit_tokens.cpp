@@ -43,7 +43,8 @@ response::KeyResponse stamp_one(InputSession& session, KeyOutcome outcome) {
     advance_counter(session.commit_token_counter, kCommitTokenExhausted);
     token = session.commit_token_counter;
     session.pending_commits[*token] = std::make_shared<PendingCommit>(
-        PendingCommit{std::move(choice_events), outcome.commit_text, std::move(undo_copy), target});
+        PendingCommit{std::move(choice_events), outcome.commit_text, std::move(undo_copy), target,
+                      session_steady_now(session)});
     if (host_key) session.host_key_token = token;
   }
 
@@ -104,6 +105,10 @@ bool commit_matches_host(const PendingCommit& pending, const std::optional<Appli
     append_utf8(decoded, c);
   }
   return decoded == pending.commit_text.value_or("");
+}
+
+std::chrono::steady_clock::time_point session_steady_now(const InputSession& session) {
+  return session.steady_clock ? session.steady_clock() : std::chrono::steady_clock::now();
 }
 
 std::shared_ptr<PendingCommit> take_pending_commit(InputSession& session, std::uint64_t token) {

@@ -18,6 +18,7 @@
 
 #include "candidate_task/query_cancel.h"
 #include "engine_mgr/language.h"
+#include "platform/monitor_work_area.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "ipc/messages.h"
 #include "quirks/quirks.h"
@@ -234,6 +235,8 @@ struct ServiceContext {
   std::shared_ptr<SettingsStore> settings;
   std::shared_ptr<EventHub> hub;
   std::shared_ptr<VoiceOwnerSlot> voice;
+  // The monitors' work areas the candidate width is bounded by; none: the process's.
+  std::shared_ptr<MonitorWorkAreas> monitors;
   std::atomic<std::uint32_t> live_connections{0};
   // The next editor identity; 1 first.
   std::atomic<std::uint64_t> editor_identities{1};
@@ -270,6 +273,9 @@ struct InputSession : SessionComposition {
   std::optional<std::uint64_t> host_key_token;  // the token of the last answer that handed a key back
   // The clock of the phrases' use stamps; none: the system's.
   std::function<std::chrono::system_clock::time_point()> wall_clock;
+  // The clock that times the Shift tap and the host's commit confirmations; none: the system's
+  // steady clock.
+  std::function<std::chrono::steady_clock::time_point()> steady_clock;
   std::uint64_t settings_version = 0;
   Quirk quirk;
   bool in_password_field = false;

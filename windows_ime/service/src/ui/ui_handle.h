@@ -109,6 +109,19 @@ struct CandidateView {
   std::uint8_t win_font_size = 0;
 };
 
+// Where a session's caret is, as its last CaretRect told: the rectangle in screen pixels, the
+// scale it was given in (96 for 100 %), and whether the window goes below the host's fallback
+// position instead.
+struct CaretPlacement {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  std::uint32_t dpi = 96;
+  bool fallback = false;
+  friend bool operator==(const CaretPlacement&, const CaretPlacement&) = default;
+};
+
 enum class RecordingState : std::uint8_t { None = 0, Shown = 1, Ended = 2 };
 
 struct RecordingIndicator {
@@ -138,11 +151,14 @@ struct UiPendingState {
   CandidateView candidate_view;
   RecordingIndicator recording;
   std::optional<std::uint64_t> focused_connection;
-  // The four per-connection tables, cleared at a connection's teardown.
+  // The per-connection tables, cleared at a connection's teardown.
   std::map<std::uint64_t, Language> connection_languages;
   std::map<std::uint64_t, bool> connection_native;
   std::map<std::uint64_t, std::uint64_t> connection_host_windows;
   std::map<std::uint64_t, std::uint64_t> connection_captures;
+  std::map<std::uint64_t, CaretPlacement> connection_carets;
+  // The focused session that last typed in a native language profile.
+  std::optional<std::uint64_t> last_native_connection;
   // Owner slots of the emoji and the translation panel.
   std::optional<std::uint64_t> emoji_panel_owner;
   std::optional<std::uint64_t> translation_panel_owner;
