@@ -1,6 +1,8 @@
 #pragma once
-// Binding a session to its language's engine again, in a header that files using the settings
-// store's headers can include: the engine manager's headers cannot share a file with those.
+// The engine manager as the key handlers reach it through the session's service context. Each
+// does nothing for a session outside a context with an engine manager.
+#include <memory>
+
 #include "session/input_session.h"
 
 namespace tavn {
@@ -10,7 +12,14 @@ class EngineManager;
 // The service's engine manager; none outside a service context that has one.
 EngineManager* engine_manager_of(const ServiceContext& context);
 
-// Nothing for a session outside a service context with an engine manager.
 void rebind_session_engine(InputSession& session);
+// Starts the load of the session's language, or announces it when it is loaded.
+void ensure_session_engine(InputSession& session);
+// The session's language engine once its load succeeded; none while loading, failed or latin.
+std::shared_ptr<NativeEngine> session_engine_if_loaded(InputSession& session);
+
+// zh: the loaded Chinese input is taken by the session and by the copy its held keys work on;
+// true when either took it.
+bool adopt_chinese_engine(InputSession& session);
 
 }  // namespace tavn
