@@ -102,6 +102,25 @@ TEST_F(ToolSessionTest, RefusedAndFailedVoiceStartsShowWhyAndLeaveNoVoiceSession
   }
 }
 
+// A thread died holding the slot: no voice session is there for anyone, and a start says why.
+TEST_F(ToolSessionTest, ABrokenVoiceSlotReadsAsNoVoiceSessionAndRefusesAStart) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session();
+  try {
+    auto held = context_->voice->session.lock();
+    throw 1;
+  } catch (int) {
+  }
+  start_voice_from_click(*session);
+  EXPECT_EQ(popup_text(), "语音状态锁失效");
+  EXPECT_TRUE(launcher->captures.empty());
+  EXPECT_FALSE(voice_is_recording(*context_->voice));
+  stop_voice_recording(*context_->voice);
+  EXPECT_EQ(voice_answer(*session), (response::VoiceSession{std::nullopt, false}));
+  EXPECT_EQ(handle_voice_commit_applied(*session, {1, false}), Response(response::Ack{}));
+  EXPECT_EQ(popup_text(), "语音状态锁失效");  // no commit-failed notice without a voice session
+}
+
 TEST_F(ToolSessionTest, AStartWhileTheShortcutsVoiceRunsDoesNothing) {
   auto launcher = use_scripted_launcher();
   auto session = owner_session();
