@@ -79,6 +79,7 @@ struct NativeEngineOps;
 struct CandidateLayoutCache;
 struct PublishedCandidateState;
 struct NativeActionKey;
+class ScreenOcr;
 
 // What the Chinese engine is asked for a composition.
 struct ChineseQuery {
@@ -237,6 +238,8 @@ struct ServiceContext {
   std::shared_ptr<VoiceOwnerSlot> voice;
   // The monitors' work areas the candidate width is bounded by; none: the process's.
   std::shared_ptr<MonitorWorkAreas> monitors;
+  // The screen capture and recognition of a session's OCR capture; none: the headless one.
+  std::shared_ptr<ScreenOcr> screen_ocr;
   std::atomic<std::uint32_t> live_connections{0};
   // The next editor identity; 1 first.
   std::atomic<std::uint64_t> editor_identities{1};
