@@ -12,6 +12,7 @@
 #include "session/panel_feeds.h"
 #include "session/session_life.h"
 #include "session/session_reset.h"
+#include "session/session_requests.h"
 #include "settings/settings_store.h"
 #include "ui/ui_post.h"
 #include "ui/ui_strings.h"
@@ -19,11 +20,6 @@
 
 namespace tavn {
 namespace {
-
-bool is_event_owner(const InputSession& session) {
-  return session.context && session.context->hub &&
-         session.context->hub->current_event_session() == session.connection_id;
-}
 
 // The profile switch a status-bar activation asked for has happened: the activation is done with,
 // and its ActivateLang events still queued are void.
@@ -38,7 +34,7 @@ void settle_activation(InputSession& session, Language language) {
       settled = true;
     }
   }
-  if (settled && is_event_owner(session)) session.context->hub->drop_queued_activations(session.connection_id);
+  if (settled && owns_session_events(session)) session.context->hub->drop_queued_activations(session.connection_id);
 }
 
 // Whether the profile is native is the status bar's to show; a Latin profile leaves the bar.

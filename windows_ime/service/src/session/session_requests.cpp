@@ -9,6 +9,11 @@
 
 namespace tavn {
 
+bool owns_session_events(const InputSession& session) {
+  return session.context && session.context->hub &&
+         session.context->hub->current_event_session() == session.connection_id;
+}
+
 Response handle_validate_host_key(const InputSession& session, const request::ValidateHostKey& validate) {
   const bool pending = session.host_key_token == validate.token && session.pending_commits.contains(validate.token);
   return Response{response::HostKeyPending{pending}};
