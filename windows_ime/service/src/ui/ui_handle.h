@@ -64,6 +64,7 @@ enum class UiRequestKind : std::uint8_t {
   OpenTranslationPanel = 2,
   CloseTranslationPanel = 3,  // capture 0: any
   ShowToolPanel = 5,
+  PanelKey = 6,  // a navigation key for the tool panel that has the keyboard
 };
 
 // Tool panels whose rows the session publishes before it asks for them.
@@ -77,6 +78,8 @@ struct UiRequest {
   std::string selected_text;        // translation panel
   bool replace_selection = false;   // translation panel
   std::uint8_t panel = 0;           // tool panel
+  std::uint32_t vk = 0;             // panel key
+  std::uint32_t mods = 0;           // panel key
   friend bool operator==(const UiRequest&, const UiRequest&) = default;
 };
 
