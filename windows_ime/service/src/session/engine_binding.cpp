@@ -27,6 +27,12 @@ void ensure_session_engine(InputSession& session) {
   if (EngineSessionContext* engines = engines_of(session)) ensure_engine_loaded(*engines, session);
 }
 
+bool session_engine_has_slot(InputSession& session) {
+  EngineSessionContext* engines = engines_of(session);
+  return engines != nullptr && session.language != Language::Latin &&
+         loaded_engine(*engines->manager, session.language).has_value();
+}
+
 std::shared_ptr<NativeEngine> session_engine_if_loaded(InputSession& session) {
   EngineSessionContext* engines = engines_of(session);
   if (engines == nullptr || session.language == Language::Latin) return nullptr;

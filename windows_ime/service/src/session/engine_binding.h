@@ -15,6 +15,8 @@ EngineManager* engine_manager_of(const ServiceContext& context);
 void rebind_session_engine(InputSession& session);
 // Starts the load of the session's language, or announces it when it is loaded.
 void ensure_session_engine(InputSession& session);
+// Whether the manager has a slot for the session's language (loading, loaded or failed).
+bool session_engine_has_slot(InputSession& session);
 // The session's language engine once its load succeeded; none while loading, failed or latin.
 std::shared_ptr<NativeEngine> session_engine_if_loaded(InputSession& session);
 

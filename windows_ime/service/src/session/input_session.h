@@ -260,6 +260,8 @@ struct InputSession : SessionComposition {
   std::vector<std::string> used_phrases;
   std::optional<std::uint64_t> shift_press_at;  // monotonic ns
   bool shift_other_key = false;
+  // The monotonic clock of the Shift tap, in nanoseconds; none: the machine's. Tests put theirs in.
+  std::function<std::uint64_t()> monotonic_clock;
   std::shared_ptr<ServiceContext> context;
   std::shared_ptr<CandidateTask> task;
   std::uint64_t connection_id = 0;

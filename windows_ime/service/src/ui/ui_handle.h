@@ -65,6 +65,7 @@ enum class UiRequestKind : std::uint8_t {
   CloseTranslationPanel = 3,  // capture 0: any
   OpenTranslationWindow = 4,  // without a capture: translation or AI writing
   ShowToolPanel = 5,
+  PanelKey = 6,  // a navigation key for the tool panel that has the keyboard
 };
 
 // The modes of the translation window.
@@ -84,6 +85,8 @@ struct UiRequest {
   std::uint8_t panel = 0;           // tool panel: the tool's number, its place in the shortcut list
   std::uint8_t window_mode = 0;     // translation window
   bool screen_capture = false;      // translation window: start with a screen capture
+  std::uint32_t vk = 0;             // panel key
+  std::uint32_t mods = 0;           // panel key
   friend bool operator==(const UiRequest&, const UiRequest&) = default;
 };
 
