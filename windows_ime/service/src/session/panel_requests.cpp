@@ -26,6 +26,14 @@ bool accept_capture_target(InputSession& session, std::uint64_t capture, std::ui
 
 response::Error bad_target(std::string message) { return {kBadTargetCode, std::move(message)}; }
 
+UiRequest panel_request(UiRequestKind kind, std::uint64_t capture, std::uint64_t host_window = 0) {
+  UiRequest request;
+  request.kind = kind;
+  request.capture = capture;
+  request.host_window = host_window;
+  return request;
+}
+
 void post_translation_cancel(InputSession& session, std::uint64_t capture) {
   if (session.context && session.context->hub) {
     (void)session.context->hub->post_session_event(session.connection_id, server_event::TranslationPanelCancel{capture});
@@ -62,19 +70,12 @@ Response handle_open_emoji_panel(InputSession& session, const request::OpenEmoji
   if (!accept_capture_target(session, request.capture, request.host_window)) {
     return bad_target(std::string(kBadEmojiTarget));
   }
-  UiRequest open;
-  open.kind = UiRequestKind::OpenEmojiPanel;
-  open.capture = request.capture;
-  open.host_window = request.host_window;
-  load_session_languages(session, std::move(open));
+  load_session_languages(session, panel_request(UiRequestKind::OpenEmojiPanel, request.capture, request.host_window));
   return response::Ack{};
 }
 
 Response handle_cancel_emoji_panel(InputSession& session, const request::CancelEmojiPanel& request) {
-  UiRequest close;
-  close.kind = UiRequestKind::CloseEmojiPanel;
-  close.capture = request.capture;
-  load_session_languages(session, std::move(close));
+  load_session_languages(session, panel_request(UiRequestKind::CloseEmojiPanel, request.capture));
   return response::Ack{};
 }
 
@@ -82,10 +83,7 @@ Response handle_open_translation_panel(InputSession& session, const request::Ope
   if (!accept_capture_target(session, request.capture, request.host_window)) {
     return bad_target(std::string(kBadTranslationTarget));
   }
-  UiRequest open;
-  open.kind = UiRequestKind::OpenTranslationPanel;
-  open.capture = request.capture;
-  open.host_window = request.host_window;
+  UiRequest open = panel_request(UiRequestKind::OpenTranslationPanel, request.capture, request.host_window);
   open.selected_text = request.selected_text;
   open.replace_selection = request.replace_selection;
   load_session_languages(session, std::move(open));
@@ -94,10 +92,7 @@ Response handle_open_translation_panel(InputSession& session, const request::Ope
 
 Response handle_cancel_translation_panel(InputSession& session, const request::CancelTranslationPanel& request) {
   post_translation_cancel(session, request.capture);
-  UiRequest close;
-  close.kind = UiRequestKind::CloseTranslationPanel;
-  close.capture = request.capture;
-  load_session_languages(session, std::move(close));
+  load_session_languages(session, panel_request(UiRequestKind::CloseTranslationPanel, request.capture));
   return response::Ack{};
 }
 
