@@ -82,10 +82,11 @@ Response handle_commit_applied(InputSession& session, const request::CommitAppli
 
 void give_up_unconfirmed_commits(InputSession& session) {
   if (session.pending_commits.empty()) return;
-  const auto now = session_steady_now(session);
+  const std::uint64_t now = session_monotonic_ns(session);
   bool gave_up = false;
   for (auto entry = session.pending_commits.begin(); entry != session.pending_commits.end();) {
-    if (now - entry->second->sent_at < kCommitConfirmationTimeout) {
+    // A clock that went back leaves the commit waiting.
+    if (now < entry->second->sent_at_ns || now - entry->second->sent_at_ns < kCommitConfirmationTimeoutNs) {
       ++entry;
       continue;
     }

@@ -7,6 +7,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "log/log_sink.h"
+#include "platform/monotonic_clock.h"
 #include "session/candidate_queries.h"
 #include "session/learning_action.h"
 #include "session/outcome_builder.h"
@@ -44,7 +45,7 @@ response::KeyResponse stamp_one(InputSession& session, KeyOutcome outcome) {
     token = session.commit_token_counter;
     session.pending_commits[*token] = std::make_shared<PendingCommit>(
         PendingCommit{std::move(choice_events), outcome.commit_text, std::move(undo_copy), target,
-                      session_steady_now(session)});
+                      session_monotonic_ns(session)});
     if (host_key) session.host_key_token = token;
   }
 
@@ -107,8 +108,8 @@ bool commit_matches_host(const PendingCommit& pending, const std::optional<Appli
   return decoded == pending.commit_text.value_or("");
 }
 
-std::chrono::steady_clock::time_point session_steady_now(const InputSession& session) {
-  return session.steady_clock ? session.steady_clock() : std::chrono::steady_clock::now();
+std::uint64_t session_monotonic_ns(const InputSession& session) {
+  return session.monotonic_clock ? session.monotonic_clock() : monotonic_nanoseconds();
 }
 
 std::shared_ptr<PendingCommit> take_pending_commit(InputSession& session, std::uint64_t token) {

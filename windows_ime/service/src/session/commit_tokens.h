@@ -2,7 +2,6 @@
 // Every answer that can change the host's document: a commit token for what the host must
 // confirm before the engine learns from it, the split of a document change from a key handed back
 // to the host, the candidate revision, the phrases a commit used, and the candidate window.
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,7 +17,7 @@ namespace tavn {
 
 inline constexpr std::string_view kCommitTokenExhausted = "commit token exhausted";
 // How long a commit waits for the host's confirmation before the session stops waiting for it.
-inline constexpr std::chrono::seconds kCommitConfirmationTimeout{3};
+inline constexpr std::uint64_t kCommitConfirmationTimeoutNs = 3'000'000'000;
 
 // A commit waiting for the host's CommitApplied: the learning it carries, the text sent, the
 // composition before it (for undo), and the range the host must hold.
@@ -27,12 +26,12 @@ struct PendingCommit {
   std::optional<std::string> commit_text;
   std::shared_ptr<const SessionComposition> undo_copy;
   std::optional<CommitTarget> target;
-  // When the answer carrying it was made, on the session's steady clock.
-  std::chrono::steady_clock::time_point sent_at{};
+  // When the answer carrying it was made, on the session's monotonic clock.
+  std::uint64_t sent_at_ns = 0;
 };
 
-// The session's steady clock now.
-std::chrono::steady_clock::time_point session_steady_now(const InputSession& session);
+// The session's monotonic clock now, in nanoseconds.
+std::uint64_t session_monotonic_ns(const InputSession& session);
 
 // Turns a key outcome into the answer: one KeyResponse, or a KeyBatch of the document change and
 // then the key handed back.

@@ -14,6 +14,7 @@
 #include "session/recent_text.h"
 #include "session/session_life.h"
 #include "session/session_reset.h"
+#include "session/shift_tap.h"
 
 namespace tavn {
 namespace {
@@ -75,6 +76,7 @@ Response handle_focus_changed(InputSession& session, const request::FocusChanged
   session.pending_input.reset();
   session.shift_press_at.reset();
   session.shift_other_key = false;
+  if (session.context && session.context->ui) (void)take_shift_release_mark(*session.context->ui, session.connection_id);
 
   std::optional<PredictionContext> host_text;
   if (!focus.in_password) host_text = host_context_from_utf16(focus.host_utf16, focus.document_start);

@@ -278,9 +278,6 @@ struct InputSession : SessionComposition {
   std::optional<std::uint64_t> host_key_token;  // the token of the last answer that handed a key back
   // The clock of the phrases' use stamps; none: the system's.
   std::function<std::chrono::system_clock::time_point()> wall_clock;
-  // The clock that times the Shift tap and the host's commit confirmations; none: the system's
-  // steady clock.
-  std::function<std::chrono::steady_clock::time_point()> steady_clock;
   std::uint64_t settings_version = 0;
   Quirk quirk;
   bool in_password_field = false;

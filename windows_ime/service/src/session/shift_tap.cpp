@@ -19,9 +19,7 @@ constexpr std::uint32_t kVkRightShift = 0xA1;
 
 bool is_shift(std::uint32_t vk) { return vk == kVkShift || vk == kVkLeftShift || vk == kVkRightShift; }
 
-std::uint64_t now_ns(const InputSession& session) {
-  return session.monotonic_clock ? session.monotonic_clock() : monotonic_nanoseconds();
-}
+std::uint64_t now_ns(const InputSession& session) { return session_monotonic_ns(session); }
 
 Response eaten_answer(bool eaten, bool candidates_visible = false) {
   response::KeyResponse answer;

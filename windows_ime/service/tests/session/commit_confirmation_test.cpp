@@ -30,7 +30,7 @@ class CommitConfirmationTest : public testdata::EngineOpsTest {
     session->language_rules = &language_rules_for(Language::MnCyrl);
     session->settings = std::make_shared<const Settings>();
     session->engine = loaded(Language::MnCyrl);
-    session->steady_clock = [this] { return now_; };
+    session->monotonic_clock = [this] { return now_; };
     EXPECT_NE(session->engine, nullptr);
     return session;
   }
@@ -49,7 +49,7 @@ class CommitConfirmationTest : public testdata::EngineOpsTest {
     return std::find(words.begin(), words.end(), word) != words.end();
   }
 
-  std::chrono::steady_clock::time_point now_{std::chrono::seconds(50)};
+  std::uint64_t now_ = 50'000'000'000;
 };
 
 TEST_F(CommitConfirmationTest, OnlyACommitReadBackAsSentIsLearned) {
@@ -71,7 +71,7 @@ TEST_F(CommitConfirmationTest, ACommitNeverConfirmedIsGivenUpUnlearned) {
   auto session = mn_cyrl_session();
   ASSERT_NE(session->engine, nullptr);
   const std::uint64_t token = commit_word(*session, "ном");
-  now_ += kCommitConfirmationTimeout;
+  now_ += kCommitConfirmationTimeoutNs;
   give_up_unconfirmed_commits(*session);
   EXPECT_TRUE(session->pending_commits.empty());
   // The confirmation that comes after all finds nothing to learn.

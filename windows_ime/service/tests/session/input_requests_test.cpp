@@ -50,7 +50,7 @@ class InputRequestsTest : public SessionTest {
     session->session_id = "s" + std::to_string(connection);
     context_->hub->register_input_session(connection, session->session_id, 1);
     context_->hub->activate_event_session(connection);
-    session->steady_clock = [this] { return now_; };
+    session->monotonic_clock = [this] { return now_; };
     return session;
   }
   // A commit of the text sent and waiting for the host.
@@ -75,7 +75,7 @@ class InputRequestsTest : public SessionTest {
   UiPendingState ui_state() { return **context_->ui->state.lock(); }
 
   std::shared_ptr<FixedMonitors> monitors_ = std::make_shared<FixedMonitors>();
-  std::chrono::steady_clock::time_point now_{std::chrono::seconds(1000)};
+  std::uint64_t now_ = 1'000'000'000'000;
 };
 
 TEST(CandidateWidth, IsTheWorkAreaInDipsLessAMarginWithinItsBounds) {
@@ -312,12 +312,12 @@ TEST_F(InputRequestsTest, ACommitUnconfirmedForThreeSecondsIsGivenUpAtTheNextReq
   session->host_key_token = token;
   session->pending_input.emplace();
 
-  now_ += std::chrono::milliseconds(2999);
+  now_ += 2'999'000'000;
   give_up_unconfirmed_commits(*session);
   EXPECT_EQ(session->pending_commits.size(), 1u);
   EXPECT_TRUE(queued_events(1).empty());
 
-  now_ += std::chrono::milliseconds(1);
+  now_ += 1'000'000;
   give_up_unconfirmed_commits(*session);
   EXPECT_TRUE(session->pending_commits.empty());
   EXPECT_EQ(session->host_key_token, std::nullopt);
@@ -335,10 +335,10 @@ TEST_F(InputRequestsTest, ACommitUnconfirmedForThreeSecondsIsGivenUpAtTheNextReq
 TEST_F(InputRequestsTest, OnlyTheStaleCommitIsGivenUpAndKeysStayHeldForTheOthers) {
   auto session = owned_session();
   const std::uint64_t old = send_commit(*session, "a", nullptr);
-  now_ += std::chrono::seconds(2);
+  now_ += 2'000'000'000;
   const std::uint64_t recent = send_commit(*session, "b", nullptr);
   session->pending_input.emplace();
-  now_ += std::chrono::seconds(1);
+  now_ += 1'000'000'000;
   give_up_unconfirmed_commits(*session);
   EXPECT_FALSE(session->pending_commits.contains(old));
   EXPECT_TRUE(session->pending_commits.contains(recent));
