@@ -10,9 +10,18 @@
 #include "log/log_sink.h"
 #include "session/input_session.h"
 
+namespace tavn {
+class EngineManager;
+}
+
 namespace tavn::testdata {
 
 std::shared_ptr<ServiceContext> make_test_service_context(const std::filesystem::path& data_folder, LogSink& log);
+// The context as start-up assembles it over the engine manager: its event hub is the manager's
+// event sink; the UI host posts to poster.
+std::shared_ptr<ServiceContext> make_test_service_context(std::shared_ptr<EngineManager> manager,
+                                                          const std::filesystem::path& data_folder, LogSink& log,
+                                                          std::shared_ptr<UiPoster> poster);
 
 // create_input_session and teardown_input_session, for the same files.
 std::unique_ptr<InputSession> make_test_session(const std::shared_ptr<ServiceContext>& context,
