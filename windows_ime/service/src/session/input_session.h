@@ -78,6 +78,7 @@ struct NativeEngineOps;
 struct CandidateLayoutCache;
 struct PublishedCandidateState;
 struct NativeActionKey;
+class ScreenOcr;
 
 // What the Chinese engine is asked for a composition.
 struct ChineseQuery {
@@ -234,6 +235,8 @@ struct ServiceContext {
   std::shared_ptr<SettingsStore> settings;
   std::shared_ptr<EventHub> hub;
   std::shared_ptr<VoiceOwnerSlot> voice;
+  // The screen capture and recognition of a session's OCR capture; none: the headless one.
+  std::shared_ptr<ScreenOcr> screen_ocr;
   std::atomic<std::uint32_t> live_connections{0};
   // The next editor identity; 1 first.
   std::atomic<std::uint64_t> editor_identities{1};

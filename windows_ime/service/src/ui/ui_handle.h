@@ -63,9 +63,14 @@ enum class UiRequestKind : std::uint8_t {
   CloseEmojiPanel = 1,  // capture 0: whatever the connection owns
   OpenTranslationPanel = 2,
   CloseTranslationPanel = 3,  // capture 0: any
+  OpenTranslationWindow = 4,  // without a capture: translation or AI writing
   ShowToolPanel = 5,
   PanelKey = 6,  // a navigation key for the tool panel that has the keyboard
 };
+
+// The modes of the translation window.
+inline constexpr std::uint8_t kTranslationMode = 0;
+inline constexpr std::uint8_t kAiWritingMode = 1;
 
 // Tool panels whose rows the session publishes before it asks for them.
 inline constexpr std::uint8_t kClipboardPanel = 2;
@@ -77,7 +82,9 @@ struct UiRequest {
   std::uint64_t host_window = 0;
   std::string selected_text;        // translation panel
   bool replace_selection = false;   // translation panel
-  std::uint8_t panel = 0;           // tool panel
+  std::uint8_t panel = 0;           // tool panel: the tool's number, its place in the shortcut list
+  std::uint8_t window_mode = 0;     // translation window
+  bool screen_capture = false;      // translation window: start with a screen capture
   std::uint32_t vk = 0;             // panel key
   std::uint32_t mods = 0;           // panel key
   friend bool operator==(const UiRequest&, const UiRequest&) = default;
@@ -120,6 +127,16 @@ struct RecordingIndicator {
   RecordingState state = RecordingState::None;
 };
 
+// What the voice HUD shows of a session's voice capture.
+enum class VoiceState : std::uint8_t { None = 0, Recording = 1, Recognizing = 2, Stopped = 3 };
+
+struct VoiceStateRecord {
+  std::uint64_t owner = 0;  // connection id
+  std::uint64_t capture = 0;
+  VoiceState state = VoiceState::None;
+  friend bool operator==(const VoiceStateRecord&, const VoiceStateRecord&) = default;
+};
+
 inline constexpr std::uint8_t kHudPopup = 0;
 inline constexpr std::uint8_t kNoticePopup = 1;
 // Flags of a popup: the HUD of the Latin input mode.
@@ -140,6 +157,7 @@ struct UiPendingState {
 
   CandidateView candidate_view;
   RecordingIndicator recording;
+  VoiceStateRecord voice_state;
   std::optional<std::uint64_t> focused_connection;
   // The four per-connection tables, cleared at a connection's teardown.
   std::map<std::uint64_t, Language> connection_languages;
