@@ -13,6 +13,7 @@
 #include "session/key_feedback.h"
 #include "session/key_segment.h"
 #include "session/key_tests.h"
+#include "session/mode_toggles.h"
 #include "session/outcome_builder.h"
 #include "session/panel_feeds.h"
 #include "session/shift_tap.h"
@@ -95,7 +96,7 @@ Response handle_routed_key(InputSession& session, const request::KeyEvent& key,
     return stamp_commit_token(session, std::move(outcome));
   }
   if (ctrl_period_toggles_punct(session, key.vk, key.mods)) {
-    if (!key.test_only) {}  // MERGE-B: toggle_mode_setting(session, kPunctToggle)
+    if (!key.test_only) toggle_mode_setting(session, kPunctToggle);
     return eaten_answer(session, true);
   }
   if (is_panel_key(key.vk) && panel_has_keyboard(session)) {

@@ -51,11 +51,22 @@ class KeySessionTest : public CandidateSessionTest {
   // A zh session bound to the loaded scripted engine.
   InputSession& bound_zh_session(bool asynchronous, std::uint64_t connection = 1) {
     if (!manager_slot_) manager_slot_ = zh_slot(true);
-    InputSession& session = zh_session(asynchronous, connection);
+    InputSession& session = zh_rules(zh_session(asynchronous, connection));
+    bind_session_engine(*engines_, session);
+    return session;
+  }
+  // A zh session bound while its engine still loads.
+  InputSession& waiting_zh_session(bool asynchronous, std::uint64_t connection = 1) {
+    InputSession& session = zh_rules(zh_session(asynchronous, connection));
+    session.engine.reset();
+    bind_session_engine(*engines_, session);
+    EXPECT_TRUE(session.waiting_for_engine);
+    return session;
+  }
+  static InputSession& zh_rules(InputSession& session) {
     session.language_rules = &language_rules_for(Language::Zh);
     NullLogSink quiet;
     if (auto layout = layout_json_for(Language::Zh, quiet)) session.rule_tables = std::make_shared<const KeyLayout>(*layout);
-    bind_session_engine(*engines_, session);
     return session;
   }
 
