@@ -5,9 +5,8 @@
 #include "keymap/key_codes.h"
 #include "platform/monotonic_clock.h"
 #include "session/commit_tokens.h"
-#include "session/end_input.h"
 #include "session/outcome_builder.h"
-#include "session/toolbar_feed.h"
+#include "session/preserved_keys.h"
 #include "session_choice/pending_keys.h"
 
 namespace tavn {
@@ -53,20 +52,6 @@ bool released_as_tap(InputSession& session, std::uint32_t mods) {
   if (!pressed || (mods & kCommandModifierMask) != 0 || !alone) return false;
   const std::uint64_t now = now_ns(session);
   return now >= *pressed && now - *pressed <= kShiftTapLimitNs;
-}
-
-Response switch_input_mode(InputSession& session) {
-  if (session.context && session.context->hub) session.context->hub->activate_event_session(session.connection_id);
-  const bool discard = session.profile_native_mode && !session.settings->latin_switch_commits_composing;
-  KeyOutcome outcome = end_input(session, discard);
-  feed_toolbar_action(session, kToolbarToggleLang);
-  clear_session_candidate_window(session);
-  Response answer = stamp_commit_token(session, std::move(outcome));
-  if (auto* key = std::get_if<response::KeyResponse>(&answer)) {
-    key->requested_native_mode = !session.profile_native_mode;
-    key->eaten = true;
-  }
-  return answer;
 }
 
 }  // namespace

@@ -88,14 +88,27 @@ TEST_F(PreservedKeyTest, ToolKeysCommitWhatIsTypedAndFeedTheirToolbarAction) {
   struct Case {
     std::string id;
     std::optional<std::uint8_t> tool;
+    bool Settings::*mode = nullptr;  // the output mode the key flips
   };
-  const std::vector<Case> cases = {{"emoji", std::nullopt}, {"clipboard", 2},  {"phrases", 10},
-                                   {"zh_trad", 6},          {"fullwidth", 7}, {"punct", 8}};
+  const std::vector<Case> cases = {{"emoji", std::nullopt},
+                                   {"clipboard", 2},
+                                   {"phrases", 10},
+                                   {"zh_trad", 6, &Settings::zh_traditional_output},
+                                   {"fullwidth", 7, &Settings::zh_fullwidth_ascii},
+                                   {"punct", 8, &Settings::zh_punct_chinese}};
   std::uint64_t connection = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     auto session = composing_session(++connection);
+    const Settings before = *current_settings(*context_->settings);
     const Response answer = press(*session, c.id);
+    const Settings after = *current_settings(*context_->settings);
+    for (bool Settings::*mode :
+         {&Settings::zh_traditional_output, &Settings::zh_fullwidth_ascii, &Settings::zh_punct_chinese}) {
+      EXPECT_EQ(after.*mode, mode == c.mode ? !(before.*mode) : before.*mode);
+    }
+    EXPECT_EQ(popup_text().has_value(), c.mode != nullptr);
+    (*context_->ui->state.lock())->popup.reset();
     EXPECT_TRUE(key(answer).eaten);
     EXPECT_EQ(key(answer).commit_text, "ab");
     EXPECT_FALSE(key(answer).requested_native_mode.has_value());
