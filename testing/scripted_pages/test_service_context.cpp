@@ -32,6 +32,8 @@ std::unique_ptr<InputSession> make_test_session(const std::shared_ptr<ServiceCon
 
 void end_test_session(InputSession& session) { teardown_input_session(session); }
 
+Settings current_test_settings(const ServiceContext& context) { return *current_settings(*context.settings); }
+
 std::shared_ptr<const SessionPhrases> test_phrases(const std::vector<std::pair<std::string, std::string>>& entries) {
   auto table = std::make_shared<SessionPhrases>();
   std::int64_t order = 0;

@@ -27,6 +27,8 @@ std::shared_ptr<ServiceContext> make_test_service_context(std::shared_ptr<Engine
 std::unique_ptr<InputSession> make_test_session(const std::shared_ptr<ServiceContext>& context,
                                                 std::uint64_t connection_id);
 void end_test_session(InputSession& session);
+// A copy of the settings the store publishes now.
+Settings current_test_settings(const ServiceContext& context);
 
 // A phrase table of (shortcut, text) entries in that order, for the same files.
 std::shared_ptr<const SessionPhrases> test_phrases(const std::vector<std::pair<std::string, std::string>>& entries);

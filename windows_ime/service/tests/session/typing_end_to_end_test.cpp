@@ -18,6 +18,8 @@
 #include "engine_mgr/engine_texts.h"
 #include "ime_core/base/utf8.h"
 #include "ipc/message_codecs.h"
+#include "keymap/key_names.h"
+#include "scripted_pages/key_answers.h"
 #include "scripted_pages/test_service_context.h"
 #include "session/input_requests.h"
 
@@ -26,6 +28,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testdata::AssetLanguage;
+using testdata::key_responses;
+using testdata::units_json;
+using testdata::utf16_of;
 
 struct Key {
   std::uint32_t vk;
@@ -33,55 +38,19 @@ struct Key {
   std::uint32_t mods = 0;
 };
 
-// Virtual key and scan code of each letter key, as the text input processor sends them.
+// A letter key as the text input processor sends it; an upper-case letter with Shift.
 Key letter(char c) {
-  static constexpr std::uint32_t kScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                               0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                               0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   const bool upper = c >= 'A' && c <= 'Z';
-  const int index = upper ? c - 'A' : c - 'a';
-  return Key{static_cast<std::uint32_t>('A' + index), kScans[index], upper ? 1U : 0U};
+  const KeyName* key = key_by_name(std::string("Key") + static_cast<char>(upper ? c : c - 'a' + 'A'));
+  return Key{key->vk, key->scan, upper ? 1U : 0U};
 }
 constexpr Key kSpace{0x20, 0x39};
-
-std::string units_json(std::u16string_view text) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < text.size(); ++i) out += fmt::format("{}{}", i ? "," : "", static_cast<int>(text[i]));
-  return out + "]";
-}
-
-std::u16string utf16_of(std::string_view text) {
-  std::u16string out;
-  while (!text.empty()) {
-    char32_t c = take_code_point(text);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return out;
-}
 
 const response::KeyResponse& key_response(const Response& response) {
   EXPECT_TRUE(std::holds_alternative<response::KeyResponse>(response)) << response.index();
   static const response::KeyResponse none;
   const auto* key = std::get_if<response::KeyResponse>(&response);
   return key ? *key : none;
-}
-
-// The key responses an answer holds, a batch's in order.
-std::vector<response::KeyResponse> key_responses(const Response& response) {
-  if (const auto* key = std::get_if<response::KeyResponse>(&response)) return {*key};
-  std::vector<response::KeyResponse> out;
-  if (const auto* batch = std::get_if<response::KeyBatch>(&response)) {
-    for (const Response& part : batch->responses) {
-      for (auto& key : key_responses(part)) out.push_back(std::move(key));
-    }
-  }
-  return out;
 }
 
 bool has_candidate(const response::KeyResponse& key, std::string_view text) {
@@ -205,6 +174,7 @@ class TypingTest : public testdata::EngineOpsTest {
     refresh_candidates();
     return key_responses(press(kSpace));
   }
+  Settings current_settings_of() { return testdata::current_test_settings(*context_); }
   std::size_t warns(std::string_view part) { return log_->count(LogLevel::Warn, part); }
 
   std::shared_ptr<QuietPoster> poster_ = std::make_shared<QuietPoster>();
@@ -418,6 +388,49 @@ TEST_F(TypingTest, TheInputChannelRefusesPollsControlAndPanelsWithoutAWindow) {
             (response::Error{3, "表情插入目标无效"}));
   EXPECT_TRUE(std::holds_alternative<response::Ack>(send(R"({"t":"Hello","proto_ver":24,"build":"b"})")));
   EXPECT_EQ(send_raw(R"({"t":"Bye"})"), std::nullopt);
+}
+
+TEST_F(TypingTest, APassthroughHostGetsEveryKeyBackAndATestKeyChangesNothing) {
+  start(Language::MnCyrl);
+  type_text("bk");
+  EXPECT_EQ(session_->composing, "мо");
+  // A test key answers whether it would be eaten, and types nothing.
+  EXPECT_TRUE(key_response(press(letter('y'), true)).eaten);
+  EXPECT_EQ(session_->composing, "мо");
+  session_->quirk.passthrough = true;
+  for (Key key : {letter('y'), kSpace, Key{0x10, 0x2A, 1}}) {
+    EXPECT_EQ(key_response(press(key)), response::KeyResponse{});
+  }
+  EXPECT_EQ(session_->composing, "мо");
+}
+
+TEST_F(TypingTest, AShiftTapWithin350MsAsksForTheOtherInputMode) {
+  start(Language::MnCyrl);
+  auto now = std::make_shared<std::uint64_t>(1'000'000'000);
+  session_->monotonic_clock = [now] { return *now; };
+  const Key shift{0x10, 0x2A, 1};
+  const auto tap = [&](std::uint64_t held_ns) {
+    press(shift);
+    *now += held_ns;
+    return key_response(send(R"({"t":"KeyEvent","vk":16,"scan":42,"mods":0,"key_up":true})"));
+  };
+  const response::KeyResponse quick = tap(350'000'000);
+  EXPECT_TRUE(quick.eaten);
+  EXPECT_EQ(quick.requested_native_mode, false);
+  const response::KeyResponse slow = tap(351'000'000);
+  EXPECT_FALSE(slow.eaten);
+  EXPECT_EQ(slow.requested_native_mode, std::nullopt);
+}
+
+TEST_F(TypingTest, PreservedKeysToggleTheMarksTwiceBackAndAnUnknownOneIsLogged) {
+  start(Language::Zh);
+  const bool chinese_marks = current_settings_of().zh_punct_chinese;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(key_response(send(R"({"t":"PreservedKey","id":"punct"})")).eaten);
+    EXPECT_EQ(current_settings_of().zh_punct_chinese, i == 0 ? !chinese_marks : chinese_marks);
+  }
+  EXPECT_EQ(key_response(send(R"({"t":"PreservedKey","id":"no_such_key"})")), response::KeyResponse{});
+  EXPECT_EQ(warns("收到未知保留键 no_such_key"), 1u);
 }
 
 }  // namespace
