@@ -90,13 +90,15 @@ class DefaultPackTyping : public ::testing::Test {
     }
     return last;
   }
-  // The rows the worker announces, fetched until a page answers with some.
+  // The rows the worker announces, fetched until the session's own page answers with some.
   std::optional<response::KeyResponse> fetch_rows() {
     for (int attempt = 0; attempt < 8; ++attempt) {
       auto ready = next_event<server_event::CandidatesReady>(30s);
       if (!ready) return std::nullopt;
       const Response page = send(fmt::format(R"({{"t":"RefreshCandidates","generation":{},"revision":{}}})",
                                              ready->generation, ready->revision));
+      // An older query's page leaves the session's own still pending.
+      if (session_->candidates_pending) continue;
       for (auto& key : testdata::key_responses(page)) {
         if (key.candidates && !key.candidates->empty()) return key;
       }

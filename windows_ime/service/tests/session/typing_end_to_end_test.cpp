@@ -160,13 +160,28 @@ class TypingTest : public testdata::EngineOpsTest {
                               ready->generation));
     }
   }
-  // Fetches the page the candidate worker announces.
+  // Fetches the page the candidate worker announces. A page of an older query is answered Ack, or
+  // with the state while the session's own is still made: the next announcement is taken until an
+  // answer shows rows or commits.
   Response refresh_candidates() {
-    auto ready = next_event<server_event::CandidatesReady>();
-    EXPECT_TRUE(ready.has_value());
-    if (!ready) return Response{response::Ack{}};
-    return send(fmt::format(R"({{"t":"RefreshCandidates","generation":{},"revision":{}}})", ready->generation,
-                            ready->revision));
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      auto ready = next_event<server_event::CandidatesReady>();
+      EXPECT_TRUE(ready.has_value());
+      if (!ready) break;
+      Response answer = send(fmt::format(R"({{"t":"RefreshCandidates","generation":{},"revision":{}}})",
+                                         ready->generation, ready->revision));
+      for (const auto& key : key_responses(answer)) {
+        if ((key.candidates && !key.candidates->empty()) || key.commit_text) return answer;
+      }
+    }
+    return Response{response::Ack{}};
+  }
+  // The rows of the page fetched.
+  std::optional<response::KeyResponse> fetch_rows() {
+    for (auto& key : key_responses(refresh_candidates())) {
+      if (key.candidates && !key.candidates->empty()) return key;
+    }
+    return std::nullopt;
   }
   // монгол typed on the Cyrillic layout, its rows fetched, and Space: the answers of the commit.
   std::vector<response::KeyResponse> commit_mongol() {
@@ -183,24 +198,13 @@ class TypingTest : public testdata::EngineOpsTest {
 };
 
 
-// Candidates that are not in the key's answer come from the worker; a page of an older query is
-// answered Ack, so the page is fetched until one answers with rows.
-#define FETCH_CANDIDATES(answer)                                                             \
-  std::optional<response::KeyResponse> answer;                                               \
-  for (int attempt = 0; attempt < 8 && !answer; ++attempt) {                                 \
-    Response fetched = refresh_candidates();                                                 \
-    for (auto& key : key_responses(fetched)) {                                               \
-      if (key.candidates && !key.candidates->empty()) answer = key;                          \
-    }                                                                                        \
-  }
-
 TEST_F(TypingTest, ChineseNiHaoShowsItsPinyinFetchesItsRowsAndCommitsWithAToken) {
   start(Language::Zh);
   ASSERT_FALSE(session_->waiting_for_engine);
   const response::KeyResponse shown = key_response(type_text("nihao"));
   EXPECT_TRUE(shown.eaten);
   EXPECT_EQ(shown.composing, "ni'hao");
-  FETCH_CANDIDATES(rows);
+  const std::optional<response::KeyResponse> rows = fetch_rows();
   ASSERT_TRUE(rows.has_value());
   EXPECT_TRUE(has_candidate(*rows, "你好")) << testing::PrintToString(rows->candidates);
   EXPECT_NE(rows->candidate_revision, std::nullopt);
@@ -226,7 +230,7 @@ TEST_F(TypingTest, AReadBackOneUnitOffLearnsNothingAndWarnsOnce) {
   start(Language::Zh);
   ASSERT_FALSE(session_->waiting_for_engine);
   type_text("nihao");
-  FETCH_CANDIDATES(rows);
+  const std::optional<response::KeyResponse> rows = fetch_rows();
   ASSERT_TRUE(rows.has_value());
   const auto engine = session_->engine;
   const std::vector<response::KeyResponse> committed = key_responses(press(kSpace));
@@ -370,7 +374,7 @@ TEST_F(TypingTest, StaleRefreshesAndActionsWithoutARevisionAreAnsweredAck) {
       send(fmt::format(R"({{"t":"RefreshEngine","lang":"zh","generation":{}}})", generation - 1))));
   EXPECT_TRUE(std::holds_alternative<response::Ack>(
       send(fmt::format(R"({{"t":"ResumeInput","generation":{}}})", generation - 1))));
-  FETCH_CANDIDATES(rows);
+  const std::optional<response::KeyResponse> rows = fetch_rows();
   ASSERT_TRUE(rows.has_value());
   // A selection must name the rows it saw; a close needs no revision.
   EXPECT_TRUE(std::holds_alternative<response::Ack>(send(R"({"t":"CandidateAction","action":"select","index":0})")));
