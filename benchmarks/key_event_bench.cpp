@@ -91,8 +91,20 @@ std::vector<request::KeyEvent> word_and_commit() {
   return events;
 }
 
+// Each event handled and timed alone.
+void time_events(InputSession& session, const std::vector<request::KeyEvent>& events, std::vector<double>& micros) {
+  for (const request::KeyEvent& event : events) {
+    const auto start = std::chrono::steady_clock::now();
+    Response answer = handle_key_event(session, event);
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(answer);
+    micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+  }
+}
+
 void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
   if (micros.empty()) return;
+  state.counters["events"] = static_cast<double>(micros.size());
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
@@ -111,13 +123,7 @@ void BM_KeyEventWordAndCommit(benchmark::State& state) {
   std::vector<double> micros;
   micros.reserve(1 << 20);
   for (auto _ : state) {
-    for (const request::KeyEvent& event : events) {
-      const auto start = std::chrono::steady_clock::now();
-      Response answer = handle_key_event(session, event);
-      const auto stop = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(answer);
-      micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-    }
+    time_events(session, events, micros);
     state.PauseTiming();
     const bool committed = session.composing.empty() && session.pending_commits.size() == 1;
     // The host confirms the commit and resumes: the held Space release goes back to it.
@@ -132,7 +138,6 @@ void BM_KeyEventWordAndCommit(benchmark::State& state) {
       break;
     }
   }
-  state.counters["events"] = static_cast<double>(micros.size());
   report_percentiles(state, micros);
 }
 BENCHMARK(BM_KeyEventWordAndCommit)->Unit(benchmark::kMicrosecond);
@@ -151,13 +156,7 @@ void BM_KeyEventWhileCandidatesArePending(benchmark::State& state) {
   std::vector<double> micros;
   micros.reserve(1 << 20);
   for (auto _ : state) {
-    for (const request::KeyEvent& event : events) {
-      const auto start = std::chrono::steady_clock::now();
-      Response answer = handle_key_event(session, event);
-      const auto stop = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(answer);
-      micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-    }
+    time_events(session, events, micros);
     state.PauseTiming();
     const bool held = session.pending_input.has_value() && session.composing == "nihao";
     Response dropped = handle_key_event(session, escape);
@@ -170,7 +169,6 @@ void BM_KeyEventWhileCandidatesArePending(benchmark::State& state) {
       break;
     }
   }
-  state.counters["events"] = static_cast<double>(micros.size());
   report_percentiles(state, micros);
 }
 BENCHMARK(BM_KeyEventWhileCandidatesArePending)->Unit(benchmark::kMicrosecond);
