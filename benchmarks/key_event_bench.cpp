@@ -81,10 +81,6 @@ constexpr std::uint32_t kSpaceScan = 0x39;
 constexpr std::uint32_t kEscape = 0x1B;
 constexpr std::uint32_t kEscapeScan = 0x01;
 
-std::vector<Request> as_requests(const std::vector<request::KeyEvent>& events) {
-  return {events.begin(), events.end()};
-}
-
 std::vector<request::KeyEvent> word_and_commit() {
   std::vector<request::KeyEvent> events;
   for (const char* name : {"KeyN", "KeyI", "KeyH", "KeyA", "KeyO"}) {
@@ -97,8 +93,21 @@ std::vector<request::KeyEvent> word_and_commit() {
   return events;
 }
 
+// Each event handled and timed alone.
+// Each event as the connection thread hands it on, through handle_input_request.
+void time_events(InputSession& session, const std::vector<Request>& events, std::vector<double>& micros) {
+  for (const Request& event : events) {
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<Response> answer = handle_input_request(session, event);
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(answer);
+    micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+  }
+}
+
 void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
   if (micros.empty()) return;
+  state.counters["events"] = static_cast<double>(micros.size());
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros[micros.size() / 2];
   state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
@@ -113,17 +122,12 @@ void BM_KeyEventWordAndCommit(benchmark::State& state) {
     return;
   }
   InputSession& session = *bench.session;
-  const std::vector<Request> requests = as_requests(word_and_commit());
+  const std::vector<request::KeyEvent> keys = word_and_commit();
+  const std::vector<Request> events(keys.begin(), keys.end());
   std::vector<double> micros;
   micros.reserve(1 << 20);
   for (auto _ : state) {
-    for (const Request& request : requests) {
-      const auto start = std::chrono::steady_clock::now();
-      std::optional<Response> answer = handle_input_request(session, request);
-      const auto stop = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(answer);
-      micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-    }
+    time_events(session, events, micros);
     state.PauseTiming();
     const bool committed = session.composing.empty() && session.pending_commits.size() == 1;
     // The host confirms the commit and resumes: the held Space release goes back to it.
@@ -138,7 +142,6 @@ void BM_KeyEventWordAndCommit(benchmark::State& state) {
       break;
     }
   }
-  state.counters["events"] = static_cast<double>(micros.size());
   report_percentiles(state, micros);
 }
 BENCHMARK(BM_KeyEventWordAndCommit)->Unit(benchmark::kMicrosecond);
@@ -152,18 +155,13 @@ void BM_KeyEventWhileCandidatesArePending(benchmark::State& state) {
     return;
   }
   InputSession& session = *bench.session;
-  const std::vector<Request> requests = as_requests(word_and_commit());
+  const std::vector<request::KeyEvent> keys = word_and_commit();
+  const std::vector<Request> events(keys.begin(), keys.end());
   const request::KeyEvent escape{.vk = kEscape, .scan = kEscapeScan};
   std::vector<double> micros;
   micros.reserve(1 << 20);
   for (auto _ : state) {
-    for (const Request& request : requests) {
-      const auto start = std::chrono::steady_clock::now();
-      std::optional<Response> answer = handle_input_request(session, request);
-      const auto stop = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(answer);
-      micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
-    }
+    time_events(session, events, micros);
     state.PauseTiming();
     const bool held = session.pending_input.has_value() && session.composing == "nihao";
     Response dropped = handle_key_event(session, escape);
@@ -176,7 +174,6 @@ void BM_KeyEventWhileCandidatesArePending(benchmark::State& state) {
       break;
     }
   }
-  state.counters["events"] = static_cast<double>(micros.size());
   report_percentiles(state, micros);
 }
 BENCHMARK(BM_KeyEventWhileCandidatesArePending)->Unit(benchmark::kMicrosecond);

@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include "session/commit_records.h"
 #include "session/engine_binding.h"
 #include "session/outcome_builder.h"
 #include "session/session_reset.h"
-#include "session/session_steps.h"
+#include "session_choice/composition_key.h"
 #include "session_choice/pending_keys.h"
 
 namespace tavn {
@@ -14,12 +13,7 @@ namespace {
 
 KeyOutcome discard_composition(InputSession& session) {
   if (session.composing.empty() && session.segments.empty()) return {};
-  session.composing.clear();
-  clear_segments(session);
-  session.space_pending = false;
-  session.fvs_pending = false;
-  session.candidate_focus = false;
-  query_candidates(session, false);
+  drop_composition(session);
   KeyOutcome outcome;
   final_commit_check(session, outcome);
   return outcome;

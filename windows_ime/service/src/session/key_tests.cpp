@@ -20,11 +20,6 @@
 namespace tavn {
 namespace {
 
-constexpr std::uint32_t kVkPeriod = 0xBE;
-constexpr std::uint32_t kVkEquals = 0xBB;
-constexpr std::uint32_t kVkMinus = 0xBD;
-constexpr std::uint32_t kVkSlash = 0xBF;
-
 bool has_layout_rule(const InputSession& session, std::uint32_t vk, std::uint32_t scan, std::uint32_t mods) {
   return session.rule_tables && layout_rule(*session.rule_tables, vk, scan, mods).has_value();
 }

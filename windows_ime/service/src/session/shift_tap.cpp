@@ -12,7 +12,6 @@
 namespace tavn {
 namespace {
 
-constexpr std::uint32_t kVkShift = 0x10;
 constexpr std::uint32_t kVkLeftShift = 0xA0;
 constexpr std::uint32_t kVkRightShift = 0xA1;
 

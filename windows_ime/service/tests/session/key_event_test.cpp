@@ -121,6 +121,23 @@ TEST_F(KeyEventTest, WhileCandidatesArePendingADigitIsHeldAndALetterIsNot) {
   script_->release();
 }
 
+TEST_F(KeyEventTest, AHeldDigitReplayedBeforeItsPageIsThereIsHeldAgain) {
+  InputSession& session = bound_zh_session(true);
+  hold_pages();
+  type_keys(session, "NI");
+  (void)handle_key_event(session, key_down(kVkDigit0 + 2));
+  ASSERT_TRUE(session.pending_input.has_value());
+  const Response replay = replay_pending_input(session);
+  const std::vector<response::KeyResponse> answers = parts(replay);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[1].eaten);
+  EXPECT_FALSE(answers[1].commit_text.has_value());
+  ASSERT_TRUE(session.pending_input.has_value());
+  EXPECT_EQ(session.pending_input->keys.size(), 1u);
+  EXPECT_EQ(session.composing, "ni");
+  script_->release();
+}
+
 TEST_F(KeyEventTest, EndOverHeldKeysCommitsWhatTheyShowAndLetsTheHostMoveTheCaret) {
   InputSession& session = bound_zh_session(true);
   hold_pages();

@@ -120,6 +120,18 @@ TEST_F(ShiftTapTest, ATapCommitsTheCompositionAsTypedAndTheTestKeyCallSeesIt) {
   EXPECT_TRUE(session.composing.empty());
 }
 
+TEST_F(ShiftTapTest, AModifierPressOverHeldKeysShowsWhatTheyRender) {
+  InputSession& session = tap_session();
+  session.pending_input.emplace();
+  session.pending_input->typed_text = "好";
+  const Response press = handle_key_event(session, key_down(kVkShiftKey, kModShift));
+  const response::KeyResponse& answer = key_response(press);
+  EXPECT_FALSE(answer.eaten);
+  EXPECT_EQ(answer.composing, "好");
+  EXPECT_FALSE(answer.candidate_revision.has_value());
+  EXPECT_TRUE(session.shift_press_at.has_value());
+}
+
 TEST_F(ShiftTapTest, AShiftReleaseTheStatusBarClaimedIsNoTapAndGoesToTheHost) {
   InputSession& session = tap_session();
   (void)handle_key_event(session, key_down(kVkShiftKey, kModShift));
