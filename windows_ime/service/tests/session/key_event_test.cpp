@@ -22,6 +22,7 @@ using testdata::kVkShiftKey;
 
 constexpr std::uint32_t kVkC = 'C';
 constexpr std::uint32_t kVkF5 = 0x74;
+constexpr std::uint32_t kVkComma = 0xBC;
 
 std::vector<response::KeyResponse> parts(const Response& answer) {
   std::vector<response::KeyResponse> out;
@@ -179,6 +180,71 @@ TEST_F(KeyEventTest, HeldKeysWaitAgainWhileAnotherCommitIsUnconfirmed) {
   ASSERT_TRUE(session.pending_input.has_value());
   EXPECT_EQ(session.pending_input->keys.size(), 1u);
   EXPECT_TRUE(session.composing.empty());
+}
+
+TEST_F(KeyEventTest, AKeyHeldBecauseItsTryCommitsLeavesThePendingQueryRunning) {
+  InputSession& session = bound_zh_session(true);
+  hold_pages();
+  type_keys(session, "NI");
+  ASSERT_TRUE(session.candidates_pending);
+  script_->wait_for_waiting(1);
+  const std::shared_ptr<QueryCancelToken> live = session.cancel_token;
+  // A comma would commit the composition with it: it must wait for the page.
+  const Response comma = handle_key_event(session, key_down(kVkComma));
+  EXPECT_TRUE(eaten(comma));
+  ASSERT_TRUE(session.pending_input.has_value());
+  EXPECT_EQ(session.pending_input->keys.size(), 1u);
+  EXPECT_EQ(session.cancel_token, live);
+  EXPECT_FALSE(live->cancelled());
+  EXPECT_EQ(session.composing, "ni");
+  script_->release();
+  EXPECT_TRUE(refresh(session));  // the page the held comma waits for still arrives
+}
+
+TEST_F(KeyEventTest, EscapeOverHeldKeysDropsThemAndTheComposition) {
+  InputSession& session = bound_zh_session(true);
+  hold_pages();
+  type_keys(session, "NI");
+  (void)handle_key_event(session, key_down(kVkDigit0 + 2));
+  ASSERT_TRUE(session.pending_input.has_value());
+  EXPECT_TRUE(eaten(handle_key_event(session, tested(key_down(kVkEscape)))));
+  ASSERT_TRUE(session.pending_input.has_value());
+  const std::uint64_t generation = session.bind_generation;
+  const Response escape = handle_key_event(session, key_down(kVkEscape));
+  EXPECT_TRUE(eaten(escape));
+  EXPECT_FALSE(key_response(escape).commit_text.has_value());
+  EXPECT_FALSE(session.pending_input.has_value());
+  EXPECT_TRUE(session.composing.empty());
+  EXPECT_GT(session.bind_generation, generation);
+  script_->release();
+}
+
+TEST_F(KeyEventTest, ArrowsOverAPendingCompositionWaitForThePage) {
+  InputSession& session = bound_zh_session(true);
+  hold_pages();
+  type_keys(session, "NI");
+  EXPECT_TRUE(eaten(handle_key_event(session, tested(key_down(kVkRight)))));
+  EXPECT_FALSE(session.pending_input.has_value());
+  EXPECT_TRUE(eaten(handle_key_event(session, key_down(kVkRight))));
+  ASSERT_TRUE(session.pending_input.has_value());
+  EXPECT_EQ(session.pending_input->keys.back().vk, kVkRight);
+  // Ctrl+Right stays the application's, held keys or not.
+  const Response word = handle_key_event(session, key_down(kVkRight, kModCtrl));
+  EXPECT_EQ(key_response(word), response::KeyResponse{});
+  EXPECT_EQ(session.pending_input->keys.size(), 1u);
+  script_->release();
+}
+
+TEST_F(KeyEventTest, CtrlLetterIsForcedWhileTheHeldCopyTypedTextAndWantsMoreRows) {
+  InputSession& session = bound_zh_session(false);
+  session.pending_input.emplace();
+  session.pending_input->typed_text = "你";
+  session.pending_input->composition.more_requested = true;
+  EXPECT_TRUE(eaten(handle_key_event(session, key_down(kVkC, kModCtrl))));
+  EXPECT_TRUE(session.eaten_keys.contains(kVkC));
+  session.pending_input->composition.more_requested = false;
+  EXPECT_FALSE(eaten(handle_key_event(session, key_down('V', kModCtrl))));
+  EXPECT_FALSE(session.eaten_keys.contains('V'));
 }
 
 struct EnterCase {
