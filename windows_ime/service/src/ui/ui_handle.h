@@ -84,7 +84,6 @@ struct UiRequest {
   bool replace_selection = false;   // translation panel
   std::uint8_t panel = 0;           // tool panel: the tool's number, its place in the shortcut list
   std::uint8_t window_mode = 0;     // translation window
-  bool screen_capture = false;      // translation window: start with a screen capture
   std::uint32_t vk = 0;             // panel key
   std::uint32_t mods = 0;           // panel key
   friend bool operator==(const UiRequest&, const UiRequest&) = default;
