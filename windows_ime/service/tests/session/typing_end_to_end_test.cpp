@@ -437,5 +437,27 @@ TEST_F(TypingTest, PreservedKeysToggleTheMarksTwiceBackAndAnUnknownOneIsLogged) 
   EXPECT_EQ(warns("收到未知保留键 no_such_key"), 1u);
 }
 
+TEST_F(TypingTest, AnUnlearnOnTheRowsTheHostSawNamesTheWordInItsNotice) {
+  start(Language::Zh);
+  type_text("nihao");
+  const std::optional<response::KeyResponse> rows = fetch_rows();
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_TRUE(rows->candidate_revision.has_value());
+  ASSERT_EQ(rows->candidates->front().text, "你好");
+  // A revision the host never saw is ignored.
+  EXPECT_TRUE(std::holds_alternative<response::Ack>(send(fmt::format(
+      R"({{"t":"CandidateAction","action":"unlearn","index":0,"candidate_revision":{}}})", *rows->candidate_revision + 7))));
+  EXPECT_FALSE((*context_->ui->state.lock())->popup.has_value());
+
+  const auto unlearned = key_responses(send(fmt::format(
+      R"({{"t":"CandidateAction","action":"unlearn","index":0,"candidate_revision":{}}})", *rows->candidate_revision)));
+  const auto popup = (*context_->ui->state.lock())->popup;
+  ASSERT_TRUE(popup.has_value());
+  EXPECT_EQ(popup->text, "已删除“你好”的学习记录");
+
+  ASSERT_FALSE(unlearned.empty());
+  EXPECT_TRUE(unlearned.back().eaten);
+}
+
 }  // namespace
 }  // namespace tavn
