@@ -10,14 +10,25 @@
 #include "log/log_sink.h"
 #include "session/input_session.h"
 
+namespace tavn {
+class EngineManager;
+}
+
 namespace tavn::testdata {
 
 std::shared_ptr<ServiceContext> make_test_service_context(const std::filesystem::path& data_folder, LogSink& log);
+// The context as start-up assembles it over the engine manager: its event hub is the manager's
+// event sink; the UI host posts to poster.
+std::shared_ptr<ServiceContext> make_test_service_context(std::shared_ptr<EngineManager> manager,
+                                                          const std::filesystem::path& data_folder, LogSink& log,
+                                                          std::shared_ptr<UiPoster> poster);
 
 // create_input_session and teardown_input_session, for the same files.
 std::unique_ptr<InputSession> make_test_session(const std::shared_ptr<ServiceContext>& context,
                                                 std::uint64_t connection_id);
 void end_test_session(InputSession& session);
+// A copy of the settings the store publishes now.
+Settings current_test_settings(const ServiceContext& context);
 
 // A phrase table of (shortcut, text) entries in that order, for the same files.
 std::shared_ptr<const SessionPhrases> test_phrases(const std::vector<std::pair<std::string, std::string>>& entries);

@@ -33,8 +33,16 @@ inline constexpr std::uint32_t kVkRight = 0x27;
 inline constexpr std::uint32_t kVkDown = 0x28;
 inline constexpr std::uint32_t kVkInsert = 0x2D;
 inline constexpr std::uint32_t kVkDelete = 0x2E;
+inline constexpr std::uint32_t kVkShift = 0x10;
 inline constexpr std::uint32_t kVkDigit0 = 0x30;  // to 0x39 for 9
 inline constexpr std::uint32_t kVkNumpad0 = 0x60;  // to 0x69 for 9
+inline constexpr std::uint32_t kVkEquals = 0xBB;
+inline constexpr std::uint32_t kVkComma = 0xBC;
+inline constexpr std::uint32_t kVkMinus = 0xBD;
+inline constexpr std::uint32_t kVkPeriod = 0xBE;
+inline constexpr std::uint32_t kVkSlash = 0xBF;
+inline constexpr std::uint32_t kVkBracketLeft = 0xDB;
+inline constexpr std::uint32_t kVkBracketRight = 0xDD;
 
 constexpr bool is_main_digit_vk(std::uint32_t vk) { return vk >= kVkDigit0 && vk <= kVkDigit0 + 9; }
 constexpr bool is_numpad_digit_vk(std::uint32_t vk) { return vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9; }

@@ -37,10 +37,22 @@ ForegroundState ForegroundStateCache::get() {
   return (*record)->state;
 }
 
-ForegroundState foreground_quirk_state() {
-  static ForegroundStateCache cache(query_foreground_state, [] { return std::chrono::steady_clock::now(); });
-  return cache.get();
+void ForegroundStateCache::invalidate() {
+  if (auto record = record_.lock()) (*record)->at.reset();
 }
+
+namespace {
+
+ForegroundStateCache& process_foreground_cache() {
+  static ForegroundStateCache cache(query_foreground_state, [] { return std::chrono::steady_clock::now(); });
+  return cache;
+}
+
+}  // namespace
+
+ForegroundState foreground_quirk_state() { return process_foreground_cache().get(); }
+
+void invalidate_foreground_quirk_state() { process_foreground_cache().invalidate(); }
 
 Quirk session_quirk(const QuirkTable& table, std::string_view host_process, bool game_mode,
                     const ForegroundState& foreground) {

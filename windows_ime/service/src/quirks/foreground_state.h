@@ -33,6 +33,8 @@ class ForegroundStateCache {
   // A copy of the state recorded less than 300 ms ago, else a new query, recorded. With the mutex
   // broken every call queries and nothing is recorded.
   ForegroundState get();
+  // The next get queries again (a focus change may have brought another application forward).
+  void invalidate();
 
  private:
   struct Record {
@@ -46,6 +48,7 @@ class ForegroundStateCache {
 
 // The process-wide cache over the platform's queries and the monotonic clock.
 ForegroundState foreground_quirk_state();
+void invalidate_foreground_quirk_state();
 
 struct Quirk;
 struct QuirkTable;

@@ -18,4 +18,7 @@ std::vector<Cand> labelled_candidates(const KeyOutcome& outcome);
 // answer changes nothing in the document and candidates are pending.
 void publish_candidate_window(InputSession& session, const KeyOutcome& outcome, std::uint64_t revision);
 
+// Empties the window when this connection's list is what it shows, and asks for a repaint.
+void clear_candidate_window(UiHandle& ui, std::uint64_t connection_id);
+
 }  // namespace tavn

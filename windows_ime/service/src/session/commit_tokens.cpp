@@ -7,6 +7,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "log/log_sink.h"
+#include "platform/monotonic_clock.h"
 #include "session/candidate_queries.h"
 #include "session/learning_action.h"
 #include "session/outcome_builder.h"
@@ -43,7 +44,8 @@ response::KeyResponse stamp_one(InputSession& session, KeyOutcome outcome) {
     advance_counter(session.commit_token_counter, kCommitTokenExhausted);
     token = session.commit_token_counter;
     session.pending_commits[*token] = std::make_shared<PendingCommit>(
-        PendingCommit{std::move(choice_events), outcome.commit_text, std::move(undo_copy), target});
+        PendingCommit{std::move(choice_events), outcome.commit_text, std::move(undo_copy), target,
+                      session_monotonic_ns(session)});
     if (host_key) session.host_key_token = token;
   }
 
@@ -104,6 +106,10 @@ bool commit_matches_host(const PendingCommit& pending, const std::optional<Appli
     append_utf8(decoded, c);
   }
   return decoded == pending.commit_text.value_or("");
+}
+
+std::uint64_t session_monotonic_ns(const InputSession& session) {
+  return session.monotonic_clock ? session.monotonic_clock() : monotonic_nanoseconds();
 }
 
 std::shared_ptr<PendingCommit> take_pending_commit(InputSession& session, std::uint64_t token) {

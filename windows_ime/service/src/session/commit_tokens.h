@@ -16,6 +16,8 @@
 namespace tavn {
 
 inline constexpr std::string_view kCommitTokenExhausted = "commit token exhausted";
+// How long a commit waits for the host's confirmation before the session stops waiting for it.
+inline constexpr std::uint64_t kCommitConfirmationTimeoutNs = 3'000'000'000;
 
 // A commit waiting for the host's CommitApplied: the learning it carries, the text sent, the
 // composition before it (for undo), and the range the host must hold.
@@ -24,7 +26,12 @@ struct PendingCommit {
   std::optional<std::string> commit_text;
   std::shared_ptr<const SessionComposition> undo_copy;
   std::optional<CommitTarget> target;
+  // When the answer carrying it was made, on the session's monotonic clock.
+  std::uint64_t sent_at_ns = 0;
 };
+
+// The session's monotonic clock now, in nanoseconds.
+std::uint64_t session_monotonic_ns(const InputSession& session);
 
 // Turns a key outcome into the answer: one KeyResponse, or a KeyBatch of the document change and
 // then the key handed back.

@@ -165,6 +165,13 @@ bool EventHub::push_current_event(ServerEvent event) {
   return true;
 }
 
+void EventHub::drop_queued_activations(std::uint64_t connection) {
+  auto state = state_.lock();
+  if (!state || (*state)->owner != connection) return;
+  std::erase_if((*state)->shared_queue,
+                [](const ServerEvent& event) { return std::holds_alternative<server_event::ActivateLang>(event); });
+}
+
 void EventHub::republish_session_event(std::uint64_t connection) {
   auto state = state_.lock();
   if (!state) return;

@@ -67,6 +67,8 @@ class EventHub final : public EngineEventSink, public InputLanguageAnnouncer {
   // Queue an owner event for the connection (when it is the owner) or for whoever is the owner.
   bool push_session_event(std::uint64_t connection, ServerEvent event);
   bool push_current_event(ServerEvent event);
+  // Drops the ActivateLang events still queued for the owner, when the connection is the owner.
+  void drop_queued_activations(std::uint64_t connection);
   // Queues the owner's stored engine event again (an event channel paired with it).
   void republish_session_event(std::uint64_t connection);
 

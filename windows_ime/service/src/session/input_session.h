@@ -18,6 +18,7 @@
 
 #include "candidate_task/query_cancel.h"
 #include "engine_mgr/language.h"
+#include "platform/monitor_work_area.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "ipc/messages.h"
 #include "quirks/quirks.h"
@@ -78,6 +79,7 @@ struct NativeEngineOps;
 struct CandidateLayoutCache;
 struct PublishedCandidateState;
 struct NativeActionKey;
+class ScreenOcr;
 
 // What the Chinese engine is asked for a composition.
 struct ChineseQuery {
@@ -234,6 +236,10 @@ struct ServiceContext {
   std::shared_ptr<SettingsStore> settings;
   std::shared_ptr<EventHub> hub;
   std::shared_ptr<VoiceOwnerSlot> voice;
+  // The monitors' work areas the candidate width is bounded by; none: the process's.
+  std::shared_ptr<MonitorWorkAreas> monitors;
+  // The screen capture and recognition of a session's OCR capture; none: the headless one.
+  std::shared_ptr<ScreenOcr> screen_ocr;
   std::atomic<std::uint32_t> live_connections{0};
   // The next editor identity; 1 first.
   std::atomic<std::uint64_t> editor_identities{1};
@@ -254,6 +260,8 @@ struct InputSession : SessionComposition {
   std::vector<std::string> used_phrases;
   std::optional<std::uint64_t> shift_press_at;  // monotonic ns
   bool shift_other_key = false;
+  // The monotonic clock of the Shift tap, in nanoseconds; none: the machine's. Tests put theirs in.
+  std::function<std::uint64_t()> monotonic_clock;
   std::shared_ptr<ServiceContext> context;
   std::shared_ptr<CandidateTask> task;
   std::uint64_t connection_id = 0;

@@ -100,6 +100,14 @@ void set_host_context(InputSession& session, std::optional<PredictionContext> co
   }
 }
 
+std::optional<PredictionContext> host_context_from_utf16(const std::optional<Utf16Text>& units, bool document_start) {
+  if (!units) return std::nullopt;
+  const std::u16string text(units->begin(), units->end());
+  auto context = host_text_tail_utf8(text, document_start);
+  if (!context) return std::nullopt;
+  return std::move(*context);
+}
+
 void clear_host_context(InputSession& session) { set_host_context(session, std::nullopt); }
 
 void set_recent_text_from_host(InputSession& session, std::optional<std::string_view> host_text) {

@@ -32,6 +32,9 @@ void final_commit_check(InputSession& session, KeyOutcome& outcome);
 // The host context comes from host_text_tail_utf8 (the last 64 UTF-16 units of the host's text);
 // a change re-runs a Chinese query that has no composition.
 void set_host_context(InputSession& session, std::optional<PredictionContext> context);
+// The host's text before the caret as a host context; none without a text, and none for a text
+// that does not decode.
+std::optional<PredictionContext> host_context_from_utf16(const std::optional<Utf16Text>& units, bool document_start);
 void clear_host_context(InputSession& session);
 // The last 256 characters of the host's text become the recent text.
 void set_recent_text_from_host(InputSession& session, std::optional<std::string_view> host_text);

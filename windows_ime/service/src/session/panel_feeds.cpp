@@ -236,6 +236,8 @@ void forget_ui_connection(UiHandle& ui, std::uint64_t connection_id) {
     host.connection_native.erase(connection_id);
     host.connection_host_windows.erase(connection_id);
     host.connection_captures.erase(connection_id);
+    host.connection_carets.erase(connection_id);
+    if (host.last_native_connection == connection_id) host.last_native_connection.reset();
     host.shift_release_claimed.erase(connection_id);
     if (host.focused_connection == connection_id) host.focused_connection.reset();
     if (host.recording.owner == connection_id && host.recording.state == RecordingState::Shown) {

@@ -8,6 +8,7 @@
 
 #include "ime_core/base/result.h"
 #include "phrase/phrase_entry.h"
+#include "session/candidate_window.h"
 #include "phrase/phrase_file.h"
 #include "session/input_session.h"
 #include "settings/settings_store.h"
@@ -44,7 +45,6 @@ std::vector<PhraseEntry> phrase_presets(Language language);
 // Adds the presets of the session language the first time its phrase panel opens.
 void seed_phrase_presets(SettingsStore& store, Language language);
 
-void clear_candidate_window(UiHandle& ui, std::uint64_t connection_id);
 void set_recording_indicator(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, bool show);
 
 }  // namespace tavn

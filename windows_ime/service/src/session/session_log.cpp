@@ -12,4 +12,10 @@ void session_warn(const InputSession& session, std::string_view text) {
   }
 }
 
+void session_info(const InputSession& session, std::string_view text) {
+  if (session.context && session.context->settings) {
+    session.context->settings->log.write(LogLevel::Info, fmt::format("#{} {}", session.connection_id, text));
+  }
+}
+
 }  // namespace tavn

@@ -7,5 +7,6 @@
 namespace tavn {
 
 void session_warn(const InputSession& session, std::string_view text);
+void session_info(const InputSession& session, std::string_view text);
 
 }  // namespace tavn

@@ -29,13 +29,6 @@ namespace {
 
 constexpr std::uint32_t kVkLetterA = 0x41;
 constexpr std::uint32_t kVkLetterZ = 0x5A;
-constexpr std::uint32_t kVkEquals = 0xBB;
-constexpr std::uint32_t kVkComma = 0xBC;
-constexpr std::uint32_t kVkMinus = 0xBD;
-constexpr std::uint32_t kVkPeriod = 0xBE;
-constexpr std::uint32_t kVkSlash = 0xBF;
-constexpr std::uint32_t kVkBracketLeft = 0xDB;
-constexpr std::uint32_t kVkBracketRight = 0xDD;
 
 bool is_arrow(std::uint32_t vk) { return vk >= kVkLeft && vk <= kVkDown; }
 
@@ -170,12 +163,7 @@ std::optional<KeyOutcome> escape_key(InputSession& session) {
     return eaten_outcome();
   }
   if (!session.composing.empty() || !session.segments.empty()) {
-    session.composing.clear();
-    clear_segments(session);
-    session.space_pending = false;
-    session.fvs_pending = false;
-    session.candidate_focus = false;
-    query_candidates(session, false);
+    drop_composition(session);
     return eaten_outcome();
   }
   if (session.association) {
@@ -374,6 +362,15 @@ std::optional<KeyOutcome> composition_key(InputSession& session, std::uint32_t v
     return pick_row_character(session, vk == kVkBracketLeft);
   }
   return punctuation_key(session, vk, scan, mods);
+}
+
+void drop_composition(InputSession& session) {
+  session.composing.clear();
+  clear_segments(session);
+  session.space_pending = false;
+  session.fvs_pending = false;
+  session.candidate_focus = false;
+  query_candidates(session, false);
 }
 
 KeyOutcome commit_composition_as_is(InputSession& session, bool clear_candidates) {

@@ -23,6 +23,9 @@ KeyOutcome handle_composition_key(InputSession& session, std::uint32_t vk, std::
 std::optional<KeyOutcome> composition_key(InputSession& session, std::uint32_t vk, std::uint32_t scan,
                                           std::uint32_t mods);
 
+// Drops the typed keys and the chosen segments, uncommitted, and queries the rows that follow.
+void drop_composition(InputSession& session);
+
 // Commits what the composition stands for now, and lets the key go on to the application.
 KeyOutcome commit_composition_as_is(InputSession& session, bool clear_candidates);
 

@@ -91,6 +91,8 @@ KeyOutcome hand_pending_key(InputSession& session, PendingKey key) {
   if (!session.pending_input) {
     session.pending_input.emplace();
     session.pending_input->composition = *clone_composition_state(session);
+    // The copy's own queries must not cancel the live one: its page is what the held keys wait for.
+    session.pending_input->composition.cancel_token = std::make_shared<QueryCancelToken>();
   }
   PendingInput& pending = *session.pending_input;
   SessionComposition& copy = pending.composition;

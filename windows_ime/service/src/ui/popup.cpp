@@ -30,4 +30,12 @@ void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uin
   });
 }
 
+void show_timed_notice(const std::shared_ptr<UiHandle>& ui, std::string text, std::uint64_t seconds,
+                       std::uint32_t nanoseconds) {
+  Popup popup;
+  popup.text = std::move(text);
+  popup.kind = kNoticePopup;
+  show_timed_popup(ui, std::move(popup), seconds, nanoseconds);
+}
+
 }  // namespace tavn

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ui/ui_handle.h"
 
@@ -17,5 +18,9 @@ inline constexpr std::chrono::nanoseconds kShortHudDuration{1'200'000'000};
 // it after the duration when its serial is still current, and asks for a repaint again.
 void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uint64_t seconds,
                       std::uint32_t nanoseconds);
+
+// A notice of the given text, 3 s unless told otherwise.
+void show_timed_notice(const std::shared_ptr<UiHandle>& ui, std::string text, std::uint64_t seconds = 3,
+                       std::uint32_t nanoseconds = 0);
 
 }  // namespace tavn

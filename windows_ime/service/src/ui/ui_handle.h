@@ -63,8 +63,14 @@ enum class UiRequestKind : std::uint8_t {
   CloseEmojiPanel = 1,  // capture 0: whatever the connection owns
   OpenTranslationPanel = 2,
   CloseTranslationPanel = 3,  // capture 0: any
+  OpenTranslationWindow = 4,  // without a capture: translation or AI writing
   ShowToolPanel = 5,
+  PanelKey = 6,  // a navigation key for the tool panel that has the keyboard
 };
+
+// The modes of the translation window.
+inline constexpr std::uint8_t kTranslationMode = 0;
+inline constexpr std::uint8_t kAiWritingMode = 1;
 
 // Tool panels whose rows the session publishes before it asks for them.
 inline constexpr std::uint8_t kClipboardPanel = 2;
@@ -76,7 +82,10 @@ struct UiRequest {
   std::uint64_t host_window = 0;
   std::string selected_text;        // translation panel
   bool replace_selection = false;   // translation panel
-  std::uint8_t panel = 0;           // tool panel
+  std::uint8_t panel = 0;           // tool panel: the tool's number, its place in the shortcut list
+  std::uint8_t window_mode = 0;     // translation window
+  std::uint32_t vk = 0;             // panel key
+  std::uint32_t mods = 0;           // panel key
   friend bool operator==(const UiRequest&, const UiRequest&) = default;
 };
 
@@ -109,12 +118,35 @@ struct CandidateView {
   std::uint8_t win_font_size = 0;
 };
 
+// Where a session's caret is, as its last CaretRect told: the rectangle in screen pixels, the
+// scale it was given in (96 for 100 %), and whether the window goes below the host's fallback
+// position instead.
+struct CaretPlacement {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  std::uint32_t dpi = 96;
+  bool fallback = false;
+  friend bool operator==(const CaretPlacement&, const CaretPlacement&) = default;
+};
+
 enum class RecordingState : std::uint8_t { None = 0, Shown = 1, Ended = 2 };
 
 struct RecordingIndicator {
   std::uint64_t owner = 0;  // connection id
   std::uint64_t capture = 0;
   RecordingState state = RecordingState::None;
+};
+
+// What the voice HUD shows of a session's voice capture.
+enum class VoiceState : std::uint8_t { None = 0, Recording = 1, Recognizing = 2, Stopped = 3 };
+
+struct VoiceStateRecord {
+  std::uint64_t owner = 0;  // connection id
+  std::uint64_t capture = 0;
+  VoiceState state = VoiceState::None;
+  friend bool operator==(const VoiceStateRecord&, const VoiceStateRecord&) = default;
 };
 
 inline constexpr std::uint8_t kHudPopup = 0;
@@ -137,12 +169,16 @@ struct UiPendingState {
 
   CandidateView candidate_view;
   RecordingIndicator recording;
+  VoiceStateRecord voice_state;
   std::optional<std::uint64_t> focused_connection;
-  // The four per-connection tables, cleared at a connection's teardown.
+  // The per-connection tables, cleared at a connection's teardown.
   std::map<std::uint64_t, Language> connection_languages;
   std::map<std::uint64_t, bool> connection_native;
   std::map<std::uint64_t, std::uint64_t> connection_host_windows;
   std::map<std::uint64_t, std::uint64_t> connection_captures;
+  std::map<std::uint64_t, CaretPlacement> connection_carets;
+  // The focused session that last typed in a native language profile.
+  std::optional<std::uint64_t> last_native_connection;
   // Owner slots of the emoji and the translation panel.
   std::optional<std::uint64_t> emoji_panel_owner;
   std::optional<std::uint64_t> translation_panel_owner;

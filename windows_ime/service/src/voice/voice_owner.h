@@ -23,6 +23,8 @@ struct VoiceFlags {
   std::atomic<bool> stop{false};
   std::atomic<bool> recording{false};
   std::atomic<bool> cancel{false};
+  // The voice session is over (its thread ended, or the host took the result).
+  std::atomic<bool> done{false};
 };
 
 struct VoiceSessionRecord {
@@ -35,13 +37,29 @@ struct VoiceSessionRecord {
 
 // What a recording is started with.
 struct VoiceRequest {
-  std::string language;    // recognition language
+  std::string language;    // the voice language: the setting, else the session language's
   std::string microphone;  // empty: the default one
+  std::string asr_code;    // the recognizer's language code
+  std::string api_base;
+  std::optional<std::string> token;  // of the signed-in account
+  // Shown when the chosen microphone cannot be opened and the default one is used.
+  std::string fallback_notice;
+  bool ai_polish = false;
+  bool strip_trailing = false;
+  bool digits_to_arabic = false;
+  std::uint8_t punct_mode = 0;
+  std::uint8_t mongolian_encoding = 0;
 };
+
+class VoiceLauncher;
 
 struct VoiceOwnerSlot {
   PoisonMutex<std::optional<VoiceSessionRecord>> session;
   PoisonMutex<std::optional<VoiceRequest>> pending_request;
+  // Capture numbers of voice sessions, service-wide; 1 first.
+  std::atomic<std::uint64_t> next_capture{1};
+  // Starts the audio capture and the recognizer of a voice session; none: the headless one.
+  std::shared_ptr<VoiceLauncher> launcher;
 };
 
 // Replaces the pending voice request; none clears it. A broken lock leaves it.

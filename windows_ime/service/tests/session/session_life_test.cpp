@@ -218,7 +218,9 @@ TEST_F(SessionTest, ReleasingTheVoiceOwnerStopsOnlyTheConnectionsRecording) {
   record.flags->recording = true;
   auto flags = record.flags;
   *context_->voice->session.lock().value() = record;
-  *context_->voice->pending_request.lock().value() = VoiceRequest{"zh", ""};
+  VoiceRequest waiting;
+  waiting.language = "zh";
+  *context_->voice->pending_request.lock().value() = waiting;
   set_recording_indicator(*context_->ui, 4, 9, true);
 
   release_voice_owner(*context_->voice, 5);  // not the owner

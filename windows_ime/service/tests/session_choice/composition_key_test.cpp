@@ -247,6 +247,7 @@ TEST_F(CandidateSessionTest, KeysWhileCandidatesArePendingAreAnsweredOnThePendin
   }
   type(session, "ni");
   ASSERT_TRUE(session.candidates_pending);
+  const auto live_query = session.cancel_token;
 
   // A digit selects when replayed: shown as it was, the copy goes on from nothing composed.
   KeyOutcome digit = hand_pending_key(session, PendingKey{.vk = kVkDigit0 + 2, .scan = 0x03});
@@ -272,6 +273,9 @@ TEST_F(CandidateSessionTest, KeysWhileCandidatesArePendingAreAnsweredOnThePendin
   EXPECT_EQ(tab.commit_text, "\t");
   EXPECT_EQ(session.pending_input->typed_text, "\t");
   EXPECT_EQ(session.pending_input->keys.size(), 3u);
+  // The copy's queries never cancel the live one whose page the held keys wait for.
+  EXPECT_FALSE(live_query->cancelled());
+  EXPECT_EQ(session.cancel_token, live_query);
   script_->release();
 }
 

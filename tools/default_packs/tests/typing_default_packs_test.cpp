@@ -1,0 +1,180 @@
+// Typing on the shipped packs as a text input processor would: its JSON requests decoded by the
+// message codec and handed to handle_input_request, on sessions of a service context over the
+// engine manager that installs and loads the default zh, mvf and mn_cyrl packs.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine_mgr/engine_manager.h"
+#include "engine_mgr/native_engine_ops.h"
+#include "engine_mgr/session_engine.h"
+#include "ipc/message_codecs.h"
+#include "keymap/key_names.h"
+#include "scripted_pages/key_answers.h"
+#include "scripted_pages/test_service_context.h"
+#include "session/input_requests.h"
+#include "temp_dir/temp_dir.h"
+
+namespace tavn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kPackDir = TAVN_DEFAULT_PACK_DIR;
+
+class QuietPoster final : public UiPoster {
+ public:
+  bool post(std::uint32_t, std::uintptr_t, std::intptr_t) override { return true; }
+};
+
+// The virtual key and scan code of a letter key.
+std::pair<std::uint32_t, std::uint32_t> letter_key(char c) {
+  const KeyName* key = key_by_name(std::string("Key") + static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c));
+  return {key->vk, key->scan};
+}
+
+class DefaultPackTyping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kPackDir / "zh.imp")) GTEST_SKIP() << "tools/build-data has not built " << kPackDir;
+    fs::create_directories(data_.path() / "data");
+    auto manager = std::make_shared<EngineManager>(PackDirs{kPackDir, data_.path() / "packs"}, EngineManagerEnv{});
+    context_ = testdata::make_test_service_context(manager, data_.path() / "data", log_, std::make_shared<QuietPoster>());
+    session_ = testdata::make_test_session(context_, 1);
+    session_->session_id = "tip";
+    context_->hub->register_input_session(1, "tip", 1);
+  }
+  void TearDown() override {
+    if (session_) testdata::end_test_session(*session_);
+  }
+  Response send(const std::string& json) {
+    auto request = decode_request(json);
+    EXPECT_TRUE(request.has_value()) << json;
+    if (!request) return Response{response::Ack{}};
+    return handle_input_request(*session_, *request).value_or(Response{response::Ack{}});
+  }
+  template <class Event>
+  std::optional<Event> next_event(std::chrono::seconds within) {
+    const auto deadline = EventHub::Clock::now() + within;
+    while (auto event = context_->hub->wait_session_event(1, deadline)) {
+      if (auto* wanted = std::get_if<Event>(&*event)) return *wanted;
+    }
+    return std::nullopt;
+  }
+  // The profile switched to the language and focused; its engine's load awaited and taken.
+  void switch_to(std::string_view lang) {
+    send(fmt::format(R"({{"t":"ProfileChanged","lang":"{}","native_mode":true}})", lang));
+    send(R"({"t":"FocusChanged","in_password":false,"focused":true})");
+    while (session_->waiting_for_engine) {
+      auto ready = next_event<server_event::EngineReady>(120s);
+      ASSERT_TRUE(ready.has_value()) << lang;
+      if (ready->generation != session_->bind_generation) continue;
+      send(fmt::format(R"({{"t":"RefreshEngine","lang":"{}","generation":{}}})", ready->lang, ready->generation));
+    }
+  }
+  Response type(std::string_view letters) {
+    Response last{response::Ack{}};
+    for (char c : letters) {
+      const auto [vk, scan] = letter_key(c);
+      last = send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":{}}})", vk, scan, c >= 'A' && c <= 'Z' ? 1 : 0));
+      send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":0,"key_up":true}})", vk, scan));
+    }
+    return last;
+  }
+  // The rows the worker announces, fetched until the session's own page answers with some.
+  std::optional<response::KeyResponse> fetch_rows() {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      auto ready = next_event<server_event::CandidatesReady>(30s);
+      if (!ready) return std::nullopt;
+      const Response page = send(fmt::format(R"({{"t":"RefreshCandidates","generation":{},"revision":{}}})",
+                                             ready->generation, ready->revision));
+      // An older query's page leaves the session's own still pending.
+      if (session_->candidates_pending) continue;
+      for (auto& key : testdata::key_responses(page)) {
+        if (key.candidates && !key.candidates->empty()) return key;
+      }
+    }
+    return std::nullopt;
+  }
+  // The host applied the answer's commit where it said and reads back its text.
+  void confirm(const response::KeyResponse& sent) {
+    std::string target;
+    if (const auto& t = sent.commit_target) target = fmt::format(R"(,"target":{{"start":{},"end":{}}})", t->start, t->end);
+    send(fmt::format(
+        R"({{"t":"CommitApplied","token":{},"success":true,"continue_input":true,"applied":{{"inserted_utf16":{}{}}}}})",
+        sent.commit_token.value_or(0), testdata::units_json(testdata::utf16_of(sent.commit_text.value_or(""))), target));
+  }
+  std::vector<response::KeyResponse> space() {
+    auto answer = testdata::key_responses(send(R"({"t":"KeyEvent","vk":32,"scan":57,"mods":0})"));
+    send(R"({"t":"KeyEvent","vk":32,"scan":57,"mods":0,"key_up":true})");
+    return answer;
+  }
+
+  testdata::TempDir data_;
+  NullLogSink log_;
+  std::shared_ptr<ServiceContext> context_;
+  std::unique_ptr<InputSession> session_;
+};
+
+TEST_F(DefaultPackTyping, NiHaoShowsItsPinyinAndCommitsTheWordThatLearns) {
+  switch_to("zh");
+  const auto shown = testdata::key_responses(type("nihao"));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().composing, "ni'hao");
+  auto rows = fetch_rows();
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_TRUE(rows->candidates.has_value());
+  EXPECT_EQ(rows->candidates->front().text, "你好") << testing::PrintToString(*rows->candidates);
+
+  const auto engine = session_->engine;
+  ASSERT_NE(engine, nullptr);
+  const auto committed = space();
+  ASSERT_FALSE(committed.empty());
+  EXPECT_EQ(committed[0].commit_text, "你好");
+  ASSERT_TRUE(committed[0].commit_token.has_value());
+  const auto before = engine_owner_view_revision(*engine);
+  ASSERT_TRUE(before.has_value());
+  confirm(committed[0]);
+  ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  const auto after = engine_owner_view_revision(*engine);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_GT(after->revision, before->revision);
+}
+
+TEST_F(DefaultPackTyping, MongolianWordsCommitThroughTheirLayouts) {
+  struct Case {
+    const char* lang;
+    const char* keys;
+    const char* word;
+  };
+  // м о н г о л on the Cyrillic layout; ᠮᠣᠩᠭᠣᠯ typed in its Latin transliteration.
+  for (const Case& c : {Case{"mn_cyrl", "bkyukl", "монгол"},
+                        Case{"mvf", "mongGol", "\xE1\xA0\xAE\xE1\xA0\xA3\xE1\xA0\xA9\xE1\xA0\xAD\xE1\xA0\xA3\xE1\xA0\xAF"}}) {
+    SCOPED_TRACE(c.lang);
+    switch_to(c.lang);
+    type(c.keys);
+    auto rows = fetch_rows();
+    ASSERT_TRUE(rows.has_value());
+    std::optional<std::string> committed;
+    for (const auto& key : space()) {
+      if (!key.commit_text) continue;
+      committed = key.commit_text;
+      confirm(key);
+    }
+    ASSERT_TRUE(committed.has_value());
+    EXPECT_NE(committed->find(c.word), std::string::npos) << *committed;
+    EXPECT_TRUE(session_->pending_commits.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tavn

@@ -1,0 +1,271 @@
+#include "session/voice_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session/panel_feeds.h"
+#include "tool_fixture.h"
+#include "voice/voice_session.h"
+
+namespace tavn {
+namespace {
+
+using testdata::ToolSessionTest;
+
+response::VoiceSession voice_answer(InputSession& session) {
+  return std::get<response::VoiceSession>(handle_voice_session(session, request::VoiceSession{}));
+}
+
+TEST_F(ToolSessionTest, VoiceSessionWithoutVoiceAnswersNoCaptureAndNotRecording) {
+  auto session = owner_session();
+  EXPECT_EQ(voice_answer(*session), (response::VoiceSession{std::nullopt, false}));
+}
+
+// Without a capture device the start fails as a recording that cannot begin: one notice, no
+// voice session left behind, the session's flags untouched.
+TEST_F(ToolSessionTest, TheHeadlessVoiceStartFailsWithTheRecordingNotice) {
+  auto session = owner_session();
+  start_voice_from_click(*session);
+  EXPECT_EQ(popup_text(), "无法启动录音：没有可用的录音设备");
+  EXPECT_TRUE(slot_empty());
+  EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
+  EXPECT_EQ(indicator().state, RecordingState::None);
+  EXPECT_EQ(voice_answer(*session), (response::VoiceSession{std::nullopt, false}));
+}
+
+TEST_F(ToolSessionTest, AStartedVoiceSessionIsRecordedEverywhereItIsShown) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session(2, Language::Mvf);
+  start_voice_from_click(*session);
+
+  EXPECT_FALSE(popup_text());
+  EXPECT_TRUE(session->voice_flags[kVoiceByShortcut]);
+  ASSERT_EQ(launcher->captures, (std::vector<std::uint64_t>{1}));
+  EXPECT_EQ(launcher->connections, (std::vector<std::uint64_t>{2}));
+  EXPECT_EQ(launcher->recording_at_start, (std::vector<bool>{true}));
+  EXPECT_EQ(launcher->requests[0].language, "mvf");
+  EXPECT_EQ(launcher->requests[0].asr_code, "mw");
+  EXPECT_EQ(next_event(2), (std::optional<ServerEvent>(server_event::VoiceRevision{1, 0, "", false})));
+  EXPECT_EQ(indicator().owner, 2u);
+  EXPECT_EQ(indicator().capture, 1u);
+  EXPECT_EQ(indicator().state, RecordingState::Shown);
+  EXPECT_EQ(voice_state(), (VoiceStateRecord{2, 1, VoiceState::Recording}));
+  EXPECT_EQ(voice_answer(*session), (response::VoiceSession{1, true}));
+  EXPECT_TRUE(voice_is_recording(*context_->voice));
+
+  // Another session's click finds it running and does nothing.
+  auto other = owner_session(3);
+  start_voice_from_click(*other);
+  EXPECT_EQ(launcher->captures.size(), 1u);
+  EXPECT_FALSE(other->voice_flags[kVoiceByShortcut]);
+  EXPECT_EQ(voice_answer(*other), (response::VoiceSession{std::nullopt, false}));
+  EXPECT_FALSE(popup_text());
+}
+
+TEST_F(ToolSessionTest, RefusedAndFailedVoiceStartsShowWhyAndLeaveNoVoiceSession) {
+  struct Case {
+    std::string name;
+    std::function<void(InputSession&, testdata::ScriptedVoiceLauncher&)> arrange;
+    std::string notice;
+    std::size_t launches;
+  };
+  const std::vector<Case> cases = {
+      {"offline", [this](InputSession& s, auto&) { change_settings(s, [](Settings& x) { x.offline_mode = true; }); },
+       "单机模式已开启，联网功能不可用", 0},
+      {"ai off", [this](InputSession& s, auto&) { change_settings(s, [](Settings& x) { x.ai_enabled = false; }); },
+       "AI 功能已关闭", 0},
+      {"not the event owner", [this](InputSession&, auto&) { context_->hub->activate_event_session(99); },
+       "没有可输入的编辑窗口", 0},
+      {"capture thread", [](InputSession&, auto& l) { l.failure = "采集线程创建失败：资源不足"; },
+       "采集线程创建失败：资源不足", 1},
+      {"ended at once", [](InputSession&, auto& l) { l.ends_at_once = true; }, "语音连接已结束", 1},
+  };
+  std::uint64_t connection = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto launcher = use_scripted_launcher();
+    auto session = owner_session(++connection);
+    c.arrange(*session, *launcher);
+    start_voice_from_click(*session);
+    EXPECT_EQ(popup_text(), c.notice);
+    EXPECT_EQ(launcher->captures.size(), c.launches);
+    EXPECT_TRUE(slot_empty());
+    EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
+    EXPECT_FALSE(voice_is_recording(*context_->voice));
+    if (c.name == "ended at once") {
+      EXPECT_EQ(launcher->channel->stops, 1);
+      EXPECT_EQ(indicator().state, RecordingState::Ended);
+    }
+    (*context_->ui->state.lock())->popup.reset();
+  }
+}
+
+// A thread died holding the slot: no voice session is there for anyone, and a start says why.
+TEST_F(ToolSessionTest, ABrokenVoiceSlotReadsAsNoVoiceSessionAndRefusesAStart) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session();
+  try {
+    auto held = context_->voice->session.lock();
+    throw 1;
+  } catch (int) {
+  }
+  start_voice_from_click(*session);
+  EXPECT_EQ(popup_text(), "语音状态锁失效");
+  EXPECT_TRUE(launcher->captures.empty());
+  EXPECT_FALSE(voice_is_recording(*context_->voice));
+  stop_voice_recording(*context_->voice);
+  EXPECT_EQ(voice_answer(*session), (response::VoiceSession{std::nullopt, false}));
+  EXPECT_EQ(handle_voice_commit_applied(*session, {1, false}), Response(response::Ack{}));
+  EXPECT_EQ(popup_text(), "语音状态锁失效");  // no commit-failed notice without a voice session
+}
+
+TEST_F(ToolSessionTest, AStartWhileTheShortcutsVoiceRunsDoesNothing) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session();
+  session->voice_flags[kVoiceByShortcut] = true;
+  change_settings(*session, [](Settings& x) { x.offline_mode = true; });
+  start_voice_from_click(*session);
+  EXPECT_TRUE(launcher->captures.empty());
+  EXPECT_FALSE(popup_text());
+}
+
+TEST_F(ToolSessionTest, StoppingEndsTheCaptureButKeepsTheVoiceSessionForItsResult) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session(5);
+  start_voice_from_click(*session);
+  ASSERT_TRUE(session->voice_flags[kVoiceByShortcut]);
+
+  stop_session_voice(*session);
+  EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
+  EXPECT_FALSE(voice_is_recording(*context_->voice));
+  EXPECT_TRUE(launcher->last_flags->stop.load());
+  EXPECT_EQ(launcher->channel->stops, 1);
+  EXPECT_EQ(indicator().state, RecordingState::Ended);
+  EXPECT_EQ(voice_state(), (VoiceStateRecord{5, 1, VoiceState::Stopped}));
+  EXPECT_EQ(voice_answer(*session), (response::VoiceSession{1, false}));
+
+  // A second stop finds nothing recording and sends nothing.
+  stop_voice_recording(*context_->voice);
+  EXPECT_EQ(launcher->channel->stops, 1);
+}
+
+TEST_F(ToolSessionTest, AStopOfASessionWithoutVoiceLeavesAnotherSessionsRecording) {
+  auto launcher = use_scripted_launcher();
+  auto recording = owner_session(5);
+  start_voice_from_click(*recording);
+  auto idle = owner_session(6);
+  stop_session_voice(*idle);
+  EXPECT_TRUE(voice_is_recording(*context_->voice));
+  EXPECT_EQ(launcher->channel->stops, 0);
+}
+
+TEST_F(ToolSessionTest, VoiceCommitAppliedTakesOnlyItsOwnCapture) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session(7);
+  start_voice_from_click(*session);
+  session->voice_flags[kVoiceByClick] = true;
+
+  EXPECT_EQ(handle_voice_commit_applied(*session, {2, true}), Response(response::Ack{}));
+  EXPECT_FALSE(slot_empty());
+  auto other = owner_session(8);
+  EXPECT_EQ(handle_voice_commit_applied(*other, {1, true}), Response(response::Ack{}));
+  EXPECT_FALSE(slot_empty());
+  EXPECT_TRUE(voice_is_recording(*context_->voice));
+
+  EXPECT_EQ(handle_voice_commit_applied(*session, {1, false}), Response(response::Ack{}));
+  EXPECT_TRUE(slot_empty());
+  EXPECT_TRUE(launcher->last_flags->done.load());
+  EXPECT_TRUE(launcher->last_flags->stop.load());
+  EXPECT_FALSE(launcher->last_flags->recording.load());
+  EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
+  EXPECT_FALSE(session->voice_flags[kVoiceByClick]);
+  EXPECT_EQ(indicator().state, RecordingState::Ended);
+  EXPECT_EQ(popup_text(), "语音结果上屏失败");
+}
+
+TEST_F(ToolSessionTest, AnAcceptedVoiceResultShowsNothingAndFreesTheSlotForTheNextStart) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session();
+  start_voice_from_click(*session);
+  (void)handle_voice_commit_applied(*session, {1, true});
+  EXPECT_FALSE(popup_text());
+  start_voice_from_click(*session);
+  EXPECT_EQ(launcher->captures, (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_EQ(voice_answer(*session), (response::VoiceSession{2, true}));
+}
+
+TEST_F(ToolSessionTest, CancellingReleasesTheVoiceSessionAndOnlyEscapeWithOneSaysSo) {
+  auto launcher = use_scripted_launcher();
+  auto session = owner_session();
+  cancel_session_voice(*session, true);  // nothing runs: no notice
+  EXPECT_FALSE(popup_text());
+
+  start_voice_from_click(*session);
+  session->voice_flags[kVoiceByClick] = true;
+  session->voice_flags[kVoiceByShortcut] = false;
+  cancel_session_voice(*session, false);
+  EXPECT_FALSE(popup_text());
+  EXPECT_TRUE(slot_empty());
+  EXPECT_TRUE(launcher->last_flags->cancel.load());
+  EXPECT_EQ(launcher->channel->stops, 1);
+
+  start_voice_from_click(*session);
+  session->voice_flags[kVoiceByClick] = true;
+  cancel_session_voice(*session, true);
+  EXPECT_EQ(popup_text(), "语音输入已取消");
+  EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
+  EXPECT_FALSE(session->voice_flags[kVoiceByClick]);
+  EXPECT_TRUE(slot_empty());
+}
+
+TEST(VoiceRequest, TheVoiceLanguageIsTheTrimmedSettingElseTheSessionsAndGivesTheRecognizersCode) {
+  struct Case {
+    std::string setting;
+    TibetanDialect dialect;
+    Language language;
+    std::string voice_language;
+    std::string asr_code;
+  };
+  const std::vector<Case> cases = {
+      {"  ", TibetanDialect::Wz, Language::Latin, "en", "en"},
+      {"", TibetanDialect::Wz, Language::Zh, "zh", "zh"},
+      {"", TibetanDialect::Wz, Language::MnCyrl, "mn_cyrl", "mn"},
+      {" bo ", TibetanDialect::Kb, Language::Zh, "bo", "zw-kb"},
+      {"bo", TibetanDialect::Ad, Language::Zh, "bo", "zw-ad"},
+      {"bo", TibetanDialect::Wz, Language::Zh, "bo", "zw-wz"},
+      {"kk_arab", TibetanDialect::Wz, Language::Zh, "kk_arab", "kk-cn"},
+      {"ug", TibetanDialect::Wz, Language::Zh, "ug", "ww"},
+      {"latin", TibetanDialect::Wz, Language::Zh, "latin", "en"},
+      {"fr", TibetanDialect::Wz, Language::Zh, "fr", "fr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Settings settings;
+    settings.voice_language = c.setting;
+    settings.tibetan_dialect = c.dialect;
+    settings.voice_mic_id = "mic-7";
+    settings.ui_language = UiLanguage::En;
+    const VoiceRequest request = start_voice_session(settings, std::string("token"), c.language);
+    EXPECT_EQ(request.language, c.voice_language);
+    EXPECT_EQ(request.asr_code, c.asr_code);
+    EXPECT_EQ(request.microphone, "mic-7");
+    EXPECT_EQ(request.token, "token");
+    EXPECT_EQ(request.fallback_notice, "The chosen microphone is unavailable; using the default one");
+  }
+}
+
+TEST_F(ToolSessionTest, TheVoiceStateChangesOnlyWhenItDiffersAndAsksForOneRepaint) {
+  set_voice_state(*context_->ui, 1, 4, VoiceState::Recording);
+  context_->ui->redraw_pending = false;
+  const std::size_t posted = poster_->count(kUiRepaintMessage);
+  set_voice_state(*context_->ui, 1, 4, VoiceState::Recording);
+  EXPECT_EQ(poster_->count(kUiRepaintMessage), posted);
+  set_voice_state(*context_->ui, 1, 4, VoiceState::Stopped);
+  EXPECT_EQ(poster_->count(kUiRepaintMessage), posted + 1);
+  EXPECT_EQ(voice_state(), (VoiceStateRecord{1, 4, VoiceState::Stopped}));
+}
+
+}  // namespace
+}  // namespace tavn
