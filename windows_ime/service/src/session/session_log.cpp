@@ -6,6 +6,11 @@
 
 namespace tavn {
 
+LogSink& service_log(const ServiceContext& context) {
+  static NullLogSink nowhere;
+  return context.settings ? context.settings->log : nowhere;
+}
+
 void session_warn(const InputSession& session, std::string_view text) {
   if (session.context && session.context->settings) {
     session.context->settings->log.write(LogLevel::Warn, fmt::format("#{} {}", session.connection_id, text));

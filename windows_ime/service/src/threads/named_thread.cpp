@@ -1,12 +1,16 @@
 #include "threads/named_thread.h"
 
+#include <cerrno>
 #include <exception>
+#include <new>
 #include <memory>
 #include <thread>
 
 #include "crash_report/panic_hook.h"
 #include "ime_core/platform/process.h"
+#include "ime_core/platform/os_text.h"
 #include "platform/fatal_signal.h"
+#include "platform/sized_thread.h"
 
 namespace tavn {
 namespace {
@@ -40,6 +44,18 @@ bool start_named_thread(std::string name, std::function<void()> body, std::sourc
     return true;
   } catch (...) {
     return false;
+  }
+}
+
+Result<void> start_named_thread_with_stack(std::string name, std::size_t stack_bytes, std::function<void()> body,
+                                           std::source_location where) {
+  try {
+    auto started = start_detached_thread(
+        stack_bytes, [name = std::move(name), body = std::move(body), where] { run_named(name, body, where); });
+    if (!started) return fail(os_error_text(started.error()));
+    return {};
+  } catch (const std::bad_alloc&) {
+    return fail(os_error_text(ENOMEM));
   }
 }
 

@@ -2,9 +2,12 @@
 // The one way the service starts a long-lived thread: named, detached, and guarded, so that
 // whatever leaves its body ends that thread only and reaches the panic hook (locks it held are
 // left broken by their own guards).
+#include <cstddef>
 #include <functional>
 #include <source_location>
 #include <string>
+
+#include "ime_core/base/result.h"
 
 namespace tavn {
 
@@ -13,6 +16,11 @@ namespace tavn {
 // A panic without a location of its own is placed at the caller.
 bool start_named_thread(std::string name, std::function<void()> body,
                         std::source_location where = std::source_location::current());
+
+// start_named_thread on a stack of stack_bytes; the error is the system's reason the thread was
+// refused, for callers that report it.
+Result<void> start_named_thread_with_stack(std::string name, std::size_t stack_bytes, std::function<void()> body,
+                                           std::source_location where = std::source_location::current());
 
 // The full name of the calling thread; empty for threads this starter did not start.
 const std::string& current_thread_name() noexcept;

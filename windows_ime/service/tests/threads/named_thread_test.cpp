@@ -4,9 +4,12 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 #include "crash_report/panic_hook.h"
 #include "ime_core/base/poison_lock.h"
@@ -51,6 +54,58 @@ TEST(NamedThread, KernelGetsFifteenBytesTheThreadItsFullName) {
   EXPECT_EQ(kernel, "tavn-model-writ");
   EXPECT_EQ(full, "tavn-model-writer");
   EXPECT_EQ(current_thread_name(), "");
+}
+
+// The connection threads ask for 2 MiB, a quarter of what the process default usually is.
+TEST(NamedThread, StackSizedThreadGetsTheStackAskedForItsNameAndItsPanicGuard) {
+  constexpr std::size_t kStack = 2 * 1024 * 1024;
+  std::promise<std::tuple<std::size_t, std::string, std::string>> seen;
+  ASSERT_TRUE(start_named_thread_with_stack("tavn-conn-1234567890", kStack, [&seen] {
+    pthread_attr_t attributes;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstacksize(&attributes, &size);
+      pthread_attr_destroy(&attributes);
+    }
+    char kernel[32] = {};
+    pthread_getname_np(pthread_self(), kernel, sizeof kernel);
+    seen.set_value({size, kernel, current_thread_name()});
+  }));
+  const auto [size, kernel, full] = seen.get_future().get();
+  EXPECT_EQ(size, kStack);
+  EXPECT_EQ(kernel, "tavn-conn-12345");
+  EXPECT_EQ(full, "tavn-conn-1234567890");
+
+  SeenPanics& panics = seen_panics();
+  const std::size_t before = [&] {
+    std::lock_guard lock(panics.mutex);
+    return panics.panics.size();
+  }();
+  std::promise<void> ran;
+  ASSERT_TRUE(start_named_thread_with_stack("tavn-conn-2", kStack, [&ran] {
+    ran.set_value();
+    panic("connection thread fault");
+  }));
+  ran.get_future().wait();
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard lock(panics.mutex);
+      if (panics.panics.size() > before) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::lock_guard lock(panics.mutex);
+  ASSERT_GT(panics.panics.size(), before);
+  EXPECT_EQ(panics.panics.back().message, "connection thread fault");
+}
+
+// A stack the system cannot give is refused with its reason, and nothing runs.
+TEST(NamedThread, StackSizedThreadRefusedReportsTheSystemsReason) {
+  bool ran = false;
+  auto started = start_named_thread_with_stack("tavn-conn-x", 1, [&ran] { ran = true; });
+  ASSERT_FALSE(started.has_value());
+  EXPECT_EQ(started.error(), "Invalid argument (os error 22)");
+  EXPECT_FALSE(ran);
 }
 
 TEST(NamedThread, EscapingExceptionEndsOnlyThatThreadAndBreaksItsLocks) {

@@ -1,0 +1,47 @@
+#pragma once
+// Frames of the service's socket, both ways: a 4-byte little-endian payload length L, 1 to
+// 1048576, then L bytes of UTF-8 JSON. The service and every client read and write them here.
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ipc/messages.h"
+
+namespace tavn {
+
+inline constexpr std::uint32_t kFrameLimit = 1048576;
+inline constexpr std::string_view kPeerClosedPipe = "对端已关闭管道";
+
+enum class FrameErrorKind { Io, TooLarge, Empty, Json };
+
+struct FrameError {
+  FrameErrorKind kind = FrameErrorKind::Io;
+  std::string detail;        // Io: the system's text; Json: the decoder's words
+  std::uint64_t length = 0;  // TooLarge: the length met
+  bool end_of_stream = false;  // Io: the peer closed its end, which is no fault of the frame
+};
+
+// "管道 IO 失败：…", "帧长 … 超出上限 1048576", "收到空帧（长度域为 0）" or "JSON 解析失败：…".
+std::string frame_error_text(const FrameError& error);
+
+// Reads until out is full.
+std::expected<void, FrameError> read_pipe_exact(int fd, std::span<std::uint8_t> out);
+
+// One frame's payload, read into one allocation of its announced length. A length of 0 or over
+// the limit is refused before any payload byte is read.
+std::expected<std::string, FrameError> read_frame_payload(int fd);
+
+// The response in one frame, written at once; over the limit nothing is written.
+std::expected<void, FrameError> write_frame(int fd, const Response& response);
+// The same for a payload already encoded.
+std::expected<void, FrameError> write_frame_payload(int fd, std::string_view payload);
+
+// Writes bytes as they are, framed or not.
+std::expected<void, FrameError> write_pipe_bytes(int fd, std::string_view bytes);
+
+// The 4 length bytes of a payload of length bytes.
+std::string frame_length_prefix(std::uint32_t length);
+
+}  // namespace tavn

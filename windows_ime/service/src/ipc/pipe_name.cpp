@@ -1,0 +1,18 @@
+#include "ipc/pipe_name.h"
+
+#include "platform/user_identity.h"
+
+namespace tavn {
+
+std::string pipe_name(std::string_view user_identity) {
+  std::string name = "TavnType_";
+  name += user_identity;
+  name += "_v1";
+  return name;
+}
+
+std::filesystem::path pipe_socket_path(const std::filesystem::path& runtime_folder) {
+  return runtime_folder / pipe_name(current_user_sid_string());
+}
+
+}  // namespace tavn

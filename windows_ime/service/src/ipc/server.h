@@ -1,0 +1,55 @@
+#pragma once
+// The service's one door for its clients: the accept loop on the thread "tavn-accept", which
+// serves the socket of this user and starts one connection thread "tavn-conn-<n>" per client.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "ime_core/platform/unique_fd.h"
+#include "session/input_session.h"
+
+namespace tavn {
+
+inline constexpr std::size_t kConnectionStackBytes = 2 * 1024 * 1024;
+// As many clients as the system's pipe serves at once; a client beyond them waits in the socket's
+// backlog until a connection ends.
+inline constexpr std::uint32_t kMaxLiveConnections = 255;
+inline constexpr std::chrono::milliseconds kAcceptRetryPause{200};
+
+inline constexpr std::string_view kPipeFolderRefused = "管道安全描述符构造失败，服务不启动：";
+inline constexpr std::string_view kConnectionWaitFailed = "等待连接失败：";
+inline constexpr std::string_view kConnectionThreadFailed = "连接线程创建失败：";
+inline constexpr std::string_view kPipeServerStopped = "管道服务器已停止";
+
+using StopFlag = std::shared_ptr<std::atomic<bool>>;
+
+// What tests change: how many connections may be live, and how the loop pauses after a failed
+// accept (a descriptor shortage fails every accept at once until it passes).
+struct PipeServerOptions {
+  std::uint32_t max_connections = kMaxLiveConnections;
+  std::function<void(std::chrono::milliseconds)> pause;  // none: sleep
+};
+
+// "管道 " + name + " 创建失败：" + error.
+std::string pipe_create_failed_text(const std::filesystem::path& pipe, std::string_view error);
+// "连接数已达上限 {}，新连接排队等待".
+std::string connections_full_text(std::uint32_t limit);
+
+// Serves pipe (the socket's path) until the stop flag is seen: after an accept and at the end of
+// each pass, so a loop waiting for a client stops when the next one comes, unserved.
+void accept_loop(const std::filesystem::path& pipe, std::shared_ptr<ServiceContext> context, StopFlag stop,
+                 PipeServerOptions options = {});
+
+// Starts "tavn-accept" on accept_loop and returns the stop flag; a thread that cannot start
+// serves nothing.
+StopFlag start_pipe_server(const std::filesystem::path& pipe, std::shared_ptr<ServiceContext> context,
+                           PipeServerOptions options = {});
+
+// disconnect: the peer sees the end at once, whoever else holds the descriptor.
+void close_pipe_handle(UniqueFd handle, bool disconnect);
+
+}  // namespace tavn

@@ -1,0 +1,61 @@
+#include "service_start/service_start.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "control/control_handlers.h"
+#include "data_load/load_data_dir.h"
+#include "dirs/install_dirs.h"
+#include "dirs/runtime_dir.h"
+#include "ipc/pipe_name.h"
+#include "log/service_log.h"
+#include "service_start/engine_start.h"
+#include "session/candidate_config.h"
+#include "session/service_context.h"
+#include "ui/ui_strings.h"
+
+namespace tavn {
+namespace {
+
+std::optional<std::filesystem::path> service_pipe(const ServiceStartOptions& options, LogSink& log) {
+  if (options.pipe) return options.pipe;
+  const Result<std::filesystem::path>& folder = runtime_dir();
+  if (!folder) {
+    report_error(log, std::string(kPipeFolderRefused) + folder.error());
+    return std::nullopt;
+  }
+  return pipe_socket_path(*folder);
+}
+
+}  // namespace
+
+RunningService start_service(ServiceStartOptions options) {
+  if (!options.log) options.log = std::make_shared<ServiceLogSink>();
+  LogSink& log = *options.log;
+  std::shared_ptr<SettingsStore> settings =
+      options.data ? load_data_dir(*options.data, log) : load_data_files(log);
+
+  PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{bundle_dir(), resolve_installed_packs_dir()};
+  const bool preload_zh = current_input_language(*current_settings(*settings)) == Language::Zh;
+  std::shared_ptr<EngineManager> manager = start_engine_manager(std::move(packs), preload_zh, options.log);
+  apply_candidate_config(*manager, *settings);
+
+  RunningService service;
+  service.engines = manager;
+  service.context = make_service_context(manager, std::make_shared<UiHandle>(), settings);
+  if (std::optional<std::filesystem::path> pipe = service_pipe(options, log)) {
+    log.write(LogLevel::Info, fmt::format(fmt::runtime(kPipeNameLine), pipe->string()));
+    service.stop = start_pipe_server(*pipe, service.context, std::move(options.server));
+  }
+  return service;
+}
+
+void shutdown_service(RunningService& service) {
+  if (service.stop) service.stop->store(true);
+  if (!service.context) return;
+  if (service.context->hub) close_event_hub(*service.context->hub);
+  if (service.engines) flush_user_models(*service.engines);
+}
+
+}  // namespace tavn

@@ -1,0 +1,45 @@
+#pragma once
+// The service process's one start-up and its matching shutdown: the data store read, the engine
+// manager, the UI host and the service-wide context made over them, and the socket served.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "ipc/server.h"
+#include "log/log_sink.h"
+#include "pack_install/pack_install.h"
+#include "session/input_session.h"
+#include "settings/settings_store.h"
+
+namespace tavn {
+
+class EngineManager;
+
+inline constexpr std::string_view kPipeNameLine = "管道：{}";
+
+struct ServiceStartOptions {
+  // Every line of the service (none: the service log); kept as long as the engine manager is.
+  std::shared_ptr<LogSink> log;
+  // none: the files of the data folder
+  std::optional<DataPaths> data;
+  // none: the shipped packs and the data folder's "packs"
+  std::optional<PackDirs> packs;
+  // none: this user's socket in the runtime folder
+  std::optional<std::filesystem::path> pipe;
+  PipeServerOptions server;
+};
+
+struct RunningService {
+  std::shared_ptr<ServiceContext> context;
+  std::shared_ptr<EngineManager> engines;
+  // none: no socket is served (the runtime folder was refused)
+  StopFlag stop;
+};
+
+RunningService start_service(ServiceStartOptions options);
+
+// The stop flag set (the accept loop stops at its next client), the event hub closed (every
+// poller woken, nothing queued any more), then every loaded language's user model persisted.
+void shutdown_service(RunningService& service);
+
+}  // namespace tavn
