@@ -227,7 +227,7 @@ void set_recording_indicator(UiHandle& ui, std::uint64_t connection_id, std::uin
 }
 
 void forget_ui_connection(UiHandle& ui, std::uint64_t connection_id) {
-  bool repaint = false;
+  bool owned_panel = false;
   {
     auto state = ui.state.lock();
     if (!state) return;
@@ -239,29 +239,18 @@ void forget_ui_connection(UiHandle& ui, std::uint64_t connection_id) {
     host.connection_carets.erase(connection_id);
     if (host.last_native_connection == connection_id) host.last_native_connection.reset();
     host.shift_release_claimed.erase(connection_id);
-    // The windows show what the focused connection and the candidate view's owner left: a gone
-    // one's language and items must not stay on screen until something else repaints.
-    if (host.focused_connection == connection_id) {
-      host.focused_connection.reset();
-      repaint = true;
-    }
-    if (host.candidate_view.owner == connection_id) {
-      host.candidate_view.owner.reset();
-      repaint = repaint || host.candidate_view.shown;
-    }
-    if (host.activation_waiting == connection_id) host.activation_waiting.reset();
-    if (host.activation_target && host.activation_target->first == connection_id) host.activation_target.reset();
+    if (host.focused_connection == connection_id) host.focused_connection.reset();
     if (host.recording.owner == connection_id && host.recording.state == RecordingState::Shown) {
       host.recording.state = RecordingState::Ended;
     }
     for (auto* owner : {&host.emoji_panel_owner, &host.translation_panel_owner}) {
       if (*owner == connection_id) {
         owner->reset();
-        repaint = true;
+        owned_panel = true;
       }
     }
   }
-  if (repaint) post_ui_repaint(ui);
+  if (owned_panel) post_ui_repaint(ui);
 }
 
 }  // namespace tavn

@@ -272,31 +272,6 @@ TEST_F(SessionTest, TeardownOfAnInputSessionReleasesItsUiAndHubStateButSendsNoth
   EXPECT_EQ(session->context, nullptr);
 }
 
-// The status bar shows the focused connection's language: its end asks for one repaint, and a
-// status-bar activation waiting for it or aimed at it goes with it.
-TEST_F(SessionTest, TeardownOfTheFocusedConnectionRepaintsAndDropsItsActivation) {
-  for (bool focused : {false, true}) {
-    SCOPED_TRACE(focused);
-    poster_->messages.clear();
-    context_->ui->redraw_pending.store(false);
-    auto session = make_session(3);
-    {
-      auto state = context_->ui->state.lock().value();
-      state->focused_connection = focused ? std::optional<std::uint64_t>(3) : std::optional<std::uint64_t>(9);
-      state->activation_waiting = 3;
-      state->activation_target = std::pair<std::uint64_t, Language>(3, Language::Zh);
-      state->candidate_view.owner = 3;
-    }
-    teardown_input_session(*session);
-    EXPECT_EQ(poster_->count(kUiRepaintMessage), focused ? 1u : 0u);
-    auto state = context_->ui->state.lock().value();
-    EXPECT_EQ(state->focused_connection, focused ? std::nullopt : std::optional<std::uint64_t>(9));
-    EXPECT_FALSE(state->activation_waiting.has_value());
-    EXPECT_FALSE(state->activation_target.has_value());
-    EXPECT_FALSE(state->candidate_view.owner.has_value());
-  }
-}
-
 TEST_F(SessionTest, TeardownLeavesARegistrationThatAnotherConnectionTookOver) {
   auto session = make_session(3);
   session->session_id = "tip-1";
