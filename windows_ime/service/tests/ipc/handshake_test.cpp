@@ -153,7 +153,7 @@ TEST_F(DispatchTest, APairedEventChannelGetsTheStoredEngineEventOfTheOwnerAgain)
   ASSERT_TRUE(answer.has_value());
   const auto* event = std::get_if<response::Event>(&*answer);
   ASSERT_NE(event, nullptr);
-  EXPECT_EQ(event->event, ServerEvent{server_event::EngineReady{"zh", 4}});
+  EXPECT_EQ(event->event, (ServerEvent{server_event::EngineReady{"zh", 4}}));
 }
 
 TEST_F(DispatchTest, ASecondInputConnectionOfTheSameProcessTakesTheSessionIdOver) {
