@@ -92,20 +92,23 @@ std::chrono::milliseconds remaining_rounded_up(EventHub::Clock::time_point deadl
 
 }  // namespace
 
-void EventHub::register_input_session(std::uint64_t connection, std::string_view session_id,
+bool EventHub::register_input_session(std::uint64_t connection, std::string_view session_id,
                                       std::uint32_t peer_pid) {
   auto state = state_.lock();
-  if (!state || (*state)->closed) return;
+  if (!state || (*state)->closed) return true;
   HubState& hub = **state;
   for (const auto& [other, entry] : hub.registry) {
     if (entry.session_id != session_id) continue;
-    if (other == connection) return;
+    if (other == connection) return true;
+    // Checked under the same lock as the take-over, so no other registration slips in between.
+    if (entry.peer_pid != peer_pid) return false;
     unregister(hub, other);
     break;
   }
   // An entry of this connection under another session_id is replaced; its waiter goes unwoken.
   hub.registry.insert_or_assign(connection,
                                 HubRegistration{std::string(session_id), std::make_shared<EventWaiter>(), peer_pid});
+  return true;
 }
 
 std::optional<std::uint64_t> EventHub::find_session_by_id(std::string_view session_id) {

@@ -53,8 +53,9 @@ class EventHub final : public EngineEventSink, public InputLanguageAnnouncer {
   using Clock = std::chrono::steady_clock;
 
   // Registers an input session under its session_id; another connection registered under the same
-  // session_id is unregistered first (its poller wakes and finds nothing).
-  void register_input_session(std::uint64_t connection, std::string_view session_id, std::uint32_t peer_pid);
+  // session_id is unregistered first (its poller wakes and finds nothing), but only when it came
+  // from the same peer process: false, and nothing changes, when another process holds the id.
+  bool register_input_session(std::uint64_t connection, std::string_view session_id, std::uint32_t peer_pid);
   std::optional<std::uint64_t> find_session_by_id(std::string_view session_id);
   // The session_id a connection is registered under, and its peer's process id, if it is.
   std::optional<std::string> registered_session_id(std::uint64_t connection);

@@ -12,11 +12,6 @@
 namespace tavn {
 namespace {
 
-constexpr std::uint32_t kVkLeftShift = 0xA0;
-constexpr std::uint32_t kVkRightShift = 0xA1;
-
-bool is_shift(std::uint32_t vk) { return vk == kVkShift || vk == kVkLeftShift || vk == kVkRightShift; }
-
 std::uint64_t now_ns(const InputSession& session) { return session_monotonic_ns(session); }
 
 Response eaten_answer(bool eaten, bool candidates_visible = false) {
@@ -55,6 +50,8 @@ bool released_as_tap(InputSession& session, std::uint32_t mods) {
 
 }  // namespace
 
+bool is_shift_key(std::uint32_t vk) { return vk == kVkShift || vk == kVkLeftShift || vk == kVkRightShift; }
+
 bool is_modifier_key(std::uint32_t vk) {
   return (vk >= 0x10 && vk <= 0x14) || vk == 0x5B || vk == 0x5C || vk == 0x90 || (vk >= 0xA0 && vk <= 0xA5);
 }
@@ -64,7 +61,7 @@ bool shift_tap_enabled(const InputSession& session) {
 }
 
 void track_shift_press(InputSession& session, std::uint32_t vk, std::uint32_t mods) {
-  if (is_shift(vk)) {
+  if (is_shift_key(vk)) {
     if ((mods & kCommandModifierMask) != 0) {
       session.shift_press_at.reset();
     } else if (!session.shift_press_at) {
@@ -78,11 +75,11 @@ void track_shift_press(InputSession& session, std::uint32_t vk, std::uint32_t mo
 Response key_handler_shift(InputSession& session, std::uint32_t vk, std::uint32_t mods, bool test_only, bool key_up) {
   const bool enabled = shift_tap_enabled(session);
   if (!key_up) {
-    if (test_only) return eaten_answer(enabled && (is_shift(vk) || session.shift_press_at.has_value()));
+    if (test_only) return eaten_answer(enabled && (is_shift_key(vk) || session.shift_press_at.has_value()));
     if (enabled) track_shift_press(session, vk, mods);
     return unchanged_state(session);
   }
-  if (!is_shift(vk)) return eaten_answer(false);
+  if (!is_shift_key(vk)) return eaten_answer(false);
   UiHandle* ui = session.context ? session.context->ui.get() : nullptr;
   if (ui != nullptr && shift_release_marked(*ui, session.connection_id)) {
     if (test_only) return eaten_answer(true, rows_visible(session));

@@ -12,6 +12,12 @@ namespace tavn {
 
 inline constexpr std::uint64_t kShiftTapLimitNs = 350'000'000;
 
+inline constexpr std::uint32_t kVkLeftShift = 0xA0;
+inline constexpr std::uint32_t kVkRightShift = 0xA1;
+
+// Shift or its left or right key.
+bool is_shift_key(std::uint32_t vk);
+
 // Shift, Ctrl, Alt, Pause, Caps Lock, the Windows keys, Num Lock and the left/right variants.
 bool is_modifier_key(std::uint32_t vk);
 
