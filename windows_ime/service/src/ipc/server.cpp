@@ -20,12 +20,13 @@ namespace {
 class ConnectionSlots {
  public:
   explicit ConnectionSlots(std::uint32_t limit) : free_(static_cast<std::ptrdiff_t>(limit)) {}
-  // Waits for a place; before_wait runs first when there is none.
+  // Waits for a place; before_wait runs first when there is none. True when it had to wait.
   template <class F>
-  void take(F&& before_wait) {
-    if (free_.try_acquire()) return;
+  bool take(F&& before_wait) {
+    if (free_.try_acquire()) return false;
     before_wait();
     free_.acquire();
+    return true;
   }
   void give_back() { free_.release(); }
 
@@ -78,6 +79,38 @@ void start_connection(std::uint64_t id, const std::shared_ptr<ServiceContext>& c
   slots->give_back();
 }
 
+// Passes of the loop until the stop flag is seen; the listener is the caller's.
+void serve_clients(const LocalListener& listener, const std::shared_ptr<ServiceContext>& context,
+                   const std::atomic<bool>& stop, const PipeServerOptions& options, LogSink& log) {
+  auto slots = std::make_shared<ConnectionSlots>(options.max_connections);
+  std::uint64_t next_id = 1;
+  bool was_full = false;
+  while (!stop.load()) {
+    // At the limit the next client stays in the backlog, connected but unread, until one ends;
+    // one line says so for each time the server fills up.
+    const bool full = slots->take([&] {
+      if (!was_full) log.write(LogLevel::Warn, connections_full_text(options.max_connections));
+    });
+    was_full = full;
+    auto client = listener.accept();
+    if (!client) {
+      slots->give_back();
+      log.write(LogLevel::Warn, std::string(kConnectionWaitFailed) + os_error_text(client.error()));
+      // A shortage of descriptors or memory fails every accept at once while it lasts.
+      pause_for(options, kAcceptRetryPause);
+      continue;
+    }
+    if (stop.load()) {
+      close_pipe_handle(std::move(*client), true);
+      slots->give_back();
+      return;
+    }
+    // Taken before the start, so that an id is never used twice, a refused thread's included.
+    const std::uint64_t id = next_id++;
+    start_connection(id, context, std::move(*client), slots);
+  }
+}
+
 }  // namespace
 
 std::string pipe_create_failed_text(const std::filesystem::path& pipe, std::string_view error) {
@@ -91,35 +124,17 @@ std::string connections_full_text(std::uint32_t limit) {
 void accept_loop(const std::filesystem::path& pipe, std::shared_ptr<ServiceContext> context, StopFlag stop,
                  PipeServerOptions options) {
   LogSink& log = service_log(*context);
-  auto listener = LocalListener::open(pipe);
-  if (!listener) {
-    const ListenFailure& failure = listener.error();
-    report_error(log, failure.stage == ListenStage::Folder ? std::string(kPipeFolderRefused) + failure.text
-                                                           : pipe_create_failed_text(pipe, failure.text));
-    return;
-  }
-  auto slots = std::make_shared<ConnectionSlots>(options.max_connections);
-  std::uint64_t next_id = 1;
-  while (!stop->load()) {
-    // At the limit the next client stays in the backlog, connected but unread, until one ends.
-    slots->take([&] { log.write(LogLevel::Warn, connections_full_text(options.max_connections)); });
-    auto client = listener->accept();
-    if (!client) {
-      slots->give_back();
-      log.write(LogLevel::Warn, std::string(kConnectionWaitFailed) + os_error_text(client.error()));
-      // A shortage of descriptors or memory fails every accept at once while it lasts.
-      pause_for(options, kAcceptRetryPause);
-      continue;
+  {
+    auto listener = LocalListener::open(pipe);
+    if (!listener) {
+      const ListenFailure& failure = listener.error();
+      report_error(log, failure.stage == ListenStage::Folder ? std::string(kPipeFolderRefused) + failure.text
+                                                             : pipe_create_failed_text(pipe, failure.text));
+      return;
     }
-    if (stop->load()) {
-      close_pipe_handle(std::move(*client), true);
-      slots->give_back();
-      break;
-    }
-    // Taken before the start, so that an id is never used twice, a refused thread's included.
-    const std::uint64_t id = next_id++;
-    start_connection(id, context, std::move(*client), slots);
+    serve_clients(*listener, context, *stop, options, log);
   }
+  // The socket's name is given up by now: a client that reads this line finds no server.
   log.write(LogLevel::Info, kPipeServerStopped);
 }
 

@@ -11,6 +11,7 @@
 
 #include "ipc/conn.h"
 #include "ipc/framing.h"
+#include "ipc/handshake.h"
 #include "ipc/message_codecs.h"
 #include "pipe_fixture.h"
 
@@ -78,7 +79,8 @@ TEST_F(ConnectionLoopTest, BadFramesEndTheConnectionWithoutAReply) {
       {"text after the request", framed(R"({"t":"Bye"}x)"), "JSON 解析失败：", true},
       {"second value", framed(R"({"t":"Bye"} {"t":"Bye"})"), "JSON 解析失败：", true},
       {"unknown request", framed(R"({"t":"LaunchRockets"})"), "JSON 解析失败：", true},
-      {"missing member", framed(R"({"t":"PollEvent"})"), "JSON 解析失败：", true},
+      {"missing member", framed(R"({"t":"Hello","session_id":"s","build":"b","role":"input"})"), "JSON 解析失败：",
+       true},
       {"not JSON", framed("hello"), "JSON 解析失败：", true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -111,7 +113,9 @@ TEST_F(ConnectionLoopTest, ClientClosingInsideAFrameEndsItSilently) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     IpcClient client = connect();
-    if (!bytes.empty()) ASSERT_TRUE(client.send_bytes(bytes).has_value());
+    if (!bytes.empty()) {
+      ASSERT_TRUE(client.send_bytes(bytes).has_value());
+    }
     ASSERT_TRUE(testdata::eventually([&] { return context_->live_connections.load() == 1; }));
     client.close();
     ASSERT_TRUE(no_live_connections());
@@ -139,7 +143,7 @@ TEST_F(ConnectionLoopTest, EndAskedByTheDispatcherIsOneAckThenTheEnd) {
     EXPECT_TRUE(client.ended_within(5s));
   }
   EXPECT_TRUE(no_live_connections());
-  EXPECT_TRUE(log_.at(LogLevel::Warn).empty());
+  EXPECT_EQ(log_.at(LogLevel::Warn), std::vector<std::string>{"#2 " + std::string(kFirstFrameNotHello)});
 }
 
 // The answer to a client that left is a write failure on the connection; a SIGPIPE would end the

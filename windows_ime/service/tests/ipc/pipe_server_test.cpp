@@ -113,7 +113,9 @@ TEST_F(PipeServerTest, StopTakesEffectAtTheNextClientWhichIsNotServed) {
 
 // Beyond the limit a client is connected but not read until a connection ends; then it is served.
 TEST_F(PipeServerTest, ClientBeyondTheLimitWaitsForAPlace) {
-  start(PipeServerOptions{.max_connections = 2});
+  PipeServerOptions options;
+  options.max_connections = 2;
+  start(std::move(options));
   IpcClient first = input_client("one");
   IpcClient second = input_client("two");
   IpcClient third = connect();
@@ -127,6 +129,7 @@ TEST_F(PipeServerTest, ClientBeyondTheLimitWaitsForAPlace) {
   ASSERT_TRUE(std::holds_alternative<response::HelloAck>(*answer));
   EXPECT_TRUE(std::get<response::HelloAck>(*answer).accepted);
   EXPECT_EQ(context_->hub->find_session_by_id("three"), 3U);
+  // One line for the whole time the server stayed full, though it waited again after the third.
   EXPECT_EQ(lines_starting(LogLevel::Warn, "连接数已达上限").size(), 1U);
 }
 
@@ -205,7 +208,8 @@ TEST_F(PipeServerTest, PeerOfAnotherUserIsClosedBeforeAnyFrame) {
     (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
     char byte;
     const ssize_t got = ::read(fd, &byte, 1);
-    ::_exit(got == 0 ? 0 : got > 0 ? 12 : 13);
+    // Closed with the Hello unread, the stream ends in a reset rather than an orderly end.
+    ::_exit(got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : got > 0 ? 12 : 13);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
