@@ -124,6 +124,17 @@ TEST_F(ConnectionLoopTest, ClientClosingInsideAFrameEndsItSilently) {
   EXPECT_TRUE(log_.at(LogLevel::Error).empty());
 }
 
+// A client that closes with an answer still unread resets the stream: that is a client going
+// away too, not a read failure.
+TEST_F(ConnectionLoopTest, ClientLeavingItsAnswerUnreadEndsSilently) {
+  IpcClient client = connect();
+  ASSERT_TRUE(client.send(hello_request(Role::input, "unread")).has_value());
+  ASSERT_TRUE(client.readable_within(5s));
+  client.close();
+  EXPECT_TRUE(no_live_connections());
+  EXPECT_TRUE(log_.at(LogLevel::Warn).empty());
+}
+
 // Bye, and a first request that is no Hello: one {"t":"Ack"}, then the service closes.
 TEST_F(ConnectionLoopTest, EndAskedByTheDispatcherIsOneAckThenTheEnd) {
   {
