@@ -1,6 +1,8 @@
 #pragma once
 // The service's own answers to control actions, on the thread of the control connection that
 // asked. The settings watcher calls reload_settings too, and the shutdown flush_user_models.
+#include <chrono>
+#include <string>
 #include <string_view>
 
 #include "engine_mgr/language.h"
@@ -14,8 +16,15 @@ class SettingsStore;
 
 ServiceStatus build_service_status(const Connection& connection);
 
-// Persists every loaded language's user model, one after another.
+inline constexpr std::string_view kLexiconLockBroken = "个人词库锁失效";
+inline constexpr std::string_view kPackLockBusy = "词库正被其他程序使用，请稍后重试";
+// A writer that has not flushed within this is given up on, so that a shutdown always answers.
+inline constexpr std::chrono::milliseconds kFlushWaitPerLanguage{5000};
+
+// Persists every loaded language's user model, one after another, waiting at most
+// kFlushWaitPerLanguage for each.
 void flush_user_models(EngineManager& manager);
+void flush_user_models_within(EngineManager& manager, std::chrono::milliseconds limit);
 
 // ClearUserModel: lang empty clears mvf, mn_cyrl and zh.
 response::ControlAck clear_user_lexicon(Connection& connection, std::string_view lang);
@@ -31,6 +40,8 @@ void engine_flag_update(EngineManager& manager, Language language);
 
 // CloudBackup: a ControlAck, or the answer the backup's preparation gave instead.
 Response cloud_backup_action(Connection& connection, std::string_view lang);
+// Where a language's backup is uploaded, under the API base.
+std::string backup_endpoint_path(Language language);
 
 // Takes account.bin again into the cached account state when it differs.
 void refresh_account_state(SettingsStore& store);

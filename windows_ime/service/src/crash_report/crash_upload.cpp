@@ -8,6 +8,7 @@
 #include "data_files/read_data_file.h"
 #include "log/service_log.h"
 #include "net/api_error.h"
+#include "net/api_url.h"
 #include "net/signed_in_account.h"
 #include "settings/settings_store.h"
 #include "threads/named_thread.h"
@@ -81,10 +82,7 @@ void write_sorted(std::string& out, const JsonValue& value) {
 
 }  // namespace
 
-std::string crash_upload_url(std::string_view api_base) {
-  while (api_base.ends_with('/')) api_base.remove_suffix(1);
-  return std::string(api_base) + std::string(kCrashUploadPath);
-}
+std::string crash_upload_url(std::string_view api_base) { return join_api_url(api_base, kCrashUploadPath); }
 
 std::string sorted_json(const JsonValue& value) {
   std::string out;

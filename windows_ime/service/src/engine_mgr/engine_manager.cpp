@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,29 @@ bool slot_is_current(EngineManager& manager, Language language, const EngineSlot
   }
   auto found = (*table)->find(language);
   return found != (*table)->end() && found->second.get() == &slot;
+}
+
+std::vector<std::shared_ptr<NativeEngine>> loaded_engines(EngineManager& manager) {
+  std::vector<std::pair<Language, std::shared_ptr<EngineSlot>>> slots;
+  {
+    auto table = manager.slots.lock();
+    if (!table) {
+      report_error(*manager.env.log, kManagerLockBroken);
+      return {};
+    }
+    slots.assign((*table)->begin(), (*table)->end());
+  }
+  std::sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::shared_ptr<NativeEngine>> engines;
+  for (const auto& [language, slot] : slots) {
+    auto state = slot->engine_state.lock();
+    if (!state) {
+      report_error(*manager.env.log, kSlotLockBroken);
+      continue;
+    }
+    if ((*state)->kind == EngineStateKind::Loaded && (*state)->engine) engines.push_back((*state)->engine);
+  }
+  return engines;
 }
 
 bool spawn_engine_load(const std::shared_ptr<EngineManager>& manager, Language language,

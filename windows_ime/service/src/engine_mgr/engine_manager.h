@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "engine_mgr/engine_slot.h"
 #include "engine_mgr/language.h"
@@ -90,6 +91,9 @@ using InputLookup = std::variant<std::monostate, InputState, InputStale>;  // mo
 InputLookup chinese_input_if_loaded(EngineManager& manager);
 
 bool slot_is_current(EngineManager& manager, Language language, const EngineSlot& slot);
+
+// The engines loaded now, in language order; a broken lock is reported and leaves its slot out.
+std::vector<std::shared_ptr<NativeEngine>> loaded_engines(EngineManager& manager);
 
 // Starts "tavn-load-<code>"; false when the thread could not be made, the slot then ends Failed.
 bool spawn_engine_load(const std::shared_ptr<EngineManager>& manager, Language language,

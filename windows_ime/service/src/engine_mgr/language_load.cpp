@@ -297,7 +297,9 @@ bool installation_verified(const fs::path& packs_dir, Language language) {
   return ledger && quick_check_installed(packs_dir, code, *ledger);
 }
 
-Result<FileLock> pack_dir_lock(const fs::path& pack_dir, bool exclusive) {
+namespace {
+
+Result<FileLock> open_pack_dir_lock(const fs::path& pack_dir) {
   if (!pack_dir.has_parent_path() || !pack_dir.has_filename()) return fail("词包目录没有父路径");
   const fs::path lock_dir = pack_dir.parent_path() / ".locks";
   if (auto made = create_dirs(lock_dir, 0700); !made) {
@@ -307,9 +309,26 @@ Result<FileLock> pack_dir_lock(const fs::path& pack_dir, bool exclusive) {
   if (!is_valid_utf8(name)) return fail("词包目录不是合法UTF-8");
   auto lock = FileLock::open(lock_dir / (name + ".lock"));
   if (!lock) return fail(fmt::format("打开词包锁失败：{}", lock.error()));
+  return lock;
+}
+
+}  // namespace
+
+Result<FileLock> pack_dir_lock(const fs::path& pack_dir, bool exclusive) {
+  auto lock = open_pack_dir_lock(pack_dir);
+  if (!lock) return lock;
   auto locked = exclusive ? lock->lock_exclusive() : lock->lock_shared();
   if (!locked) return fail(fmt::format("锁定词包失败：{}", locked.error()));
   return lock;
+}
+
+Result<std::optional<FileLock>> try_pack_dir_lock(const fs::path& pack_dir) {
+  auto lock = open_pack_dir_lock(pack_dir);
+  if (!lock) return fail(std::move(lock.error()));
+  auto locked = lock->try_lock_exclusive();
+  if (!locked) return fail(fmt::format("锁定词包失败：{}", locked.error()));
+  if (!*locked) return std::optional<FileLock>();
+  return std::optional<FileLock>(std::move(*lock));
 }
 
 Result<void> migrate_legacy_user_record(const fs::path& packs_dir, Language language, LogSink& log) {

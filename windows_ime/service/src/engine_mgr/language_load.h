@@ -49,6 +49,9 @@ void load_language_engines(const std::shared_ptr<EngineManager>& manager, Langua
 // The lock on <parent>/.locks/<name>.lock of a pack folder, exclusive or shared, waited for.
 Result<FileLock> pack_dir_lock(const std::filesystem::path& pack_dir, bool exclusive);
 
+// The exclusive lock of pack_dir_lock, not waited for: none while anyone else holds the lock.
+Result<std::optional<FileLock>> try_pack_dir_lock(const std::filesystem::path& pack_dir);
+
 // The installed pack of the language passes the ledger and file checks; any read failure is false.
 bool installation_verified(const std::filesystem::path& packs_dir, Language language);
 

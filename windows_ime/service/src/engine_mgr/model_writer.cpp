@@ -145,26 +145,51 @@ void run_model_writer(WriterShared& shared) {
   }
 }
 
-Result<WriterReply> model_transaction(WriterShared& shared, const OwnerSubmit& submit, bool* submitted) {
+namespace {
+
+// Submits the job and registers its reply; the answer's future, or why nothing was queued.
+Result<std::future<WriterReply>> submit_model_job(WriterShared& shared, const OwnerSubmit& submit, bool* submitted) {
   if (submitted != nullptr) *submitted = false;
   std::promise<WriterReply> reply;
   std::future<WriterReply> answer = reply.get_future();
-  {
-    auto guard = shared.ownership.lock();
-    if (!guard) return fail(std::string(kOwnershipLockBroken));
-    if ((*guard)->writer_gone) return fail(std::string(kWriterGone));
-    std::uint64_t ticket = 0;
-    if (submit((*guard)->owner, &ticket) != 0) return fail(take_engine_last_error());
-    if (submitted != nullptr) *submitted = true;
-    if (ticket == 0) return fail("模型事务缺少序号");
-    (*guard)->pending.insert_or_assign(ticket, std::move(reply));
-    wake_writer(shared);
-  }
+  auto guard = shared.ownership.lock();
+  if (!guard) return fail(std::string(kOwnershipLockBroken));
+  if ((*guard)->writer_gone) return fail(std::string(kWriterGone));
+  std::uint64_t ticket = 0;
+  if (submit((*guard)->owner, &ticket) != 0) return fail(take_engine_last_error());
+  if (submitted != nullptr) *submitted = true;
+  if (ticket == 0) return fail("模型事务缺少序号");
+  (*guard)->pending.insert_or_assign(ticket, std::move(reply));
+  wake_writer(shared);
+  return answer;
+}
+
+Result<WriterReply> take_reply(std::future<WriterReply>& answer) {
   try {
     return answer.get();
   } catch (const std::future_error&) {
     return fail(std::string(kWriterGone));
   }
+}
+
+}  // namespace
+
+Result<WriterReply> model_transaction(WriterShared& shared, const OwnerSubmit& submit, bool* submitted) {
+  auto answer = submit_model_job(shared, submit, submitted);
+  if (!answer) return fail(std::move(answer.error()));
+  return take_reply(*answer);
+}
+
+Result<WriterReply> model_transaction_within(WriterShared& shared, const OwnerSubmit& submit,
+                                             std::chrono::milliseconds limit) {
+  auto answer = submit_model_job(shared, submit, nullptr);
+  if (!answer) return fail(std::move(answer.error()));
+  if (answer->wait_for(limit) == std::future_status::timeout) return fail(writer_reply_timeout_text(limit));
+  return take_reply(*answer);
+}
+
+std::string writer_reply_timeout_text(std::chrono::milliseconds limit) {
+  return fmt::format("模型写入线程 {} 毫秒内未应答", limit.count());
 }
 
 Result<void> model_transaction_error_text(const WriterReply& reply, LogSink& log) {
@@ -184,6 +209,14 @@ Result<void> run_model_job(WriterShared& shared, const OwnerSubmit& submit) {
 
 Result<void> flush_user_model(WriterShared& shared) {
   return run_model_job(shared, [](EngineOwner* owner, std::uint64_t* ticket) { return flush_owner_call(owner, ticket); });
+}
+
+Result<void> flush_user_model_within(WriterShared& shared, std::chrono::milliseconds limit) {
+  auto reply = model_transaction_within(
+      shared, [](EngineOwner* owner, std::uint64_t* ticket) { return flush_owner_call(owner, ticket); }, limit);
+  if (!reply) return fail(std::move(reply.error()));
+  NullLogSink none;
+  return model_transaction_error_text(*reply, shared.log ? *shared.log : static_cast<LogSink&>(none));
 }
 
 Result<void> apply_learning_settings(WriterShared& shared, std::optional<std::string>& outcome,

@@ -3,6 +3,7 @@
 // in ticket order, prepares and makes them durable outside the owner's lock, and answers each
 // submitter that waits for its own ticket. Any thread hands it a job through model_transaction.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -108,6 +109,14 @@ using OwnerSubmit = std::function<std::int32_t(EngineOwner*, std::uint64_t*)>;
 // acknowledgement of that ticket. submitted, when given, tells whether the job was queued.
 Result<WriterReply> model_transaction(WriterShared& shared, const OwnerSubmit& submit, bool* submitted = nullptr);
 
+// model_transaction waiting at most limit for the acknowledgement; then it fails with
+// writer_reply_timeout_text, and the job stays queued: the writer's late answer finds nobody.
+Result<WriterReply> model_transaction_within(WriterShared& shared, const OwnerSubmit& submit,
+                                             std::chrono::milliseconds limit);
+
+// "模型写入线程 <n> 毫秒内未应答".
+std::string writer_reply_timeout_text(std::chrono::milliseconds limit);
+
 // A failed acknowledgement is its message ("模型事务失败" without one); an unconfirmed durable
 // commit is a warning and a success.
 Result<void> model_transaction_error_text(const WriterReply& reply, LogSink& log);
@@ -116,6 +125,8 @@ Result<void> model_transaction_error_text(const WriterReply& reply, LogSink& log
 Result<void> run_model_job(WriterShared& shared, const OwnerSubmit& submit);
 
 Result<void> flush_user_model(WriterShared& shared);
+// flush_user_model, giving up after limit (model_transaction_within).
+Result<void> flush_user_model_within(WriterShared& shared, std::chrono::milliseconds limit);
 
 // The privacy switch, the recall mask, the phrase completion switch and the recency-cache gamma,
 // each acknowledged before the next, stopping at the first failure. outcome becomes none or the

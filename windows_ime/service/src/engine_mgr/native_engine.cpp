@@ -52,11 +52,20 @@ void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::stri
   if (!done) log.write(LogLevel::Warn, done.error());
 }
 
-void persist_user_model_logged(NativeEngine& engine) {
-  if (auto flushed = flush_user_model(*engine.writer.shared); !flushed) {
-    engine_log(engine).write(LogLevel::Warn,
-                         fmt::format("{} 模型队列冲刷失败：{}", language_code(engine.language), flushed.error()));
-  }
+namespace {
+
+void log_flush_failure(NativeEngine& engine, const Result<void>& flushed) {
+  if (flushed) return;
+  engine_log(engine).write(LogLevel::Warn,
+                           fmt::format("{} 模型队列冲刷失败：{}", language_code(engine.language), flushed.error()));
+}
+
+}  // namespace
+
+void persist_user_model_logged(NativeEngine& engine) { log_flush_failure(engine, flush_user_model(*engine.writer.shared)); }
+
+void persist_user_model_logged(NativeEngine& engine, std::chrono::milliseconds limit) {
+  log_flush_failure(engine, flush_user_model_within(*engine.writer.shared, limit));
 }
 
 void close_engine_handle(NativeEngine& engine) {

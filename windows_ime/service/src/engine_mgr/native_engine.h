@@ -4,6 +4,7 @@
 // lock that orders its learning-settings and overlay transactions. Dropping the last reference
 // closes the owner and ends the writer.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +63,8 @@ void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::stri
 
 // A flush whose failure is only logged, as "{} 模型队列冲刷失败：{}".
 void persist_user_model_logged(NativeEngine& engine);
+// The same, giving up on a writer that has not answered within limit (logged the same way).
+void persist_user_model_logged(NativeEngine& engine, std::chrono::milliseconds limit);
 
 // What dropping the engine runs: the close transaction, then the writer is joined. A writer that
 // can no longer answer, or that was never told to stop, is not waited for.

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "ipc/control_channel.h"
 #include "ipc/event_channel.h"
 #include "ipc/handshake.h"
 #include "ipc/settings_refresh.h"
@@ -30,11 +31,6 @@ std::optional<Response> handle_input(InputSession& session, const Request& reque
   std::optional<Response> answer = handle_input_request(session, request);
   note_key_left_to_host(session, request, answer);
   return answer;
-}
-
-std::optional<Response> handle_control_request(Connection&, const Request& request) {
-  if (std::holds_alternative<request::Bye>(request)) return std::nullopt;
-  return Response{response::Ack{}};
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ struct LoadedEngines {
   bool any = false;  // a slot with a broken lock counts as holding one
 };
 
-LoadedEngines loaded_engines(EngineManager& manager) {
+LoadedEngines engines_to_update(EngineManager& manager) {
   LoadedEngines loaded;
   std::vector<std::shared_ptr<EngineSlot>> slots;
   if (auto table = manager.slots.lock()) {
@@ -43,7 +43,7 @@ LoadedEngines loaded_engines(EngineManager& manager) {
 void candidate_config_update(EngineManager& manager, std::uint32_t recall_flags, bool phrase_in_complete,
                              bool learning_enabled, bool incognito) {
   const CandidateConfig config{recall_flags, phrase_in_complete, learning_enabled, incognito};
-  LoadedEngines loaded = loaded_engines(manager);
+  LoadedEngines loaded = engines_to_update(manager);
   {
     auto stored = manager.candidate_config.read();
     const bool same = stored && (*stored)->recall_mask == config.recall_mask &&

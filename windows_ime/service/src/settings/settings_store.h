@@ -76,6 +76,8 @@ class SettingsStore {
 
   // Held by a service writer for its whole read-modify-write.
   PoisonMutex<std::monostate> write_mutex;
+  // Held for a whole hot reload: the settings watcher and a Reload request take turns.
+  PoisonMutex<std::monostate> reload_mutex;
   PoisonMutex<SettingsWatchState> watch;
   // 1 at start; moved by publications that change more than the input language and the status-bar
   // position (and by the phrase, reload and account code).

@@ -1,0 +1,8 @@
+#include "control/connection_context.h"
+#include "settings/settings_store.h"
+
+namespace tavn {
+
+std::uint64_t client_config_version(SettingsStore& store) { return current_client_config(store)->config_version; }
+
+}  // namespace tavn

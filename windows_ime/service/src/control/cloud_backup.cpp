@@ -1,0 +1,39 @@
+#include <fmt/format.h>
+
+#include <variant>
+
+#include "control/connection_context.h"
+#include "control/control_handlers.h"
+#include "net/backup_upload.h"
+#include "phrase/phrase_file.h"
+#include "phrase/phrase_store.h"
+#include "settings/settings_store.h"
+#include "ui/ui_strings.h"
+
+namespace tavn {
+
+std::string backup_endpoint_path(Language language) { return fmt::format("/api/v1/backup/{}", language_code(language)); }
+
+Response cloud_backup_action(Connection& connection, std::string_view lang) {
+  BackupPreparation prepared = prepare_cloud_backup(connection, lang);
+  if (auto* answer = std::get_if<response::ControlAck>(&prepared)) return std::move(*answer);
+  const BackupMaterial& material = std::get<BackupMaterial>(prepared);
+  ServiceContext& context = connection_context(connection);
+  EngineManager& manager = context_engine_manager(context);
+  SettingsStore& store = *context.settings;
+  flush_user_models(manager);
+  const std::optional<std::string> snapshot = apply_lexicon_snapshot(manager, material.language);
+  const std::string phrases = phrases_file_text(*current_phrases(store));
+  auto document = build_backup_document(language_code(material.language), snapshot, material, phrases);
+  if (!document) return response::ControlAck{false, net_error_text(document.error()), {}};
+  auto agent = api_agent(store);
+  auto uploaded = upload_backup(*agent, join_api_url(material.api_base, backup_endpoint_path(material.language)),
+                                std::move(*document), material.bearer_token);
+  if (!uploaded) return response::ControlAck{false, net_error_text(uploaded.error()), {}};
+  const UiTables tables = ui_string_tables(current_settings(store)->ui_language);
+  return response::ControlAck{
+      true, fill_placeholders(localized_text(tables, "msg.backup_done"), {language_label(tables, material.language)}),
+      {}};
+}
+
+}  // namespace tavn

@@ -1,0 +1,52 @@
+#include "control/control_handlers.h"
+#include "phrase/phrase_file.h"
+#include "platform/file_stamp.h"
+#include "quirks/quirks.h"
+#include "session/panel_feeds.h"
+#include "settings/settings_store.h"
+
+namespace tavn {
+
+namespace {
+
+struct ChangedFiles {
+  bool phrases = false;
+  bool quirks = false;
+  bool account = false;
+};
+
+// Compares the files' stamps with those remembered and remembers the new ones.
+std::optional<ChangedFiles> take_changed_files(SettingsStore& store) {
+  const FileStamp phrases = file_stamp(store.phrases_path);
+  const FileStamp quirks = file_stamp(store.quirks_path);
+  const FileStamp account = file_stamp(store.account_path);
+  auto watch = store.watch.lock();
+  if (!watch) return std::nullopt;
+  ChangedFiles changed{(*watch)->phrases != phrases, (*watch)->quirks != quirks, (*watch)->account != account};
+  (*watch)->phrases = phrases;
+  (*watch)->quirks = quirks;
+  (*watch)->account = account;
+  return changed;
+}
+
+}  // namespace
+
+void reload_settings(SettingsStore& store) {
+  auto reloading = store.reload_mutex.lock();
+  if (!reloading) return;
+  (void)reload_settings_file(store);
+  const std::optional<ChangedFiles> changed = take_changed_files(store);
+  if (!changed) return;
+  if (changed->phrases) {
+    store.phrases.replace(read_phrases_file(store.phrases_path, store.log));
+    store.change_counter.fetch_add(1);
+    notify_store_waiters(store.phrases.notifier);
+  }
+  if (changed->quirks) {
+    store.quirks.replace(build_quirk_table(store.quirks_path, store.log));
+    store.change_counter.fetch_add(1);
+  }
+  if (changed->account) refresh_account_state(store);
+}
+
+}  // namespace tavn

@@ -1,0 +1,14 @@
+#pragma once
+// CloudRestore: a language's backup fetched from the cloud and brought back, its lexicon merged or
+// replacing the current one, and its settings and phrases when asked for.
+#include <string_view>
+
+#include "ipc/connection.h"
+#include "ipc/messages.h"
+
+namespace tavn {
+
+response::ControlAck cloud_restore(Connection& connection, std::string_view lang, bool merge, bool lexicon,
+                                   bool settings, bool phrases);
+
+}  // namespace tavn

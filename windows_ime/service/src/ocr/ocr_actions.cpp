@@ -1,0 +1,64 @@
+#include "ocr/ocr_actions.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+#include "control/unbuilt_actions.h"
+
+namespace tavn {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, 8> kBatchExtensions = {"pdf", "png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff"};
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool accepted_batch_file(const fs::path& path) {
+  const std::string extension = path.extension().string();
+  if (extension.size() < 2) return false;
+  const std::string_view bare = std::string_view(extension).substr(1);
+  if (std::ranges::none_of(kBatchExtensions, [&](std::string_view known) { return ascii_iequal(bare, known); })) {
+    return false;
+  }
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+}  // namespace
+
+// Translation and recognition are not built yet.
+response::ControlResult translate_action(Connection&, std::string_view, std::string_view, std::string_view) {
+  return not_yet_available_result();
+}
+
+response::ControlResult screenshot_ocr_action(Connection&, std::string_view, std::string_view, std::string_view,
+                                              std::uint64_t) {
+  return not_yet_available_result();
+}
+
+response::ControlResult ocr_file_action(Connection&, std::string_view, std::string_view,
+                                        const std::optional<std::string>&) {
+  return not_yet_available_result();
+}
+
+// No batch OCR window exists in this build.
+bool open_batch_ocr_window(SettingsStore&) { return false; }
+
+bool import_batch_ocr_files(std::span<const fs::path> paths) {
+  return std::ranges::any_of(paths, [](const fs::path& path) { return !accepted_batch_file(path); });
+}
+
+bool open_batch_ocr(SettingsStore&, std::uint64_t, std::span<const fs::path>) { return false; }
+
+// The toolbar is not built yet.
+bool toolbar_click(UiHandle&, InputTool, bool, std::uint64_t) { return false; }
+
+}  // namespace tavn

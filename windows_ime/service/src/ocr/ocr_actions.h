@@ -1,0 +1,46 @@
+#pragma once
+// The control actions of translation and recognition: text translated, a screenshot or an image
+// file recognised, the batch OCR window opened with or without files, and a toolbar tool clicked
+// for a host window.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ipc/connection.h"
+#include "ipc/messages.h"
+
+namespace tavn {
+
+class SettingsStore;
+struct UiHandle;
+
+// The translated text and its source, or ok false with the error text.
+response::ControlResult translate_action(Connection& connection, std::string_view text, std::string_view source,
+                                         std::string_view target);
+
+// A screenshot recognised with the local OCR kit.
+response::ControlResult screenshot_ocr_action(Connection& connection, std::string_view file_name,
+                                              std::string_view lang, std::string_view api_base,
+                                              std::uint64_t account_id);
+
+// An image file recognised locally when the OCR kit serves the language, else by the cloud.
+response::ControlResult ocr_file_action(Connection& connection, std::string_view path, std::string_view lang,
+                                        const std::optional<std::string>& file_key);
+
+// Opens the batch OCR window on its own thread, one at a time; true when it is open.
+bool open_batch_ocr_window(SettingsStore& store);
+
+// True when a path is not an existing file with the extension pdf, png, jpg, jpeg, bmp, gif, tif or
+// tiff in any letter case: the batch is refused then, and nothing is opened.
+bool import_batch_ocr_files(std::span<const std::filesystem::path> paths);
+
+// Opens the batch OCR window with the files; true when it did.
+bool open_batch_ocr(SettingsStore& store, std::uint64_t account_id, std::span<const std::filesystem::path> paths);
+
+// The tool's toolbar click for the host window, as the toolbar would make it; true when done.
+bool toolbar_click(UiHandle& ui, InputTool tool, bool from_control, std::uint64_t host_window);
+
+}  // namespace tavn
