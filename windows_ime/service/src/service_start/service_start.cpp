@@ -20,7 +20,8 @@ namespace {
 
 std::optional<std::filesystem::path> service_pipe(const ServiceStartOptions& options, LogSink& log) {
   if (options.pipe) return options.pipe;
-  const Result<std::filesystem::path>& folder = runtime_dir();
+  // Checked now, not as some earlier caller found it.
+  const Result<std::filesystem::path> folder = resolve_runtime_dir();
   if (!folder) {
     report_error(log, std::string(kPipeFolderRefused) + folder.error());
     return std::nullopt;
