@@ -1,0 +1,118 @@
+// CloudBackup's answers before anything is sent, and the upload of a backup document.
+#include <gtest/gtest.h>
+
+#include "../account/account_fixture.h"
+#include "account/account_file.h"
+#include "control/control_handlers.h"
+#include "store_fixture.h"
+#include "loopback_server/loopback_server.h"
+#include "net/backup_upload.h"
+
+namespace tavn {
+namespace {
+
+using testdata::LoopbackReply;
+
+class CloudBackupTest : public testdata::StoreTest {
+ protected:
+  void TearDown() override {
+    set_offline_mode_switch(false);
+    StoreTest::TearDown();
+  }
+  void sign_in() {
+    ASSERT_TRUE(store_account_file(data() / "account.bin", AccountRecord{testdata::token_for_user(5), "", false}));
+    refresh_account_state(*store_);
+  }
+  static response::ControlAck ack_of(const Response& response) {
+    const auto* ack = std::get_if<response::ControlAck>(&response);
+    EXPECT_NE(ack, nullptr);
+    return ack ? *ack : response::ControlAck{};
+  }
+};
+
+TEST_F(CloudBackupTest, TheRequestIsCheckedBeforeAnythingIsGathered) {
+  make_context();
+  const struct {
+    const char* lang;
+    bool signed_in;
+    bool offline;
+    const char* message;
+  } cases[] = {
+      {"bo", true, false, "未知语种码：bo"},
+      {"", true, false, "未知语种码："},
+      {"zh", false, false, "请先登录"},
+      {"zh", true, true, "单机模式已开启，联网功能不可用"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + (c.signed_in ? " signed in" : "") + (c.offline ? " offline" : ""));
+    std::filesystem::remove(data() / "account.bin");
+    refresh_account_state(*store_);
+    if (c.signed_in) sign_in();
+    set_offline_mode_switch(c.offline);
+    const response::ControlAck answer = ack_of(cloud_backup_action(connection_, c.lang));
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.message, c.message);
+  }
+}
+
+TEST_F(CloudBackupTest, ThePreparedMaterialCarriesTheTokenAndTheApiBase) {
+  make_context();
+  sign_in();
+  BackupPreparation prepared = prepare_cloud_backup(connection_, "mn_cyrl");
+  ASSERT_TRUE(std::holds_alternative<BackupMaterial>(prepared));
+  const BackupMaterial& material = std::get<BackupMaterial>(prepared);
+  EXPECT_EQ(material.language, Language::MnCyrl);
+  EXPECT_EQ(material.bearer_token, testdata::token_for_user(5));
+  EXPECT_EQ(material.api_base, current_settings(*store_)->api_base_url);
+  EXPECT_FALSE(material.api_base.ends_with('/'));
+}
+
+TEST(JoinApiUrl, OneSlashBetweenBaseAndPath) {
+  const struct {
+    const char* base;
+    const char* path;
+    const char* url;
+  } cases[] = {
+      {"https://api.example", "/api/v1/backup/zh", "https://api.example/api/v1/backup/zh"},
+      {"https://api.example/", "/api/v1/backup/zh", "https://api.example/api/v1/backup/zh"},
+      {"https://api.example//", "api/v1/backup/zh", "https://api.example/api/v1/backup/zh"},
+      {"http://127.0.0.1:9/base", "x", "http://127.0.0.1:9/base/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(join_api_url(c.base, c.path), c.url) << c.base << " + " << c.path;
+}
+
+TEST(UploadBackup, PostsTheDocumentWithTheBearerTokenAndReadsTheServersAnswer) {
+  const struct {
+    LoopbackReply reply;
+    std::optional<ApiError::Kind> error;
+    const char* text;
+  } cases[] = {
+      {LoopbackReply(200, R"({"ok":true})"), std::nullopt, ""},
+      {LoopbackReply(401, ""), ApiError::Kind::SignedOut, "请先登录"},
+      {LoopbackReply(500, R"({"detail":"备份过大"})"), ApiError::Kind::Service, "备份过大"},
+      {LoopbackReply::hang_up_reply(), ApiError::Kind::Network, "网络连接失败，请检查网络后重试"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    testdata::LoopbackHttpServer server(testdata::replies_in_order({c.reply}));
+    ApiAgent agent([] { return std::string("zh"); });
+    auto uploaded = upload_backup(agent, join_api_url(server.base_url(), "/api/v1/backup/zh"), R"({"lang":"zh"})",
+                                  "tok-1");
+    ASSERT_EQ(uploaded.has_value(), !c.error.has_value());
+    if (c.error) {
+      EXPECT_EQ(uploaded.error().kind, *c.error);
+      EXPECT_EQ(net_error_text(uploaded.error()), c.text);
+    }
+    const auto requests = server.requests();
+    if (c.reply.hang_up) continue;
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/api/v1/backup/zh");
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].body, R"({"lang":"zh"})");
+  }
+}
+
+}  // namespace
+}  // namespace tavn

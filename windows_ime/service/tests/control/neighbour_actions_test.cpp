@@ -1,0 +1,110 @@
+// The actions of the offline packages, OCR and voice that the control connection reaches: the
+// checks they make themselves, and the answer of those whose subsystem is not built.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../account/account_fixture.h"
+#include "account/account_file.h"
+#include "control/unbuilt_actions.h"
+#include "control/control_handlers.h"
+#include "store_fixture.h"
+#include "net/cloud_restore.h"
+#include "ocr/ocr_actions.h"
+#include "offline/offline_actions.h"
+#include "voice/asr_file.h"
+
+namespace tavn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NeighbourActionsTest : public testdata::StoreTest {};
+
+TEST_F(NeighbourActionsTest, TheOfflineDownloadNeedsALanguage) {
+  make_context();
+  ASSERT_TRUE(offline_platform_supported());
+  const response::ControlResult none = offline_download_action(*store_, {});
+  EXPECT_FALSE(none.ok);
+  EXPECT_EQ(none.message, "请先勾选要下载的语种");
+  const response::ControlResult some = offline_download_action(*store_, {"zh"});
+  EXPECT_FALSE(some.ok);
+  EXPECT_EQ(some.message, kNotYetAvailable);
+}
+
+// A sign-in the settings program just made counts before the action decides anything.
+TEST_F(NeighbourActionsTest, EveryOfflineActionTakesTheAccountFileFirst) {
+  make_context();
+  const std::vector<std::pair<const char*, std::function<response::ControlResult()>>> actions = {
+      {"download", [&] { return offline_download_action(*store_, {}); }},
+      {"pause", [&] { return offline_pause_action(*store_); }},
+      {"cancel", [&] { return offline_cancel_download_action(*store_); }},
+      {"delete", [&] { return offline_delete_packages_action(*store_); }},
+      {"enable", [&] { return offline_set_enabled_action(*store_, true); }},
+      {"list", [&] { return wordpack_list_action(*store_, "zh", true); }},
+      {"download pack", [&] { return wordpack_download_action(*store_, "zh", "p"); }},
+      {"enable pack", [&] { return wordpack_enable_action(*store_, "zh", "p", true); }},
+      {"remove pack", [&] { return wordpack_remove_action(*store_, "zh", "p"); }},
+      {"hot words", [&] { return hotwords_action(*store_, "zh"); }},
+  };
+  std::uint64_t user = 1;
+  for (const auto& [name, action] : actions) {
+    SCOPED_TRACE(name);
+    const AccountRecord record{testdata::token_for_user(user++), "", false};
+    ASSERT_TRUE(store_account_file(data() / "account.bin", record));
+    const response::ControlResult result = action();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(**store_->account.record.read(), record);
+  }
+}
+
+TEST_F(NeighbourActionsTest, ActionsOfSubsystemsNotBuiltAnswerNotYetAvailable) {
+  make_context();
+  const std::vector<response::ControlResult> results = {
+      asr_file_action(connection_, "/tmp/a.wav", "zh"),
+      translate_action(connection_, "你好", "zh", "en"),
+      screenshot_ocr_action(connection_, "shot.png", "zh", "https://api.example", 1),
+      ocr_file_action(connection_, "/tmp/a.png", "zh", std::nullopt),
+  };
+  for (const response::ControlResult& result : results) {
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "not yet available");
+  }
+  const response::ControlAck restored = cloud_restore(connection_, "zh", true, true, false, false);
+  EXPECT_FALSE(restored.ok);
+  EXPECT_EQ(restored.message, "not yet available");
+  EXPECT_FALSE(open_batch_ocr_window(*store_));
+  EXPECT_FALSE(toolbar_click(*context_->ui, InputTool::ocr, true, 0x1234));
+}
+
+TEST_F(NeighbourActionsTest, ABatchIsRefusedWhenAnyPathIsNotAnAcceptedDocument) {
+  fs::create_directories(dir_ / "folder.pdf");
+  for (const char* name : {"a.pdf", "b.PNG", "c.jpg", "d.JpEg", "e.bmp", "f.gif", "g.tif", "h.TIFF", "notes.txt",
+                           "pdf", "archive.pdf.zip"}) {
+    std::ofstream(dir_ / name) << "x";
+  }
+  const struct {
+    std::vector<const char*> names;
+    bool refused;
+  } cases[] = {
+      {{"a.pdf", "b.PNG", "c.jpg", "d.JpEg", "e.bmp", "f.gif", "g.tif", "h.TIFF"}, false},
+      {{}, false},
+      {{"a.pdf", "notes.txt"}, true},
+      {{"missing.png"}, true},
+      {{"folder.pdf"}, true},
+      {{"pdf"}, true},
+      {{"archive.pdf.zip"}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<fs::path> paths;
+    std::string trace;
+    for (const char* name : c.names) {
+      paths.push_back(dir_ / name);
+      trace += std::string(name) + " ";
+    }
+    EXPECT_EQ(import_batch_ocr_files(paths), c.refused) << trace;
+  }
+}
+
+}  // namespace
+}  // namespace tavn
