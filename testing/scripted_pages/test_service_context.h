@@ -23,6 +23,10 @@ std::shared_ptr<ServiceContext> make_test_service_context(std::shared_ptr<Engine
                                                           const std::filesystem::path& data_folder, LogSink& log,
                                                           std::shared_ptr<UiPoster> poster);
 
+// An engine manager with no language loaded, over data_folder's "packs" and the shipped packs of
+// its "bundle" (none unless the test puts some there).
+std::shared_ptr<EngineManager> make_test_engine_manager(const std::filesystem::path& data_folder, LogSink& log);
+
 // create_input_session and teardown_input_session, for the same files.
 std::unique_ptr<InputSession> make_test_session(const std::shared_ptr<ServiceContext>& context,
                                                 std::uint64_t connection_id);

@@ -25,7 +25,8 @@ struct SlotDrop {
 };
 
 // Under the table lock: takes the language's slot out of the table unless a loaded engine of it is
-// held by anyone but the slot. No slot leaves nothing to drop.
+// held by anyone but the slot. No slot leaves nothing to drop; a slot whose load thread has not
+// started yet stays, and its load installs the pack again for the session that asked for it.
 Result<SlotDrop> drop_unused_slot(EngineManager& manager, Language language) {
   auto table = manager.slots.lock();
   if (!table) return fail(std::string(kManagerLockBroken));
@@ -36,6 +37,7 @@ Result<SlotDrop> drop_unused_slot(EngineManager& manager, Language language) {
   {
     auto state = slot.engine_state.lock();
     if (!state) return fail(std::string(kSlotLockBroken));
+    if ((*state)->kind == EngineStateKind::Loading) return SlotDrop{};
     if ((*state)->kind == EngineStateKind::Loaded && (*state)->engine) {
       // Copies are made only under this lock (loaded_engine), so the count cannot grow meanwhile.
       if ((*state)->engine.use_count() > 1) return SlotDrop{true, nullptr};

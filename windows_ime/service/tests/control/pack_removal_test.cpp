@@ -69,6 +69,27 @@ TEST_F(PackRemovalTest, LanguagesWithoutAnInstalledPackAnswerAsRemoved) {
   }
 }
 
+// A load that was asked for but has not started keeps its slot, so the session waiting for it is
+// answered by that load; a failed slot goes, so the next request prepares the language afresh.
+TEST_F(PackRemovalTest, APendingLoadKeepsItsSlotAndAFailedOneIsDropped) {
+  make_context();
+  install_folder(AssetLanguage::mvf);
+  install_folder(AssetLanguage::mn_cyrl);
+  auto pending = engine_slot_for_language(*manager_, Language::Mvf);
+  ASSERT_TRUE(pending.has_value());
+  threads_.refuse_loads->store(true);
+  auto failed = load_now(manager_, Language::MnCyrl);
+  ASSERT_EQ(engine_state_of(failed).kind, EngineStateKind::Failed);
+
+  EXPECT_TRUE(remove_lexicon_files(*context_, "mvf").ok);
+  EXPECT_TRUE(remove_lexicon_files(*context_, "mn_cyrl").ok);
+  EXPECT_EQ(engine_slot_for_language(*manager_, Language::Mvf)->slot, pending->slot);
+  EXPECT_EQ(engine_state_of(pending->slot).kind, EngineStateKind::Loading);
+  EXPECT_FALSE(has_slot(Language::MnCyrl));
+  EXPECT_FALSE(fs::exists(packs() / "mvf"));
+  EXPECT_FALSE(fs::exists(packs() / "mn_cyrl"));
+}
+
 TEST_F(PackRemovalTest, UnknownLanguagesAreRefused) {
   make_context();
   install_folder(AssetLanguage::bo);

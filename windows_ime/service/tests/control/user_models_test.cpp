@@ -83,7 +83,7 @@ TEST_F(UserModelsTest, ALoadedLanguageIsClearedThroughItsModelWriter) {
   EXPECT_EQ(stored_model("zh").find("词语"), std::string::npos);
 }
 
-TEST_F(UserModelsTest, TheWritersFailureIsTheAnswerAndStopsTheLanguagesAfterIt) {
+TEST_F(UserModelsTest, AWriterThatEndsWithoutReplyingIsTheAnswerAndStopsTheLanguagesAfterIt) {
   auto refuse = std::make_shared<std::atomic<bool>>(false);
   make_context([&](EngineManagerEnv& env) {
     env.writer_calls.prepare = [refuse, real = env.writer_calls.prepare](WriterWork** work, PreparedWork** out) {
@@ -99,8 +99,7 @@ TEST_F(UserModelsTest, TheWritersFailureIsTheAnswerAndStopsTheLanguagesAfterIt) 
   refuse->store(true);
   const response::ControlAck answer = clear_user_lexicon(connection_, "");
   EXPECT_FALSE(answer.ok);
-  EXPECT_NE(answer.message, "");
-  EXPECT_EQ(answer.message.find("已清除"), std::string::npos);
+  EXPECT_EQ(answer.message, "模型写入线程提前退出");
   EXPECT_NE(stored_model("zh").find("词语"), std::string::npos);
 }
 

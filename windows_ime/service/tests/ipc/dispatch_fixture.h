@@ -72,11 +72,10 @@ class DispatchTest : public SessionTest {
     return answer && std::holds_alternative<response::Ack>(*answer);
   }
 
-  // Publishes a changed copy of the current settings, as a reload does (the version moves).
+  // Changes settings.json and publishes it, as the settings program does (the version moves).
   void publish(const std::function<void(Settings&)>& change) {
-    Settings next = *current_settings(*context_->settings);
-    change(next);
-    ASSERT_TRUE(publish_settings(*context_->settings, LoadedSettings{next, std::nullopt}).has_value());
+    const Result<void> written = update_settings(*context_->settings, change);
+    ASSERT_TRUE(written.has_value()) << written.error();
   }
 
   std::vector<std::unique_ptr<Connection>> connections_;

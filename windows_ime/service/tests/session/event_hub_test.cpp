@@ -110,6 +110,18 @@ TEST(EventHubOwner, AfterTheOwnerDisconnectsThereIsNoOwnerAndCurrentPushesAreDro
   EXPECT_TRUE(drain(owned.hub, 1).empty());
 }
 
+TEST(EventHubRegistry, AnotherProcessCannotTakeASessionIdOver) {
+  EventHub hub;
+  hub.register_input_session(1, "same", 100);
+  hub.activate_event_session(1);
+  hub.notify_engine_event(1, EngineReady{"zh", 3});
+  EXPECT_FALSE(hub.register_input_session(2, "same", 200));
+  EXPECT_EQ(hub.find_session_by_id("same"), 1u);
+  EXPECT_EQ(hub.registered_peer_pid(2), std::nullopt);
+  EXPECT_EQ(hub.current_event_session(), 1u);
+  EXPECT_EQ(drain(hub, 1).size(), 1u);  // its events stay
+}
+
 TEST(EventHubRegistry, ASecondRegistrationOfASessionIdEvictsTheFirstAndWakesItsPoller) {
   EventHub hub;
   hub.register_input_session(1, "same", 100);
@@ -128,14 +140,14 @@ TEST(EventHubRegistry, ASecondRegistrationOfASessionIdEvictsTheFirstAndWakesItsP
   std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(returned.load());
   const auto evicted = Clock::now();
-  hub.register_input_session(2, "same", 200);
+  EXPECT_TRUE(hub.register_input_session(2, "same", 100));  // the same process reconnects
   poller.join();
   EXPECT_FALSE(got.has_value());
   EXPECT_LT(woke - evicted, 2s);
   EXPECT_EQ(hub.find_session_by_id("same"), 2u);
   EXPECT_EQ(hub.registered_session_id(1), std::nullopt);
   EXPECT_EQ(hub.registered_peer_pid(1), std::nullopt);
-  EXPECT_EQ(hub.registered_peer_pid(2), 200u);
+  EXPECT_EQ(hub.registered_peer_pid(2), 100u);
   // The stored engine event and the ownership went with the first registration.
   EXPECT_EQ(hub.current_event_session(), std::nullopt);
   hub.activate_event_session(1);
