@@ -63,15 +63,17 @@ void pause_for(const PipeServerOptions& options, std::chrono::milliseconds wait)
 
 // Starts "tavn-conn-<id>"; when the thread is refused, its connection is closed here.
 void start_connection(std::uint64_t id, const std::shared_ptr<ServiceContext>& context, UniqueFd pipe,
-                      const std::shared_ptr<ConnectionSlots>& slots) {
+                      const std::shared_ptr<ConnectionSlots>& slots, const PipeServerOptions& options) {
   LogSink& log = service_log(*context);
   auto start = std::make_shared<ConnectionStart>(ConnectionStart{id, context, std::move(pipe)});
-  auto started = start_named_thread_with_stack(fmt::format("tavn-conn-{}", id), kConnectionStackBytes,
-                                               [start, slots] {
-                                                 SlotHold hold{slots};
-                                                 serve_connection(start->id, std::move(start->context),
-                                                                  std::move(start->pipe), true);
-                                               });
+  std::function<void()> body = [start, slots] {
+    SlotHold hold{slots};
+    serve_connection(start->id, std::move(start->context), std::move(start->pipe), true);
+  };
+  std::string name = fmt::format("tavn-conn-{}", id);
+  auto started = options.start_thread
+                     ? options.start_thread(std::move(name), kConnectionStackBytes, std::move(body))
+                     : start_named_thread_with_stack(std::move(name), kConnectionStackBytes, std::move(body));
   if (started) return;
   report_error(log, std::string(kConnectionThreadFailed) + started.error());
   close_pipe_handle(std::move(start->pipe), true);
@@ -107,7 +109,7 @@ void serve_clients(const LocalListener& listener, const std::shared_ptr<ServiceC
     }
     // Taken before the start, so that an id is never used twice, a refused thread's included.
     const std::uint64_t id = next_id++;
-    start_connection(id, context, std::move(*client), slots);
+    start_connection(id, context, std::move(*client), slots, options);
   }
 }
 

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "ime_core/base/result.h"
 #include "ime_core/platform/unique_fd.h"
 #include "session/input_session.h"
 
@@ -27,11 +29,15 @@ inline constexpr std::string_view kPipeServerStopped = "管道服务器已停止
 
 using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
-// What tests change: how many connections may be live, and how the loop pauses after a failed
-// accept (a descriptor shortage fails every accept at once until it passes).
+// Starts a connection thread: its name, its stack size and its body; the error is the system's.
+using ConnectionThreadStarter = std::function<Result<void>(std::string, std::size_t, std::function<void()>)>;
+
+// What tests change: how many connections may be live, how the loop pauses after a failed accept
+// (a descriptor shortage fails every accept at once until it passes), how threads start.
 struct PipeServerOptions {
   std::uint32_t max_connections = kMaxLiveConnections;
   std::function<void(std::chrono::milliseconds)> pause;  // none: sleep
+  ConnectionThreadStarter start_thread;                  // none: start_named_thread_with_stack
 };
 
 // "管道 " + name + " 创建失败：" + error.

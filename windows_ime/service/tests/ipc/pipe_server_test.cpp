@@ -25,6 +25,7 @@
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "pipe_fixture.h"
+#include "threads/named_thread.h"
 
 namespace tavn {
 namespace {
@@ -179,6 +180,26 @@ TEST_F(PipeServerTest, FailedAcceptIsLoggedAndPausedThenTheClientIsServed) {
   EXPECT_EQ(lines_starting(LogLevel::Warn, "等待连接失败："),
             std::vector<std::string>(3, "等待连接失败：Too many open files (os error 24)"));
   EXPECT_EQ(context_->hub->find_session_by_id("patient"), 1U);
+}
+
+// A refused connection thread is reported, its client closed unserved, and its id is not given
+// again.
+TEST_F(PipeServerTest, RefusedConnectionThreadClosesItsClientAndKeepsItsId) {
+  std::atomic<int> starts{0};
+  PipeServerOptions options;
+  options.start_thread = [&](std::string name, std::size_t stack, std::function<void()> body) -> Result<void> {
+    if (starts++ == 0) return fail("Resource temporarily unavailable (os error 11)");
+    return start_named_thread_with_stack(std::move(name), stack, std::move(body));
+  };
+  start(std::move(options));
+  IpcClient refused = connect();
+  EXPECT_TRUE(refused.ended_within(5s));
+  EXPECT_TRUE(eventually([&] { return !log_.at(LogLevel::Error).empty(); }));
+  EXPECT_EQ(log_.at(LogLevel::Error),
+            std::vector<std::string>{"连接线程创建失败：Resource temporarily unavailable (os error 11)"});
+  IpcClient served = input_client("after");
+  EXPECT_EQ(context_->hub->find_session_by_id("after"), 2U);
+  EXPECT_TRUE(thread_names().contains("tavn-conn-2"));
 }
 
 // A peer that runs as another user is closed before a byte of it is read. Needs root, to run the
