@@ -244,6 +244,51 @@ TEST_F(PipeServerTest, PeerOfAnotherUserIsClosedBeforeAnyFrame) {
   EXPECT_EQ(context_->hub->find_session_by_id("own"), 2U);
 }
 
+// The peer's process id reaches the handshake from the kernel: an event channel from another
+// process of this user does not pair with this process's input session, one of this process does.
+TEST_F(PipeServerTest, EventChannelOfAnotherProcessDoesNotPair) {
+  start();
+  IpcClient input = input_client("doc");
+  std::string payload;
+  ASSERT_TRUE(serialize_request(hello_request(Role::event, "doc"), payload).has_value());
+  const std::string frame = frame_length_prefix(static_cast<std::uint32_t>(payload.size())) + payload;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, pipe_.c_str());
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only system calls from here on: the other threads of this process did not come along.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(11);
+    if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) ::_exit(12);
+    char answer[512];
+    std::size_t got = 0;
+    while (got < sizeof answer) {
+      const ssize_t n = ::read(fd, answer + got, sizeof answer - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (got >= 4 && got >= 4 + (static_cast<unsigned char>(answer[0]) | static_cast<unsigned char>(answer[1]) << 8)) {
+        break;
+      }
+    }
+    if (got < 4) ::_exit(13);
+    const std::string_view text(answer + 4, got - 4);
+    ::_exit(text.find(R"("t":"HelloAck")") != std::string_view::npos &&
+                    text.find(R"("accepted":false)") != std::string_view::npos
+                ? 0
+                : 14);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "11: no connection, 12: not sent, 13: no answer, 14: not a refusal";
+
+  IpcClient events = connect();
+  EXPECT_TRUE(hello(events, Role::event, "doc").accepted);
+}
+
 // An input connection's end takes its session out of the live count and the hub; a newer input
 // connection that took the session id over keeps its registration.
 TEST_F(PipeServerTest, EndOfAConnectionReleasesItsCountAndHubRegistration) {
