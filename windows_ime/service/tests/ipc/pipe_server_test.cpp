@@ -134,6 +134,25 @@ TEST_F(PipeServerTest, ClientBeyondTheLimitWaitsForAPlace) {
   EXPECT_EQ(lines_starting(LogLevel::Warn, "连接数已达上限").size(), 1U);
 }
 
+// The limit the service runs with: 255 clients are served at once, the 256th once one has gone.
+TEST_F(PipeServerTest, TwoHundredFiftyFiveClientsAreServedAtOnceTheNextWaits) {
+  start();
+  std::vector<IpcClient> clients;
+  for (std::uint32_t i = 0; i < kMaxLiveConnections; ++i) clients.push_back(connect());
+  ASSERT_TRUE(eventually([&] { return context_->live_connections.load() == kMaxLiveConnections; }));
+  IpcClient waiting = connect();
+  ASSERT_TRUE(waiting.send(hello_request(Role::input, "256th")).has_value());
+  EXPECT_FALSE(waiting.readable_within(300ms));
+  EXPECT_EQ(context_->live_connections.load(), kMaxLiveConnections);
+
+  clients.back().close();
+  auto answer = waiting.receive();
+  ASSERT_TRUE(answer.has_value()) << frame_error_text(answer.error());
+  EXPECT_TRUE(std::holds_alternative<response::HelloAck>(*answer));
+  EXPECT_EQ(context_->hub->find_session_by_id("256th"), 256U);
+  EXPECT_EQ(lines_starting(LogLevel::Warn, "连接数已达上限 255，"), std::vector<std::string>{"连接数已达上限 255，新连接排队等待"});
+}
+
 // While descriptors run out every accept fails at once: each failure is one WARN and a pause
 // before the next try, not a loop that spins; the waiting client is served once they are back.
 TEST_F(PipeServerTest, FailedAcceptIsLoggedAndPausedThenTheClientIsServed) {
