@@ -108,6 +108,19 @@ std::expected<UniqueFd, int> connect_local_socket(const std::filesystem::path& p
   return socket;
 }
 
+std::expected<std::pair<UniqueFd, UniqueFd>, int> local_socket_pair(int buffer_bytes) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return std::unexpected(errno);
+  std::pair<UniqueFd, UniqueFd> ends{UniqueFd(fds[0]), UniqueFd(fds[1])};
+  for (int fd : fds) {
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer_bytes, sizeof buffer_bytes) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer_bytes, sizeof buffer_bytes) != 0) {
+      return std::unexpected(errno);
+    }
+  }
+  return ends;
+}
+
 std::expected<SocketPeer, int> socket_peer(int fd) {
   ucred credentials{};
   socklen_t length = sizeof(credentials);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "ime_core/base/bytes.h"
 #include "ime_core/platform/file_lock.h"
@@ -60,6 +61,10 @@ class LocalListener {
 
 // A client's connection to the socket at path. The error is the errno.
 std::expected<UniqueFd, int> connect_local_socket(const std::filesystem::path& path);
+
+// Two connected ends, close-on-exec, each buffering at least buffer_bytes, for readers of frames
+// fed from memory (the fuzz target). The error is the errno.
+std::expected<std::pair<UniqueFd, UniqueFd>, int> local_socket_pair(int buffer_bytes);
 
 // The connected peer's process and user. The error is the errno.
 std::expected<SocketPeer, int> socket_peer(int fd);
