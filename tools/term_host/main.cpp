@@ -1,0 +1,196 @@
+// tavn-term: a terminal host of the service. It types keys from the terminal (raw mode) or from
+// --keys through the service's socket as a text input processor does, keeps the document itself
+// and prints a line after each key.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "dirs/runtime_dir.h"
+#include "ipc/pipe_name.h"
+#include "platform/raw_terminal.h"
+#include "service_start/service_start.h"
+#include "term_host/host_session.h"
+#include "term_host/key_timing.h"
+
+namespace tavn {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kUsage =
+    "usage: tavn-term [--lang zh|mvf|mn_cyrl] [--keys KEYS] [--json] [--with-service] [--timing]\n"
+    "  --keys KEYS     type KEYS instead of reading the terminal: characters, and {space} {enter} {tab}\n"
+    "                  {bs} {del} {esc} {shift} {left} {right} {up} {down} {home} {end} {pgup} {pgdn} {lbrace}\n"
+    "  --json          print the frames exchanged instead of the lines\n"
+    "  --with-service  run the service inside this program on this user's socket\n"
+    "  --timing        print the time per key (median, p99) to standard error at the end\n"
+    "In the terminal: Ctrl-Space taps Shift, Ctrl-D ends.\n";
+
+struct Options {
+  std::string lang = "zh";
+  std::optional<std::string> keys;
+  bool json = false;
+  bool with_service = false;
+  bool timing = false;
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if ((arg == "--lang" || arg == "--keys") && i + 1 < argc) {
+      (arg == "--lang" ? options.lang : options.keys.emplace()) = argv[++i];
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--with-service") {
+      options.with_service = true;
+    } else if (arg == "--timing") {
+      options.timing = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.lang != "zh" && options.lang != "mvf" && options.lang != "mn_cyrl") return std::nullopt;
+  return options;
+}
+
+void print_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+// The service started inside this program only answers once its socket listens.
+Result<HostSession> open_session(const std::filesystem::path& socket, HostOptions options, bool wait_for_socket) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  for (;;) {
+    auto session = HostSession::open(socket, options);
+    if (session || !wait_for_socket || std::chrono::steady_clock::now() > deadline) return session;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+int type_script(HostSession& session, const std::vector<TermKey>& keys, const Options& options) {
+  KeyTiming timing;
+  for (const TermKey& key : keys) {
+    const auto start = std::chrono::steady_clock::now();
+    auto typed = session.type(key);
+    timing.add(std::chrono::steady_clock::now() - start);
+    if (!typed) {
+      std::fprintf(stderr, "tavn-term: %s\n", typed.error().c_str());
+      return 1;
+    }
+    if (!options.json) print_line(session.take_line() + "\n");
+  }
+  if (options.timing) std::fprintf(stderr, "%s\n", timing.summary().c_str());
+  return 0;
+}
+
+int type_terminal(HostSession& session, const Options& options) {
+  auto terminal = RawTerminal::enter();
+  if (!terminal) {
+    std::fprintf(stderr, "tavn-term: %s\n", terminal.error().c_str());
+    return 1;
+  }
+  const auto show = [&] {
+    if (!options.json) print_line("\r\x1b[K" + session.take_line());
+  };
+  show();
+  std::string pending;
+  for (;;) {
+    auto ready = wait_terminal_or_socket(session.event_socket(), pending.empty() ? 60'000ms : 30ms);
+    if (!ready) {
+      std::fprintf(stderr, "\ntavn-term: %s\n", ready.error().c_str());
+      return 1;
+    }
+    std::vector<TermKey> keys;
+    if (*ready == Readable::socket) {
+      if (auto taken = session.take_events(0ms); !taken) {
+        std::fprintf(stderr, "\ntavn-term: %s\n", taken.error().c_str());
+        return 1;
+      }
+      show();
+      continue;
+    }
+    if (*ready == Readable::terminal) {
+      auto bytes = read_terminal_bytes();
+      if (!bytes || bytes->empty() || bytes->find('\x04') != std::string::npos) break;
+      pending += *bytes;
+      keys = take_terminal_keys(pending, false);
+    } else {
+      keys = take_terminal_keys(pending, true);
+    }
+    for (const TermKey& key : keys) {
+      if (auto typed = session.type(key); !typed) {
+        std::fprintf(stderr, "\ntavn-term: %s\n", typed.error().c_str());
+        return 1;
+      }
+    }
+    show();
+  }
+  if (!options.json) print_line("\n");
+  return 0;
+}
+
+int run(const Options& options) {
+  std::vector<TermKey> keys;
+  if (options.keys) {
+    auto parsed = parse_key_script(*options.keys);
+    if (!parsed) {
+      std::fprintf(stderr, "tavn-term: %s\n", parsed.error().c_str());
+      return 2;
+    }
+    keys = std::move(*parsed);
+  }
+  const Result<std::filesystem::path>& folder = runtime_dir();
+  if (!folder) {
+    std::fprintf(stderr, "tavn-term: %s\n", folder.error().c_str());
+    return 1;
+  }
+  const std::filesystem::path socket = pipe_socket_path(*folder);
+  std::optional<RunningService> service;
+  if (options.with_service) {
+    ServiceStartOptions start;
+    start.pipe = socket;
+    service = start_service(std::move(start));
+    if (!service->stop) {
+      std::fprintf(stderr, "tavn-term: the service could not serve %s\n", socket.string().c_str());
+      return 1;
+    }
+  }
+  HostOptions host;
+  host.lang = options.lang;
+  if (options.json) host.frames = [](const std::string& frame) { print_line(frame + "\n"); };
+  auto session = open_session(socket, std::move(host), options.with_service);
+  int status = 1;
+  if (!session) {
+    std::fprintf(stderr, "%s\n", session.error().c_str());
+  } else {
+    status = options.keys ? type_script(*session, keys, options) : type_terminal(*session, options);
+    session->close();
+  }
+  if (service) {
+    shutdown_service(*service);
+    // The accept loop sees the stop flag at its next client.
+    if (auto waker = IpcClient::connect(socket)) (void)waker->ended_within(5s);
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace tavn
+
+int main(int argc, char** argv) {
+  const auto options = tavn::parse_options(argc, argv);
+  if (!options) {
+    std::fputs(tavn::kUsage.data(), stderr);
+    return 2;
+  }
+  return tavn::run(*options);
+}

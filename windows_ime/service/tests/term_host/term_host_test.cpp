@@ -1,0 +1,138 @@
+// tavn-term run as a child process against the socket server on generated zh and mvf packs in a
+// temporary runtime folder: what it leaves in its document after the keys it was given.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../engine_mgr/engine_ops_fixture.h"
+#include "ime_core/platform/child_process.h"
+#include "ime_core/platform/fd_io.h"
+#include "ipc/pipe_name.h"
+#include "ipc/server.h"
+#include "ipc_client/ipc_client.h"
+#include "scripted_pages/test_service_context.h"
+
+namespace tavn {
+namespace {
+
+using namespace std::chrono_literals;
+
+class QuietPoster final : public UiPoster {
+ public:
+  bool post(std::uint32_t, std::uintptr_t, std::intptr_t) override { return true; }
+};
+
+struct TermRun {
+  int code = -1;
+  std::vector<std::string> lines;
+  // The document of the last line, before its caret mark.
+  std::string document() const {
+    if (lines.empty()) return "";
+    return lines.back().substr(0, lines.back().find('|'));
+  }
+};
+
+// The host's standard output and error, line by line, and its exit code.
+TermRun run_term(const std::vector<std::string>& arguments) {
+  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", TAVN_TERM};
+  shell.insert(shell.end(), arguments.begin(), arguments.end());
+  auto child = spawn_child_process("/bin/sh", shell);
+  if (!child) {
+    ADD_FAILURE() << child.error();
+    return {};
+  }
+  child->input.reset();
+  std::string out;
+  std::uint8_t buffer[4096];
+  for (;;) {
+    auto got = read_some(child->output.get(), std::span(buffer));
+    if (!got || *got == 0) break;
+    out.append(reinterpret_cast<const char*>(buffer), *got);
+  }
+  TermRun run;
+  auto ended = wait_child_process(child->pid);
+  EXPECT_TRUE(ended.has_value());
+  if (ended) run.code = ended->code;
+  for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    run.lines.push_back(out.substr(start, end - start));
+  }
+  return run;
+}
+
+class TermHostTest : public testdata::EngineOpsTest {
+ protected:
+  void SetUp() override {
+    EngineOpsTest::SetUp();
+    runtime_ = dir_ / "run";
+    std::filesystem::create_directory(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    // The host finds the socket in its runtime folder by the server's own name.
+    ASSERT_EQ(setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1), 0);
+    pipe_ = pipe_socket_path(runtime_);
+  }
+  void serve() {
+    ship(language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
+    install_folder(testdata::AssetLanguage::mvf);
+    ASSERT_NE(loaded(Language::Zh), nullptr);
+    ASSERT_NE(loaded(Language::Mvf), nullptr);
+    std::filesystem::create_directories(dir_ / "data");
+    context_ = testdata::make_test_service_context(manager_, dir_ / "data", *log_, std::make_shared<QuietPoster>());
+    stop_ = start_pipe_server(pipe_, context_);
+    ASSERT_TRUE(testdata::finishes_within(
+        [&] {
+          while (!std::filesystem::exists(pipe_)) std::this_thread::sleep_for(1ms);
+        },
+        5s));
+  }
+  void TearDown() override {
+    if (stop_) {
+      stop_->store(true);
+      if (auto waker = IpcClient::connect(pipe_)) EXPECT_TRUE(waker->ended_within(5s));
+      const auto deadline = std::chrono::steady_clock::now() + 10s;
+      while (context_.use_count() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+    }
+    context_.reset();
+    unsetenv("XDG_RUNTIME_DIR");
+    EngineOpsTest::TearDown();
+  }
+
+  std::filesystem::path runtime_;
+  std::filesystem::path pipe_;
+  std::shared_ptr<ServiceContext> context_;
+  StopFlag stop_;
+};
+
+TEST_F(TermHostTest, WithoutAServerItSaysSoAndExitsOne) {
+  const TermRun run = run_term({"--keys", "nihao"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"no Tavn Type service at " + pipe_.string()});
+}
+
+TEST_F(TermHostTest, KeysTypedThroughTheSocketLeaveTheirTextInTheDocument) {
+  serve();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string document;
+  };
+  const Case cases[] = {
+      {{"--keys", "nihao{space}"}, "你好"},
+      // A Shift tap asks for latin; the host switches its profile and the letters reach the document.
+      {{"--keys", "{shift}abc"}, "abc"},
+      {{"--keys", "nihao{space}{shift}ok{bs}"}, "你好o"},
+      {{"--lang", "mvf", "--keys", "mongGol{space}"}, "\xE1\xA0\xAE\xE1\xA0\xA3\xE1\xA0\xA9\xE1\xA0\xAD\xE1\xA0\xA3\xE1\xA0\xAF"},
+  };
+  for (const Case& c : cases) {
+    const TermRun run = run_term(c.arguments);
+    EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+    EXPECT_EQ(run.document(), c.document) << testing::PrintToString(run.lines);
+  }
+}
+
+}  // namespace
+}  // namespace tavn
