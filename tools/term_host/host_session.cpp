@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "ime_core/platform/os_random.h"
@@ -15,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t kPollWaitMs = 25'000;
+constexpr std::chrono::milliseconds kReplayQuiet{300};
 
 std::string channel_fault(const FrameError& error) { return "service channel: " + frame_error_text(error); }
 
@@ -177,6 +179,18 @@ Result<void> HostSession::type(const TermKey& key) {
   }
   awaiting_event_ = false;
   return take_events(0ms);
+}
+
+Result<void> HostSession::finish(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const bool owed = awaiting_event_ || (!view_.composing.empty() && view_.candidates.empty());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // Once nothing is owed, what the replay still brings follows closely.
+    if (left <= 0ms || !events_.readable_within(owed ? left : std::min(left, kReplayQuiet))) break;
+    if (auto taken = take_events(0ms); !taken) return taken;
+  }
+  return {};
 }
 
 std::string HostSession::take_line() {

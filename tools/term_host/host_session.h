@@ -41,6 +41,10 @@ class HostSession {
   // The key pressed and released (a Shift tap as one), every answer applied, then the events the
   // service announced taken until the page or replay it owes has come.
   Result<void> type(const TermKey& key);
+  // Events taken while a page is owed or the composition still waits for its first rows (keys
+  // typed before the engine was ready replay once it is), then while the replay's events follow;
+  // for at most wait.
+  Result<void> finish(std::chrono::milliseconds wait);
   // Events that arrive within wait, each handled; wait 0 takes only those already here.
   Result<void> take_events(std::chrono::milliseconds wait);
 

@@ -24,6 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr auto kEngineWait = 60s;
+
 constexpr std::string_view kUsage =
     "usage: tavn-term [--lang zh|mvf|mn_cyrl] [--keys KEYS] [--json] [--with-service] [--timing]\n"
     "  --keys KEYS     type KEYS instead of reading the terminal: characters, and {space} {enter} {tab}\n"
@@ -78,6 +80,7 @@ Result<HostSession> open_session(const std::filesystem::path& socket, HostOption
 
 int type_script(HostSession& session, const std::vector<TermKey>& keys, const Options& options) {
   KeyTiming timing;
+  std::string last_line;
   for (const TermKey& key : keys) {
     const auto start = std::chrono::steady_clock::now();
     auto typed = session.type(key);
@@ -86,8 +89,15 @@ int type_script(HostSession& session, const std::vector<TermKey>& keys, const Op
       std::fprintf(stderr, "tavn-term: %s\n", typed.error().c_str());
       return 1;
     }
-    if (!options.json) print_line(session.take_line() + "\n");
+    last_line = session.take_line();
+    if (!options.json) print_line(last_line + "\n");
   }
+  // Keys typed while the engine loaded come back once it is ready.
+  if (auto finished = session.finish(kEngineWait); !finished) {
+    std::fprintf(stderr, "tavn-term: %s\n", finished.error().c_str());
+    return 1;
+  }
+  if (const std::string line = session.take_line(); line != last_line && !options.json) print_line(line + "\n");
   if (options.timing) std::fprintf(stderr, "%s\n", timing.summary().c_str());
   return 0;
 }

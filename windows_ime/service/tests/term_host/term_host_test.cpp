@@ -36,6 +36,15 @@ struct TermRun {
     if (lines.empty()) return "";
     return lines.back().substr(0, lines.back().find('|'));
   }
+  // The composition the last line shows, if any.
+  std::string composing() const {
+    if (lines.empty()) return "";
+    const std::string& line = lines.back();
+    const std::size_t open = line.find("‹");
+    if (open == std::string::npos) return "";
+    const std::size_t start = open + std::string_view("‹").size();
+    return line.substr(start, line.find("›", start) - start);
+  }
 };
 
 // The host's standard output and error, line by line, and its exit code.
@@ -119,18 +128,24 @@ TEST_F(TermHostTest, KeysTypedThroughTheSocketLeaveTheirTextInTheDocument) {
   struct Case {
     std::vector<std::string> arguments;
     std::string document;
+    std::string composing = "";
   };
   const Case cases[] = {
       {{"--keys", "nihao{space}"}, "你好"},
       // A Shift tap asks for latin; the host switches its profile and the letters reach the document.
       {{"--keys", "{shift}abc"}, "abc"},
       {{"--keys", "nihao{space}{shift}ok{bs}"}, "你好o"},
+      // Down takes the focus to the rows, a digit picks one: 你 becomes a segment before hao.
+      {{"--keys", "nihao{down}2"}, "", "你hao"},
+      // Backspace takes the segment back.
+      {{"--keys", "nihao2{bs}"}, "", "ni'hao"},
       {{"--lang", "mvf", "--keys", "mongGol{space}"}, "\xE1\xA0\xAE\xE1\xA0\xA3\xE1\xA0\xA9\xE1\xA0\xAD\xE1\xA0\xA3\xE1\xA0\xAF"},
   };
   for (const Case& c : cases) {
     const TermRun run = run_term(c.arguments);
     EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
     EXPECT_EQ(run.document(), c.document) << testing::PrintToString(run.lines);
+    EXPECT_EQ(run.composing(), c.composing) << testing::PrintToString(run.lines);
   }
 }
 
