@@ -130,6 +130,7 @@ Result<void> HostSession::handle_event(const ServerEvent& event) {
     follow_up = Request{request::RefreshCandidates{ready->generation, ready->revision}};
   } else if (const auto* engine = std::get_if<server_event::EngineReady>(&event)) {
     follow_up = Request{request::RefreshEngine{engine->lang, engine->generation}};
+    engine_ready_ = true;
   } else if (const auto* input = std::get_if<server_event::InputReady>(&event)) {
     follow_up = Request{request::ResumeInput{input->generation}};
   } else if (const auto* commit = std::get_if<server_event::Commit>(&event)) {
@@ -188,6 +189,16 @@ Result<void> HostSession::finish(std::chrono::milliseconds wait) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     // Once nothing is owed, what the replay still brings follows closely.
     if (left <= 0ms || !events_.readable_within(owed ? left : std::min(left, kReplayQuiet))) break;
+    if (auto taken = take_events(0ms); !taken) return taken;
+  }
+  return {};
+}
+
+Result<void> HostSession::wait_for_engine(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!engine_ready_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms || !events_.readable_within(left)) break;
     if (auto taken = take_events(0ms); !taken) return taken;
   }
   return {};

@@ -45,6 +45,8 @@ class HostSession {
   // typed before the engine was ready replay once it is), then while the replay's events follow;
   // for at most wait.
   Result<void> finish(std::chrono::milliseconds wait);
+  // Events taken until the service says the profile's engine is ready, for at most wait.
+  Result<void> wait_for_engine(std::chrono::milliseconds wait);
   // Events that arrive within wait, each handled; wait 0 takes only those already here.
   Result<void> take_events(std::chrono::milliseconds wait);
 
@@ -80,6 +82,7 @@ class HostSession {
   bool native_ = true;
   // The last answer said its page or a held key's replay comes with an event.
   bool awaiting_event_ = false;
+  bool engine_ready_ = false;
 };
 
 }  // namespace tavn

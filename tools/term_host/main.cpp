@@ -32,7 +32,8 @@ constexpr std::string_view kUsage =
     "                  {bs} {del} {esc} {shift} {left} {right} {up} {down} {home} {end} {pgup} {pgdn} {lbrace}\n"
     "  --json          print the frames exchanged instead of the lines\n"
     "  --with-service  run the service inside this program on this user's socket\n"
-    "  --timing        print the time per key (median, p99) to standard error at the end\n"
+    "  --timing        print the time per key (median, p99) to standard error at the end; with\n"
+    "                  --with-service the keys wait for the engine to be loaded first\n"
     "In the terminal: Ctrl-Space taps Shift, Ctrl-D ends.\n";
 
 struct Options {
@@ -79,6 +80,13 @@ Result<HostSession> open_session(const std::filesystem::path& socket, HostOption
 }
 
 int type_script(HostSession& session, const std::vector<TermKey>& keys, const Options& options) {
+  // Timed keys are all typed against the loaded engine.
+  if (options.timing && options.with_service) {
+    if (auto ready = session.wait_for_engine(kEngineWait); !ready) {
+      std::fprintf(stderr, "tavn-term: %s\n", ready.error().c_str());
+      return 1;
+    }
+  }
   KeyTiming timing;
   std::string last_line;
   for (const TermKey& key : keys) {
