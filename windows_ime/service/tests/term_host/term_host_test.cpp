@@ -85,11 +85,16 @@ class TermHostTest : public testdata::EngineOpsTest {
     ASSERT_EQ(setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1), 0);
     pipe_ = pipe_socket_path(runtime_);
   }
-  void serve() {
+  // The engines loaded before the host comes unless asked not to.
+  void serve(bool preload = true) {
     ship(language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
     install_folder(testdata::AssetLanguage::mvf);
-    ASSERT_NE(loaded(Language::Zh), nullptr);
-    ASSERT_NE(loaded(Language::Mvf), nullptr);
+    if (preload) {
+      ASSERT_NE(loaded(Language::Zh), nullptr);
+      ASSERT_NE(loaded(Language::Mvf), nullptr);
+    } else {
+      manager_ = make_manager();
+    }
     std::filesystem::create_directories(dir_ / "data");
     context_ = testdata::make_test_service_context(manager_, dir_ / "data", *log_, std::make_shared<QuietPoster>());
     stop_ = start_pipe_server(pipe_, context_);
@@ -147,6 +152,16 @@ TEST_F(TermHostTest, KeysTypedThroughTheSocketLeaveTheirTextInTheDocument) {
     EXPECT_EQ(run.document(), c.document) << testing::PrintToString(run.lines);
     EXPECT_EQ(run.composing(), c.composing) << testing::PrintToString(run.lines);
   }
+}
+
+// Keys typed while the engine still loads come back when it is ready; the host waits for that
+// replay after its last key instead of leaving with the pinyin uncommitted.
+TEST_F(TermHostTest, KeysTypedBeforeTheEngineIsLoadedAreCommittedOnceItIs) {
+  serve(false);
+  const TermRun run = run_term({"--keys", "nihao{space}"});
+  EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+  EXPECT_EQ(run.document(), "你好") << testing::PrintToString(run.lines);
+  EXPECT_EQ(run.composing(), "") << testing::PrintToString(run.lines);
 }
 
 }  // namespace
