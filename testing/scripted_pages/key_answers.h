@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/host_text.h"
 #include "ipc/messages.h"
 
 namespace tavn::testdata {
@@ -26,20 +26,7 @@ inline std::vector<response::KeyResponse> key_responses(const Response& response
   return out;
 }
 
-inline std::u16string utf16_of(std::string_view text) {
-  std::u16string out;
-  while (!text.empty()) {
-    char32_t c = take_code_point(text);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return out;
-}
+inline std::u16string utf16_of(std::string_view text) { return utf16_units_next(text); }
 
 // The units as a JSON array of numbers.
 inline std::string units_json(std::u16string_view units) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/host_text.h"
 
 namespace tavn {
 namespace {
@@ -12,20 +13,7 @@ bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
-std::u16string utf16_units(std::string_view utf8) {
-  std::u16string out;
-  while (!utf8.empty()) {
-    char32_t c = take_code_point(utf8);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return out;
-}
+std::u16string utf16_units(std::string_view utf8) { return utf16_units_next(utf8); }
 
 std::string utf8_text(std::u16string_view units) {
   std::string out;
