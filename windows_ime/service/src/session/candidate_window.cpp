@@ -52,7 +52,7 @@ void publish_candidate_window(InputSession& session, const KeyOutcome& outcome, 
     view.candidate_layout = session.settings->candidate_layout;
     view.win_font_size = session.settings->win_font_size;
   }
-  post_ui_repaint(ui);
+  request_redraw(ui);
 }
 
 }  // namespace tavn

@@ -42,7 +42,7 @@ void store_caret(InputSession& session, const request::CaretRect& caret) {
     const CandidateView& view = host.candidate_view;
     repaint = (view.shown && view.owner == session.connection_id) || host.focused_connection == session.connection_id;
   }
-  if (repaint) post_ui_repaint(*ui);
+  if (repaint) request_redraw(*ui);
 }
 
 }  // namespace

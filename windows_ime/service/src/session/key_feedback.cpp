@@ -106,7 +106,7 @@ void publish_focus_language(UiHandle& ui, std::uint64_t connection_id, Language 
       repaint = true;
     }
   }
-  if (repaint) post_ui_repaint(ui);
+  if (repaint) request_redraw(ui);
 }
 
 bool panel_has_key_focus(UiHandle& ui) {

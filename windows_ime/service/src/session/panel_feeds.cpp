@@ -85,7 +85,7 @@ bool queue_ui_update(UiHandle& ui, std::uint64_t connection_id, UiRequest reques
     while ((*queue)->size() >= kUiRequestQueueLimit) (*queue)->pop_front();
     (*queue)->emplace_back(connection_id, std::move(request));
   }
-  post_ui_repaint(ui);
+  request_redraw(ui);
   return true;
 }
 
@@ -208,7 +208,7 @@ void clear_candidate_window(UiHandle& ui, std::uint64_t connection_id) {
     view.shown = false;
     view.items.clear();
   }
-  post_ui_repaint(ui);
+  request_redraw(ui);
 }
 
 void set_recording_indicator(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, bool show) {
@@ -223,7 +223,7 @@ void set_recording_indicator(UiHandle& ui, std::uint64_t connection_id, std::uin
       indicator.state = RecordingState::Ended;
     }
   }
-  post_ui_repaint(ui);
+  request_redraw(ui);
 }
 
 void forget_ui_connection(UiHandle& ui, std::uint64_t connection_id) {
@@ -250,7 +250,7 @@ void forget_ui_connection(UiHandle& ui, std::uint64_t connection_id) {
       }
     }
   }
-  if (owned_panel) post_ui_repaint(ui);
+  if (owned_panel) request_redraw(ui);
 }
 
 }  // namespace tavn

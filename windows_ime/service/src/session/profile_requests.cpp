@@ -56,7 +56,7 @@ void record_profile_kind(InputSession& session, Language language) {
       host.last_native_connection = session.connection_id;
     }
   }
-  post_ui_repaint(ui);
+  request_redraw(ui);
   if (native && !was_native && session.context->hub) deliver_pending_activation(ui, *session.context->hub);
 }
 
@@ -74,7 +74,7 @@ void record_session_language(InputSession& session) {
         host.focused_connection ? host.focused_connection : host.last_native_connection;
     shown = native != host.connection_native.end() && native->second && shown_session == session.connection_id;
   }
-  if (shown) post_ui_repaint(ui);
+  if (shown) request_redraw(ui);
 }
 
 // The session starts over in its new language: settings, key layout, rules and engine.

@@ -17,7 +17,7 @@ void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uin
     serial = ++(*state)->popup_serial;
     (*state)->popup = std::move(popup);
   }
-  post_ui_repaint(*ui);
+  request_redraw(*ui);
   const auto duration = std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
   (void)start_named_thread("tavn-popup-timer", [ui, serial, duration] {
     std::this_thread::sleep_for(duration);
@@ -26,7 +26,7 @@ void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uin
       if (!state || (*state)->popup_serial != serial) return;
       (*state)->popup.reset();
     }
-    post_ui_repaint(*ui);
+    request_redraw(*ui);
   });
 }
 

@@ -2,7 +2,7 @@
 
 namespace tavn {
 
-void post_ui_repaint(UiHandle& ui) {
+void request_redraw(UiHandle& ui) {
   std::shared_ptr<UiPoster> host = ui.host_window.load();
   if (!host) return;
   if (ui.redraw_pending.exchange(true)) return;

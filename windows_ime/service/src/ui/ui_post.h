@@ -6,7 +6,7 @@ namespace tavn {
 
 // Asks for one repaint (WM_APP+1): posted only when none is queued yet and the host window is
 // known; a failed post clears the flag again so the next request tries anew.
-void post_ui_repaint(UiHandle& ui);
+void request_redraw(UiHandle& ui);
 
 // Tells the UI thread to leave its message loop (WM_APP+2).
 void post_ui_quit(UiHandle& ui);

@@ -78,7 +78,7 @@ void set_voice_state(UiHandle& ui, std::uint64_t connection_id, std::uint64_t ca
     if ((*held)->voice_state == record) return;
     (*held)->voice_state = record;
   }
-  post_ui_repaint(ui);
+  request_redraw(ui);
 }
 
 void clear_voice_owner(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture) {
