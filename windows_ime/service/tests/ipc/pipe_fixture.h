@@ -16,6 +16,7 @@
 #include "ipc_client/ipc_client.h"
 #include "platform/user_identity.h"
 #include "scripted_pages/test_service_context.h"
+#include "served_pipe/served_pipe.h"
 
 namespace tavn::testdata {
 
@@ -40,9 +41,7 @@ class PipeServerTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    runtime_ = dir_ / "run";
-    std::filesystem::create_directory(runtime_);
-    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    runtime_ = make_private_runtime_folder(dir_);
     std::filesystem::create_directory(dir_ / "data");
     pipe_ = pipe_socket_path(runtime_);
     context_ = make_context();
@@ -53,23 +52,14 @@ class PipeServerTest : public TempDirTest {
   }
   virtual std::shared_ptr<ServiceContext> make_context() { return make_test_service_context(dir_ / "data", log_); }
 
-  // Starts the server and waits for its socket file (connect() waits out the moment before it
-  // listens); no probe connects, as each client takes a connection id.
+  // No probe connects, as each client takes a connection id.
   void start(PipeServerOptions options = {}) {
-    stop_ = start_pipe_server(pipe_, context_, std::move(options));
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(pipe_); })) << "the server never bound its socket";
+    ASSERT_TRUE(server_.start(pipe_, context_, std::move(options))) << "the server never bound its socket";
   }
-  // Sets the stop flag, wakes the loop with one more client and waits until every thread of the
-  // server has let the context go, so that nothing outlives the test's log.
   void stop_server() {
-    if (!stop_) return;
-    stop_->store(true);
-    if (auto waker = IpcClient::connect(pipe_)) {
-      EXPECT_TRUE(waker->ended_within(std::chrono::milliseconds(5000)));
-    }
+    if (!server_.serving()) return;
+    EXPECT_TRUE(server_.stop()) << "a server thread kept the context";
     EXPECT_TRUE(eventually([&] { return has_line(LogLevel::Info, std::string(kPipeServerStopped)); }));
-    EXPECT_TRUE(eventually([&] { return context_.use_count() == 1; })) << "a server thread kept the context";
-    stop_.reset();
   }
   IpcClient connect() {
     Result<IpcClient> client = fail("not tried");
@@ -113,7 +103,7 @@ class PipeServerTest : public TempDirTest {
   std::filesystem::path runtime_;
   std::filesystem::path pipe_;
   std::shared_ptr<ServiceContext> context_;
-  StopFlag stop_;
+  ServedPipe server_;
 };
 
 }  // namespace tavn::testdata

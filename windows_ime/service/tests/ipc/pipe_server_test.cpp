@@ -93,7 +93,7 @@ TEST_F(PipeServerTest, FolderOthersCanReachServesNothing) {
 TEST_F(PipeServerTest, StopTakesEffectAtTheNextClientWhichIsNotServed) {
   start();
   IpcClient served = input_client("kept");
-  stop_->store(true);
+  server_.set_stop_flag();
   std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(has_line(LogLevel::Info, std::string(kPipeServerStopped)));
 
@@ -109,7 +109,6 @@ TEST_F(PipeServerTest, StopTakesEffectAtTheNextClientWhichIsNotServed) {
   EXPECT_EQ(*answer, R"({"t":"Ack"})");
   served.close();
   EXPECT_TRUE(eventually([&] { return context_.use_count() == 1; }));
-  stop_.reset();
 }
 
 // Beyond the limit a client is connected but not read until a connection ends; then it is served.

@@ -17,6 +17,7 @@
 #include "ipc/server.h"
 #include "ipc_client/ipc_client.h"
 #include "scripted_pages/test_service_context.h"
+#include "served_pipe/served_pipe.h"
 
 namespace tavn {
 namespace {
@@ -78,9 +79,7 @@ class TermHostTest : public testdata::EngineOpsTest {
  protected:
   void SetUp() override {
     EngineOpsTest::SetUp();
-    runtime_ = dir_ / "run";
-    std::filesystem::create_directory(runtime_);
-    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    runtime_ = testdata::make_private_runtime_folder(dir_);
     // The host finds the socket in its runtime folder by the server's own name.
     ASSERT_EQ(setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1), 0);
     pipe_ = pipe_socket_path(runtime_);
@@ -97,20 +96,10 @@ class TermHostTest : public testdata::EngineOpsTest {
     }
     std::filesystem::create_directories(dir_ / "data");
     context_ = testdata::make_test_service_context(manager_, dir_ / "data", *log_, std::make_shared<QuietPoster>());
-    stop_ = start_pipe_server(pipe_, context_);
-    ASSERT_TRUE(testdata::finishes_within(
-        [&] {
-          while (!std::filesystem::exists(pipe_)) std::this_thread::sleep_for(1ms);
-        },
-        5s));
+    ASSERT_TRUE(server_.start(pipe_, context_));
   }
   void TearDown() override {
-    if (stop_) {
-      stop_->store(true);
-      if (auto waker = IpcClient::connect(pipe_)) EXPECT_TRUE(waker->ended_within(5s));
-      const auto deadline = std::chrono::steady_clock::now() + 10s;
-      while (context_.use_count() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
-    }
+    EXPECT_TRUE(server_.stop()) << "a server thread kept the context";
     context_.reset();
     unsetenv("XDG_RUNTIME_DIR");
     EngineOpsTest::TearDown();
@@ -119,7 +108,7 @@ class TermHostTest : public testdata::EngineOpsTest {
   std::filesystem::path runtime_;
   std::filesystem::path pipe_;
   std::shared_ptr<ServiceContext> context_;
-  StopFlag stop_;
+  testdata::ServedPipe server_;
 };
 
 TEST_F(TermHostTest, WithoutAServerItSaysSoAndExitsOne) {
