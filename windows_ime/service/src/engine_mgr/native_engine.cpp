@@ -33,23 +33,29 @@ Result<CandidateConfigLock::WriteGuard> lock_candidate_config(CandidateConfigLoc
   return std::move(*guard);
 }
 
-void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::string_view text) {
+void overlay_job_and_wait(NativeEngine& engine, std::initializer_list<std::string_view> texts,
+                          const OwnerSubmit& submit) {
   LogSink& log = engine_log(engine);
-  if (name.find('\0') != std::string_view::npos || text.find('\0') != std::string_view::npos) {
-    log.write(LogLevel::Warn, "模型参数包含 NUL");
-    return;
+  for (const std::string_view text : texts) {
+    if (text.find('\0') != std::string_view::npos) {
+      log.write(LogLevel::Warn, "模型参数包含 NUL");
+      return;
+    }
   }
   auto guard = lock_candidate_config(engine.candidate_config);
   if (!guard) {
     log.write(LogLevel::Warn, guard.error());
     return;
   }
+  if (auto done = run_model_job(*engine.writer.shared, submit); !done) log.write(LogLevel::Warn, done.error());
+}
+
+void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::string_view text) {
   const std::string first(name);
   const std::string second(text);
-  auto done = run_model_job(*engine.writer.shared, [&](EngineOwner* owner, std::uint64_t* ticket) {
+  overlay_job_and_wait(engine, {name, text}, [&](EngineOwner* owner, std::uint64_t* ticket) {
     return put_overlay_text(owner, first.c_str(), second.c_str(), ticket);
   });
-  if (!done) log.write(LogLevel::Warn, done.error());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +58,13 @@ std::atomic<std::uint64_t>& owner_identity_counter();
 // Takes a candidate-configuration lock for writing; "候选配置锁失效" when it is broken.
 Result<CandidateConfigLock::WriteGuard> lock_candidate_config(CandidateConfigLock& lock);
 
-// The named overlay transaction under the engine's candidate-configuration lock; failures are
-// only logged.
+// The steps every overlay job shares: a job whose texts hold NUL is refused before any lock
+// ("模型参数包含 NUL"); otherwise the candidate-configuration lock is held for writing from before
+// the job is submitted until the writer has answered it. Failures are only logged.
+void overlay_job_and_wait(NativeEngine& engine, std::initializer_list<std::string_view> texts,
+                          const OwnerSubmit& submit);
+
+// The named overlay transaction (an overlay_job_and_wait); failures are only logged.
 void put_overlay_and_wait(NativeEngine& engine, std::string_view name, std::string_view text);
 
 // A flush whose failure is only logged, as "{} 模型队列冲刷失败：{}".
