@@ -376,12 +376,13 @@ TEST_F(HotwordOverlaysTest, AFailedFetchOrOfflineModeKeepsEverythingAsItWas) {
 
 TEST_F(HotwordOverlaysTest, TheProviderRunsTheRefreshOnANamedThreadOfItsOwn) {
   open_store(true, {LoopbackReply(200, std::string(kHotWords), {{"ETag", "e5"}})});
-  const EngineLoadedObserver provider = hotword_overlay_provider(packs(), store_);
-  provider(Language::Zh, engine_);
+  hotword_overlay_provider(packs(), store_)(Language::Zh, engine_);
+  // The thread lets go of the store when it ends.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (overlays_held(*engine_).empty() && std::chrono::steady_clock::now() < deadline) {
+  while ((overlays_held(*engine_).empty() || store_.use_count() > 1) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
+  EXPECT_EQ(store_.use_count(), 1);
   EXPECT_EQ(overlays_held(*engine_), (HeldOverlays{{"hotwords", 3}}));
   ASSERT_EQ(requests().size(), 1u);
   const std::optional<HotState> state = hot_state();
