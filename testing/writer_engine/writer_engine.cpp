@@ -39,9 +39,8 @@ std::filesystem::path writer_engine_model_path(const std::filesystem::path& fold
   return folder / ".user" / (std::string(language_code(language)) + "_user.json");
 }
 
-std::shared_ptr<EngineManager> manager_with_writer_engine(const std::filesystem::path& folder, Language language,
-                                                          WriterAnswerEdit edit) {
-  auto manager = std::make_shared<EngineManager>(PackDirs{folder / "bundle", folder / "packs"}, EngineManagerEnv{});
+std::shared_ptr<NativeEngine> writer_engine(const std::filesystem::path& folder, Language language,
+                                            std::shared_ptr<LogSink> log, WriterAnswerEdit edit) {
   const std::filesystem::path model_path = writer_engine_model_path(folder, language);
   std::filesystem::create_directories(model_path.parent_path());
   std::shared_ptr<UserModel> model = empty_model(language);
@@ -50,11 +49,18 @@ std::shared_ptr<EngineManager> manager_with_writer_engine(const std::filesystem:
   parts.user_model = std::move(model);
   WriterSetup setup;
   setup.calls = edited_calls(edit);
+  setup.log = std::move(log);
   auto link = model_writer_loop_spawn(std::move(parts), (folder / ".local-installation").string(), std::move(setup));
   if (!link) throw std::runtime_error(link.error());
-  auto engine = std::make_shared<NativeEngine>(1, nullptr, std::move(*link), true, language);
+  return std::make_shared<NativeEngine>(1, nullptr, std::move(*link), true, language);
+}
+
+std::shared_ptr<EngineManager> manager_with_writer_engine(const std::filesystem::path& folder, Language language,
+                                                          WriterAnswerEdit edit) {
+  auto manager = std::make_shared<EngineManager>(PackDirs{folder / "bundle", folder / "packs"}, EngineManagerEnv{});
   auto slot = std::make_shared<EngineSlot>(0);
-  **slot->engine_state.lock() = EngineState{EngineStateKind::Loaded, std::move(engine)};
+  **slot->engine_state.lock() =
+      EngineState{EngineStateKind::Loaded, writer_engine(folder, language, nullptr, edit)};
   (**manager->slots.lock())[language] = std::move(slot);
   return manager;
 }

@@ -14,6 +14,8 @@
 
 namespace tavn {
 class EngineManager;
+class LogSink;
+struct NativeEngine;
 }
 
 namespace tavn::testdata {
@@ -28,6 +30,10 @@ struct WriterAnswerEdit {
 // writer_engine_model_path. Dropping the manager closes the engine and joins its writer.
 std::shared_ptr<EngineManager> manager_with_writer_engine(const std::filesystem::path& folder, Language language,
                                                           WriterAnswerEdit edit = {});
+
+// The language's engine alone, its writer's and its operations' lines going to log (none: dropped).
+std::shared_ptr<NativeEngine> writer_engine(const std::filesystem::path& folder, Language language,
+                                            std::shared_ptr<LogSink> log, WriterAnswerEdit edit = {});
 
 std::filesystem::path writer_engine_model_path(const std::filesystem::path& folder, Language language);
 
