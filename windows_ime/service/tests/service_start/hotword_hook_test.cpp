@@ -13,8 +13,7 @@
 #include "../engine_mgr/manager_fixture.h"
 #include "data_store_fixture/data_store_fixture.h"
 #include "engine_mgr/native_engine.h"
-#include "ime_core/engine_owner/engine_owner.h"
-#include "ime_core/overlay/overlay.h"
+#include "writer_engine/writer_engine.h"
 #include "loopback_server/loopback_server.h"
 #include "offline/wordpack_store.h"
 #include "service_start/hotword_overlays.h"
@@ -23,14 +22,6 @@ namespace tavn {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::string> overlay_ids(NativeEngine& engine) {
-  std::vector<std::string> ids;
-  auto ownership = engine.writer.shared->ownership.lock();
-  if (!ownership || (*ownership)->owner == nullptr || !(*ownership)->owner->engine.overlays) return ids;
-  for (const OverlayRecord& record : *(*ownership)->owner->engine.overlays) ids.push_back(record.overlay->id);
-  return ids;
-}
 
 class HotwordHookTest : public testdata::ManagerTest {};
 
@@ -59,7 +50,10 @@ TEST_F(HotwordHookTest, ALoadHandsTheStoredOverlaysToTheNewEngineBeforeItIsPubli
   const EngineState state = engine_state_of(slot);
   ASSERT_EQ(state.kind, EngineStateKind::Loaded) << ::testing::PrintToString(log_->lines(LogLevel::Error))
                                                  << ::testing::PrintToString(log_->lines(LogLevel::Warn));
-  EXPECT_EQ(overlay_ids(*state.engine), (std::vector<std::string>{"pack", "hotwords"}));
+  const auto overlays = testdata::engine_overlays(*state.engine);
+  ASSERT_EQ(overlays.size(), 2u);
+  EXPECT_EQ(overlays[0].first, "pack");
+  EXPECT_EQ(overlays[1], (std::pair<std::string, std::size_t>{"hotwords", 1}));
   EXPECT_EQ(store_log.lines(LogLevel::Info), std::vector<std::string>{"bo 叠加词表装载 2 个包"});
   EXPECT_EQ(threads_.started("tavn-hotwords"), 1u);
 

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,8 +19,6 @@
 #include "data_store_fixture/data_store_fixture.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/native_engine.h"
-#include "ime_core/engine_owner/engine_owner.h"
-#include "ime_core/overlay/overlay.h"
 #include "loopback_server/loopback_server.h"
 #include "offline/wordpack_store.h"
 #include "temp_dir/temp_dir_test.h"
@@ -58,21 +55,8 @@ class LockedLog final : public LogSink {
   std::vector<std::pair<LogLevel, std::string>> lines_;
 };
 
-// Overlay id -> its entries, as the engine's owner holds them now.
-using HeldOverlays = std::map<std::string, std::size_t>;
-
-HeldOverlays overlays_held(NativeEngine& engine) {
-  HeldOverlays held;
-  auto ownership = engine.writer.shared->ownership.lock();
-  if (!ownership) {
-    ADD_FAILURE() << "the ownership lock is broken";
-    return held;
-  }
-  const EngineOwner* owner = (*ownership)->owner;
-  if (owner == nullptr || !owner->engine.overlays) return held;
-  for (const OverlayRecord& record : *owner->engine.overlays) held[record.overlay->id] = record.overlay->entries.size();
-  return held;
-}
+// Overlay name and entries, in the engine's order.
+using HeldOverlays = std::vector<std::pair<std::string, std::size_t>>;
 
 std::optional<std::string> read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -191,7 +175,7 @@ TEST_F(HotwordOverlaysTest, WithHotWordsOnTheEnabledPacksAndTheListAreLoadedAndC
   store_hot_words();
   load();
   EXPECT_EQ(log_.lines(LogLevel::Info), std::vector<std::string>{"zh 叠加词表装载 3 个包"});
-  EXPECT_EQ(overlays_held(*engine_), (HeldOverlays{{"a", 1}, {"b", 2}, {"hotwords", 3}}));
+  EXPECT_EQ(testdata::engine_overlays(*engine_), (HeldOverlays{{"a", 1}, {"b", 2}, {"hotwords", 3}}));
   EXPECT_EQ(started_, std::vector<std::string>{"tavn-hotwords"});
   EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
@@ -208,7 +192,7 @@ TEST_F(HotwordOverlaysTest, WithHotWordsOffTwoAreLoadedAndTheRefreshOnlyTakesThe
   EXPECT_EQ(started_, std::vector<std::string>{"tavn-hotwords"}) << "started with hot words off too";
   now_ = kFetchedAt + 2 * kHotwordRefreshIntervalMs;  // stale: only the switch keeps it from fetching
   run_refresh();
-  EXPECT_EQ(overlays_held(*engine_), (HeldOverlays{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(testdata::engine_overlays(*engine_), (HeldOverlays{{"a", 1}, {"b", 2}}));
   EXPECT_TRUE(requests().empty());
   EXPECT_EQ(read_text(zh_dir() / "manifest.json"), manifest_before);
   EXPECT_EQ(read_text(zh_dir() / "hotwords.tsv"), std::string(kHotWords));
@@ -244,7 +228,7 @@ TEST_F(HotwordOverlaysTest, FilesThatCannotBeReadAreSkippedAndNotCounted) {
     c.damage(zh_dir());
     log_.clear();
     load();
-    EXPECT_EQ(overlays_held(*engine_), c.held);
+    EXPECT_EQ(testdata::engine_overlays(*engine_), c.held);
     EXPECT_EQ(log_.lines(LogLevel::Info), c.info);
     EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
   }
@@ -254,7 +238,7 @@ TEST_F(HotwordOverlaysTest, NoInstalledPackAndNoListLogNothingAndStillStartTheRe
   open_store(true);
   load();
   EXPECT_TRUE(log_.lines(LogLevel::Info).empty());
-  EXPECT_TRUE(overlays_held(*engine_).empty());
+  EXPECT_TRUE(testdata::engine_overlays(*engine_).empty());
   EXPECT_EQ(started_, std::vector<std::string>{"tavn-hotwords"});
 }
 
@@ -312,7 +296,7 @@ TEST_F(HotwordOverlaysTest, NotModifiedKeepsTheListAndItsCountAndTakesTheNewEtag
   ASSERT_EQ(requests().size(), 1u);
   EXPECT_EQ(hot_state(), (HotState{"e2", kFetchedAt + kHotwordRefreshIntervalMs, 3}));
   EXPECT_EQ(read_text(zh_dir() / "hotwords.tsv"), std::string(kHotWords));
-  EXPECT_EQ(overlays_held(*engine_), (HeldOverlays{{"hotwords", 3}}));
+  EXPECT_EQ(testdata::engine_overlays(*engine_), (HeldOverlays{{"hotwords", 3}}));
 }
 
 TEST_F(HotwordOverlaysTest, ANewListIsStoredAndPutIntoTheEngine) {
@@ -341,7 +325,7 @@ TEST_F(HotwordOverlaysTest, ANewListIsStoredAndPutIntoTheEngine) {
     EXPECT_EQ(sent[0].header("if-none-match"), c.if_none_match);
     EXPECT_EQ(read_text(zh_dir() / "hotwords.tsv"), fresh);
     EXPECT_EQ(hot_state(), (HotState{"e3", kFetchedAt + kHotwordRefreshIntervalMs + 5, 4}));
-    EXPECT_EQ(overlays_held(*engine_), (HeldOverlays{{"hotwords", 4}}));
+    EXPECT_EQ(testdata::engine_overlays(*engine_), (HeldOverlays{{"hotwords", 4}}));
   }
 }
 
@@ -370,7 +354,7 @@ TEST_F(HotwordOverlaysTest, AFailedFetchOrOfflineModeKeepsEverythingAsItWas) {
     EXPECT_EQ(requests().size(), c.sent);
     EXPECT_EQ(hot_state(), (HotState{"e1", kFetchedAt, 3}));
     EXPECT_EQ(read_text(zh_dir() / "hotwords.tsv"), std::string(kHotWords));
-    EXPECT_EQ(overlays_held(*engine_), (HeldOverlays{{"hotwords", 3}}));
+    EXPECT_EQ(testdata::engine_overlays(*engine_), (HeldOverlays{{"hotwords", 3}}));
   }
 }
 
@@ -379,11 +363,11 @@ TEST_F(HotwordOverlaysTest, TheProviderRunsTheRefreshOnANamedThreadOfItsOwn) {
   hotword_overlay_provider(packs(), store_)(Language::Zh, engine_);
   // The thread lets go of the store when it ends.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while ((overlays_held(*engine_).empty() || store_.use_count() > 1) && std::chrono::steady_clock::now() < deadline) {
+  while ((testdata::engine_overlays(*engine_).empty() || store_.use_count() > 1) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_EQ(store_.use_count(), 1);
-  EXPECT_EQ(overlays_held(*engine_), (HeldOverlays{{"hotwords", 3}}));
+  EXPECT_EQ(testdata::engine_overlays(*engine_), (HeldOverlays{{"hotwords", 3}}));
   ASSERT_EQ(requests().size(), 1u);
   const std::optional<HotState> state = hot_state();
   ASSERT_TRUE(state.has_value());
