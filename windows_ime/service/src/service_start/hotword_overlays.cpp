@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data_files/read_data_file.h"
-#include "data_files/wall_clock.h"
 #include "engine_mgr/native_engine.h"
 #include "ime_core/base/utf8.h"
 #include "offline/wordpack_overlay.h"
@@ -18,11 +17,6 @@
 
 namespace tavn {
 namespace {
-
-std::function<std::uint64_t()> clock_of(const HotwordOverlayEnv& env) {
-  if (env.now_ms) return env.now_ms;
-  return [] { return unix_time_ms(); };
-}
 
 // The thread holds the engine only while it works on it, so that an engine unloaded meanwhile is
 // closed by its last session and not kept for the length of a download.
@@ -34,7 +28,7 @@ void start_refresh(const std::filesystem::path& packs_dir, const std::shared_ptr
                    Language language, const std::shared_ptr<NativeEngine>& owner, const std::string& api_base_url,
                    const HotwordOverlayEnv& env) {
   auto body = [packs_dir, store, language, owner = owner_while_alive(owner),
-               client = wordpack_client_agent(api_base_url), now_ms = clock_of(env)] {
+               client = wordpack_client_agent(api_base_url), now_ms = env.now_ms] {
     hotword_refresh_task(HotwordRefresh{
         .packs_dir = packs_dir,
         .client = client,

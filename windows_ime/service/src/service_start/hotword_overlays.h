@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "data_files/wall_clock.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language.h"
 #include "engine_mgr/thread_starter.h"
@@ -30,7 +31,7 @@ inline constexpr std::uint64_t kHotwordRefreshIntervalMs = 21'600'000;
 // What the hook runs on; tests put their own in.
 struct HotwordOverlayEnv {
   ThreadStarter start_thread = service_thread_starter();
-  std::function<std::uint64_t()> now_ms;  // empty: unix_time_ms
+  std::function<std::uint64_t()> now_ms = [] { return unix_time_ms(); };
 };
 
 // The provider the engine manager calls after each load, with the installed-packs folder and the

@@ -41,7 +41,8 @@ TEST_F(HotwordHookTest, ALoadHandsTheStoredOverlaysToTheNewEngineBeforeItIsPubli
   const std::filesystem::path folder = packs() / ".overlays" / "bo";
   std::ofstream(folder / "pack.tsv") << "ཀ\tka\t10\n";
   save_hotwords(packs(), "bo", "ཁ\tkha\t10\n", "e1", 5, store_log);  // stale: the refresh fetches
-  const HotwordOverlayEnv env{.start_thread = threads_.starter(), .now_ms = {}};
+  HotwordOverlayEnv env;
+  env.start_thread = threads_.starter();
   **manager->observer.write() = std::make_shared<const EngineLoadedObserver>(
       hotword_overlay_provider(manager->pack_dirs.installed_root, store, env));
 
