@@ -5,10 +5,13 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "engine_mgr/candidate_query.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/native_engine.h"
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/engine/model_creation.h"
+#include "ime_core/engine_owner/candidate_page.h"
+#include "ime_core/overlay/overlay.h"
 #include "ime_core/user_model/model_reader.h"
 
 namespace tavn::testdata {
@@ -63,6 +66,18 @@ std::shared_ptr<EngineManager> manager_with_writer_engine(const std::filesystem:
       EngineState{EngineStateKind::Loaded, writer_engine(folder, language, nullptr, edit)};
   (**manager->slots.lock())[language] = std::move(slot);
   return manager;
+}
+
+std::vector<std::pair<std::string, std::size_t>> engine_overlays(const NativeEngine& engine) {
+  auto query = prepare_engine_query(engine);
+  if (!query) throw std::runtime_error(query.error());
+  std::vector<std::pair<std::string, std::size_t>> overlays;
+  if (query->handle->engine.overlays) {
+    for (const OverlayRecord& record : *query->handle->engine.overlays) {
+      overlays.emplace_back(record.overlay->id, record.overlay->entries.size());
+    }
+  }
+  return overlays;
 }
 
 std::optional<std::vector<std::string>> model_file_words(const std::filesystem::path& folder, Language language) {

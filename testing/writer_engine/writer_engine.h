@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_mgr/language.h"
@@ -36,6 +37,10 @@ std::shared_ptr<NativeEngine> writer_engine(const std::filesystem::path& folder,
                                             std::shared_ptr<LogSink> log, WriterAnswerEdit edit = {});
 
 std::filesystem::path writer_engine_model_path(const std::filesystem::path& folder, Language language);
+
+// The overlays a query on the engine sees, in the engine's order: each one's name and its number of
+// entries. Throws when no query can be prepared.
+std::vector<std::pair<std::string, std::size_t>> engine_overlays(const NativeEngine& engine);
 
 // The words of the language's model file, sorted; none when there is no file.
 std::optional<std::vector<std::string>> model_file_words(const std::filesystem::path& folder, Language language);

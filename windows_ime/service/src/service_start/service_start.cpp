@@ -56,6 +56,7 @@ void shutdown_service(RunningService& service) {
   if (service.stop) service.stop->store(true);
   if (!service.context) return;
   if (service.context->hub) close_event_hub(*service.context->hub);
+  if (service.context->settings) service.context->settings->watcher_stop.store(true);
   if (service.engines) flush_user_models(*service.engines);
 }
 

@@ -39,7 +39,8 @@ struct RunningService {
 RunningService start_service(ServiceStartOptions options);
 
 // The stop flag set (the accept loop stops at its next client), the event hub closed (every
-// poller woken, nothing queued any more), then every loaded language's user model persisted.
+// poller woken, nothing queued any more), the settings watcher told to stop, then every loaded
+// language's user model persisted.
 void shutdown_service(RunningService& service);
 
 }  // namespace tavn

@@ -82,6 +82,8 @@ class SettingsStore {
   // 1 at start; moved by publications that change more than the input language and the status-bar
   // position (and by the phrase, reload and account code).
   std::atomic<std::uint64_t> change_counter{1};
+  // Set at shutdown: the settings watcher returns when it next looks.
+  std::atomic<bool> watcher_stop{false};
   PoisonMutex<ClipboardHistory> clipboard;
   PoisonRwLock<std::shared_ptr<SyncSignal>> sync_signal;
   PoisonRwLock<std::optional<CachedConfig>> client_config;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,6 +45,28 @@ class UiPoster {
   virtual ~UiPoster() = default;
   // False when the message could not be queued.
   virtual bool post(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+};
+
+// The host window's poster as every thread reads it: swapped whole under a mutex held only to copy
+// or swap the pointer. (Not std::atomic<std::shared_ptr>: g++ 12's releases its load with a relaxed
+// store, so the UI thread publishing its window races a watcher's load.)
+class HostWindowSlot {
+ public:
+  std::shared_ptr<UiPoster> load() const {
+    std::lock_guard guard(mutex_);
+    return poster_;
+  }
+  void store(std::shared_ptr<UiPoster> poster) {
+    {
+      std::lock_guard guard(mutex_);
+      poster_.swap(poster);
+    }
+    // The one replaced is released here, outside the lock.
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<UiPoster> poster_;
 };
 
 // Hands the code of a new input language to the input session that is current, if any, as its
@@ -204,7 +227,7 @@ struct UiHandle {
   // thread when it handles it.
   std::atomic<bool> activation_requested{false};
   // Absent until the UI thread has made its host window.
-  std::atomic<std::shared_ptr<UiPoster>> host_window;
+  HostWindowSlot host_window;
   // Until the text catalog is there, every key reads as itself.
   UiTextLookup text_lookup;
 

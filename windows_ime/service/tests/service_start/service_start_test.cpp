@@ -69,6 +69,7 @@ TEST_F(ServiceStartTest, StartServesTheSocketAndShutdownEndsTheWaitingPolls) {
 
   shutdown_service(service);
   EXPECT_TRUE(service.stop->load());
+  EXPECT_TRUE(service.context->settings->watcher_stop.load());
   // The closed hub wakes the poll at once and has no session left for it: one Ack, then the end.
   EXPECT_TRUE(events.readable_within(2s));
   auto last = events.receive_payload();
