@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ime_core/base/result.h"
+#include "ime_core/json/json_write.h"
 
 namespace tavn {
 
@@ -39,9 +40,6 @@ struct CrashRecordFields {
 
 // The record as stored: compact JSON, keys in byte order, text outside ASCII as UTF-8.
 std::string crash_record_json(const CrashRecordFields& fields);
-
-// Appends text as a JSON string: the standard escapes, other controls as \u00XX, the rest as it is.
-void append_json_string(std::string& out, std::string_view text);
 
 // Formatting that allocates nothing, so the fatal-signal path can use it too. Each writes into out
 // and answers the bytes written, 0 when out is too small.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ime_core/json/json.h"
+#include "ime_core/json/json_write.h"
 #include "unicode/char_props.h"
 
 namespace tavn {
@@ -93,36 +94,14 @@ std::optional<WordPackManifest> read_manifest(const JsonValue& root) {
   return manifest;
 }
 
-void append_string(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out.push_back('"');
-}
-
 void append_key(std::string& out, std::string_view key) {
-  append_string(out, key);
+  append_json_string(out, key);
   out.push_back(':');
 }
 
 void append_text_member(std::string& out, std::string_view key, std::string_view text) {
   append_key(out, key);
-  append_string(out, text);
+  append_json_string(out, text);
   out.push_back(',');
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ime_core/json/json.h"
+#include "ime_core/json/json_write.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/file_system.h"
@@ -49,28 +50,6 @@ std::optional<InstalledFile> parse_installed_file(const JsonValue& value) {
   auto sha256 = string_member(value, "sha256");
   if (!name || !size || !sha256) return std::nullopt;
   return InstalledFile{std::move(*name), *size, std::move(*sha256)};
-}
-
-void append_json_string(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out.push_back('"');
 }
 
 Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
