@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "asset_builder/asset_builder.h"
+#include "captured_log/captured_log.h"
 #include "engine_mgr/language_load.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/sha256/sha256.h"
@@ -35,35 +36,6 @@ inline std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class CapturedLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    std::lock_guard guard(mutex_);
-    lines_.emplace_back(level, std::string(text));
-  }
-  std::vector<std::string> lines(LogLevel level) {
-    std::lock_guard guard(mutex_);
-    std::vector<std::string> out;
-    for (const auto& [at, text] : lines_) {
-      if (at == level) out.push_back(text);
-    }
-    return out;
-  }
-  std::size_t count(LogLevel level, std::string_view part) {
-    std::size_t n = 0;
-    for (const std::string& line : lines(level)) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  void clear() {
-    std::lock_guard guard(mutex_);
-    lines_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::pair<LogLevel, std::string>> lines_;
-};
 
 // Runs work on a thread of its own and tells whether it ended within the time; a hung one is left
 // behind, so that the test fails instead of hanging.

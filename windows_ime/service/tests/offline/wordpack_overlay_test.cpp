@@ -13,27 +13,12 @@
 #include "engine_mgr/native_engine.h"
 #include "ime_core/engine_owner/candidate_page.h"
 #include "ime_core/overlay/overlay.h"
+#include "captured_log/captured_log.h"
 #include "temp_dir/temp_dir_test.h"
 #include "writer_engine/writer_engine.h"
 
 namespace tavn {
 namespace {
-
-class KeptLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    std::lock_guard held(mutex_);
-    if (level == LogLevel::Warn) warnings_.emplace_back(text);
-  }
-  std::vector<std::string> warnings() {
-    std::lock_guard held(mutex_);
-    return warnings_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> warnings_;
-};
 
 class RemoveOverlayTest : public testdata::TempDirTest {
  protected:
@@ -51,7 +36,7 @@ class RemoveOverlayTest : public testdata::TempDirTest {
     return names;
   }
 
-  std::shared_ptr<KeptLog> log_ = std::make_shared<KeptLog>();
+  std::shared_ptr<testdata::CapturedLog> log_ = std::make_shared<testdata::CapturedLog>();
 };
 
 TEST_F(RemoveOverlayTest, DropsTheNamedOverlayOnlyAndAnUnknownNameChangesNothing) {
@@ -67,7 +52,7 @@ TEST_F(RemoveOverlayTest, DropsTheNamedOverlayOnlyAndAnUnknownNameChangesNothing
   EXPECT_EQ(overlay_names(*zh), (std::vector<std::string>{"hotwords", "pack2"}));
   remove_overlay(*zh, "hotwords");
   EXPECT_EQ(overlay_names(*zh), (std::vector<std::string>{"pack2"}));
-  EXPECT_TRUE(log_->warnings().empty());
+  EXPECT_TRUE(log_->lines(LogLevel::Warn).empty());
 }
 
 // A name with NUL never reaches the locks: with the candidate-configuration lock broken, only the
@@ -95,14 +80,14 @@ TEST_F(RemoveOverlayTest, ANameWithNulIsRefusedBeforeAnyLock) {
   for (const Case& c : cases) {
     remove_overlay(*zh, c.name);
     expected.push_back(c.warning);
-    EXPECT_EQ(log_->warnings(), expected);
+    EXPECT_EQ(log_->lines(LogLevel::Warn), expected);
   }
 }
 
 TEST_F(RemoveOverlayTest, AFailedRemovalIsLoggedWithTheWritersText) {
   auto zh = engine({.status = 3});
   remove_overlay(*zh, "a");
-  EXPECT_EQ(log_->warnings(), std::vector<std::string>{"模型事务失败"});
+  EXPECT_EQ(log_->lines(LogLevel::Warn), std::vector<std::string>{"模型事务失败"});
 }
 
 }  // namespace

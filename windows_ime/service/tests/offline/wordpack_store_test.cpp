@@ -12,27 +12,12 @@
 #include <vector>
 
 #include "temp_dir/temp_dir.h"
+#include "captured_log/captured_log.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {
 namespace fs = std::filesystem;
-
-class KeptLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    std::lock_guard held(mutex_);
-    if (level == LogLevel::Warn) warnings_.emplace_back(text);
-  }
-  std::vector<std::string> warnings() {
-    std::lock_guard held(mutex_);
-    return warnings_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> warnings_;
-};
 
 WordPackInstalled pack(std::string id, std::uint64_t downloaded_at, bool enabled = true) {
   WordPackInstalled installed;
@@ -70,7 +55,7 @@ class WordPackStoreTest : public testdata::TempDirTest {
   }
 
   fs::path packs_;
-  KeptLog log_;
+  testdata::CapturedLog log_;
 };
 
 TEST(WordPackLanguage, OnlyTheSixExactCodesNameALanguage) {
@@ -93,14 +78,14 @@ TEST_F(WordPackStoreTest, FilesLieInTheLanguagesOverlayFolderWhereAnOlderFolderI
   EXPECT_EQ(wordpack_dir(packs_, "bo", log_), packs_ / ".overlays" / "bo");
   EXPECT_FALSE(fs::exists(lang_dir() / "x.tsv")) << "a path is only named";
   EXPECT_EQ(wordpack_tsv_path(packs_, "zh", "x", log_), lang_dir() / "x.tsv");
-  EXPECT_TRUE(log_.warnings().empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 TEST_F(WordPackStoreTest, AMigrationThatCannotMoveIsAWarningAndThePathStillComes) {
   fs::create_directories(packs_ / "zh" / "overlays");
   fs::create_directories(lang_dir());
   EXPECT_EQ(wordpack_dir(packs_, "zh", log_), lang_dir());
-  ASSERT_EQ(log_.warnings().size(), 1u);
+  ASSERT_EQ(log_.lines(LogLevel::Warn).size(), 1u);
   EXPECT_TRUE(fs::is_directory(packs_ / "zh" / "overlays"));
 }
 
@@ -129,7 +114,7 @@ TEST_F(WordPackStoreTest, APackWhoseFileIsGoneIsDroppedAndTheManifestRewrittenOn
   EXPECT_EQ(ids({kept.packs.begin()->second}), std::vector<std::string>{"a"});
   EXPECT_EQ(kept.packs.size(), 1u);
   EXPECT_EQ(kept.hotwords, hot);
-  EXPECT_TRUE(log_.warnings().empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 TEST_F(WordPackStoreTest, AMissingOrDamagedManifestListsNothing) {
@@ -138,7 +123,7 @@ TEST_F(WordPackStoreTest, AMissingOrDamagedManifestListsNothing) {
   install({pack("a", 1)});
   testdata::write_file(manifest_file(), "{\"packs\":{\"a\":{\"id\":\"a\"}}");
   EXPECT_TRUE(list_wordpacks(packs_, "zh", log_).empty());
-  EXPECT_TRUE(log_.warnings().empty()) << "a damaged manifest is not logged";
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty()) << "a damaged manifest is not logged";
 }
 
 // The loader reads <id>.tsv of every listed pack: a hand-edited manifest naming a file outside the
@@ -180,7 +165,7 @@ TEST_F(WordPackStoreTest, SavingHotWordsStoresTheListOrKeepsItAfterNotModified) 
   EXPECT_EQ(testdata::read_file(lang_dir() / "hotwords.tsv"), "");
   EXPECT_EQ(read_hotword_state(packs_, "zh", log_), (HotState{"", 300, 0}));
   EXPECT_EQ(read_wordpack_manifest(packs_, "zh", log_).packs.at("a"), pack("a", 1, false)) << "packs stay";
-  EXPECT_TRUE(log_.warnings().empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 TEST_F(WordPackStoreTest, NotModifiedWithoutAStoredStateCountsNothingInANewFolder) {
@@ -196,16 +181,16 @@ TEST_F(WordPackStoreTest, AHotWordFileThatCannotBeWrittenLeavesTheManifestAsItWa
   fs::create_directories(lang_dir() / "hotwords.tsv" / "in-the-way");
   save_hotwords(packs_, "zh", "新\n", "new", 2, log_);
   EXPECT_EQ(testdata::read_file(manifest_file()), before);
-  ASSERT_EQ(log_.warnings().size(), 1u);
-  EXPECT_TRUE(log_.warnings()[0].starts_with("热词落盘失败：")) << log_.warnings()[0];
+  ASSERT_EQ(log_.lines(LogLevel::Warn).size(), 1u);
+  EXPECT_TRUE(log_.lines(LogLevel::Warn)[0].starts_with("热词落盘失败：")) << log_.lines(LogLevel::Warn)[0];
 }
 
 TEST_F(WordPackStoreTest, AManifestThatCannotBeWrittenIsAWarning) {
   fs::create_directories(manifest_file() / "in-the-way");
   write_wordpack_manifest(packs_, "zh", WordPackManifest{}, log_);
-  ASSERT_EQ(log_.warnings().size(), 1u);
-  EXPECT_TRUE(log_.warnings()[0].starts_with("云词库清单落盘失败：")) << log_.warnings()[0];
-  EXPECT_TRUE(log_.warnings()[0].ends_with(")")) << "the system's text follows";
+  ASSERT_EQ(log_.lines(LogLevel::Warn).size(), 1u);
+  EXPECT_TRUE(log_.lines(LogLevel::Warn)[0].starts_with("云词库清单落盘失败：")) << log_.lines(LogLevel::Warn)[0];
+  EXPECT_TRUE(log_.lines(LogLevel::Warn)[0].ends_with(")")) << "the system's text follows";
 }
 
 // A listing that prunes and hot-word saves on one folder at once: each is a read-modify-write, and

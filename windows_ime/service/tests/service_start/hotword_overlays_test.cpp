@@ -22,6 +22,7 @@
 #include "loopback_server/loopback_server.h"
 #include "offline/wordpack_store.h"
 #include "temp_dir/temp_dir_test.h"
+#include "captured_log/captured_log.h"
 #include "writer_engine/writer_engine.h"
 
 namespace tavn {
@@ -30,30 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testdata::LoopbackReply;
-
-class LockedLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    std::lock_guard guard(mutex_);
-    lines_.emplace_back(level, std::string(text));
-  }
-  std::vector<std::string> lines(LogLevel level) {
-    std::lock_guard guard(mutex_);
-    std::vector<std::string> out;
-    for (const auto& [at, text] : lines_) {
-      if (at == level) out.push_back(text);
-    }
-    return out;
-  }
-  void clear() {
-    std::lock_guard guard(mutex_);
-    lines_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::pair<LogLevel, std::string>> lines_;
-};
 
 // Overlay name and entries, in the engine's order.
 using HeldOverlays = std::vector<std::pair<std::string, std::size_t>>;
@@ -155,7 +132,7 @@ class HotwordOverlaysTest : public testdata::TempDirTest {
   std::optional<HotState> hot_state() { return read_hotword_state(packs(), "zh", log_); }
   std::vector<testdata::LoopbackRequest> requests() const { return server_->requests(); }
 
-  LockedLog log_;
+  testdata::CapturedLog log_;
   std::unique_ptr<testdata::LoopbackHttpServer> server_;
   std::shared_ptr<EngineManager> manager_;
   std::shared_ptr<NativeEngine> engine_;
