@@ -228,6 +228,9 @@ struct UiHandle {
   std::atomic<bool> activation_requested{false};
   // Absent until the UI thread has made its host window.
   HostWindowSlot host_window;
+  // Set by a quit asked for at any time, before the host window exists too; the UI thread reads
+  // it once it has published its window, so an early quit is not lost.
+  std::atomic<bool> quit_requested{false};
   // Until the text catalog is there, every key reads as itself.
   UiTextLookup text_lookup;
 

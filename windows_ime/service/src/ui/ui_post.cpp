@@ -10,6 +10,9 @@ void request_redraw(UiHandle& ui) {
 }
 
 void post_ui_quit(UiHandle& ui) {
+  // Stored before the window is looked up: the UI thread publishes its window before it reads the
+  // flag, and the slot's mutex orders the two, so either this post or the UI thread sees the quit.
+  ui.quit_requested.store(true);
   if (std::shared_ptr<UiPoster> host = ui.host_window.load()) (void)host->post(kUiQuitMessage, 0, 0);
 }
 

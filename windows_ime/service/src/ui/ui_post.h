@@ -8,7 +8,8 @@ namespace tavn {
 // known; a failed post clears the flag again so the next request tries anew.
 void request_redraw(UiHandle& ui);
 
-// Tells the UI thread to leave its message loop (WM_APP+2).
+// Tells the UI thread to leave its message loop (WM_APP+2); asked before the host window exists,
+// the quit is kept and honoured once it does.
 void post_ui_quit(UiHandle& ui);
 
 // The UI thread's side once it has handled a repaint: the next request posts again.
