@@ -9,8 +9,12 @@
 namespace tavn {
 
 class EngineManager;
+class SettingsStore;
 
-// The manager's threads log to log, which it keeps alive; preload_zh starts the zh load at once.
-std::shared_ptr<EngineManager> start_engine_manager(PackDirs dirs, bool preload_zh, std::shared_ptr<LogSink> log);
+// The manager's threads log to log, which it keeps alive. The hot-word overlay provider over the
+// installed packs and store is in the manager before any load, so the zh load that preload_zh
+// starts at once gets its overlays too.
+std::shared_ptr<EngineManager> start_engine_manager(PackDirs dirs, bool preload_zh, std::shared_ptr<LogSink> log,
+                                                    std::shared_ptr<SettingsStore> store);
 
 }  // namespace tavn

@@ -10,6 +10,7 @@
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "log/service_log.h"
+#include "service_start/config_watch.h"
 #include "service_start/engine_start.h"
 #include "session/candidate_config.h"
 #include "session/service_context.h"
@@ -39,12 +40,17 @@ RunningService start_service(ServiceStartOptions options) {
 
   PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{bundle_dir(), resolve_installed_packs_dir()};
   const bool preload_zh = current_input_language(*current_settings(*settings)) == Language::Zh;
-  std::shared_ptr<EngineManager> manager = start_engine_manager(std::move(packs), preload_zh, options.log);
+  const std::filesystem::path installed_root = packs.installed_root;
+  const std::filesystem::path bundle = packs.bundle_dir;
+  std::shared_ptr<EngineManager> manager = start_engine_manager(std::move(packs), preload_zh, options.log, settings);
   apply_candidate_config(*manager, *settings);
+  log.write(LogLevel::Info, fmt::format(fmt::runtime(kPackFoldersLine), installed_root.string(), bundle.string()));
 
   RunningService service;
   service.engines = manager;
-  service.context = make_service_context(manager, std::make_shared<UiHandle>(), settings);
+  auto ui = std::make_shared<UiHandle>();
+  (void)start_config_watch(settings, ui);
+  service.context = make_service_context(manager, std::move(ui), settings);
   if (std::optional<std::filesystem::path> pipe = service_pipe(options, log)) {
     log.write(LogLevel::Info, fmt::format(fmt::runtime(kPipeNameLine), pipe->string()));
     service.stop = start_pipe_server(*pipe, service.context, std::move(options.server));

@@ -16,6 +16,8 @@ namespace tavn {
 class EngineManager;
 
 inline constexpr std::string_view kPipeNameLine = "管道：{}";
+// The installed-packs folder, then the folder the packs are installed from.
+inline constexpr std::string_view kPackFoldersLine = "词库根目录：{}；分发包目录：{}";
 
 struct ServiceStartOptions {
   // Every line of the service (none: the service log); kept as long as the engine manager is.
@@ -36,6 +38,9 @@ struct RunningService {
   StopFlag stop;
 };
 
+// In order: the data files, the engine manager with the hot-word overlay provider (before the zh
+// load when zh is the input language) and the candidate options, the pack folders logged, the UI
+// host and tavn-config-watch over it, the context, the socket served.
 RunningService start_service(ServiceStartOptions options);
 
 // The stop flag set (the accept loop stops at its next client), the event hub closed (every

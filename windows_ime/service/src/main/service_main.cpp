@@ -1,0 +1,145 @@
+// tavn_service: a developer mode chosen from the command line, or the per-user service.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crash_report/crash_queue.h"
+#include "dirs/install_dirs.h"
+#include "dirs/runtime_dir.h"
+#include "ime_core/platform/file_lock.h"
+#include "ime_core/platform/file_system.h"
+#include "ime_core/platform/os_text.h"
+#include "log/service_log.h"
+#include "platform/termination_signals.h"
+#include "product/version.h"
+#include "service_start/service_start.h"
+#include "threads/named_thread.h"
+#include "ui/ui_post.h"
+#include "ui/ui_thread.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::string_view kVerifyOption = "--verify-core-contract";
+constexpr std::string_view kIdentityOption = "--core-identity";
+constexpr std::string_view kVerifyUsage =
+    "需要 contract.json reference.json archive-sha256 report.json [query-contract.json query-reference.json]\n";
+// The render modes are not built yet: their command lines end as a usage error.
+constexpr std::string_view kRenderOptions[] = {"--render-candidates", "--render-panels", "--render-skins",
+                                               "--render-statusbar"};
+constexpr std::string_view kRenderUsage = "需要 --render-candidates|--render-panels|--render-skins|--render-statusbar 输出目录\n";
+
+constexpr std::string_view kServiceLock = "TavnType_Service_v1.lock";
+constexpr std::string_view kFolderFailedLine = "创建目录失败 {}：{}";
+constexpr std::string_view kStartLine = "启动 {}";
+[[maybe_unused]] constexpr std::string_view kIdentityLine = "core {}";
+constexpr std::string_view kLockFailedLine = "单实例互斥体创建失败：{}";
+constexpr std::string_view kSecondInstanceLine = "已有服务实例在运行，本进程退出";
+constexpr std::string_view kUiFailedLine = "候选窗创建失败：{}";
+constexpr std::string_view kExitLine = "服务进程退出";
+constexpr std::string_view kSignalThread = "tavn-signal";
+constexpr unsigned kPrivateFolder = 0700;
+
+bool has_argument(const std::vector<std::string_view>& args, std::string_view option) {
+  for (std::string_view arg : args) {
+    if (arg == option) return true;
+  }
+  return false;
+}
+
+// The exit code of a developer mode the command line names; none: run the service.
+std::optional<int> run_developer_mode(const std::vector<std::string_view>& args) {
+  if (args.size() >= 2 && args[1] == kVerifyOption) {
+    // The verification is not built yet, so every count ends as a usage error for now.
+    std::fputs(std::string(kVerifyUsage).c_str(), stderr);
+    return 2;
+  }
+  if (has_argument(args, kIdentityOption)) {
+    // Merge point: the embedded build identity (engine_identity_json) is not in this branch yet;
+    // until it is, the mode says so instead of printing a line that is not the build's.
+    std::fputs("构建身份尚未嵌入\n", stderr);
+    return 1;
+  }
+  for (std::string_view option : kRenderOptions) {
+    if (has_argument(args, option)) {
+      std::fputs(std::string(kRenderUsage).c_str(), stderr);
+      return 2;
+    }
+  }
+  return std::nullopt;
+}
+
+void make_service_folders(const std::filesystem::path& data) {
+  for (const std::filesystem::path& folder : {data, data / "packs", data / "logs"}) {
+    if (auto made = create_dirs(folder, kPrivateFolder); !made) {
+      write_log_line(LogLevel::Warn, fmt::format(fmt::runtime(kFolderFailedLine), folder.string(), os_text(made.error())));
+    }
+  }
+}
+
+// The single-instance lock, held until the process ends; none when another service holds it.
+// A lock that cannot be made at all ends the process with code 1.
+std::optional<FileLock> take_service_lock() {
+  const Result<std::filesystem::path> folder = resolve_runtime_dir();
+  Result<FileLock> lock = folder ? FileLock::open(*folder / kServiceLock) : fail(folder.error());
+  Result<bool> held = lock ? lock->try_lock_exclusive() : fail(lock.error());
+  if (!held) {
+    report_error(fmt::format(fmt::runtime(kLockFailedLine), held.error()));
+    std::exit(1);
+  }
+  if (!*held) return std::nullopt;
+  return std::move(*lock);
+}
+
+int run_service() {
+  // Before any thread starts, so that every thread inherits the mask and only the waiter takes them.
+  block_termination_signals();
+  // The display scale needs nothing here: the headless windows have no monitor.
+  const std::filesystem::path data = resolve_data_root();
+  make_service_folders(data);
+  const std::filesystem::path log_file = data / "logs" / "service.log";
+  (void)create_dirs(log_file.parent_path(), kPrivateFolder);
+  set_log_file_path(log_file);
+  start_crash_records("service");
+  write_log_line(LogLevel::Info, fmt::format(fmt::runtime(kStartLine), kServiceBuild));
+  // Merge point: INFO kIdentityLine with engine_identity_json() once the identity is in this branch.
+
+  std::optional<FileLock> lock = take_service_lock();
+  if (!lock) {
+    write_log_line(LogLevel::Info, std::string(kSecondInstanceLine));
+    return 0;
+  }
+
+  RunningService service = start_service({});
+  std::shared_ptr<UiHandle> ui = service.context->ui;
+  // A signal becomes the same quit as the Shutdown action; one taken before the UI window exists
+  // is kept by the handle until it does.
+  (void)start_named_thread(std::string(kSignalThread), [ui] {
+    (void)wait_termination_signal();
+    post_ui_quit(*ui);
+  });
+  if (const int code = ui_thread_main(ui, service.context->settings, nullptr); code != 0) {
+    report_error(fmt::format(fmt::runtime(kUiFailedLine), os_text(code)));
+  }
+
+  shutdown_service(service);
+  write_log_line(LogLevel::Info, std::string(kExitLine));
+  lock.reset();
+  // Workers may still run and no thread is joined: leave without running destructors under them.
+  std::quick_exit(0);
+}
+
+}  // namespace
+}  // namespace tavn
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv, argv + argc);
+  if (std::optional<int> code = tavn::run_developer_mode(args)) return *code;
+  return tavn::run_service();
+}

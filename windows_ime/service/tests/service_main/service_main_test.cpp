@@ -1,0 +1,283 @@
+// tavn_service run as a child process over a temporary data folder and runtime folder: the modes
+// of its command line, the single instance, start-up with folders it cannot make, and shutdown.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../ipc/pipe_fixture.h"
+#include "ime_core/platform/child_process.h"
+#include "ime_core/platform/fd_io.h"
+#include "ime_core/platform/file_lock.h"
+#include "ipc/pipe_name.h"
+#include "ipc_client/ipc_client.h"
+#include "served_pipe/served_pipe.h"
+#include "temp_dir/temp_dir_test.h"
+
+namespace tavn {
+namespace {
+
+using namespace std::chrono_literals;
+using testdata::eventually;
+using testdata::hello_request;
+
+// The service's standard output and error as it writes them, and its end.
+class ServiceRun {
+ public:
+  explicit ServiceRun(const std::vector<std::string>& arguments) {
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", TAVN_SERVICE};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    auto child = spawn_child_process("/bin/sh", shell);
+    if (!child) {
+      ADD_FAILURE() << child.error();
+      return;
+    }
+    child->input.reset();
+    pid_ = child->pid;
+    reader_ = std::thread([this, output = std::move(child->output)] {
+      std::uint8_t buffer[4096];
+      for (;;) {
+        auto got = read_some(output.get(), std::span(buffer));
+        if (!got || *got == 0) break;
+        std::lock_guard guard(mutex_);
+        text_.append(reinterpret_cast<const char*>(buffer), *got);
+      }
+    });
+  }
+  ~ServiceRun() {
+    if (pid_ > 0 && !exit_) {
+      ::kill(static_cast<pid_t>(pid_), SIGKILL);
+      (void)wait_child_process(pid_);
+    }
+    if (reader_.joinable()) reader_.join();
+  }
+
+  // Every whole line so far, without its stamp: "INFO 启动 ...".
+  std::vector<std::string> lines() {
+    std::lock_guard guard(mutex_);
+    std::vector<std::string> out;
+    for (std::size_t start = 0, end; (end = text_.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = text_.substr(start, end - start);
+      if (line.starts_with('[')) line = line.substr(line.find("] ") + 2);
+      out.push_back(std::move(line));
+    }
+    return out;
+  }
+  bool has_line(const std::string& line) {
+    for (const std::string& seen : lines()) {
+      if (seen == line) return true;
+    }
+    return false;
+  }
+  bool has_line_starting(const std::string& prefix) {
+    for (const std::string& seen : lines()) {
+      if (seen.starts_with(prefix)) return true;
+    }
+    return false;
+  }
+  void signal(int number) { ::kill(static_cast<pid_t>(pid_), number); }
+  // The exit code (-1 when a signal ended it), waiting at most time.
+  std::optional<int> exit_within(std::chrono::milliseconds time) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    while (!exit_) {
+      auto polled = poll_child_process(pid_);
+      if (!polled) return std::nullopt;
+      if (*polled) {
+        exit_ = (*polled)->signal ? -1 : (*polled)->code;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(5ms);
+    }
+    if (reader_.joinable()) reader_.join();
+    return exit_;
+  }
+
+ private:
+  std::int64_t pid_ = -1;
+  std::optional<int> exit_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::string text_;
+};
+
+class ServiceMainTest : public testdata::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    runtime_ = testdata::make_private_runtime_folder(dir_);
+    data_ = dir_ / "data";
+    std::filesystem::create_directories(dir_ / "shipped");
+    ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1), 0);
+    ASSERT_EQ(::setenv("TAVN_DATA_DIR", data_.c_str(), 1), 0);
+    // No shipped packs: nothing the machine has installed is loaded.
+    ASSERT_EQ(::setenv("TAVN_PACK_DIR", (dir_ / "shipped").c_str(), 1), 0);
+  }
+  void TearDown() override {
+    ::unsetenv("TAVN_DATA_DIR");
+    ::unsetenv("TAVN_PACK_DIR");
+    TempDirTest::TearDown();
+  }
+  // Whether the service answers a Hello on its socket.
+  bool hello_answered() {
+    Result<IpcClient> client = fail("not tried");
+    if (!eventually([&] { return (client = IpcClient::connect(pipe_socket_path(runtime_))).has_value(); })) {
+      return false;
+    }
+    auto answer = client->call(hello_request(Role::input, "doc"));
+    return answer && std::holds_alternative<response::HelloAck>(*answer) &&
+           std::get<response::HelloAck>(*answer).accepted;
+  }
+  void write_settings(const std::string& json) {
+    std::filesystem::create_directories(data_);
+    std::ofstream(data_ / "settings.json") << json;
+  }
+
+  std::filesystem::path runtime_;
+  std::filesystem::path data_;
+};
+
+const std::string kExitLine = "INFO  服务进程退出";
+const std::string kVerifyUsage =
+    "需要 contract.json reference.json archive-sha256 report.json [query-contract.json query-reference.json]";
+
+TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int code;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {{"--verify-core-contract", "a", "b", "c"}, 2, kVerifyUsage},
+      {{"--verify-core-contract"}, 2, kVerifyUsage},
+      {{"--verify-core-contract", "a", "b", "c", "d", "e", "f", "g"}, 2, kVerifyUsage},
+      {{"--render-skins", "out"}, 2, ""},
+      {{"x", "--render-candidates", "out"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    ServiceRun run(c.arguments);
+    EXPECT_EQ(run.exit_within(5s), c.code) << c.arguments[0];
+    ASSERT_FALSE(run.lines().empty());
+    if (!c.first_line.empty()) EXPECT_EQ(run.lines().front(), c.first_line);
+    EXPECT_FALSE(run.has_line_starting("INFO")) << c.arguments[0];
+    EXPECT_FALSE(std::filesystem::exists(data_)) << c.arguments[0];
+  }
+}
+
+TEST_F(ServiceMainTest, VerifyOptionAsThirdArgumentStartsTheServiceAndSigtermShutsItDown) {
+  ServiceRun run({"a", "--verify-core-contract", "b", "c", "d"});
+  EXPECT_TRUE(hello_answered());
+  EXPECT_TRUE(run.has_line("INFO  启动 tavn_service/1.1.99"));
+  EXPECT_TRUE(run.has_line("INFO  管道：" + pipe_socket_path(runtime_).string()));
+  EXPECT_TRUE(std::filesystem::is_directory(data_ / "packs"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(data_ / "logs" / "service.log"));
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.exit_within(5s), 0);
+  EXPECT_TRUE(run.has_line(kExitLine));
+}
+
+TEST_F(ServiceMainTest, EachTerminationSignalShutsDownCleanly) {
+  for (int number : {SIGINT, SIGHUP}) {
+    ServiceRun run({});
+    ASSERT_TRUE(hello_answered()) << number;
+    run.signal(number);
+    EXPECT_EQ(run.exit_within(5s), 0) << number;
+    EXPECT_TRUE(run.has_line(kExitLine)) << number;
+  }
+}
+
+TEST_F(ServiceMainTest, ASignalRightAtStartIsKeptUntilTheUiLoopRuns) {
+  // At its first line the service has not yet made its UI handle, its socket or its window.
+  ServiceRun run({});
+  ASSERT_TRUE(eventually([&] { return run.has_line_starting("INFO  启动"); }, 5000ms));
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.exit_within(5s), 0);
+  EXPECT_TRUE(run.has_line(kExitLine));
+}
+
+TEST_F(ServiceMainTest, TheShutdownControlActionEndsTheProcess) {
+  ServiceRun run({});
+  ASSERT_TRUE(hello_answered());
+  IpcClient control = std::move(*IpcClient::connect(pipe_socket_path(runtime_)));
+  ASSERT_TRUE(control.call(hello_request(Role::control, "")).has_value());
+  ASSERT_TRUE(control.send(Request{request::Control{ControlAction{control_action::Shutdown{}}}}).has_value());
+  EXPECT_EQ(run.exit_within(5s), 0);
+  EXPECT_TRUE(run.has_line(kExitLine));
+}
+
+TEST_F(ServiceMainTest, ASecondInstanceLogsAndLeavesWithoutReadingData) {
+  Result<FileLock> held = FileLock::open(runtime_ / "TavnType_Service_v1.lock");
+  ASSERT_TRUE(held.has_value());
+  ASSERT_EQ(held->try_lock_exclusive(), true);
+  // A settings file that cannot be read: reading it would say so.
+  write_settings("{}");
+  std::filesystem::permissions(data_ / "settings.json", std::filesystem::perms::none);
+
+  ServiceRun run({});
+  EXPECT_EQ(run.exit_within(5s), 0);
+  const std::vector<std::string> lines = run.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "INFO  启动 tavn_service/1.1.99");
+  EXPECT_EQ(lines.back(), "INFO  已有服务实例在运行，本进程退出");
+  for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("INFO")) << line;
+  EXPECT_FALSE(std::filesystem::exists(pipe_socket_path(runtime_)));
+  // The same lines reach the log file.
+  std::ifstream log(data_ / "logs" / "service.log");
+  std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(text.find("已有服务实例在运行，本进程退出"), std::string::npos);
+}
+
+TEST_F(ServiceMainTest, ARunningServiceKeepsASecondOneOut) {
+  ServiceRun first({});
+  ASSERT_TRUE(hello_answered());
+  ServiceRun second({});
+  EXPECT_EQ(second.exit_within(5s), 0);
+  EXPECT_TRUE(second.has_line("INFO  已有服务实例在运行，本进程退出"));
+  EXPECT_TRUE(hello_answered());
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.exit_within(5s), 0);
+}
+
+TEST_F(ServiceMainTest, FoldersThatCannotBeMadeAreWarnedAndTheServiceStillAnswers) {
+  std::ofstream(dir_ / "file") << "x";
+  data_ = dir_ / "file" / "data";
+  ASSERT_EQ(::setenv("TAVN_DATA_DIR", data_.c_str(), 1), 0);
+  ServiceRun run({});
+  EXPECT_TRUE(hello_answered());
+  for (const std::filesystem::path& folder : {data_, data_ / "packs", data_ / "logs"}) {
+    EXPECT_TRUE(run.has_line("WARN  创建目录失败 " + folder.string() + "：Not a directory")) << folder;
+  }
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.exit_within(5s), 0);
+}
+
+TEST_F(ServiceMainTest, OnlyAChineseInputLanguageStartsTheZhLoad) {
+  struct Case {
+    std::string language;
+    bool loads;
+  };
+  for (const Case& c : {Case{"mvf", false}, Case{"mn_cyrl", false}, Case{"zh", true}}) {
+    write_settings(R"({"input_language":")" + c.language + R"("})");
+    ServiceRun run({});
+    ASSERT_TRUE(hello_answered()) << c.language;
+    // Without a shipped pack a started zh load ends in an ERROR line; nothing else here fails.
+    if (c.loads) EXPECT_TRUE(eventually([&] { return run.has_line_starting("ERROR"); })) << c.language;
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.exit_within(5s), 0) << c.language;
+    if (!c.loads) {
+      for (const std::string& line : run.lines()) EXPECT_FALSE(line.starts_with("ERROR")) << c.language << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavn
