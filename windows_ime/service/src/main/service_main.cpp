@@ -116,7 +116,9 @@ int run_service() {
     return 0;
   }
 
-  RunningService service = start_service({});
+  ServiceStartOptions start;
+  start.crash_upload = true;
+  RunningService service = start_service(std::move(start));
   std::shared_ptr<UiHandle> ui = service.context->ui;
   // A signal becomes the same quit as the Shutdown action; one taken before the UI window exists
   // is kept by the handle until it does.

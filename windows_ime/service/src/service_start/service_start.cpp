@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "control/control_handlers.h"
+#include "crash_report/crash_upload.h"
 #include "data_load/load_data_dir.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
@@ -37,6 +38,7 @@ RunningService start_service(ServiceStartOptions options) {
   LogSink& log = *options.log;
   std::shared_ptr<SettingsStore> settings =
       options.data ? load_data_dir(*options.data, log) : load_data_files(log);
+  if (options.crash_upload) (void)start_crash_upload(*settings);
 
   PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{bundle_dir(), resolve_installed_packs_dir()};
   const bool preload_zh = current_input_language(*current_settings(*settings)) == Language::Zh;

@@ -29,6 +29,9 @@ struct ServiceStartOptions {
   // none: this user's socket in the runtime folder
   std::optional<std::filesystem::path> pipe;
   PipeServerOptions server;
+  // Starts tavn-crash-report over the store: only for a store kept until the process ends, as the
+  // service program's is.
+  bool crash_upload = false;
 };
 
 struct RunningService {
@@ -38,7 +41,7 @@ struct RunningService {
   StopFlag stop;
 };
 
-// In order: the data files, the engine manager with the hot-word overlay provider (before the zh
+// In order: the data files, tavn-crash-report when asked for, the engine manager with the hot-word overlay provider (before the zh
 // load when zh is the input language) and the candidate options, the pack folders logged, the UI
 // host and tavn-config-watch over it, the context, the socket served.
 RunningService start_service(ServiceStartOptions options);

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -105,6 +107,47 @@ TEST_F(ServiceMainTest, VerifyOptionAsThirdArgumentStartsTheServiceAndSigtermShu
   run.signal(SIGTERM);
   EXPECT_EQ(run.exit_within(5s), 0);
   EXPECT_TRUE(run.has_line(kExitLine));
+}
+
+// The kernel's names of the process's threads (their first 15 bytes).
+std::set<std::string> thread_names(std::int64_t pid) {
+  std::set<std::string> names;
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.insert(name);
+  }
+  return names;
+}
+
+TEST_F(ServiceMainTest, StartUpLogsInOrderAndRunsItsNamedThreads) {
+  ServiceRun run({});
+  ASSERT_TRUE(hello_answered());
+  const std::set<std::string> expected = {"tavn-runtime-lo", "tavn-crash-repo", "tavn-config-wat", "tavn-accept",
+                                          "tavn-ui-watchdo", "tavn-signal"};
+  std::set<std::string> names;
+  EXPECT_TRUE(eventually([&] {
+    names = thread_names(run.pid());
+    return std::includes(names.begin(), names.end(), expected.begin(), expected.end());
+  })) << testing::PrintToString(names);
+
+  const std::vector<std::string> wanted = {
+      "INFO  启动 tavn_service/1.1.99",
+      "INFO  词库根目录：" + (data_ / "packs").string() + "；分发包目录：" + (dir_ / "shipped").string(),
+      "INFO  管道：" + pipe_socket_path(runtime_).string(),
+  };
+  const std::vector<std::string> lines = run.lines();
+  auto at = lines.begin();
+  for (const std::string& line : wanted) {
+    at = std::find(at, lines.end(), line);
+    EXPECT_NE(at, lines.end()) << line << testing::PrintToString(lines);
+  }
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.exit_within(5s), 0);
+  EXPECT_EQ(run.lines().back(), kExitLine);
 }
 
 TEST_F(ServiceMainTest, EachTerminationSignalShutsDownCleanly) {

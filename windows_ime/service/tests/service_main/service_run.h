@@ -75,6 +75,7 @@ class ServiceRun {
     }
     return false;
   }
+  std::int64_t pid() const { return pid_; }
   void signal(int number) { ::kill(static_cast<pid_t>(pid_), number); }
   // The exit code (-1 when a signal ended it), waiting at most time.
   std::optional<int> exit_within(std::chrono::milliseconds time) {
