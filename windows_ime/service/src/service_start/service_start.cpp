@@ -37,7 +37,7 @@ RunningService start_service(ServiceStartOptions options) {
   std::shared_ptr<SettingsStore> settings =
       options.data ? load_data_dir(*options.data, log) : load_data_files(log);
 
-  PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{bundle_dir(), resolve_installed_packs_dir()};
+  PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{pack_source_dir_taken_once(), packs_dir()};
   const bool preload_zh = current_input_language(*current_settings(*settings)) == Language::Zh;
   std::shared_ptr<EngineManager> manager = start_engine_manager(std::move(packs), preload_zh, options.log);
   apply_candidate_config(*manager, *settings);
