@@ -16,7 +16,7 @@ double ms_of(std::chrono::steady_clock::duration duration) {
 
 }  // namespace
 
-PackDirs default_pack_dirs() { return PackDirs{bundle_dir(), resolve_installed_packs_dir()}; }
+PackDirs default_pack_dirs() { return PackDirs{pack_source_dir_taken_once(), packs_dir()}; }
 
 Result<LoadedLanguage> load_installed_language(const PackDirs& dirs, std::string_view lang, LogSink& log) {
   const std::optional<Language> language = language_from_code(lang);

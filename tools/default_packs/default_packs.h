@@ -13,7 +13,7 @@
 
 namespace tavn {
 
-// bundle_dir() and the data folder's "packs".
+// pack_source_dir_taken_once() and packs_dir().
 PackDirs default_pack_dirs();
 
 struct LoadedLanguage {

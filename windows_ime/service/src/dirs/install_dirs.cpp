@@ -27,20 +27,20 @@ std::optional<std::string> text_env(const char* name) {
 
 }  // namespace
 
-std::filesystem::path resolve_install_dir() {
+std::filesystem::path install_dir() {
   if (auto dir = non_empty_env("TAVN_INSTALL_DIR")) return *dir;
   auto exe = current_executable_path();
   if (exe && exe->has_parent_path()) return exe->parent_path();
   return ".";
 }
 
-std::filesystem::path resolve_bundle_dir() {
+std::filesystem::path pack_source_dir() {
   if (auto dir = non_empty_env("TAVN_PACK_DIR")) return *dir;
-  return resolve_install_dir() / "packs";
+  return install_dir() / "packs";
 }
 
-const std::filesystem::path& bundle_dir() {
-  static const std::filesystem::path dir = resolve_bundle_dir();
+const std::filesystem::path& pack_source_dir_taken_once() {
+  static const std::filesystem::path dir = pack_source_dir();
   return dir;
 }
 
@@ -51,6 +51,6 @@ std::filesystem::path resolve_data_root() {
   return std::filesystem::path(".") / "TavnType";
 }
 
-std::filesystem::path resolve_installed_packs_dir() { return resolve_data_root() / "packs"; }
+std::filesystem::path packs_dir() { return resolve_data_root() / "packs"; }
 
 }  // namespace tavn

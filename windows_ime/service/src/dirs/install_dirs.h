@@ -5,13 +5,16 @@
 namespace tavn {
 
 // TAVN_INSTALL_DIR when set and not empty, else the running program's folder, else ".".
-std::filesystem::path resolve_install_dir();
+// Nothing is made here.
+std::filesystem::path install_dir();
 
-// The shipped dictionary packs: TAVN_PACK_DIR when set and not empty, else <install dir>/packs.
-std::filesystem::path resolve_bundle_dir();
+// The shipped dictionary packs that packs are installed from: TAVN_PACK_DIR when set and not
+// empty, else <install dir>/packs. Nothing is made here.
+std::filesystem::path pack_source_dir();
 
-// resolve_bundle_dir() taken once, at the first call (the service makes it at start).
-const std::filesystem::path& bundle_dir();
+// pack_source_dir() taken once, at the first call (the service makes it at start), so that a
+// later change of the environment does not move the packs under a running service.
+const std::filesystem::path& pack_source_dir_taken_once();
 
 // The per-user data folder: TAVN_DATA_DIR when set and not empty, else $XDG_DATA_HOME/TavnType,
 // else ~/.local/share/TavnType, else ./TavnType. A value
@@ -23,7 +26,8 @@ std::filesystem::path resolve_data_root();
 // resolve_data_root, by the name its first callers know.
 inline std::filesystem::path resolve_data_dir() { return resolve_data_root(); }
 
-// Where installed packs live: <data dir>/packs.
-std::filesystem::path resolve_installed_packs_dir();
+// Where installed packs live and the engines keep their user data: <data dir>/packs. Nothing is
+// made here.
+std::filesystem::path packs_dir();
 
 }  // namespace tavn

@@ -4,7 +4,7 @@
 
 namespace tavn {
 
-std::string pipe_name(std::string_view user_identity) {
+std::string service_pipe_name(std::string_view user_identity) {
   std::string name = "TavnType_";
   name += user_identity;
   name += "_v1";
@@ -12,7 +12,7 @@ std::string pipe_name(std::string_view user_identity) {
 }
 
 std::filesystem::path pipe_socket_path(const std::filesystem::path& runtime_folder) {
-  return runtime_folder / pipe_name(current_user_sid_string());
+  return runtime_folder / service_pipe_name(current_user_sid_string());
 }
 
 }  // namespace tavn

@@ -7,9 +7,9 @@
 namespace tavn {
 
 // "TavnType_" + identity + "_v1".
-std::string pipe_name(std::string_view user_identity);
+std::string service_pipe_name(std::string_view user_identity);
 
-// The socket of this user in the runtime folder: folder / pipe_name(current_user_sid_string()).
+// The socket of this user in the runtime folder: folder / service_pipe_name(current_user_sid_string()).
 std::filesystem::path pipe_socket_path(const std::filesystem::path& runtime_folder);
 
 }  // namespace tavn

@@ -1,6 +1,7 @@
 #pragma once
 // The foreground application as the quirks see it. Headless on Linux until the windowing layer
 // gives a foreground window: no process, and the notification state unknown.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,9 @@ std::optional<std::string> foreground_process_image();
 // The shell's user-notification state (3 a full-screen Direct3D application, 4 presentation
 // mode), or nothing when it cannot be asked.
 std::optional<int> user_notification_state();
+
+// The window of the foreground thread that has the keyboard focus, or nothing when none has it
+// or it cannot be asked.
+std::optional<std::uint64_t> foreground_focus_window();
 
 }  // namespace tavn

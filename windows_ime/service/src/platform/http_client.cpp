@@ -5,13 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/tls_provider.h"
+
 namespace tavn {
 namespace {
-
-void global_setup() {
-  static const CURLcode done = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)done;
-}
 
 struct Reading {
   HttpResponse response;
@@ -83,7 +80,7 @@ struct HttpClient::Handle {
 };
 
 HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)), handle_(std::make_unique<Handle>()) {
-  global_setup();
+  install_tls_provider();
 }
 
 HttpClient::~HttpClient() = default;

@@ -1,5 +1,7 @@
 #include "platform/user_identity.h"
 
+#include "ime_core/base/utf8.h"
+#include "ime_core/platform/process.h"
 #include "platform/private_folder.h"
 
 namespace tavn {
@@ -17,6 +19,21 @@ std::string user_identity_text(std::string_view identity) {
   return text;
 }
 
-std::string current_user_sid_string() { return user_identity_text(std::to_string(current_user_id())); }
+std::string pipe_identity(const std::optional<std::string>& account_id, const std::optional<std::string>& user_name) {
+  std::string source = "unknown";
+  if (account_id) {
+    source = *account_id;
+  } else if (user_name && is_valid_utf8(*user_name)) {
+    source = *user_name;
+  }
+  std::string text = user_identity_text(source);
+  if (text.empty()) text = "unknown";
+  return text;
+}
+
+std::string current_user_sid_string() {
+  // The uid is always known on this system; the user name is the stand-in for a failed lookup.
+  return pipe_identity(std::to_string(current_user_id()), std::nullopt);
+}
 
 }  // namespace tavn

@@ -40,7 +40,7 @@ RunningService start_service(ServiceStartOptions options) {
       options.data ? load_data_dir(*options.data, log) : load_data_files(log);
   if (options.crash_upload) (void)start_crash_upload(*settings);
 
-  PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{bundle_dir(), resolve_installed_packs_dir()};
+  PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{pack_source_dir_taken_once(), packs_dir()};
   const bool preload_zh = current_input_language(*current_settings(*settings)) == Language::Zh;
   const std::filesystem::path installed_root = packs.installed_root;
   const std::filesystem::path bundle = packs.bundle_dir;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine_mgr/session_engine.h"
+#include "session/shared_records.h"
 #include "ui/ui_strings.h"
 
 namespace tavn {
@@ -10,8 +11,15 @@ namespace tavn {
 std::shared_ptr<ServiceContext> make_service_context(std::shared_ptr<EngineManager> manager,
                                                      std::shared_ptr<UiHandle> ui,
                                                      std::shared_ptr<SettingsStore> settings) {
+  return make_service_context(std::move(manager), std::move(ui), std::move(settings), new_event_hub());
+}
+
+std::shared_ptr<ServiceContext> make_service_context(std::shared_ptr<EngineManager> manager,
+                                                     std::shared_ptr<UiHandle> ui,
+                                                     std::shared_ptr<SettingsStore> settings,
+                                                     std::shared_ptr<EventHub> hub) {
   auto context = std::make_shared<ServiceContext>();
-  context->hub = std::make_shared<EventHub>();
+  context->hub = std::move(hub);
   context->engines = std::make_shared<EngineSessionContext>();
   context->engines->manager = std::move(manager);
   context->engines->events = context->hub.get();

@@ -236,6 +236,10 @@ struct UiHandle {
 
   // Set by whoever posts the repaint message; cleared by the UI thread when it handles it.
   std::atomic<bool> redraw_pending{false};
+  // The input language the UI shows, from the settings at start.
+  std::atomic<Language> current_language{Language::Zh};
+  // The window that has the keyboard focus in the foreground, or none (also when it cannot be asked).
+  std::function<std::optional<std::uint64_t>()> focus_query;
   PoisonMutex<std::deque<std::pair<std::uint64_t, UiRequest>>> requests;
   PoisonMutex<std::vector<ClipItem>> clipboard_rows;
   PoisonMutex<std::vector<PhraseRow>> phrase_rows;

@@ -16,20 +16,20 @@ TEST(InstallDirs, PackDirectoryComesFromTheEnvironmentThenTheInstallFolder) {
   {
     ScopedEnv pack("TAVN_PACK_DIR", "/opt/packs");
     ScopedEnv install("TAVN_INSTALL_DIR", "/opt/tavn");
-    EXPECT_EQ(resolve_bundle_dir(), "/opt/packs");
+    EXPECT_EQ(pack_source_dir(), "/opt/packs");
   }
   {
     ScopedEnv pack("TAVN_PACK_DIR", "");
     ScopedEnv install("TAVN_INSTALL_DIR", "/opt/tavn");
-    EXPECT_EQ(resolve_bundle_dir(), "/opt/tavn/packs");
+    EXPECT_EQ(pack_source_dir(), "/opt/tavn/packs");
   }
   {
     ScopedEnv pack("TAVN_PACK_DIR", nullptr);
     ScopedEnv install("TAVN_INSTALL_DIR", "");
     // Without either variable the install folder is the test program's own folder.
     auto exe = std::filesystem::read_symlink("/proc/self/exe");
-    EXPECT_EQ(resolve_install_dir(), exe.parent_path());
-    EXPECT_EQ(resolve_bundle_dir(), exe.parent_path() / "packs");
+    EXPECT_EQ(install_dir(), exe.parent_path());
+    EXPECT_EQ(pack_source_dir(), exe.parent_path() / "packs");
   }
 }
 
@@ -38,7 +38,7 @@ TEST(InstallDirs, DataFolderComesFromTheEnvironmentThenXdgThenHome) {
     ScopedEnv data("TAVN_DATA_DIR", "/srv/tavn");
     ScopedEnv xdg("XDG_DATA_HOME", "/xdg");
     EXPECT_EQ(resolve_data_dir(), "/srv/tavn");
-    EXPECT_EQ(resolve_installed_packs_dir(), "/srv/tavn/packs");
+    EXPECT_EQ(packs_dir(), "/srv/tavn/packs");
   }
   {
     ScopedEnv data("TAVN_DATA_DIR", "");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/user_identity.h"
@@ -179,6 +180,25 @@ TEST(UserIdentity, KeepsLettersDigitsAndThreeMarksReplacingEveryOtherCharacter) 
   };
   for (const auto& [identity, text] : cases) EXPECT_EQ(user_identity_text(identity), text) << identity;
   EXPECT_EQ(current_user_sid_string(), std::to_string(::geteuid()));
+}
+
+TEST(UserIdentity, FallsBackToTheUserNameThenUnknownAndIsNeverEmpty) {
+  using Text = std::optional<std::string>;
+  struct Case {
+    const char* name;
+    Text account_id;
+    Text user_name;
+    std::string_view identity;
+  };
+  const Case cases[] = {
+      {"account id wins", "1000", "Zoë Ann", "1000"},
+      {"no account: user name, non-ASCII letter and space replaced", std::nullopt, "Zoë Ann", "Zo__Ann"},
+      {"empty user name", std::nullopt, "", "unknown"},
+      {"user name not UTF-8", std::nullopt, "a\xff", "unknown"},
+      {"nothing known", std::nullopt, std::nullopt, "unknown"},
+      {"empty account id", "", "bob", "unknown"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pipe_identity(c.account_id, c.user_name), c.identity) << c.name;
 }
 
 }  // namespace
