@@ -11,10 +11,13 @@
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "log/service_log.h"
+#include "offline/offline_state.h"
+#include "platform/tls_provider.h"
 #include "service_start/config_watch.h"
 #include "service_start/engine_start.h"
 #include "session/candidate_config.h"
 #include "session/service_context.h"
+#include "session/shared_records.h"
 #include "ui/ui_strings.h"
 
 namespace tavn {
@@ -41,18 +44,24 @@ RunningService start_service(ServiceStartOptions options) {
   if (options.crash_upload) (void)start_crash_upload(*settings);
 
   PackDirs packs = options.packs ? std::move(*options.packs) : PackDirs{pack_source_dir_taken_once(), packs_dir()};
-  const bool preload_zh = current_input_language(*current_settings(*settings)) == Language::Zh;
+  const Language language = current_input_language(*current_settings(*settings));
   const std::filesystem::path installed_root = packs.installed_root;
   const std::filesystem::path bundle = packs.bundle_dir;
-  std::shared_ptr<EngineManager> manager = start_engine_manager(std::move(packs), preload_zh, options.log, settings);
+  std::shared_ptr<EngineManager> manager =
+      start_engine_manager(std::move(packs), language == Language::Zh, options.log, settings);
   apply_candidate_config(*manager, *settings);
   log.write(LogLevel::Info, fmt::format(fmt::runtime(kPackFoldersLine), installed_root.string(), bundle.string()));
+  install_tls_provider();
+  // Merge point: tavn-client-config, then tavn-sync and tavn-sync-ws with the handle stored in the
+  // store, once their starters are in this branch.
+  register_offline_state(offline_layout(*settings));
 
+  std::shared_ptr<EventHub> hub = new_event_hub();
+  std::shared_ptr<UiHandle> ui = new_ui_handle(hub, language);
+  (void)start_config_watch(settings, ui);
   RunningService service;
   service.engines = manager;
-  auto ui = std::make_shared<UiHandle>();
-  (void)start_config_watch(settings, ui);
-  service.context = make_service_context(manager, std::move(ui), settings);
+  service.context = make_service_context(manager, std::move(ui), settings, std::move(hub));
   if (std::optional<std::filesystem::path> pipe = service_pipe(options, log)) {
     log.write(LogLevel::Info, fmt::format(fmt::runtime(kPipeNameLine), pipe->string()));
     service.stop = start_pipe_server(*pipe, service.context, std::move(options.server));
