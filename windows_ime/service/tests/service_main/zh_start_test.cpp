@@ -1,0 +1,76 @@
+// tavn_service over a generated zh pack: the zh engine it starts loading at once gets the
+// word-pack overlays, as every later load does.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "../engine_mgr/engine_ops_fixture.h"
+#include "offline/wordpack_store.h"
+#include "served_pipe/served_pipe.h"
+#include "service_run.h"
+
+namespace tavn {
+namespace {
+
+using namespace std::chrono_literals;
+using testdata::ServiceRun;
+
+class ZhStartTest : public testdata::EngineOpsTest {
+ protected:
+  void SetUp() override {
+    EngineOpsTest::SetUp();
+    const std::filesystem::path runtime = testdata::make_private_runtime_folder(dir_);
+    ship(language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
+    ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1), 0);
+    ASSERT_EQ(::setenv("TAVN_DATA_DIR", (dir_ / "service-data").c_str(), 1), 0);
+    ASSERT_EQ(::setenv("TAVN_PACK_DIR", bundle().c_str(), 1), 0);
+  }
+  void TearDown() override {
+    ::unsetenv("TAVN_DATA_DIR");
+    ::unsetenv("TAVN_PACK_DIR");
+    EngineOpsTest::TearDown();
+  }
+};
+
+bool within(std::chrono::milliseconds time, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+TEST_F(ZhStartTest, TheLoadStartedAtOnceAppliesTheOverlays) {
+  // One enabled word pack; hot words off and offline, so nothing is fetched.
+  const std::filesystem::path data = dir_ / "service-data";
+  const std::filesystem::path overlays = data / "packs" / ".overlays" / "zh";
+  std::filesystem::create_directories(overlays);
+  std::ofstream(data / "settings.json") << R"({"hotwords_enabled": false, "offline_mode": true})";
+  WordPackManifest manifest;
+  WordPackInstalled pack;
+  pack.id = "a";
+  pack.enabled = true;
+  pack.downloaded_at = 1;
+  manifest.packs["a"] = pack;
+  write_wordpack_manifest(data / "packs", "zh", manifest, *log_);
+  std::ofstream(overlays / "a.tsv") << "阿\ta\t10\n";
+
+  ServiceRun run({});
+  EXPECT_TRUE(within(10s, [&] { return run.has_line_starting("INFO  zh 引擎装载完成"); }));
+  // The overlay provider's line of that very load.
+  EXPECT_TRUE(within(5s, [&] { return run.has_line("INFO  zh 叠加词表装载 1 个包"); }))
+      << testing::PrintToString(run.lines());
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.exit_within(5s), 0);
+}
+
+}  // namespace
+}  // namespace tavn
