@@ -149,6 +149,11 @@ StopFlag start_pipe_server(const std::filesystem::path& pipe, std::shared_ptr<Se
   return stop;
 }
 
+StopFlag start_accept_thread(const std::filesystem::path& pipe, std::shared_ptr<ServiceContext> context,
+                             PipeServerOptions options) {
+  return start_pipe_server(pipe, std::move(context), std::move(options));
+}
+
 void close_pipe_handle(UniqueFd handle, bool disconnect) { close_local_socket(std::move(handle), disconnect); }
 
 }  // namespace tavn

@@ -55,6 +55,10 @@ void accept_loop(const std::filesystem::path& pipe, std::shared_ptr<ServiceConte
 StopFlag start_pipe_server(const std::filesystem::path& pipe, std::shared_ptr<ServiceContext> context,
                            PipeServerOptions options = {});
 
+// start_pipe_server by the name the service's start-up knows it by.
+StopFlag start_accept_thread(const std::filesystem::path& pipe, std::shared_ptr<ServiceContext> context,
+                             PipeServerOptions options = {});
+
 // disconnect: the peer sees the end at once, whoever else holds the descriptor.
 void close_pipe_handle(UniqueFd handle, bool disconnect);
 

@@ -1,5 +1,7 @@
 #include "net/sync_signal.h"
 
+#include "platform/address_wait.h"
+
 namespace tavn {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 void raise(SyncSignal& signal, bool SyncChanges::*flag) {
   if (auto changes = signal.changes.lock()) (**changes).*flag = true;
   signal.wake.fetch_add(1, std::memory_order_release);
-  signal.wake.notify_all();
+  wake_by_address_all(signal.wake);
 }
 
 }  // namespace
@@ -28,7 +30,7 @@ void note_lexicon_change(SyncSignal& signal, Language language, std::uint64_t no
   }
   if (wake) {
     signal.wake.fetch_add(1, std::memory_order_release);
-    signal.wake.notify_all();
+    wake_by_address_all(signal.wake);
   }
 }
 

@@ -27,6 +27,8 @@ struct SyncChanges {
   std::map<std::string, LexiconChanges> lexicon;  // by language code
 };
 
+// The worker sleeps in wait_on_address on wake, so it is woken with wake_by_address_all:
+// std::atomic's notify_all skips the wake when nobody waits through std::atomic's own wait.
 struct SyncSignal {
   PoisonMutex<SyncChanges> changes;
   std::atomic<std::uint32_t> wake{0};

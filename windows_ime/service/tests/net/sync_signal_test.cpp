@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/address_wait.h"
+
 namespace tavn {
 namespace {
 
@@ -39,6 +44,41 @@ TEST(LexiconChanges, ABrokenLockCountsNothingAndWakesNobody) {
   for (std::uint64_t i = 0; i < kLexiconChangesToWake; ++i) note_lexicon_change(signal, Language::Zh, i);
   EXPECT_EQ(signal.wake.load(), 0u);
   EXPECT_FALSE(signal.changes.lock().has_value());
+}
+
+// The sync worker sleeps in wait_on_address: every wake must reach such a sleeper, not only
+// threads in std::atomic::wait.
+TEST(SyncSignalWake, EverySignalWakesAThreadSleepingOnTheWord) {
+  using Clock = std::chrono::steady_clock;
+  const struct {
+    const char* name;
+    void (*raise)(SyncSignal&);
+  } cases[] = {
+      {"settings", [](SyncSignal& s) { signal_sync_worker(s); }},
+      {"account", [](SyncSignal& s) { signal_sync_account_changed(s); }},
+      {"lexicon", [](SyncSignal& s) {
+         for (std::uint64_t i = 0; i < kLexiconChangesToWake; ++i) note_lexicon_change(s, Language::Zh, i);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyncSignal signal;
+    std::atomic<bool> sleeping{false};
+    Clock::duration slept{};
+    std::thread sleeper([&] {
+      const auto start = Clock::now();
+      sleeping.store(true);
+      while (signal.wake.load() == 0 && Clock::now() - start < std::chrono::seconds(20)) {
+        wait_on_address(signal.wake, 0, std::chrono::seconds(10));
+      }
+      slept = Clock::now() - start;
+    });
+    while (!sleeping.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it reach the futex
+    c.raise(signal);
+    sleeper.join();
+    EXPECT_LT(slept, std::chrono::seconds(5));
+  }
 }
 
 }  // namespace

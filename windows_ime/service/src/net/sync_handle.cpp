@@ -1,0 +1,30 @@
+#include "net/sync_handle.h"
+
+#include <utility>
+
+#include "platform/address_wait.h"
+#include "settings/settings_store.h"
+
+namespace tavn {
+
+void wake_sync_handle(SyncHandle& handle) {
+  handle.wake.fetch_add(1, std::memory_order_release);
+  wake_by_address_all(handle.wake);
+}
+
+void stop_sync_workers(SyncHandle& handle) {
+  handle.stop.store(true, std::memory_order_release);
+  wake_sync_handle(handle);
+}
+
+void set_sync_handle(SettingsStore& store, std::shared_ptr<SyncHandle> handle) {
+  std::shared_ptr<SyncSignal> replaced;
+  {
+    auto slot = store.sync_signal.write();
+    if (!slot) return;
+    replaced = std::exchange(**slot, std::move(handle));
+  }
+  // The one replaced is released here, outside the lock.
+}
+
+}  // namespace tavn

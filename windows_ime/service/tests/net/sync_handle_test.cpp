@@ -1,0 +1,45 @@
+#include "net/sync_handle.h"
+
+#include <gtest/gtest.h>
+
+#include "data_store_fixture/data_store_fixture.h"
+#include "log/log_sink.h"
+#include "net/sync_record.h"
+#include "settings/settings_store.h"
+#include "temp_dir/temp_dir_test.h"
+
+namespace tavn {
+namespace {
+
+class SyncHandleSlot : public testdata::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    store_ = testdata::open_data_store(dir_ / "data", log_);
+  }
+  NullLogSink log_;
+  std::shared_ptr<SettingsStore> store_;
+};
+
+TEST_F(SyncHandleSlot, TheStoreHoldsTheLatestHandleAndABrokenSlotKeepsWhatItHad) {
+  auto first = std::make_shared<SyncHandle>("one");
+  auto second = std::make_shared<SyncHandle>("two");
+  set_sync_handle(*store_, first);
+  EXPECT_EQ(lexicon_sync_record(*store_).get(), first.get());
+  set_sync_handle(*store_, second);
+  EXPECT_EQ(lexicon_sync_record(*store_).get(), second.get());
+  EXPECT_EQ(first.use_count(), 1);  // the replaced one was released
+
+  try {
+    auto held = store_->sync_signal.write();
+    throw 1;
+  } catch (int) {
+  }
+  auto third = std::make_shared<SyncHandle>("three");
+  set_sync_handle(*store_, third);
+  EXPECT_EQ(third.use_count(), 1);
+  EXPECT_EQ(second.use_count(), 2);  // still in the slot
+}
+
+}  // namespace
+}  // namespace tavn
