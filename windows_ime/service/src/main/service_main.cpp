@@ -17,6 +17,7 @@
 #include "ime_core/platform/os_text.h"
 #include "log/service_log.h"
 #include "platform/termination_signals.h"
+#include "product/engine_identity.h"
 #include "product/version.h"
 #include "service_start/service_start.h"
 #include "threads/named_thread.h"
@@ -38,7 +39,7 @@ constexpr std::string_view kRenderUsage = "需要 --render-candidates|--render-p
 constexpr std::string_view kServiceLock = "TavnType_Service_v1.lock";
 constexpr std::string_view kFolderFailedLine = "创建目录失败 {}：{}";
 constexpr std::string_view kStartLine = "启动 {}";
-[[maybe_unused]] constexpr std::string_view kIdentityLine = "core {}";
+constexpr std::string_view kIdentityLine = "core {}";
 constexpr std::string_view kLockFailedLine = "单实例互斥体创建失败：{}";
 constexpr std::string_view kSecondInstanceLine = "已有服务实例在运行，本进程退出";
 constexpr std::string_view kUiFailedLine = "候选窗创建失败：{}";
@@ -61,10 +62,8 @@ std::optional<int> run_developer_mode(const std::vector<std::string_view>& args)
     return 2;
   }
   if (has_argument(args, kIdentityOption)) {
-    // Merge point: the embedded build identity (engine_identity_json) is not in this branch yet;
-    // until it is, the mode says so instead of printing a line that is not the build's.
-    std::fputs("构建身份尚未嵌入\n", stderr);
-    return 1;
+    std::fputs((std::string(engine_identity_json()) + "\n").c_str(), stdout);
+    return 0;
   }
   for (std::string_view option : kRenderOptions) {
     if (has_argument(args, option)) {
@@ -108,7 +107,7 @@ int run_service() {
   set_log_file_path(log_file);
   start_crash_records("service");
   write_log_line(LogLevel::Info, fmt::format(fmt::runtime(kStartLine), kServiceBuild));
-  // Merge point: INFO kIdentityLine with engine_identity_json() once the identity is in this branch.
+  write_log_line(LogLevel::Info, fmt::format(fmt::runtime(kIdentityLine), engine_identity_json()));
 
   std::optional<FileLock> lock = take_service_lock();
   if (!lock) {
@@ -126,7 +125,7 @@ int run_service() {
     (void)wait_termination_signal();
     post_ui_quit(*ui);
   });
-  if (const int code = ui_thread_main(ui, service.context->settings, nullptr); code != 0) {
+  if (const int code = ui_thread_main(ui, service.context->settings, service.sync); code != 0) {
     report_error(fmt::format(fmt::runtime(kUiFailedLine), os_text(code)));
   }
 

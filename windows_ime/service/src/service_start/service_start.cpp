@@ -11,6 +11,8 @@
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "log/service_log.h"
+#include "net/client_config_worker.h"
+#include "net/sync_workers.h"
 #include "offline/offline_state.h"
 #include "platform/tls_provider.h"
 #include "service_start/config_watch.h"
@@ -52,8 +54,9 @@ RunningService start_service(ServiceStartOptions options) {
   apply_candidate_config(*manager, *settings);
   log.write(LogLevel::Info, fmt::format(fmt::runtime(kPackFoldersLine), installed_root.string(), bundle.string()));
   install_tls_provider();
-  // Merge point: tavn-client-config, then tavn-sync and tavn-sync-ws with the handle stored in the
-  // store, once their starters are in this branch.
+  start_client_config_worker(settings, manager);
+  std::shared_ptr<SyncHandle> sync = start_sync_workers(settings, manager);
+  set_sync_handle(*settings, sync);
   register_offline_state(offline_layout(*settings));
 
   std::shared_ptr<EventHub> hub = new_event_hub();
@@ -61,10 +64,11 @@ RunningService start_service(ServiceStartOptions options) {
   (void)start_config_watch(settings, ui);
   RunningService service;
   service.engines = manager;
+  service.sync = std::move(sync);
   service.context = make_service_context(manager, std::move(ui), settings, std::move(hub));
   if (std::optional<std::filesystem::path> pipe = service_pipe(options, log)) {
     log.write(LogLevel::Info, fmt::format(fmt::runtime(kPipeNameLine), pipe->string()));
-    service.stop = start_pipe_server(*pipe, service.context, std::move(options.server));
+    service.stop = start_accept_thread(*pipe, service.context, std::move(options.server));
   }
   return service;
 }
@@ -73,6 +77,7 @@ void shutdown_service(RunningService& service) {
   if (service.stop) service.stop->store(true);
   if (!service.context) return;
   if (service.context->hub) close_event_hub(*service.context->hub);
+  if (service.sync) stop_sync_workers(*service.sync);
   if (service.context->settings) service.context->settings->watcher_stop.store(true);
   if (service.engines) flush_user_models(*service.engines);
 }

@@ -7,6 +7,7 @@
 
 #include "ipc/server.h"
 #include "log/log_sink.h"
+#include "net/sync_handle.h"
 #include "pack_install/pack_install.h"
 #include "session/input_session.h"
 #include "settings/settings_store.h"
@@ -39,15 +40,19 @@ struct RunningService {
   std::shared_ptr<EngineManager> engines;
   // none: no socket is served (the runtime folder was refused)
   StopFlag stop;
+  // tavn-sync and tavn-sync-ws wait on it.
+  std::shared_ptr<SyncHandle> sync;
 };
 
 // In order: the data files, tavn-crash-report when asked for, the engine manager with the hot-word overlay provider (before the zh
-// load when zh is the input language) and the candidate options, the pack folders logged, the UI
-// host and tavn-config-watch over it, the context, the socket served.
+// load when zh is the input language) and the candidate options, the pack folders logged, TLS,
+// tavn-client-config, the sync workers, the offline state, the event hub, the UI host and
+// tavn-config-watch over it, the context, the socket served.
 RunningService start_service(ServiceStartOptions options);
 
 // The stop flag set (the accept loop stops at its next client), the event hub closed (every
-// poller woken, nothing queued any more), the settings watcher told to stop, then every loaded
+// poller woken, nothing queued any more), the sync workers stopped and woken, the settings
+// watcher told to stop, then every loaded
 // language's user model persisted.
 void shutdown_service(RunningService& service);
 

@@ -23,6 +23,8 @@
 #include "ime_core/platform/file_lock.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
+#include "ime_core/json/json.h"
+#include "product/engine_identity.h"
 #include "served_pipe/served_pipe.h"
 #include "temp_dir/temp_dir_test.h"
 
@@ -97,6 +99,22 @@ TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
   }
 }
 
+TEST_F(ServiceMainTest, TheIdentityOptionAnywherePrintsTheBuildIdentityAndMakesNoFolder) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--core-identity"}, {"a", "b", "--core-identity"}, {"--render-skins", "--core-identity"}}) {
+    ServiceRun run(arguments);
+    EXPECT_EQ(run.exit_within(5s), 0) << arguments.back();
+    ASSERT_EQ(run.lines().size(), 1u) << testing::PrintToString(run.lines());
+    const std::string line = run.lines().front();
+    EXPECT_EQ(line, engine_identity_json());
+    auto parsed = parse_json(line);
+    ASSERT_TRUE(parsed.has_value()) << line;
+    ASSERT_TRUE(parsed->is_object());
+    EXPECT_EQ(parsed->members.size(), 7u);
+    EXPECT_FALSE(std::filesystem::exists(data_));
+  }
+}
+
 TEST_F(ServiceMainTest, VerifyOptionAsThirdArgumentStartsTheServiceAndSigtermShutsItDown) {
   ServiceRun run({"a", "--verify-core-contract", "b", "c", "d"});
   EXPECT_TRUE(hello_answered());
@@ -127,7 +145,7 @@ TEST_F(ServiceMainTest, StartUpLogsInOrderAndRunsItsNamedThreads) {
   ServiceRun run({});
   ASSERT_TRUE(hello_answered());
   const std::set<std::string> expected = {"tavn-runtime-lo", "tavn-crash-repo", "tavn-config-wat", "tavn-accept",
-                                          "tavn-ui-watchdo", "tavn-signal"};
+                                          "tavn-ui-watchdo", "tavn-signal",     "tavn-sync",       "tavn-sync-ws"};
   std::set<std::string> names;
   EXPECT_TRUE(eventually([&] {
     names = thread_names(run.pid());
@@ -136,6 +154,7 @@ TEST_F(ServiceMainTest, StartUpLogsInOrderAndRunsItsNamedThreads) {
 
   const std::vector<std::string> wanted = {
       "INFO  启动 tavn_service/1.1.99",
+      "INFO  core " + std::string(engine_identity_json()),
       "INFO  词库根目录：" + (data_ / "packs").string() + "；分发包目录：" + (dir_ / "shipped").string(),
       "INFO  管道：" + pipe_socket_path(runtime_).string(),
   };
@@ -191,8 +210,10 @@ TEST_F(ServiceMainTest, ASecondInstanceLogsAndLeavesWithoutReadingData) {
   EXPECT_EQ(run.exit_within(5s), 0);
   const std::vector<std::string> lines = run.lines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "INFO  启动 tavn_service/1.1.99");
-  EXPECT_EQ(lines.back(), "INFO  已有服务实例在运行，本进程退出");
+  ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "INFO  启动 tavn_service/1.1.99");
+  EXPECT_EQ(lines[1], "INFO  core " + std::string(engine_identity_json()));
+  EXPECT_EQ(lines[2], "INFO  已有服务实例在运行，本进程退出");
   for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("INFO")) << line;
   EXPECT_FALSE(std::filesystem::exists(pipe_socket_path(runtime_)));
   // The same lines reach the log file.

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,9 @@ TEST_F(ServiceStartTest, StartServesTheSocketAndShutdownEndsTheWaitingPolls) {
   RunningService service = start_service(options_);
   ASSERT_TRUE(service.context && service.engines && service.stop);
   EXPECT_TRUE(logged(LogLevel::Info, "管道：" + pipe.string()));
+  EXPECT_TRUE(logged(LogLevel::Info, "词库根目录：" + (dir_ / "data" / "packs").string() + "；分发包目录：" +
+                                         (dir_ / "bundle").string()));
+  ASSERT_NE(service.sync, nullptr);
   EXPECT_EQ(service.context->settings->settings_path, dir_ / "data" / "settings.json");
 
   Result<IpcClient> input = fail("not tried");
@@ -70,6 +74,7 @@ TEST_F(ServiceStartTest, StartServesTheSocketAndShutdownEndsTheWaitingPolls) {
   shutdown_service(service);
   EXPECT_TRUE(service.stop->load());
   EXPECT_TRUE(service.context->settings->watcher_stop.load());
+  EXPECT_TRUE(service.sync->stop.load());
   // The closed hub wakes the poll at once and has no session left for it: one Ack, then the end.
   EXPECT_TRUE(events.readable_within(2s));
   auto last = events.receive_payload();
@@ -85,6 +90,8 @@ TEST_F(ServiceStartTest, StartServesTheSocketAndShutdownEndsTheWaitingPolls) {
 TEST_F(ServiceStartTest, RuntimeFolderOthersCanReachStartsNoServer) {
   std::filesystem::permissions(runtime_, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1), 0);
+  // No zh load, whose missing pack would be an error line of its own.
+  std::ofstream(dir_ / "data" / "settings.json") << R"({"input_language":"mvf"})";
   RunningService service = start_service(options_);
   EXPECT_EQ(service.stop, nullptr);
   EXPECT_EQ(log_->at(LogLevel::Error), std::vector<std::string>{"管道安全描述符构造失败，服务不启动：" +
