@@ -31,10 +31,10 @@ constexpr std::string_view kVerifyOption = "--verify-core-contract";
 constexpr std::string_view kIdentityOption = "--core-identity";
 constexpr std::string_view kVerifyUsage =
     "需要 contract.json reference.json archive-sha256 report.json [query-contract.json query-reference.json]\n";
-// The render modes are not built yet: their command lines end as a usage error.
-constexpr std::string_view kRenderOptions[] = {"--render-candidates", "--render-panels", "--render-skins",
-                                               "--render-statusbar"};
-constexpr std::string_view kRenderUsage = "需要 --render-candidates|--render-panels|--render-skins|--render-statusbar 输出目录\n";
+// The render options in the order they are looked for. The modes are not built yet: each command
+// line that names one ends with that option's usage text, as a usage error.
+constexpr std::string_view kRenderOptions[] = {"--render-panels", "--render-skins", "--render-statusbar",
+                                               "--render-candidates"};
 
 constexpr std::string_view kServiceLock = "TavnType_Service_v1.lock";
 constexpr std::string_view kFolderFailedLine = "创建目录失败 {}：{}";
@@ -67,7 +67,7 @@ std::optional<int> run_developer_mode(const std::vector<std::string_view>& args)
   }
   for (std::string_view option : kRenderOptions) {
     if (has_argument(args, option)) {
-      std::fputs(std::string(kRenderUsage).c_str(), stderr);
+      std::fputs(fmt::format("用法: tavn_service {} <输出目录>\n", option).c_str(), stderr);
       return 2;
     }
   }

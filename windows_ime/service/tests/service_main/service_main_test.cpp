@@ -80,20 +80,22 @@ TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
   struct Case {
     std::vector<std::string> arguments;
     int code;
-    std::string first_line;
+    std::string usage;
   };
   const Case cases[] = {
       {{"--verify-core-contract", "a", "b", "c"}, 2, kVerifyUsage},
       {{"--verify-core-contract"}, 2, kVerifyUsage},
       {{"--verify-core-contract", "a", "b", "c", "d", "e", "f", "g"}, 2, kVerifyUsage},
-      {{"--render-skins", "out"}, 2, ""},
-      {{"x", "--render-candidates", "out"}, 2, ""},
+      {{"--render-skins", "out"}, 2, "用法: tavn_service --render-skins <输出目录>"},
+      {{"x", "--render-candidates"}, 2, "用法: tavn_service --render-candidates <输出目录>"},
+      // The panels come first whatever the order on the line.
+      {{"--render-statusbar", "out", "--render-panels", "out"}, 2, "用法: tavn_service --render-panels <输出目录>"},
   };
   for (const Case& c : cases) {
     ServiceRun run(c.arguments);
     EXPECT_EQ(run.exit_within(5s), c.code) << c.arguments[0];
     ASSERT_FALSE(run.lines().empty());
-    if (!c.first_line.empty()) EXPECT_EQ(run.lines().front(), c.first_line);
+    EXPECT_EQ(run.lines(), std::vector<std::string>{c.usage});
     EXPECT_FALSE(run.has_line_starting("INFO")) << c.arguments[0];
     EXPECT_FALSE(std::filesystem::exists(data_)) << c.arguments[0];
   }
