@@ -85,6 +85,9 @@ TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
   const Case cases[] = {
       {{"--verify-core-contract", "a", "b", "c"}, 2, kVerifyUsage},
       {{"--verify-core-contract"}, 2, kVerifyUsage},
+      // Four or six paths will run the verification once it is built; until then they are usage too.
+      {{"--verify-core-contract", "a", "b", "c", "d"}, 2, kVerifyUsage},
+      {{"--verify-core-contract", "a", "b", "c", "d", "e", "f"}, 2, kVerifyUsage},
       {{"--verify-core-contract", "a", "b", "c", "d", "e", "f", "g"}, 2, kVerifyUsage},
       {{"--render-skins", "out"}, 2, "用法: tavn_service --render-skins <输出目录>"},
       {{"x", "--render-candidates"}, 2, "用法: tavn_service --render-candidates <输出目录>"},
