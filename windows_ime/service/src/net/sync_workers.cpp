@@ -10,8 +10,9 @@
 namespace tavn {
 namespace {
 
-// Both workers' frame: sleep until woken or the idle time passes, until the stop flag is set. The word is read before the flag so that a stop set with its wake after
-// the read makes the sleep return at once.
+// Both workers' frame: sleep until woken or the idle time passes, until the stop flag is set. The
+// word is read before the flag, so that a stop set with its wake after the read ends the sleep at
+// once.
 void sleep_until_stopped(SyncHandle& handle, std::chrono::nanoseconds idle_wait) {
   for (;;) {
     const std::uint32_t seen = handle.wake.load(std::memory_order_acquire);

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #include "data_files/read_data_file.h"
 #include "engine_mgr/native_engine.h"
@@ -65,12 +64,10 @@ void hotword_overlay_loader(const std::filesystem::path& packs_dir, const std::s
   const HotwordSettings settings = hotword_settings(*store);
   LogSink& log = settings_store_log(*store);
   const std::string_view code = language_code(language);
-  std::vector<std::pair<std::string, std::filesystem::path>> files;
-  for (const WordPackInstalled& pack : list_wordpacks(packs_dir, code, log)) {
-    if (pack.enabled) files.emplace_back(pack.id, wordpack_tsv_path(packs_dir, code, pack.id, log));
-  }
   std::size_t count = 0;
-  for (const auto& [id, path] : files) count += put_overlay_file(*owner, id, path) ? 1 : 0;
+  for (const WordPackInstalled& pack : list_wordpacks(packs_dir, code, log)) {
+    if (pack.enabled) count += put_overlay_file(*owner, pack.id, wordpack_tsv_path(packs_dir, code, pack.id, log)) ? 1 : 0;
+  }
   if (settings.hotwords_enabled) {
     count += put_overlay_file(*owner, kHotwordsOverlay, hotwords_file_path(packs_dir, code, log)) ? 1 : 0;
   }
