@@ -207,7 +207,10 @@ Response replay_pending_input(InputSession& session, std::optional<std::uint64_t
           continue;
         }
       }
-      append_answer(answers, stamp_commit_token(session, apply_pending_key(session, key)));
+      // As the segment step does for a live key: a replayed commit is learned too.
+      KeyOutcome outcome = apply_pending_key(session, key);
+      prepare_final_commit(session, outcome);
+      append_answer(answers, stamp_commit_token(session, std::move(outcome)));
     }
   }
   return one_or_batch(std::move(answers));

@@ -91,8 +91,13 @@ KeyOutcome hand_pending_key(InputSession& session, PendingKey key) {
   if (!session.pending_input) {
     session.pending_input.emplace();
     session.pending_input->composition = *clone_composition_state(session);
+    SessionComposition& copy = session.pending_input->composition;
     // The copy's own queries must not cancel the live one: its page is what the held keys wait for.
-    session.pending_input->composition.cancel_token = std::make_shared<QueryCancelToken>();
+    copy.cancel_token = std::make_shared<QueryCancelToken>();
+    // Nor move the live composition trace: the replay tells it each held key on the session.
+    copy.composition_trace.reset();
+    copy.trace_abandoned = true;
+    copy.final_commit_record.reset();
   }
   PendingInput& pending = *session.pending_input;
   SessionComposition& copy = pending.composition;

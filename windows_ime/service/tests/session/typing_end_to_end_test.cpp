@@ -335,6 +335,63 @@ TEST_F(TypingTest, KeysTypedBeforeTheEngineIsReadyReplayOnRefreshEngine) {
   EXPECT_EQ(parts.back().composing, "мон");
 }
 
+// Pinyin and Space typed while the zh engine loads, for one sentence and for two: replayed once
+// the engine is there, they commit and the choices are learned, the composition trace followed
+// all the way.
+TEST_F(TypingTest, ChineseTypedBeforeTheEngineIsReadyCommitsAndIsLearnedOnReplay) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string committed;
+  };
+  const Case cases[] = {{{"nihao"}, "你好"}, {{"nihao", "nihao"}, "你好你好"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.committed);
+    start(Language::Zh, false);
+    for (const std::string& word : c.words) {
+      for (char letter_key : word) EXPECT_TRUE(key_response(type(letter(letter_key))).eaten);
+      EXPECT_TRUE(key_response(press(kSpace)).eaten);
+      release(kSpace);
+    }
+    // Answered as the host does: each event by its request, each commit confirmed.
+    std::string committed;
+    std::shared_ptr<NativeEngine> engine;
+    std::optional<OwnerView> view_before;
+    const auto deadline = EventHub::Clock::now() + 10s;
+    while (committed != c.committed && EventHub::Clock::now() < deadline) {
+      auto event = context_->hub->wait_session_event(1, deadline);
+      if (!event) break;
+      Response answer{response::Ack{}};
+      if (auto* ready = std::get_if<server_event::EngineReady>(&*event)) {
+        answer = send(fmt::format(R"({{"t":"RefreshEngine","lang":"{}","generation":{}}})", ready->lang,
+                                  ready->generation));
+      } else if (auto* page = std::get_if<server_event::CandidatesReady>(&*event)) {
+        answer = send(fmt::format(R"({{"t":"RefreshCandidates","generation":{},"revision":{}}})", page->generation,
+                                  page->revision));
+      } else if (auto* input = std::get_if<server_event::InputReady>(&*event)) {
+        answer = send(fmt::format(R"({{"t":"ResumeInput","generation":{}}})", input->generation));
+      }
+      for (const auto& key : key_responses(answer)) {
+        if (!key.commit_token) continue;
+        const std::string text = key.commit_text.value_or("");
+        if (!text.empty() && !engine) {
+          engine = session_->engine;
+          ASSERT_NE(engine, nullptr);
+          if (auto view = engine_owner_view_revision(*engine)) view_before = *view;
+        }
+        committed += text;
+        confirm(key, utf16_of(text));
+      }
+    }
+    ASSERT_EQ(committed, c.committed);
+    ASSERT_TRUE(view_before.has_value());
+    ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+    EXPECT_GT(engine_owner_view_revision(*engine)->revision, view_before->revision);
+    EXPECT_EQ(warns("中文轨迹更新失败"), 0u);
+    EXPECT_EQ(warns("中文最终动作缺少真实待插入文本"), 0u);
+    teardown();
+  }
+}
+
 TEST_F(TypingTest, CaretReportsBoundTheCandidateWidth) {
   start(Language::MnCyrl);
   auto monitors = std::make_shared<FixedMonitors>();
