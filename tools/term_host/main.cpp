@@ -9,15 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "platform/raw_terminal.h"
-#include "service_start/service_start.h"
 #include "term_host/host_session.h"
 #include "term_host/key_timing.h"
+#include "term_host/service_child.h"
 
 namespace tavn {
 namespace {
@@ -25,13 +25,17 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kEngineWait = 60s;
+constexpr auto kServiceStartWait = 10s;
+constexpr auto kServiceStopWait = 5s;
+constexpr std::string_view kServiceProgram = "tavn_service";
 
 constexpr std::string_view kUsage =
     "usage: tavn-term [--lang zh|mvf|mn_cyrl] [--keys KEYS] [--json] [--with-service] [--timing]\n"
     "  --keys KEYS     type KEYS instead of reading the terminal: characters, and {space} {enter} {tab}\n"
     "                  {bs} {del} {esc} {shift} {left} {right} {up} {down} {home} {end} {pgup} {pgdn} {lbrace}\n"
     "  --json          print the frames exchanged instead of the lines\n"
-    "  --with-service  run the service inside this program on this user's socket\n"
+    "  --with-service  start the service (tavn_service beside this program) when none answers on\n"
+    "                  this user's socket, and stop it at the end\n"
     "  --timing        print the time per key (median, p99) to standard error at the end; with\n"
     "                  --with-service the keys wait for the engine to be loaded first\n"
     "In the terminal: Ctrl-Space taps Shift, Ctrl-D ends.\n";
@@ -67,16 +71,6 @@ std::optional<Options> parse_options(int argc, char** argv) {
 void print_line(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
-}
-
-// The service started inside this program only answers once its socket listens.
-Result<HostSession> open_session(const std::filesystem::path& socket, HostOptions options, bool wait_for_socket) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (;;) {
-    auto session = HostSession::open(socket, options);
-    if (session || !wait_for_socket || std::chrono::steady_clock::now() > deadline) return session;
-    std::this_thread::sleep_for(10ms);
-  }
 }
 
 int type_script(HostSession& session, const std::vector<TermKey>& keys, const Options& options) {
@@ -172,20 +166,19 @@ int run(const Options& options) {
     return 1;
   }
   const std::filesystem::path socket = pipe_socket_path(*folder);
-  std::optional<RunningService> service;
-  if (options.with_service) {
-    ServiceStartOptions start;
-    start.pipe = socket;
-    service = start_service(std::move(start));
-    if (!service->stop) {
-      std::fprintf(stderr, "tavn-term: the service could not serve %s\n", socket.string().c_str());
+  std::optional<ServiceChild> service;
+  if (options.with_service && !service_listens(socket)) {
+    auto started = ServiceChild::start(install_dir() / kServiceProgram, socket, kServiceStartWait);
+    if (!started) {
+      std::fprintf(stderr, "tavn-term: %s\n", started.error().c_str());
       return 1;
     }
+    service.emplace(std::move(*started));
   }
   HostOptions host;
   host.lang = options.lang;
   if (options.json) host.frames = [](const std::string& frame) { print_line(frame + "\n"); };
-  auto session = open_session(socket, std::move(host), options.with_service);
+  auto session = HostSession::open(socket, std::move(host));
   int status = 1;
   if (!session) {
     std::fprintf(stderr, "%s\n", session.error().c_str());
@@ -194,9 +187,10 @@ int run(const Options& options) {
     session->close();
   }
   if (service) {
-    shutdown_service(*service);
-    // The accept loop sees the stop flag at its next client.
-    if (auto waker = IpcClient::connect(socket)) (void)waker->ended_within(5s);
+    if (auto stopped = service->stop(kServiceStopWait); !stopped) {
+      std::fprintf(stderr, "tavn-term: %s\n", stopped.error().c_str());
+      status = 1;
+    }
   }
   return status;
 }

@@ -1,6 +1,7 @@
 #include "ime_core/platform/child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,18 @@ Result<std::optional<ChildExit>> wait_for(std::int64_t pid, int options) {
   return exit_of(status);
 }
 
+struct ArgumentVector {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::vector<char*> pointers;
+};
+
+void fill_argv(ArgumentVector& argv) {
+  argv.pointers.push_back(argv.program.data());
+  for (std::string& argument : argv.arguments) argv.pointers.push_back(argument.data());
+  argv.pointers.push_back(nullptr);
+}
+
 }  // namespace
 
 Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
@@ -52,12 +65,8 @@ Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
   auto output = make_pipe();
   if (!output) return std::unexpected(output.error());
 
-  std::vector<char*> argv;
-  std::string program_text = program.string();
-  argv.push_back(program_text.data());
-  std::vector<std::string> copies = arguments;
-  for (std::string& argument : copies) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv{program.string(), arguments, {}};
+  fill_argv(argv);
 
   posix_spawn_file_actions_t actions;
   if (int error = ::posix_spawn_file_actions_init(&actions); error != 0) return fail(os_text(error));
@@ -65,10 +74,27 @@ Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
   int error = ::posix_spawn_file_actions_adddup2(&actions, input->read.get(), STDIN_FILENO);
   if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, output->write.get(), STDOUT_FILENO);
   pid_t pid = -1;
-  if (error == 0) error = ::posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv.data(), environ);
+  if (error == 0) error = ::posix_spawn(&pid, argv.program.c_str(), &actions, nullptr, argv.pointers.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return fail(os_text(error));
   return ChildProcess{pid, std::move(input->write), std::move(output->read)};
+}
+
+Result<std::int64_t> spawn_quiet_process(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments) {
+  ArgumentVector argv{program.string(), arguments, {}};
+  fill_argv(argv);
+  posix_spawn_file_actions_t actions;
+  if (int error = ::posix_spawn_file_actions_init(&actions); error != 0) return fail(os_text(error));
+  int error = 0;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (error == 0) error = ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+  }
+  pid_t pid = -1;
+  if (error == 0) error = ::posix_spawn(&pid, argv.program.c_str(), &actions, nullptr, argv.pointers.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return fail(os_text(error));
+  return std::int64_t{pid};
 }
 
 Result<ChildExit> wait_child_process(std::int64_t pid) {
@@ -78,5 +104,10 @@ Result<ChildExit> wait_child_process(std::int64_t pid) {
 }
 
 Result<std::optional<ChildExit>> poll_child_process(std::int64_t pid) { return wait_for(pid, WNOHANG); }
+
+Result<void> kill_child_process(std::int64_t pid) {
+  if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) return fail(os_text(errno));
+  return {};
+}
 
 }  // namespace tavn

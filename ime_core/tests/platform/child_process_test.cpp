@@ -49,5 +49,19 @@ TEST(ChildProcess, ArgumentsAreAVectorAndSignalsAndCodesAreTold) {
   EXPECT_FALSE(spawn_child_process("/nonexistent/program", {}).has_value());
 }
 
+TEST(ChildProcess, AQuietProcessReadsAndWritesNothingOfOursAndCanBeKilled) {
+  // Its input is empty at once: the read fails, and its writes go nowhere.
+  auto quiet = spawn_quiet_process("/bin/sh", {"-c", "read line && exit 4; echo out; echo err >&2; exit 5"});
+  ASSERT_TRUE(quiet.has_value()) << quiet.error();
+  EXPECT_EQ(wait_child_process(*quiet)->code, 5);
+
+  auto sleeper = spawn_quiet_process("/bin/sleep", {"30"});
+  ASSERT_TRUE(sleeper.has_value());
+  ASSERT_TRUE(kill_child_process(*sleeper).has_value());
+  EXPECT_EQ(wait_child_process(*sleeper)->signal, 9);
+  EXPECT_FALSE(kill_child_process(*sleeper).has_value());  // gone, and reaped
+  EXPECT_FALSE(spawn_quiet_process("/nonexistent/program", {}).has_value());
+}
+
 }  // namespace
 }  // namespace tavn

@@ -23,6 +23,11 @@ struct ChildProcess {
 Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
                                          const std::vector<std::string>& arguments);
 
+// Standard input, output and error all on /dev/null: for a program that lives beside this one and
+// keeps its own log. Its process id.
+Result<std::int64_t> spawn_quiet_process(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments);
+
 struct ChildExit {
   int code = 0;    // the exit status, when the child exited
   int signal = 0;  // the signal that ended it, else 0
@@ -33,5 +38,8 @@ Result<ChildExit> wait_child_process(std::int64_t pid);
 
 // Nothing while the child still runs.
 Result<std::optional<ChildExit>> poll_child_process(std::int64_t pid);
+
+// Ends the child at once (SIGKILL); wait for it afterwards.
+Result<void> kill_child_process(std::int64_t pid);
 
 }  // namespace tavn

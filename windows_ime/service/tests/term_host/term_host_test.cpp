@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -151,6 +152,46 @@ TEST_F(TermHostTest, KeysTypedBeforeTheEngineIsLoadedAreCommittedOnceItIs) {
   EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
   EXPECT_EQ(run.document(), "你好") << testing::PrintToString(run.lines);
   EXPECT_EQ(run.composing(), "") << testing::PrintToString(run.lines);
+}
+
+// With --with-service and nobody on the socket, the host starts tavn_service beside itself over the
+// data and pack folders of the environment, and stops it when it ends: the words are learned.
+TEST_F(TermHostTest, WithServiceStartsTheServiceWhenNoneAnswersAndStopsItAtTheEnd) {
+  ship(language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
+  const std::filesystem::path data = dir_ / "service-data";
+  ASSERT_EQ(setenv("TAVN_DATA_DIR", data.c_str(), 1), 0);
+  ASSERT_EQ(setenv("TAVN_PACK_DIR", bundle().c_str(), 1), 0);
+  const TermRun run = run_term({"--with-service", "--keys", "nihao{space}"});
+  unsetenv("TAVN_DATA_DIR");
+  unsetenv("TAVN_PACK_DIR");
+  EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+  EXPECT_EQ(run.document(), "你好") << testing::PrintToString(run.lines);
+  // None of the service's log lines reach the host's output.
+  for (const std::string& line : run.lines) EXPECT_FALSE(line.starts_with("[")) << line;
+  EXPECT_FALSE(IpcClient::connect(pipe_).has_value());
+  std::ifstream log(data / "logs" / "service.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(text.find("INFO  服务进程退出"), std::string::npos) << text;
+  std::ifstream model(data / "packs" / ".user" / "zh_user.json");
+  const std::string learned((std::istreambuf_iterator<char>(model)), {});
+  EXPECT_NE(learned.find("你好"), std::string::npos) << learned;
+}
+
+TEST_F(TermHostTest, WithServiceTypesIntoARunningServiceAndLeavesItRunning) {
+  serve();
+  ASSERT_EQ(setenv("TAVN_INSTALL_DIR", (dir_ / "nothing-installed").c_str(), 1), 0);
+  const TermRun run = run_term({"--with-service", "--keys", "nihao{space}"});
+  EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+  EXPECT_EQ(run.document(), "你好");
+  EXPECT_TRUE(IpcClient::connect(pipe_).has_value());
+  // Nobody serving and no program to start: said so, exit 1.
+  EXPECT_TRUE(server_.stop());
+  const TermRun failed = run_term({"--with-service", "--keys", "nihao"});
+  unsetenv("TAVN_INSTALL_DIR");
+  EXPECT_EQ(failed.code, 1);
+  ASSERT_EQ(failed.lines.size(), 1u) << testing::PrintToString(failed.lines);
+  EXPECT_TRUE(failed.lines[0].starts_with("tavn-term: " + (dir_ / "nothing-installed" / "tavn_service").string() + ": "))
+      << failed.lines[0];
 }
 
 }  // namespace

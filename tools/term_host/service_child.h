@@ -1,0 +1,38 @@
+#pragma once
+// The service a terminal host starts when none answers on the socket, and stops when it ends.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "ime_core/base/result.h"
+
+namespace tavn {
+
+// Whether something serves the socket (it accepts a connection).
+bool service_listens(const std::filesystem::path& socket);
+
+class ServiceChild {
+ public:
+  // Runs program, its output discarded (it keeps its own log), and waits at most wait for the
+  // socket to listen. Another service that took the socket meanwhile serves as well: this one
+  // then leaves by itself.
+  static Result<ServiceChild> start(const std::filesystem::path& program, const std::filesystem::path& socket,
+                                    std::chrono::milliseconds wait);
+
+  ServiceChild(ServiceChild&& other) noexcept : pid_(std::exchange(other.pid_, -1)), socket_(other.socket_) {}
+  ServiceChild& operator=(ServiceChild&&) = delete;
+  ~ServiceChild() { (void)stop(std::chrono::seconds(5)); }
+
+  // The Shutdown control action, then the end awaited for at most wait; killed after that.
+  Result<void> stop(std::chrono::milliseconds wait);
+
+ private:
+  ServiceChild(std::int64_t pid, std::filesystem::path socket) : pid_(pid), socket_(std::move(socket)) {}
+
+  std::int64_t pid_ = -1;
+  std::filesystem::path socket_;
+};
+
+}  // namespace tavn
