@@ -21,8 +21,23 @@ namespace {
 struct SeenPanics {
   std::mutex mutex;
   std::vector<PanicInfo> panics;
-  std::promise<void> first;
-  bool signalled = false;
+
+  std::size_t count() {
+    std::lock_guard lock(mutex);
+    return panics.size();
+  }
+  // The first panic after the first `before`, waiting up to 5 s; none when it never came. Tests in
+  // one process share the hook, so each looks only past what came before it.
+  std::optional<PanicInfo> next_after(std::size_t before) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex);
+        if (panics.size() > before) return panics[before];
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
 };
 
 SeenPanics& seen_panics() {
@@ -32,10 +47,6 @@ SeenPanics& seen_panics() {
       return [made, previous](const PanicInfo& info) {
         std::lock_guard lock(made->mutex);
         made->panics.push_back(info);
-        if (!made->signalled) {
-          made->signalled = true;
-          made->first.set_value();
-        }
       };
     });
     return made;
@@ -77,26 +88,16 @@ TEST(NamedThread, StackSizedThreadGetsTheStackAskedForItsNameAndItsPanicGuard) {
   EXPECT_EQ(full, "tavn-conn-1234567890");
 
   SeenPanics& panics = seen_panics();
-  const std::size_t before = [&] {
-    std::lock_guard lock(panics.mutex);
-    return panics.panics.size();
-  }();
+  const std::size_t before = panics.count();
   std::promise<void> ran;
   ASSERT_TRUE(start_named_thread_with_stack("tavn-conn-2", kStack, [&ran] {
     ran.set_value();
     panic("connection thread fault");
   }));
   ran.get_future().wait();
-  for (int i = 0; i < 500; ++i) {
-    {
-      std::lock_guard lock(panics.mutex);
-      if (panics.panics.size() > before) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::lock_guard lock(panics.mutex);
-  ASSERT_GT(panics.panics.size(), before);
-  EXPECT_EQ(panics.panics.back().message, "connection thread fault");
+  const std::optional<PanicInfo> seen_panic = panics.next_after(before);
+  ASSERT_TRUE(seen_panic.has_value());
+  EXPECT_EQ(seen_panic->message, "connection thread fault");
 }
 
 // A stack the system cannot give is refused with its reason, and nothing runs.
@@ -110,6 +111,7 @@ TEST(NamedThread, StackSizedThreadRefusedReportsTheSystemsReason) {
 
 TEST(NamedThread, EscapingExceptionEndsOnlyThatThreadAndBreaksItsLocks) {
   SeenPanics& seen = seen_panics();
+  const std::size_t before = seen.count();
   PoisonMutex<int> shared(0);
   const std::source_location started = std::source_location::current();
   std::source_location raised;
@@ -129,14 +131,14 @@ TEST(NamedThread, EscapingExceptionEndsOnlyThatThreadAndBreaksItsLocks) {
       started);
   ASSERT_TRUE(started_thread);
   ended.get_future().get();
-  seen.first.get_future().wait();
+  const std::optional<PanicInfo> seen_panic = seen.next_after(before);
   // The thread's guard saw the panic leave its scope.
   EXPECT_TRUE(shared.is_poisoned());
-  std::lock_guard lock(seen.mutex);
-  ASSERT_EQ(seen.panics.size(), 1u);
-  EXPECT_EQ(seen.panics[0].message, "worker failed");
-  EXPECT_EQ(seen.panics[0].location.line(), raised.line() + 1);
-  EXPECT_FALSE(seen.panics[0].trace.empty());
+  ASSERT_TRUE(seen_panic.has_value());
+  EXPECT_EQ(seen_panic->message, "worker failed");
+  EXPECT_EQ(seen_panic->location.line(), raised.line() + 1);
+  EXPECT_FALSE(seen_panic->trace.empty());
+  EXPECT_EQ(seen.count(), before + 1);
 }
 
 TEST(NamedThread, ExceptionWithoutLocationIsPlacedAtTheStarter) {
