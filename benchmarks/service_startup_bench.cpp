@@ -1,14 +1,17 @@
 // tavn_service started as a program over the default zh pack, each start with a fresh runtime
 // folder and the same data folder, whose first start (installation, index builds, caches) runs
 // once before any timing:
-//   ExecToHelloAck      exec until an input channel's Hello is accepted, while zh loads (<= 50 ms).
+//   ExecToHelloAck      exec until an input channel's Hello is accepted, while zh loads (<= 50 ms);
+//                       zh_loaded_first counts the starts whose load had ended before the ack.
 //   SecondInstanceOut   exec of a second service beside a running one until it has exited (<= 20 ms).
 //   FirstZhKeyRows      exec, a session opened at once and "n" typed, until its first candidate rows
 //                       are shown; over_load_ms is that time less the same start's zh load as its
-//                       log line states (<= 100 ms).
+//                       log line states (<= 100 ms), before_load_ms the part from the service's
+//                       first log line until the load began.
 //   ShutdownToExit      Control Shutdown sent to a service with zh loaded, until it has exited
 //                       (<= 200 ms).
-// The figures are wall-clock times per start; run pinned, e.g.
+// to_main_ms is the part from exec until the service's first log line. The figures are wall-clock
+// times per start; the services inherit the pinning. Run e.g.
 //   taskset -c 3 build/benchmarks/service_startup_bench --benchmark_repetitions=10
 #include <benchmark/benchmark.h>
 
@@ -41,6 +44,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+constexpr std::string_view kStartLine = "INFO  启动 tavn_service/";
 constexpr std::string_view kLoadedLine = "zh 引擎装载完成，耗时 ";
 constexpr std::string_view kSecondInstanceLine = "已有服务实例在运行，本进程退出";
 // Far above any figure measured here: a start that takes this long has failed.
@@ -136,11 +140,29 @@ class LogTail {
     const std::string written = text();
     const std::size_t at = written.find(kLoadedLine);
     if (at == std::string::npos) return std::nullopt;
-    const char* digits = written.data() + at + kLoadedLine.size();
-    long ms = 0;
-    auto [end, error] = std::from_chars(digits, written.data() + written.size(), ms);
-    if (error != std::errc() || end == digits) return std::nullopt;
-    return ms;
+    return number_at(written, at + kLoadedLine.size());
+  }
+  // The stamp of the first line since the start that holds message, in ms since the epoch (the
+  // log's "[<seconds>.<ms>]").
+  std::optional<long> stamp_ms(std::string_view message) const {
+    const std::string written = text();
+    const std::size_t at = written.find(message);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t line = written.rfind('\n', at);
+    const std::size_t open = line == std::string::npos ? 0 : line + 1;
+    if (open >= written.size() || written[open] != '[') return std::nullopt;
+    const std::size_t dot = written.find('.', open);
+    auto seconds = number_at(written, open + 1);
+    auto ms = dot == std::string::npos ? std::nullopt : number_at(written, dot + 1);
+    if (!seconds || !ms) return std::nullopt;
+    return *seconds * 1000 + *ms;
+  }
+  static std::optional<long> number_at(const std::string& text, std::size_t at) {
+    if (at >= text.size()) return std::nullopt;
+    long value = 0;
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data() + at) return std::nullopt;
+    return value;
   }
   std::size_t count(std::string_view line) const {
     const std::string written = text();
@@ -164,6 +186,15 @@ class LogTail {
   std::filesystem::path file_;
   std::uintmax_t from_ = 0;
 };
+
+// The time from exec (wall_started, taken just before it) until the service's first log line, on
+// the log's clock (whole ms); the loader and the libraries' start-up before main are most of it.
+std::optional<double> ms_to_first_line(const LogTail& log, std::chrono::system_clock::time_point wall_started) {
+  const auto first_line = log.stamp_ms(kStartLine);
+  if (!first_line) return std::nullopt;
+  const auto wall_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall_started.time_since_epoch()).count();
+  return static_cast<double>(*first_line - wall_ms);
+}
 
 // The data folder every start shares, the default packs installed into it by a first start that
 // ran to its zh load and shut down; each start gets a runtime folder of its own under it.
@@ -252,9 +283,11 @@ void ExecToHelloAck(benchmark::State& state) {
   WarmData& warm = warm_data_once();
   if (!warm.error.empty()) return state.SkipWithError(warm.error.c_str());
   double loaded_first = 0;
+  double to_main_ms = 0;
   for (auto _ : state) {
     const std::filesystem::path socket = warm.place_next_start();
     LogTail log(warm.log);
+    const auto wall_started = std::chrono::system_clock::now();
     const auto started = Clock::now();
     auto service = ServiceProcess::start();
     if (!service) return state.SkipWithError(service.error().c_str());
@@ -265,10 +298,14 @@ void ExecToHelloAck(benchmark::State& state) {
     state.SetIterationTime(seconds_between(started, acked));
     // The figure is meant while zh still loads; an ack after the load had ended is counted.
     if (log.zh_load_ms()) loaded_first += 1;
+    const auto to_main = ms_to_first_line(log, wall_started);
+    if (!to_main) return state.SkipWithError("no stamped start line");
+    to_main_ms += *to_main;
     client->close();
     if (!service->stop()) return state.SkipWithError("the service did not shut down cleanly");
   }
   state.counters["zh_loaded_first"] = benchmark::Counter(loaded_first, benchmark::Counter::kAvgIterations);
+  state.counters["to_main_ms"] = benchmark::Counter(to_main_ms, benchmark::Counter::kAvgIterations);
 }
 
 void SecondInstanceOut(benchmark::State& state) {
@@ -278,7 +315,10 @@ void SecondInstanceOut(benchmark::State& state) {
   if (!first) return state.SkipWithError(first.error().c_str());
   LogTail log(warm.log);
   std::size_t started_seconds = 0;
+  double to_main_ms = 0;
   for (auto _ : state) {
+    const LogTail own(warm.log);
+    const auto wall_started = std::chrono::system_clock::now();
     const auto started = Clock::now();
     auto second = ServiceProcess::start();
     if (!second) return state.SkipWithError(second.error().c_str());
@@ -289,7 +329,11 @@ void SecondInstanceOut(benchmark::State& state) {
     }
     state.SetIterationTime(seconds_between(started, exited));
     ++started_seconds;
+    const auto to_main = ms_to_first_line(own, wall_started);
+    if (!to_main) return state.SkipWithError("no stamped start line");
+    to_main_ms += *to_main;
   }
+  state.counters["to_main_ms"] = benchmark::Counter(to_main_ms, benchmark::Counter::kAvgIterations);
   if (log.count(kSecondInstanceLine) != started_seconds) {
     return state.SkipWithError("not every second instance logged why it left");
   }
@@ -304,9 +348,12 @@ void FirstZhKeyRows(benchmark::State& state) {
   if (!keys) return state.SkipWithError(keys.error().c_str());
   double load_ms = 0;
   double over_ms = 0;
+  double to_main_ms = 0;
+  double before_load_ms = 0;
   for (auto _ : state) {
     const std::filesystem::path socket = warm.place_next_start();
     LogTail log(warm.log);
+    const auto wall_started = std::chrono::system_clock::now();
     const auto started = Clock::now();
     auto service = ServiceProcess::start();
     if (!service) return state.SkipWithError(service.error().c_str());
@@ -332,11 +379,21 @@ void FirstZhKeyRows(benchmark::State& state) {
     if (!loaded) return state.SkipWithError("rows shown but no zh load line");
     load_ms += static_cast<double>(*loaded);
     over_ms += seconds_between(started, shown) * 1e3 - static_cast<double>(*loaded);
+    // Where the rest goes, on the log's clock: exec until the service's first line, and from there
+    // until the load began.
+    const auto to_main = ms_to_first_line(log, wall_started);
+    const auto first_line = log.stamp_ms(kStartLine);
+    const auto loaded_line = log.stamp_ms(kLoadedLine);
+    if (!to_main || !first_line || !loaded_line) return state.SkipWithError("no stamped start or load line");
+    to_main_ms += *to_main;
+    before_load_ms += static_cast<double>(*loaded_line - *loaded - *first_line);
     session->close();
     if (!service->stop()) return state.SkipWithError("the service did not shut down cleanly");
   }
   state.counters["zh_load_ms"] = benchmark::Counter(load_ms, benchmark::Counter::kAvgIterations);
   state.counters["over_load_ms"] = benchmark::Counter(over_ms, benchmark::Counter::kAvgIterations);
+  state.counters["to_main_ms"] = benchmark::Counter(to_main_ms, benchmark::Counter::kAvgIterations);
+  state.counters["before_load_ms"] = benchmark::Counter(before_load_ms, benchmark::Counter::kAvgIterations);
 }
 
 void ShutdownToExit(benchmark::State& state) {
