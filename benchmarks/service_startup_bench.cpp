@@ -15,10 +15,8 @@
 //   taskset -c 3 build/benchmarks/service_startup_bench --benchmark_repetitions=10
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
@@ -28,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ime_core/platform/child_process.h"
@@ -62,32 +61,17 @@ class ServiceProcess {
   // Started with the environment as it is now; its log lines on standard error go nowhere, as the
   // log file keeps them.
   static Result<ServiceProcess> start() {
-    const int saved = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved < 0 || null < 0) {
-      if (saved >= 0) ::close(saved);
-      if (null >= 0) ::close(null);
-      return fail("no /dev/null for the service's standard error");
-    }
-    ::dup2(null, STDERR_FILENO);
-    auto child = spawn_child_process(TAVN_SERVICE, {});
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    ::close(null);
-    if (!child) return fail(child.error());
-    child->input.reset();
-    return ServiceProcess(std::move(*child));
+    auto pid = spawn_quiet_process(TAVN_SERVICE, {});
+    if (!pid) return fail(pid.error());
+    return ServiceProcess(*pid);
   }
 
-  ServiceProcess(ServiceProcess&& other) noexcept
-      : child_(std::move(other.child_)), exit_(other.exit_) {
-    other.child_.pid = -1;
-  }
+  ServiceProcess(ServiceProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)), exit_(other.exit_) {}
   ServiceProcess& operator=(ServiceProcess&&) = delete;
   ~ServiceProcess() {
-    if (child_.pid > 0 && !exit_) {
-      ::kill(static_cast<pid_t>(child_.pid), SIGKILL);
-      (void)wait_child_process(child_.pid);
+    if (pid_ > 0 && !exit_) {
+      (void)kill_child_process(pid_);
+      (void)wait_child_process(pid_);
     }
   }
 
@@ -95,7 +79,7 @@ class ServiceProcess {
   std::optional<ChildExit> exit_within(std::chrono::nanoseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (!exit_) {
-      auto polled = poll_child_process(child_.pid);
+      auto polled = poll_child_process(pid_);
       if (!polled) return std::nullopt;
       if (*polled) {
         exit_ = **polled;
@@ -109,15 +93,15 @@ class ServiceProcess {
   // SIGTERM, the service's own clean shutdown, awaited; killed when it does not end in time.
   bool stop() {
     if (exit_) return true;
-    ::kill(static_cast<pid_t>(child_.pid), SIGTERM);
+    ::kill(static_cast<pid_t>(pid_), SIGTERM);
     auto ended = exit_within(kStartLimit);
     return ended && ended->signal == 0 && ended->code == 0;
   }
   bool running() { return !exit_within(0ns); }
 
  private:
-  explicit ServiceProcess(ChildProcess child) : child_(std::move(child)) {}
-  ChildProcess child_;
+  explicit ServiceProcess(std::int64_t pid) : pid_(pid) {}
+  std::int64_t pid_ = -1;
   std::optional<ChildExit> exit_;
 };
 
