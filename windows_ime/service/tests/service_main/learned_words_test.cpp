@@ -130,7 +130,7 @@ TEST_F(LearnedWordsTest, FiveLearnedSentencesSurviveAKillMidWord) {
       ASSERT_TRUE(type_script(*session, sentence.keys).has_value());
       document += sentence.committed;
       EXPECT_EQ(session->document().text(), document);
-      // Every committed character counted once.
+      // Every committed character counted once (all of them one UTF-16 unit).
       const double characters = static_cast<double>(Document().apply_commit(0, document, 0).size());
       EXPECT_TRUE(within(5s, [&] {
         before = learned_model();
@@ -181,7 +181,6 @@ class SentenceStream {
     Result<HostSession> session = testdata::open_typing_session(socket);
     for (std::size_t i = first; session && !stop_.load(); ++i) {
       if (!type_script(*session, kSentences[i % std::size(kSentences)].keys)) break;
-      committed_.fetch_add(1);
     }
     ended_.store(true);
   }) {}
@@ -189,11 +188,9 @@ class SentenceStream {
     stop_.store(true);
     thread_.join();
   }
-  std::uint32_t committed() const { return committed_.load(); }
   bool ended() const { return ended_.load(); }
 
  private:
-  std::atomic<std::uint32_t> committed_{0};
   std::atomic<bool> ended_{false};
   std::atomic<bool> stop_{false};
   std::thread thread_;
