@@ -11,46 +11,21 @@
 #include <string>
 #include <thread>
 
-#include "../engine_mgr/engine_ops_fixture.h"
 #include "offline/wordpack_store.h"
-#include "served_pipe/served_pipe.h"
-#include "service_run.h"
+#include "zh_service_fixture.h"
 
 namespace tavn {
 namespace {
 
 using namespace std::chrono_literals;
 using testdata::ServiceRun;
+using testdata::within;
 
-class ZhStartTest : public testdata::EngineOpsTest {
- protected:
-  void SetUp() override {
-    EngineOpsTest::SetUp();
-    const std::filesystem::path runtime = testdata::make_private_runtime_folder(dir_);
-    ship(language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
-    ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1), 0);
-    ASSERT_EQ(::setenv("TAVN_DATA_DIR", (dir_ / "service-data").c_str(), 1), 0);
-    ASSERT_EQ(::setenv("TAVN_PACK_DIR", bundle().c_str(), 1), 0);
-  }
-  void TearDown() override {
-    ::unsetenv("TAVN_DATA_DIR");
-    ::unsetenv("TAVN_PACK_DIR");
-    EngineOpsTest::TearDown();
-  }
-};
-
-bool within(std::chrono::milliseconds time, const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + time;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
+using ZhStartTest = testdata::ZhServiceTest;
 
 TEST_F(ZhStartTest, TheLoadStartedAtOnceAppliesTheOverlays) {
   // One enabled word pack; hot words off and offline, so nothing is fetched.
-  const std::filesystem::path data = dir_ / "service-data";
+  const std::filesystem::path data = data_dir();
   const std::filesystem::path overlays = data / "packs" / ".overlays" / "zh";
   std::filesystem::create_directories(overlays);
   std::ofstream(data / "settings.json") << R"({"hotwords_enabled": false, "offline_mode": true})";
