@@ -135,7 +135,9 @@ Response handle_key_event(InputSession& session, const request::KeyEvent& key) {
     if (!key.key_up && !modifier && session.composing.empty() && session.segments.empty()) {
       set_host_context(session, context);
     }
-    (void)refresh_if_stale(session);
+    // A release answers without the commit stamp that hands queries over: the restarted query
+    // would wait for a worker nobody asked.
+    if (refresh_if_stale(session) && session.pending_commits.empty()) submit_candidate_task(session);
   }
 
   if (modifier) return key_handler_shift(session, key.vk, key.mods, key.test_only, key.key_up);

@@ -392,6 +392,25 @@ TEST_F(TypingTest, ChineseTypedBeforeTheEngineIsReadyCommitsAndIsLearnedOnReplay
   }
 }
 
+// The model changes under a query the candidate worker is running (the writer took a learned
+// word): the next key, even a release, finds the view stale and starts the query again, and
+// that query is handed to the worker too, or its page would never come.
+TEST_F(TypingTest, AQueryRestartedForAChangedModelStillGetsItsPage) {
+  start(Language::Zh);
+  ASSERT_FALSE(session_->waiting_for_engine);
+  const auto engine = session_->engine;
+  ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  press(letter('n'));
+  ASSERT_TRUE(session_->candidates_pending);
+  engine_forget_words(*engine, {"你好"});
+  ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  release(letter('n'));
+  EXPECT_TRUE(!session_->candidates_pending || session_->candidates_submitted);
+  const std::optional<response::KeyResponse> rows = fetch_rows();
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(rows->composing, "n");
+}
+
 TEST_F(TypingTest, CaretReportsBoundTheCandidateWidth) {
   start(Language::MnCyrl);
   auto monitors = std::make_shared<FixedMonitors>();
