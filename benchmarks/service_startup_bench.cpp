@@ -263,17 +263,31 @@ Result<ServiceProcess> start_answering(WarmData& warm) {
   return service;
 }
 
+// A start about to be timed: its socket, where the log stood and both clocks just before exec.
+struct TimedStart {
+  std::filesystem::path socket;
+  LogTail log;
+  std::chrono::system_clock::time_point wall_started;
+  Clock::time_point started;
+  Result<ServiceProcess> service;
+};
+
+TimedStart start_timed(WarmData& warm) {
+  std::filesystem::path socket = warm.place_next_start();
+  LogTail log(warm.log);
+  const auto wall_started = std::chrono::system_clock::now();
+  const auto started = Clock::now();
+  return TimedStart{std::move(socket), std::move(log), wall_started, started, ServiceProcess::start()};
+}
+
 void ExecToHelloAck(benchmark::State& state) {
   WarmData& warm = warm_data_once();
   if (!warm.error.empty()) return state.SkipWithError(warm.error.c_str());
   double loaded_first = 0;
   double to_main_ms = 0;
   for (auto _ : state) {
-    const std::filesystem::path socket = warm.place_next_start();
-    LogTail log(warm.log);
-    const auto wall_started = std::chrono::system_clock::now();
-    const auto started = Clock::now();
-    auto service = ServiceProcess::start();
+    TimedStart start = start_timed(warm);
+    auto& [socket, log, wall_started, started, service] = start;
     if (!service) return state.SkipWithError(service.error().c_str());
     auto client = connect_when_listening(socket, *service);
     if (!client) return state.SkipWithError(client.error().c_str());
@@ -335,11 +349,8 @@ void FirstZhKeyRows(benchmark::State& state) {
   double to_main_ms = 0;
   double before_load_ms = 0;
   for (auto _ : state) {
-    const std::filesystem::path socket = warm.place_next_start();
-    LogTail log(warm.log);
-    const auto wall_started = std::chrono::system_clock::now();
-    const auto started = Clock::now();
-    auto service = ServiceProcess::start();
+    TimedStart start = start_timed(warm);
+    auto& [socket, log, wall_started, started, service] = start;
     if (!service) return state.SkipWithError(service.error().c_str());
     std::optional<HostSession> session;
     const auto deadline = started + kStartLimit;
