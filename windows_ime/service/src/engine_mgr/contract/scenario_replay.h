@@ -45,7 +45,7 @@ Result<ContractEngine> open_contract_engine(const std::filesystem::path& install
 
 // {"count": the model's "n", "unigrams": its "uni"} after a flush; with no model yet
 // {"count":0.0,"unigrams":{}} when missing_allowed, else "模型快照缺失".
-Result<JsonValue> user_model_snapshot(NativeEngine& engine, bool missing_allowed);
+Result<JsonValue> user_model_snapshot(ContractEngine& engine, bool missing_allowed);
 
 // The page's record: keys, context, candidates, has_more and composition.
 Result<JsonValue> analysis_page_json(const engine_mgr::CandidatePage& page, std::string_view keys,
@@ -57,7 +57,7 @@ std::vector<std::size_t> find_selection_rows(const std::vector<EngineCandidate>&
 
 // Admits the prepared learning on the composition and waits for the model writer's answer:
 // {"error_code", "outcome"}.
-Result<JsonValue> accept_learning(NativeEngine& engine, CompositionTrace& composition, ProspectiveChoiceHandle& work);
+Result<JsonValue> accept_learning(ContractEngine& engine, CompositionTrace& composition, ProspectiveChoiceHandle& work);
 
 // The scenario's result {"id", "pages", "committed", "receipt", "reopened"}; scenario_dir is its
 // own folder (made by the caller), shipped_packs the packs it installs from.
