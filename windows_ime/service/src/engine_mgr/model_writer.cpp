@@ -145,9 +145,6 @@ void run_model_writer(WriterShared& shared) {
   }
 }
 
-namespace {
-
-// Submits the job and registers its reply; the answer's future, or why nothing was queued.
 Result<std::future<WriterReply>> submit_model_job(WriterShared& shared, const OwnerSubmit& submit, bool* submitted) {
   if (submitted != nullptr) *submitted = false;
   std::promise<WriterReply> reply;
@@ -164,7 +161,7 @@ Result<std::future<WriterReply>> submit_model_job(WriterShared& shared, const Ow
   return answer;
 }
 
-Result<WriterReply> take_reply(std::future<WriterReply>& answer) {
+Result<WriterReply> take_model_reply(std::future<WriterReply>& answer) {
   try {
     return answer.get();
   } catch (const std::future_error&) {
@@ -172,12 +169,10 @@ Result<WriterReply> take_reply(std::future<WriterReply>& answer) {
   }
 }
 
-}  // namespace
-
 Result<WriterReply> model_transaction(WriterShared& shared, const OwnerSubmit& submit, bool* submitted) {
   auto answer = submit_model_job(shared, submit, submitted);
   if (!answer) return fail(std::move(answer.error()));
-  return take_reply(*answer);
+  return take_model_reply(*answer);
 }
 
 Result<WriterReply> model_transaction_within(WriterShared& shared, const OwnerSubmit& submit,
@@ -185,7 +180,7 @@ Result<WriterReply> model_transaction_within(WriterShared& shared, const OwnerSu
   auto answer = submit_model_job(shared, submit, nullptr);
   if (!answer) return fail(std::move(answer.error()));
   if (answer->wait_for(limit) == std::future_status::timeout) return fail(writer_reply_timeout_text(limit));
-  return take_reply(*answer);
+  return take_model_reply(*answer);
 }
 
 std::string writer_reply_timeout_text(std::chrono::milliseconds limit) {

@@ -105,6 +105,14 @@ void run_model_writer(WriterShared& shared);
 // One of the owner's job calls; it writes the job's ticket.
 using OwnerSubmit = std::function<std::int32_t(EngineOwner*, std::uint64_t*)>;
 
+// The first half of model_transaction: submits under the lock, registers the reply under the
+// ticket and wakes the writer; the answer's future, or why nothing was queued. For a caller that
+// must release locks of its own before it waits.
+Result<std::future<WriterReply>> submit_model_job(WriterShared& shared, const OwnerSubmit& submit,
+                                                  bool* submitted = nullptr);
+// The second half: waits for the answer; "模型写入线程提前退出" when the writer went away first.
+Result<WriterReply> take_model_reply(std::future<WriterReply>& answer);
+
 // Submits under the lock, registers the reply under the ticket, wakes the writer and waits for the
 // acknowledgement of that ticket. submitted, when given, tells whether the job was queued.
 Result<WriterReply> model_transaction(WriterShared& shared, const OwnerSubmit& submit, bool* submitted = nullptr);
