@@ -12,6 +12,7 @@
 #include "crash_report/crash_queue.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
+#include "engine_mgr/contract/contract_verification.h"
 #include "ime_core/platform/file_lock.h"
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr std::string_view kVerifyOption = "--verify-core-contract";
 constexpr std::string_view kIdentityOption = "--core-identity";
-constexpr std::string_view kVerifyUsage =
-    "需要 contract.json reference.json archive-sha256 report.json [query-contract.json query-reference.json]\n";
 // The render options in the order they are looked for. The modes are not built yet: each command
 // line that names one ends with that option's usage text, as a usage error.
 constexpr std::string_view kRenderOptions[] = {"--render-panels", "--render-skins", "--render-statusbar",
@@ -56,11 +55,7 @@ bool has_argument(const std::vector<std::string_view>& args, std::string_view op
 
 // The exit code of a developer mode the command line names; none: run the service.
 std::optional<int> run_developer_mode(const std::vector<std::string_view>& args) {
-  if (args.size() >= 2 && args[1] == kVerifyOption) {
-    // The verification is not built yet, so every count ends as a usage error for now.
-    std::fputs(std::string(kVerifyUsage).c_str(), stderr);
-    return 2;
-  }
+  if (args.size() >= 2 && args[1] == kVerifyOption) return run_contract_verification(args);
   if (has_argument(args, kIdentityOption)) {
     std::fputs((std::string(engine_identity_json()) + "\n").c_str(), stdout);
     return 0;

@@ -85,9 +85,8 @@ TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
   const Case cases[] = {
       {{"--verify-core-contract", "a", "b", "c"}, 2, kVerifyUsage},
       {{"--verify-core-contract"}, 2, kVerifyUsage},
-      // Four or six paths will run the verification once it is built; until then they are usage too.
-      {{"--verify-core-contract", "a", "b", "c", "d"}, 2, kVerifyUsage},
-      {{"--verify-core-contract", "a", "b", "c", "d", "e", "f"}, 2, kVerifyUsage},
+      // Four or six paths run the verification; three, five or seven are usage.
+      {{"--verify-core-contract", "a", "b", "c", "d", "e"}, 2, kVerifyUsage},
       {{"--verify-core-contract", "a", "b", "c", "d", "e", "f", "g"}, 2, kVerifyUsage},
       {{"--render-skins", "out"}, 2, "用法: tavn_service --render-skins <输出目录>"},
       {{"x", "--render-candidates"}, 2, "用法: tavn_service --render-candidates <输出目录>"},
@@ -101,6 +100,28 @@ TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
     EXPECT_EQ(run.lines(), std::vector<std::string>{c.usage});
     EXPECT_FALSE(run.has_line_starting("INFO")) << c.arguments[0];
     EXPECT_FALSE(std::filesystem::exists(data_)) << c.arguments[0];
+  }
+}
+
+TEST_F(ServiceMainTest, VerifyOptionWithFourOrSixPathsRunsTheVerificationAndWritesItsReport) {
+  const std::filesystem::path report = dir_ / "report.json";
+  const std::string missing = (dir_ / "absent.json").string();
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--verify-core-contract", missing, missing, "0", report.string()},
+        {"--verify-core-contract", missing, missing, "0", report.string(), missing, missing}}) {
+    std::filesystem::remove(report);
+    ServiceRun run(arguments);
+    EXPECT_EQ(run.exit_within(5s), 1) << arguments.size();
+    EXPECT_TRUE(run.lines().empty()) << testing::PrintToString(run.lines());
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = parse_json(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    const JsonValue* status = parsed->find("status");
+    ASSERT_NE(status, nullptr) << text;
+    EXPECT_EQ(status->text, "failed");
+    EXPECT_NE(parsed->find("error"), nullptr) << text;
+    EXPECT_FALSE(std::filesystem::exists(data_));
   }
 }
 
