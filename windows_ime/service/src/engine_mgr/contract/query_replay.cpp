@@ -25,15 +25,6 @@ JsonValue member_or_null(const JsonValue& object, std::string_view key) {
   return member == nullptr ? contract_null() : *member;
 }
 
-std::string joined_words(const std::vector<std::string>& words) {
-  std::string joined;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) joined.push_back('\x1f');
-    joined += words[i];
-  }
-  return joined;
-}
-
 Result<engine_mgr::CandidatePage> fetch_page(const NativeEngine& engine, const CandidateRequest& request,
                                              std::uint32_t desired_count) {
   auto query = prepare_engine_query(engine);
@@ -151,7 +142,7 @@ JsonValue prediction_rows_json(const std::vector<EngineCandidate>& rows) {
   candidates.reserve(rows.size());
   for (const EngineCandidate& row : rows) {
     candidates.push_back(contract_object({{"s", contract_f64(row.score)},
-                                          {"t", contract_string(joined_words(row.segments))},
+                                          {"t", contract_string(join_segments(row.segments))},
                                           {"w", contract_string(row.text)}}));
   }
   return contract_array(std::move(candidates));
