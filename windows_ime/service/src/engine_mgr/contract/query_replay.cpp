@@ -122,7 +122,8 @@ Result<JsonValue> replay_query(const JsonValue& query, const JsonValue& expected
   // Written forms compared: numbers keep their kind, members are sorted, and no tolerance applies.
   if (contract_json_compact(*after) != contract_json_compact(*before)) return fail("只读查询改变用户模型");
 
-  JsonValue entry = contract_object({{"result", std::move(*result)}, {"sourceEvent", member_or_null(query, "sourceEvent")}});
+  JsonValue entry =
+      contract_object({{"result", std::move(*result)}, {"sourceEvent", member_or_null(query, "sourceEvent")}});
   if (auto mismatch = compare_contract_value(entry, expected, "physicalQueries[" + std::to_string(index) + "]")) {
     return fail(std::move(*mismatch));
   }
