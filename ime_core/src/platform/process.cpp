@@ -16,6 +16,12 @@ std::optional<std::string> environment_value(std::string_view name) {
   return std::string(value);
 }
 
+bool set_environment_value(std::string_view name, std::string_view value) {
+  const std::string key(name);
+  const std::string text(value);
+  return ::setenv(key.c_str(), text.c_str(), 1) == 0;
+}
+
 std::optional<std::filesystem::path> current_executable_path() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -12,6 +12,10 @@ namespace tavn {
 // empty as unset say so themselves.
 std::optional<std::string> environment_value(std::string_view name);
 
+// Sets the variable for this process and the children it starts later; false when the OS refuses
+// (a name with '=' or an empty name, no memory). Not safe while other threads read the environment.
+bool set_environment_value(std::string_view name, std::string_view value);
+
 // The running program's file, nullopt when the OS does not say.
 std::optional<std::filesystem::path> current_executable_path();
 

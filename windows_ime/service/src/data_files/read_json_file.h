@@ -11,5 +11,8 @@ namespace tavn {
 // The file's one value; else the read error's text, or the parser's words with
 // " at line N column M" of the fault.
 std::expected<JsonValue, std::string> read_json_file(const std::filesystem::path& path);
+// The same, parsed with these options (a nesting limit for files whose readers recurse).
+std::expected<JsonValue, std::string> read_json_file(const std::filesystem::path& path,
+                                                     const JsonParseOptions& options);
 
 }  // namespace tavn
