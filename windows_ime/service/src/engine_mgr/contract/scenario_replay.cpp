@@ -10,13 +10,12 @@
 #include "engine_mgr/choice_traces.h"
 #include "engine_mgr/contract/contract_json.h"
 #include "engine_mgr/contract/host_document.h"
+#include "engine_mgr/contract/segment_pages.h"
 #include "engine_mgr/language_load.h"
 #include "engine_mgr/model_writer.h"
 #include "engine_mgr/user_model_store.h"
-#include "ime_core/base/utf8.h"
 #include "ime_core/json/json_describe.h"
 #include "ime_core/zh_prediction/host_text.h"
-#include "session/candidate_rows.h"
 #include "session/chinese_page.h"
 #include "session/final_commit_record.h"
 #include "session/query_pattern.h"
@@ -25,7 +24,7 @@
 namespace tavn {
 namespace {
 
-constexpr std::uint64_t kCountLimit = std::uint64_t{1} << 32;
+constexpr std::uint64_t kHostRangeLimit = std::uint64_t{1} << 32;
 constexpr std::uint32_t kAcceptChoice = 1;
 // The gesture of a choice of a shown row, as the session records it.
 constexpr std::uint32_t kChosenRowGesture = 0;
@@ -114,40 +113,6 @@ Result<std::vector<SegmentSpec>> read_segments(const JsonValue& scenario) {
     specs.push_back({std::move(*text), std::move(*pinyin), std::move(*remaining)});
   }
   return specs;
-}
-
-// The page on which the segment's candidate shows, every page fetched on the way appended to pages.
-struct FoundRow {
-  ChinesePage page;
-  std::size_t index = 0;
-};
-
-Result<FoundRow> fetch_until_shown(const std::shared_ptr<NativeEngine>& shared, const ChineseKeysRequest& request, std::uint32_t step,
-                                   const std::string& id, const SegmentSpec& segment, std::vector<JsonValue>& pages) {
-  NativeEngine& engine = *shared;
-  std::uint64_t desired = step;
-  std::optional<ChinesePage> previous;
-  for (;;) {
-    auto query = prepare_engine_query(engine);
-    if (!query) return fail(std::move(query.error()));
-    const std::uint64_t revision = query->revision;
-    auto filled = fill_candidate_page(std::move(*query), request, desired, engine.owner_identity, revision, nullptr,
-                                      engine.page_source);
-    if (!filled) return fail(std::move(filled.error()));
-    ChinesePage page{std::move(*filled), shared, engine.chinese_input};
-    if (previous && !chinese_page_continues(page, *previous)) return fail("扩页改变已发布候选前缀");
-    auto record = analysis_page_json(page.page, request.keys, request.context);
-    if (!record) return fail(std::move(record.error()));
-    pages.push_back(std::move(*record));
-
-    const std::vector<std::size_t> rows = find_selection_rows(page.page.candidates, segment.text, segment.pinyin);
-    if (rows.size() > 1) return fail(fmt::format("{} 选择动作不唯一：{}/{}", id, segment.text, segment.pinyin));
-    if (rows.size() == 1) return FoundRow{std::move(page), rows.front()};
-    if (!page.has_more()) return fail(fmt::format("{} 缺少可选择动作：{}/{}", id, segment.text, segment.pinyin));
-    if (desired + step >= kCountLimit) return fail("候选需求溢出");
-    desired += step;
-    previous = std::move(page);
-  }
 }
 
 }  // namespace
@@ -280,12 +245,13 @@ Result<JsonValue> replay_scenario(const JsonValue& contract, const JsonValue& sc
     const SegmentSpec& segment = (*segments)[s];
     const bool last = s + 1 == segments->size();
     const ChineseKeysRequest request{current, context, 0, 0};
-    auto found = fetch_until_shown(engine.engine, request, *step, *id, segment, pages);
+    auto found = fetch_until_shown(engine.engine, request, *step, *id, segment.text, segment.pinyin, pages);
     if (!found) return fail(std::move(found.error()));
     const EngineCandidate& row = found->page.page.candidates[found->index];
 
-    if (row.n > current.size() || !is_char_boundary(current, row.n)) return fail("候选消费超出UTF-8按键范围");
-    const std::string left = current.substr(row.n);
+    auto keys_left = keys_after_row(current, row.n);
+    if (!keys_left) return fail(std::move(keys_left.error()));
+    const std::string& left = *keys_left;
     if (left != segment.remaining) {
       return fail(fmt::format("{} 余串不一致：{} != {}", *id, json_quote_string_ctl(left),
                               json_quote_string_ctl(segment.remaining)));
@@ -322,7 +288,7 @@ Result<JsonValue> replay_scenario(const JsonValue& contract, const JsonValue& sc
     auto work = prepare_learning_args(**trace, {kChosenRowGesture, &target, committed, committed, 0, units});
     if (!work) return fail(std::move(work.error()));
     const HostRange inserted = host.insert(committed);
-    if (units >= kCountLimit) return fail("宿主范围溢出");
+    if (units >= kHostRangeLimit) return fail("宿主范围溢出");
     auto read_back = host.text();
     if (inserted.start != 0 || inserted.end != units || !read_back || *read_back != committed) {
       return fail("宿主回读未确认本次完整插入");
