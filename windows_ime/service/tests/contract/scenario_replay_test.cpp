@@ -229,6 +229,22 @@ TEST_F(ScenarioReplayTest, EmptySnapshotIsAFloatZeroCountOrMissing) {
   EXPECT_EQ(refused.error(), "模型快照缺失");
 }
 
+TEST_F(ScenarioReplayTest, AcceptanceRefusesABrokenTraceLockBeforeTheOwner) {
+  auto engine = open_contract_engine(dir_ / "accept" / "packs", bundle());
+  ASSERT_TRUE(engine.has_value()) << engine.error();
+  auto trace = begin_composition_trace(*engine->engine, {1, 1}, ChineseKeysRequest{"nihao", {}, 0, 0}, {}, 4);
+  ASSERT_TRUE(trace.has_value()) << trace.error();
+  break_lock([&] { return (*trace)->lock(); });
+  ProspectiveChoiceHandle nothing;
+  auto receipt = accept_learning(*engine, **trace, nothing);
+  ASSERT_FALSE(receipt.has_value());
+  EXPECT_EQ(receipt.error(), "组字轨迹锁失效");
+  // Nothing reached the owner: the model is still missing.
+  auto snapshot = user_model_snapshot(*engine, true);
+  ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
+  EXPECT_EQ(contract_json_compact(*snapshot), R"({"count":0.0,"unigrams":{}})");
+}
+
 TEST(FindSelectionRows, MatchesTextAndCarriedReadingInPageOrder) {
   auto row = [](std::string text, std::optional<std::string> reading) {
     EngineCandidate candidate;
