@@ -191,7 +191,8 @@ struct FailureCase {
 
 TEST_F(ScenarioReplayTest, ScenarioFaultsEndTheReplayWithTheirMessage) {
   const std::vector<FailureCase> cases = {
-      {"last segment leaves keys", "nihao", "你", {{"你", "ni", "hao"}}, "最终片段必须消费完整余串"},
+      {"last segment leaves keys, before the commit is compared", "nihao", "你好", {{"你", "ni", "hao"}},
+       "最终片段必须消费完整余串"},
       {"keys left differ, escaped", "nihao", "你好", {{"你", "ni", "h\"a\\o\n"}, {"好", "hao", ""}},
        R"(case 余串不一致："hao" != "h\"a\\o\n")"},
       {"middle segment takes every key", "nihao", "你好你", {{"你好", "ni'hao", ""}, {"你", "ni", ""}},
