@@ -76,4 +76,13 @@ std::vector<std::string> split_segments(const std::optional<std::string>& joined
   return split_unit_separated(*joined);
 }
 
+std::string join_segments(const std::vector<std::string>& segments) {
+  std::string joined;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) joined.push_back('\x1f');
+    joined += segments[i];
+  }
+  return joined;
+}
+
 }  // namespace tavn

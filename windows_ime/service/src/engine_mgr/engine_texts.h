@@ -77,5 +77,8 @@ inline std::string utf8_error_text(const Utf8Fault& fault) { return utf8_fault_t
 
 // Splits at every U+001F; an absent text gives no pieces.
 std::vector<std::string> split_segments(const std::optional<std::string>& joined);
+// The pieces joined with U+001F between neighbours, as split_segments reads them; no pieces give
+// the empty text.
+std::string join_segments(const std::vector<std::string>& segments);
 
 }  // namespace tavn

@@ -241,7 +241,8 @@ TEST_F(QueryReplayTest, PredictAnswersTheRowsAndTheirMetadataUnchanged) {
   EXPECT_EQ(difference(*result, R"({"candidates":[{"s":0.5,"t":"吗","w":"吗"},{"s":1.0,"t":"你好","w":"你好"},
                                    {"s":0.25,"t":"","w":"呀"}],
                                    "has_more":true,
-                                   "metadata":[{"probability":{"lo":{"exponent2":-70,"mantissa":123456789012345678901}},"w":"吗"},
+                                   "metadata":[{"probability":{"lo":{"exponent2":-70,
+                                                                     "mantissa":123456789012345678901}},"w":"吗"},
                                                {"utility":null,"w":"你好"},{"marginal_gain":[1,2.50],"w":"呀"}],
                                    "status":0})"),
             "");
@@ -399,8 +400,8 @@ TEST_F(DefaultPackQueryTest, PredictionQueriesReplayWithTheirMetadata) {
   host.resize(70);
   const std::string units = units_json(host);
   const std::string tail = units_json(host.substr(6));
-  const JsonValue cut = json(R"({"op":"zh_predict","desired_count":5,"document_start":true,"sourceEvent":3,"host_utf16":)" +
-                             units + "}");
+  const JsonValue cut =
+      json(R"({"op":"zh_predict","desired_count":5,"document_start":true,"sourceEvent":3,"host_utf16":)" + units + "}");
   const JsonValue tail_only =
       json(R"({"op":"zh_predict","desired_count":5,"document_start":false,"sourceEvent":3,"host_utf16":)" + tail + "}");
   const JsonValue analyze = json(R"({"op":"zh_analyze","desired_count":5,"layout":0,"flags":0,"syllable_count":0,

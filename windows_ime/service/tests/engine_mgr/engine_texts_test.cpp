@@ -53,6 +53,13 @@ TEST(EngineTexts, ListsAndJoinsRefuseNulAnywhere) {
   }
 }
 
+TEST(EngineTexts, SegmentsJoinAsTheyAreSplit) {
+  const std::optional<std::string> joined[] = {"你好\x1f吗"s, "a\x1f\x1f b\x1f"s, ""s, "吗"s};
+  for (const auto& text : joined) EXPECT_EQ(join_segments(split_segments(text)), *text);
+  EXPECT_EQ(join_segments({}), "");
+  EXPECT_EQ(join_segments({"你好", "吗"}), "你好\x1f吗");
+}
+
 TEST(EngineTexts, ReturnedTextsAreTakenOverOrTellWhyNot) {
   EXPECT_EQ(take_native_text(make_extern_string("[{\"w\":\"a\",\"s\":1}]")).value(), "[{\"w\":\"a\",\"s\":1}]");
   set_engine_last_error("engine went away");

@@ -25,15 +25,6 @@ JsonValue member_or_null(const JsonValue& object, std::string_view key) {
   return member == nullptr ? contract_null() : *member;
 }
 
-std::string joined_words(const std::vector<std::string>& words) {
-  std::string joined;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) joined.push_back('\x1f');
-    joined += words[i];
-  }
-  return joined;
-}
-
 Result<engine_mgr::CandidatePage> fetch_page(const NativeEngine& engine, const CandidateRequest& request,
                                              std::uint32_t desired_count) {
   auto query = prepare_engine_query(engine);
@@ -131,7 +122,8 @@ Result<JsonValue> replay_query(const JsonValue& query, const JsonValue& expected
   // Written forms compared: numbers keep their kind, members are sorted, and no tolerance applies.
   if (contract_json_compact(*after) != contract_json_compact(*before)) return fail("只读查询改变用户模型");
 
-  JsonValue entry = contract_object({{"result", std::move(*result)}, {"sourceEvent", member_or_null(query, "sourceEvent")}});
+  JsonValue entry =
+      contract_object({{"result", std::move(*result)}, {"sourceEvent", member_or_null(query, "sourceEvent")}});
   if (auto mismatch = compare_contract_value(entry, expected, "physicalQueries[" + std::to_string(index) + "]")) {
     return fail(std::move(*mismatch));
   }
@@ -151,7 +143,7 @@ JsonValue prediction_rows_json(const std::vector<EngineCandidate>& rows) {
   candidates.reserve(rows.size());
   for (const EngineCandidate& row : rows) {
     candidates.push_back(contract_object({{"s", contract_f64(row.score)},
-                                          {"t", contract_string(joined_words(row.segments))},
+                                          {"t", contract_string(join_segments(row.segments))},
                                           {"w", contract_string(row.text)}}));
   }
   return contract_array(std::move(candidates));

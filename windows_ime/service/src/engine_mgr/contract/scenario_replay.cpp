@@ -48,15 +48,6 @@ std::string_view span_kind_name(SpanKind kind) {
   return kNames[static_cast<std::size_t>(kind)];
 }
 
-std::string joined_segments(const std::vector<std::string>& segments) {
-  std::string joined;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) joined.push_back('\x1f');
-    joined += segments[i];
-  }
-  return joined;
-}
-
 JsonValue candidate_json(const EngineCandidate& row) {
   std::vector<JsonMember> members;
   members.push_back({"w", contract_string(row.text)});
@@ -64,7 +55,7 @@ JsonValue candidate_json(const EngineCandidate& row) {
   members.push_back({"n", contract_u64(row.n)});
   members.push_back({"source", contract_string(std::string(source_name(row.page_source)))});
   if (row.p_text) members.push_back({"p", contract_string(*row.p_text)});
-  if (!row.segments.empty()) members.push_back({"t", contract_string(joined_segments(row.segments))});
+  if (!row.segments.empty()) members.push_back({"t", contract_string(join_segments(row.segments))});
   return contract_object(std::move(members));
 }
 
