@@ -18,11 +18,13 @@ constexpr std::int32_t kPageCallCancelled = 2;
 
 std::string_view view_of(const char* text) { return text == nullptr ? std::string_view() : std::string_view(text); }
 
+constexpr std::string_view kPageSourceNames[] = {"native", "raw", "overlay"};
+
 std::optional<std::uint8_t> source_code(const std::optional<std::string>& source) {
   if (!source) return std::nullopt;
-  if (*source == "native") return 0;
-  if (*source == "raw") return 1;
-  if (*source == "overlay") return 2;
+  for (std::size_t i = 0; i < std::size(kPageSourceNames); ++i) {
+    if (*source == kPageSourceNames[i]) return static_cast<std::uint8_t>(i);
+  }
   return std::nullopt;
 }
 
@@ -146,6 +148,11 @@ Result<engine_mgr::CandidatePage> fill_candidate_page(PreparedQuery query, const
   page->owner_identity = owner_identity;
   page->revision = revision;
   return page;
+}
+
+std::optional<std::string_view> page_source_name(std::uint8_t source) {
+  if (source >= std::size(kPageSourceNames)) return std::nullopt;
+  return kPageSourceNames[source];
 }
 
 Result<void> stamp_input_generation(PageHandleHolder& holder, std::uint64_t input_generation) {

@@ -109,6 +109,9 @@ Result<engine_mgr::CandidatePage> fill_candidate_page(PreparedQuery query, const
                                                       std::uint64_t revision, const CancelFlag* cancel,
                                                       const PageSourceRef& source = native_page_source());
 
+// The name a page row's source has in the row texts: "native", "raw" or "overlay"; none for another code.
+std::optional<std::string_view> page_source_name(std::uint8_t source);
+
 // Accepts a first stamp and the same one again; another one is "input_generation_changed".
 Result<void> stamp_input_generation(PageHandleHolder& holder, std::uint64_t input_generation);
 

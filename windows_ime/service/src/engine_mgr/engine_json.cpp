@@ -272,10 +272,15 @@ std::string json_error_text(const EngineJsonError& error) {
   return fmt::format("{} at line {} column {}", error.message, error.position->line, error.position->column);
 }
 
+namespace {
+constexpr std::string_view kSpanKindNames[] = {"syllable", "open", "abbreviated", "corrected", "raw", "separator"};
+}  // namespace
+
+std::string_view span_kind_name(SpanKind kind) { return kSpanKindNames[static_cast<std::size_t>(kind)]; }
+
 std::optional<SpanKind> span_kind_from_name(std::string_view name) {
-  constexpr std::string_view kNames[] = {"syllable", "open", "abbreviated", "corrected", "raw", "separator"};
-  for (std::size_t i = 0; i < std::size(kNames); ++i) {
-    if (kNames[i] == name) return static_cast<SpanKind>(i);
+  for (std::size_t i = 0; i < std::size(kSpanKindNames); ++i) {
+    if (kSpanKindNames[i] == name) return static_cast<SpanKind>(i);
   }
   return std::nullopt;
 }

@@ -56,6 +56,8 @@ enum class SpanKind : std::uint8_t { Syllable = 0, Open = 1, Abbreviated = 2, Co
 
 // "syllable", "open", "abbreviated", "corrected", "raw", "separator"; exact names only.
 std::optional<SpanKind> span_kind_from_name(std::string_view name);
+// The name of a kind, as span_kind_from_name reads it.
+std::string_view span_kind_name(SpanKind kind);
 
 struct CompositionSpan {
   std::string text;

@@ -75,7 +75,8 @@ class ScenarioReplayTest : public EngineOpsTest {
  protected:
   void SetUp() override {
     EngineOpsTest::SetUp();
-    ship(testdata::language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
+    ship(testdata::language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true,
+                                 testdata::nihao_words()));
   }
   // The scenario replayed in a folder of its own (made as the verification makes it).
   Result<JsonValue> replay(const JsonValue& contract, const JsonValue& scenario, const std::string& folder = "0") {

@@ -111,6 +111,21 @@ TEST_F(SegmentPagesTest, PageFaults) {
   }
 }
 
+TEST_F(SegmentPagesTest, RecordsNameEveryRowSourceAndSpanKind) {
+  answer({{R"({"w":"你好","s":0.5,"n":5,"p":"ni'hao","source":"native"})",
+           R"({"w":"妮好","s":0.0,"n":5,"source":"overlay"})", R"({"w":"nihao","s":0.0,"n":5,"source":"raw"})"}});
+  auto found = fetch("你好", "ni'hao");
+  ASSERT_TRUE(found.has_value()) << found.error();
+  ASSERT_EQ(pages_seen_.size(), 1u);
+  std::vector<std::string> sources;
+  for (const JsonValue& candidate : pages_seen_[0].find("candidates")->items)
+    sources.push_back(candidate.find("source")->text);
+  EXPECT_EQ(sources, (std::vector<std::string>{"native", "overlay", "raw"}));
+  EXPECT_EQ(contract_json_compact(*pages_seen_[0].find("composition")),
+            R"({"keys":"nihao","spans":[{"end":2,"kind":"syllable","start":0,"text":"ni"},)"
+            R"({"end":5,"kind":"syllable","start":2,"text":"hao"}]})");
+}
+
 TEST(KeysAfterRow, StaysWithinTheKeysOnCharacterBoundaries) {
   EXPECT_EQ(keys_after_row("nihao", 2).value_or("?"), "hao");
   EXPECT_EQ(keys_after_row("nihao", 5).value_or("?"), "");

@@ -210,5 +210,13 @@ TEST(EnginePageTexts, EveryTextOneEditAwayReadsTheSameBothWays) {
   EXPECT_GT(compared, 10000u);
 }
 
+TEST(SpanKindNames, EveryKindReadsBackFromItsName) {
+  for (std::uint8_t code = 0; code <= static_cast<std::uint8_t>(SpanKind::Separator); ++code) {
+    const auto kind = static_cast<SpanKind>(code);
+    EXPECT_EQ(span_kind_from_name(span_kind_name(kind)), kind) << span_kind_name(kind);
+  }
+  EXPECT_EQ(span_kind_name(SpanKind::Abbreviated), "abbreviated");
+}
+
 }  // namespace
 }  // namespace tavn

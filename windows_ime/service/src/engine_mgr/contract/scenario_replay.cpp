@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -32,19 +31,8 @@ constexpr std::uint32_t kChosenRowGesture = 0;
 constexpr TraceTarget kReplayTraceTarget{1, 1};
 
 std::string_view source_name(const std::optional<std::uint8_t>& source) {
-  if (!source) return "missing";
-  switch (*source) {
-    case 0: return "native";
-    case 1: return "raw";
-    case 2: return "overlay";
-    default: return "missing";
-  }
-}
-
-std::string_view span_kind_name(SpanKind kind) {
-  static constexpr std::array<std::string_view, 6> kNames = {"syllable", "open",  "abbreviated",
-                                                             "corrected", "raw", "separator"};
-  return kNames[static_cast<std::size_t>(kind)];
+  const std::optional<std::string_view> name = source ? page_source_name(*source) : std::nullopt;
+  return name.value_or("missing");
 }
 
 JsonValue candidate_json(const EngineCandidate& row) {
@@ -77,10 +65,8 @@ JsonValue string_array(const std::vector<std::string>& texts) {
   return contract_array(std::move(items));
 }
 
-const JsonValue* member_or_null(const JsonValue& object, std::string_view key) { return object.find(key); }
-
 JsonValue member_copy(const JsonValue& object, std::string_view key) {
-  const JsonValue* member = member_or_null(object, key);
+  const JsonValue* member = object.find(key);
   return member != nullptr ? *member : contract_null();
 }
 
@@ -91,7 +77,9 @@ std::vector<std::string> row_words(const EngineCandidate& row) {
 }
 
 // Exact equality of two snapshots: the same compact text (objects sorted, numbers as written).
-bool same_snapshot(const JsonValue& a, const JsonValue& b) { return contract_json_compact(a) == contract_json_compact(b); }
+bool same_snapshot(const JsonValue& a, const JsonValue& b) {
+  return contract_json_compact(a) == contract_json_compact(b);
+}
 
 struct SegmentSpec {
   std::string text;
@@ -179,7 +167,8 @@ std::vector<std::size_t> find_selection_rows(const std::vector<EngineCandidate>&
   return found;
 }
 
-Result<JsonValue> accept_learning(ContractEngine& engine, CompositionTrace& composition, ProspectiveChoiceHandle& work) {
+Result<JsonValue> accept_learning(ContractEngine& engine, CompositionTrace& composition,
+                                  ProspectiveChoiceHandle& work) {
   WriterShared& writer = *engine.engine->writer.shared;
   Result<std::future<WriterReply>> answer = fail(std::string());
   {
@@ -202,7 +191,8 @@ Result<JsonValue> accept_learning(ContractEngine& engine, CompositionTrace& comp
 }
 
 Result<JsonValue> replay_scenario(const JsonValue& contract, const JsonValue& scenario,
-                                  const std::filesystem::path& scenario_dir, const std::filesystem::path& shipped_packs) {
+                                  const std::filesystem::path& scenario_dir,
+                                  const std::filesystem::path& shipped_packs) {
   auto step = contract_integer_field(contract, "desired_count");
   if (!step) return fail(std::move(step.error()));
   auto context_limit = contract_integer_field(contract, "context_tail_limit");

@@ -62,6 +62,7 @@ Result<JsonValue> accept_learning(ContractEngine& engine, CompositionTrace& comp
 // The scenario's result {"id", "pages", "committed", "receipt", "reopened"}; scenario_dir is its
 // own folder (made by the caller), shipped_packs the packs it installs from.
 Result<JsonValue> replay_scenario(const JsonValue& contract, const JsonValue& scenario,
-                                  const std::filesystem::path& scenario_dir, const std::filesystem::path& shipped_packs);
+                                  const std::filesystem::path& scenario_dir,
+                                  const std::filesystem::path& shipped_packs);
 
 }  // namespace tavn
