@@ -7,18 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "contract_values.h"
+
 namespace tavn {
 namespace {
+
+using testdata::parsed;
 
 template <class T>
 std::string error_of(const Result<T>& result) {
   return result ? std::string("(passed)") : result.error();
-}
-
-JsonValue parsed(std::string_view text) {
-  auto value = parse_json(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value ? std::move(*value) : JsonValue{};
 }
 
 struct CompareCase {

@@ -7,6 +7,7 @@
 
 #include "../dirs/scoped_env.h"
 #include "contract_reference/contract_reference.h"
+#include "contract_values.h"
 #include "engine_mgr/contract/contract_json.h"
 #include "engine_mgr/contract/contract_verification.h"
 #include "engine_mgr/contract/scenario_replay.h"
@@ -17,23 +18,12 @@
 namespace tavn {
 namespace {
 
+using testdata::parsed;
+using testdata::at;
+
 namespace fs = std::filesystem;
 using testdata::read_file;
-using testdata::ScopedEnv;
 using testdata::write_file;
-
-JsonValue parsed(std::string_view text) {
-  auto value = parse_json(text);
-  EXPECT_TRUE(value.has_value()) << text.substr(0, 200);
-  return value ? std::move(*value) : JsonValue{};
-}
-
-const JsonValue& at(const JsonValue& object, std::string_view key) {
-  static const JsonValue none;
-  const JsonValue* member = object.find(key);
-  EXPECT_NE(member, nullptr) << key;
-  return member ? *member : none;
-}
 
 std::string upper(std::string text) {
   for (char& c : text) {
@@ -53,25 +43,15 @@ std::string contract_header(unsigned desired_count) {
          std::to_string(desired_count);
 }
 
-class ContractRunTest : public testdata::TempDirTest {
+class ContractRunTest : public testdata::ContractModeTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
+    ContractModeTest::SetUp();
     if (!fs::exists(shipped() / "zh.imp")) GTEST_SKIP() << "default packs not built";
-    fs::create_directories(temp());
-    tmpdir_.emplace("TMPDIR", temp().c_str());
-    pack_dir_.emplace("TAVN_PACK_DIR", shipped().c_str());
-    data_dir_.emplace("TAVN_DATA_DIR", nullptr);
-  }
-  void TearDown() override {
-    data_dir_.reset();
-    pack_dir_.reset();
-    tmpdir_.reset();
-    TempDirTest::TearDown();
+    set_up_mode(shipped());
   }
 
   static fs::path shipped() { return TAVN_DEFAULT_PACK_DIR; }
-  fs::path temp() const { return dir_ / "tmp"; }
   fs::path file(const char* name) const { return dir_ / name; }
 
   // The candidate texts of the first page a scenario fetches for keys, at a large page size.
@@ -110,11 +90,6 @@ class ContractRunTest : public testdata::TempDirTest {
   }
 
   std::string archive() const { return file_sha256_hex(shipped() / "zh.imp").value_or(""); }
-
- private:
-  std::optional<ScopedEnv> tmpdir_;
-  std::optional<ScopedEnv> pack_dir_;
-  std::optional<ScopedEnv> data_dir_;
 };
 
 TEST_F(ContractRunTest, ScenariosAndQueriesPassAgainstTheirRecordedReferences) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../dirs/scoped_env.h"
+#include "contract_values.h"
 #include "engine_mgr/contract/contract_json.h"
 #include "engine_mgr/contract/contract_scratch.h"
 #include "ime_core/sha256/sha256.h"
@@ -17,16 +18,11 @@
 namespace tavn {
 namespace {
 
+using testdata::parsed;
+
 namespace fs = std::filesystem;
 using testdata::read_file;
-using testdata::ScopedEnv;
 using testdata::write_file;
-
-JsonValue parsed(std::string_view text) {
-  auto value = parse_json(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value ? std::move(*value) : JsonValue{};
-}
 
 std::string sha_of(const fs::path& path) { return file_sha256_hex(path).value_or("unreadable"); }
 
@@ -50,22 +46,13 @@ constexpr std::string_view kHeader =
 
 // A contract, its reference and a shipped folder whose zh.imp is any bytes: enough for every check
 // that comes before an engine is loaded.
-class ContractVerificationTest : public testdata::TempDirTest {
+class ContractVerificationTest : public testdata::ContractModeTest {
  protected:
   void SetUp() override {
-    TempDirTest::SetUp();
-    fs::create_directories(temp());
+    ContractModeTest::SetUp();
     fs::create_directories(packs());
     write_file(packs() / "zh.imp", "the shipped pack's bytes");
-    tmpdir_.emplace("TMPDIR", temp().c_str());
-    pack_dir_.emplace("TAVN_PACK_DIR", packs().c_str());
-    data_dir_.emplace("TAVN_DATA_DIR", nullptr);
-  }
-  void TearDown() override {
-    data_dir_.reset();
-    pack_dir_.reset();
-    tmpdir_.reset();
-    TempDirTest::TearDown();
+    set_up_mode(packs());
   }
 
   // Writes the contract, then a reference naming its digest unless the reference says otherwise.
@@ -107,13 +94,7 @@ class ContractVerificationTest : public testdata::TempDirTest {
   fs::path report_path() const { return dir_ / "report.json"; }
   std::string pack_sha() const { return sha_of(packs() / "zh.imp"); }
 
-  fs::path temp() const { return dir_ / "tmp"; }
   fs::path packs() const { return dir_ / "packs"; }
-
- private:
-  std::optional<ScopedEnv> tmpdir_;
-  std::optional<ScopedEnv> pack_dir_;
-  std::optional<ScopedEnv> data_dir_;
 };
 
 TEST_F(ContractVerificationTest, ArgumentCountsOtherThanSixOrEightAreUsageAndLeaveTheReport) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract_values.h"
 #include "engine_mgr/contract/contract_json.h"
 #include "engine_mgr/contract/scenario_replay.h"
 #include "temp_dir/temp_dir_test.h"
@@ -15,48 +16,12 @@ namespace {
 
 const std::filesystem::path kPackDir = TAVN_DEFAULT_PACK_DIR;
 
-struct Segment {
-  std::string text;
-  std::string pinyin;
-  std::string remaining;
-};
+using testdata::at;
+using testdata::scenario_of;
+using testdata::Segment;
+using testdata::texts_of;
 
-JsonValue contract_with(std::uint32_t desired_count) {
-  return contract_object({{"version", contract_u64(5)},
-                          {"language", contract_string("zh")},
-                          {"loadFlags", contract_u64(5)},
-                          {"syllable_count", contract_u64(0)},
-                          {"desired_count", contract_u64(desired_count)},
-                          {"context_tail_limit", contract_u64(4)}});
-}
-
-JsonValue scenario_of(const std::string& id, const std::string& keys, const std::string& expected,
-                      const std::vector<Segment>& segments) {
-  std::vector<JsonValue> items;
-  for (const Segment& segment : segments) {
-    items.push_back(contract_object({{"text", contract_string(segment.text)},
-                                     {"pinyin", contract_string(segment.pinyin)},
-                                     {"remainingKeys", contract_string(segment.remaining)}}));
-  }
-  return contract_object({{"id", contract_string(id)},
-                          {"keys", contract_string(keys)},
-                          {"layout", contract_u64(0)},
-                          {"expectedCommit", contract_string(expected)},
-                          {"segments", contract_array(std::move(items))}});
-}
-
-const JsonValue& at(const JsonValue& object, std::string_view key) {
-  const JsonValue* member = object.find(key);
-  EXPECT_NE(member, nullptr) << key << " in " << contract_json_compact(object);
-  static const JsonValue none;
-  return member != nullptr ? *member : none;
-}
-
-std::vector<std::string> texts_of(const JsonValue& page) {
-  std::vector<std::string> texts;
-  for (const JsonValue& candidate : at(page, "candidates").items) texts.push_back(at(candidate, "w").text);
-  return texts;
-}
+JsonValue contract_with(std::uint32_t desired_count) { return testdata::contract_with(desired_count, 4); }
 
 double unigram(const JsonValue& snapshot, const std::string& word) {
   const JsonValue* count = at(snapshot, "unigrams").find(word);

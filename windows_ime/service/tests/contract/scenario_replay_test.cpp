@@ -10,55 +10,18 @@
 
 #include "../engine_mgr/engine_ops_fixture.h"
 #include "engine_mgr/contract/contract_json.h"
+#include "contract_values.h"
 #include "engine_mgr/contract/host_document.h"
 
 namespace tavn {
 namespace {
 
+using testdata::at;
+using testdata::contract_with;
 using testdata::EngineOpsTest;
-
-struct Segment {
-  std::string text;
-  std::string pinyin;
-  std::string remaining;
-};
-
-JsonValue contract_with(std::uint32_t desired_count, std::uint32_t context_tail_limit) {
-  return contract_object({{"version", contract_u64(5)},
-                          {"language", contract_string("zh")},
-                          {"loadFlags", contract_u64(5)},
-                          {"syllable_count", contract_u64(0)},
-                          {"desired_count", contract_u64(desired_count)},
-                          {"context_tail_limit", contract_u64(context_tail_limit)}});
-}
-
-JsonValue scenario_of(const std::string& id, const std::string& keys, const std::string& expected,
-                      const std::vector<Segment>& segments) {
-  std::vector<JsonValue> items;
-  for (const Segment& segment : segments) {
-    items.push_back(contract_object({{"text", contract_string(segment.text)},
-                                     {"pinyin", contract_string(segment.pinyin)},
-                                     {"remainingKeys", contract_string(segment.remaining)}}));
-  }
-  return contract_object({{"id", contract_string(id)},
-                          {"keys", contract_string(keys)},
-                          {"layout", contract_u64(0)},
-                          {"expectedCommit", contract_string(expected)},
-                          {"segments", contract_array(std::move(items))}});
-}
-
-const JsonValue& at(const JsonValue& object, std::string_view key) {
-  const JsonValue* member = object.find(key);
-  EXPECT_NE(member, nullptr) << key << " in " << contract_json_compact(object);
-  static const JsonValue none;
-  return member != nullptr ? *member : none;
-}
-
-std::vector<std::string> texts_of(const JsonValue& page) {
-  std::vector<std::string> texts;
-  for (const JsonValue& candidate : at(page, "candidates").items) texts.push_back(at(candidate, "w").text);
-  return texts;
-}
+using testdata::scenario_of;
+using testdata::Segment;
+using testdata::texts_of;
 
 std::vector<std::string> strings_of(const JsonValue& array) {
   std::vector<std::string> texts;
