@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "../dirs/scoped_env.h"
 #include "contract_reference/contract_reference.h"
 #include "contract_values.h"
 #include "engine_mgr/contract/contract_json.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../dirs/scoped_env.h"
 #include "contract_values.h"
 #include "engine_mgr/contract/contract_json.h"
 #include "engine_mgr/contract/contract_scratch.h"
