@@ -30,6 +30,10 @@ class CapturedLog final : public LogSink {
     for (const std::string& line : lines(level)) n += line.find(part) != std::string::npos ? 1 : 0;
     return n;
   }
+  std::size_t size() {
+    std::lock_guard guard(mutex_);
+    return lines_.size();
+  }
   void clear() {
     std::lock_guard guard(mutex_);
     lines_.clear();

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <latch>
-#include <mutex>
 #include <regex>
 #include <thread>
 #include <vector>
 
+#include "captured_log/captured_log.h"
 #include "ime_core/sha256/sha256.h"
 #include "imlx_writer/imlx_writer.h"
 #include "pack_install/install_ledger.h"
@@ -26,35 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testdata::bytes_of;
+using testdata::CapturedLog;
 using testdata::PackTables;
-
-class CapturedLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    std::lock_guard guard(mutex_);
-    lines_.push_back({level, std::string(text)});
-  }
-  std::vector<std::string> info_lines() {
-    std::lock_guard guard(mutex_);
-    std::vector<std::string> out;
-    for (const auto& [level, text] : lines_) {
-      if (level == LogLevel::Info) out.push_back(text);
-    }
-    return out;
-  }
-  std::size_t size() {
-    std::lock_guard guard(mutex_);
-    return lines_.size();
-  }
-  void clear() {
-    std::lock_guard guard(mutex_);
-    lines_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::pair<LogLevel, std::string>> lines_;
-};
 
 PackTables zh_pack(std::string version = "1") {
   PackTables tables;
@@ -133,7 +106,7 @@ TEST_F(PackInstallTest, InstallsTheShippedPackWithLedgerAndMarker) {
   EXPECT_EQ(fs::file_size(zh() / "verified.ok"), 0u);
   EXPECT_FALSE(fs::exists(dirs_.side_dir("zh")));
 
-  auto lines = log_.info_lines();
+  auto lines = log_.lines(LogLevel::Info);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(is_completion_line(lines[0], "zh", "1", 2)) << lines[0];
 }
@@ -181,7 +154,7 @@ TEST_F(PackInstallTest, ASettledInstallationLeavesNoLeftoversOfItsOwn) {
 
     auto settled = prepare();
     ASSERT_TRUE(settled.has_value()) << c.what << ": " << settled.error();
-    auto lines = log_.info_lines();
+    auto lines = log_.lines(LogLevel::Info);
     if (c.installed) {
       EXPECT_TRUE(lines.empty()) << c.what;
       struct stat after{};
@@ -241,7 +214,7 @@ TEST_F(PackInstallTest, AChangedInstallationIsInstalledAgain) {
     c.change(zh());
     auto installed = prepare();
     ASSERT_TRUE(installed.has_value()) << c.what << ": " << installed.error();
-    auto lines = log_.info_lines();
+    auto lines = log_.lines(LogLevel::Info);
     ASSERT_EQ(lines.size(), c.ledger_readable ? 2u : 1u) << c.what;
     if (c.ledger_readable) {
       EXPECT_EQ(lines[0], "zh 词库内容或安装状态变化（1 → 1），重新解封") << c.what;
@@ -262,7 +235,7 @@ TEST_F(PackInstallTest, ANewPackVersionReplacesTheOldFiles) {
   ship(next);
   auto installed = prepare();
   ASSERT_TRUE(installed.has_value()) << installed.error();
-  auto lines = log_.info_lines();
+  auto lines = log_.lines(LogLevel::Info);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "zh 词库内容或安装状态变化（1 → 2），重新解封");
   EXPECT_TRUE(is_completion_line(lines[1], "zh", "2", 2)) << lines[1];
@@ -447,7 +420,7 @@ TEST_F(PackInstallTest, ConcurrentThreadsEndWithOneInstallation) {
     }
   }
   for (const auto& result : results) EXPECT_TRUE(result.has_value()) << result.error();
-  auto lines = log_.info_lines();
+  auto lines = log_.lines(LogLevel::Info);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(is_completion_line(lines[0], "zh", "1", 2));
   auto ledger = load_install_ledger(dirs_.installed_root, "zh");
@@ -468,7 +441,7 @@ TEST_F(PackInstallTest, ConcurrentProcessesEndWithOneInstallation) {
     if (::read(go[0], &byte, 1) != 1) ::_exit(101);
     CapturedLog log;
     auto installed = prepare_language_pack(dirs_, "zh", log);
-    ::_exit(installed ? static_cast<int>(log.info_lines().size()) : 100);
+    ::_exit(installed ? static_cast<int>(log.lines(LogLevel::Info).size()) : 100);
   }
   ::close(go[0]);
   ASSERT_EQ(::write(go[1], "g", 1), 1);
@@ -480,7 +453,7 @@ TEST_F(PackInstallTest, ConcurrentProcessesEndWithOneInstallation) {
   ASSERT_TRUE(WIFEXITED(status));
   const int child_lines = WEXITSTATUS(status);
   ASSERT_LE(child_lines, 1) << "child failed";
-  EXPECT_EQ(child_lines + static_cast<int>(log_.info_lines().size()), 1);
+  EXPECT_EQ(child_lines + static_cast<int>(log_.lines(LogLevel::Info).size()), 1);
   auto ledger = load_install_ledger(dirs_.installed_root, "zh");
   ASSERT_TRUE(ledger.has_value());
   EXPECT_TRUE(quick_check_installed(dirs_.installed_root, "zh", *ledger));
