@@ -49,7 +49,7 @@ TEST_F(ConnectionLoopTest, PayloadOfExactlyTheLimitIsRead) {
   ASSERT_TRUE(answer.has_value()) << frame_error_text(answer.error());
   ASSERT_TRUE(std::holds_alternative<response::HelloAck>(*answer));
   EXPECT_TRUE(std::get<response::HelloAck>(*answer).accepted);
-  EXPECT_TRUE(log_.at(LogLevel::Warn).empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 TEST_F(ConnectionLoopTest, WhitespaceAfterTheRequestIsAccepted) {
@@ -60,7 +60,7 @@ TEST_F(ConnectionLoopTest, WhitespaceAfterTheRequestIsAccepted) {
     ASSERT_TRUE(answer.has_value()) << frame_error_text(answer.error());
     EXPECT_TRUE(std::holds_alternative<response::HelloAck>(*answer));
   }
-  EXPECT_TRUE(log_.at(LogLevel::Warn).empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 // Each bad frame ends its connection: no reply, the end of the stream, one WARN line; the length
@@ -120,8 +120,8 @@ TEST_F(ConnectionLoopTest, ClientClosingInsideAFrameEndsItSilently) {
     client.close();
     ASSERT_TRUE(no_live_connections());
   }
-  EXPECT_TRUE(log_.at(LogLevel::Warn).empty());
-  EXPECT_TRUE(log_.at(LogLevel::Error).empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Error).empty());
 }
 
 // A client that closes with an answer still unread resets the stream: that is a client going
@@ -132,7 +132,7 @@ TEST_F(ConnectionLoopTest, ClientLeavingItsAnswerUnreadEndsSilently) {
   ASSERT_TRUE(client.readable_within(5s));
   client.close();
   EXPECT_TRUE(no_live_connections());
-  EXPECT_TRUE(log_.at(LogLevel::Warn).empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 // Bye, and a first request that is no Hello: one {"t":"Ack"}, then the service closes.
@@ -154,7 +154,7 @@ TEST_F(ConnectionLoopTest, EndAskedByTheDispatcherIsOneAckThenTheEnd) {
     EXPECT_TRUE(client.ended_within(5s));
   }
   EXPECT_TRUE(no_live_connections());
-  EXPECT_EQ(log_.at(LogLevel::Warn), std::vector<std::string>{"#2 " + std::string(kFirstFrameNotHello)});
+  EXPECT_EQ(log_.lines(LogLevel::Warn), std::vector<std::string>{"#2 " + std::string(kFirstFrameNotHello)});
 }
 
 // The answer to a client that left is a write failure on the connection; a SIGPIPE would end the

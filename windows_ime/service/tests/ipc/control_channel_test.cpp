@@ -136,7 +136,7 @@ TEST_F(ControlDispatchTest, ShutdownClosesTheHubThenPostsTheQuitThenAnswers) {
   EXPECT_EQ(ack.message, "服务进程正在退出");
   EXPECT_EQ(poster->quits, 1);
   EXPECT_TRUE(poster->hub_closed_at_quit);
-  EXPECT_EQ(log_.at(LogLevel::Info).back(), "#" + std::to_string(connection.id) + " 收到控制面退出请求");
+  EXPECT_EQ(log_.lines(LogLevel::Info).back(), "#" + std::to_string(connection.id) + " 收到控制面退出请求");
   // Nothing registers after the shutdown began.
   context_->hub->register_input_session(99, "late", testdata::kClientPid);
   EXPECT_FALSE(context_->hub->find_session_by_id("late").has_value());

@@ -32,7 +32,7 @@ TEST_F(DispatchTest, AnotherProtocolVersionIsRefusedAndTheConnectionMayShakeHand
     expect_refused(shake(connection, hello(Role::input, "tip-a", version)));
     EXPECT_FALSE(connection.hello_accepted);
     EXPECT_FALSE(context_->hub->find_session_by_id("tip-a").has_value());  // nothing registered
-    EXPECT_EQ(log_.at(LogLevel::Warn).back(), refusal_line(connection.id, version));
+    EXPECT_EQ(log_.lines(LogLevel::Warn).back(), refusal_line(connection.id, version));
 
     const response::HelloAck again = shake(connection, hello(Role::input, "tip-a"));
     EXPECT_TRUE(again.accepted);
@@ -63,7 +63,7 @@ TEST_F(DispatchTest, EveryFailedCheckIsRefusedWithTheOneText) {
     expect_refused(shake(connection, hello(c.role, c.session_id)));
     EXPECT_FALSE(connection.hello_accepted);
     EXPECT_FALSE(connection.session->paired_input.has_value());
-    EXPECT_EQ(log_.at(LogLevel::Warn).back(), refusal_line(connection.id, 24));
+    EXPECT_EQ(log_.lines(LogLevel::Warn).back(), refusal_line(connection.id, 24));
   }
   // The session stays with the connection that registered it.
   EXPECT_EQ(context_->hub->find_session_by_id("tip"), 1u);
@@ -76,12 +76,12 @@ TEST_F(DispatchTest, AnythingButHelloFirstEndsTheConnection) {
                             request::Control{ControlAction{control_action::Status{}}}};
   for (const Request& first : firsts) {
     EXPECT_FALSE(send(connection, first).has_value());
-    EXPECT_EQ(log_.at(LogLevel::Warn).back(), "#1 首帧不是 Hello，断开");
+    EXPECT_EQ(log_.lines(LogLevel::Warn).back(), "#1 首帧不是 Hello，断开");
   }
   // Also after a refused Hello.
   expect_refused(shake(connection, hello(Role::input, "")));
   EXPECT_FALSE(send(connection, Request{request::KeyEvent{}}).has_value());
-  EXPECT_EQ(log_.at(LogLevel::Warn).back(), "#1 首帧不是 Hello，断开");
+  EXPECT_EQ(log_.lines(LogLevel::Warn).back(), "#1 首帧不是 Hello，断开");
 }
 
 TEST_F(DispatchTest, AnAcceptedHelloRecordsTheRoleAndLogsTheHostAndItsQuirk) {
@@ -117,7 +117,7 @@ TEST_F(DispatchTest, AnAcceptedHelloRecordsTheRoleAndLogsTheHostAndItsQuirk) {
     EXPECT_TRUE(connection.hello_accepted);
     EXPECT_EQ(connection.session->role, c.recorded);
     EXPECT_EQ(connection.session->session_id, c.session_id);
-    EXPECT_EQ(log_.at(LogLevel::Info).back(), c.line);
+    EXPECT_EQ(log_.lines(LogLevel::Info).back(), c.line);
   }
   EXPECT_TRUE(connections_[0]->session->quirk.passthrough);
   EXPECT_EQ(connections_[0]->session->process_name, "putty.exe");

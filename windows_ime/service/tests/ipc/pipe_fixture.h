@@ -82,7 +82,7 @@ class PipeServerTest : public TempDirTest {
     return client;
   }
   bool has_line(LogLevel level, const std::string& text) {
-    for (const std::string& line : log_.at(level)) {
+    for (const std::string& line : log_.lines(level)) {
       if (line == text) return true;
     }
     return false;
@@ -90,7 +90,7 @@ class PipeServerTest : public TempDirTest {
   // The lines of a level that begin with prefix.
   std::vector<std::string> lines_starting(LogLevel level, const std::string& prefix) {
     std::vector<std::string> found;
-    for (const std::string& line : log_.at(level)) {
+    for (const std::string& line : log_.lines(level)) {
       if (line.starts_with(prefix)) found.push_back(line);
     }
     return found;
@@ -99,7 +99,7 @@ class PipeServerTest : public TempDirTest {
     return eventually([&] { return context_->live_connections.load() == 0; });
   }
 
-  LinesLog log_;
+  CapturedLog log_;
   std::filesystem::path runtime_;
   std::filesystem::path pipe_;
   std::shared_ptr<ServiceContext> context_;

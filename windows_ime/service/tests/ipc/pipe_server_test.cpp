@@ -69,7 +69,7 @@ TEST_F(PipeServerTest, EachClientGetsTheNextIdFromOneAndAThreadNamedByIt) {
 TEST_F(PipeServerTest, SecondServerOnTheNameIsRefusedAndTheFirstServesOn) {
   start();
   accept_loop(pipe_, context_, std::make_shared<std::atomic<bool>>(false));
-  EXPECT_EQ(log_.at(LogLevel::Error),
+  EXPECT_EQ(log_.lines(LogLevel::Error),
             std::vector<std::string>{
                 fmt::format("管道 {} 创建失败：Resource temporarily unavailable (os error 11)", pipe_.string())});
   EXPECT_FALSE(has_line(LogLevel::Info, std::string(kPipeServerStopped)));
@@ -81,11 +81,11 @@ TEST_F(PipeServerTest, FolderOthersCanReachServesNothing) {
   std::filesystem::permissions(runtime_, std::filesystem::perms::group_exec | std::filesystem::perms::others_exec,
                                std::filesystem::perm_options::add);
   accept_loop(pipe_, context_, std::make_shared<std::atomic<bool>>(false));
-  EXPECT_EQ(log_.at(LogLevel::Error),
+  EXPECT_EQ(log_.lines(LogLevel::Error),
             std::vector<std::string>{"管道安全描述符构造失败，服务不启动：" + runtime_.string() +
                                      ": Permission denied (os error 13)"});
   EXPECT_FALSE(std::filesystem::exists(pipe_));
-  EXPECT_TRUE(log_.at(LogLevel::Info).empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Info).empty());
 }
 
 // The stop flag is seen when the next client comes: that one is closed unserved, the clients
@@ -212,8 +212,8 @@ TEST_F(PipeServerTest, RefusedConnectionThreadClosesItsClientAndKeepsItsId) {
   start(std::move(options));
   IpcClient refused = connect();
   EXPECT_TRUE(refused.ended_within(5s));
-  EXPECT_TRUE(eventually([&] { return !log_.at(LogLevel::Error).empty(); }));
-  EXPECT_EQ(log_.at(LogLevel::Error),
+  EXPECT_TRUE(eventually([&] { return !log_.lines(LogLevel::Error).empty(); }));
+  EXPECT_EQ(log_.lines(LogLevel::Error),
             std::vector<std::string>{"连接线程创建失败：Resource temporarily unavailable (os error 11)"});
   IpcClient served = input_client("after");
   EXPECT_EQ(context_->hub->find_session_by_id("after"), 2U);

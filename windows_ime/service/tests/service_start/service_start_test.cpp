@@ -33,7 +33,7 @@ class ServiceStartTest : public testdata::TempDirTest {
     options_.packs = PackDirs{dir_ / "bundle", dir_ / "data" / "packs"};
   }
   bool logged(LogLevel level, const std::string& text) {
-    for (const std::string& line : log_->at(level)) {
+    for (const std::string& line : log_->lines(level)) {
       if (line == text) return true;
     }
     return false;
@@ -45,7 +45,7 @@ class ServiceStartTest : public testdata::TempDirTest {
     EXPECT_TRUE(eventually([&] { return service.context.use_count() == 1; }));
   }
 
-  std::shared_ptr<testdata::LinesLog> log_ = std::make_shared<testdata::LinesLog>();
+  std::shared_ptr<testdata::CapturedLog> log_ = std::make_shared<testdata::CapturedLog>();
   std::filesystem::path runtime_;
   ServiceStartOptions options_;
 };
@@ -94,9 +94,9 @@ TEST_F(ServiceStartTest, RuntimeFolderOthersCanReachStartsNoServer) {
   std::ofstream(dir_ / "data" / "settings.json") << R"({"input_language":"mvf"})";
   RunningService service = start_service(options_);
   EXPECT_EQ(service.stop, nullptr);
-  EXPECT_EQ(log_->at(LogLevel::Error), std::vector<std::string>{"管道安全描述符构造失败，服务不启动：" +
+  EXPECT_EQ(log_->lines(LogLevel::Error), std::vector<std::string>{"管道安全描述符构造失败，服务不启动：" +
                                                                 runtime_.string() + ": Permission denied (os error 13)"});
-  for (const std::string& line : log_->at(LogLevel::Info)) EXPECT_FALSE(line.starts_with("管道")) << line;
+  for (const std::string& line : log_->lines(LogLevel::Info)) EXPECT_FALSE(line.starts_with("管道")) << line;
   ASSERT_TRUE(service.context);
   shutdown_service(service);
 }

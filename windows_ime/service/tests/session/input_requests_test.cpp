@@ -69,7 +69,7 @@ class InputRequestsTest : public SessionTest {
   }
   std::size_t warn_count(std::string_view text) {
     std::size_t n = 0;
-    for (const std::string& line : log_.at(LogLevel::Warn)) n += line.find(text) != std::string::npos ? 1 : 0;
+    for (const std::string& line : log_.lines(LogLevel::Warn)) n += line.find(text) != std::string::npos ? 1 : 0;
     return n;
   }
   UiPendingState ui_state() { return **context_->ui->state.lock(); }
@@ -264,7 +264,7 @@ TEST_F(InputRequestsTest, AMismatchedReadBackWarnsOnce) {
   const std::uint64_t bad = send_commit(*session, "你好");
   handle_commit_applied(*session, {bad, true, true, AppliedCommit{utf16(u"你妤"), std::nullopt}});
   EXPECT_EQ(warn_count(kHostReadBackMismatch), 1u);
-  EXPECT_EQ(log_.at(LogLevel::Warn).at(0), "#1 宿主回读与待提交文本/UTF-16目标不符，未接受学习事件");
+  EXPECT_EQ(log_.lines(LogLevel::Warn).at(0), "#1 宿主回读与待提交文本/UTF-16目标不符，未接受学习事件");
 
   // The token is spent: a second report of it changes nothing and logs nothing.
   handle_commit_applied(*session, {bad, true, true, AppliedCommit{utf16(u"你妤"), std::nullopt}});
@@ -322,7 +322,7 @@ TEST_F(InputRequestsTest, ACommitUnconfirmedForThreeSecondsIsGivenUpAtTheNextReq
   EXPECT_TRUE(session->pending_commits.empty());
   EXPECT_EQ(session->host_key_token, std::nullopt);
   EXPECT_EQ(warn_count(kCommitConfirmationTimedOut), 1u);
-  EXPECT_EQ(log_.at(LogLevel::Warn).at(0), "#1 提交确认超时，放弃学习事件");
+  EXPECT_EQ(log_.lines(LogLevel::Warn).at(0), "#1 提交确认超时，放弃学习事件");
   EXPECT_EQ(queued_events(1), (std::vector<ServerEvent>{server_event::InputReady{4}}));
 
   // Nothing left to give up: no second line; the late confirmation is an unknown token.
@@ -444,7 +444,7 @@ TEST_F(InputRequestsTest, TheUiModeSaysWhoDrawsTheCandidates) {
   EXPECT_FALSE(ui_state().candidate_view.shown);
   handle_set_ui_mode(*session, {false});
   EXPECT_FALSE(session->host_draws_candidates);
-  EXPECT_EQ(log_.at(LogLevel::Info),
+  EXPECT_EQ(log_.lines(LogLevel::Info),
             (std::vector<std::string>{"#3 候选呈现方：宿主（UILess）", "#3 候选呈现方：自绘候选窗"}));
 }
 

@@ -53,7 +53,7 @@ TEST_F(ToolSessionTest, EachModeToggleFlipsItsOwnSettingAndShowsTheNewState) {
       }
     }
   }
-  EXPECT_TRUE(log_.at(LogLevel::Warn).empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 // The file's own state decides: another program's switch of the mode is flipped, not undone.
@@ -75,7 +75,7 @@ TEST_F(ToolSessionTest, AFailedWriteKeepsTheSettingLogsOnceAndStillShowsTheNotic
   }
   toggle_mode_setting(*session, kPunctToggle);
   EXPECT_TRUE(current_settings(*context_->settings)->zh_punct_chinese);
-  EXPECT_EQ(log_.at(LogLevel::Warn), (std::vector<std::string>{"#4 模式键落盘失败：设置写入锁不可用"}));
+  EXPECT_EQ(log_.lines(LogLevel::Warn), (std::vector<std::string>{"#4 模式键落盘失败：设置写入锁不可用"}));
   EXPECT_EQ(popup_text(), "英文标点");
 }
 

@@ -138,7 +138,7 @@ TEST_F(SessionTest, SeedingKeepsAPhraseAnotherWriterAddedMeanwhile) {
 TEST_F(SessionTest, AFailedPhraseWriteIsAWarningAndTheLanguageIsStillMarked) {
   std::filesystem::create_directories(context_->settings->phrases_path);  // a folder: cannot be written
   seed_phrase_presets(*context_->settings, Language::Mvf);
-  const auto warnings = log_.at(LogLevel::Warn);
+  const auto warnings = log_.lines(LogLevel::Warn);
   ASSERT_FALSE(warnings.empty());
   EXPECT_TRUE(warnings.back().starts_with("常用语预设落盘失败：")) << warnings.back();
   EXPECT_EQ(current_settings(*context_->settings)->phrase_presets_seeded, std::vector<std::string>{"mvf"});

@@ -135,9 +135,9 @@ TEST_F(PreservedKeyTest, AnUnknownIdIsAnsweredEmptyAndLoggedOnce) {
   auto session = composing_session(6);
   for (std::string id : {"bogus", "Punct", "", "voice_click_start "}) {
     SCOPED_TRACE(id);
-    log_.lines.clear();
+    log_.clear();
     EXPECT_EQ(press(*session, id), Response(response::KeyResponse{}));
-    EXPECT_EQ(log_.at(LogLevel::Warn), (std::vector<std::string>{"#6 收到未知保留键 " + id}));
+    EXPECT_EQ(log_.lines(LogLevel::Warn), (std::vector<std::string>{"#6 收到未知保留键 " + id}));
   }
   EXPECT_EQ(session->composing, "ab");
   EXPECT_TRUE(requests_of(6).empty());

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "captured_log/captured_log.h"
 #include "log/log_sink.h"
 #include "session/input_session.h"
 #include "session/session_life.h"
@@ -33,24 +34,6 @@ class RecordingPoster final : public UiPoster {
   std::mutex mutex;
   std::vector<std::uint32_t> messages;
   bool accept = true;
-};
-
-class LinesLog final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    std::lock_guard guard(mutex);
-    lines.emplace_back(level, std::string(text));
-  }
-  std::vector<std::string> at(LogLevel level) {
-    std::lock_guard guard(mutex);
-    std::vector<std::string> out;
-    for (const auto& [l, text] : lines) {
-      if (l == level) out.push_back(text);
-    }
-    return out;
-  }
-  std::mutex mutex;
-  std::vector<std::pair<LogLevel, std::string>> lines;
 };
 
 class SessionTest : public TempDirTest {
@@ -78,7 +61,7 @@ class SessionTest : public TempDirTest {
     return {(*queue)->begin(), (*queue)->end()};
   }
 
-  LinesLog log_;
+  CapturedLog log_;
   std::shared_ptr<RecordingPoster> poster_ = std::make_shared<RecordingPoster>();
   std::shared_ptr<ServiceContext> context_;
 };
