@@ -119,8 +119,7 @@ Result<JsonValue> replay_query(const JsonValue& query, const JsonValue& expected
   if (!result) return fail(std::move(result.error()));
   auto after = user_model_snapshot(*opened, true);
   if (!after) return fail(std::move(after.error()));
-  // Written forms compared: numbers keep their kind, members are sorted, and no tolerance applies.
-  if (contract_json_compact(*after) != contract_json_compact(*before)) return fail("只读查询改变用户模型");
+  if (!same_snapshot(*after, *before)) return fail("只读查询改变用户模型");
 
   JsonValue entry =
       contract_object({{"result", std::move(*result)}, {"sourceEvent", member_or_null(query, "sourceEvent")}});

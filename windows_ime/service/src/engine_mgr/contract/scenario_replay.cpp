@@ -76,10 +76,6 @@ std::vector<std::string> row_words(const EngineCandidate& row) {
   return {row.text};
 }
 
-// Exact equality of two snapshots: the same compact text (objects sorted, numbers as written).
-bool same_snapshot(const JsonValue& a, const JsonValue& b) {
-  return contract_json_compact(a) == contract_json_compact(b);
-}
 
 struct SegmentSpec {
   std::string text;
@@ -141,6 +137,10 @@ Result<JsonValue> user_model_snapshot(ContractEngine& engine, bool missing_allow
   auto model = parse_json(**text);
   if (!model) return fail(describe_json_error(model.error(), **text));
   return contract_object({{"count", member_copy(*model, "n")}, {"unigrams", member_copy(*model, "uni")}});
+}
+
+bool same_snapshot(const JsonValue& a, const JsonValue& b) {
+  return contract_json_compact(a) == contract_json_compact(b);
 }
 
 Result<JsonValue> analysis_page_json(const engine_mgr::CandidatePage& page, std::string_view keys,

@@ -46,6 +46,9 @@ Result<ContractEngine> open_contract_engine(const std::filesystem::path& install
 // {"count": the model's "n", "unigrams": its "uni"} after a flush; with no model yet
 // {"count":0.0,"unigrams":{}} when missing_allowed, else "模型快照缺失".
 Result<JsonValue> user_model_snapshot(ContractEngine& engine, bool missing_allowed);
+// Exact equality of two snapshots: the same compact text (objects sorted, numbers as written), so
+// no tolerance of the comparison rules applies to a word that happens to be named "s".
+bool same_snapshot(const JsonValue& a, const JsonValue& b);
 
 // The page's record: keys, context, candidates, has_more and composition.
 Result<JsonValue> analysis_page_json(const engine_mgr::CandidatePage& page, std::string_view keys,
