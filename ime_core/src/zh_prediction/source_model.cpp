@@ -41,6 +41,47 @@ PredictionResult<ObservedRowRef> observe_row(PredictionSource& state, bool trigr
   return build_observed_row(state, *slice, sums[r], full_mass, cancel);
 }
 
+// The row of a bigram context (key: its word id) or a trigram context (key: first << 32 | second);
+// null when the context has none. The engine's table answers for a context some request has
+// looked up already; a row that fails its checks is never kept there.
+PredictionResult<ObservedRowRef> context_row(PredictionSource& state, ObservedRowKind kind, std::uint64_t key,
+                                             const CancelFlag* cancel) {
+  if (state.shared_rows != nullptr) {
+    if (const auto kept = state.shared_rows->find(kind, key)) {
+      state.stats.shared_rows_reused.add();
+      if (!kept->found) return ObservedRowRef{};
+      state.stats.rows_found.add();
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      state.stats.bytes_accounted.add(kObservedRowBytes);
+      return std::make_shared<const ObservedRow>(ObservedRow{kept->entries, kept->full_mass, kept->backoff_mass, {}, {}});
+    }
+  }
+  const LexiconFile& lexicon = state.engine->lexicon;
+  const bool trigram = kind == ObservedRowKind::trigram;
+  const auto first = static_cast<std::uint32_t>(key >> 32);
+  const auto second = static_cast<std::uint32_t>(key);
+  ObservedRowRef row;
+  if (trigram) {
+    state.stats.trigram_context_searches.add();
+  } else {
+    state.stats.bigram_context_searches.add();
+  }
+  if (const RowLookup found = trigram ? pair_table_contains(lexicon, first, second) : bigram_context_row(lexicon, second);
+      found.found) {
+    state.stats.rows_found.add();
+    // The sentence start row carries twice the mass; its retained part is still checked against one scale.
+    const std::uint64_t full = !trigram && second == kSentenceStartWordId ? state.source_scale * 2 : state.source_scale;
+    auto observed = observe_row(state, trigram, found.row, full, cancel);
+    if (!observed) return std::unexpected(observed.error());
+    row = std::move(*observed);
+  }
+  if (state.shared_rows != nullptr) {
+    state.shared_rows->keep(kind, key,
+                            row ? KeptObservedRow{true, row->entries, row->full_mass, row->backoff_mass} : KeptObservedRow{});
+  }
+  return row;
+}
+
 // Finite and not negative: the values that have an exact evidence form.
 bool is_evidence_value(double x) { return std::isfinite(x) && x >= 0.0; }
 // x x 2^1074 = significand x 2^shift.
@@ -102,7 +143,6 @@ PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& sta
   }
   const std::uint32_t k2 = context_key(second);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  const LexiconFile& lexicon = state.engine->lexicon;
 
   ObservedContextRows rows;
   if (const auto cached = state.bigram_rows.find(k2); cached != state.bigram_rows.end()) {
@@ -110,15 +150,9 @@ PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& sta
     rows.bigram = cached->second;
   } else {
     state.stats.row_cache_misses.add();
-    state.stats.bigram_context_searches.add();
-    if (const RowLookup found = bigram_context_row(lexicon, k2); found.found) {
-      state.stats.rows_found.add();
-      // The sentence start row carries twice the mass; its retained part is still checked against one scale.
-      const std::uint64_t full = k2 == kSentenceStartWordId ? state.source_scale * 2 : state.source_scale;
-      auto row = observe_row(state, false, found.row, full, cancel);
-      if (!row) return std::unexpected(row.error());
-      rows.bigram = std::move(*row);
-    }
+    auto row = context_row(state, ObservedRowKind::bigram, k2, cancel);
+    if (!row) return std::unexpected(row.error());
+    rows.bigram = std::move(*row);
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     state.bigram_rows.emplace(k2, rows.bigram);
     state.stats.row_cache_stores.add();
@@ -137,13 +171,9 @@ PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& sta
     return rows;
   }
   state.stats.row_cache_misses.add();
-  state.stats.trigram_context_searches.add();
-  if (const auto found = pair_table_contains(lexicon, k1, k2); found.found) {
-    state.stats.rows_found.add();
-    auto row = observe_row(state, true, found.row, state.source_scale, cancel);
-    if (!row) return std::unexpected(row.error());
-    rows.trigram = std::move(*row);
-  }
+  auto row = context_row(state, ObservedRowKind::trigram, pair_key, cancel);
+  if (!row) return std::unexpected(row.error());
+  rows.trigram = std::move(*row);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   state.trigram_rows.emplace(pair_key, rows.trigram);
   state.stats.row_cache_stores.add();

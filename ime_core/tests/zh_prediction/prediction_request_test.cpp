@@ -172,6 +172,14 @@ TEST(PreparePredictionRequest, BuildsAndPublishesTheStaticIndexOnce) {
   const auto second = prepare(engine);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->source->static_index, published);
+  // Both requests read the published index's checked rows; another engine has a table of its own.
+  EXPECT_EQ(first->source->shared_rows, &published->observed_rows);
+  EXPECT_EQ(second->source->shared_rows, &published->observed_rows);
+  auto other = kf::engine();
+  const auto elsewhere = prepare(other);
+  ASSERT_TRUE(elsewhere);
+  EXPECT_EQ(elsewhere->source->shared_rows, &other->static_index.load()->observed_rows);
+  EXPECT_NE(elsewhere->source->shared_rows, first->source->shared_rows);
 }
 
 TEST(PreparePredictionRequest, ConvertsTheContextOnlyWithFlags1AndATable) {

@@ -127,6 +127,76 @@ TEST(ObservedTrigramRow, CountLexiconsHaveNoObservedRows) {
   EXPECT_EQ(observed_trigram_row(state, word(0), word(1), nullptr).error().text, "missing observed trigram row");
 }
 
+// Requests on one engine share its table of checked rows; each request still gets rows of its own.
+TEST(ObservedTrigramRow, LaterRequestsReadTheEnginesCheckedRows) {
+  // The trigram key of (a, b) is 0 << 32 | 2, the bigram key of b is 2: b has no bigram row, (a, b)
+  // has a trigram row, so the table must tell the two kinds apart.
+  struct Case {
+    const char* name;
+    HistoryToken first;
+    HistoryToken second;
+    bool bigram;
+    std::uint64_t bigram_full;
+    bool trigram;
+  };
+  const std::vector<Case> cases = {
+      {"pair whose trigram key equals a bigram key", word(0), word(2), false, 0, true},
+      {"bigram row alone", kNone, word(0), true, kScale, false},
+      {"sentence start row keeps twice the scale", kNone, kStart, true, 2ull * kScale, false},
+      {"pair without a trigram row", word(2), word(0), true, kScale, false},
+  };
+  const auto engine = engine_with_sums(model_tables());
+  SharedObservedRows table;
+  PredictionSource first(engine);
+  first.shared_rows = &table;
+  std::vector<ObservedContextRows> checked;
+  for (const Case& c : cases) {
+    const auto rows = observed_trigram_row(first, c.first, c.second, nullptr);
+    ASSERT_TRUE(rows.has_value()) << c.name << ": " << rows.error().text;
+    checked.push_back(*rows);
+  }
+  EXPECT_EQ(first.stats.shared_rows_reused.value(), 0u);
+
+  PredictionSource later(engine);
+  later.shared_rows = &table;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const auto rows = observed_trigram_row(later, c.first, c.second, nullptr);
+    ASSERT_TRUE(rows.has_value()) << c.name << ": " << rows.error().text;
+    ASSERT_EQ(rows->bigram != nullptr, c.bigram) << c.name;
+    ASSERT_EQ(rows->trigram != nullptr, c.trigram) << c.name;
+    for (const auto& [got, kept] : {std::pair{rows->bigram, checked[i].bigram}, std::pair{rows->trigram, checked[i].trigram}}) {
+      if (!got) continue;
+      // The request's own row: its memos start empty and go with the request.
+      EXPECT_NE(got, kept) << c.name;
+      EXPECT_EQ(got->entries.data, kept->entries.data) << c.name;
+      EXPECT_EQ(got->entries.count, kept->entries.count) << c.name;
+      EXPECT_EQ(got->full_mass, kept->full_mass) << c.name;
+      EXPECT_EQ(got->backoff_mass, kept->backoff_mass) << c.name;
+    }
+    if (c.bigram) EXPECT_EQ(rows->bigram->full_mass, c.bigram_full) << c.name;
+  }
+  EXPECT_EQ(later.stats.row_entries_visited.value(), 0u);
+  EXPECT_EQ(later.stats.bigram_context_searches.value(), 0u);
+  EXPECT_EQ(later.stats.trigram_context_searches.value(), 0u);
+  EXPECT_GT(later.stats.shared_rows_reused.value(), 0u);
+}
+
+TEST(ObservedTrigramRow, ARowThatFailsItsChecksIsNeverShared) {
+  // The bigram row of a has a retained mass that differs from its entries.
+  const auto engine = engine_with_sums(model_tables(), std::vector<std::uint64_t>{500000001, 500000000});
+  SharedObservedRows table;
+  for (int request = 0; request < 2; ++request) {
+    PredictionSource state(engine);
+    state.shared_rows = &table;
+    const auto rows = observed_trigram_row(state, kNone, word(0), nullptr);
+    ASSERT_FALSE(rows.has_value()) << "request " << request;
+    EXPECT_EQ(rows.error().text, "retained mass differs from the full stored coefficient row");
+    EXPECT_EQ(state.stats.shared_rows_reused.value(), 0u);
+  }
+  EXPECT_FALSE(table.find(ObservedRowKind::bigram, 0).has_value());
+}
+
 // Row entries laid out as in the lexicon map.
 struct EntryBytes {
   std::vector<std::uint8_t> bytes;

@@ -23,6 +23,7 @@
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prefix_range.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
+#include "ime_core/zh_prediction/shared_observed_rows.h"
 
 namespace tavn {
 
@@ -64,6 +65,7 @@ struct PredictionSourceStats {
   SaturatingCounter probe_characters;
   SaturatingCounter probe_bytes;
   SaturatingCounter lattice_positions;  // lattice positions computed, not reused
+  SaturatingCounter shared_rows_reused;  // contexts the engine's table of observed rows answered
 };
 
 // The engine and the user's state as one request sees them. The user layer is the attached user
@@ -124,6 +126,9 @@ struct PredictionSource {
   // The static index (null until the request sets it) and the ids of blocked vocabulary words.
   std::shared_ptr<const StaticIndex> static_index;
   std::set<std::uint32_t> blocked_word_ids;
+  // The engine's table of checked observed rows; null unless the index is the one the engine
+  // publishes, whose tables belong to this engine alone.
+  const SharedObservedRows* shared_rows = nullptr;
 
   PrefixRangeCaches prefix_ranges;
   std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;

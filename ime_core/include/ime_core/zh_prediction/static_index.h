@@ -11,6 +11,7 @@
 #include "ime_core/engine/engine.h"
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/shared_observed_rows.h"
 #include "ime_core/zh_prediction/shared_row_groups.h"
 
 namespace tavn {
@@ -29,6 +30,7 @@ struct StaticIndex {
   std::uint64_t word_count = 0;         // W
   SharedRowGroups root_row_groups;      // rows of the lexicon grouped after the empty prefix
   SharedPrefixGroups prefix_groups;     // the groups of non-empty prefixes
+  SharedObservedRows observed_rows;     // the lexicon's rows by context, checked
 };
 
 using StaticIndexRef = std::shared_ptr<const StaticIndex>;

@@ -1,0 +1,56 @@
+#pragma once
+// The observed rows of one engine's lexicon as every request on it finds them: for each context
+// looked up, whether it has a row and, when it does, the row's entries and masses once they have
+// been checked against the engine's retained masses. A request reads nearly a thousand rows, most
+// of them the same as the request before, and checking a row reads every entry. Only what the
+// engine alone decides is kept: the request's memos over a row stay with the request. A table
+// stops taking contexts once it holds a bounded number.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "ime_core/format/lexicon_access.h"
+
+namespace tavn {
+
+enum class ObservedRowKind : std::uint8_t { bigram = 1, trigram = 2 };
+
+struct KeptObservedRow {
+  bool found = false;  // false: the context has no row, and the rest is empty
+  RowSlice entries;
+  std::uint64_t full_mass = 0;
+  std::uint64_t backoff_mass = 0;
+};
+
+class SharedObservedRows {
+ public:
+  SharedObservedRows() = default;
+  // A copy of an index may carry other tables: it starts with nothing of the original's.
+  SharedObservedRows(const SharedObservedRows&) {}
+  SharedObservedRows& operator=(const SharedObservedRows&) = delete;
+
+  // The key is the context word id for a bigram row and first << 32 | second for a trigram row.
+  std::optional<KeptObservedRow> find(ObservedRowKind kind, std::uint64_t key) const;
+  // Keeps the row unless the context is known already or the table is full.
+  void keep(ObservedRowKind kind, std::uint64_t key, const KeptObservedRow& row) const;
+
+  // An open-addressed table made once, so that keeping a context allocates nothing.
+  static constexpr std::size_t kSlots = std::size_t{1} << 17;
+  static constexpr std::size_t kHeldContextLimit = kSlots / 4 * 3;
+
+ private:
+  struct Slot {
+    ObservedRowKind kind{};  // 0: free
+    std::uint64_t key = 0;
+    KeptObservedRow row;
+  };
+  Slot* slot_of(ObservedRowKind kind, std::uint64_t key) const;
+
+  mutable std::mutex mutex_;
+  mutable std::unique_ptr<Slot[]> slots_;
+  mutable std::size_t held_ = 0;
+};
+
+}  // namespace tavn
