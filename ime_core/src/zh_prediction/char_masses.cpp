@@ -82,6 +82,10 @@ PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, c
 
 }  // namespace
 
+bool mass_in_safe_range(const ScaledInterval& x) {
+  return check_scaled_interval(x).has_value() && exponent_in_safe_range(x.lo) && exponent_in_safe_range(x.hi);
+}
+
 PredictionResult<void> char_masses_add(CharMasses& masses, std::uint32_t ch, const ScaledInterval& mass,
                                        const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");

@@ -77,6 +77,45 @@ void merge_runs(std::vector<Term>& terms, std::vector<std::size_t> runs) {
   }
 }
 
+// The count heaviest of the values offered, by value, then by index for equal ones.
+class HeaviestSelection {
+ public:
+  explicit HeaviestSelection(std::size_t count) : count_(count) { kept_.reserve(count); }
+
+  void offer(double value, std::uint32_t index) {
+    if (kept_.size() < count_) {
+      kept_.push_back({value, index});
+      std::ranges::push_heap(kept_, heavier);
+    } else if (count_ > 0 && value > kept_.front().value) {
+      // Offered by ascending index, so an equal value never displaces a kept one.
+      std::ranges::pop_heap(kept_, heavier);
+      kept_.back() = {value, index};
+      std::ranges::push_heap(kept_, heavier);
+    }
+  }
+
+  std::vector<std::uint32_t> in_order() {
+    std::ranges::sort_heap(kept_, heavier);
+    std::vector<std::uint32_t> indices;
+    indices.reserve(kept_.size());
+    for (const Kept& k : kept_) indices.push_back(k.index);
+    return indices;
+  }
+
+ private:
+  struct Kept {
+    double value;
+    std::uint32_t index;
+  };
+  // The lightest kept entry is at the front of the heap.
+  static constexpr auto heavier = [](const Kept& a, const Kept& b) {
+    return a.value != b.value ? a.value > b.value : a.index < b.index;
+  };
+
+  std::size_t count_;
+  std::vector<Kept> kept_;
+};
+
 std::unexpected<PredictionStatus> filter_subtraction_fault() {
   return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
 }
@@ -93,7 +132,7 @@ PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& ran
   return base - taken;
 }
 
-PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* cancel) try {
+PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest_count, const CancelFlag* cancel) try {
   // The largest exponent a term can reach: significands below 2 make a product below 2^(e + 2).
   safe_ = true;
   std::int64_t top = std::numeric_limits<std::int64_t>::min();
@@ -115,7 +154,7 @@ PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* canc
     }
     top = std::max(top, layer.factor.hi.exponent + largest + 2);
   }
-  if (!safe_) return CharMassList{};
+  if (!safe_) return MassEnclosures{};
   if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
 
   // Every step's terms gathered as one ascending run per step, then the runs merged pairwise and
@@ -178,10 +217,14 @@ PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* canc
     const CharCounts& groups = layer.range->group->groups;
     auto group = groups.begin();
     auto excluded = layer.range->excluded.begin();
-    for (Term& slot : slots) {
+    base_counted_.assign(slots.size(), 0);
+    tracked_group_ = layer.range->group.get();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      Term& slot = slots[i];
       group = seek_char_count(group, groups.end(), slot.ch);
       while (excluded != layer.range->excluded.end() && excluded->first < slot.ch) ++excluded;
       const std::uint64_t base = group != groups.end() && group->first == slot.ch ? group->second : 0;
+      base_counted_[i] = base != 0;
       const std::uint64_t taken =
           excluded != layer.range->excluded.end() && excluded->first == slot.ch ? excluded->second : 0;
       if (taken > base) return filter_subtraction_fault();
@@ -192,14 +235,26 @@ PredictionResult<CharMassList> DeferredMasses::enclosures(const CancelFlag* canc
     }
   }
 
-  CharMassList out;
-  out.reserve(slots.size());
-  for (const Term& slot : slots) {
+  MassEnclosures out;
+  out.masses.reserve(slots.size());
+  HeaviestSelection heaviest(heaviest_count);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const Term& slot = slots[i];
     ScaledInterval enclosure;
-    if (slot.carries != 0) enclosure.hi = scaled_of(slot.upper * kMargin, top);
-    out.push_back(CharMass{slot.ch, enclosure});
+    if (slot.carries != 0) {
+      // Every upper end is relative to the same top, so the binary64 values order the masses.
+      const double upper = slot.upper * kMargin;
+      enclosure.hi = scaled_of(upper, top);
+      // [0, upper] with a significand in [1, 2) is well-formed: only the exponent can be out.
+      const std::size_t width = slot.ch < 0x10000 ? 0 : 1;
+      ++out.heaviest.with_mass[width];
+      out.heaviest.in_safe_range[width] = out.heaviest.in_safe_range[width] && exponent_in_safe_range(enclosure.hi);
+      heaviest.offer(upper, static_cast<std::uint32_t>(i));
+    }
+    out.masses.push_back(CharMass{slot.ch, enclosure});
   }
-  known_.assign(out.size(), std::nullopt);
+  out.heaviest.first = heaviest.in_order();
+  known_.assign(out.masses.size(), std::nullopt);
   return out;
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());

@@ -71,27 +71,18 @@ void insert_into_window(FanoutBundle& bundle, const FanoutChild& child) {
   ++bundle.window_length;
 }
 
-// Far enough from the ends of the exponent range that a quotient, a product and a scaling by
-// 64 cannot leave it.
-constexpr std::int64_t kSafeExponent = std::int64_t{1} << 60;
-
-bool safe_exponents(const ScaledInterval& x) {
-  return x.lo.exponent > -kSafeExponent && x.lo.exponent < kSafeExponent && x.hi.exponent > -kSafeExponent &&
-         x.hi.exponent < kSafeExponent;
+// The checks of a child's computation that do not depend on the child.
+bool shares_cannot_fail(const FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  return mass_in_safe_range(distribution.normaliser) && !distribution.normaliser.lo.is_zero() &&
+         mass_in_safe_range(bundle.parent_probability);
 }
 
 // Every explicit child, computed, would be computed without a failure: its interval is
 // well-formed and no exponent can leave the range.
 bool children_cannot_fail(const FanoutBundle& bundle, const NextCharDistribution& distribution,
                           const std::vector<const CharMass*>& eligible) {
-  if (!check_scaled_interval(distribution.normaliser) || distribution.normaliser.lo.is_zero() ||
-      !safe_exponents(distribution.normaliser) || !check_scaled_interval(bundle.parent_probability) ||
-      !safe_exponents(bundle.parent_probability)) {
-    return false;
-  }
-  return std::ranges::all_of(eligible, [](const CharMass* entry) {
-    return check_scaled_interval(entry->mass).has_value() && safe_exponents(entry->mass);
-  });
+  if (!shares_cannot_fail(bundle, distribution)) return false;
+  return std::ranges::all_of(eligible, [](const CharMass* entry) { return mass_in_safe_range(entry->mass); });
 }
 
 // The full walk: every explicit child computed in character order.
@@ -115,6 +106,86 @@ PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextC
   return {};
 }
 
+// One visit of the walk by upper end: the child is computed and counted if it comes after
+// last_taken. Before it, with the window full, the walk stops when no child left can enter the
+// window: the visited child has the largest upper end of those left, and every child left then
+// still qualifies. True when the walk stops.
+class WalkByUpperEnd {
+ public:
+  WalkByUpperEnd(FanoutBundle& bundle, const NextCharDistribution& distribution, const CancelFlag* cancel)
+      : bundle_(bundle), distribution_(distribution), cancel_(cancel) {
+    bundle_.window_length = 0;
+    bundle_.window_cursor = 0;
+  }
+
+  // left: the eligible children not yet visited, this one included.
+  PredictionResult<bool> stops_before(std::size_t i, std::uint64_t left) {
+    const CharMass& next = distribution_.masses[i];
+    if (bundle_.window_length == kFanoutWindow) {
+      const auto highest = child_of(bundle_, next.ch, ScaledInterval::point(next.mass.hi), distribution_.normaliser);
+      if (!highest) return std::unexpected(highest.error());
+      const bool below_last = !bundle_.last_taken || compare_scaled(highest->bound, bundle_.last_taken->bound) < 0;
+      if (below_last && compare_scaled(highest->bound, bundle_.window[kFanoutWindow - 1].bound) < 0) {
+        qualifying_ += left;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  PredictionResult<void> visit(std::size_t i) {
+    const CharMass& next = distribution_.masses[i];
+    const auto mass = listed_mass(distribution_, i, cancel_);
+    if (!mass) return std::unexpected(mass.error());
+    auto child = child_of(bundle_, next.ch, *mass, distribution_.normaliser);
+    if (!child) return std::unexpected(std::move(child.error()));
+    if (!bundle_.last_taken ||
+        orders_before(bundle_.last_taken->bound, bundle_.last_taken->ch, child->bound, child->ch)) {
+      ++qualifying_;
+      insert_into_window(bundle_, *child);
+    }
+    return {};
+  }
+
+  void finish() { bundle_.window_complete = bundle_.window_length >= qualifying_; }
+
+ private:
+  FanoutBundle& bundle_;
+  const NextCharDistribution& distribution_;
+  const CancelFlag* cancel_;
+  std::uint64_t qualifying_ = 0;
+};
+
+// The walk over the distribution's heaviest entries, already in order. False when it needs more
+// children than they hold: the order of the rest is not known.
+PredictionResult<bool> refill_from_heaviest(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                            const HeaviestMasses& heaviest, const CancelFlag* cancel) {
+  const bool two_units = fits_room(0x10000, bundle.room);
+  std::uint64_t left = heaviest.with_mass[0] + (two_units ? heaviest.with_mass[1] : 0);
+  WalkByUpperEnd walk(bundle, distribution, cancel);
+  bool stopped = false;
+  for (const std::uint32_t i : heaviest.first) {
+    if (!fits_room(distribution.masses[i].ch, bundle.room)) continue;
+    const auto stops = walk.stops_before(i, left);
+    if (!stops) return std::unexpected(stops.error());
+    if (*stops) {
+      stopped = true;
+      break;
+    }
+    if (auto visited = walk.visit(i); !visited) return std::unexpected(visited.error());
+    --left;
+  }
+  if (!stopped && left > 0) {
+    // The last of the heaviest is no lighter than any child left: the walk may stop there too.
+    if (heaviest.first.empty()) return false;
+    const auto stops = walk.stops_before(heaviest.first.back(), left);
+    if (!stops) return std::unexpected(stops.error());
+    if (!*stops) return false;
+  }
+  walk.finish();
+  return true;
+}
+
 // The next best explicit children after the last one handed out; children already handed out
 // never order after last_taken and so never come back. A child's bound grows with the upper end
 // of its mass alone, so the children are visited by that end, largest first, and the walk stops
@@ -123,11 +194,17 @@ PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextC
 // the distribution lists, which for a deferred distribution bound the masses from above: a child
 // is then summed when it is visited, and the bound of its listed upper end bounds the children
 // left. The window and the count are those of computing every child, in less work: most of a wide
-// distribution's children are never asked.
+// distribution's children are never asked, and the distribution's heaviest entries are mostly all
+// a refill visits.
 PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistribution& distribution,
                                      const CancelFlag* cancel) {
-  bundle.window_length = 0;
-  bundle.window_cursor = 0;
+  if (const auto& heaviest = distribution.heaviest; heaviest && shares_cannot_fail(bundle, distribution) &&
+                                                    heaviest->in_safe_range[0] &&
+                                                    (!fits_room(0x10000, bundle.room) || heaviest->in_safe_range[1])) {
+    const auto done = refill_from_heaviest(bundle, distribution, *heaviest, cancel);
+    if (!done) return std::unexpected(done.error());
+    if (*done) return {};
+  }
   std::vector<const CharMass*> eligible;
   eligible.reserve(distribution.masses.size());
   for (const CharMass& entry : distribution.masses) {
@@ -135,38 +212,27 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
   }
   // A child that would fail must fail as the walk in character order fails.
   if (!children_cannot_fail(bundle, distribution, eligible)) {
+    bundle.window_length = 0;
+    bundle.window_cursor = 0;
     return refill_from_every_child(bundle, distribution, cancel);
   }
-  // A heap by the upper end of the mass (all non-zero): the walk mostly stops after a few dozen.
+  // A heap by the upper end of the mass (all non-zero).
   const auto smaller = [](const CharMass* a, const CharMass* b) {
     const ScaledNumber x = a->mass.hi;
     const ScaledNumber y = b->mass.hi;
     return x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
   };
   std::ranges::make_heap(eligible, smaller);
-  std::uint64_t qualifying = 0;
+  WalkByUpperEnd walk(bundle, distribution, cancel);
   for (std::size_t left = eligible.size(); left > 0; --left) {
-    const CharMass& next = *eligible.front();
-    if (bundle.window_length == kFanoutWindow) {
-      const auto highest = child_of(bundle, next.ch, ScaledInterval::point(next.mass.hi), distribution.normaliser);
-      if (!highest) return std::unexpected(highest.error());
-      const bool below_last = !bundle.last_taken || compare_scaled(highest->bound, bundle.last_taken->bound) < 0;
-      if (below_last && compare_scaled(highest->bound, bundle.window[kFanoutWindow - 1].bound) < 0) {
-        qualifying += left;
-        break;
-      }
-    }
+    const auto i = static_cast<std::size_t>(eligible.front() - distribution.masses.data());
+    const auto stops = walk.stops_before(i, left);
+    if (!stops) return std::unexpected(stops.error());
+    if (*stops) break;
     std::ranges::pop_heap(eligible.begin(), eligible.begin() + static_cast<std::ptrdiff_t>(left), smaller);
-    const auto mass = listed_mass(distribution, static_cast<std::size_t>(&next - distribution.masses.data()), cancel);
-    if (!mass) return std::unexpected(mass.error());
-    auto child = child_of(bundle, next.ch, *mass, distribution.normaliser);
-    if (!child) return std::unexpected(std::move(child.error()));
-    if (!bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
-      ++qualifying;
-      insert_into_window(bundle, *child);
-    }
+    if (auto visited = walk.visit(i); !visited) return visited;
   }
-  bundle.window_complete = bundle.window_length >= qualifying;
+  walk.finish();
   return {};
 }
 

@@ -35,6 +35,9 @@ PredictionResult<void> add_count_share(ScaledInterval& sum, const ScaledInterval
   return add_product(sum, weight, *share, cancel);
 }
 
+// A bundle's refill mostly visits a few dozen children; one that needs more orders them all.
+constexpr std::size_t kOrderedForRefills = 32;
+
 std::uint64_t base_total_of(const PredictionSource& source) { return source.engine->lexicon.total_count; }
 
 // The lattice's trailing run from the start of the word that may be under way at position j.
@@ -206,10 +209,11 @@ PredictionResult<void> list_masses(PredictionSource& source, DistributionSums& s
                                    NextCharDistribution& d, const CancelFlag* cancel) {
   if (listing == MassListing::deferred) {
     auto deferred = std::make_shared<DeferredMasses>(std::move(sums.layers), base_total_of(source));
-    auto enclosures = deferred->enclosures(cancel);
+    auto enclosures = deferred->enclosures(kOrderedForRefills, cancel);
     if (!enclosures) return std::unexpected(enclosures.error());
     if (deferred->safe()) {
-      d.masses = std::move(*enclosures);
+      d.masses = std::move(enclosures->masses);
+      d.heaviest = std::move(enclosures->heaviest);
       d.deferred = std::move(deferred);
       return {};
     }
@@ -228,12 +232,22 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
   d.bmp_support = base_reached ? index.support_one_unit : 0;
   d.supplementary_support = base_reached ? index.support_two_units : 0;
   const CharCounts& first = index.root_group->groups;
+  // The last step of a deferred sum has read the same counts already.
+  const std::vector<std::uint8_t>* counted =
+      base_reached && d.deferred != nullptr ? d.deferred->base_counted(*index.root_group) : nullptr;
   auto base = first.begin();
-  for (const CharMass& entry : d.masses) {
+  for (std::size_t i = 0; i < d.masses.size(); ++i) {
+    const CharMass& entry = d.masses[i];
     std::uint64_t& counter = entry.ch < 0x10000 ? d.bmp_support : d.supplementary_support;
     if (base_reached) {
-      base = seek_char_count(base, first.end(), entry.ch);
-      if (base != first.end() && base->first == entry.ch && base->second != 0) {
+      bool supported = false;
+      if (counted != nullptr) {
+        supported = (*counted)[i] != 0;
+      } else {
+        base = seek_char_count(base, first.end(), entry.ch);
+        supported = base != first.end() && base->first == entry.ch && base->second != 0;
+      }
+      if (supported) {
         if (counter == 0) return prediction_fail("invalid base support accounting");
         --counter;
       }

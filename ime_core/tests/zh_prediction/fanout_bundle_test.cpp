@@ -489,6 +489,50 @@ TEST(FanoutBundle, WideDistributionsYieldEveryChildInOrder) {
   }
 }
 
+// The heaviest count entries with mass, as a distribution lists them for the refills: by upper
+// end descending, then by index.
+HeaviestMasses heaviest_by_definition(const CharMassList& masses, std::size_t count) {
+  HeaviestMasses out;
+  for (std::uint32_t i = 0; i < masses.size(); ++i) {
+    if (masses[i].mass.is_zero()) continue;
+    ++out.with_mass[masses[i].ch < 0x10000 ? 0 : 1];
+    out.first.push_back(i);
+  }
+  std::stable_sort(out.first.begin(), out.first.end(), [&masses](std::uint32_t a, std::uint32_t b) {
+    return compare_scaled(masses[a].mass.hi, masses[b].mass.hi) > 0;
+  });
+  if (out.first.size() > count) out.first.resize(count);
+  return out;
+}
+
+// A refill walks the distribution's heaviest entries instead of ordering every entry: however
+// few they are, against a window of 16 and rooms that leave out the two-unit characters, the
+// children are those of the walk over every entry, each once in order.
+TEST(FanoutBundle, TheHeaviestEntriesGiveTheChildrenOfTheWalkOverEveryEntry) {
+  RandomDistribution random(0x4EA7'F00D);
+  struct Case {
+    std::size_t listed;
+    std::size_t heaviest;  // entries ordered ahead
+    std::uint64_t room;
+  };
+  const Case cases[] = {
+      {40, 0, 64},  {40, 1, 64},   {40, 5, 64},    {40, 5, 1},     {100, 16, 64}, {100, 17, 1},
+      {100, 32, 64}, {600, 32, 64}, {600, 32, 1},  {600, 48, 2},   {17, 600, 64}, {600, 600, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.listed) + " listed, " + std::to_string(c.heaviest) + " heaviest, room " +
+                 std::to_string(c.room));
+    NextCharDistribution d = random.make(true, c.listed);
+    d.heaviest = heaviest_by_definition(d.masses, c.heaviest);
+    const ScaledInterval parent_probability = random.interval(8);
+    const std::vector<FanoutChild> expected = children_by_definition(d, c.room, parent_probability);
+    FanoutBundle bundle = make_fanout_bundle(0, 1, c.room, expected.size(), parent_probability);
+    const Drained drained = drain(bundle, d);
+    ASSERT_EQ(drained.failed_at, "") << drained.status.code();
+    EXPECT_EQ(drained.children, expected);
+  }
+}
+
 // Masses near the ends of the exponent range: the children are all computed in character order,
 // so one that cannot be computed fails the refill as it always did, whatever its mass.
 TEST(FanoutBundle, ExtremeExponentsStillFailAtTheFirstChildThatCannotBeComputed) {

@@ -207,15 +207,20 @@ TEST(NextCharacterKernels, ANormaliserWithAZeroLowerEndIsUnprovenInBothKernels) 
   EXPECT_FALSE(src->lattice.has_value());
 }
 
+// The deferred listing counts the base-supported characters from what its last step read, the
+// resolved one from the index's table: both find the character the index does not count.
 TEST(NextCharacterKernels, ABaseSupportedCharacterBeyondTheIndexsCountIsAnAccountingFault) {
-  const auto eng = engine();
-  auto index = std::make_shared<StaticIndex>(**build_static_index(*eng, nullptr));
-  index->support_one_unit = 0;
-  PredictionSource src(engine_view(eng), index);
-  // After 人 the row lists 中 and 民, both base-supported.
-  const auto d = next_character_distribution(src, context("人"), nullptr);
-  ASSERT_FALSE(d.has_value());
-  EXPECT_EQ(d.error().text, "invalid base support accounting");
+  for (const MassListing listing : {MassListing::resolved, MassListing::deferred}) {
+    SCOPED_TRACE(listing == MassListing::resolved ? "resolved" : "deferred");
+    const auto eng = engine();
+    auto index = std::make_shared<StaticIndex>(**build_static_index(*eng, nullptr));
+    index->support_one_unit = 0;
+    PredictionSource src(engine_view(eng), index);
+    // After 人 the row lists 中 and 民, both base-supported.
+    const auto d = next_character_distribution(src, context("人"), nullptr, listing);
+    ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().text, "invalid base support accounting");
+  }
 }
 
 TEST(NextCharacterKernels, CancellingDuringTheProjectionsLeavesNoLattice) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -453,6 +454,23 @@ TEST_F(PredictionKernelsOnDefaultPack, DeferredMassesAreTheSummedMasses) {
                                             << show(mass.mass);
     }
     masses += summed.masses.size();
+    // The heaviest entries the refills walk: in order, none left out heavier than the last kept.
+    ASSERT_TRUE(deferred->heaviest.has_value());
+    const HeaviestMasses& heaviest = *deferred->heaviest;
+    std::array<std::uint64_t, 2> with_mass{};
+    for (const CharMass& entry : deferred->masses) with_mass[entry.ch < 0x10000 ? 0 : 1] += !entry.mass.is_zero();
+    EXPECT_EQ(heaviest.with_mass, with_mass);
+    EXPECT_EQ(heaviest.first.empty(), with_mass[0] + with_mass[1] == 0);
+    EXPECT_LE(heaviest.first.size(), with_mass[0] + with_mass[1]);
+    const auto upper = [&](std::uint32_t i) { return deferred->masses[i].mass.hi; };
+    for (std::size_t k = 0; k + 1 < heaviest.first.size(); ++k) {
+      EXPECT_NE(compare_scaled(upper(heaviest.first[k]), upper(heaviest.first[k + 1])), std::strong_ordering::less);
+    }
+    for (std::uint32_t i = 0; i < deferred->masses.size() && !heaviest.first.empty(); ++i) {
+      if (deferred->masses[i].mass.is_zero() || std::ranges::count(heaviest.first, i) != 0) continue;
+      EXPECT_NE(compare_scaled(upper(i), upper(heaviest.first.back())), std::strong_ordering::greater)
+          << "U+" << std::hex << deferred->masses[i].ch << " left out";
+    }
     const auto expected = first_children(summed, 40);
     const auto got = first_children(*deferred, 40);
     EXPECT_TRUE(got == expected) << "the bundles hand out other children";

@@ -2,6 +2,7 @@
 // Interval mass per next character, as the distribution kernel accumulates it: either every
 // character that receives mass (a list kept ascending so that one addition is a binary search and
 // a merge is linear), or one requested character whose mass alone is tracked.
+#include <array>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -32,6 +33,25 @@ struct CharMasses {
 
   static CharMasses listed(CharMassList entries = {}) { return {std::move(entries)}; }
   static CharMasses requested(std::uint32_t ch) { return {RequestedCharMass{ch, ScaledInterval::zero()}}; }
+};
+
+// Far enough from the ends of the exponent range that a quotient, a product and a scaling by 64
+// cannot leave it.
+inline bool exponent_in_safe_range(const ScaledNumber& x) {
+  constexpr std::int64_t kSafeExponent = std::int64_t{1} << 60;
+  return x.exponent > -kSafeExponent && x.exponent < kSafeExponent;
+}
+
+// Well-formed, with both exponents in the safe range.
+bool mass_in_safe_range(const ScaledInterval& x);
+
+// The entries with mass by the upper end of their mass, largest first: a bundle visits the
+// children of a distribution in that order and mostly stops after a few dozen, so only the
+// first few are ordered, and the rest are known to be no heavier than the last of them.
+struct HeaviestMasses {
+  std::vector<std::uint32_t> first;               // indices into the list, upper end descending
+  std::array<std::uint64_t, 2> with_mass{};       // entries with mass of one and of two UTF-16 units
+  std::array<bool, 2> in_safe_range{true, true};  // every one of them, by width
 };
 
 // Every operation but the count tests the cancel flag and fails with "cancelled" when it is set.

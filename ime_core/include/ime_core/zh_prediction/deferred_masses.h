@@ -30,16 +30,27 @@ struct MassLayer {
   PrefixRangeRef range;  // base kinds
 };
 
+struct MassEnclosures {
+  CharMassList masses;
+  HeaviestMasses heaviest;
+};
+
 class DeferredMasses {
  public:
   DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
       : layers_(std::move(layers)), base_total_(base_total) {}
 
   // Every character the whole sum would list, ascending, each with [0, upper] holding its mass,
-  // or zero when the sum gives it none. False in safe when an exponent lies so far out that a
-  // character's sum could fail: the caller then has every mass worked out at once.
-  PredictionResult<CharMassList> enclosures(const CancelFlag* cancel);
+  // or zero when the sum gives it none, and the heaviest of them, at most heaviest_count. False in
+  // safe when an exponent lies so far out that a character's sum could fail: the caller then has
+  // every mass worked out at once.
+  PredictionResult<MassEnclosures> enclosures(std::size_t heaviest_count, const CancelFlag* cancel);
   bool safe() const { return safe_; }
+  // For each listed character, whether the group's base count for it is not zero: known when the
+  // last step adds the base level of that group, which reads every count; null otherwise.
+  const std::vector<std::uint8_t>* base_counted(const PrefixGroup& group) const {
+    return tracked_group_ == &group ? &base_counted_ : nullptr;
+  }
   // The steps, for summing them all at once when the distribution is not safe to defer.
   std::vector<MassLayer> release_layers() { return std::move(layers_); }
 
@@ -52,6 +63,8 @@ class DeferredMasses {
   std::vector<MassLayer> layers_;
   std::uint64_t base_total_;
   bool safe_ = false;
+  const PrefixGroup* tracked_group_ = nullptr;
+  std::vector<std::uint8_t> base_counted_;
   mutable std::vector<std::optional<ScaledInterval>> known_;
 };
 

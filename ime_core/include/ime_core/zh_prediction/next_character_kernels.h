@@ -4,6 +4,7 @@
 // among the next characters. Both answer in outward-rounded intervals, never in exact fractions.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/format/observed_row.h"
@@ -38,6 +39,8 @@ struct NextCharDistribution {
   ScaledInterval normaliser;  // the mass of every continuation together
   bool ends_with_word = false;
   std::shared_ptr<const DeferredMasses> deferred;
+  // The heaviest listed entries, for the bundles' refills; without it a refill orders every entry.
+  std::optional<HeaviestMasses> heaviest;
 };
 
 // Whether the distribution sums every listed character's mass, or leaves each to be summed when
