@@ -2,6 +2,7 @@
 #include <new>
 
 #include "char_count_seek.h"
+#include "observed_words.h"
 #include "ime_core/zh_prediction/context_evidence.h"
 #include "ime_core/zh_prediction/evidence_fractions.h"
 #include "ime_core/zh_prediction/observed_sources.h"
@@ -66,12 +67,34 @@ PredictionResult<PredictionSource::RowCoefficients> group_coefficients(const Obs
 
 // The coefficients of a row's own groups after a prefix, kept in the source: every state that
 // reaches the row asks for them again, and a filtered copy of the groups shares most of them.
+// A lexicon row's groups after the empty prefix are the same for every request: the index keeps
+// their coefficients next to them.
+PredictionResult<PredictionSource::RowCoefficients> root_coefficients(PredictionSource& source, const ObservedRow& row,
+                                                                      const std::shared_ptr<const CharCounts>& groups,
+                                                                      const CancelFlag* cancel) {
+  const SharedRowGroups& shared = source.static_index->root_row_groups;
+  const auto totals = shared.totals(row.entries);
+  const auto kept = shared.find_coefficients(row.entries, row.full_mass);
+  if (totals && kept) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return PredictionSource::RowCoefficients{groups, row.full_mass, CharMassList(kept->begin(), kept->end()),
+                                             totals->sum};
+  }
+  auto made = group_coefficients(row, groups, nullptr, nullptr, cancel);
+  if (!made) return made;
+  shared.keep_coefficients(row.entries, row.full_mass, made->coefficients);
+  return made;
+}
+
 PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
-    PredictionSource& source, const ObservedRow& row, const std::shared_ptr<const CharCounts>& groups,
-    const CancelFlag* cancel) {
+    PredictionSource& source, const ObservedRow& row, std::string_view prefix,
+    const std::shared_ptr<const CharCounts>& groups, const CancelFlag* cancel) {
   const auto kept = source.row_coefficients.find(groups.get());
   if (kept != source.row_coefficients.end() && kept->second.full_mass == row.full_mass) return &kept->second;
-  auto made = group_coefficients(row, groups, nullptr, nullptr, cancel);
+  const bool root = prefix.empty() && source.static_index &&
+                    observed_words::holds_root_groups(source, *source.static_index, row.entries, *groups);
+  auto made = root ? root_coefficients(source, row, groups, cancel)
+                   : group_coefficients(row, groups, nullptr, nullptr, cancel);
   if (!made) return std::unexpected(made.error());
   return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
 }
@@ -96,7 +119,7 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
   const RequestedCharMass* requested = requested_of(p.coefficients);
   const auto memo = row.group_memo.find(prefix);
   if (!requested && memo != row.group_memo.end()) {
-    const auto kept = kept_coefficients(source, row, memo->second, cancel);
+    const auto kept = kept_coefficients(source, row, prefix, memo->second, cancel);
     if (!kept) return std::unexpected(kept.error());
     if (memo->second == *groups) {
       return add_coefficients(p, row, CharMassList((*kept)->coefficients), (*kept)->sum, cancel);

@@ -108,6 +108,21 @@ PredictionResult<NextCharacter> next_character(std::string_view word, std::strin
   return NextCharacter{next_code_point(rest), bytes};
 }
 
+bool lies_in_lexicon(const PredictionSource& source, const RowSlice& row) {
+  const ByteSpan bytes = source.engine->lexicon.bytes();
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const auto at = reinterpret_cast<std::uintptr_t>(row.data);
+  return row.data != nullptr && at >= begin && at - begin <= bytes.size() &&
+         row.count <= (bytes.size() - (at - begin)) / 8;
+}
+
+bool holds_root_groups(const PredictionSource& source, const StaticIndex& index, const RowSlice& row,
+                       const CharCounts& groups) {
+  if (!lies_in_lexicon(source, row)) return false;
+  const auto kept = index.root_row_groups.find(row);
+  return kept && std::ranges::equal(*kept, groups);
+}
+
 PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id) {
   if (id >= index.first_characters.size()) return prediction_fail("word id beyond the first-character table");
   return index.first_characters[id];

@@ -52,6 +52,14 @@ std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id);
 // The row's count for the word; 0 when the row has no entry for it.
 std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id);
 
+// Rows of the engine's own lexicon are the same for every request; a row made elsewhere is not.
+bool lies_in_lexicon(const PredictionSource& source, const RowSlice& row);
+
+// The groups the index keeps for a lexicon row after the empty prefix, when the row has them and
+// they are the groups given; what the index keeps along with them is then the row's as well.
+bool holds_root_groups(const PredictionSource& source, const StaticIndex& index, const RowSlice& row,
+                       const CharCounts& groups);
+
 // The first character of a vocabulary word, from the index.
 PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32_t id);
 

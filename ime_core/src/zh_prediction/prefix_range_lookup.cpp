@@ -215,6 +215,11 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
     group = known->second;
   } else if (caches.barren.contains(prefix)) {
     group = caches.empty->group;
+  } else if (!observed_words::word_search_span(source, prefix)) {
+    // What the request knows of the prefix without its last character rules out every word:
+    // nothing to look up, and nothing the index needs to keep for other requests.
+    pending.barren = true;
+    group = caches.empty->group;
   } else {
     auto found = kept_prefix_group(**index, prefix);
     if (!found) {
@@ -229,6 +234,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   }
   if (group->lo == group->hi) {
     if (pending.barren) caches.barren.emplace(prefix);
+    caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
 
@@ -257,8 +263,9 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   if (pending.group) caches.groups.emplace(prefix, std::move(pending.group));
   if (pending.unconditional) caches.unconditional.emplace(prefix, std::move(pending.unconditional));
-  caches.ranges.emplace(PrefixRangeKey{std::string(prefix), context ? std::optional<std::string>(*context) : std::nullopt},
-                        range);
+  const auto stored = caches.ranges.emplace(
+      PrefixRangeKey{std::string(prefix), context ? std::optional<std::string>(*context) : std::nullopt}, range);
+  caches.last.remember(prefix, context, &stored.first->second);
   return range;
 }
 
@@ -267,7 +274,20 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
 PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
                                                      std::optional<std::string_view> context, const CancelFlag* cancel) {
   PrefixRangeCaches& caches = source.prefix_ranges;
+  // A barren prefix is never in the range cache: its answer comes with the lookup's cancel test.
+  if (caches.last.matches(prefix, context)) {
+    if (caches.last.entry != nullptr) return *caches.last.entry;
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return caches.empty;
+  }
+  // Nothing extends a barren prefix under any context: it needs no key with the context.
+  if (!prefix.empty() && source.static_index && caches.barren.contains(prefix)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    caches.last.remember(prefix, context, nullptr);
+    return caches.empty;
+  }
   if (const auto hit = caches.ranges.find(PrefixRangeKeyView{prefix, context}); hit != caches.ranges.end()) {
+    caches.last.remember(prefix, context, &hit->second);
     return hit->second;
   }
   try {

@@ -17,12 +17,56 @@ SharedRowGroups::Slot* SharedRowGroups::slot_of(const std::uint8_t* row) const {
   return &slots_[at];
 }
 
+const SharedRowGroups::Slot* SharedRowGroups::kept_slot(const RowSlice& row) const {
+  if (!slots_) return nullptr;
+  const Slot* slot = slot_of(row.data);
+  if (slot->row == nullptr || slot->entries != row.count) return nullptr;
+  return slot;
+}
+
 std::optional<std::span<const SharedRowGroups::Group>> SharedRowGroups::find(const RowSlice& row) const {
   const std::lock_guard lock(mutex_);
-  if (!slots_) return std::nullopt;
-  const Slot* slot = slot_of(row.data);
-  if (slot->row == nullptr || slot->entries != row.count) return std::nullopt;
+  const Slot* slot = kept_slot(row);
+  if (slot == nullptr) return std::nullopt;
   return std::span<const Group>(slot->groups, slot->length);
+}
+
+std::optional<SharedRowGroups::Totals> SharedRowGroups::totals(const RowSlice& row) const {
+  const std::lock_guard lock(mutex_);
+  const Slot* slot = kept_slot(row);
+  if (slot == nullptr || !slot->summed) return std::nullopt;
+  return slot->totals;
+}
+
+std::optional<std::span<const CharMass>> SharedRowGroups::find_coefficients(const RowSlice& row,
+                                                                          std::uint64_t full_mass) const {
+  const std::lock_guard lock(mutex_);
+  const Slot* slot = kept_slot(row);
+  if (slot == nullptr || slot->coefficients == nullptr || slot->coefficient_mass != full_mass) return std::nullopt;
+  return std::span<const CharMass>(slot->coefficients, slot->length);
+}
+
+void SharedRowGroups::keep_coefficients(const RowSlice& row, std::uint64_t full_mass,
+                                        std::span<const CharMass> coefficients) const {
+  const std::lock_guard lock(mutex_);
+  if (!slots_ || row.data == nullptr) return;
+  Slot* slot = slot_of(row.data);
+  if (slot->row == nullptr || slot->entries != row.count || slot->coefficients != nullptr ||
+      coefficients.size() != slot->length || coefficients.size() > coefficient_limit_ - held_coefficients_) {
+    return;
+  }
+  for (std::size_t i = 0; i < coefficients.size(); ++i) {
+    if (coefficients[i].ch != slot->groups[i].first) return;
+  }
+  try {
+    const std::span<CharMass> room = coefficient_blocks_.room_for(coefficients.size());
+    std::ranges::copy(coefficients, room.begin());
+    slot->coefficients = room.data();
+    slot->coefficient_mass = full_mass;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  held_coefficients_ += coefficients.size();
 }
 
 void SharedRowGroups::keep(const RowSlice& row, const CharCounts& groups) const {
@@ -35,7 +79,17 @@ void SharedRowGroups::keep(const RowSlice& row, const CharCounts& groups) const 
     if (slot->row != nullptr) return;
     const std::span<Group> room = blocks_.room_for(groups.size());
     std::ranges::copy(groups, room.begin());
-    *slot = Slot{row.data, row.count, room.data(), room.size()};
+    Slot kept{row.data, row.count, room.data(), room.size()};
+    kept.summed = true;
+    for (const auto& [ch, count] : groups) {
+      if (count > ~std::uint64_t{0} - kept.totals.sum) {
+        kept.summed = false;
+        break;
+      }
+      kept.totals.sum += count;
+      kept.totals.largest = std::max(kept.totals.largest, count);
+    }
+    *slot = kept;
   } catch (const std::bad_alloc&) {
     return;
   }

@@ -71,15 +71,6 @@ PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(Prediction
   return groups;
 }
 
-// Rows of the engine's own lexicon are the same for every request; a row made elsewhere is not.
-bool lies_in_lexicon(const PredictionSource& source, const RowSlice& row) {
-  const ByteSpan bytes = source.engine->lexicon.bytes();
-  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-  const auto at = reinterpret_cast<std::uintptr_t>(row.data);
-  return row.data != nullptr && at >= begin && at - begin <= bytes.size() &&
-         row.count <= (bytes.size() - (at - begin)) / 8;
-}
-
 PredictionResult<std::shared_ptr<const CharCounts>> row_groups(PredictionSource& source, const ObservedRow& row,
                                                                std::string_view prefix, const PrefixRange& range,
                                                                const CancelFlag* cancel) {
@@ -92,7 +83,8 @@ PredictionResult<std::shared_ptr<const CharCounts>> row_groups(PredictionSource&
   if (const auto known = row.group_memo.find(prefix); known != row.group_memo.end()) {
     unfiltered = known->second;
   } else {
-    const bool shared = prefix.empty() && &group == (*index)->root_group.get() && lies_in_lexicon(source, row.entries);
+    const bool shared = prefix.empty() && &group == (*index)->root_group.get() &&
+                        observed_words::lies_in_lexicon(source, row.entries);
     const auto kept = shared ? (*index)->root_row_groups.find(row.entries) : std::nullopt;
     if (kept) {
       unfiltered = std::make_shared<const CharCounts>(kept->begin(), kept->end());

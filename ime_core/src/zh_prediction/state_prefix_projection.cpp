@@ -50,12 +50,31 @@ PredictionResult<RowGroupSums> scan_row_groups(PredictionSource& source, const S
   return fold.finish();
 }
 
+// A lexicon row over the whole vocabulary after the empty prefix, nothing filtered: the index
+// keeps the row's groups for every request, and their sums with them.
+std::optional<RowGroupSums> kept_root_sums(const PredictionSource& source, const StaticIndex& index,
+                                           const ObservedRow& row, std::string_view prefix,
+                                           const PrefixRange& range) {
+  if (!prefix.empty() || !range.filtered.empty() || range.group.get() != index.root_group.get() ||
+      !observed_words::lies_in_lexicon(source, row.entries)) {
+    return std::nullopt;
+  }
+  const auto totals = index.root_row_groups.totals(row.entries);
+  if (!totals) return std::nullopt;
+  return RowGroupSums{totals->sum, totals->largest};
+}
+
 // S and M of the row over the range: from the row's memo of groups when it holds the prefix. An
 // unfiltered range reads the row exactly as the memo's groups are built, so it builds them into the
 // memo, where the distribution finds them again when the node is expanded.
 PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const StaticIndex& index,
                                             const ObservedRow& row, std::string_view prefix,
                                             const PrefixRange& range, const CancelFlag* cancel) {
+  if (const auto kept = kept_root_sums(source, index, row, prefix, range)) {
+    // The groups' own first step.
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return *kept;
+  }
   const bool known = row.group_memo.contains(prefix);
   if (!known && !range.filtered.empty()) return scan_row_groups(source, index, row, prefix, range, cancel);
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);

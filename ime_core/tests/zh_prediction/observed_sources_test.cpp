@@ -177,6 +177,96 @@ TEST(PrefixRange, PrefixesNothingExtendsGiveTheEmptyRangeAndAreRemembered) {
   }
 }
 
+// What the request knows of the prefix without its last character can rule every word out: then
+// the prefix is barren at once and the index, which other requests read, is not given it. When
+// the shorter prefix's group holds the character, the prefix is looked up as ever.
+TEST(PrefixRange, AShorterPrefixThatRulesTheCharacterOutMakesItBarren) {
+  struct Case {
+    const char* shorter;  // looked up first
+    const char* prefix;
+    bool barren;
+    bool kept;  // the index holds the prefix afterwards
+  };
+  const Case cases[] = {
+      {"好", "好人", true, false},   // the shorter prefix is barren
+      {"中", "中大", true, false},   // its group has no 大
+      {"中", "中国", false, true},   // its group has 国
+      {"大", "大学", true, true},    // its group has 学, but 大学 has no extension
+      {"", "x", true, false},        // the root has no x
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const Fixture f;
+    PredictionSource source = f.source();
+    ASSERT_NE(lookup(source, c.shorter, "人"), nullptr);
+    const PrefixRangeRef range = lookup(source, c.prefix, "人");
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range == source.prefix_ranges.empty, c.barren);
+    EXPECT_EQ(source.prefix_ranges.barren.contains(c.prefix), c.barren);
+    EXPECT_EQ(f.index->prefix_groups.find(c.prefix).has_value(), c.kept);
+    PredictionSource alone = Fixture().source();
+    const PrefixRangeRef want = lookup(alone, c.prefix, "人");
+    ASSERT_NE(want, nullptr);
+    EXPECT_EQ(*range->group, *want->group);
+    EXPECT_EQ(range->remaining, want->remaining);
+  }
+}
+
+// The states at one position ask for the same key one after another; the last answer serves only
+// that key, and reads the range cache's entry rather than a copy of it.
+TEST(PrefixRange, TheLastLookupAnswersOnlyItsOwnKey) {
+  const Fixture f;
+  PredictionSource source = f.source();
+  CancelFlag cancelled{1};
+  const PrefixRangeRef first = lookup(source, "中", "人");
+  EXPECT_EQ(lookup(source, "中", "人"), first);
+  auto other = std::make_shared<PrefixRange>(*first);
+  other->remaining = first->remaining + 1;
+  source.prefix_ranges.ranges.insert_or_assign(PrefixRangeKey{"中", std::string("人")}, other);
+
+  struct Step {
+    const char* name;
+    const char* prefix;
+    std::optional<std::string_view> context;
+    bool cancel;
+    std::string want;  // "other", "first", "empty", or a failure
+  };
+  const Step steps[] = {
+      {"the entry as it is now", "中", "人", false, "other"},
+      {"a cached entry answers without a cancel test", "中", "人", true, "other"},
+      {"another context", "中", "大", false, "first"},
+      {"an empty context", "中", "", false, "first"},
+      {"no context is not the empty one", "中", std::nullopt, false, "first"},
+      {"the same key again", "中", std::nullopt, false, "first"},
+      {"a barren prefix", "好", "人", false, "empty"},
+      {"a barren prefix tests the cancel flag again", "好", "人", true, "cancelled"},
+      {"and under another context", "好", "大", true, "cancelled"},
+      {"the first key after others", "中", "人", false, "other"},
+  };
+  std::size_t keys = source.prefix_ranges.ranges.size();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    auto got = lookup_prefix_range(source, s.prefix, s.context, s.cancel ? &cancelled : nullptr);
+    if (s.want == "cancelled") {
+      ASSERT_FALSE(got.has_value());
+      EXPECT_EQ(got.error().code(), "cancelled");
+      continue;
+    }
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    if (s.want == "other") {
+      EXPECT_EQ(*got, other);
+    } else if (s.want == "empty") {
+      EXPECT_EQ(*got, source.prefix_ranges.empty);
+    } else {
+      EXPECT_NE(*got, other);
+      EXPECT_EQ(*(*got)->group, *first->group);
+      EXPECT_EQ((*got)->remaining, first->remaining);
+    }
+  }
+  // 中 under 大, under the empty context and under none: three keys more.
+  EXPECT_EQ(source.prefix_ranges.ranges.size(), keys + 3);
+}
+
 // Later requests on the index take the groups and the barren prefixes that earlier ones found,
 // without reading a word; a copy of the index starts without them.
 TEST(PrefixRange, TheIndexKeepsTheGroupsOfPrefixesForLaterRequests) {

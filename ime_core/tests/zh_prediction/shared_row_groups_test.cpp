@@ -74,6 +74,75 @@ TEST(SharedRowGroups, KeptGroupsStayInPlaceAsBlocksAreAdded) {
   }
 }
 
+std::vector<CharMass> coefficients_of(const CharCounts& groups, double scale) {
+  std::vector<CharMass> out;
+  for (const auto& [ch, count] : groups) {
+    out.push_back(CharMass{static_cast<std::uint32_t>(ch), ScaledInterval::point({scale * static_cast<double>(count), 0})});
+  }
+  return out;
+}
+
+std::optional<std::vector<CharMass>> coefficients_found(const SharedRowGroups& memo, const RowSlice& row,
+                                                        std::uint64_t mass) {
+  const auto kept = memo.find_coefficients(row, mass);
+  if (!kept) return std::nullopt;
+  return std::vector<CharMass>(kept->begin(), kept->end());
+}
+
+// A kept row's sums come with its groups, unless they overflow; its coefficients are kept only for
+// the groups it holds, one per group with the same characters, and given only for the full mass
+// they were taken over.
+TEST(SharedRowGroups, KeepsTotalsAndCoefficientsWithTheGroups) {
+  const Rows rows;
+  const CharCounts three = groups_of(3);  // counts 1, 2, 3
+  const auto halves = coefficients_of(three, 0.5), thirds = coefficients_of(three, 1.0 / 3);
+  const SharedRowGroups memo(100, 5);
+  const RowSlice row = rows.at(0, 4);
+
+  EXPECT_FALSE(memo.totals(row).has_value());
+  memo.keep_coefficients(row, 2, halves);
+  EXPECT_FALSE(memo.find_coefficients(row, 2).has_value()) << "no groups kept yet";
+  memo.keep(row, three);
+  ASSERT_TRUE(memo.totals(row).has_value());
+  EXPECT_EQ(memo.totals(row)->sum, 6u);
+  EXPECT_EQ(memo.totals(row)->largest, 3u);
+  EXPECT_FALSE(memo.totals(rows.at(0, 5)).has_value()) << "another entry count";
+
+  struct Step {
+    const char* name;
+    std::vector<CharMass> keep;  // empty: only look
+    std::uint64_t mass;
+    std::optional<std::vector<CharMass>> want;
+  };
+  const Step steps[] = {
+      {"one coefficient too few", {halves.begin(), halves.begin() + 2}, 2, std::nullopt},
+      {"other characters", coefficients_of(groups_of(3, U'x'), 0.5), 2, std::nullopt},
+      {"the row's own", halves, 2, halves},
+      {"another full mass", {}, 3, std::nullopt},
+      {"the first ones stay", thirds, 3, std::nullopt},
+      {"still the first ones", {}, 2, halves},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (!s.keep.empty()) memo.keep_coefficients(row, s.mass, s.keep);
+    EXPECT_EQ(coefficients_found(memo, row, s.mass), s.want);
+  }
+
+  // Two more fit under the limit of five coefficients, three more do not.
+  memo.keep(rows.at(8, 1), groups_of(2));
+  memo.keep_coefficients(rows.at(8, 1), 1, coefficients_of(groups_of(2), 1));
+  EXPECT_TRUE(memo.find_coefficients(rows.at(8, 1), 1).has_value());
+  memo.keep(rows.at(16, 1), groups_of(1));
+  memo.keep_coefficients(rows.at(16, 1), 1, coefficients_of(groups_of(1), 1));
+  EXPECT_FALSE(memo.find_coefficients(rows.at(16, 1), 1).has_value());
+
+  // Counts whose sum leaves 64 bits give no totals; the groups are still kept.
+  const CharCounts huge = {{U'a', ~std::uint64_t{0}}, {U'b', 1}};
+  memo.keep(rows.at(24, 1), huge);
+  EXPECT_EQ(found(memo, rows.at(24, 1)), huge);
+  EXPECT_FALSE(memo.totals(rows.at(24, 1)).has_value());
+}
+
 TEST(SharedRowGroups, ACopyStartsEmptyWithTheSameLimit) {
   const Rows rows;
   const SharedRowGroups memo(4);

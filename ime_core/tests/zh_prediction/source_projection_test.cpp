@@ -532,6 +532,55 @@ TEST(ProjectStatePrefix, LexiconRowsAreGroupedAfterTheEmptyPrefixOncePerIndex) {
   EXPECT_EQ(got->base_weight, want->base_weight);
 }
 
+// Later requests take a lexicon row's sums and coefficients after the empty prefix from the index;
+// a range that filters words out of the whole vocabulary must not, as they are the unfiltered ones.
+TEST(ProjectStatePrefix, KeptRootSumsAndCoefficientsAreTakenOnlyForTheWholeVocabulary) {
+  struct Case {
+    const char* name;
+    LatticeState state;
+    bool filtered;  // the whole vocabulary less the bigram row's first word
+  };
+  const Case cases[] = {
+      {"bigram row", kBigramOnly, false},
+      {"both rows", kBothRows, false},
+      {"bigram row, a word filtered", kBigramOnly, true},
+      {"both rows, a word filtered", kBothRows, true},
+  };
+  std::vector<ScaledInterval> observed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first request on an index fills it; the later one reads what it kept.
+    const Fixture f;
+    PredictionSource first = f.source();
+    const PrefixRangeRef whole = *lookup_prefix_range(first, "", std::nullopt, nullptr);
+    const auto rows = observed_trigram_row(first, kNone, word(kB), nullptr);
+    ASSERT_TRUE(rows && rows->bigram && rows->bigram->entries.count > 0);
+    auto filtered = std::make_shared<PrefixRange>(*whole);
+    filtered->filtered = {rows->bigram->entries.entry(0).word};
+    auto project_both = [&](PredictionSource& source) {
+      if (c.filtered) source.prefix_ranges.ranges.insert_or_assign(PrefixRangeKey{"", std::nullopt}, filtered);
+      auto sums = project_state_prefix(source, 1, c.state, "", std::nullopt, nullptr);
+      auto characters = project_state_characters(source, 1, c.state, "", std::nullopt, nullptr);
+      EXPECT_TRUE(sums.has_value() && characters.has_value());
+      return std::make_pair(*sums, *characters);
+    };
+    const auto want = project_both(first);
+    EXPECT_TRUE(f.index->root_row_groups.totals(rows->bigram->entries).has_value());
+    EXPECT_TRUE(f.index->root_row_groups.find_coefficients(rows->bigram->entries, rows->bigram->full_mass));
+    PredictionSource later = f.source();
+    const auto got = project_both(later);
+    EXPECT_EQ(got.first.observed, want.first.observed);
+    EXPECT_EQ(got.first.group_bound, want.first.group_bound);
+    EXPECT_EQ(got.first.base_weight, want.first.base_weight);
+    EXPECT_TRUE(got.second.coefficients.value == want.second.coefficients.value);
+    EXPECT_EQ(got.second.observed, want.second.observed);
+    observed.push_back(got.first.observed);
+  }
+  // The filter takes mass out, so sums kept for the whole vocabulary would show.
+  EXPECT_NE(observed[0], observed[2]);
+  EXPECT_NE(observed[1], observed[3]);
+}
+
 TEST(ProjectStatePrefix, OverflowingGroupSums) {
   const Fixture f;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;

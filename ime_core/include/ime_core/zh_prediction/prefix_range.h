@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -76,6 +77,34 @@ inline PrefixRangeRef make_empty_prefix_range() {
   return std::make_shared<const PrefixRange>(std::move(range));
 }
 
+// The last key looked up and where its answer is: the states at one position of a lattice ask
+// for the same prefix and context one after another. The answer is the range cache's entry,
+// read through it so that the entry alone decides, or the empty range of a barren prefix.
+struct LastPrefixRangeLookup {
+  bool valid = false;
+  std::string prefix;
+  bool has_context = false;
+  std::string context;
+  const PrefixRangeRef* entry = nullptr;  // null: the prefix is barren
+
+  bool matches(std::string_view p, std::optional<std::string_view> c) const {
+    return valid && p == prefix && c.has_value() == has_context && (!c || *c == context);
+  }
+  // Without the memory for the key, nothing is remembered; the lookups go on without it.
+  void remember(std::string_view p, std::optional<std::string_view> c, const PrefixRangeRef* answer) noexcept {
+    valid = false;
+    try {
+      prefix.assign(p);
+      if (c) context.assign(*c);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    has_context = c.has_value();
+    entry = answer;
+    valid = true;
+  }
+};
+
 // The caches of one query's source; they only grow while it lives.
 struct PrefixRangeCaches {
   std::unordered_map<PrefixRangeKey, PrefixRangeRef, PrefixRangeKeyHash, PrefixRangeKeyEqual> ranges;
@@ -84,6 +113,7 @@ struct PrefixRangeCaches {
   TextMap<PrefixRangeRef> unconditional; // before context rules, by prefix
   // The range of every prefix that nothing extends (lo == hi); shared, never stored in the caches.
   PrefixRangeRef empty = make_empty_prefix_range();
+  LastPrefixRangeLookup last;
 };
 
 }  // namespace tavn

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ime_core/format/observed_row.h"
+#include "ime_core/zh_prediction/char_masses.h"
 #include "ime_core/zh_prediction/prefix_range.h"
 
 namespace tavn {
@@ -51,16 +52,35 @@ class SharedRowGroups {
   using Group = CharCounts::value_type;
   // Groups of at most this many characters are kept, over all rows together.
   static constexpr std::size_t kHeldGroupLimit = std::size_t{1} << 22;
+  // Coefficients of at most this many characters are kept, over all rows together.
+  static constexpr std::size_t kHeldCoefficientLimit = std::size_t{1} << 20;
 
-  explicit SharedRowGroups(std::size_t group_limit = kHeldGroupLimit) : group_limit_(group_limit) {}
+  explicit SharedRowGroups(std::size_t group_limit = kHeldGroupLimit,
+                           std::size_t coefficient_limit = kHeldCoefficientLimit)
+      : group_limit_(group_limit), coefficient_limit_(coefficient_limit) {}
   // A copy of an index may carry other tables: it starts with nothing of the original's.
-  SharedRowGroups(const SharedRowGroups& other) : group_limit_(other.group_limit_) {}
+  SharedRowGroups(const SharedRowGroups& other)
+      : group_limit_(other.group_limit_), coefficient_limit_(other.coefficient_limit_) {}
   SharedRowGroups& operator=(const SharedRowGroups&) = delete;
 
   // The groups kept for the row; they stay in place as long as the memo.
   std::optional<std::span<const Group>> find(const RowSlice& row) const;
   // Keeps a copy of the groups unless the row has some already or the memo is full.
   void keep(const RowSlice& row, const CharCounts& groups) const;
+
+  // The sum of the kept groups' counts and the largest of them; absent when the row has no
+  // groups kept or their sum does not fit in 64 bits.
+  struct Totals {
+    std::uint64_t sum = 0;
+    std::uint64_t largest = 0;
+  };
+  std::optional<Totals> totals(const RowSlice& row) const;
+
+  // Each kept group's count over the row's full mass, in the groups' order: every request whose
+  // states reach a common word's row asks for them. Only for the full mass they were taken over.
+  std::optional<std::span<const CharMass>> find_coefficients(const RowSlice& row, std::uint64_t full_mass) const;
+  // Keeps them when the row's groups are kept, one per group, and the row has none yet.
+  void keep_coefficients(const RowSlice& row, std::uint64_t full_mass, std::span<const CharMass> coefficients) const;
 
  private:
   // An open-addressed table made once, so that keeping a row allocates nothing small.
@@ -71,15 +91,24 @@ class SharedRowGroups {
     std::uint64_t entries = 0;
     const Group* groups = nullptr;
     std::size_t length = 0;
+    bool summed = false;  // the groups' counts sum within 64 bits
+    Totals totals;
+    const CharMass* coefficients = nullptr;  // null: none kept
+    std::uint64_t coefficient_mass = 0;      // the full mass they were taken over
   };
   Slot* slot_of(const std::uint8_t* row) const;
+  // The row's slot when it holds groups for this row.
+  const Slot* kept_slot(const RowSlice& row) const;
 
   std::size_t group_limit_;
+  std::size_t coefficient_limit_;
   mutable std::mutex mutex_;
   mutable std::unique_ptr<Slot[]> slots_;
   mutable std::size_t held_rows_ = 0;
   mutable FixedBlocks<Group> blocks_;
   mutable std::size_t held_groups_ = 0;
+  mutable FixedBlocks<CharMass> coefficient_blocks_;
+  mutable std::size_t held_coefficients_ = 0;
 };
 
 // The groups of non-empty prefixes, for every request on one engine, and the prefixes no word
