@@ -123,6 +123,90 @@ ContextLattice reusable_prefix(std::optional<ContextLattice> cached, std::string
   return lattice;
 }
 
+// The memo's key of the position after `character` below `parent`; none for a character of more
+// than four bytes, which no well-formed run holds.
+std::optional<std::uint64_t> child_key(std::uint32_t parent, std::string_view character) {
+  if (character.empty() || character.size() > 4) return std::nullopt;
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < character.size(); ++i) {
+    bytes |= std::uint64_t{static_cast<unsigned char>(character[i])} << (8 * i);
+  }
+  return (std::uint64_t{parent} << 35) | (std::uint64_t{character.size()} << 32) | bytes;
+}
+
+// Where the lattice's positions stand in the memo: the node of each position the memo holds,
+// from position 0 on, stopping at the first it lacks.
+class MemoPath {
+ public:
+  MemoPath(ContextLatticeMemo& memo, const ContextLattice& lattice)
+      : memo_(memo), lattice_(lattice), slot_((lattice.sentence_start ? 2u : 0u) | (lattice.after_digit ? 1u : 0u)) {
+    ContextLatticeMemo::Walk& last = memo.last;
+    const std::string_view run = lattice.text;
+    if (last.root == slot_ && !last.nodes.empty()) {
+      // Equal bytes up to a boundary of the run are equal characters: both texts are Chinese runs.
+      const std::size_t same = std::ranges::mismatch(run, std::string_view(last.text)).in1 - run.begin();
+      const auto upto = std::ranges::upper_bound(lattice.boundaries, same) - lattice.boundaries.begin();
+      nodes_ = std::move(last.nodes);
+      nodes_.resize(std::min<std::size_t>(nodes_.size(), static_cast<std::size_t>(upto)));
+    } else if (const auto& root = memo.roots[slot_]) {
+      nodes_.push_back(*root);
+    }
+    nodes_.reserve(lattice.boundaries.size());  // so that recording never fails after the memo took a position
+    // Cleared first: should the copy fail, the memo holds no walk that could belong to another text.
+    last.nodes.clear();
+    last.text.assign(run);
+    last.root = slot_;
+  }
+
+  // Hands the walk, a path along the run's text, back to the memo for the next pass.
+  ~MemoPath() { memo_.last.nodes = std::move(nodes_); }
+
+  // Follows the memo along the lattice's text as far as it goes.
+  void follow() {
+    while (!nodes_.empty() && nodes_.size() < lattice_.boundaries.size()) {
+      const auto key = child_key(nodes_.back(), span(lattice_, nodes_.size() - 1, nodes_.size()));
+      if (!key) return;
+      const auto found = memo_.children.find(*key);
+      if (found == memo_.children.end()) return;
+      nodes_.push_back(found->second);
+    }
+  }
+
+  // The memo's record of position t, when it has one.
+  const ContextLatticeMemo::Position* at(std::uint64_t t) const {
+    return t < nodes_.size() ? &memo_.positions[nodes_[t]] : nullptr;
+  }
+
+  // Records position t, just computed, when the memo holds the one before it and has room.
+  void record(std::uint64_t t) {
+    if (nodes_.size() != t || memo_.positions.size() >= memo_.max_positions) return;
+    std::optional<std::uint64_t> key;
+    if (t > 0) {
+      key = child_key(nodes_.back(), span(lattice_, t - 1, t));
+      if (!key) return;
+    }
+    const auto id = static_cast<std::uint32_t>(memo_.positions.size());
+    memo_.positions.push_back({lattice_.maps[t], lattice_.earliest[t], lattice_.handles[t]});
+    try {
+      if (key) {
+        memo_.children.emplace(*key, id);
+      } else {
+        memo_.roots[slot_] = id;
+      }
+    } catch (...) {
+      memo_.positions.pop_back();
+      throw;
+    }
+    nodes_.push_back(id);
+  }
+
+ private:
+  ContextLatticeMemo& memo_;
+  const ContextLattice& lattice_;
+  const std::size_t slot_;  // the root's, by the flags
+  std::vector<std::uint32_t> nodes_;
+};
+
 PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const PredictionContext& context,
                                                 const CancelFlag* cancel) {
   const std::string_view run = trailing_han_run(context).text;
@@ -140,20 +224,56 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
 
   // Evidence is not charged to the request's exact budget: the kernels work in intervals.
   ExactBitBudget unlimited;
-  for (std::uint64_t j = lattice.handles.size(); j <= n; ++j) {
+  const auto intern = [&](std::uint64_t j) -> PredictionResult<void> {
     const auto handle = intern_context_evidence(source, run.substr(0, lattice.boundaries[j]), j == 0 && after_digit,
                                                 unlimited, cancel);
     if (!handle) return std::unexpected(handle.error());
     lattice.handles.push_back(*handle);
+    return {};
+  };
+  for (std::uint64_t j = lattice.handles.size(); j <= kept; ++j) {
+    if (auto interned = intern(j); !interned) return std::unexpected(interned.error());
+  }
+
+  MemoPath path(source.lattice_memo, lattice);
+  if (path.at(0) == nullptr) path.record(0);
+  path.follow();
+  // A position the memo holds had its evidence interned when it was computed: interning its text
+  // again would only find that handle.
+  for (std::uint64_t j = lattice.handles.size(); j <= n; ++j) {
+    if (const ContextLatticeMemo::Position* known = path.at(j)) {
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      lattice.handles.push_back(known->handle);
+    } else if (auto interned = intern(j); !interned) {
+      return std::unexpected(interned.error());
+    }
   }
 
   std::uint64_t first_live = lattice.earliest[kept];
   for (std::uint64_t t = kept + 1; t <= n; ++t) {
+    if (const ContextLatticeMemo::Position* known = path.at(t)) {
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      lattice.maps[t] = known->map;
+      first_live = known->earliest;
+      lattice.earliest[t] = first_live;
+      continue;
+    }
     if (auto stepped = forward_step(source, lattice, t, first_live, cancel); !stepped) {
       return std::unexpected(stepped.error());
     }
+    path.record(t);
   }
   return lattice;
+}
+
+PredictionResult<ContextLattice> updated_or_failed(PredictionSource& source,
+                                                                    const PredictionContext& context,
+                                                                    const CancelFlag* cancel) {
+  try {
+    return update_lattice(source, context, cancel);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
 }
 
 }  // namespace
@@ -179,11 +299,9 @@ PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, 
 
 PredictionResult<ContextLattice> take_context_lattice(PredictionSource& source, const PredictionContext& context,
                                                       const CancelFlag* cancel) {
-  try {
-    return update_lattice(source, context, cancel);
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(resource_allocation_failed());
-  }
+  PredictionResult<ContextLattice> lattice = updated_or_failed(source, context, cancel);
+  if (!lattice) source.lattice_memo = ContextLatticeMemo{};
+  return lattice;
 }
 
 void store_context_lattice(PredictionSource& source, ContextLattice&& lattice) { source.lattice = std::move(lattice); }

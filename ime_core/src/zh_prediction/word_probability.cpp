@@ -101,13 +101,23 @@ PredictionResult<ScaledInterval> mixture_word_probability(PredictionSource& sour
                                                           const LatticeState& state, HistoryToken word,
                                                           const CancelFlag* cancel) try {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  const WordProbabilityKey key{evidence_handle, state, word};
-  if (const auto hit = source.word_probabilities.find(key); hit != source.word_probabilities.end()) {
-    return hit->second;
+  // One probe finds the triple or makes its slot; the computation reads no memo entry, and a
+  // failure takes the slot out again.
+  auto& memo = source.word_probabilities;
+  const auto [slot, fresh] = memo.try_emplace(WordProbabilityKey{evidence_handle, state, word});
+  if (!fresh) return slot->second;
+  PredictionResult<ScaledInterval> p = prediction_fail("cancelled");
+  try {
+    if (!is_cancelled(cancel)) p = compute_word_probability(source, evidence_handle, state, word, cancel);
+  } catch (...) {
+    memo.erase(slot);
+    throw;
   }
-  if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  const auto p = compute_word_probability(source, evidence_handle, state, word, cancel);
-  if (p) source.word_probabilities.emplace(key, *p);
+  if (!p) {
+    memo.erase(slot);
+    return p;
+  }
+  slot->second = *p;
   return p;
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());

@@ -142,6 +142,67 @@ TEST(ContextLattice, ThePositionsACachedLatticeSharesAreReusedAndNoOthers) {
   }
 }
 
+void expect_as_fresh(const ContextLattice& lattice, const std::shared_ptr<Engine>& eng,
+                     const PredictionContext& context) {
+  auto fresh = source(eng, true);
+  const ContextLattice expected = build(*fresh, context);
+  EXPECT_EQ(lattice.text, expected.text);
+  EXPECT_EQ(lattice.maps, expected.maps);
+  EXPECT_EQ(lattice.earliest, expected.earliest);
+  EXPECT_EQ(lattice.handles.size(), expected.handles.size());
+}
+
+// The search hops between branches: a branch it comes back to is copied from the memo, and a
+// position is only ever copied for the same run prefix under the same flags.
+TEST(ContextLattice, APositionComputedEarlierInTheRequestIsCopiedForItsOwnPrefixOnly) {
+  struct Step {
+    PredictionContext context;
+    std::uint64_t computed;
+  };
+  const std::vector<Step> sequences[] = {
+      // Back to an earlier branch, then one character further.
+      {{{"中国人", false}, 3}, {{"中民", false}, 1}, {{"中国人民", false}, 1}, {{"中民", false}, 0}},
+      // The same character after another prefix is another position.
+      {{{"中国", false}, 2}, {{"人国", false}, 2}, {{"中国", false}, 0}, {{"国", false}, 1}},
+      // Each flag pair has its own positions.
+      {{{"中民", true}, 2}, {{"中民", false}, 2}, {{"3中民", false}, 2}, {{"中民", true}, 0}, {{"3中民", true}, 0}},
+      // A reset position and what follows it.
+      {{{"中好国", false}, 3}, {{"中好", false}, 0}, {{"中国", false}, 1}, {{"中好国人", false}, 1}},
+      // A diverging text keeps only the walk of the prefix it shares.
+      {{{"中国人", false}, 3}, {{"中民人", false}, 2}, {{"中国民", false}, 1}, {{"中民人", false}, 0}},
+  };
+  const auto eng = engine();
+  for (const auto& steps : sequences) {
+    auto src = source(eng, true);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.context.text + (step.context.document_start ? " at start" : ""));
+      const std::uint64_t before = src->stats.lattice_positions.value();
+      ContextLattice lattice = build(*src, step.context);
+      EXPECT_EQ(src->stats.lattice_positions.value() - before, step.computed);
+      expect_as_fresh(lattice, eng, step.context);
+      store_context_lattice(*src, std::move(lattice));
+    }
+  }
+}
+
+TEST(ContextLattice, AFullMemoTakesNoNewPositionsAndTheLatticesStayRight) {
+  const auto eng = engine();
+  auto src = source(eng, true);
+  src->lattice_memo.max_positions = 3;  // the root and two more
+  const PredictionContext contexts[] = {{"中国人", false}, {"中民", false}, {"中国人", false}, {"中民", false}};
+  // 人 and 民 found the memo full: each is computed again when the search comes back to it.
+  const std::uint64_t computed[] = {3, 1, 1, 1};
+  for (std::size_t i = 0; i < std::size(contexts); ++i) {
+    SCOPED_TRACE(contexts[i].text);
+    const std::uint64_t before = src->stats.lattice_positions.value();
+    ContextLattice lattice = build(*src, contexts[i]);
+    EXPECT_EQ(src->stats.lattice_positions.value() - before, computed[i]);
+    EXPECT_LE(src->lattice_memo.positions.size(), 3u);
+    expect_as_fresh(lattice, eng, contexts[i]);
+    store_context_lattice(*src, std::move(lattice));
+  }
+}
+
 TEST(ContextLattice, TheSourceHoldsNoLatticeWhileOneIsTakenOrAfterAFailure) {
   auto src = source(engine());
   ContextLattice lattice = build(*src, {"中国", false});

@@ -3,9 +3,12 @@
 // two-token history after each character, under the mixture of the request's source. The search
 // mostly grows the context by a character at a time, so the pass is kept in the source and only
 // its new positions are computed.
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ime_core/base/cancel_flag.h"
@@ -33,14 +36,42 @@ struct ContextLattice {
   std::uint64_t length() const { return boundaries.size() - 1; }
 };
 
+// Every position the request's lattices computed, as a tree of run prefixes under the two context
+// flags. The search hops between branches of one tree of contexts and a position depends only on
+// its run prefix and the flags, so a branch it comes back to is copied, not computed again. Held
+// by the request's source and bounded: once full it keeps what it has and takes nothing new. A
+// failed pass drops it with the lattice.
+struct ContextLatticeMemo {
+  struct Position {
+    StateMap map;
+    std::uint64_t earliest = 0;
+    std::uint64_t handle = 0;
+  };
+  std::size_t max_positions = std::size_t{1} << 15;
+
+  std::vector<Position> positions;
+  // A position's child by (parent << 35 | bytes << 32 | the character's UTF-8 bytes).
+  std::unordered_map<std::uint64_t, std::uint32_t> children;
+  std::array<std::optional<std::uint32_t>, 4> roots;  // by sentence_start << 1 | after_digit
+
+  // The nodes of the run the last pass walked, from position 0 on: the next run shares most of
+  // them, and a node stands for its run prefix whichever lattice is cached.
+  struct Walk {
+    std::string text;
+    std::size_t root = 0;
+    std::vector<std::uint32_t> nodes;
+  };
+  Walk last;
+};
+
 // Adds mass to the state's entry; a zero mass changes nothing. Fails with "cancelled" or, for a
 // broken mass, "scaled interval endpoints are inverted".
 PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, const ScaledInterval& mass,
                                       const CancelFlag* cancel);
 
 // Takes the source's lattice out of it and brings it up to date for the context: positions it
-// shares with the cached one are kept, the rest computed. On a failure the lattice is dropped and
-// the source holds none.
+// shares with the cached one are kept, those the memo holds copied, the rest computed. On a
+// failure the lattice and the memo are dropped and the source holds none.
 PredictionResult<ContextLattice> take_context_lattice(PredictionSource& source, const PredictionContext& context,
                                                       const CancelFlag* cancel);
 

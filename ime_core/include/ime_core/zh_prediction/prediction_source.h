@@ -151,8 +151,10 @@ struct PredictionSource {
   };
   std::unordered_map<const PrefixRange*, RangeShares> range_shares;
   // The kernels' forward pass over the last context asked about: absent until the first kernel
-  // call, and while one runs.
+  // call, and while one runs; and every position the passes computed, for the branches the
+  // search comes back to.
   std::optional<ContextLattice> lattice;
+  ContextLatticeMemo lattice_memo;
   PredictionSourceStats stats;
 
   explicit PredictionSource(EngineView engine_view, std::shared_ptr<const StaticIndex> index = nullptr);
