@@ -109,6 +109,17 @@ TEST(ContextLattice, AWordWithoutProbabilityAddsNothingAndItsEndIsReachedOtherwi
             (std::vector<LatticeState>{{word(kZhong), word(kGuo)}, {kNoHistory, word(kZhongguo)}}));
 }
 
+void expect_as_fresh(const ContextLattice& lattice, const std::shared_ptr<Engine>& eng,
+                     const PredictionContext& context) {
+  auto fresh = source(eng, true);
+  const ContextLattice expected = build(*fresh, context);
+  EXPECT_EQ(lattice.text, expected.text);
+  EXPECT_EQ(lattice.boundaries, expected.boundaries);
+  EXPECT_EQ(lattice.maps, expected.maps);
+  EXPECT_EQ(lattice.earliest, expected.earliest);
+  EXPECT_EQ(lattice.handles.size(), expected.handles.size());
+}
+
 // The cache is only an economy: every lattice equals the one a fresh source builds.
 TEST(ContextLattice, ThePositionsACachedLatticeSharesAreReusedAndNoOthers) {
   struct Step {
@@ -131,25 +142,9 @@ TEST(ContextLattice, ThePositionsACachedLatticeSharesAreReusedAndNoOthers) {
     const std::uint64_t before = src->stats.lattice_positions.value();
     ContextLattice lattice = build(*src, step.context);
     EXPECT_EQ(src->stats.lattice_positions.value() - before, step.computed);
-    auto fresh = source(eng, true);
-    const ContextLattice expected = build(*fresh, step.context);
-    EXPECT_EQ(lattice.text, expected.text);
-    EXPECT_EQ(lattice.boundaries, expected.boundaries);
-    EXPECT_EQ(lattice.maps, expected.maps);
-    EXPECT_EQ(lattice.earliest, expected.earliest);
-    EXPECT_EQ(lattice.handles.size(), expected.handles.size());
+    expect_as_fresh(lattice, eng, step.context);
     store_context_lattice(*src, std::move(lattice));
   }
-}
-
-void expect_as_fresh(const ContextLattice& lattice, const std::shared_ptr<Engine>& eng,
-                     const PredictionContext& context) {
-  auto fresh = source(eng, true);
-  const ContextLattice expected = build(*fresh, context);
-  EXPECT_EQ(lattice.text, expected.text);
-  EXPECT_EQ(lattice.maps, expected.maps);
-  EXPECT_EQ(lattice.earliest, expected.earliest);
-  EXPECT_EQ(lattice.handles.size(), expected.handles.size());
 }
 
 // The search hops between branches: a branch it comes back to is copied from the memo, and a
