@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -120,22 +121,14 @@ void expect_as_fresh(const ContextLattice& lattice, const std::shared_ptr<Engine
   EXPECT_EQ(lattice.handles.size(), expected.handles.size());
 }
 
-// The cache is only an economy: every lattice equals the one a fresh source builds.
-TEST(ContextLattice, ThePositionsACachedLatticeSharesAreReusedAndNoOthers) {
-  struct Step {
-    PredictionContext context;
-    std::uint64_t computed;
-  };
-  const Step steps[] = {
-      {{"中国人", false}, 3},
-      {{"中国人民", false}, 1},  // one character more
-      {{"中民人民", false}, 3},  // the second character changed
-      {{"中民", false}, 0},      // shorter
-      {{"中民", true}, 2},       // the sentence-start flag flipped
-      {{"3中民", true}, 2},      // now after a digit
-      {{"3中民人", false}, 1},
-  };
-  const auto eng = engine();
+// One source takes the contexts in turn: each computes the given number of positions and gives
+// the lattice a fresh source builds.
+struct Step {
+  PredictionContext context;
+  std::uint64_t computed;
+};
+
+void expect_steps(const std::shared_ptr<Engine>& eng, std::span<const Step> steps) {
   auto src = source(eng, true);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.context.text + (step.context.document_start ? " at start" : ""));
@@ -147,13 +140,24 @@ TEST(ContextLattice, ThePositionsACachedLatticeSharesAreReusedAndNoOthers) {
   }
 }
 
+// The cache is only an economy: every lattice equals the one a fresh source builds.
+TEST(ContextLattice, ThePositionsACachedLatticeSharesAreReusedAndNoOthers) {
+  const Step steps[] = {
+      {{"中国人", false}, 3},
+      {{"中国人民", false}, 1},  // one character more
+      {{"中民人民", false}, 3},  // the second character changed
+      {{"中民", false}, 0},      // shorter
+      {{"中民", true}, 2},       // the sentence-start flag flipped
+      {{"3中民", true}, 2},      // now after a digit
+      {{"3中民人", false}, 1},
+  };
+  const auto eng = engine();
+  expect_steps(eng, steps);
+}
+
 // The search hops between branches: a branch it comes back to is copied from the memo, and a
 // position is only ever copied for the same run prefix under the same flags.
 TEST(ContextLattice, APositionComputedEarlierInTheRequestIsCopiedForItsOwnPrefixOnly) {
-  struct Step {
-    PredictionContext context;
-    std::uint64_t computed;
-  };
   const std::vector<Step> sequences[] = {
       // Back to an earlier branch, then one character further.
       {{{"中国人", false}, 3}, {{"中民", false}, 1}, {{"中国人民", false}, 1}, {{"中民", false}, 0}},
@@ -168,15 +172,7 @@ TEST(ContextLattice, APositionComputedEarlierInTheRequestIsCopiedForItsOwnPrefix
   };
   const auto eng = engine();
   for (const auto& steps : sequences) {
-    auto src = source(eng, true);
-    for (const Step& step : steps) {
-      SCOPED_TRACE(step.context.text + (step.context.document_start ? " at start" : ""));
-      const std::uint64_t before = src->stats.lattice_positions.value();
-      ContextLattice lattice = build(*src, step.context);
-      EXPECT_EQ(src->stats.lattice_positions.value() - before, step.computed);
-      expect_as_fresh(lattice, eng, step.context);
-      store_context_lattice(*src, std::move(lattice));
-    }
+    expect_steps(eng, steps);
   }
 }
 
