@@ -1,8 +1,10 @@
 #include "ime_core/zh_prediction/deferred_masses.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "char_count_seek.h"
@@ -120,6 +122,206 @@ std::unexpected<PredictionStatus> filter_subtraction_fault() {
   return std::unexpected(prediction_status_with(PredictionCategory::Failed, "validated integer filter subtraction"));
 }
 
+struct Gathered {
+  bool complete = true;  // false when a term was refused
+  std::size_t tracked;   // the tracked step, or the step count without one
+};
+
+// Hands every step's terms to take, step by step in the order of the sum, each step's terms
+// ascending by character; start is called before each step. Stops early when take refuses a term.
+template <class Start, class Take>
+PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std::uint64_t base_total,
+                                       std::int64_t top, const CancelFlag* cancel, Start start, Take take) {
+  Gathered gathered{true, layers.size()};
+  for (std::size_t k = 0; k < layers.size(); ++k) {
+    start();
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    const MassLayer& layer = layers[k];
+    const ScaledNumber f = layer.factor.hi;
+    const std::uint32_t carries = f.is_zero() ? 0 : 1;
+    switch (layer.kind) {
+      case MassLayer::Kind::listed:
+        for (const CharMass& value : layer.values) {
+          const ScaledNumber v = value.mass.hi;
+          if (!take(Term{value.ch, carries,
+                         carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0})) {
+            return Gathered{false, layers.size()};
+          }
+        }
+        break;
+      case MassLayer::Kind::base: {
+        const PrefixRange& range = *layer.range;
+        auto excluded = range.excluded.begin();
+        for (const auto& [ch, count] : range.group->groups) {
+          while (excluded != range.excluded.end() && excluded->first < ch) ++excluded;
+          const std::uint64_t taken = excluded != range.excluded.end() && excluded->first == ch ? excluded->second : 0;
+          if (taken > count) return filter_subtraction_fault();
+          if (taken == count) continue;
+          const auto [significand, exponent] = share_of(count - taken, base_total);
+          if (!take(Term{ch, carries, carries ? term(f.significand, significand, f.exponent + exponent, top) : 0.0})) {
+            return Gathered{false, layers.size()};
+          }
+        }
+        break;
+      }
+      case MassLayer::Kind::tracked_base:
+        // The filtered characters are tracked even when no step listed them; the step's terms
+        // for the listed characters are added once the list is complete.
+        for (const auto& [ch, count] : layer.range->excluded) {
+          if (!take(Term{ch, 0, 0.0})) return Gathered{false, layers.size()};
+        }
+        gathered.tracked = k;
+        break;
+    }
+  }
+  return gathered;
+}
+
+struct MergedSlots {
+  std::vector<Term> slots;
+  std::size_t tracked;
+};
+
+// Every character's terms summed in step order: the steps gathered as one ascending run each, the
+// runs merged pairwise (a stable merge keeps equal characters in step order), then summed.
+PredictionResult<MergedSlots> merged_slots(const std::vector<MassLayer>& layers, std::uint64_t base_total,
+                                           std::int64_t top, const CancelFlag* cancel) {
+  std::vector<Term> terms;
+  std::vector<std::size_t> runs{0};
+  const auto gathered = visit_terms(
+      layers, base_total, top, cancel,
+      [&] {
+        if (terms.size() != runs.back()) runs.push_back(terms.size());
+      },
+      [&](const Term& t) {
+        terms.push_back(t);
+        return true;
+      });
+  if (!gathered) return std::unexpected(gathered.error());
+  if (terms.size() != runs.back()) runs.push_back(terms.size());
+  merge_runs(terms, runs);
+  MergedSlots out{{}, gathered->tracked};
+  out.slots.reserve(terms.size());
+  for (const Term& t : terms) {
+    if (!out.slots.empty() && out.slots.back().ch == t.ch) {
+      out.slots.back().upper += t.upper;
+      out.slots.back().carries |= t.carries;
+    } else {
+      out.slots.push_back(t);
+    }
+  }
+  return out;
+}
+
+// Every character's terms summed in step order straight into a table indexed by the character,
+// for the characters below U+10000 (the others go the merged way): the touched ones are then read
+// in ascending order from a bitmap, which clears them for the next distribution.
+class DenseSums {
+ public:
+  static constexpr std::uint32_t kCharacters = 0x10000;
+
+  // Clears whatever an unfinished gathering left.
+  class Clearing {
+   public:
+    explicit Clearing(DenseSums& sums) : sums_(sums) {}
+    ~Clearing() { sums_.clear(); }
+    Clearing(const Clearing&) = delete;
+    Clearing& operator=(const Clearing&) = delete;
+
+   private:
+    DenseSums& sums_;
+  };
+
+  DenseSums() : upper_(kCharacters), carries_(kCharacters) {}
+
+  bool add(const Term& t) {
+    if (t.ch >= kCharacters) return false;
+    std::uint64_t& word = touched_[t.ch >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (t.ch & 63);
+    if ((word & bit) != 0) {
+      upper_[t.ch] += t.upper;
+      carries_[t.ch] |= static_cast<std::uint8_t>(t.carries);
+      return true;
+    }
+    if (word == 0) words_[t.ch >> 12] |= std::uint64_t{1} << ((t.ch >> 6) & 63);
+    word |= bit;
+    upper_[t.ch] = t.upper;
+    carries_[t.ch] = static_cast<std::uint8_t>(t.carries);
+    return true;
+  }
+
+  // The touched characters ascending, each with its sum; leaves nothing touched.
+  void take(std::vector<Term>& slots) {
+    for (std::uint32_t w = 0; w < words_.size(); ++w) {
+      for (std::uint64_t words = words_[w]; words != 0; words &= words - 1) {
+        const std::uint32_t t = (w << 6) | static_cast<std::uint32_t>(std::countr_zero(words));
+        for (std::uint64_t bits = touched_[t]; bits != 0; bits &= bits - 1) {
+          const std::uint32_t ch = (t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits));
+          slots.push_back(Term{ch, carries_[ch], upper_[ch]});
+        }
+        touched_[t] = 0;
+      }
+      words_[w] = 0;
+    }
+  }
+
+  void clear() {
+    for (std::uint32_t w = 0; w < words_.size(); ++w) {
+      for (std::uint64_t words = words_[w]; words != 0; words &= words - 1) {
+        touched_[(w << 6) | static_cast<std::uint32_t>(std::countr_zero(words))] = 0;
+      }
+      words_[w] = 0;
+    }
+  }
+
+ private:
+  std::vector<double> upper_;          // valid where touched
+  std::vector<std::uint8_t> carries_;  // valid where touched
+  std::array<std::uint64_t, kCharacters / 64> touched_{};
+  std::array<std::uint64_t, kCharacters / 64 / 64> words_{};  // the touched_ words not zero
+};
+
+// One table per thread, all clear between distributions: nothing of one request outlives it.
+DenseSums& dense_sums() {
+  thread_local std::unique_ptr<DenseSums> sums;
+  if (!sums) sums = std::make_unique<DenseSums>();
+  return *sums;
+}
+
+// The base counts of a large group by character below U+10000, for a tracked step to read each
+// listed character's count at once instead of seeking it in the group. One per thread, for the
+// last large group asked (the groups are immutable, and the weak key cannot match a new group
+// that happens to take a freed one's address).
+class GroupCounts {
+ public:
+  // Groups this small are sought in as fast as a table is filled.
+  static constexpr std::size_t kLargeGroup = 1024;
+
+  const std::vector<std::uint64_t>& counts_of(const std::shared_ptr<const PrefixGroup>& group) {
+    const bool same = !key_.owner_before(group) && !group.owner_before(key_) && !key_.expired() && seen_ == group.get();
+    if (!same) {
+      counts_.assign(DenseSums::kCharacters, 0);
+      for (const auto& [ch, count] : group->groups) {
+        if (ch < DenseSums::kCharacters) counts_[ch] = count;
+      }
+      key_ = group;
+      seen_ = group.get();
+    }
+    return counts_;
+  }
+
+ private:
+  std::weak_ptr<const PrefixGroup> key_;
+  const PrefixGroup* seen_ = nullptr;
+  std::vector<std::uint64_t> counts_;
+};
+
+GroupCounts& group_counts() {
+  thread_local std::unique_ptr<GroupCounts> counts;
+  if (!counts) counts = std::make_unique<GroupCounts>();
+  return *counts;
+}
+
 }  // namespace
 
 PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& range, std::uint32_t ch) const {
@@ -132,7 +334,8 @@ PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& ran
   return base - taken;
 }
 
-PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest_count, const CancelFlag* cancel) try {
+PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest_count, const CancelFlag* cancel,
+                                                           SlotGathering gathering) try {
   // The largest exponent a term can reach: significands below 2 make a product below 2^(e + 2).
   safe_ = true;
   std::int64_t top = std::numeric_limits<std::int64_t>::min();
@@ -157,58 +360,25 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   if (!safe_) return MassEnclosures{};
   if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
 
-  // Every step's terms gathered as one ascending run per step, then the runs merged pairwise and
-  // summed per character: merging the steps one by one would copy the growing list once per step.
-  std::vector<Term> terms;
-  std::vector<std::size_t> runs{0};
+  std::vector<Term> slots;
   std::size_t tracked = layers_.size();
-  for (std::size_t k = 0; k < layers_.size(); ++k) {
-    if (terms.size() != runs.back()) runs.push_back(terms.size());
-    if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const MassLayer& layer = layers_[k];
-    const ScaledNumber f = layer.factor.hi;
-    const std::uint32_t carries = f.is_zero() ? 0 : 1;
-    switch (layer.kind) {
-      case MassLayer::Kind::listed:
-        for (const CharMass& value : layer.values) {
-          const ScaledNumber v = value.mass.hi;
-          terms.push_back(
-              Term{value.ch, carries, carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0});
-        }
-        break;
-      case MassLayer::Kind::base: {
-        const PrefixRange& range = *layer.range;
-        auto excluded = range.excluded.begin();
-        for (const auto& [ch, count] : range.group->groups) {
-          while (excluded != range.excluded.end() && excluded->first < ch) ++excluded;
-          const std::uint64_t taken = excluded != range.excluded.end() && excluded->first == ch ? excluded->second : 0;
-          if (taken > count) return filter_subtraction_fault();
-          if (taken == count) continue;
-          const auto [significand, exponent] = share_of(count - taken, base_total_);
-          terms.push_back(
-              Term{ch, carries, carries ? term(f.significand, significand, f.exponent + exponent, top) : 0.0});
-        }
-        break;
-      }
-      case MassLayer::Kind::tracked_base:
-        // The filtered characters are tracked even when no step listed them; the step's terms
-        // for the listed characters are added once the list is complete.
-        for (const auto& [ch, count] : layer.range->excluded) terms.push_back(Term{ch, 0, 0.0});
-        tracked = k;
-        break;
+  bool gathered_dense = false;
+  if (gathering == SlotGathering::dense) {
+    DenseSums& sums = dense_sums();
+    const DenseSums::Clearing clearing(sums);
+    const auto gathered = visit_terms(layers_, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); });
+    if (!gathered) return std::unexpected(gathered.error());
+    if (gathered->complete) {
+      tracked = gathered->tracked;
+      sums.take(slots);
+      gathered_dense = true;
     }
   }
-  if (terms.size() != runs.back()) runs.push_back(terms.size());
-  merge_runs(terms, runs);
-  std::vector<Term> slots;
-  slots.reserve(terms.size());
-  for (const Term& t : terms) {
-    if (!slots.empty() && slots.back().ch == t.ch) {
-      slots.back().upper += t.upper;
-      slots.back().carries |= t.carries;
-    } else {
-      slots.push_back(t);
-    }
+  if (!gathered_dense) {
+    auto merged = merged_slots(layers_, base_total_, top, cancel);
+    if (!merged) return std::unexpected(merged.error());
+    tracked = merged->tracked;
+    slots = std::move(merged->slots);
   }
   // The tracked step comes last, so every character is listed by then.
   if (tracked < layers_.size()) {
@@ -219,11 +389,20 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     auto excluded = layer.range->excluded.begin();
     base_counted_.assign(slots.size(), 0);
     tracked_group_ = layer.range->group.get();
+    // Every slot lies below U+10000 when the sums were dense.
+    const std::vector<std::uint64_t>* counts =
+        gathered_dense && groups.size() >= GroupCounts::kLargeGroup ? &group_counts().counts_of(layer.range->group)
+                                                                     : nullptr;
     for (std::size_t i = 0; i < slots.size(); ++i) {
       Term& slot = slots[i];
-      group = seek_char_count(group, groups.end(), slot.ch);
+      std::uint64_t base = 0;
+      if (counts != nullptr) {
+        base = (*counts)[slot.ch];
+      } else {
+        group = seek_char_count(group, groups.end(), slot.ch);
+        base = group != groups.end() && group->first == slot.ch ? group->second : 0;
+      }
       while (excluded != layer.range->excluded.end() && excluded->first < slot.ch) ++excluded;
-      const std::uint64_t base = group != groups.end() && group->first == slot.ch ? group->second : 0;
       base_counted_[i] = base != 0;
       const std::uint64_t taken =
           excluded != layer.range->excluded.end() && excluded->first == slot.ch ? excluded->second : 0;

@@ -35,6 +35,10 @@ struct MassEnclosures {
   HeaviestMasses heaviest;
 };
 
+// How the enclosures gather each character's terms: both give the same bits; dense falls back to
+// merged for a character beyond U+FFFF. Merged is kept for comparing the two.
+enum class SlotGathering : std::uint8_t { dense, merged };
+
 class DeferredMasses {
  public:
   DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
@@ -44,7 +48,8 @@ class DeferredMasses {
   // or zero when the sum gives it none, and the heaviest of them, at most heaviest_count. False in
   // safe when an exponent lies so far out that a character's sum could fail: the caller then has
   // every mass worked out at once.
-  PredictionResult<MassEnclosures> enclosures(std::size_t heaviest_count, const CancelFlag* cancel);
+  PredictionResult<MassEnclosures> enclosures(std::size_t heaviest_count, const CancelFlag* cancel,
+                                             SlotGathering gathering = SlotGathering::dense);
   bool safe() const { return safe_; }
   // For each listed character, whether the group's base count for it is not zero: known when the
   // last step adds the base level of that group, which reads every count; null otherwise.

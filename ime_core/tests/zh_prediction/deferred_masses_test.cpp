@@ -1,0 +1,177 @@
+#include "ime_core/zh_prediction/deferred_masses.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavn {
+namespace {
+
+constexpr std::uint64_t kTotal = 1000;
+
+ScaledInterval point(double significand, std::int64_t exponent) { return ScaledInterval::point({significand, exponent}); }
+
+MassLayer listed(ScaledInterval factor, CharMassList values) {
+  MassLayer layer;
+  layer.kind = MassLayer::Kind::listed;
+  layer.factor = factor;
+  layer.values = std::move(values);
+  return layer;
+}
+
+MassLayer base(MassLayer::Kind kind, ScaledInterval factor, CharCounts groups, FilteredFrequencies excluded = {}) {
+  auto group = std::make_shared<PrefixGroup>();
+  group->groups = std::move(groups);
+  auto range = std::make_shared<PrefixRange>();
+  range->group = std::move(group);
+  range->excluded = std::move(excluded);
+  MassLayer layer;
+  layer.kind = kind;
+  layer.factor = factor;
+  layer.range = std::move(range);
+  return layer;
+}
+
+struct Gathered {
+  PredictionResult<MassEnclosures> enclosures;
+  bool safe = false;
+  std::vector<std::uint8_t> base_counted;
+};
+
+Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, SlotGathering gathering) {
+  DeferredMasses deferred(layers, kTotal);
+  Gathered out{deferred.enclosures(heaviest, nullptr, gathering), deferred.safe(), {}};
+  if (!layers.empty() && layers.back().kind == MassLayer::Kind::tracked_base) {
+    if (const auto* counted = deferred.base_counted(*layers.back().range->group)) out.base_counted = *counted;
+  }
+  return out;
+}
+
+void expect_same(const Gathered& dense, const Gathered& merged) {
+  ASSERT_EQ(dense.enclosures.has_value(), merged.enclosures.has_value());
+  EXPECT_EQ(dense.safe, merged.safe);
+  EXPECT_EQ(dense.base_counted, merged.base_counted);
+  if (!merged.enclosures) {
+    EXPECT_EQ(dense.enclosures.error().category, merged.enclosures.error().category);
+    EXPECT_EQ(dense.enclosures.error().text, merged.enclosures.error().text);
+    return;
+  }
+  EXPECT_EQ(dense.enclosures->masses, merged.enclosures->masses);
+  EXPECT_EQ(dense.enclosures->heaviest.first, merged.enclosures->heaviest.first);
+  EXPECT_EQ(dense.enclosures->heaviest.with_mass, merged.enclosures->heaviest.with_mass);
+  EXPECT_EQ(dense.enclosures->heaviest.in_safe_range, merged.enclosures->heaviest.in_safe_range);
+}
+
+// Against the top exponent 2 of these layers a term of 1 is 2^-2 and one of 2^-53 is half its
+// last place: added to the large one first each small term is lost, added to each other first
+// they are not. So a character's sum tells the order its terms were added in.
+const ScaledInterval kOne = point(1.0, 0);
+const ScaledInterval kHalfPlace = point(1.0, -53);
+
+struct LayerCase {
+  std::string name;
+  std::vector<MassLayer> layers;
+  std::size_t heaviest = 32;
+};
+
+std::vector<LayerCase> layer_cases() {
+  return {
+      {"equal characters in several steps, the large term first",
+       {listed(kOne, {{0x4E00, kOne}, {0x4E01, kHalfPlace}}), listed(kOne, {{0x4E00, kHalfPlace}, {0x4E01, kHalfPlace}}),
+        listed(kOne, {{0x4E00, kHalfPlace}, {0x4E01, kOne}, {0x4E02, kOne}})}},
+      {"equal characters in listed and base steps",
+       {listed(kOne, {{0x4E00, kHalfPlace}}), base(MassLayer::Kind::base, kOne, {{0x4E00, 500}, {0x4E03, 250}}),
+        listed(kOne, {{0x4E00, kHalfPlace}, {0x4E03, kHalfPlace}})}},
+      {"a character beyond U+FFFF among the others",
+       {listed(kOne, {{0x4E00, kOne}, {0x20000, kOne}}), listed(kOne, {{0x4E00, kHalfPlace}, {0x20000, kHalfPlace}}),
+        listed(kOne, {{0x4E00, kHalfPlace}})}},
+      {"a tracked last step, its filtered characters listed by no other step",
+       {listed(kOne, {{0x4E00, kHalfPlace}, {0x4E05, kOne}}), listed(kOne, {{0x4E00, kHalfPlace}}),
+        base(MassLayer::Kind::tracked_base, kOne, {{0x4E00, 600}, {0x4E04, 30}, {0x4E05, 20}, {0x4E06, 10}},
+             {{0x4E04, 30}, {0x4E06, 4}})}},
+      {"a tracked step filtering a character beyond U+FFFF",
+       {listed(kOne, {{0x4E00, kOne}}), base(MassLayer::Kind::tracked_base, kOne, {{0x4E00, 5}, {0x20001, 9}}, {{0x20001, 2}})}},
+      {"empty steps, a fully filtered base step and a step of zero factor",
+       {listed(kOne, {}), base(MassLayer::Kind::base, kOne, {{0x4E07, 3}}, {{0x4E07, 3}}),
+        listed(ScaledInterval::zero(), {{0x4E00, kOne}, {0x4E08, kOne}}), listed(kOne, {{0x4E00, kOne}}), listed(kOne, {})}},
+      {"no steps", {}},
+      {"more characters than are kept heaviest, with equal masses",
+       {listed(kOne, {{0x41, kOne}, {0x42, kOne}, {0x43, kHalfPlace}, {0x44, kOne}}),
+        listed(kOne, {{0x42, kHalfPlace}, {0x43, kOne}})},
+       2},
+      {"a filter taking more than the base count",
+       {listed(kOne, {{0x4E00, kOne}}), base(MassLayer::Kind::base, kOne, {{0x4E00, 2}}, {{0x4E00, 3}})}},
+  };
+}
+
+TEST(DeferredMasses, DenseGatheringGivesTheMergedBitsForEveryLayerSet) {
+  for (const LayerCase& c : layer_cases()) {
+    SCOPED_TRACE(c.name);
+    // Twice each, so that what one distribution leaves in the table would show in the next.
+    for (int round = 0; round < 2; ++round) {
+      expect_same(gather(c.layers, c.heaviest, SlotGathering::dense), gather(c.layers, c.heaviest, SlotGathering::merged));
+    }
+  }
+}
+
+TEST(DeferredMasses, SumsAreTakenInStepOrder) {
+  // The large term first loses both half places; had the small ones been added first they would
+  // have made one whole last place.
+  const std::vector<MassLayer> layers = layer_cases()[0].layers;
+  for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+    const Gathered g = gather(layers, 32, gathering);
+    ASSERT_TRUE(g.enclosures.has_value());
+    const CharMassList& masses = g.enclosures->masses;
+    ASSERT_EQ(masses.size(), 3u);
+    EXPECT_EQ(masses[0].mass.hi, masses[2].mass.hi);
+    EXPECT_NE(masses[0].mass.hi, masses[1].mass.hi);
+  }
+}
+
+TEST(DeferredMasses, AFailedOrRefusedGatheringLeavesNothingForTheNext) {
+  const std::vector<MassLayer> next = {listed(kOne, {{0x4E10, kHalfPlace}})};
+  const std::vector<std::vector<MassLayer>> left_over = {
+      // Fails in its second step, after the first has added its terms.
+      {listed(kOne, {{0x4E10, kOne}, {0x4E11, kOne}}), base(MassLayer::Kind::base, kOne, {{0x4E00, 2}}, {{0x4E00, 3}})},
+      // Goes the merged way at its last term.
+      {listed(kOne, {{0x4E10, kOne}, {0x4E11, kOne}, {0x20000, kOne}})},
+  };
+  for (const auto& first : left_over) {
+    (void)gather(first, 32, SlotGathering::dense);
+    const Gathered dense = gather(next, 32, SlotGathering::dense);
+    expect_same(dense, gather(next, 32, SlotGathering::merged));
+    ASSERT_TRUE(dense.enclosures.has_value());
+    EXPECT_EQ(dense.enclosures->masses.size(), 1u);
+  }
+}
+
+// A group large enough for the tracked step to read its counts from a table: every character
+// from 0x4E00 on, the counts set by seed so that two groups disagree on each one.
+std::vector<MassLayer> large_tracked(std::uint64_t seed) {
+  CharCounts groups;
+  for (std::uint32_t i = 0; i < 1500; ++i) groups.emplace_back(0x4E00 + i, 1 + (i * 7 + seed) % 97);
+  groups.emplace_back(0x20000, 5);
+  return {listed(kOne, {{0x4E00, kHalfPlace}, {0x4E10, kOne}, {0x5000, kOne}, {0x9000, kOne}}),
+          listed(kOne, {{0x4E10, kHalfPlace}}),
+          base(MassLayer::Kind::tracked_base, kOne, std::move(groups), {{0x4E20, 3}, {0x5001, 1}})};
+}
+
+TEST(DeferredMasses, ATrackedStepOverLargeGroupsReadsEachGroupsOwnCounts) {
+  const std::vector<MassLayer> first = large_tracked(0);
+  const std::vector<MassLayer> second = large_tracked(40);
+  // Alternating groups, and a group made after the one before was freed (which may take its
+  // address): a table kept for another group would give this one wrong counts.
+  for (const auto* layers : {&first, &second, &first, &second}) {
+    expect_same(gather(*layers, 32, SlotGathering::dense), gather(*layers, 32, SlotGathering::merged));
+  }
+  for (std::uint64_t seed = 1; seed < 4; ++seed) {
+    const std::vector<MassLayer> fresh = large_tracked(seed);
+    expect_same(gather(fresh, 32, SlotGathering::dense), gather(fresh, 32, SlotGathering::merged));
+  }
+}
+
+}  // namespace
+}  // namespace tavn
