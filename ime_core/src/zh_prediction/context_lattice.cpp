@@ -266,9 +266,8 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   return lattice;
 }
 
-PredictionResult<ContextLattice> updated_or_failed(PredictionSource& source,
-                                                                    const PredictionContext& context,
-                                                                    const CancelFlag* cancel) {
+PredictionResult<ContextLattice> updated_or_failed(PredictionSource& source, const PredictionContext& context,
+                                                   const CancelFlag* cancel) {
   try {
     return update_lattice(source, context, cancel);
   } catch (const std::bad_alloc&) {

@@ -252,12 +252,22 @@ class DenseSums {
 
   // The touched characters ascending, each with its sum; leaves nothing touched.
   void take(std::vector<Term>& slots) {
+    drain([&](std::uint32_t ch) { slots.push_back(Term{ch, carries_[ch], upper_[ch]}); });
+  }
+
+  void clear() {
+    drain([](std::uint32_t) {});
+  }
+
+ private:
+  // Visits the touched characters ascending and leaves nothing touched.
+  template <class Visit>
+  void drain(Visit visit) {
     for (std::uint32_t w = 0; w < words_.size(); ++w) {
       for (std::uint64_t words = words_[w]; words != 0; words &= words - 1) {
         const std::uint32_t t = (w << 6) | static_cast<std::uint32_t>(std::countr_zero(words));
         for (std::uint64_t bits = touched_[t]; bits != 0; bits &= bits - 1) {
-          const std::uint32_t ch = (t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits));
-          slots.push_back(Term{ch, carries_[ch], upper_[ch]});
+          visit((t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits)));
         }
         touched_[t] = 0;
       }
@@ -265,16 +275,6 @@ class DenseSums {
     }
   }
 
-  void clear() {
-    for (std::uint32_t w = 0; w < words_.size(); ++w) {
-      for (std::uint64_t words = words_[w]; words != 0; words &= words - 1) {
-        touched_[(w << 6) | static_cast<std::uint32_t>(std::countr_zero(words))] = 0;
-      }
-      words_[w] = 0;
-    }
-  }
-
- private:
   std::vector<double> upper_;          // valid where touched
   std::vector<std::uint8_t> carries_;  // valid where touched
   std::array<std::uint64_t, kCharacters / 64> touched_{};
