@@ -42,10 +42,10 @@ const RequestedCharMass* requested_of(const CharMasses& masses) {
 PredictionResult<PredictionSource::RowCoefficients> group_coefficients(const ObservedRow& row,
                                                                        std::shared_ptr<const CharCounts> groups,
                                                                        const CharCounts* known,
-                                                                       const CharMassList* known_coefficients,
+                                                                       std::span<const CharMass> known_coefficients,
                                                                        const CancelFlag* cancel) {
-  PredictionSource::RowCoefficients out{std::move(groups), row.full_mass, {}, 0};
-  out.coefficients.reserve(out.groups->size());
+  PredictionSource::RowCoefficients out{std::move(groups), row.full_mass, {}, nullptr, {}, 0};
+  out.own.reserve(out.groups->size());
   std::size_t k = 0;
   for (const auto& [ch, count] : *out.groups) {
     if (count > ~std::uint64_t{0} - out.sum) return prediction_fail("projected coefficient sum overflow");
@@ -54,13 +54,13 @@ PredictionResult<PredictionSource::RowCoefficients> group_coefficients(const Obs
     if (known != nullptr) {
       while (k < known->size() && (*known)[k].first < ch) ++k;
       if (k < known->size() && (*known)[k].first == ch && (*known)[k].second == count) {
-        out.coefficients.push_back((*known_coefficients)[k]);
+        out.own.push_back(known_coefficients[k]);
         continue;
       }
     }
     const auto mass = integer_ratio_cancellable(count, row.full_mass, cancel);
     if (!mass) return std::unexpected(mass.error());
-    out.coefficients.push_back(CharMass{ch, *mass});
+    out.own.push_back(CharMass{ch, *mass});
   }
   return out;
 }
@@ -77,12 +77,11 @@ PredictionResult<PredictionSource::RowCoefficients> root_coefficients(Prediction
   const auto kept = shared.find_coefficients(row.entries, row.full_mass);
   if (totals && kept) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return PredictionSource::RowCoefficients{groups, row.full_mass, CharMassList(kept->begin(), kept->end()),
-                                             totals->sum};
+    return PredictionSource::RowCoefficients{groups, row.full_mass, {}, source.static_index, *kept, totals->sum};
   }
-  auto made = group_coefficients(row, groups, nullptr, nullptr, cancel);
+  auto made = group_coefficients(row, groups, nullptr, {}, cancel);
   if (!made) return made;
-  shared.keep_coefficients(row.entries, row.full_mass, made->coefficients);
+  shared.keep_coefficients(row.entries, row.full_mass, made->own);
   return made;
 }
 
@@ -94,7 +93,7 @@ PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
   const bool root = prefix.empty() && source.static_index &&
                     observed_words::holds_root_groups(source, *source.static_index, row.entries, *groups);
   auto made = root ? root_coefficients(source, row, groups, cancel)
-                   : group_coefficients(row, groups, nullptr, nullptr, cancel);
+                   : group_coefficients(row, groups, nullptr, {}, cancel);
   if (!made) return std::unexpected(made.error());
   return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
 }
@@ -114,6 +113,13 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
   if (!factor) return std::unexpected(factor.error());
   if (auto scaled = scale_projection(p, *factor, cancel); !scaled) return scaled;
 
+  // A row that names no word of a longer prefix adds no character and no mass; no empty groups
+  // are built and kept for it (their first step, the cancel test, still comes first).
+  if (!prefix.empty() && range.filtered.empty() && !row.group_memo.contains(prefix) &&
+      !observed_words::has_entry_in(row.entries, range.group->lo, range.group->hi)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return add_coefficients(p, row, {}, 0, cancel);
+  }
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
   if (!groups) return std::unexpected(groups.error());
   const RequestedCharMass* requested = requested_of(p.coefficients);
@@ -122,11 +128,12 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     const auto kept = kept_coefficients(source, row, prefix, memo->second, cancel);
     if (!kept) return std::unexpected(kept.error());
     if (memo->second == *groups) {
-      return add_coefficients(p, row, CharMassList((*kept)->coefficients), (*kept)->sum, cancel);
+      const std::span<const CharMass> coefficients = (*kept)->coefficients();
+      return add_coefficients(p, row, CharMassList(coefficients.begin(), coefficients.end()), (*kept)->sum, cancel);
     }
-    auto filtered = group_coefficients(row, *groups, (*kept)->groups.get(), &(*kept)->coefficients, cancel);
+    auto filtered = group_coefficients(row, *groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
     if (!filtered) return std::unexpected(filtered.error());
-    return add_coefficients(p, row, std::move(filtered->coefficients), filtered->sum, cancel);
+    return add_coefficients(p, row, std::move(filtered->own), filtered->sum, cancel);
   }
   std::uint64_t sum = 0;
   CharMassList entries;

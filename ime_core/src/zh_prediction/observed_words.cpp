@@ -142,6 +142,11 @@ std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id) {
   return lo;
 }
 
+bool has_entry_in(const RowSlice& entries, std::uint32_t lo, std::uint32_t hi) {
+  const std::uint64_t at = first_entry_from(entries, lo);
+  return at < entries.count && entries.entry(at).word < hi;
+}
+
 std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id) {
   const std::uint64_t at = first_entry_from(entries, id);
   if (at == entries.count) return 0;

@@ -49,6 +49,8 @@ PredictionResult<NextCharacter> next_character(std::string_view word, std::strin
 
 // The first entry of the row whose word id is not below the id.
 std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id);
+// Whether the row has an entry with a word id in [lo, hi).
+bool has_entry_in(const RowSlice& entries, std::uint32_t lo, std::uint32_t hi);
 // The row's count for the word; 0 when the row has no entry for it.
 std::uint32_t row_count_of(const RowSlice& entries, std::uint32_t id);
 

@@ -213,9 +213,8 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
     group = (*index)->root_group;
   } else if (const auto known = caches.groups.find(prefix); known != caches.groups.end()) {
     group = known->second;
-  } else if (caches.barren.contains(prefix)) {
-    group = caches.empty->group;
   } else if (!observed_words::word_search_span(source, prefix)) {
+    // (A prefix already known to be barren was answered before the lookup came here.)
     // What the request knows of the prefix without its last character rules out every word:
     // nothing to look up, and nothing the index needs to keep for other requests.
     pending.barren = true;

@@ -77,6 +77,12 @@ PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const Stat
   }
   const bool known = row.group_memo.contains(prefix);
   if (!known && !range.filtered.empty()) return scan_row_groups(source, index, row, prefix, range, cancel);
+  // Most rows name no word of a longer prefix: there is nothing to group, and no empty list is
+  // kept for it (the groups' own first step still tests the cancel flag).
+  if (!known && !prefix.empty() && !observed_words::has_entry_in(row.entries, range.group->lo, range.group->hi)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return RowGroupSums{};
+  }
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
   if (!groups) return std::unexpected(groups.error());
   RowGroupFold fold;

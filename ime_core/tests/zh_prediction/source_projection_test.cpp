@@ -581,6 +581,78 @@ TEST(ProjectStatePrefix, KeptRootSumsAndCoefficientsAreTakenOnlyForTheWholeVocab
   EXPECT_NE(observed[1], observed[3]);
 }
 
+// A later request reads the coefficients the index keeps for a lexicon row in place: its entry
+// points into the index and holds it, and projects to the bytes the first request made.
+TEST(ProjectStateCharacters, KeptRootCoefficientsAreReadInPlaceAndHoldTheirIndex) {
+  const Fixture f;
+  PredictionSource first = f.source();
+  const auto want = project_state_characters(first, 1, kBigramOnly, "", std::nullopt, nullptr);
+  ASSERT_TRUE(want.has_value()) << want.error().text;
+  const auto rows = observed_trigram_row(first, kNone, word(kB), nullptr);
+  ASSERT_TRUE(rows && rows->bigram);
+  const auto kept = f.index->root_row_groups.find_coefficients(rows->bigram->entries, rows->bigram->full_mass);
+  ASSERT_TRUE(kept.has_value());
+
+  PredictionSource later = f.source();
+  const auto got = project_state_characters(later, 1, kBigramOnly, "", std::nullopt, nullptr);
+  ASSERT_TRUE(got.has_value()) << got.error().text;
+  EXPECT_TRUE(got->coefficients.value == want->coefficients.value);
+  EXPECT_EQ(got->observed, want->observed);
+  ASSERT_EQ(later.row_coefficients.size(), 1u);
+  const PredictionSource::RowCoefficients& entry = later.row_coefficients.begin()->second;
+  EXPECT_EQ(entry.lender, f.index);
+  EXPECT_EQ(entry.coefficients().data(), kept->data());
+  EXPECT_EQ(entry.coefficients().size(), kept->size());
+  EXPECT_TRUE(entry.own.empty());
+}
+
+// A row that names no word of the prefix keeps no groups for it, and projects as a row whose
+// memo holds the empty groups; a row that names some keeps them for the distribution.
+TEST(SourceProjections, RowsThatNameNoWordOfThePrefixKeepNoGroups) {
+  struct Case {
+    const char* prefix;
+    bool bigram_names, trigram_names;  // whether the row has an entry in the prefix's range
+  };
+  const Case cases[] = {
+      {"b", true, false},   // ba: after b only
+      {"ab", true, false},  // abc: after b only
+      {"a", true, true},    // ab, abc, ac after b; ab, ad after (c, b)
+  };
+  const Fixture f;
+  for (const Case& c : cases) {
+    for (const std::optional<std::uint32_t> requested : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{U'c'}}) {
+      SCOPED_TRACE(std::string(c.prefix) + (requested ? " requested" : " listed"));
+      auto project = [&](PredictionSource& source) {
+        auto sums = project_state_prefix(source, 0, kBothRows, c.prefix, std::nullopt, nullptr);
+        auto characters = project_state_characters(source, 0, kBothRows, c.prefix, std::nullopt, nullptr, requested);
+        EXPECT_TRUE(sums.has_value() && characters.has_value());
+        return std::make_pair(*sums, *characters);
+      };
+      PredictionSource lean = f.source();
+      const auto got = project(lean);
+      const auto rows = observed_trigram_row(lean, word(kC), word(kB), nullptr);
+      ASSERT_TRUE(rows && rows->bigram && rows->trigram);
+      EXPECT_EQ(rows->bigram->group_memo.contains(c.prefix), c.bigram_names);
+      EXPECT_EQ(rows->trigram->group_memo.contains(c.prefix), c.trigram_names);
+
+      // The same rows with their memos holding the empty groups for the prefix.
+      PredictionSource seeded = f.source();
+      const auto seeded_rows = observed_trigram_row(seeded, word(kC), word(kB), nullptr);
+      ASSERT_TRUE(seeded_rows && seeded_rows->bigram && seeded_rows->trigram);
+      for (const auto& [row, names] : {std::pair{seeded_rows->bigram, c.bigram_names}, std::pair{seeded_rows->trigram, c.trigram_names}}) {
+        if (!names) row->group_memo.insert_or_assign(c.prefix, std::make_shared<const CharCounts>());
+      }
+      const auto want = project(seeded);
+      EXPECT_EQ(got.first.observed, want.first.observed);
+      EXPECT_EQ(got.first.group_bound, want.first.group_bound);
+      EXPECT_EQ(got.first.base_weight, want.first.base_weight);
+      EXPECT_TRUE(got.second.coefficients.value == want.second.coefficients.value);
+      EXPECT_EQ(got.second.observed, want.second.observed);
+      EXPECT_EQ(got.second.base_weight, want.second.base_weight);
+    }
+  }
+}
+
 TEST(ProjectStatePrefix, OverflowingGroupSums) {
   const Fixture f;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;

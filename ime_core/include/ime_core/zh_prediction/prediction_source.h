@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -136,11 +137,17 @@ struct PredictionSource {
   std::unordered_map<WordProbabilityKey, ScaledInterval, WordProbabilityKeyHash> word_probabilities;
   // A row's groups after a prefix, unfiltered, as the character projection's coefficients: each
   // count over the row's full mass, and the counts' sum. Keyed by the groups list, held here.
+  // Coefficients the index keeps for every request are read in place, not copied: the entry
+  // holds the index they live in.
   struct RowCoefficients {
     std::shared_ptr<const CharCounts> groups;
     std::uint64_t full_mass = 0;
-    CharMassList coefficients;
+    CharMassList own;
+    std::shared_ptr<const StaticIndex> lender;  // null: the coefficients are `own`
+    std::span<const CharMass> lent;
     std::uint64_t sum = 0;
+
+    std::span<const CharMass> coefficients() const { return lender ? lent : std::span<const CharMass>(own); }
   };
   std::unordered_map<const CharCounts*, RowCoefficients> row_coefficients;
   // A prefix range's base shares, remainder / V, by position in its groups once worked out.
