@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <new>
+#include <span>
+#include <utility>
 
 #include "char_count_seek.h"
 #include "observed_words.h"
@@ -27,11 +29,36 @@ PredictionResult<void> add_into(ScaledInterval& value, const ScaledInterval& add
   return {};
 }
 
-PredictionResult<void> scale_projection(CharacterProjection& p, const ScaledInterval& factor,
+// A projection on its way, whose list may still be the first row's coefficients read where
+// the source keeps them: the step that next changes the list copies them (a scale copies and
+// scales in one pass), so the thousands of characters of a common word's row are walked once.
+struct BuildingProjection {
+  CharacterProjection p;
+  std::span<const CharMass> lent;  // empty: the list is p's own
+};
+
+void take_lent(BuildingProjection& b) {
+  if (b.lent.empty()) return;
+  std::get<CharMassList>(b.p.coefficients.value).assign(b.lent.begin(), b.lent.end());
+  b.lent = {};
+}
+
+PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInterval& factor,
                                         const CancelFlag* cancel) {
+  CharacterProjection& p = b.p;
   if (auto scaled = multiply_into(p.base_weight, factor, cancel); !scaled) return scaled;
   if (auto scaled = multiply_into(p.observed, factor, cancel); !scaled) return scaled;
-  return char_masses_scale(p.coefficients, factor, cancel);
+  if (b.lent.empty()) return char_masses_scale(p.coefficients, factor, cancel);
+  // The product the list's own scale takes, entry by entry.
+  CharMassList& list = std::get<CharMassList>(p.coefficients.value);
+  list.reserve(b.lent.size());
+  for (const CharMass& entry : b.lent) {
+    auto product = interval_mul_cancellable(factor, entry.mass, cancel);
+    if (!product) return std::unexpected(std::move(product.error()));
+    list.push_back(CharMass{entry.ch, *product});
+  }
+  b.lent = {};
+  return {};
 }
 
 const RequestedCharMass* requested_of(const CharMasses& masses) {
@@ -106,12 +133,30 @@ PredictionResult<void> add_coefficients(CharacterProjection& p, const ObservedRo
   return add_into(p.observed, *share, cancel);
 }
 
+// What add_coefficients does to a list still empty, with the coefficients lent instead of copied.
+PredictionResult<void> lend_coefficients(BuildingProjection& b, const ObservedRow& row,
+                                         std::span<const CharMass> coefficients, std::uint64_t sum,
+                                         const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  b.lent = coefficients;
+  const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
+  if (!share) return std::unexpected(share.error());
+  return add_into(b.p.observed, *share, cancel);
+}
+
+bool holds_nothing_yet(const BuildingProjection& b) {
+  const auto* list = std::get_if<CharMassList>(&b.p.coefficients.value);
+  return b.lent.empty() && list != nullptr && list->empty();
+}
+
 PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& row, std::string_view prefix,
-                                 const PrefixRange& range, CharacterProjection& p, const CancelFlag* cancel) {
+                                 const PrefixRange& range, BuildingProjection& b, const CancelFlag* cancel) {
+  CharacterProjection& p = b.p;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto factor = integer_ratio_cancellable(row.backoff_mass, row.full_mass, cancel);
   if (!factor) return std::unexpected(factor.error());
-  if (auto scaled = scale_projection(p, *factor, cancel); !scaled) return scaled;
+  // The scale takes up a lent list: nothing below reads it.
+  if (auto scaled = scale_projection(b, *factor, cancel); !scaled) return scaled;
 
   // A row that names no word of a longer prefix adds no character and no mass; no empty groups
   // are built and kept for it (their first step, the cancel test, still comes first).
@@ -129,6 +174,7 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     if (!kept) return std::unexpected(kept.error());
     if (memo->second == *groups) {
       const std::span<const CharMass> coefficients = (*kept)->coefficients();
+      if (holds_nothing_yet(b)) return lend_coefficients(b, row, coefficients, (*kept)->sum, cancel);
       return add_coefficients(p, row, CharMassList(coefficients.begin(), coefficients.end()), (*kept)->sum, cancel);
     }
     auto filtered = group_coefficients(row, *groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
@@ -151,12 +197,13 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
 
 PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRecord& record,
                                       std::string_view prefix, std::optional<std::string_view> context,
-                                      CharacterProjection& p, const CancelFlag* cancel) {
+                                      BuildingProjection& b, const CancelFlag* cancel) {
   if (evidence_is_trivial(record)) return {};
   ExactBitBudget budget;
   const auto share = evidence_ngram_share_interval(record, budget, cancel);
   if (!share) return std::unexpected(share.error());
-  if (auto scaled = scale_projection(p, *share, cancel); !scaled) return scaled;
+  if (auto scaled = scale_projection(b, *share, cancel); !scaled) return scaled;
+  CharacterProjection& p = b.p;
   for (const auto& [token, count] : record.tokens) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const auto ch = projected_evidence_character(source, token, prefix, context, cancel);
@@ -180,7 +227,8 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   auto range = lookup_prefix_range(source, prefix, context, cancel);
   if (!range) return std::unexpected(range.error());
 
-  CharacterProjection p;
+  BuildingProjection b;
+  CharacterProjection& p = b.p;
   p.coefficients = requested ? CharMasses::requested(*requested) : CharMasses::listed();
   p.range = std::move(*range);
   if (p.range->group->lo < p.range->group->hi) {
@@ -188,7 +236,7 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
     if (!rows) return std::unexpected(rows.error());
     for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
       if (!row) continue;
-      if (auto applied = apply_row(source, *row, prefix, *p.range, p, cancel); !applied) {
+      if (auto applied = apply_row(source, *row, prefix, *p.range, b, cancel); !applied) {
         return std::unexpected(applied.error());
       }
     }
@@ -196,15 +244,16 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
 
   const auto record = evidence_record(source, handle);
   if (!record) return std::unexpected(record.error());
-  if (auto applied = apply_evidence(source, **record, prefix, context, p, cancel); !applied) {
+  if (auto applied = apply_evidence(source, **record, prefix, context, b, cancel); !applied) {
     return std::unexpected(applied.error());
   }
+  take_lent(b);
   if (auto dropped = char_masses_drop_zero(p.coefficients, cancel); !dropped) return std::unexpected(dropped.error());
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto entries = char_masses_count(p.coefficients);
   if (!entries) return std::unexpected(entries.error());
   source.stats.projected_entries.add(*entries);
-  return p;
+  return std::move(b.p);
 }
 
 // The range's base count for a character less its excluded count, for characters asked in

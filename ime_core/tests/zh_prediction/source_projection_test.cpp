@@ -653,6 +653,43 @@ TEST(SourceProjections, RowsThatNameNoWordOfThePrefixKeepNoGroups) {
   }
 }
 
+// Each listed character's mass is what the projection gives when that character alone is asked
+// for: the listed walk reads the first row's coefficients where they are kept and scales them on
+// the way, the requested walk builds its one mass step by step.
+TEST(ProjectStateCharacters, ListedMassesAreTheRequestedOnes) {
+  struct Case {
+    const char* name;
+    LatticeState state;
+    const char* prefix;
+    std::uint64_t handle;  // 0: evidence with entries, 1: trivial evidence
+  };
+  const Case cases[] = {
+      {"both rows, evidence", kBothRows, "", 0},  {"both rows, trivial", kBothRows, "", 1},
+      {"bigram row, evidence", kBigramOnly, "", 0}, {"bigram row, trivial", kBigramOnly, "", 1},
+      {"both rows after a", kBothRows, "a", 0},   {"bigram row after a", kBigramOnly, "a", 1},
+  };
+  const Fixture f;
+  for (const bool later : {false, true}) {  // the later request reads the index's coefficients
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (later ? ", later request" : ""));
+      PredictionSource source = f.source();
+      const auto listed = project_state_characters(source, c.handle, c.state, c.prefix, std::nullopt, nullptr);
+      ASSERT_TRUE(listed.has_value()) << listed.error().text;
+      const CharMassList& entries = std::get<CharMassList>(listed->coefficients.value);
+      ASSERT_FALSE(entries.empty());
+      for (const CharMass& entry : entries) {
+        PredictionSource alone = f.source();
+        const auto requested =
+            project_state_characters(alone, c.handle, c.state, c.prefix, std::nullopt, nullptr, entry.ch);
+        ASSERT_TRUE(requested.has_value()) << requested.error().text;
+        EXPECT_EQ(std::get<RequestedCharMass>(requested->coefficients.value).mass, entry.mass) << entry.ch;
+        EXPECT_EQ(requested->observed, listed->observed);
+        EXPECT_EQ(requested->base_weight, listed->base_weight);
+      }
+    }
+  }
+}
+
 TEST(ProjectStatePrefix, OverflowingGroupSums) {
   const Fixture f;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
