@@ -49,18 +49,18 @@ std::unexpected<PredictionStatus> cancelled();
 
 // Fails with the fault text when the interval is ill-formed or a significand is not one of a
 // scaled number (outside [1, 2) and not +0.0).
-inline PredictionResult<void> check_scaled_interval(const ScaledInterval& a) {
+[[gnu::always_inline]] inline PredictionResult<void> check_scaled_interval(const ScaledInterval& a) {
   if (scaled_fast::well_formed(a)) [[likely]] return {};
   return scaled_steps::check_scaled_interval(a);
 }
 
-inline PredictionResult<ScaledInterval> interval_add(const ScaledInterval& a, const ScaledInterval& b) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_add(const ScaledInterval& a, const ScaledInterval& b) {
   ScaledInterval out;
   if (scaled_fast::interval_sum(a, b, out)) [[likely]] return out;
   return scaled_steps::interval_add(a, b);
 }
 
-inline PredictionResult<ScaledInterval> interval_mul(const ScaledInterval& a, const ScaledInterval& b) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_mul(const ScaledInterval& a, const ScaledInterval& b) {
   ScaledInterval out;
   if (scaled_fast::interval_product(a, b, out)) [[likely]] return out;
   return scaled_steps::interval_mul(a, b);
@@ -74,7 +74,7 @@ PredictionResult<ScaledInterval> interval_sub_saturating(const ScaledInterval& a
 // The tightest interval of scaled numbers holding n.
 inline ScaledInterval integer_interval(std::uint64_t n) { return scaled_fast::count_enclosure(n); }
 
-inline PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d) {
   if ((n == 0) & (d != 0)) return ScaledInterval::zero();
   ScaledInterval out;
   if (scaled_fast::count_ratio(n, d, out)) [[likely]] return out;
@@ -86,7 +86,7 @@ PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a
 // factor x (mass / total), and that scaled by n: the same endpoints, and the same failure, as
 // interval_div, interval_mul and scale_interval_by_count called one after the other, without a
 // result built between them (the fan-out bundles work it out for every listed character).
-inline PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
+[[gnu::always_inline]] inline PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
                                                            const ScaledInterval& total, std::uint64_t n) {
   ScaledShare out;
   if (scaled_fast::scaled_share(factor, mass, total, n, out)) [[likely]] return out;
@@ -95,7 +95,7 @@ inline PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval&
 
 // The same operations for the search, which fail with "cancelled" when the flag is set before or
 // after the computation (a value computed meanwhile is dropped).
-inline PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a, const ScaledInterval& b,
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a, const ScaledInterval& b,
                                                                  const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval out;
@@ -106,7 +106,7 @@ inline PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInt
   return out;
 }
 
-inline PredictionResult<ScaledInterval> interval_mul_cancellable(const ScaledInterval& a, const ScaledInterval& b,
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_mul_cancellable(const ScaledInterval& a, const ScaledInterval& b,
                                                                  const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval out;
@@ -117,7 +117,7 @@ inline PredictionResult<ScaledInterval> interval_mul_cancellable(const ScaledInt
   return out;
 }
 
-inline PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t n, std::uint64_t d,
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t n, std::uint64_t d,
                                                                   const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval out;
@@ -133,7 +133,7 @@ inline PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t 
 // sum + a x b: the product rounded as interval_mul rounds it, then added as interval_add adds, so
 // the result is the two steps' bit for bit; with one status and one pair of cancel tests. sum is
 // left unchanged on a failure, and a fault is reported before the second cancel test.
-inline PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum, const ScaledInterval& a,
+[[gnu::always_inline]] inline PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum, const ScaledInterval& a,
                                                                const ScaledInterval& b, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval total;
