@@ -58,6 +58,10 @@ int expect_same_as_steps(const ScaledInterval& a, const ScaledInterval& b, const
     values += fast.has_value() ? 1 : 0;
   };
   same(check_scaled_interval(a), scaled_steps::check_scaled_interval(a), "check");
+  // The common path must be taken for exactly the operands the check passes.
+  for (const ScaledInterval* operand : {&a, &b, &c}) {
+    EXPECT_EQ(scaled_fast::well_formed(*operand), scaled_steps::check_scaled_interval(*operand).has_value());
+  }
   same(interval_add(a, b), scaled_steps::interval_add(a, b), "sum");
   same(interval_mul(a, b), scaled_steps::interval_mul(a, b), "product");
   same(interval_add_cancellable(a, b, nullptr), scaled_steps::interval_add(a, b), "cancellable sum");
