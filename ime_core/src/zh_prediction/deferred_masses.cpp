@@ -51,11 +51,18 @@ std::pair<double, std::int64_t> share_of(std::uint64_t remainder, std::uint64_t 
   return {share.significand, share.exponent};
 }
 
+// Which of the first 64 steps: bit k for step k.
+using StepSet = std::uint64_t;
+constexpr std::size_t kSteps = 64;
+
+StepSet step_bit(std::size_t k) { return k < kSteps ? StepSet{1} << k : 0; }
+
 // One step's term for one character: relative to the sum's top exponent.
 struct Term {
   std::uint32_t ch = 0;
   std::uint32_t carries = 0;  // 1 when the step adds mass to the character
   double upper = 0.0;
+  StepSet steps = 0;  // the steps that list the character (a listed value or a remainder not zero)
 };
 
 // Sorts terms made of the ascending runs [runs[i], runs[i + 1]) by merging neighbouring runs
@@ -79,25 +86,25 @@ void merge_runs(std::vector<Term>& terms, std::vector<std::size_t> runs) {
   }
 }
 
-// The count heaviest of the values offered, by value, then by index for equal ones.
+// The count heaviest of the values offered, by value, then by index for equal ones, kept in that
+// order: most offers are lighter than the lightest kept one, and an insertion moves a few entries.
 class HeaviestSelection {
  public:
   explicit HeaviestSelection(std::size_t count) : count_(count) { kept_.reserve(count); }
 
+  // Offered by ascending index, so an equal value goes after the kept ones and never displaces one.
   void offer(double value, std::uint32_t index) {
-    if (kept_.size() < count_) {
-      kept_.push_back({value, index});
-      std::ranges::push_heap(kept_, heavier);
-    } else if (count_ > 0 && value > kept_.front().value) {
-      // Offered by ascending index, so an equal value never displaces a kept one.
-      std::ranges::pop_heap(kept_, heavier);
-      kept_.back() = {value, index};
-      std::ranges::push_heap(kept_, heavier);
+    if (kept_.size() == count_) {
+      if (count_ == 0 || !(value > kept_.back().value)) return;
+      kept_.pop_back();
     }
+    std::size_t at = kept_.size();
+    kept_.push_back({value, index});
+    for (; at > 0 && kept_[at - 1].value < value; --at) kept_[at] = kept_[at - 1];
+    kept_[at] = {value, index};
   }
 
-  std::vector<std::uint32_t> in_order() {
-    std::ranges::sort_heap(kept_, heavier);
+  std::vector<std::uint32_t> in_order() const {
     std::vector<std::uint32_t> indices;
     indices.reserve(kept_.size());
     for (const Kept& k : kept_) indices.push_back(k.index);
@@ -108,10 +115,6 @@ class HeaviestSelection {
   struct Kept {
     double value;
     std::uint32_t index;
-  };
-  // The lightest kept entry is at the front of the heap.
-  static constexpr auto heavier = [](const Kept& a, const Kept& b) {
-    return a.value != b.value ? a.value > b.value : a.index < b.index;
   };
 
   std::size_t count_;
@@ -125,6 +128,7 @@ std::unexpected<PredictionStatus> filter_subtraction_fault() {
 struct Gathered {
   bool complete = true;  // false when a term was refused
   std::size_t tracked;   // the tracked step, or the step count without one
+  StepSet unmatched = 0;  // base steps filtering a character their group does not count
 };
 
 // Hands every step's terms to take, step by step in the order of the sum, each step's terms
@@ -139,12 +143,13 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
     const MassLayer& layer = layers[k];
     const ScaledNumber f = layer.factor.hi;
     const std::uint32_t carries = f.is_zero() ? 0 : 1;
+    const StepSet bit = step_bit(k);
     switch (layer.kind) {
       case MassLayer::Kind::listed:
         for (const CharMass& value : layer.values) {
           const ScaledNumber v = value.mass.hi;
           if (!take(Term{value.ch, carries,
-                         carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0})) {
+                         carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0, bit})) {
             return Gathered{false, layers.size()};
           }
         }
@@ -152,23 +157,28 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
       case MassLayer::Kind::base: {
         const PrefixRange& range = *layer.range;
         auto excluded = range.excluded.begin();
+        std::size_t matched = 0;
         for (const auto& [ch, count] : range.group->groups) {
           while (excluded != range.excluded.end() && excluded->first < ch) ++excluded;
-          const std::uint64_t taken = excluded != range.excluded.end() && excluded->first == ch ? excluded->second : 0;
+          const bool filtered = excluded != range.excluded.end() && excluded->first == ch;
+          matched += filtered ? 1 : 0;
+          const std::uint64_t taken = filtered ? excluded->second : 0;
           if (taken > count) return filter_subtraction_fault();
           if (taken == count) continue;
           const auto [significand, exponent] = share_of(count - taken, base_total);
-          if (!take(Term{ch, carries, carries ? term(f.significand, significand, f.exponent + exponent, top) : 0.0})) {
+          if (!take(Term{ch, carries, carries ? term(f.significand, significand, f.exponent + exponent, top) : 0.0,
+                         bit})) {
             return Gathered{false, layers.size()};
           }
         }
+        if (matched != range.excluded.size()) gathered.unmatched |= bit;
         break;
       }
       case MassLayer::Kind::tracked_base:
         // The filtered characters are tracked even when no step listed them; the step's terms
         // for the listed characters are added once the list is complete.
         for (const auto& [ch, count] : layer.range->excluded) {
-          if (!take(Term{ch, 0, 0.0})) return Gathered{false, layers.size()};
+          if (!take(Term{ch, 0, 0.0, 0})) return Gathered{false, layers.size()};
         }
         gathered.tracked = k;
         break;
@@ -180,6 +190,7 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
 struct MergedSlots {
   std::vector<Term> slots;
   std::size_t tracked;
+  StepSet unmatched;
 };
 
 // Every character's terms summed in step order: the steps gathered as one ascending run each, the
@@ -200,12 +211,13 @@ PredictionResult<MergedSlots> merged_slots(const std::vector<MassLayer>& layers,
   if (!gathered) return std::unexpected(gathered.error());
   if (terms.size() != runs.back()) runs.push_back(terms.size());
   merge_runs(terms, runs);
-  MergedSlots out{{}, gathered->tracked};
+  MergedSlots out{{}, gathered->tracked, gathered->unmatched};
   out.slots.reserve(terms.size());
   for (const Term& t : terms) {
     if (!out.slots.empty() && out.slots.back().ch == t.ch) {
       out.slots.back().upper += t.upper;
       out.slots.back().carries |= t.carries;
+      out.slots.back().steps |= t.steps;
     } else {
       out.slots.push_back(t);
     }
@@ -232,27 +244,34 @@ class DenseSums {
     DenseSums& sums_;
   };
 
-  DenseSums() : upper_(kCharacters), carries_(kCharacters) {}
+  DenseSums() : cells_(kCharacters) {}
 
   bool add(const Term& t) {
     if (t.ch >= kCharacters) return false;
     std::uint64_t& word = touched_[t.ch >> 6];
     const std::uint64_t bit = std::uint64_t{1} << (t.ch & 63);
+    Cell& cell = cells_[t.ch];
+    // Clear wherever untouched, so a term only sets its bit.
+    carried_[t.ch >> 6] |= static_cast<std::uint64_t>(t.carries) << (t.ch & 63);
     if ((word & bit) != 0) {
-      upper_[t.ch] += t.upper;
-      carries_[t.ch] |= static_cast<std::uint8_t>(t.carries);
+      cell.upper += t.upper;
+      cell.steps |= t.steps;
       return true;
     }
     if (word == 0) words_[t.ch >> 12] |= std::uint64_t{1} << ((t.ch >> 6) & 63);
     word |= bit;
-    upper_[t.ch] = t.upper;
-    carries_[t.ch] = static_cast<std::uint8_t>(t.carries);
+    cell = Cell{t.upper, t.steps};
+    ++touched_count_;
     return true;
   }
 
   // The touched characters ascending, each with its sum; leaves nothing touched.
   void take(std::vector<Term>& slots) {
-    drain([&](std::uint32_t ch) { slots.push_back(Term{ch, carries_[ch], upper_[ch]}); });
+    slots.reserve(slots.size() + touched_count_);
+    drain([&](std::uint32_t ch) {
+      const Cell& cell = cells_[ch];
+      slots.push_back(Term{ch, static_cast<std::uint32_t>((carried_[ch >> 6] >> (ch & 63)) & 1), cell.upper, cell.steps});
+    });
   }
 
   void clear() {
@@ -270,13 +289,22 @@ class DenseSums {
           visit((t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits)));
         }
         touched_[t] = 0;
+        carried_[t] = 0;
       }
       words_[w] = 0;
     }
+    touched_count_ = 0;
   }
 
-  std::vector<double> upper_;          // valid where touched
-  std::vector<std::uint8_t> carries_;  // valid where touched
+  // One line per character: its sum and the steps that listed it.
+  struct Cell {
+    double upper;
+    StepSet steps;
+  };
+
+  std::vector<Cell> cells_;  // valid where touched
+  std::size_t touched_count_ = 0;
+  std::array<std::uint64_t, kCharacters / 64> carried_{};  // the touched characters some step adds mass to
   std::array<std::uint64_t, kCharacters / 64> touched_{};
   std::array<std::uint64_t, kCharacters / 64 / 64> words_{};  // the touched_ words not zero
 };
@@ -343,17 +371,21 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     // A tracked step adds to the characters listed before it, which the terms below take to be
     // every character: it must be the last step.
     const bool in_place = layer.kind != MassLayer::Kind::tracked_base || &layer == &layers_.back();
-    safe_ = safe_ && in_place && interval_safe(layer.factor);
+    bool values_safe = true;
+    std::int64_t largest_listed = std::numeric_limits<std::int64_t>::min();
+    for (const CharMass& value : layer.values) {
+      values_safe = values_safe & interval_safe(value.mass);
+      largest_listed = std::max(largest_listed, value.mass.hi.exponent);
+    }
+    safe_ = safe_ && in_place && interval_safe(layer.factor) && values_safe;
     if (layer.kind != MassLayer::Kind::listed && base_total_ == 0) {
       return prediction_fail("numerically_unproven: denominator lower bound is zero");
     }
-    for (const CharMass& value : layer.values) safe_ = safe_ && interval_safe(value.mass);
     if (!safe_ || layer.factor.hi.is_zero()) continue;
     std::int64_t largest = 0;  // a base share is at most 1
     if (layer.kind == MassLayer::Kind::listed) {
-      largest = std::numeric_limits<std::int64_t>::min();
-      for (const CharMass& value : layer.values) largest = std::max(largest, value.mass.hi.exponent);
       if (layer.values.empty()) continue;
+      largest = largest_listed;
     }
     top = std::max(top, layer.factor.hi.exponent + largest + 2);
   }
@@ -370,6 +402,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     if (!gathered) return std::unexpected(gathered.error());
     if (gathered->complete) {
       tracked = gathered->tracked;
+      unmatched_ = gathered->unmatched;
       sums.take(slots);
       gathered_dense = true;
     }
@@ -378,8 +411,11 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     auto merged = merged_slots(layers_, base_total_, top, cancel);
     if (!merged) return std::unexpected(merged.error());
     tracked = merged->tracked;
+    unmatched_ = merged->unmatched;
     slots = std::move(merged->slots);
   }
+  tracked_ = tracked;
+  tracked_left_.clear();
   // The tracked step comes last, so every character is listed by then.
   if (tracked < layers_.size()) {
     const MassLayer& layer = layers_[tracked];
@@ -388,6 +424,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     auto group = groups.begin();
     auto excluded = layer.range->excluded.begin();
     base_counted_.assign(slots.size(), 0);
+    tracked_left_.assign(slots.size(), 0);
     tracked_group_ = layer.range->group.get();
     // Every slot lies below U+10000 when the sums were dense.
     const std::vector<std::uint64_t>* counts =
@@ -407,6 +444,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
       const std::uint64_t taken =
           excluded != layer.range->excluded.end() && excluded->first == slot.ch ? excluded->second : 0;
       if (taken > base) return filter_subtraction_fault();
+      tracked_left_[i] = base - taken;
       if (taken == base || f.is_zero()) continue;
       const auto [significand, exponent] = share_of(base - taken, base_total_);
       slot.upper += term(f.significand, significand, f.exponent + exponent, top);
@@ -416,9 +454,11 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
 
   MassEnclosures out;
   out.masses.reserve(slots.size());
+  slot_steps_.resize(slots.size());
   HeaviestSelection heaviest(heaviest_count);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const Term& slot = slots[i];
+    slot_steps_[i] = slot.steps;
     ScaledInterval enclosure;
     if (slot.carries != 0) {
       // Every upper end is relative to the same top, so the binary64 values order the masses.
@@ -442,7 +482,22 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
 PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
   if (known_[i]) return *known_[i];
   ScaledInterval sum;
-  for (const MassLayer& layer : layers_) {
+  // Only the steps that list the character can add to it (and those whose filter the enclosures
+  // could not check); the others would be sought in and skipped.
+  const StepSet asked = slot_steps_[i] | unmatched_;
+  for (std::size_t k = 0; k < layers_.size(); ++k) {
+    const MassLayer& layer = layers_[k];
+    if (k == tracked_) {
+      // Already worked out, and checked, for every character by the enclosures.
+      if (tracked_left_[i] == 0) continue;
+      const auto share = integer_ratio_cancellable(tracked_left_[i], base_total_, cancel);
+      if (!share) return std::unexpected(share.error());
+      if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
+        return std::unexpected(added.error());
+      }
+      continue;
+    }
+    if (k < kSteps && (asked & step_bit(k)) == 0) continue;
     if (layer.kind == MassLayer::Kind::listed) {
       const auto at = std::lower_bound(layer.values.begin(), layer.values.end(), ch,
                                        [](const CharMass& entry, std::uint32_t c) { return entry.ch < c; });

@@ -248,14 +248,6 @@ PredictionResult<ScaledInterval> checked_endpoints(const ScaledInterval& a, cons
   return endpoint_result<op, crossed>(a, b);
 }
 
-template <class Compute>
-auto cancellable(const CancelFlag* cancel, Compute compute) -> decltype(compute()) {
-  if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  auto result = compute();
-  if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  return result;
-}
-
 }  // namespace
 
 std::strong_ordering compare_scaled(ScaledNumber a, ScaledNumber b) {
@@ -280,6 +272,23 @@ PredictionResult<ScaledNumber> scaled_sub_saturating(ScaledNumber x, ScaledNumbe
   return number_result<sub_saturating>(x, y, rounding);
 }
 
+PredictionResult<ScaledInterval> interval_sub_saturating(const ScaledInterval& a, const ScaledInterval& b) {
+  return checked_endpoints<sub_saturating, true>(a, b);
+}
+
+PredictionResult<ScaledInterval> interval_div(const ScaledInterval& numerator, const ScaledInterval& denominator) {
+  if (const Fault fault = check(numerator); fault != Fault::none) return fail(fault);
+  if (denominator.lo.is_zero()) return prediction_fail("numerically_unproven: denominator lower bound is zero");
+  if (const Fault fault = check(denominator); fault != Fault::none) return fail(fault);
+  return endpoint_result<div, true>(numerator, denominator);
+}
+
+PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a, std::uint64_t n) {
+  return interval_mul(a, integer_interval(n));
+}
+
+namespace scaled_steps {
+
 PredictionResult<void> check_scaled_interval(const ScaledInterval& a) {
   if (const Fault fault = check(a); fault != Fault::none) return fail(fault);
   return {};
@@ -293,66 +302,10 @@ PredictionResult<ScaledInterval> interval_mul(const ScaledInterval& a, const Sca
   return checked_endpoints<mul, false>(a, b);
 }
 
-PredictionResult<ScaledInterval> interval_sub_saturating(const ScaledInterval& a, const ScaledInterval& b) {
-  return checked_endpoints<sub_saturating, true>(a, b);
-}
-
-PredictionResult<ScaledInterval> interval_div(const ScaledInterval& numerator, const ScaledInterval& denominator) {
-  if (const Fault fault = check(numerator); fault != Fault::none) return fail(fault);
-  if (denominator.lo.is_zero()) return prediction_fail("numerically_unproven: denominator lower bound is zero");
-  if (const Fault fault = check(denominator); fault != Fault::none) return fail(fault);
-  return endpoint_result<div, true>(numerator, denominator);
-}
-
-ScaledInterval integer_interval(std::uint64_t n) {
-  if (n == 0) return ScaledInterval::zero();
-  ScaledInterval out;
-  // Neither end can leave the significand or exponent range: the exponent is below 64.
-  (void)round_fixed(n, 0, Rounding::down, out.lo);
-  (void)round_fixed(n, 0, Rounding::up, out.hi);
-  return out;
-}
-
-namespace {
-
-// n / d for counts in [1, 2^53], which binary64 holds exactly: the hardware quotient is n / d
-// rounded to nearest, so n / d lies on one side of it, and its neighbour on that side closes the
-// interval; the side is the sign of n - q x d, worked out exactly in 128 bits. These are the
-// endpoints the interval quotient of the two enclosures gives, from one division instead of two
-// divisions and their corrections. False when the exact comparison would not fit.
-[[gnu::always_inline]] inline bool exact_count_ratio(std::uint64_t n, std::uint64_t d, ScaledInterval& out) {
-  const double q = static_cast<double>(n) / static_cast<double>(d);
-  const auto bits = std::bit_cast<std::uint64_t>(q);
-  const std::int64_t exponent = static_cast<std::int64_t>(bits >> 52) - 1023;
-  const std::uint64_t m = (bits & kFractionMask) | kSigMin;  // q = m x 2^(exponent - 52)
-  // n - q x d has the sign of n x 2^(52 - exponent) - m x d; q is within a part in 2^53 of n / d,
-  // so both terms are below 2^107 and the guard never falls back.
-  const std::int64_t shift = 52 - exponent;
-  if (shift < -1 || shift > 128 - std::bit_width(n)) return false;
-  const u128 scaled_n = shift >= 0 ? u128{n} << shift : u128{n};
-  const u128 scaled_q = shift >= 0 ? u128{m} * d : (u128{m} * d) << 1;
-  const ScaledNumber at{std::bit_cast<double>(kOneBits | (bits & kFractionMask)), exponent};
-  out.lo = at;
-  out.hi = at;
-  if (scaled_n == scaled_q) return true;
-  if (scaled_n > scaled_q) return successor(at, out.hi) == Fault::none;
-  return predecessor(at, out.lo) == Fault::none;
-}
-
-}  // namespace
-
+// Counts the one-division ratio does not take (zero, or above 2^53): the quotient of their
+// enclosures.
 PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d) {
-  constexpr std::uint64_t kExactCounts = std::uint64_t{1} << 53;
-  if (n == 0 && d != 0) return ScaledInterval::zero();
-  if (n != 0 && d != 0 && n <= kExactCounts && d <= kExactCounts) {
-    ScaledInterval out;
-    if (exact_count_ratio(n, d, out)) return out;
-  }
-  return interval_div(integer_interval(n), integer_interval(d));
-}
-
-PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a, std::uint64_t n) {
-  return interval_mul(a, integer_interval(n));
+  return tavn::interval_div(integer_interval(n), integer_interval(d));
 }
 
 PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
@@ -377,24 +330,7 @@ PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor
   return out;
 }
 
-PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a, const ScaledInterval& b,
-                                                          const CancelFlag* cancel) {
-  return cancellable(cancel, [&] { return interval_add(a, b); });
-}
-
-PredictionResult<ScaledInterval> interval_mul_cancellable(const ScaledInterval& a, const ScaledInterval& b,
-                                                          const CancelFlag* cancel) {
-  return cancellable(cancel, [&] { return interval_mul(a, b); });
-}
-
-PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t n, std::uint64_t d,
-                                                           const CancelFlag* cancel) {
-  return cancellable(cancel, [&] { return integer_ratio(n, d); });
-}
-
-PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum, const ScaledInterval& a,
-                                                        const ScaledInterval& b, const CancelFlag* cancel) {
-  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+PredictionResult<void> interval_add_product(ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b) {
   ScaledInterval product;
   ScaledInterval total;
   Fault fault = check(a);
@@ -406,9 +342,17 @@ PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum, con
   if (fault == Fault::none) fault = add(sum.lo, product.lo, Rounding::down, total.lo);
   if (fault == Fault::none) fault = add(sum.hi, product.hi, Rounding::up, total.hi);
   if (fault != Fault::none) return fail(fault);
-  if (is_cancelled(cancel)) return prediction_fail("cancelled");
   sum = total;
   return {};
 }
+
+PredictionResult<ScaledInterval> tested_after(PredictionResult<ScaledInterval> result, const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return cancelled();
+  return result;
+}
+
+std::unexpected<PredictionStatus> cancelled() { return prediction_fail("cancelled"); }
+
+}  // namespace scaled_steps
 
 }  // namespace tavn

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -132,7 +133,9 @@ TEST(DeferredMasses, SumsAreTakenInStepOrder) {
 }
 
 TEST(DeferredMasses, AFailedOrRefusedGatheringLeavesNothingForTheNext) {
-  const std::vector<MassLayer> next = {listed(kOne, {{0x4E10, kHalfPlace}})};
+  // 0x4E10 carried mass in the steps before; here only a step of zero factor lists it.
+  const std::vector<MassLayer> next = {listed(kOne, {{0x4E12, kHalfPlace}}),
+                                       listed(ScaledInterval::zero(), {{0x4E10, kOne}})};
   const std::vector<std::vector<MassLayer>> left_over = {
       // Fails in its second step, after the first has added its terms.
       {listed(kOne, {{0x4E10, kOne}, {0x4E11, kOne}}), base(MassLayer::Kind::base, kOne, {{0x4E00, 2}}, {{0x4E00, 3}})},
@@ -144,8 +147,15 @@ TEST(DeferredMasses, AFailedOrRefusedGatheringLeavesNothingForTheNext) {
     const Gathered dense = gather(next, 32, SlotGathering::dense);
     expect_same(dense, gather(next, 32, SlotGathering::merged));
     ASSERT_TRUE(dense.enclosures.has_value());
-    EXPECT_EQ(dense.enclosures->masses.size(), 1u);
+    ASSERT_EQ(dense.enclosures->masses.size(), 2u);
+    EXPECT_TRUE(dense.enclosures->masses[0].mass.is_zero());
   }
+  // And a gathering that completes leaves nothing either.
+  (void)gather({listed(kOne, {{0x4E10, kOne}})}, 32, SlotGathering::dense);
+  const Gathered dense = gather(next, 32, SlotGathering::dense);
+  ASSERT_TRUE(dense.enclosures.has_value());
+  ASSERT_EQ(dense.enclosures->masses.size(), 2u);
+  EXPECT_TRUE(dense.enclosures->masses[0].mass.is_zero());
 }
 
 // A group large enough for the tracked step to read its counts from a table: every character
@@ -170,6 +180,101 @@ TEST(DeferredMasses, ATrackedStepOverLargeGroupsReadsEachGroupsOwnCounts) {
   for (std::uint64_t seed = 1; seed < 4; ++seed) {
     const std::vector<MassLayer> fresh = large_tracked(seed);
     expect_same(gather(fresh, 32, SlotGathering::dense), gather(fresh, 32, SlotGathering::merged));
+  }
+}
+
+// Each character's mass summed over every step in order, as the distribution sums them all at
+// once: the reference the deferred sums must give bit for bit.
+PredictionResult<ScaledInterval> every_step_mass(const std::vector<MassLayer>& layers, std::uint32_t ch) {
+  ScaledInterval sum;
+  for (const MassLayer& layer : layers) {
+    ScaledInterval value;
+    if (layer.kind == MassLayer::Kind::listed) {
+      const auto at = std::ranges::find(layer.values, ch, &CharMass::ch);
+      if (at == layer.values.end()) continue;
+      value = at->mass;
+    } else {
+      std::uint64_t count = 0;
+      for (const auto& [c, n] : layer.range->group->groups) count = c == ch ? n : count;
+      const auto excluded = layer.range->excluded.find(ch);
+      const std::uint64_t taken = excluded == layer.range->excluded.end() ? 0 : excluded->second;
+      if (taken > count) return prediction_fail("validated integer filter subtraction");
+      if (taken == count) continue;
+      auto share = integer_ratio(count - taken, kTotal);
+      if (!share) return share;
+      value = *share;
+    }
+    if (auto added = interval_add_product_cancellable(sum, layer.factor, value, nullptr); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+  return sum;
+}
+
+// Steps enough that a character listed only after the 64th is still summed.
+std::vector<MassLayer> many_steps() {
+  std::vector<MassLayer> layers;
+  for (std::uint32_t k = 0; k < 70; ++k) {
+    layers.push_back(listed(point(1.0, -static_cast<std::int64_t>(k)), {{0x4E00 + k % 5, point(1.5, -2)}}));
+  }
+  layers.push_back(listed(kOne, {{0x4E00, kHalfPlace}, {0x4E09, kOne}}));
+  return layers;
+}
+
+std::vector<LayerCase> mass_cases() {
+  std::vector<LayerCase> cases = layer_cases();
+  cases.push_back({"more than 64 steps", many_steps()});
+  cases.push_back({"a tracked step over a large group", large_tracked(3)});
+  cases.push_back({"a base step filtering a character its group does not count, listed by another step",
+                   {listed(kOne, {{0x4E00, kOne}, {0x4E01, kOne}}),
+                    base(MassLayer::Kind::base, kOne, {{0x4E00, 4}}, {{0x4E00, 1}, {0x4E01, 2}})}});
+  return cases;
+}
+
+TEST(DeferredMasses, EachMassIsTheSumOverEveryStep) {
+  for (const LayerCase& c : mass_cases()) {
+    SCOPED_TRACE(c.name);
+    for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+      DeferredMasses deferred(c.layers, kTotal);
+      const auto enclosures = deferred.enclosures(c.heaviest, nullptr, gathering);
+      if (!enclosures || !deferred.safe()) continue;
+      const CharMassList& masses = enclosures->masses;
+      // Asked in reverse, so that nothing depends on the order of the questions.
+      for (std::size_t i = masses.size(); i-- > 0;) {
+        SCOPED_TRACE(masses[i].ch);
+        const auto expected = every_step_mass(c.layers, masses[i].ch);
+        const auto got = deferred.mass(i, masses[i].ch, nullptr);
+        ASSERT_EQ(got.has_value(), expected.has_value());
+        if (!expected) {
+          EXPECT_EQ(got.error().text, expected.error().text);
+          continue;
+        }
+        EXPECT_EQ(*got, *expected);
+        EXPECT_EQ(masses[i].mass.is_zero(), expected->is_zero());
+      }
+    }
+  }
+}
+
+TEST(DeferredMasses, TheHeaviestAreOrderedByUpperEndThenByPosition) {
+  // Masses with many ties: the heaviest kept must be the first of the whole order, by upper end
+  // descending and then by position.
+  CharMassList values;
+  for (std::uint32_t k = 0; k < 200; ++k) values.push_back({0x4E00 + k, point(1.0 + (k * 37 % 11) / 16.0, -(k % 3))});
+  const std::vector<MassLayer> layers = {listed(kOne, values)};
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{32}, std::size_t{300}}) {
+    SCOPED_TRACE(count);
+    DeferredMasses deferred(layers, kTotal);
+    const auto enclosures = deferred.enclosures(count, nullptr);
+    ASSERT_TRUE(enclosures.has_value());
+    std::vector<std::uint32_t> order(enclosures->masses.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const CharMassList& masses = enclosures->masses;
+    std::ranges::stable_sort(order, [&](std::uint32_t a, std::uint32_t b) {
+      return compare_scaled(masses[a].mass.hi, masses[b].mass.hi) == std::strong_ordering::greater;
+    });
+    order.resize(std::min(count, order.size()));
+    EXPECT_EQ(enclosures->heaviest.first, order);
   }
 }
 

@@ -70,6 +70,13 @@ class DeferredMasses {
   bool safe_ = false;
   const PrefixGroup* tracked_group_ = nullptr;
   std::vector<std::uint8_t> base_counted_;
+  // What the enclosures learn for each listed character, so that its mass seeks only in the
+  // steps that list it: those steps (bit k for step k < 64; later steps are always sought in),
+  // and the tracked step's remainder.
+  std::vector<std::uint64_t> slot_steps_;
+  std::uint64_t unmatched_ = 0;  // base steps whose filter names a character their group lacks
+  std::size_t tracked_ = static_cast<std::size_t>(-1);
+  std::vector<std::uint64_t> tracked_left_;
   mutable std::vector<std::optional<ScaledInterval>> known_;
 };
 
