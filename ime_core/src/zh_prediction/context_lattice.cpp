@@ -43,6 +43,7 @@ ContextLattice fresh_lattice(bool sentence_start, bool after_digit) {
   lattice.boundaries = {0};
   lattice.maps.push_back(start_map(sentence_start ? kSentenceStart : kNoHistory));
   lattice.earliest = {0};
+  lattice.word_starts.resize(1);
   lattice.sentence_start = sentence_start;
   lattice.after_digit = after_digit;
   return lattice;
@@ -87,14 +88,22 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   source.stats.lattice_positions.add();
   StateMap& reached = lattice.maps[t];
+  // A span longer than one character can be a vocabulary word only if its start began one at t - 1.
+  const std::vector<std::uint64_t>& began = lattice.word_starts[t - 1];
+  auto next_began = began.begin();
+  std::vector<std::uint64_t> beginning;
   for (std::uint64_t j = first_live; j < t; ++j) {
     if (lattice.maps[j].empty()) continue;
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto word = segment_token(source, span(lattice, j, t), cancel);
-    if (!word) return std::unexpected(word.error());
-    if (!*word) continue;
-    if (auto carried = carry_word(source, lattice, j, **word, reached, cancel); !carried) return carried;
+    while (next_began != began.end() && *next_began < j) ++next_began;
+    const bool possible = j + 1 == t || (next_began != began.end() && *next_began == j);
+    const auto match = match_segment(source, span(lattice, j, t), possible, cancel);
+    if (!match) return std::unexpected(match.error());
+    if (match->word_prefix) beginning.push_back(j);
+    if (!match->token) continue;
+    if (auto carried = carry_word(source, lattice, j, *match->token, reached, cancel); !carried) return carried;
   }
+  lattice.word_starts[t] = std::move(beginning);
   if (reached.empty()) {
     const auto live = word_under_way(source, lattice, first_live, t, cancel);
     if (!live) return std::unexpected(live.error());
@@ -119,6 +128,7 @@ ContextLattice reusable_prefix(std::optional<ContextLattice> cached, std::string
   kept = common_characters(lattice.text, run);
   lattice.maps.resize(kept + 1);
   lattice.earliest.resize(kept + 1);
+  lattice.word_starts.resize(kept + 1);
   lattice.handles.resize(std::min<std::size_t>(lattice.handles.size(), kept + 1));
   return lattice;
 }
@@ -186,7 +196,7 @@ class MemoPath {
       if (!key) return;
     }
     const auto id = static_cast<std::uint32_t>(memo_.positions.size());
-    memo_.positions.push_back({lattice_.maps[t], lattice_.earliest[t], lattice_.handles[t]});
+    memo_.positions.push_back({lattice_.maps[t], lattice_.earliest[t], lattice_.handles[t], lattice_.word_starts[t]});
     try {
       if (key) {
         memo_.children.emplace(*key, id);
@@ -221,6 +231,7 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   const std::uint64_t n = lattice.length();
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);
+  lattice.word_starts.resize(n + 1);
 
   // Evidence is not charged to the request's exact budget: the kernels work in intervals.
   ExactBitBudget unlimited;
@@ -256,6 +267,7 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
       lattice.maps[t] = known->map;
       first_live = known->earliest;
       lattice.earliest[t] = first_live;
+      lattice.word_starts[t] = known->word_starts;
       continue;
     }
     if (auto stepped = forward_step(source, lattice, t, first_live, cancel); !stepped) {

@@ -1,35 +1,89 @@
 #include "ime_core/zh_prediction/next_char_step.h"
 
+#include <algorithm>
 #include <new>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/zh_prediction/evidence_fractions.h"
 #include "ime_core/zh_prediction/exact_char_masses.h"
 #include "ime_core/zh_prediction/exact_projection.h"
 #include "ime_core/zh_prediction/source_model.h"
+#include "ime_core/zh_prediction/static_index.h"
 #include "observed_words.h"
 
 namespace tavn {
 
-PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& source, std::string_view segment,
-                                                            const CancelFlag* cancel) {
+namespace {
+
+// The words that begin with a one-character segment, read off the static index's runs of first
+// characters: a search among them would land on the run's first word. Nothing when the segment is
+// not one whole character or the index has no runs; an empty span when no word begins with it.
+std::optional<observed_words::WordSpan> first_character_run(const PredictionSource& source,
+                                                            std::string_view segment) {
+  const StaticIndex* index = source.static_index.get();
+  if (index == nullptr || !index->root_group) return std::nullopt;
+  std::string_view rest = segment;
+  const char32_t character = take_code_point(rest);
+  if (character == kNoCodePoint || !rest.empty()) return std::nullopt;
+  const CharCounts& groups = index->root_group->groups;
+  const std::vector<std::uint32_t>& runs = index->first_character_runs;
+  if (runs.size() != groups.size()) return std::nullopt;
+  const auto at = std::ranges::lower_bound(groups, character, {}, &CharCounts::value_type::first);
+  if (at == groups.end() || at->first != character) return observed_words::WordSpan{0, 0};
+  const auto k = static_cast<std::size_t>(at - groups.begin());
+  const std::uint32_t end = k + 1 < runs.size() ? runs[k + 1] : index->root_group->hi;
+  return observed_words::WordSpan{runs[k], end};
+}
+
+// The first word at or after the segment among those that can begin with it; nothing when no
+// word begins with it.
+PredictionResult<std::optional<std::uint32_t>> first_word_from(PredictionSource& source, std::string_view segment,
+                                                               const CancelFlag* cancel) {
+  if (const auto run = first_character_run(source, segment)) {
+    if (run->lo == run->hi) return std::nullopt;
+    return run->lo;
+  }
+  const auto span = observed_words::word_search_span(source, segment);
+  if (!span) return std::nullopt;
+  const auto at = search_word_range(source, segment, span->lo, span->hi, cancel);
+  if (!at) return std::unexpected(at.error());
+  if (*at >= span->hi) return std::nullopt;
+  return *at;
+}
+
+}  // namespace
+
+PredictionResult<SegmentMatch> match_segment(PredictionSource& source, std::string_view segment,
+                                             bool vocabulary_possible, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   source.stats.segment_lookups.add();
-  const LexiconFile& lexicon = source.engine->lexicon;
-  if (const auto span = observed_words::word_search_span(source, segment)) {
-    const auto at = search_word_range(source, segment, span->lo, span->hi, cancel);
-    if (!at) return std::unexpected(at.error());
-    if (*at < span->hi) {
+  SegmentMatch match;
+  if (vocabulary_possible) {
+    source.stats.vocabulary_segment_lookups.add();
+    const auto first = first_word_from(source, segment, cancel);
+    if (!first) return std::unexpected(first.error());
+    if (*first) {
       source.stats.word_text_reads.add();
-      const auto text = word_text(lexicon, *at);
+      const auto text = word_text(source.engine->lexicon, **first);
       if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
-      if (*text == segment) return HistoryToken{HistoryTokenKind::LexiconWord, *at};
+      if (*text == segment) return SegmentMatch{HistoryToken{HistoryTokenKind::LexiconWord, **first}, true};
+      match.word_prefix = text->starts_with(segment);
     }
   }
-  if (const auto it = source.external_word_index.find(segment); it != source.external_word_index.end()) {
-    return HistoryToken{HistoryTokenKind::ExternalWord, it->second};
+  if (!source.external_word_index.empty()) {
+    if (const auto it = source.external_word_index.find(segment); it != source.external_word_index.end()) {
+      match.token = HistoryToken{HistoryTokenKind::ExternalWord, it->second};
+    }
   }
-  return std::nullopt;
+  return match;
+}
+
+PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& source, std::string_view segment,
+                                                            const CancelFlag* cancel) {
+  auto match = match_segment(source, segment, true, cancel);
+  if (!match) return std::unexpected(match.error());
+  return match->token;
 }
 
 PredictionResult<NextCharacterMap::const_iterator> next_nonzero_interval(NextCharacterMap::const_iterator at,

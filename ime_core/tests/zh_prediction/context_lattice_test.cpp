@@ -110,6 +110,34 @@ TEST(ContextLattice, AWordWithoutProbabilityAddsNothingAndItsEndIsReachedOtherwi
             (std::vector<LatticeState>{{word(kZhong), word(kGuo)}, {kNoHistory, word(kZhongguo)}}));
 }
 
+// A start whose span begins no word is not looked up in the vocabulary again: no longer span
+// from it can be a word.
+TEST(ContextLattice, OnlyStartsThatBeganAWordAreSearchedFurther) {
+  struct Case {
+    const char* run;
+    std::vector<std::vector<std::uint64_t>> word_starts;
+    std::uint64_t vocabulary_lookups;
+  };
+  const std::vector<Case> cases = {
+      // 中 begins 中国; 中国 ends there, 国 begins only itself.
+      {"中国", {{}, {0}, {0, 1}}, 3},
+      // 中华 begins nothing, so 中华夏 is not looked up; 华 begins 华夏.
+      {"中华夏", {{}, {0}, {1}, {1}}, 4},
+      // 人中 begins nothing: 人中国 is not looked up, 中国 and 国 are.
+      {"人中国", {{}, {0}, {1}, {1, 2}}, 5},
+      // After the reset at 好 only 国 is a start.
+      {"中好国", {{}, {0}, {}, {2}}, 4},
+  };
+  const auto eng = engine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run);
+    auto src = source(eng);
+    const ContextLattice lattice = build(*src, {c.run, false});
+    EXPECT_EQ(lattice.word_starts, c.word_starts);
+    EXPECT_EQ(src->stats.vocabulary_segment_lookups.value(), c.vocabulary_lookups);
+  }
+}
+
 void expect_as_fresh(const ContextLattice& lattice, const std::shared_ptr<Engine>& eng,
                      const PredictionContext& context) {
   auto fresh = source(eng, true);
@@ -118,6 +146,7 @@ void expect_as_fresh(const ContextLattice& lattice, const std::shared_ptr<Engine
   EXPECT_EQ(lattice.boundaries, expected.boundaries);
   EXPECT_EQ(lattice.maps, expected.maps);
   EXPECT_EQ(lattice.earliest, expected.earliest);
+  EXPECT_EQ(lattice.word_starts, expected.word_starts);
   EXPECT_EQ(lattice.handles.size(), expected.handles.size());
 }
 

@@ -63,6 +63,50 @@ TEST(SegmentToken, AVocabularyWordFirstThenAnExternalWord) {
   EXPECT_TRUE(segment_token(f.source, "a", &cancel).error().is_cancelled());
 }
 
+// Words a abc abd b bcd cx: c alone begins a word without being one, d begins none.
+TEST(MatchSegment, TellsWhetherTheSegmentBeginsAVocabularyWord) {
+  const auto engine = [] {
+    testdata::ImlxTables tables = testdata::minimal_v5_tables({"a", "abc", "abd", "b", "bcd", "cx"});
+    tables.counts = {1, 2, 3, 4, 5, 6};
+    return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  }();
+  PredictionSource source{engine_view(engine), *build_static_index(*engine, nullptr)};
+  source.add_external_word("abe");
+  struct Case {
+    const char* segment;
+    bool vocabulary_possible;
+    std::optional<HistoryToken> token;
+    bool word_prefix;
+  };
+  const HistoryToken abe{HistoryTokenKind::ExternalWord, 0};
+  const std::vector<Case> cases = {
+      {"a", true, HistoryToken{HistoryTokenKind::LexiconWord, 0}, true},
+      {"b", true, HistoryToken{HistoryTokenKind::LexiconWord, 3}, true},
+      {"c", true, std::nullopt, true},   // the first word of its run is cx
+      {"d", true, std::nullopt, false},  // after the last run
+      {"ab", true, std::nullopt, true},
+      {"abd", true, HistoryToken{HistoryTokenKind::LexiconWord, 2}, true},
+      {"abcd", true, std::nullopt, false},
+      {"bc", true, std::nullopt, true},
+      {"abe", true, abe, false},  // an external word begins no vocabulary word
+      {"bd", true, std::nullopt, false},
+      // Not asked of the vocabulary: only the external words answer.
+      {"abd", false, std::nullopt, false},
+      {"b", false, std::nullopt, false},
+      {"abe", false, abe, false},
+  };
+  std::uint64_t asked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.segment) + (c.vocabulary_possible ? "" : " without the vocabulary"));
+    const auto match = match_segment(source, c.segment, c.vocabulary_possible, nullptr);
+    ASSERT_TRUE(match.has_value());
+    EXPECT_EQ(match->token, c.token);
+    EXPECT_EQ(match->word_prefix, c.word_prefix);
+    if (c.vocabulary_possible) ++asked;
+    EXPECT_EQ(source.stats.vocabulary_segment_lookups.value(), asked);
+  }
+}
+
 TEST(NextNonzeroInterval, SkipsEmptyEntriesAndRefusesInvertedOnes) {
   const NextCharacterMap map = {{'a', ScaledInterval::zero()}, {'b', {ScaledNumber::zero(), {1.0, -3}}}};
   const auto found = next_nonzero_interval(map.begin(), map.end());

@@ -30,6 +30,9 @@ struct ContextLattice {
   std::vector<std::uint64_t> handles;     // evidence handle of each prefix T[0, boundary j)
   std::vector<StateMap> maps;             // map t: the states after the first t characters
   std::vector<std::uint64_t> earliest;    // the first start still live at each position
+  // Per position t, the starts j (ascending, each with states) whose span T[j, t) begins some
+  // vocabulary word: only from these can a longer span to t + 1 be one.
+  std::vector<std::vector<std::uint64_t>> word_starts;
   bool sentence_start = false;
   bool after_digit = false;
 
@@ -46,6 +49,7 @@ struct ContextLatticeMemo {
     StateMap map;
     std::uint64_t earliest = 0;
     std::uint64_t handle = 0;
+    std::vector<std::uint64_t> word_starts;
   };
   std::size_t max_positions = std::size_t{1} << 15;
 

@@ -18,6 +18,19 @@
 
 namespace tavn {
 
+// A segment's token, and whether some vocabulary word begins with it: when none does, no longer
+// segment from the same start is a vocabulary word either.
+struct SegmentMatch {
+  std::optional<HistoryToken> token;
+  bool word_prefix = false;
+};
+
+// segment_token, telling also whether the segment begins a vocabulary word. With
+// `vocabulary_possible` false, because a shorter segment from the same start begins none, only
+// the request's external words are asked.
+PredictionResult<SegmentMatch> match_segment(PredictionSource& source, std::string_view segment,
+                                             bool vocabulary_possible, const CancelFlag* cancel);
+
 // The vocabulary word equal to the segment, else the request's external word, else nothing.
 PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& source, std::string_view segment,
                                                             const CancelFlag* cancel);

@@ -61,6 +61,7 @@ struct PredictionSourceStats {
   SaturatingCounter projected_entries;  // character entries the projections returned
   SaturatingCounter ngram_evaluations;  // exact n-gram probabilities computed
   SaturatingCounter segment_lookups;
+  SaturatingCounter vocabulary_segment_lookups;  // segments the vocabulary was asked for
   SaturatingCounter probe_calls;
   SaturatingCounter probe_results;
   SaturatingCounter probe_characters;
