@@ -270,7 +270,8 @@ class DenseSums {
     slots.reserve(slots.size() + touched_count_);
     drain([&](std::uint32_t ch) {
       const Cell& cell = cells_[ch];
-      slots.push_back(Term{ch, static_cast<std::uint32_t>((carried_[ch >> 6] >> (ch & 63)) & 1), cell.upper, cell.steps});
+      const auto carried = static_cast<std::uint32_t>((carried_[ch >> 6] >> (ch & 63)) & 1);
+      slots.push_back(Term{ch, carried, cell.upper, cell.steps});
     });
   }
 

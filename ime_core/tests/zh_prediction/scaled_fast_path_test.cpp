@@ -95,7 +95,10 @@ TEST(ScaledFastPath, AgreesWithTheStepsAtTheEdges) {
       {"products carry to the next exponent", largest, largest, largest, true},
       {"sums carry to the next exponent", {{1.5, 0}, {1.75, 0}}, {{1.75, 0}, {1.75, 0}}, one, true},
       {"rounding up renormalises 2^53", largest, ScaledInterval::point({1.0, -60}), largest, true},
-      {"two ulps apart", ScaledInterval::point({kTwoUlps, 0}), {{1.0, 0}, {kTwoUlps, 0}}, {{1.0, 0}, {kTwoUlps, 0}},
+      {"two ulps apart",
+       ScaledInterval::point({kTwoUlps, 0}),
+       {{1.0, 0}, {kTwoUlps, 0}},
+       {{1.0, 0}, {kTwoUlps, 0}},
        true},
       {"gap 52", one, ScaledInterval::point({kLargest, -52}), one, true},
       {"gap 53", one, ScaledInterval::point({kLargest, -53}), one, true},
@@ -112,16 +115,16 @@ TEST(ScaledFastPath, AgreesWithTheStepsAtTheEdges) {
        ScaledInterval::point({1.25, 3}), true},
       {"tiny exponents", ScaledInterval::point({1.5, kMin / 2}), ScaledInterval::point({1.5, kMin / 2 + 8}),
        ScaledInterval::point({1.25, -3}), true},
-      {"a sum reaching the top exponent", ScaledInterval::point({1.0, kMax - 1}), ScaledInterval::point({1.0, kMax - 1}),
-       one, true},
+      {"a sum reaching the top exponent", ScaledInterval::point({1.0, kMax - 1}),
+       ScaledInterval::point({1.0, kMax - 1}), one, true},
       {"a sum past the top exponent", ScaledInterval::point({kLargest, kMax}), ScaledInterval::point({1.0, kMax - 60}),
        one, true},
       {"a product past the top exponent", ScaledInterval::point({1.5, kMax}), ScaledInterval::point({1.5, 0}), one,
        true},
-      {"exponents summing below the range, the carry bringing them back",
-       ScaledInterval::point({1.5, kMin}), ScaledInterval::point({1.5, -1}), ScaledInterval::zero(), true},
-      {"a product below the bottom exponent", ScaledInterval::point({1.0, kMin}), ScaledInterval::point({1.0, -1}),
-       one, true},
+      {"exponents summing below the range, the carry bringing them back", ScaledInterval::point({1.5, kMin}),
+       ScaledInterval::point({1.5, -1}), ScaledInterval::zero(), true},
+      {"a product below the bottom exponent", ScaledInterval::point({1.0, kMin}), ScaledInterval::point({1.0, -1}), one,
+       true},
       {"a quotient below the bottom exponent", one, ScaledInterval::point({1.5, kMin}),
        ScaledInterval::point({1.0, kMax}), true},
       {"the product sum overflowing only in its sum", ScaledInterval::point({1.0, kMax - 1}), one,
@@ -135,8 +138,11 @@ TEST(ScaledFastPath, AgreesWithTheStepsAtTheEdges) {
       {"negative zero", {{-0.0, 0}, {1.0, 0}}, third, third, false},
       {"not a number", third, {kZero, {std::numeric_limits<double>::quiet_NaN(), 0}}, third, true},
       {"infinity", third, third, {kZero, {std::numeric_limits<double>::infinity(), 0}}, true},
-      {"broken and overflowing: the first fault counts", ScaledInterval::point({1.5, kMax}),
-       ScaledInterval::point({1.5, 1}), {{1.5, 0}, {1.0, 0}}, true},
+      {"broken and overflowing: the first fault counts",
+       ScaledInterval::point({1.5, kMax}),
+       ScaledInterval::point({1.5, 1}),
+       {{1.5, 0}, {1.0, 0}},
+       true},
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,8 +179,13 @@ class EdgeOperands {
       case 3:
         return std::bit_cast<std::uint64_t>(1.0) + 1 + pick(2);
       case 4: {
-        constexpr std::uint64_t kBroken[] = {0x4000000000000000, 0x3FE8000000000000, 0x8000000000000000,
-                                             0x7FF8000000000000, 0xBFF8000000000000, 0x7FF0000000000000, 1};
+        constexpr std::uint64_t kBroken[] = {0x4000000000000000,
+                                             0x3FE8000000000000,
+                                             0x8000000000000000,
+                                             0x7FF8000000000000,
+                                             0xBFF8000000000000,
+                                             0x7FF0000000000000,
+                                             1};
         return pick(4) == 0 ? kBroken[pick(7)] : std::bit_cast<std::uint64_t>(1.0) | (random_() >> 12);
       }
       default:
@@ -220,8 +231,8 @@ TEST(ScaledFastPath, AgreesWithTheStepsOnRandomOperandsNearTheEdges) {
 
 mpq_class exact(ScaledNumber x) {
   if (x.is_zero()) return 0;
-  const std::uint64_t m = (std::bit_cast<std::uint64_t>(x.significand) & ((std::uint64_t{1} << 52) - 1)) |
-                          (std::uint64_t{1} << 52);
+  const std::uint64_t m =
+      (std::bit_cast<std::uint64_t>(x.significand) & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   mpq_class value{mpz_class(static_cast<unsigned long>(m))};
   const std::int64_t power = x.exponent - 52;
   if (power >= 0) {
@@ -272,9 +283,9 @@ TEST(ScaledFastPath, CountsAndTheirRatiosAreTheTightestEnclosures) {
   constexpr std::uint64_t k53 = std::uint64_t{1} << 53;
   constexpr std::uint64_t kTop = ~std::uint64_t{0};
   std::vector<CountCase> cases = {
-      {1, 1},           {1, 3},          {2, 3},          {6, 4},        {k53, 1},     {1, k53},
-      {k53, k53},       {k53 - 1, k53},  {k53, k53 - 1},  {k53 - 1, 1},  {k53 + 1, 1}, {k53 + 2, 3},
-      {1, k53 + 1},     {kTop, 1},       {kTop, kTop},    {kTop - 1, 7}, {3, kTop},    {k53 / 2 + 1, k53 - 1},
+      {1, 1},           {1, 3},           {2, 3},         {6, 4},        {k53, 1},     {1, k53},
+      {k53, k53},       {k53 - 1, k53},   {k53, k53 - 1}, {k53 - 1, 1},  {k53 + 1, 1}, {k53 + 2, 3},
+      {1, k53 + 1},     {kTop, 1},        {kTop, kTop},   {kTop - 1, 7}, {3, kTop},    {k53 / 2 + 1, k53 - 1},
       {1000003, 99991}, {99991, 1000003}, {k53 - 1, 3},
   };
   std::mt19937_64 random(53);

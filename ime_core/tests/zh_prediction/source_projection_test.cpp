@@ -620,7 +620,8 @@ TEST(SourceProjections, RowsThatNameNoWordOfThePrefixKeepNoGroups) {
   };
   const Fixture f;
   for (const Case& c : cases) {
-    for (const std::optional<std::uint32_t> requested : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{U'c'}}) {
+    for (const std::optional<std::uint32_t> requested :
+         {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{U'c'}}) {
       SCOPED_TRACE(std::string(c.prefix) + (requested ? " requested" : " listed"));
       auto project = [&](PredictionSource& source) {
         auto sums = project_state_prefix(source, 0, kBothRows, c.prefix, std::nullopt, nullptr);
@@ -639,7 +640,8 @@ TEST(SourceProjections, RowsThatNameNoWordOfThePrefixKeepNoGroups) {
       PredictionSource seeded = f.source();
       const auto seeded_rows = observed_trigram_row(seeded, word(kC), word(kB), nullptr);
       ASSERT_TRUE(seeded_rows && seeded_rows->bigram && seeded_rows->trigram);
-      for (const auto& [row, names] : {std::pair{seeded_rows->bigram, c.bigram_names}, std::pair{seeded_rows->trigram, c.trigram_names}}) {
+      for (const auto& [row, names] :
+           {std::pair{seeded_rows->bigram, c.bigram_names}, std::pair{seeded_rows->trigram, c.trigram_names}}) {
         if (!names) row->group_memo.insert_or_assign(c.prefix, std::make_shared<const CharCounts>());
       }
       const auto want = project(seeded);

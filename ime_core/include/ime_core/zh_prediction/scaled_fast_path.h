@@ -202,7 +202,8 @@ inline constexpr std::uint64_t kExactCounts = std::uint64_t{1} << 53;
   if (scaled_n > scaled_q) {
     // The successor; m + 1 = 2^53 renormalises.
     const std::uint64_t above = m + 1;
-    out.hi = {std::bit_cast<double>(kOneBits | (above & kFractionMask)), exponent + static_cast<std::int64_t>(above >> 53)};
+    out.hi = {std::bit_cast<double>(kOneBits | (above & kFractionMask)),
+              exponent + static_cast<std::int64_t>(above >> 53)};
   } else if (scaled_n < scaled_q) {
     // The predecessor; of 1.0 it is the largest significand one exponent down.
     const bool power = m == kSigMin;

@@ -50,19 +50,24 @@ std::unexpected<PredictionStatus> cancelled();
 // Fails with the fault text when the interval is ill-formed or a significand is not one of a
 // scaled number (outside [1, 2) and not +0.0).
 [[gnu::always_inline]] inline PredictionResult<void> check_scaled_interval(const ScaledInterval& a) {
-  if (scaled_fast::well_formed(a)) [[likely]] return {};
+  if (scaled_fast::well_formed(a)) [[likely]]
+    return {};
   return scaled_steps::check_scaled_interval(a);
 }
 
-[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_add(const ScaledInterval& a, const ScaledInterval& b) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_add(const ScaledInterval& a,
+                                                                            const ScaledInterval& b) {
   ScaledInterval out;
-  if (scaled_fast::interval_sum(a, b, out)) [[likely]] return out;
+  if (scaled_fast::interval_sum(a, b, out)) [[likely]]
+    return out;
   return scaled_steps::interval_add(a, b);
 }
 
-[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_mul(const ScaledInterval& a, const ScaledInterval& b) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_mul(const ScaledInterval& a,
+                                                                            const ScaledInterval& b) {
   ScaledInterval out;
-  if (scaled_fast::interval_product(a, b, out)) [[likely]] return out;
+  if (scaled_fast::interval_product(a, b, out)) [[likely]]
+    return out;
   return scaled_steps::interval_mul(a, b);
 }
 
@@ -77,7 +82,8 @@ inline ScaledInterval integer_interval(std::uint64_t n) { return scaled_fast::co
 [[gnu::always_inline]] inline PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d) {
   if ((n == 0) & (d != 0)) return ScaledInterval::zero();
   ScaledInterval out;
-  if (scaled_fast::count_ratio(n, d, out)) [[likely]] return out;
+  if (scaled_fast::count_ratio(n, d, out)) [[likely]]
+    return out;
   return scaled_steps::integer_ratio(n, d);
 }
 
@@ -86,17 +92,21 @@ PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a
 // factor x (mass / total), and that scaled by n: the same endpoints, and the same failure, as
 // interval_div, interval_mul and scale_interval_by_count called one after the other, without a
 // result built between them (the fan-out bundles work it out for every listed character).
-[[gnu::always_inline]] inline PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
-                                                           const ScaledInterval& total, std::uint64_t n) {
+[[gnu::always_inline]] inline PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor,
+                                                                                  const ScaledInterval& mass,
+                                                                                  const ScaledInterval& total,
+                                                                                  std::uint64_t n) {
   ScaledShare out;
-  if (scaled_fast::scaled_share(factor, mass, total, n, out)) [[likely]] return out;
+  if (scaled_fast::scaled_share(factor, mass, total, n, out)) [[likely]]
+    return out;
   return scaled_steps::interval_scaled_share(factor, mass, total, n);
 }
 
 // The same operations for the search, which fail with "cancelled" when the flag is set before or
 // after the computation (a value computed meanwhile is dropped).
-[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a, const ScaledInterval& b,
-                                                                 const CancelFlag* cancel) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_add_cancellable(const ScaledInterval& a,
+                                                                                        const ScaledInterval& b,
+                                                                                        const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval out;
   if (!scaled_fast::interval_sum(a, b, out)) [[unlikely]] {
@@ -106,8 +116,9 @@ PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a
   return out;
 }
 
-[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_mul_cancellable(const ScaledInterval& a, const ScaledInterval& b,
-                                                                 const CancelFlag* cancel) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> interval_mul_cancellable(const ScaledInterval& a,
+                                                                                        const ScaledInterval& b,
+                                                                                        const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval out;
   if (!scaled_fast::interval_product(a, b, out)) [[unlikely]] {
@@ -117,8 +128,9 @@ PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a
   return out;
 }
 
-[[gnu::always_inline]] inline PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t n, std::uint64_t d,
-                                                                  const CancelFlag* cancel) {
+[[gnu::always_inline]] inline PredictionResult<ScaledInterval> integer_ratio_cancellable(std::uint64_t n,
+                                                                                         std::uint64_t d,
+                                                                                         const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval out;
   if ((n == 0) & (d != 0)) {
@@ -133,8 +145,10 @@ PredictionResult<ScaledInterval> scale_interval_by_count(const ScaledInterval& a
 // sum + a x b: the product rounded as interval_mul rounds it, then added as interval_add adds, so
 // the result is the two steps' bit for bit; with one status and one pair of cancel tests. sum is
 // left unchanged on a failure, and a fault is reported before the second cancel test.
-[[gnu::always_inline]] inline PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum, const ScaledInterval& a,
-                                                               const ScaledInterval& b, const CancelFlag* cancel) {
+[[gnu::always_inline]] inline PredictionResult<void> interval_add_product_cancellable(ScaledInterval& sum,
+                                                                                      const ScaledInterval& a,
+                                                                                      const ScaledInterval& b,
+                                                                                      const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return scaled_steps::cancelled();
   ScaledInterval total;
   if (!scaled_fast::interval_product_sum(sum, a, b, total)) [[unlikely]] {
