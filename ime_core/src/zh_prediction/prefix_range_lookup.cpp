@@ -63,18 +63,18 @@ PredictionResult<BlockEnd> block_end_from(PredictionSource& source, std::uint32_
   return BlockEnd{*block_end, std::nullopt};
 }
 
-// The group of a non-empty prefix: its strict id range found with two searches, then one bounded
-// search per next character for where that character's words end. Null when nothing extends it.
+// The group of a non-empty prefix: its strict id range found with two searches inside the span
+// that holds its words, then one bounded search per next character for where that character's
+// words end. Null when nothing extends it.
 PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(PredictionSource& source,
                                                                         const StaticIndex& index,
                                                                         std::string_view prefix,
+                                                                        observed_words::WordSpan span,
                                                                         const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  const auto span = observed_words::word_search_span(source, prefix);
-  if (!span) return nullptr;
-  auto lo = search_word_range(source, prefix, span->lo, span->hi, cancel);
+  auto lo = search_word_range(source, prefix, span.lo, span.hi, cancel);
   if (!lo) return std::unexpected(lo.error());
-  const auto end = prefix_block_end(source, *lo, span->hi, prefix, cancel);
+  const auto end = prefix_block_end(source, *lo, span.hi, prefix, cancel);
   if (!end) return std::unexpected(end.error());
   if (*lo < *end) {
     const auto first = fetch_word_text(source, *lo);
@@ -200,8 +200,10 @@ PredictionResult<PrefixRangeRef> apply_context_rules(PredictionSource& source, s
   return std::make_shared<const PrefixRange>(std::move(range));
 }
 
+// `span` holds the words of a non-empty prefix; the lookup came here because its words may exist.
 PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::string_view prefix,
-                                                 std::optional<std::string_view> context, const CancelFlag* cancel) {
+                                                 std::optional<std::string_view> context,
+                                                 observed_words::WordSpan span, const CancelFlag* cancel) {
   PrefixRangeCaches& caches = source.prefix_ranges;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto index = observed_words::require_static_index(source);
@@ -213,16 +215,10 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
     group = (*index)->root_group;
   } else if (const auto known = caches.groups.find(prefix); known != caches.groups.end()) {
     group = known->second;
-  } else if (!observed_words::word_search_span(source, prefix)) {
-    // (A prefix already known to be barren was answered before the lookup came here.)
-    // What the request knows of the prefix without its last character rules out every word:
-    // nothing to look up, and nothing the index needs to keep for other requests.
-    pending.barren = true;
-    group = caches.empty->group;
   } else {
     auto found = kept_prefix_group(**index, prefix);
     if (!found) {
-      auto built = build_prefix_group(source, **index, prefix, cancel);
+      auto built = build_prefix_group(source, **index, prefix, span, cancel);
       if (!built) return std::unexpected(built.error());
       (*index)->prefix_groups.keep(prefix, built->get());
       found = std::move(*built);
@@ -280,8 +276,22 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
     return caches.empty;
   }
   // Nothing extends a barren prefix under any context: it needs no key with the context.
-  if (!prefix.empty() && source.static_index && caches.barren.contains(prefix)) {
+  const bool indexed = !prefix.empty() && source.static_index;
+  if (indexed && caches.barren.contains(prefix)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    caches.last.remember(prefix, context, nullptr);
+    return caches.empty;
+  }
+  // What the request knows of the prefix without its last character decides most barren prefixes
+  // before any key with the context is built; the index, which other requests read, is not told.
+  const auto span = observed_words::word_search_span(source, prefix);
+  if (indexed && !span) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    try {
+      caches.barren.emplace(prefix);
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(resource_allocation_failed());
+    }
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
@@ -290,7 +300,8 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
     return hit->second;
   }
   try {
-    return lookup_uncached(source, prefix, context, cancel);
+    // Without the index the lookup fails before it reads the span.
+    return lookup_uncached(source, prefix, context, span.value_or(observed_words::WordSpan{0, 0}), cancel);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }

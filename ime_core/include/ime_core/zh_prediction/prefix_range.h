@@ -16,6 +16,7 @@
 
 #include "ime_core/base/text_map.h"
 #include "ime_core/format/observed_row.h"
+#include "ime_core/zh_prediction/prefix_set.h"
 
 namespace tavn {
 
@@ -109,7 +110,7 @@ struct LastPrefixRangeLookup {
 struct PrefixRangeCaches {
   std::unordered_map<PrefixRangeKey, PrefixRangeRef, PrefixRangeKeyHash, PrefixRangeKeyEqual> ranges;
   TextMap<std::shared_ptr<const PrefixGroup>> groups;
-  TextSet barren;                        // prefixes no word strictly extends
+  PrefixSet barren;                      // prefixes no word strictly extends
   TextMap<PrefixRangeRef> unconditional; // before context rules, by prefix
   // The range of every prefix that nothing extends (lo == hi); shared, never stored in the caches.
   PrefixRangeRef empty = make_empty_prefix_range();
