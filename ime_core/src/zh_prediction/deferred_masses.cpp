@@ -45,10 +45,20 @@ ScaledNumber scaled_of(double x, std::int64_t top) {
   return ScaledNumber{std::bit_cast<double>(kOneBits | (bits & kFractionMask)), exponent + top};
 }
 
+// remainder / V as a binary64 value, before it is split.
+double ratio_of(std::uint64_t remainder, std::uint64_t total) {
+  return static_cast<double>(remainder) / static_cast<double>(total);
+}
+
+// A ratio in (0, 1] as a significand in [1, 2) and an exponent.
+std::pair<double, std::int64_t> share_of_ratio(double ratio) {
+  const ScaledNumber share = scaled_of(ratio, 0);
+  return {share.significand, share.exponent};
+}
+
 // remainder / V as a significand in [1, 2) and an exponent.
 std::pair<double, std::int64_t> share_of(std::uint64_t remainder, std::uint64_t total) {
-  const ScaledNumber share = scaled_of(static_cast<double>(remainder) / static_cast<double>(total), 0);
-  return {share.significand, share.exponent};
+  return share_of_ratio(ratio_of(remainder, total));
 }
 
 // Which of the first 64 steps: bit k for step k.
@@ -93,7 +103,7 @@ class HeaviestSelection {
   explicit HeaviestSelection(std::size_t count) : count_(count) { kept_.reserve(count); }
 
   // Offered by ascending index, so an equal value goes after the kept ones and never displaces one.
-  void offer(double value, std::uint32_t index) {
+  [[gnu::always_inline]] void offer(double value, std::uint32_t index) {
     if (kept_.size() == count_) {
       if (count_ == 0 || !(value > kept_.back().value)) return;
       kept_.pop_back();
@@ -260,34 +270,67 @@ class DenseSums {
     }
     if (word == 0) words_[t.ch >> 12] |= std::uint64_t{1} << ((t.ch >> 6) & 63);
     word |= bit;
-    cell = Cell{t.upper, t.steps};
+    cell.upper = t.upper;
+    cell.steps = t.steps;
     ++touched_count_;
     return true;
   }
 
-  // The touched characters ascending, each with its sum; leaves nothing touched.
-  void take(std::vector<Term>& slots) {
-    slots.reserve(slots.size() + touched_count_);
-    drain([&](std::uint32_t ch) {
+  // Hands the touched characters ascending, each with its sum, its count in the counted group and
+  // that count over the total, to take, and leaves nothing touched; stops when take refuses one,
+  // leaving the rest for clear().
+  template <class Take>
+  bool take(Take take) {
+    return drain([&](std::uint32_t ch) {
       const Cell& cell = cells_[ch];
       const auto carried = static_cast<std::uint32_t>((carried_[ch >> 6] >> (ch & 63)) & 1);
-      slots.push_back(Term{ch, carried, cell.upper, cell.steps});
+      return take(Term{ch, carried, cell.upper, cell.steps}, cell.count, cell.ratio);
     });
   }
 
+  // Groups this small are sought in as fast as their counts are written.
+  static constexpr std::size_t kLargeGroup = 1024;
+
+  // Makes the group the counted one: its base count by character, and that count over total, sit
+  // beside each character's sum, so that a tracked step reads them with the sum instead of seeking
+  // the count in the group and dividing it. Kept for the last large group and total counted (the
+  // groups are immutable, and the weak key cannot match a new group that happens to take a freed
+  // one's address).
+  void count_group(const std::shared_ptr<const PrefixGroup>& group, std::uint64_t total) {
+    const bool same = !counted_.owner_before(group) && !group.owner_before(counted_) && !counted_.expired() &&
+                      seen_ == group.get() && total_ == total;
+    if (same) return;
+    for (Cell& cell : cells_) {
+      cell.count = 0;
+      cell.ratio = 0.0;
+    }
+    for (const auto& [ch, count] : group->groups) {
+      if (ch < kCharacters) {
+        cells_[ch].count = count;
+        cells_[ch].ratio = ratio_of(count, total);
+      }
+    }
+    counted_ = group;
+    seen_ = group.get();
+    total_ = total;
+  }
+
+  std::size_t touched_count() const { return touched_count_; }
+
   void clear() {
-    drain([](std::uint32_t) {});
+    drain([](std::uint32_t) { return true; });
   }
 
  private:
-  // Visits the touched characters ascending and leaves nothing touched.
+  // Visits the touched characters ascending and leaves nothing touched; a visit that returns
+  // false stops it with the visited words still marked.
   template <class Visit>
-  void drain(Visit visit) {
+  bool drain(Visit visit) {
     for (std::uint32_t w = 0; w < words_.size(); ++w) {
       for (std::uint64_t words = words_[w]; words != 0; words &= words - 1) {
         const std::uint32_t t = (w << 6) | static_cast<std::uint32_t>(std::countr_zero(words));
         for (std::uint64_t bits = touched_[t]; bits != 0; bits &= bits - 1) {
-          visit((t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits)));
+          if (!visit((t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits)))) return false;
         }
         touched_[t] = 0;
         carried_[t] = 0;
@@ -295,61 +338,121 @@ class DenseSums {
       words_[w] = 0;
     }
     touched_count_ = 0;
+    return true;
   }
 
-  // One line per character: its sum and the steps that listed it.
-  struct Cell {
-    double upper;
-    StepSet steps;
+  // One line per character: its sum and the steps that listed it, valid where touched, and its
+  // count in the counted group with that count over the total, valid always.
+  struct alignas(32) Cell {
+    double upper = 0.0;
+    StepSet steps = 0;
+    std::uint64_t count = 0;
+    double ratio = 0.0;
   };
 
-  std::vector<Cell> cells_;  // valid where touched
+  std::vector<Cell> cells_;
+  std::weak_ptr<const PrefixGroup> counted_;
+  const PrefixGroup* seen_ = nullptr;
+  std::uint64_t total_ = 0;
   std::size_t touched_count_ = 0;
   std::array<std::uint64_t, kCharacters / 64> carried_{};  // the touched characters some step adds mass to
   std::array<std::uint64_t, kCharacters / 64> touched_{};
   std::array<std::uint64_t, kCharacters / 64 / 64> words_{};  // the touched_ words not zero
 };
 
-// One table per thread, all clear between distributions: nothing of one request outlives it.
+// One table per thread, its sums all clear between distributions: nothing of one request outlives
+// it but the counts of the last large group, which belongs to no request and is kept under its key.
 DenseSums& dense_sums() {
   thread_local std::unique_ptr<DenseSums> sums;
   if (!sums) sums = std::make_unique<DenseSums>();
   return *sums;
 }
 
-// The base counts of a large group by character below U+10000, for a tracked step to read each
-// listed character's count at once instead of seeking it in the group. One per thread, for the
-// last large group asked (the groups are immutable, and the weak key cannot match a new group
-// that happens to take a freed one's address).
-class GroupCounts {
+// Finishes every character's sum as the characters come, ascending: the tracked step's term for
+// it (the tracked step comes last, so every character is listed by then), then its enclosure
+// [0, upper] and its place among the heaviest, with what its mass needs recorded in its slot.
+class SlotListing {
  public:
-  // Groups this small are sought in as fast as a table is filled.
-  static constexpr std::size_t kLargeGroup = 1024;
-
-  const std::vector<std::uint64_t>& counts_of(const std::shared_ptr<const PrefixGroup>& group) {
-    const bool same = !key_.owner_before(group) && !group.owner_before(key_) && !key_.expired() && seen_ == group.get();
-    if (!same) {
-      counts_.assign(DenseSums::kCharacters, 0);
-      for (const auto& [ch, count] : group->groups) {
-        if (ch < DenseSums::kCharacters) counts_[ch] = count;
-      }
-      key_ = group;
-      seen_ = group.get();
+  SlotListing(const MassLayer* tracked, bool counted, std::uint64_t base_total,
+              std::int64_t top, std::size_t heaviest_count, std::size_t characters, std::vector<DeferredSlot>& slots)
+      : tracked_(tracked), counted_(counted), base_total_(base_total), top_(top), heaviest_(heaviest_count),
+        slots_(slots) {
+    slots_.clear();
+    slots_.reserve(characters);
+    // Written in place: every character offered is listed.
+    out_.masses.resize(characters);
+    if (tracked_ != nullptr) {
+      f_ = tracked_->factor.hi;
+      group_ = tracked_->range->group->groups.begin();
+      excluded_ = tracked_->range->excluded.begin();
     }
-    return counts_;
+  }
+
+  // False when the tracked step's filter takes more than the character's base count; count is
+  // that base count when the tracked group is counted, and ratio that count over the total.
+  [[gnu::always_inline]] bool add(Term slot, std::uint64_t count = 0, double ratio = 0.0) {
+    DeferredSlot record{slot.steps, 0, 0, false};
+    if (tracked_ != nullptr) {
+      const CharCounts& groups = tracked_->range->group->groups;
+      const FilteredFrequencies& excluded = tracked_->range->excluded;
+      std::uint64_t base = 0;
+      if (counted_) {
+        base = count;
+      } else {
+        group_ = seek_char_count(group_, groups.end(), slot.ch);
+        base = group_ != groups.end() && group_->first == slot.ch ? group_->second : 0;
+      }
+      while (excluded_ != excluded.end() && excluded_->first < slot.ch) ++excluded_;
+      record.base_counted = base != 0;
+      const std::uint64_t taken = excluded_ != excluded.end() && excluded_->first == slot.ch ? excluded_->second : 0;
+      if (taken > base) return false;
+      record.tracked_left = base - taken;
+      if (taken != base && !f_.is_zero()) {
+        // An unfiltered count's share of the total is the one counted beside the sum.
+        const auto [significand, exponent] =
+            counted_ && taken == 0 ? share_of_ratio(ratio) : share_of(base - taken, base_total_);
+        slot.upper += term(f_.significand, significand, f_.exponent + exponent, top_);
+        slot.carries = 1;
+      }
+    }
+    const auto i = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(record);
+    ScaledInterval enclosure;
+    if (slot.carries != 0) {
+      // Every upper end is relative to the same top, so the binary64 values order the masses.
+      const double upper = slot.upper * kMargin;
+      enclosure.hi = scaled_of(upper, top_);
+      // [0, upper] with a significand in [1, 2) is well-formed: only the exponent can be out.
+      const std::size_t width = slot.ch < 0x10000 ? 0 : 1;
+      ++out_.heaviest.with_mass[width];
+      out_.heaviest.in_safe_range[width] = out_.heaviest.in_safe_range[width] && exponent_in_safe_range(enclosure.hi);
+      heaviest_.offer(upper, i);
+    }
+    if (i < out_.masses.size()) [[likely]] {
+      out_.masses[i] = CharMass{slot.ch, enclosure};
+    } else {
+      out_.masses.push_back(CharMass{slot.ch, enclosure});
+    }
+    return true;
+  }
+
+  MassEnclosures finish() {
+    out_.heaviest.first = heaviest_.in_order();
+    return std::move(out_);
   }
 
  private:
-  std::weak_ptr<const PrefixGroup> key_;
-  const PrefixGroup* seen_ = nullptr;
-  std::vector<std::uint64_t> counts_;
+  const MassLayer* tracked_;
+  bool counted_;
+  std::uint64_t base_total_;
+  std::int64_t top_;
+  HeaviestSelection heaviest_;
+  std::vector<DeferredSlot>& slots_;
+  ScaledNumber f_;
+  CharCounts::const_iterator group_;
+  FilteredFrequencies::const_iterator excluded_;
+  MassEnclosures out_;
 };
-
-GroupCounts& group_counts() {
-  thread_local std::unique_ptr<GroupCounts> counts;
-  if (!counts) counts = std::make_unique<GroupCounts>();
-  return *counts;
-}
 
 }  // namespace
 
@@ -393,105 +496,64 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   if (!safe_) return MassEnclosures{};
   if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
 
-  std::vector<Term> slots;
-  std::size_t tracked = layers_.size();
-  bool gathered_dense = false;
+  // A bundle's refill mostly asks no more masses than there are heaviest entries.
+  asked_.clear();
+  asked_.reserve(heaviest_count);
+  tracked_group_ = nullptr;
+  const auto tracked_step = [&](std::size_t tracked) {
+    const MassLayer* layer = tracked < layers_.size() ? &layers_[tracked] : nullptr;
+    if (layer != nullptr) tracked_group_ = layer->range->group.get();
+    return layer;
+  };
   if (gathering == SlotGathering::dense) {
     DenseSums& sums = dense_sums();
     const DenseSums::Clearing clearing(sums);
     const auto gathered = visit_terms(layers_, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); });
     if (!gathered) return std::unexpected(gathered.error());
     if (gathered->complete) {
-      tracked = gathered->tracked;
+      tracked_ = gathered->tracked;
       unmatched_ = gathered->unmatched;
-      sums.take(slots);
-      gathered_dense = true;
-    }
-  }
-  if (!gathered_dense) {
-    auto merged = merged_slots(layers_, base_total_, top, cancel);
-    if (!merged) return std::unexpected(merged.error());
-    tracked = merged->tracked;
-    unmatched_ = merged->unmatched;
-    slots = std::move(merged->slots);
-  }
-  tracked_ = tracked;
-  tracked_left_.clear();
-  // The tracked step comes last, so every character is listed by then.
-  if (tracked < layers_.size()) {
-    const MassLayer& layer = layers_[tracked];
-    const ScaledNumber f = layer.factor.hi;
-    const CharCounts& groups = layer.range->group->groups;
-    auto group = groups.begin();
-    auto excluded = layer.range->excluded.begin();
-    base_counted_.assign(slots.size(), 0);
-    tracked_left_.assign(slots.size(), 0);
-    tracked_group_ = layer.range->group.get();
-    // Every slot lies below U+10000 when the sums were dense.
-    const std::vector<std::uint64_t>* counts =
-        gathered_dense && groups.size() >= GroupCounts::kLargeGroup ? &group_counts().counts_of(layer.range->group)
-                                                                     : nullptr;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      Term& slot = slots[i];
-      std::uint64_t base = 0;
-      if (counts != nullptr) {
-        base = (*counts)[slot.ch];
-      } else {
-        group = seek_char_count(group, groups.end(), slot.ch);
-        base = group != groups.end() && group->first == slot.ch ? group->second : 0;
+      const MassLayer* layer = tracked_step(tracked_);
+      // Every character lies below U+10000 when the sums are dense, so a large group's counts can
+      // be read beside the sums.
+      const bool counted = layer != nullptr && layer->range->group->groups.size() >= DenseSums::kLargeGroup;
+      if (counted) sums.count_group(layer->range->group, base_total_);
+      SlotListing listing(layer, counted, base_total_, top, heaviest_count, sums.touched_count(), slots_);
+      const auto add = [&](const Term& slot, std::uint64_t count, double ratio) {
+        return listing.add(slot, count, ratio);
+      };
+      if (!sums.take(add)) {
+        return filter_subtraction_fault();
       }
-      while (excluded != layer.range->excluded.end() && excluded->first < slot.ch) ++excluded;
-      base_counted_[i] = base != 0;
-      const std::uint64_t taken =
-          excluded != layer.range->excluded.end() && excluded->first == slot.ch ? excluded->second : 0;
-      if (taken > base) return filter_subtraction_fault();
-      tracked_left_[i] = base - taken;
-      if (taken == base || f.is_zero()) continue;
-      const auto [significand, exponent] = share_of(base - taken, base_total_);
-      slot.upper += term(f.significand, significand, f.exponent + exponent, top);
-      slot.carries = 1;
+      return listing.finish();
     }
   }
-
-  MassEnclosures out;
-  out.masses.reserve(slots.size());
-  slot_steps_.resize(slots.size());
-  HeaviestSelection heaviest(heaviest_count);
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    const Term& slot = slots[i];
-    slot_steps_[i] = slot.steps;
-    ScaledInterval enclosure;
-    if (slot.carries != 0) {
-      // Every upper end is relative to the same top, so the binary64 values order the masses.
-      const double upper = slot.upper * kMargin;
-      enclosure.hi = scaled_of(upper, top);
-      // [0, upper] with a significand in [1, 2) is well-formed: only the exponent can be out.
-      const std::size_t width = slot.ch < 0x10000 ? 0 : 1;
-      ++out.heaviest.with_mass[width];
-      out.heaviest.in_safe_range[width] = out.heaviest.in_safe_range[width] && exponent_in_safe_range(enclosure.hi);
-      heaviest.offer(upper, static_cast<std::uint32_t>(i));
-    }
-    out.masses.push_back(CharMass{slot.ch, enclosure});
+  auto merged = merged_slots(layers_, base_total_, top, cancel);
+  if (!merged) return std::unexpected(merged.error());
+  tracked_ = merged->tracked;
+  unmatched_ = merged->unmatched;
+  SlotListing listing(tracked_step(tracked_), false, base_total_, top, heaviest_count, merged->slots.size(), slots_);
+  for (const Term& slot : merged->slots) {
+    if (!listing.add(slot)) return filter_subtraction_fault();
   }
-  out.heaviest.first = heaviest.in_order();
-  known_.assign(out.masses.size(), std::nullopt);
-  return out;
+  return listing.finish();
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());
 }
 
 PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
-  if (known_[i]) return *known_[i];
+  if (slots_[i].known != 0) return asked_[slots_[i].known - 1];
   ScaledInterval sum;
   // Only the steps that list the character can add to it (and those whose filter the enclosures
   // could not check); the others would be sought in and skipped.
-  const StepSet asked = slot_steps_[i] | unmatched_;
+  const StepSet asked = slots_[i].steps | unmatched_;
   for (std::size_t k = 0; k < layers_.size(); ++k) {
     const MassLayer& layer = layers_[k];
     if (k == tracked_) {
       // Already worked out, and checked, for every character by the enclosures.
-      if (tracked_left_[i] == 0) continue;
-      const auto share = integer_ratio_cancellable(tracked_left_[i], base_total_, cancel);
+      const std::uint64_t left = slots_[i].tracked_left;
+      if (left == 0) continue;
+      const auto share = integer_ratio_cancellable(left, base_total_, cancel);
       if (!share) return std::unexpected(share.error());
       if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
         return std::unexpected(added.error());
@@ -518,7 +580,12 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
       return std::unexpected(added.error());
     }
   }
-  known_[i] = sum;
+  try {
+    asked_.push_back(sum);
+    slots_[i].known = static_cast<std::uint32_t>(asked_.size());
+  } catch (const std::bad_alloc&) {
+    // Not kept: asked again, it is summed again to the same bytes.
+  }
   return sum;
 }
 

@@ -233,8 +233,8 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
   d.supplementary_support = base_reached ? index.support_two_units : 0;
   const CharCounts& first = index.root_group->groups;
   // The last step of a deferred sum has read the same counts already.
-  const std::vector<std::uint8_t>* counted =
-      base_reached && d.deferred != nullptr ? d.deferred->base_counted(*index.root_group) : nullptr;
+  const DeferredMasses* counted =
+      base_reached && d.deferred != nullptr && d.deferred->counts_group(*index.root_group) ? d.deferred.get() : nullptr;
   auto base = first.begin();
   for (std::size_t i = 0; i < d.masses.size(); ++i) {
     const CharMass& entry = d.masses[i];
@@ -242,7 +242,7 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
     if (base_reached) {
       bool supported = false;
       if (counted != nullptr) {
-        supported = (*counted)[i] != 0;
+        supported = counted->base_counted(i);
       } else {
         base = seek_char_count(base, first.end(), entry.ch);
         supported = base != first.end() && base->first == entry.ch && base->second != 0;
@@ -305,6 +305,10 @@ PredictionResult<NextCharDistribution> next_character_distribution(PredictionSou
   if (!lattice) return std::unexpected(lattice.error());
   const std::uint64_t n = lattice->length();
   DistributionSums sums;
+  // One step per state, one base step per partial word's position and the end's base level.
+  std::size_t steps = lattice->maps[n].size() + 1;
+  for (std::uint64_t j = lattice->earliest[n]; j < n; ++j) steps += lattice->maps[j].size() + 1;
+  sums.layers.reserve(steps);
   if (auto added = add_end_states(source, *lattice, sums, cancel); !added) return std::unexpected(added.error());
   for (std::uint64_t j = lattice->earliest[n]; j < n; ++j) {
     if (auto added = add_partial_word(source, *lattice, j, sums, cancel); !added) return std::unexpected(added.error());

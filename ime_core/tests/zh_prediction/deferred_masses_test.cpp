@@ -42,11 +42,16 @@ struct Gathered {
   std::vector<std::uint8_t> base_counted;
 };
 
-Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, SlotGathering gathering) {
-  DeferredMasses deferred(layers, kTotal);
+Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, SlotGathering gathering,
+                std::uint64_t total = kTotal) {
+  DeferredMasses deferred(layers, total);
   Gathered out{deferred.enclosures(heaviest, nullptr, gathering), deferred.safe(), {}};
   if (!layers.empty() && layers.back().kind == MassLayer::Kind::tracked_base) {
-    if (const auto* counted = deferred.base_counted(*layers.back().range->group)) out.base_counted = *counted;
+    if (out.enclosures && deferred.counts_group(*layers.back().range->group)) {
+      for (std::size_t i = 0; i < out.enclosures->masses.size(); ++i) {
+        out.base_counted.push_back(deferred.base_counted(i));
+      }
+    }
   }
   return out;
 }
@@ -141,6 +146,9 @@ TEST(DeferredMasses, AFailedOrRefusedGatheringLeavesNothingForTheNext) {
       {listed(kOne, {{0x4E10, kOne}, {0x4E11, kOne}}), base(MassLayer::Kind::base, kOne, {{0x4E00, 2}}, {{0x4E00, 3}})},
       // Goes the merged way at its last term.
       {listed(kOne, {{0x4E10, kOne}, {0x4E11, kOne}, {0x20000, kOne}})},
+      // Fails in the tracked step at its first character, with the others still to be read.
+      {listed(kOne, {{0x4E10, kOne}, {0x4E11, kOne}}),
+       base(MassLayer::Kind::tracked_base, kOne, {{0x4E10, 2}}, {{0x4E10, 3}})},
   };
   for (const auto& first : left_over) {
     (void)gather(first, 32, SlotGathering::dense);
@@ -180,6 +188,11 @@ TEST(DeferredMasses, ATrackedStepOverLargeGroupsReadsEachGroupsOwnCounts) {
   for (std::uint64_t seed = 1; seed < 4; ++seed) {
     const std::vector<MassLayer> fresh = large_tracked(seed);
     expect_same(gather(fresh, 32, SlotGathering::dense), gather(fresh, 32, SlotGathering::merged));
+  }
+  // The same group over other totals: each count's share must be of the total asked.
+  for (const std::uint64_t total : {kTotal, std::uint64_t{100000}, std::uint64_t{250000}, kTotal}) {
+    SCOPED_TRACE(total);
+    expect_same(gather(first, 32, SlotGathering::dense, total), gather(first, 32, SlotGathering::merged, total));
   }
 }
 
@@ -239,8 +252,12 @@ TEST(DeferredMasses, EachMassIsTheSumOverEveryStep) {
       const auto enclosures = deferred.enclosures(c.heaviest, nullptr, gathering);
       if (!enclosures || !deferred.safe()) continue;
       const CharMassList& masses = enclosures->masses;
-      // Asked in reverse, so that nothing depends on the order of the questions.
-      for (std::size_t i = masses.size(); i-- > 0;) {
+      // Asked in reverse, so that nothing depends on the order of the questions, then again in
+      // order, when each one answers from what was kept for it.
+      std::vector<std::size_t> asked;
+      for (std::size_t i = masses.size(); i-- > 0;) asked.push_back(i);
+      for (std::size_t i = 0; i < masses.size(); ++i) asked.push_back(i);
+      for (const std::size_t i : asked) {
         SCOPED_TRACE(masses[i].ch);
         const auto expected = every_step_mass(c.layers, masses[i].ch);
         const auto got = deferred.mass(i, masses[i].ch, nullptr);

@@ -39,6 +39,16 @@ struct MassEnclosures {
 // merged for a character beyond U+FFFF. Merged is kept for comparing the two.
 enum class SlotGathering : std::uint8_t { dense, merged };
 
+// What the enclosures learn of one listed character, so that its mass seeks only in the steps
+// that list it: those steps (bit k for step k < 64; later steps are always sought in), the tracked
+// step's remainder, whether the tracked group counts it, and where its mass is kept once asked.
+struct DeferredSlot {
+  std::uint64_t steps = 0;
+  std::uint64_t tracked_left = 0;
+  std::uint32_t known = 0;  // 1 + the index of its mass among those asked; 0 before it is asked
+  bool base_counted = false;
+};
+
 class DeferredMasses {
  public:
   DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
@@ -51,11 +61,11 @@ class DeferredMasses {
   PredictionResult<MassEnclosures> enclosures(std::size_t heaviest_count, const CancelFlag* cancel,
                                              SlotGathering gathering = SlotGathering::dense);
   bool safe() const { return safe_; }
-  // For each listed character, whether the group's base count for it is not zero: known when the
-  // last step adds the base level of that group, which reads every count; null otherwise.
-  const std::vector<std::uint8_t>* base_counted(const PrefixGroup& group) const {
-    return tracked_group_ == &group ? &base_counted_ : nullptr;
-  }
+  // Whether the group's base count for each listed character is known: it is when the last step
+  // adds the base level of that group, which reads every count.
+  bool counts_group(const PrefixGroup& group) const { return tracked_group_ == &group; }
+  // Whether that count is not zero for the i-th listed character; only where counts_group holds.
+  bool base_counted(std::size_t i) const { return slots_[i].base_counted; }
   // The steps, for summing them all at once when the distribution is not safe to defer.
   std::vector<MassLayer> release_layers() { return std::move(layers_); }
 
@@ -69,15 +79,11 @@ class DeferredMasses {
   std::uint64_t base_total_;
   bool safe_ = false;
   const PrefixGroup* tracked_group_ = nullptr;
-  std::vector<std::uint8_t> base_counted_;
-  // What the enclosures learn for each listed character, so that its mass seeks only in the
-  // steps that list it: those steps (bit k for step k < 64; later steps are always sought in),
-  // and the tracked step's remainder.
-  std::vector<std::uint64_t> slot_steps_;
   std::uint64_t unmatched_ = 0;  // base steps whose filter names a character their group lacks
   std::size_t tracked_ = static_cast<std::size_t>(-1);
-  std::vector<std::uint64_t> tracked_left_;
-  mutable std::vector<std::optional<ScaledInterval>> known_;
+  // One per listed character; mass() notes there where it keeps the mass it worked out.
+  mutable std::vector<DeferredSlot> slots_;
+  mutable std::vector<ScaledInterval> asked_;
 };
 
 }  // namespace tavn
