@@ -395,6 +395,49 @@ TEST(ContextEvidence, OneRecordPerTextAndDigitFlagWhereTheFlagCounts) {
   EXPECT_EQ(source.evidence_table[after_digit]->tokens.size(), 1u);
 }
 
+TEST(ContextEvidence, ContextsWithoutEvidenceShareOneRecordAndNoOtherContextGetsIt) {
+  UserState setup({kGe, kNi, kHao, kMa});
+  setup.layer->volatile_pairs.successors[kHao] = {{kNi, 3.0}};
+  auto source = setup.source();
+  ExactBitBudget budget;
+  const auto record_of = [&](std::string_view text, bool digit) -> const EvidenceRecord* {
+    const auto id = intern_context_evidence(source, text, digit, budget, nullptr);
+    EXPECT_TRUE(id.has_value());
+    return id ? source.evidence_table.at(*id).get() : nullptr;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool digit;
+    bool trivial;
+  };
+  // Contexts with and without evidence alternate, so that a record handed to the wrong one shows.
+  const Case cases[] = {
+      {"no pair after the text", kNi, false, true},
+      {"a learned pair", kNi + kHao, false, false},
+      {"no pair after another text", kMa, false, true},
+      {"quantifiers after a digit", "", true, false},
+      {"the same pair, another text", kHao, false, false},
+      {"no pair, a longer text", kHao + kMa, false, true},
+  };
+  const EvidenceRecord* shared = nullptr;
+  for (const Case& c : cases) {
+    const EvidenceRecord* record = record_of(c.text, c.digit);
+    ASSERT_NE(record, nullptr) << c.name;
+    expect_balanced(*record);
+    EXPECT_EQ(record->tokens.empty(), c.trivial) << c.name;
+    if (!c.trivial) {
+      EXPECT_NE(record, shared) << c.name;
+      continue;
+    }
+    expect_trivial(*record);
+    if (shared == nullptr) shared = record;
+    EXPECT_EQ(record, shared) << c.name << ": one record for every context without evidence";
+  }
+  EXPECT_EQ(source.evidence_table.size(), std::size(cases)) << "each context keeps its own id";
+  EXPECT_NE(record_of(kNi + kHao, false), record_of(kHao, false));
+}
+
 TEST(ContextEvidence, EveryCountedTextMustBeInTheCatalog) {
   struct Case {
     const char* name;
