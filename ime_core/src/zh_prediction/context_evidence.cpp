@@ -74,6 +74,12 @@ PredictionResult<void> add_weight(ExactBitBudget& budget, const CancelFlag* canc
 PredictionResult<void> add_pair_words(PredictionSource& source, std::string_view text, ExactEvidence& base,
                                       ExactBitBudget& budget, const CancelFlag* cancel) {
   const EngineView& view = source.view;
+  // Without learned pairs no suffix of the text can match: the walk over its suffixes is skipped,
+  // its cancel point kept.
+  if (view_pairs(view).successors.empty()) {
+    if (is_cancelled(cancel)) return cancelled();
+    return {};
+  }
   auto pairs = build_personal_pairs(view.user_layer.get(), *view.personal_evidence, text, cancel);
   if (!pairs) return cancelled();
   for (const auto& [word, w] : pairs->next_words) {

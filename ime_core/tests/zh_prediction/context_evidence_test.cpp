@@ -149,6 +149,35 @@ TEST(ContextEvidence, AnAttachedModelsPairsReplaceTheLayersVolatilePairs) {
   EXPECT_EQ(intern(source, kHao).tokens, (EvidenceMap{{setup.word(kNi), N(2.0)}}));
 }
 
+TEST(ContextEvidence, PairsAreReadFromTheModelWhenOneIsAttachedEvenWithTheOtherTableEmpty) {
+  struct Case {
+    const char* name;
+    bool attach_model;
+    bool model_pair;
+    bool layer_pair;
+    bool evidence;
+  };
+  const Case cases[] = {
+      {"model pairs, empty layer", true, true, false, true},
+      {"empty model, layer pairs", true, false, true, false},
+      {"no model, layer pairs", false, false, true, true},
+      {"no pairs anywhere", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    UserState setup({kNi, kHao});
+    if (c.attach_model) setup.model = std::make_shared<UserModel>();
+    if (c.model_pair) add_word_count(setup.model->bigrams, pair_key(kHao, kNi), 2.0);
+    if (c.layer_pair) add_word_count(setup.layer->volatile_pairs, pair_key(kHao, kNi), 2.0);
+    auto source = setup.source();
+    const EvidenceRecord& record = intern(source, kHao);
+    if (c.evidence) {
+      EXPECT_EQ(record.tokens, (EvidenceMap{{setup.word(kNi), N(2.0)}})) << c.name;
+    } else {
+      expect_trivial(record);
+    }
+  }
+}
+
 // Learned pairs 好 -> 你 (3) and 吗 (1.5); recent words 我 (2) and 吗 (0.5); recent pairs 好 -> 们 (1.25)
 // and 好 -> 我 (0.75, doubled 1.5, below the recent word's 2).
 UserState mixed_setup(double gamma) {
