@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -73,6 +74,12 @@ PredictionResult<void> add_weight(ExactBitBudget& budget, const CancelFlag* canc
 PredictionResult<void> add_pair_words(PredictionSource& source, std::string_view text, ExactEvidence& base,
                                       ExactBitBudget& budget, const CancelFlag* cancel) {
   const EngineView& view = source.view;
+  // Without learned pairs no suffix of the text can match: the walk over its suffixes is skipped,
+  // its cancel point kept.
+  if (view_pairs(view).successors.empty()) {
+    if (is_cancelled(cancel)) return cancelled();
+    return {};
+  }
   auto pairs = build_personal_pairs(view.user_layer.get(), *view.personal_evidence, text, cancel);
   if (!pairs) return cancelled();
   for (const auto& [word, w] : pairs->next_words) {
@@ -238,8 +245,22 @@ PredictionResult<EvidenceRecord> mix_recent(const ExactEvidence& base, const mpz
   return record;
 }
 
-PredictionResult<EvidenceRecord> build_evidence(PredictionSource& source, std::string_view text, bool digit,
-                                                ExactBitBudget& budget, const CancelFlag* cancel) {
+// The one record of every context without evidence, made once per request: such contexts are
+// the common case, and their records differ only by id.
+std::shared_ptr<const EvidenceRecord> trivial_evidence(PredictionSource& source) {
+  if (!source.trivial_evidence) {
+    source.trivial_evidence = std::make_shared<const EvidenceRecord>(EvidenceRecord{mpz_class(1), mpz_class(1), {}});
+  }
+  return source.trivial_evidence;
+}
+
+std::shared_ptr<const EvidenceRecord> shared_record(EvidenceRecord&& record) {
+  return std::make_shared<const EvidenceRecord>(std::move(record));
+}
+
+PredictionResult<std::shared_ptr<const EvidenceRecord>> build_evidence(PredictionSource& source, std::string_view text,
+                                                                       bool digit, ExactBitBudget& budget,
+                                                                       const CancelFlag* cancel) {
   ExactEvidence base;
   PredictionResult<void> built;
   if (!text.empty()) {
@@ -267,15 +288,19 @@ PredictionResult<EvidenceRecord> build_evidence(PredictionSource& source, std::s
   auto recent_sum = side_sum(recent, budget, cancel);
   if (!recent_sum) return std::unexpected(recent_sum.error());
 
-  if (sgn(*recent_sum) != 0) return mix_recent(base, *base_sum, recent, *recent_sum, gamma, budget, cancel);
-  if (base.empty()) return EvidenceRecord{mpz_class(1), mpz_class(1), {}};
+  if (sgn(*recent_sum) != 0) {
+    auto mixed = mix_recent(base, *base_sum, recent, *recent_sum, gamma, budget, cancel);
+    if (!mixed) return std::unexpected(mixed.error());
+    return shared_record(std::move(*mixed));
+  }
+  if (base.empty()) return trivial_evidence(source);
   auto escape = check_negative_evidence(kEscapeWeight, budget, cancel);
   if (!escape) return std::unexpected(escape.error());
   auto total = exact_add(*escape, *base_sum, budget, cancel);
   if (!total) return std::unexpected(total.error());
   EvidenceRecord record{std::move(*total), std::move(*escape), {}};
   for (auto& [key, value] : base) record.tokens.emplace_hint(record.tokens.end(), token_of(key), std::move(value));
-  return record;
+  return shared_record(std::move(record));
 }
 
 }  // namespace
@@ -290,9 +315,8 @@ PredictionResult<std::uint64_t> intern_context_evidence(PredictionSource& source
     auto record = build_evidence(source, text, after_digit, budget, cancel);
     if (!record) return std::unexpected(record.error());
     if (is_cancelled(cancel)) return cancelled();
-    auto shared = std::make_shared<const EvidenceRecord>(std::move(*record));
     const std::uint64_t id = source.evidence_table.size();
-    source.evidence_table.push_back(std::move(shared));
+    source.evidence_table.push_back(std::move(*record));
     try {
       memo.emplace(std::string(text), id);
     } catch (const std::bad_alloc&) {

@@ -219,9 +219,10 @@ class MemoPath {
 
 PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const PredictionContext& context,
                                                 const CancelFlag* cancel) {
-  const std::string_view run = trailing_han_run(context).text;
-  const bool sentence_start = han_run_starts_sentence(context);
-  const bool after_digit = han_run_after_digit(context.text);
+  const ContextRun facts = context_run(context);
+  const std::string_view run = facts.run.text;
+  const bool sentence_start = facts.starts_sentence;
+  const bool after_digit = facts.after_digit;
   std::optional<ContextLattice> cached = std::exchange(source.lattice, std::nullopt);
   std::uint64_t kept = 0;
   ContextLattice lattice = reusable_prefix(std::move(cached), run, sentence_start, after_digit, kept);

@@ -62,16 +62,18 @@ RunScan scan_trailing_run(std::string_view text) {
 
 }  // namespace
 
-HanRun trailing_han_run(const PredictionContext& context) {
+ContextRun context_run(const PredictionContext& context) {
   const RunScan scan = scan_trailing_run(context.text);
-  return {std::string_view(context.text).substr(scan.run_start), scan.run_start == 0 && context.document_start};
+  return {
+      {std::string_view(context.text).substr(scan.run_start), scan.run_start == 0 && context.document_start},
+      scan.has_before ? scan.has_nonblank_before && ends_sentence(scan.nonblank_before) : context.document_start,
+      scan.has_before && is_digit(scan.before),
+  };
 }
 
-bool han_run_starts_sentence(const PredictionContext& context) {
-  const RunScan scan = scan_trailing_run(context.text);
-  if (!scan.has_before) return context.document_start;
-  return scan.has_nonblank_before && ends_sentence(scan.nonblank_before);
-}
+HanRun trailing_han_run(const PredictionContext& context) { return context_run(context).run; }
+
+bool han_run_starts_sentence(const PredictionContext& context) { return context_run(context).starts_sentence; }
 
 bool han_run_after_digit(std::string_view text) {
   const RunScan scan = scan_trailing_run(text);

@@ -29,11 +29,12 @@ std::size_t utf16_length_of_utf8(std::string_view text) {
 
 namespace {
 
-// Cuts well-formed UTF-8 in place by the rule of host_text_tail_utf8. Well-formed text holds no
-// unpaired surrogate, so only the pair split by the cut can go, and nothing can fail.
-PredictionContext cut_valid_utf8(std::string text, bool document_start) {
-  const std::size_t units = utf16_length_of_utf8(text);
-  if (units <= kPredictionContextUtf16Units) return {std::move(text), document_start};
+// Cuts well-formed UTF-8 of `units` UTF-16 units in place by the rule of host_text_tail_utf8.
+// Well-formed text holds no unpaired surrogate, so only the pair split by the cut can go, and
+// nothing can fail.
+void cut_valid_utf8(PredictionContext& context, std::size_t units) {
+  if (units <= kPredictionContextUtf16Units) return;
+  std::string& text = context.text;
   const std::size_t drop = units - kPredictionContextUtf16Units;
   std::size_t dropped = 0;
   std::size_t at = 0;
@@ -44,7 +45,13 @@ PredictionContext cut_valid_utf8(std::string text, bool document_start) {
     at += utf8_sequence_length(std::string_view(text).substr(at));
   }
   text.erase(0, at);
-  return {std::move(text), false};
+  context.document_start = false;
+}
+
+PredictionContext cut_valid_utf8(std::string text, bool document_start) {
+  PredictionContext context{std::move(text), document_start};
+  cut_valid_utf8(context, utf16_length_of_utf8(context.text));
+  return context;
 }
 
 std::string well_formed(std::string text) {
@@ -91,6 +98,22 @@ PredictionResult<PredictionContext> extend_prediction_context(const PredictionCo
   text.reserve(context.text.size() + more.size());
   text.append(context.text).append(more);
   return cut_valid_utf8(well_formed(std::move(text)), context.document_start);
+}
+
+ContextExtension::ContextExtension(const PredictionContext& base)
+    : base_(base), base_valid_(is_valid_utf8(base.text)), base_units_(utf16_length_of_utf8(base.text)) {}
+
+void ContextExtension::extend(std::string_view more, PredictionContext& out) const {
+  out.text.assign(base_.text).append(more);
+  out.document_start = base_.document_start;
+  // Two well-formed texts make a well-formed one, and units are counted byte by byte, so the
+  // base's share of both is known; anything else is worked out whole.
+  if (base_valid_ && is_valid_utf8(more)) {
+    cut_valid_utf8(out, base_units_ + utf16_length_of_utf8(more));
+    return;
+  }
+  out.text = well_formed(std::move(out.text));
+  cut_valid_utf8(out, utf16_length_of_utf8(out.text));
 }
 
 std::u16string utf16_units_next(std::string_view text) {

@@ -20,6 +20,17 @@ constexpr std::uint64_t kLongestCandidate = 64;
 
 std::uint64_t utf16_units(std::uint32_t ch) { return ch < 0x10000 ? 1 : 2; }
 
+// The node's characters from the root down, written over `out`; `chars` is scratch.
+void write_node_surface(const std::vector<SearchNode>& nodes, std::uint64_t index, std::u32string& chars,
+                        std::string& out) {
+  chars.clear();
+  for (std::optional<std::uint64_t> at = index; at && *at != 0; at = nodes[*at].parent) {
+    chars.push_back(nodes[*at].character);
+  }
+  out.clear();
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) append_utf8(out, *it);
+}
+
 // The last distribution computed, with the node it belongs to.
 struct DistributionSlot {
   std::optional<std::uint64_t> node;
@@ -31,7 +42,7 @@ class Search {
   Search(PredictionSource& source, const PredictionContext& context, std::uint64_t desired, const CancelFlag* cancel,
          SearchStats& stats)
       : source_(source), context_(context), desired_(desired), cancel_(cancel), stats_(stats),
-        run_(trailing_han_run(context).text) {}
+        run_(trailing_han_run(context).text), extension_(context) {}
 
   PredictionResult<void> run();
 
@@ -44,6 +55,8 @@ class Search {
   void push_bundle(std::uint64_t index);
   bool has_unemitted_candidate() const;
   void finish(bool has_more);
+  // The node's surface into surface_, and the context extended by it into extended_.
+  void extend_to(std::uint64_t node);
 
   PredictionSource& source_;
   const PredictionContext& context_;
@@ -51,6 +64,12 @@ class Search {
   const CancelFlag* cancel_;
   SearchStats& stats_;
   std::string run_;  // the trailing Chinese run of the request's context
+  ContextExtension extension_;
+  // Scratch of the node last extended to, reused so that a node costs no new buffers; nothing
+  // reads them after the next extension.
+  std::u32string surface_chars_;
+  std::string surface_;
+  PredictionContext extended_;
 
   std::vector<SearchNode> nodes_{SearchNode{}};
   std::vector<QueueEntry> queue_;
@@ -71,9 +90,8 @@ PredictionResult<const NextCharDistribution*> Search::cached_distribution(std::u
     cache_ = DistributionSlot{node, kept->second};
     return cache_.distribution.get();
   }
-  const auto extended = extend_prediction_context(context_, node_surface(nodes_, node));
-  if (!extended) return std::unexpected(extended.error());
-  auto distribution = next_character_distribution(source_, *extended, cancel_, MassListing::deferred);
+  extend_to(node);
+  auto distribution = next_character_distribution(source_, extended_, cancel_, MassListing::deferred);
   if (!distribution) return std::unexpected(distribution.error());
   cache_.distribution = std::make_shared<const NextCharDistribution>(std::move(*distribution));
   cache_.node = node;
@@ -142,11 +160,15 @@ PredictionResult<void> Search::take_from_bundle(const QueueEntry& entry) {
   return evaluate(nodes_.size() - 1);
 }
 
+void Search::extend_to(std::uint64_t node) {
+  write_node_surface(nodes_, node, surface_chars_, surface_);
+  extension_.extend(surface_, extended_);
+}
+
 PredictionResult<void> Search::evaluate(std::uint64_t n) {
-  const std::string surface = node_surface(nodes_, n);
-  const auto extended = extend_prediction_context(context_, surface);
-  if (!extended) return std::unexpected(extended.error());
-  const auto bound = next_character_bound(source_, *extended, cancel_);
+  extend_to(n);
+  const std::string& surface = surface_;
+  const auto bound = next_character_bound(source_, extended_, cancel_);
   if (!bound) return std::unexpected(bound.error());
   const SearchNode& node = nodes_[n];
   if (!surface.empty() && bound->ends_with_word) {
@@ -220,12 +242,9 @@ PredictionResult<void> Search::run() {
 }  // namespace
 
 std::string node_surface(const std::vector<SearchNode>& nodes, std::uint64_t index) {
-  std::u32string reversed;
-  for (std::optional<std::uint64_t> at = index; at && *at != 0; at = nodes[*at].parent) {
-    reversed.push_back(nodes[*at].character);
-  }
+  std::u32string chars;
   std::string surface;
-  for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) append_utf8(surface, *it);
+  write_node_surface(nodes, index, chars, surface);
   return surface;
 }
 

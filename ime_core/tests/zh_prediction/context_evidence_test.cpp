@@ -149,6 +149,35 @@ TEST(ContextEvidence, AnAttachedModelsPairsReplaceTheLayersVolatilePairs) {
   EXPECT_EQ(intern(source, kHao).tokens, (EvidenceMap{{setup.word(kNi), N(2.0)}}));
 }
 
+TEST(ContextEvidence, PairsAreReadFromTheModelWhenOneIsAttachedEvenWithTheOtherTableEmpty) {
+  struct Case {
+    const char* name;
+    bool attach_model;
+    bool model_pair;
+    bool layer_pair;
+    bool evidence;
+  };
+  const Case cases[] = {
+      {"model pairs, empty layer", true, true, false, true},
+      {"empty model, layer pairs", true, false, true, false},
+      {"no model, layer pairs", false, false, true, true},
+      {"no pairs anywhere", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    UserState setup({kNi, kHao});
+    if (c.attach_model) setup.model = std::make_shared<UserModel>();
+    if (c.model_pair) add_word_count(setup.model->bigrams, pair_key(kHao, kNi), 2.0);
+    if (c.layer_pair) add_word_count(setup.layer->volatile_pairs, pair_key(kHao, kNi), 2.0);
+    auto source = setup.source();
+    const EvidenceRecord& record = intern(source, kHao);
+    if (c.evidence) {
+      EXPECT_EQ(record.tokens, (EvidenceMap{{setup.word(kNi), N(2.0)}})) << c.name;
+    } else {
+      expect_trivial(record);
+    }
+  }
+}
+
 // Learned pairs 好 -> 你 (3) and 吗 (1.5); recent words 我 (2) and 吗 (0.5); recent pairs 好 -> 们 (1.25)
 // and 好 -> 我 (0.75, doubled 1.5, below the recent word's 2).
 UserState mixed_setup(double gamma) {
@@ -393,6 +422,49 @@ TEST(ContextEvidence, OneRecordPerTextAndDigitFlagWhereTheFlagCounts) {
   EXPECT_EQ(source.evidence_table.size(), 3u);
   EXPECT_EQ(source.evidence_memo[1].size(), 1u);
   EXPECT_EQ(source.evidence_table[after_digit]->tokens.size(), 1u);
+}
+
+TEST(ContextEvidence, ContextsWithoutEvidenceShareOneRecordAndNoOtherContextGetsIt) {
+  UserState setup({kGe, kNi, kHao, kMa});
+  setup.layer->volatile_pairs.successors[kHao] = {{kNi, 3.0}};
+  auto source = setup.source();
+  ExactBitBudget budget;
+  const auto record_of = [&](std::string_view text, bool digit) -> const EvidenceRecord* {
+    const auto id = intern_context_evidence(source, text, digit, budget, nullptr);
+    EXPECT_TRUE(id.has_value());
+    return id ? source.evidence_table.at(*id).get() : nullptr;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool digit;
+    bool trivial;
+  };
+  // Contexts with and without evidence alternate, so that a record handed to the wrong one shows.
+  const Case cases[] = {
+      {"no pair after the text", kNi, false, true},
+      {"a learned pair", kNi + kHao, false, false},
+      {"no pair after another text", kMa, false, true},
+      {"quantifiers after a digit", "", true, false},
+      {"the same pair, another text", kHao, false, false},
+      {"no pair, a longer text", kHao + kMa, false, true},
+  };
+  const EvidenceRecord* shared = nullptr;
+  for (const Case& c : cases) {
+    const EvidenceRecord* record = record_of(c.text, c.digit);
+    ASSERT_NE(record, nullptr) << c.name;
+    expect_balanced(*record);
+    EXPECT_EQ(record->tokens.empty(), c.trivial) << c.name;
+    if (!c.trivial) {
+      EXPECT_NE(record, shared) << c.name;
+      continue;
+    }
+    expect_trivial(*record);
+    if (shared == nullptr) shared = record;
+    EXPECT_EQ(record, shared) << c.name << ": one record for every context without evidence";
+  }
+  EXPECT_EQ(source.evidence_table.size(), std::size(cases)) << "each context keeps its own id";
+  EXPECT_NE(record_of(kNi + kHao, false), record_of(kHao, false));
 }
 
 TEST(ContextEvidence, EveryCountedTextMustBeInTheCatalog) {

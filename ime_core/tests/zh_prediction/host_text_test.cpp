@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tavn {
 namespace {
@@ -123,6 +124,34 @@ TEST(ExtendPredictionContext, AppendsAndCutsByTheSameRule) {
   }
 }
 
+TEST(ContextExtension, GivesWhatExtendingTheContextGivesIntoOneReusedBuffer) {
+  struct Case {
+    const char* name;
+    PredictionContext base;
+    std::vector<std::string> more;  // extended by each in turn
+  };
+  const std::string b62(62, 'b');
+  const Case cases[] = {
+      {"fits, then is cut", {"\xE7\xAC\xAC" "3", true}, {"\xE4\xB8\xAA", "", std::string(70, 'c'), "d"}},
+      {"cut inside a pair of the base", {kGrin + b62, true}, {"c", "", kGrin}},
+      {"cut inside a pair of the addition", {"", true}, {"x" + kGrin + b62 + "y", "z"}},
+      // Ill-formed parts are mended whole: an addition may finish what the base left open.
+      {"ill-formed addition", {"ab", true}, {"\xFF", "c", "\xE4\xB8", "\x80\x80"}},
+      {"base finished by the addition", {"a\xE4\xB8", true}, {"\xAD", "b", "\xAD\xAD"}},
+      {"ill-formed base", {"\xC0" + std::string(63, 'a'), true}, {"", "b", kGrin}},
+  };
+  PredictionContext out{std::string(100, 'z'), true};  // what an earlier request left
+  for (const Case& c : cases) {
+    const ContextExtension extension(c.base);
+    for (const std::string& more : c.more) {
+      extension.extend(more, out);
+      const auto expected = extend_prediction_context(c.base, more);
+      ASSERT_TRUE(expected.has_value()) << c.name;
+      EXPECT_EQ(out, *expected) << c.name << " + " << more.size() << " bytes";
+    }
+  }
+}
+
 // 我们 你好。 第 个 and the digits as the cases below use them.
 const std::string kWe = "\xE6\x88\x91\xE4\xBB\xAC";
 const std::string kHello = "\xE4\xBD\xA0\xE5\xA5\xBD";
@@ -215,6 +244,37 @@ TEST(HanRunAfterDigit, LooksAtTheCharacterRightBeforeTheRun) {
       {kDi + "3", true},                     // an empty run right after the digit
   };
   for (const Case& c : cases) EXPECT_EQ(han_run_after_digit(c.text), c.after_digit) << c.text;
+}
+
+TEST(ContextRun, OneWalkGivesTheRunItsSentenceStartAndTheDigitBeforeIt) {
+  struct Case {
+    const char* name;
+    PredictionContext context;
+    std::string run;
+    bool starts_document;
+    bool starts_sentence;
+    bool after_digit;
+  };
+  const Case cases[] = {
+      {"alone with the flag", {kWe, true}, kWe, true, true, false},
+      {"alone without it", {kWe, false}, kWe, false, false, false},
+      {"after a digit", {kDi + "3" + kGe, true}, kGe, false, false, true},
+      {"after a fullwidth digit after a full stop", {kFullStop + kFullwidthThree + kGe, true}, kGe, false, false, true},
+      {"after a full stop and a space", {"3" + kFullStop + " " + kWe, true}, kWe, false, true, false},
+      {"after a digit and a space", {kFullStop + "3 " + kWe, false}, kWe, false, false, false},
+      {"empty run after a digit", {kDi + "3", true}, "", false, false, true},
+      {"empty run after a full stop", {kHello + kFullStop, false}, "", false, true, false},
+      {"empty", {"", true}, "", true, true, false},
+  };
+  for (const Case& c : cases) {
+    const ContextRun run = context_run(c.context);
+    EXPECT_EQ(run.run.text, c.run) << c.name;
+    EXPECT_EQ(run.run.starts_document, c.starts_document) << c.name;
+    EXPECT_EQ(run.starts_sentence, c.starts_sentence) << c.name;
+    EXPECT_EQ(run.after_digit, c.after_digit) << c.name;
+    EXPECT_EQ(run.run.text.data() + run.run.text.size(), c.context.text.data() + c.context.text.size())
+        << c.name << ": a slice of the context's text";
+  }
 }
 
 TEST(HasNonHanCharacter, FindsAnyCharacterOutsideTheTable) {

@@ -34,6 +34,21 @@ PredictionResult<PredictionContext> host_text_tail_from_utf8(std::string_view te
 PredictionResult<PredictionContext> extend_prediction_context(const PredictionContext& context,
                                                               std::string_view more);
 
+// One context extended by many texts in turn, as the search extends the request's context by
+// each node's surface: what every extension shares is worked out once.
+class ContextExtension {
+ public:
+  explicit ContextExtension(const PredictionContext& base);  // kept by reference
+
+  // extend_prediction_context(base, more), written over `out` so that its buffer is reused.
+  void extend(std::string_view more, PredictionContext& out) const;
+
+ private:
+  const PredictionContext& base_;
+  bool base_valid_;
+  std::size_t base_units_;
+};
+
 std::u16string utf16_units_next(std::string_view text);
 
 // UTF-16 units of UTF-8 text counted from its bytes alone: a four-byte lead counts 2, any other
@@ -51,6 +66,14 @@ HanRun trailing_han_run(const PredictionContext& context);
 
 bool han_run_starts_sentence(const PredictionContext& context);
 bool han_run_after_digit(std::string_view text);
+
+// All three of the above from one walk over the text.
+struct ContextRun {
+  HanRun run;
+  bool starts_sentence = false;  // han_run_starts_sentence
+  bool after_digit = false;      // han_run_after_digit of the context's text
+};
+ContextRun context_run(const PredictionContext& context);
 bool has_non_han_character(std::string_view text);
 
 // The JSON string literal of prediction output: \t \n \r \" \\ and \u00xx (lower case) for the

@@ -124,6 +124,8 @@ struct PredictionSource {
   // the memo holds the empty text after a digit.
   std::vector<std::shared_ptr<const EvidenceRecord>> evidence_table;
   std::array<TextMap<std::uint64_t>, 2> evidence_memo;
+  // Shared by every entry of the table whose context has no evidence; null until one has.
+  std::shared_ptr<const EvidenceRecord> trivial_evidence;
 
   // The static index (null until the request sets it) and the ids of blocked vocabulary words.
   std::shared_ptr<const StaticIndex> static_index;
