@@ -11,17 +11,6 @@
 
 namespace tavn {
 
-std::size_t PrefixRangeKeyHash::operator()(const PrefixRangeKeyView& key) const {
-  std::size_t h = std::hash<std::string_view>{}(key.prefix);
-  // Without a context and with an empty one must differ.
-  const std::size_t c = key.context ? std::hash<std::string_view>{}(*key.context) : 0x51ed270b27902a1bULL;
-  return h ^ (c + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-}
-
-std::size_t PrefixRangeKeyHash::operator()(const PrefixRangeKey& key) const {
-  return (*this)(PrefixRangeKeyEqual::view(key));
-}
-
 namespace {
 
 using observed_words::count_between;
@@ -200,9 +189,15 @@ PredictionResult<PrefixRangeRef> apply_context_rules(PredictionSource& source, s
   return std::make_shared<const PrefixRange>(std::move(range));
 }
 
+struct KeyHashes {
+  std::size_t prefix;
+  std::size_t key;
+};
+
 // `span` holds the words of a non-empty prefix; the lookup came here because its words may exist.
+// `hashes` are the prefix's and the key's.
 PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::string_view prefix,
-                                                 std::optional<std::string_view> context,
+                                                 std::optional<std::string_view> context, KeyHashes hashes,
                                                  observed_words::WordSpan span, const CancelFlag* cancel) {
   PrefixRangeCaches& caches = source.prefix_ranges;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -228,7 +223,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
     group = pending.barren ? caches.empty->group : pending.group;
   }
   if (group->lo == group->hi) {
-    if (pending.barren) caches.barren.emplace(prefix);
+    if (pending.barren) caches.barren.emplace(prefix, hashes.prefix);
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
@@ -258,9 +253,8 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   if (pending.group) caches.groups.emplace(prefix, std::move(pending.group));
   if (pending.unconditional) caches.unconditional.emplace(prefix, std::move(pending.unconditional));
-  const auto stored = caches.ranges.emplace(
-      PrefixRangeKey{std::string(prefix), context ? std::optional<std::string>(*context) : std::nullopt}, range);
-  caches.last.remember(prefix, context, &stored.first->second);
+  const PrefixRangeRef* stored = caches.ranges.emplace(PrefixRangeKeyView{prefix, context}, hashes.key, range);
+  caches.last.remember(prefix, context, stored);
   return range;
 }
 
@@ -277,7 +271,8 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   }
   // Nothing extends a barren prefix under any context: it needs no key with the context.
   const bool indexed = !prefix.empty() && source.static_index;
-  if (indexed && caches.barren.contains(prefix)) {
+  const std::size_t prefix_hash = PrefixRangeTable::prefix_hash(prefix);
+  if (indexed && caches.barren.contains(prefix, prefix_hash)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
@@ -288,20 +283,21 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   if (indexed && !span) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     try {
-      caches.barren.emplace(prefix);
+      caches.barren.emplace(prefix, prefix_hash);
     } catch (const std::bad_alloc&) {
       return std::unexpected(resource_allocation_failed());
     }
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
-  if (const auto hit = caches.ranges.find(PrefixRangeKeyView{prefix, context}); hit != caches.ranges.end()) {
-    caches.last.remember(prefix, context, &hit->second);
-    return hit->second;
+  const KeyHashes hashes{prefix_hash, PrefixRangeTable::key_hash(prefix_hash, context)};
+  if (const PrefixRangeRef* hit = caches.ranges.find(PrefixRangeKeyView{prefix, context}, hashes.key)) {
+    caches.last.remember(prefix, context, hit);
+    return *hit;
   }
   try {
     // Without the index the lookup fails before it reads the span.
-    return lookup_uncached(source, prefix, context, span.value_or(observed_words::WordSpan{0, 0}), cancel);
+    return lookup_uncached(source, prefix, context, hashes, span.value_or(observed_words::WordSpan{0, 0}), cancel);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }

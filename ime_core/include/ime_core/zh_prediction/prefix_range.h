@@ -16,6 +16,7 @@
 
 #include "ime_core/base/text_map.h"
 #include "ime_core/format/observed_row.h"
+#include "ime_core/zh_prediction/prefix_range_table.h"
 #include "ime_core/zh_prediction/prefix_set.h"
 
 namespace tavn {
@@ -39,38 +40,6 @@ struct PrefixRange {
 };
 
 using PrefixRangeRef = std::shared_ptr<const PrefixRange>;
-
-struct PrefixRangeKey {
-  std::string prefix;
-  std::optional<std::string> context;
-  friend bool operator==(const PrefixRangeKey&, const PrefixRangeKey&) = default;
-};
-
-// A key's texts as views: the memo is probed on every lookup without copying them.
-struct PrefixRangeKeyView {
-  std::string_view prefix;
-  std::optional<std::string_view> context;
-};
-
-struct PrefixRangeKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(const PrefixRangeKey& key) const;
-  std::size_t operator()(const PrefixRangeKeyView& key) const;
-};
-
-struct PrefixRangeKeyEqual {
-  using is_transparent = void;
-  static PrefixRangeKeyView view(const PrefixRangeKey& key) {
-    return {key.prefix, key.context ? std::optional<std::string_view>(*key.context) : std::nullopt};
-  }
-  static const PrefixRangeKeyView& view(const PrefixRangeKeyView& key) { return key; }
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const {
-    const PrefixRangeKeyView& x = view(a);
-    const PrefixRangeKeyView& y = view(b);
-    return x.prefix == y.prefix && x.context == y.context;
-  }
-};
 
 inline PrefixRangeRef make_empty_prefix_range() {
   PrefixRange range;
@@ -108,7 +77,7 @@ struct LastPrefixRangeLookup {
 
 // The caches of one query's source; they only grow while it lives.
 struct PrefixRangeCaches {
-  std::unordered_map<PrefixRangeKey, PrefixRangeRef, PrefixRangeKeyHash, PrefixRangeKeyEqual> ranges;
+  PrefixRangeTable ranges;
   TextMap<std::shared_ptr<const PrefixGroup>> groups;
   PrefixSet barren;                      // prefixes no word strictly extends
   TextMap<PrefixRangeRef> unconditional; // before context rules, by prefix

@@ -15,14 +15,21 @@ namespace tavn {
 
 class PrefixSet {
  public:
-  bool contains(std::string_view text) const {
-    return !slots_.empty() && slots_[slot_for(text, hash_of(text))].used;
+  // The hash the set files a text under: a caller that probes other tables with the same text
+  // works it out once and passes it in.
+  static std::size_t hash_of(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+  bool contains(std::string_view text) const { return contains(text, hash_of(text)); }
+  // `hash` is hash_of(text).
+  bool contains(std::string_view text, std::size_t hash) const {
+    return !slots_.empty() && slots_[slot_for(text, hash)].used;
   }
 
   // True when the text was not in the set yet. On a failed allocation the set is as it was.
-  bool emplace(std::string_view text) {
+  bool emplace(std::string_view text) { return emplace(text, hash_of(text)); }
+  // `hash` is hash_of(text).
+  bool emplace(std::string_view text, std::size_t hash) {
     if ((size_ + 1) * 4 > slots_.size() * 3) grow();
-    const std::size_t hash = hash_of(text);
     Slot& slot = slots_[slot_for(text, hash)];
     if (slot.used) return false;
     const std::size_t offset = texts_.size();
@@ -42,8 +49,6 @@ class PrefixSet {
     std::size_t length = 0;
     bool used = false;
   };
-
-  static std::size_t hash_of(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
   // The slot that holds the text, or the free slot where it would go; the table is never full.
   std::size_t slot_for(std::string_view text, std::size_t hash) const {
