@@ -293,18 +293,18 @@ PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, 
                                       const CancelFlag* cancel) {
   if (mass.lo.is_zero() && mass.hi.is_zero()) return {};
   if (auto checked = check_scaled_interval(mass); !checked) return checked;
-  const auto found = map.find(state);
-  if (found == map.end()) {
+  const auto slot = map.lower_bound(state);
+  if (slot == map.end() || slot->first != state) {
     try {
-      map.emplace(state, mass);
+      map.insert_at(slot, state, mass);
     } catch (const std::bad_alloc&) {
       return std::unexpected(resource_allocation_failed());
     }
     return {};
   }
-  auto sum = interval_add_cancellable(found->second, mass, cancel);
+  auto sum = interval_add_cancellable(slot->second, mass, cancel);
   if (!sum) return std::unexpected(sum.error());
-  found->second = *sum;
+  slot->second = *sum;
   return {};
 }
 

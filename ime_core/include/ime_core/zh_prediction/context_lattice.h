@@ -5,7 +5,6 @@
 // its new positions are computed.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,14 +14,12 @@
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
+#include "ime_core/zh_prediction/state_map.h"
 
 namespace tavn {
 
 struct PredictionSource;
 struct PredictionContext;
-
-// A state is present only with a mass that is not zero.
-using StateMap = std::map<LatticeState, ScaledInterval>;
 
 struct ContextLattice {
   std::string text;                       // T, the trailing Chinese run
@@ -68,7 +65,8 @@ struct ContextLatticeMemo {
   Walk last;
 };
 
-// Adds mass to the state's entry; a zero mass changes nothing. Fails with "cancelled" or, for a
+// Adds mass to the state's entry; a zero mass changes nothing, so a state is present only with a
+// mass that is not zero. Fails with "cancelled" or, for a
 // broken mass, "scaled interval endpoints are inverted".
 PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, const ScaledInterval& mass,
                                       const CancelFlag* cancel);
