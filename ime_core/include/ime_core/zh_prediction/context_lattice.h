@@ -42,15 +42,21 @@ struct ContextLattice {
 // by the request's source and bounded: once full it keeps what it has and takes nothing new. A
 // failed pass drops it with the lattice.
 struct ContextLatticeMemo {
+  // A position's states and word starts are runs of the two shared pools: recording one makes no
+  // allocation of its own.
   struct Position {
-    StateMap map;
+    std::size_t states_begin = 0;
+    std::size_t states_count = 0;
+    std::size_t starts_begin = 0;
+    std::size_t starts_count = 0;
     std::uint64_t earliest = 0;
     std::uint64_t handle = 0;
-    std::vector<std::uint64_t> word_starts;
   };
   std::size_t max_positions = std::size_t{1} << 15;
 
   std::vector<Position> positions;
+  std::vector<StateMap::value_type> states;
+  std::vector<std::uint64_t> starts;
   // A position's child by (parent << 35 | bytes << 32 | the character's UTF-8 bytes).
   std::unordered_map<std::uint64_t, std::uint32_t> children;
   std::array<std::optional<std::uint32_t>, 4> roots;  // by sentence_start << 1 | after_digit

@@ -4,6 +4,7 @@
 // live in one sorted vector rather than a node per state.
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -53,8 +54,10 @@ class StateMap {
   void insert_at(iterator where, const LatticeState& state, const ScaledInterval& mass) {
     entries_.emplace(where, state, mass);
   }
-  // Keeps the storage for the next position computed in this map.
+  // Both keep the storage for the next position this map holds.
   void clear() { entries_.clear(); }
+  // Entries already in state order, as another map walked them.
+  void assign_ordered(std::span<const value_type> entries) { entries_.assign(entries.begin(), entries.end()); }
 
   friend bool operator==(const StateMap&, const StateMap&) = default;
 
