@@ -34,14 +34,15 @@ std::uint64_t common_characters(std::string_view a, std::string_view b) {
   return count;
 }
 
-StateMap start_map(HistoryToken token) {
-  return StateMap{{LatticeState{{}, token}, ScaledInterval::one()}};
+// The one state a pass starts or starts over with, in a map that is empty.
+void start_map(StateMap& map, HistoryToken token) {
+  map.insert_at(map.begin(), LatticeState{{}, token}, ScaledInterval::one());
 }
 
 ContextLattice fresh_lattice(bool sentence_start, bool after_digit) {
   ContextLattice lattice;
   lattice.boundaries = {0};
-  lattice.maps.push_back(start_map(sentence_start ? kSentenceStart : kNoHistory));
+  start_map(lattice.maps.emplace_back(), sentence_start ? kSentenceStart : kNoHistory);
   lattice.earliest = {0};
   lattice.word_starts.resize(1);
   lattice.sentence_start = sentence_start;
@@ -91,7 +92,7 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
   // A span longer than one character can be a vocabulary word only if its start began one at t - 1.
   const std::vector<std::uint64_t>& began = lattice.word_starts[t - 1];
   auto next_began = began.begin();
-  std::vector<std::uint64_t> beginning;
+  std::vector<std::uint64_t>& beginning = lattice.word_starts[t];
   for (std::uint64_t j = first_live; j < t; ++j) {
     if (lattice.maps[j].empty()) continue;
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -103,13 +104,12 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
     if (!match->token) continue;
     if (auto carried = carry_word(source, lattice, j, *match->token, reached, cancel); !carried) return carried;
   }
-  lattice.word_starts[t] = std::move(beginning);
   if (reached.empty()) {
     const auto live = word_under_way(source, lattice, first_live, t, cancel);
     if (!live) return std::unexpected(live.error());
     if (!*live) {
       // Nothing reaches or runs through t: the history is lost and the pass starts over there.
-      reached = start_map(kNoHistory);
+      start_map(reached, kNoHistory);
       first_live = t;
     }
   }
@@ -126,9 +126,9 @@ ContextLattice reusable_prefix(std::optional<ContextLattice> cached, std::string
   }
   ContextLattice lattice = std::move(*cached);
   kept = common_characters(lattice.text, run);
-  lattice.maps.resize(kept + 1);
+  // The maps and word starts after the kept positions are cleared, not dropped, when the new run
+  // reaches them: their storage takes the new positions.
   lattice.earliest.resize(kept + 1);
-  lattice.word_starts.resize(kept + 1);
   lattice.handles.resize(std::min<std::size_t>(lattice.handles.size(), kept + 1));
   return lattice;
 }
@@ -196,15 +196,23 @@ class MemoPath {
       if (!key) return;
     }
     const auto id = static_cast<std::uint32_t>(memo_.positions.size());
-    memo_.positions.push_back({lattice_.maps[t], lattice_.earliest[t], lattice_.handles[t], lattice_.word_starts[t]});
+    const StateMap& map = lattice_.maps[t];
+    const std::vector<std::uint64_t>& starts = lattice_.word_starts[t];
+    const ContextLatticeMemo::Position position{memo_.states.size(), map.size(),         memo_.starts.size(),
+                                                starts.size(),       lattice_.earliest[t], lattice_.handles[t]};
     try {
+      memo_.states.insert(memo_.states.end(), map.begin(), map.end());
+      memo_.starts.insert(memo_.starts.end(), starts.begin(), starts.end());
+      memo_.positions.push_back(position);
       if (key) {
         memo_.children.emplace(*key, id);
       } else {
         memo_.roots[slot_] = id;
       }
     } catch (...) {
-      memo_.positions.pop_back();
+      memo_.positions.resize(id);
+      memo_.states.resize(position.states_begin);
+      memo_.starts.resize(position.starts_begin);
       throw;
     }
     nodes_.push_back(id);
@@ -233,6 +241,10 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);
   lattice.word_starts.resize(n + 1);
+  for (std::uint64_t t = kept + 1; t <= n; ++t) {
+    lattice.maps[t].clear();
+    lattice.word_starts[t].clear();
+  }
 
   // Evidence is not charged to the request's exact budget: the kernels work in intervals.
   ExactBitBudget unlimited;
@@ -265,10 +277,12 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   for (std::uint64_t t = kept + 1; t <= n; ++t) {
     if (const ContextLatticeMemo::Position* known = path.at(t)) {
       if (is_cancelled(cancel)) return prediction_fail("cancelled");
-      lattice.maps[t] = known->map;
+      const ContextLatticeMemo& memo = source.lattice_memo;
+      lattice.maps[t].assign_ordered(std::span(memo.states).subspan(known->states_begin, known->states_count));
       first_live = known->earliest;
       lattice.earliest[t] = first_live;
-      lattice.word_starts[t] = known->word_starts;
+      lattice.word_starts[t].assign(memo.starts.begin() + known->starts_begin,
+                                    memo.starts.begin() + known->starts_begin + known->starts_count);
       continue;
     }
     if (auto stepped = forward_step(source, lattice, t, first_live, cancel); !stepped) {
@@ -294,18 +308,18 @@ PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, 
                                       const CancelFlag* cancel) {
   if (mass.lo.is_zero() && mass.hi.is_zero()) return {};
   if (auto checked = check_scaled_interval(mass); !checked) return checked;
-  const auto found = map.find(state);
-  if (found == map.end()) {
+  const auto slot = map.lower_bound(state);
+  if (slot == map.end() || slot->first != state) {
     try {
-      map.emplace(state, mass);
+      map.insert_at(slot, state, mass);
     } catch (const std::bad_alloc&) {
       return std::unexpected(resource_allocation_failed());
     }
     return {};
   }
-  auto sum = interval_add_cancellable(found->second, mass, cancel);
+  auto sum = interval_add_cancellable(slot->second, mass, cancel);
   if (!sum) return std::unexpected(sum.error());
-  found->second = *sum;
+  slot->second = *sum;
   return {};
 }
 

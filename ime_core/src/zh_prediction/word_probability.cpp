@@ -10,20 +10,6 @@
 
 namespace tavn {
 
-std::size_t WordProbabilityKeyHash::operator()(const WordProbabilityKey& key) const {
-  // splitmix64's finaliser over each part in turn: cheap, and spreads small ids over all bits.
-  const auto mix = [](std::uint64_t h, std::uint64_t part) {
-    h ^= part + 0x9e3779b97f4a7c15ULL;
-    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
-    return h ^ (h >> 31);
-  };
-  std::uint64_t h = mix(0, key.evidence_handle);
-  h = mix(h, history_token_bits(key.state.previous));
-  h = mix(h, history_token_bits(key.state.last));
-  return static_cast<std::size_t>(mix(h, history_token_bits(key.word)));
-}
-
 namespace {
 
 PredictionResult<void> check_word_token(PredictionSource& source, HistoryToken token) {
@@ -101,23 +87,15 @@ PredictionResult<ScaledInterval> mixture_word_probability(PredictionSource& sour
                                                           const LatticeState& state, HistoryToken word,
                                                           const CancelFlag* cancel) try {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  // One probe finds the triple or makes its slot; the computation reads no memo entry, and a
-  // failure takes the slot out again.
+  // One probe finds the triple or the free slot it takes: the computation never touches the memo,
+  // so the slot is still free when the answer comes, and a failure leaves it so.
   auto& memo = source.word_probabilities;
-  const auto [slot, fresh] = memo.try_emplace(WordProbabilityKey{evidence_handle, state, word});
-  if (!fresh) return slot->second;
-  PredictionResult<ScaledInterval> p = prediction_fail("cancelled");
-  try {
-    if (!is_cancelled(cancel)) p = compute_word_probability(source, evidence_handle, state, word, cancel);
-  } catch (...) {
-    memo.erase(slot);
-    throw;
-  }
-  if (!p) {
-    memo.erase(slot);
-    return p;
-  }
-  slot->second = *p;
+  const WordProbabilityKey key{evidence_handle, state, word};
+  const WordProbabilityMemo::Probe slot = memo.probe(key);
+  if (slot.known) return memo.value(slot);
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  PredictionResult<ScaledInterval> p = compute_word_probability(source, evidence_handle, state, word, cancel);
+  if (p) memo.fill(slot, key, *p);
   return p;
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -258,6 +259,38 @@ TEST(AddStateMass, SumsIntoTheStateAndIgnoresZero) {
   CancelFlag cancel{1};
   EXPECT_TRUE(add_state_mass(map, state, half, &cancel).error().is_cancelled());
   EXPECT_EQ(map, (StateMap{{state, ScaledInterval::one()}}));
+}
+
+// The kernels walk a map in state order whatever order the segmentations reached the states in.
+TEST(AddStateMass, StatesAreWalkedInStateOrderAndEachKeepsItsOwnSum) {
+  const ScaledInterval quarter = *integer_ratio(1, 4);
+  const ScaledInterval half = *integer_ratio(1, 2);
+  const LatticeState a{kAbsent, word(kRen)};
+  const LatticeState b{word(kZhong), word(kRen)};
+  const LatticeState c{word(kRen), word(kGuo)};
+  const LatticeState d{kNoHistory, word(kZhong)};  // a token that is no word after every word
+  struct Case {
+    const char* name;
+    std::vector<LatticeState> added;  // each with a quarter
+  };
+  const Case cases[] = {
+      {"in order", {a, b, c, d}},
+      {"reversed", {d, c, b, a}},
+      {"each before the last", {b, d, a, c}},
+      {"a repeat between", {c, a, d, a, b}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    StateMap map;
+    for (const LatticeState& state : k.added) ASSERT_TRUE(add_state_mass(map, state, quarter, nullptr).has_value());
+    EXPECT_EQ(states_of(map), (std::vector<LatticeState>{a, b, c, d}));
+    for (const LatticeState& state : {a, b, c, d}) {
+      const auto times = std::ranges::count(k.added, state);
+      EXPECT_EQ(map.at(state), times == 2 ? half : quarter);
+    }
+  }
+  // Of two entries for one state the first is kept, as a map would.
+  EXPECT_EQ((StateMap{{d, half}, {a, quarter}, {d, quarter}}), (StateMap{{a, quarter}, {d, half}}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // its new positions are computed.
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,14 +14,12 @@
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
+#include "ime_core/zh_prediction/state_map.h"
 
 namespace tavn {
 
 struct PredictionSource;
 struct PredictionContext;
-
-// A state is present only with a mass that is not zero.
-using StateMap = std::map<LatticeState, ScaledInterval>;
 
 struct ContextLattice {
   std::string text;                       // T, the trailing Chinese run
@@ -45,15 +42,21 @@ struct ContextLattice {
 // by the request's source and bounded: once full it keeps what it has and takes nothing new. A
 // failed pass drops it with the lattice.
 struct ContextLatticeMemo {
+  // A position's states and word starts are runs of the two shared pools: recording one makes no
+  // allocation of its own.
   struct Position {
-    StateMap map;
+    std::size_t states_begin = 0;
+    std::size_t states_count = 0;
+    std::size_t starts_begin = 0;
+    std::size_t starts_count = 0;
     std::uint64_t earliest = 0;
     std::uint64_t handle = 0;
-    std::vector<std::uint64_t> word_starts;
   };
   std::size_t max_positions = std::size_t{1} << 15;
 
   std::vector<Position> positions;
+  std::vector<StateMap::value_type> states;
+  std::vector<std::uint64_t> starts;
   // A position's child by (parent << 35 | bytes << 32 | the character's UTF-8 bytes).
   std::unordered_map<std::uint64_t, std::uint32_t> children;
   std::array<std::optional<std::uint32_t>, 4> roots;  // by sentence_start << 1 | after_digit
@@ -68,7 +71,8 @@ struct ContextLatticeMemo {
   Walk last;
 };
 
-// Adds mass to the state's entry; a zero mass changes nothing. Fails with "cancelled" or, for a
+// Adds mass to the state's entry; a zero mass changes nothing, so a state is present only with a
+// mass that is not zero. Fails with "cancelled" or, for a
 // broken mass, "scaled interval endpoints are inverted".
 PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, const ScaledInterval& mass,
                                       const CancelFlag* cancel);

@@ -25,6 +25,7 @@
 #include "ime_core/zh_prediction/prefix_range.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 #include "ime_core/zh_prediction/shared_observed_rows.h"
+#include "ime_core/zh_prediction/word_probability_memo.h"
 
 namespace tavn {
 
@@ -99,18 +100,6 @@ bool is_blocked_text(const EngineView& view, std::string_view text);
 // Null is a context looked up and found to have no row.
 using ObservedRowRef = std::shared_ptr<const ObservedRow>;
 
-// A word's probability after a history under one evidence context.
-struct WordProbabilityKey {
-  std::uint64_t evidence_handle = 0;
-  LatticeState state;
-  HistoryToken word;
-  friend bool operator==(const WordProbabilityKey&, const WordProbabilityKey&) = default;
-};
-
-struct WordProbabilityKeyHash {
-  std::size_t operator()(const WordProbabilityKey& key) const;
-};
-
 struct PredictionSource {
   EngineView view;
   std::shared_ptr<const Engine> engine;  // view.engine, read by every lookup
@@ -137,7 +126,7 @@ struct PredictionSource {
   PrefixRangeCaches prefix_ranges;
   std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;
   std::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows;  // key: first << 32 | second
-  std::unordered_map<WordProbabilityKey, ScaledInterval, WordProbabilityKeyHash> word_probabilities;
+  WordProbabilityMemo word_probabilities;
   // A row's groups after a prefix, unfiltered, as the character projection's coefficients: each
   // count over the row's full mass, and the counts' sum. Keyed by the groups list, held here.
   // Coefficients the index keeps for every request are read in place, not copied: the entry
