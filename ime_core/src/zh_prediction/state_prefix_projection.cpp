@@ -92,32 +92,29 @@ PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const Stat
   return fold.finish();
 }
 
-// The sums depend on the row, the prefix and the range alone, and are kept in the row.
+// The sums depend on the row, the prefix and the range alone, and are kept in the source.
 PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const StaticIndex& index,
-                                              const ObservedRow& row, std::string_view prefix,
+                                              const ObservedRowRef& row, std::string_view prefix,
                                               const PrefixRangeRef& range, const CancelFlag* cancel) {
-  auto known = row.range_sums.find(prefix);
-  if (known != row.range_sums.end()) {
-    for (const ObservedRow::RangeSums& kept : known->second) {
-      if (kept.range.get() == range.get()) return RowGroupSums{kept.sum, kept.largest};
-    }
+  if (const RowRangeSums::Sums* kept = source.row_range_sums.find(row.get(), range.get(), prefix)) {
+    return RowGroupSums{kept->sum, kept->largest};
   }
-  auto sums = grouped_sums(source, index, row, prefix, *range, cancel);
+  auto sums = grouped_sums(source, index, *row, prefix, *range, cancel);
   if (!sums) return sums;
-  if (known == row.range_sums.end()) known = row.range_sums.emplace(std::string(prefix), std::vector<ObservedRow::RangeSums>{}).first;
-  known->second.push_back({range, sums->sum, sums->largest});
+  source.row_range_sums.keep(row, range, prefix, {sums->sum, sums->largest});
   return sums;
 }
 
-PredictionResult<void> apply_row(PredictionSource& source, const StaticIndex& index, const ObservedRow& row,
+PredictionResult<void> apply_row(PredictionSource& source, const StaticIndex& index, const ObservedRowRef& row_ref,
                                  std::string_view prefix, const PrefixRangeRef& range, StateProjection& p,
                                  const CancelFlag* cancel) {
+  const ObservedRow& row = *row_ref;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto lambda = integer_ratio(row.backoff_mass, row.full_mass);
   if (!lambda) return std::unexpected(lambda.error());
   if (auto scaled = scale_projection(p, *lambda); !scaled) return scaled;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  const auto sums = row_group_sums(source, index, row, prefix, range, cancel);
+  const auto sums = row_group_sums(source, index, row_ref, prefix, range, cancel);
   if (!sums) return std::unexpected(sums.error());
   const auto share = integer_ratio(sums->sum, row.full_mass);
   if (!share) return std::unexpected(share.error());
@@ -168,7 +165,7 @@ PredictionResult<StateProjection> project(PredictionSource& source, std::uint64_
     if (!rows) return std::unexpected(rows.error());
     for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
       if (!row) continue;
-      if (auto applied = apply_row(source, **index, *row, prefix, *range, p, cancel); !applied) {
+      if (auto applied = apply_row(source, **index, row, prefix, *range, p, cancel); !applied) {
         return std::unexpected(applied.error());
       }
     }

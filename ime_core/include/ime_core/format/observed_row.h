@@ -21,15 +21,6 @@ struct ObservedRow {
   // The row's entries grouped by the character after a prefix, by prefix. A row belongs to one
   // query on one thread, so the memo is filled through a const row without a lock.
   mutable TextMap<std::shared_ptr<const CharCounts>> group_memo;
-  // The sum and the largest of the row's groups over a prefix range, by prefix and range (held
-  // here, so that its address names it): every node of a search projects its end states onto the
-  // empty prefix again.
-  struct RangeSums {
-    std::shared_ptr<const void> range;
-    std::uint64_t sum = 0;
-    std::uint64_t largest = 0;
-  };
-  mutable TextMap<std::vector<RangeSums>> range_sums;
 };
 
 }  // namespace tavn

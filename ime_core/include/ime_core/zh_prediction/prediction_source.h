@@ -23,6 +23,7 @@
 #include "ime_core/zh_prediction/context_lattice.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/row_range_sums.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 #include "ime_core/zh_prediction/shared_observed_rows.h"
 #include "ime_core/zh_prediction/word_probability_memo.h"
@@ -126,6 +127,8 @@ struct PredictionSource {
   PrefixRangeCaches prefix_ranges;
   std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;
   std::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows;  // key: first << 32 | second
+  // S and M of the rows over the ranges the bound kernel projected them onto.
+  RowRangeSums row_range_sums;
   WordProbabilityMemo word_probabilities;
   // A row's groups after a prefix, unfiltered, as the character projection's coefficients: each
   // count over the row's full mass, and the counts' sum. Keyed by the groups list, held here.
