@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "ime_core/zh_prediction/open_slots.h"
 #include "ime_core/zh_prediction/prefix_set.h"
 
 namespace tavn {
@@ -95,15 +96,7 @@ void PrefixRangeTable::insert_or_assign(const PrefixRangeKey& key, PrefixRangeRe
 }
 
 void PrefixRangeTable::grow() {
-  std::vector<Slot> larger(slots_.empty() ? 64 : slots_.size() * 2);
-  const std::size_t mask = larger.size() - 1;
-  for (const Slot& slot : slots_) {
-    if (!slot.used) continue;
-    std::size_t at = slot.hash & mask;
-    while (larger[at].used) at = (at + 1) & mask;
-    larger[at] = slot;
-  }
-  slots_.swap(larger);
+  double_open_slots(slots_, 64, [](const Slot& slot) { return slot.used; }, [](const Slot& slot) { return slot.hash; });
 }
 
 }  // namespace tavn

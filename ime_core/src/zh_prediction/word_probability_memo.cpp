@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ime_core/zh_prediction/open_slots.h"
+
 namespace tavn {
 
 namespace {
@@ -48,18 +50,16 @@ std::size_t WordProbabilityMemo::find_slot(const Slot& key, std::size_t hash) co
 }
 
 void WordProbabilityMemo::grow() {
-  std::vector<Slot> larger(slots_.empty() ? kFirstCapacity : 2 * slots_.size());
-  std::swap(slots_, larger);
-  for (const Slot& slot : larger) {
-    if (slot.word == kFree) continue;
-    slots_[find_slot(slot, hash_parts(slot.evidence_handle, slot.previous, slot.last, slot.word))] = slot;
-  }
+  double_open_slots(
+      slots_, kFirstCapacity, [](const Slot& slot) { return slot.word != kFree; },
+      [](const Slot& slot) { return hash_parts(slot.evidence_handle, slot.previous, slot.last, slot.word); });
 }
 
 WordProbabilityMemo::Probe WordProbabilityMemo::probe(const WordProbabilityKey& key) {
   if (2 * (size_ + 1) > slots_.size()) grow();
   const Slot wanted = key_slot(key);
-  const std::size_t index = find_slot(wanted, hash_parts(wanted.evidence_handle, wanted.previous, wanted.last, wanted.word));
+  const std::size_t index =
+      find_slot(wanted, hash_parts(wanted.evidence_handle, wanted.previous, wanted.last, wanted.word));
   return Probe{index, slots_[index].word != kFree};
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ime_core/zh_prediction/open_slots.h"
+
 namespace tavn {
 
 class PrefixSet {
@@ -65,15 +67,8 @@ class PrefixSet {
 
   // Twice the slots (a power of two), the texts where they were.
   void grow() {
-    std::vector<Slot> larger(slots_.empty() ? 64 : slots_.size() * 2);
-    const std::size_t mask = larger.size() - 1;
-    for (const Slot& slot : slots_) {
-      if (!slot.used) continue;
-      std::size_t at = slot.hash & mask;
-      while (larger[at].used) at = (at + 1) & mask;
-      larger[at] = slot;
-    }
-    slots_.swap(larger);
+    double_open_slots(
+        slots_, 64, [](const Slot& slot) { return slot.used; }, [](const Slot& slot) { return slot.hash; });
   }
 
   std::vector<Slot> slots_;  // empty or a power of two, at most three quarters used

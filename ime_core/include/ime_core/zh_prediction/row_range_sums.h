@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ime_core/format/observed_row.h"
+#include "ime_core/zh_prediction/open_slots.h"
 #include "ime_core/zh_prediction/prefix_range.h"
 
 namespace tavn {
@@ -81,15 +82,8 @@ class RowRangeSums {
 
   // Twice the slots (a power of two), the entries moved over.
   void grow() {
-    std::vector<Slot> larger(slots_.empty() ? 256 : slots_.size() * 2);
-    const std::size_t mask = larger.size() - 1;
-    for (Slot& slot : slots_) {
-      if (!slot.row) continue;
-      std::size_t at = slot.hash & mask;
-      while (larger[at].row) at = (at + 1) & mask;
-      larger[at] = std::move(slot);
-    }
-    slots_.swap(larger);
+    double_open_slots(
+        slots_, 256, [](const Slot& slot) { return slot.row != nullptr; }, [](const Slot& slot) { return slot.hash; });
   }
 
   std::vector<Slot> slots_;  // empty or a power of two, at most three quarters used
