@@ -60,6 +60,8 @@ RunScan scan_trailing_run(std::string_view text) {
   return scan;
 }
 
+bool after_digit(const RunScan& scan) { return scan.has_before && is_digit(scan.before); }
+
 }  // namespace
 
 ContextRun context_run(const PredictionContext& context) {
@@ -67,7 +69,7 @@ ContextRun context_run(const PredictionContext& context) {
   return {
       {std::string_view(context.text).substr(scan.run_start), scan.run_start == 0 && context.document_start},
       scan.has_before ? scan.has_nonblank_before && ends_sentence(scan.nonblank_before) : context.document_start,
-      scan.has_before && is_digit(scan.before),
+      after_digit(scan),
   };
 }
 
@@ -75,10 +77,7 @@ HanRun trailing_han_run(const PredictionContext& context) { return context_run(c
 
 bool han_run_starts_sentence(const PredictionContext& context) { return context_run(context).starts_sentence; }
 
-bool han_run_after_digit(std::string_view text) {
-  const RunScan scan = scan_trailing_run(text);
-  return scan.has_before && is_digit(scan.before);
-}
+bool han_run_after_digit(std::string_view text) { return after_digit(scan_trailing_run(text)); }
 
 bool has_non_han_character(std::string_view text) {
   CodePointWalk walk(text);
