@@ -256,23 +256,19 @@ class DenseSums {
 
   DenseSums() : cells_(kCharacters) {}
 
+  // Without a branch on whether the character was touched before: an untouched cell holds a zero
+  // sum and no steps, and 0 + x is x, so the first term's sum is the term itself.
   bool add(const Term& t) {
     if (t.ch >= kCharacters) return false;
-    std::uint64_t& word = touched_[t.ch >> 6];
+    const std::uint32_t w = t.ch >> 6;
     const std::uint64_t bit = std::uint64_t{1} << (t.ch & 63);
     Cell& cell = cells_[t.ch];
-    // Clear wherever untouched, so a term only sets its bit.
-    carried_[t.ch >> 6] |= static_cast<std::uint64_t>(t.carries) << (t.ch & 63);
-    if ((word & bit) != 0) {
-      cell.upper += t.upper;
-      cell.steps |= t.steps;
-      return true;
-    }
-    if (word == 0) words_[t.ch >> 12] |= std::uint64_t{1} << ((t.ch >> 6) & 63);
-    word |= bit;
-    cell.upper = t.upper;
-    cell.steps = t.steps;
-    ++touched_count_;
+    carried_[w] |= static_cast<std::uint64_t>(t.carries) << (t.ch & 63);
+    touched_count_ += (touched_[w] & bit) == 0 ? 1 : 0;
+    touched_[w] |= bit;
+    words_[t.ch >> 12] |= std::uint64_t{1} << (w & 63);
+    cell.upper += t.upper;
+    cell.steps |= t.steps;
     return true;
   }
 
@@ -282,9 +278,12 @@ class DenseSums {
   template <class Take>
   bool take(Take take) {
     return drain([&](std::uint32_t ch) {
-      const Cell& cell = cells_[ch];
+      Cell& cell = cells_[ch];
       const auto carried = static_cast<std::uint32_t>((carried_[ch >> 6] >> (ch & 63)) & 1);
-      return take(Term{ch, carried, cell.upper, cell.steps}, cell.count, cell.ratio);
+      const Term sum{ch, carried, cell.upper, cell.steps};
+      cell.upper = 0.0;
+      cell.steps = 0;
+      return take(sum, cell.count, cell.ratio);
     });
   }
 
@@ -318,7 +317,11 @@ class DenseSums {
   std::size_t touched_count() const { return touched_count_; }
 
   void clear() {
-    drain([](std::uint32_t) { return true; });
+    drain([&](std::uint32_t ch) {
+      cells_[ch].upper = 0.0;
+      cells_[ch].steps = 0;
+      return true;
+    });
   }
 
  private:
@@ -341,7 +344,7 @@ class DenseSums {
     return true;
   }
 
-  // One line per character: its sum and the steps that listed it, valid where touched, and its
+  // One line per character: its sum and the steps that listed it, zero where untouched, and its
   // count in the counted group with that count over the total, valid always.
   struct alignas(32) Cell {
     double upper = 0.0;
