@@ -377,17 +377,22 @@ DenseSums& dense_sums() {
 class SlotListing {
  public:
   SlotListing(const MassLayer* tracked, bool counted, std::uint64_t base_total,
-              std::int64_t top, std::size_t heaviest_count, std::size_t characters, std::vector<DeferredSlot>& slots)
-      : tracked_(tracked), counted_(counted), base_total_(base_total), top_(top), heaviest_(heaviest_count),
-        slots_(slots) {
-    slots_.clear();
-    slots_.reserve(characters);
-    // Written in place: every character offered is listed.
+              std::int64_t top, std::size_t heaviest_count, std::size_t characters,
+              std::unique_ptr<DeferredSlot[]>& slots)
+      : tracked_(tracked), counted_(counted), base_total_(base_total), top_(top), heaviest_(heaviest_count) {
+    // Written in place, each slot whole: exactly the characters counted are offered, once each.
+    slots = std::make_unique_for_overwrite<DeferredSlot[]>(characters);
+    slots_ = slots.get();
     out_.masses.resize(characters);
     if (tracked_ != nullptr) {
       f_ = tracked_->factor.hi;
       group_ = tracked_->range->group->groups.begin();
       excluded_ = tracked_->range->excluded.begin();
+      // A share is at least 2^-64 (a count of one over a total below 2^64): this far above the
+      // floor, f x 2^(exponent of f - top) times the share is the term with its product rounded
+      // once at the same place, and no end of it leaves the normal range.
+      const bool in_range = !f_.is_zero() && f_.exponent - top_ >= kFloor + 64;
+      scaled_factor_ = in_range ? f_.significand * power_of_two(f_.exponent - top_) : 0.0;
     }
   }
 
@@ -412,14 +417,18 @@ class SlotListing {
       record.tracked_left = base - taken;
       if (taken != base && !f_.is_zero()) {
         // An unfiltered count's share of the total is the one counted beside the sum.
-        const auto [significand, exponent] =
-            counted_ && taken == 0 ? share_of_ratio(ratio) : share_of(base - taken, base_total_);
-        slot.upper += term(f_.significand, significand, f_.exponent + exponent, top_);
+        const double share = counted_ && taken == 0 ? ratio : ratio_of(base - taken, base_total_);
+        if (scaled_factor_ != 0.0) [[likely]] {
+          slot.upper += scaled_factor_ * share;
+        } else {
+          const auto [significand, exponent] = share_of_ratio(share);
+          slot.upper += term(f_.significand, significand, f_.exponent + exponent, top_);
+        }
         slot.carries = 1;
       }
     }
-    const auto i = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back(record);
+    const auto i = offered_++;
+    slots_[i] = record;
     ScaledInterval enclosure;
     if (slot.carries != 0) {
       // Every upper end is relative to the same top, so the binary64 values order the masses.
@@ -431,11 +440,7 @@ class SlotListing {
       out_.heaviest.in_safe_range[width] = out_.heaviest.in_safe_range[width] && exponent_in_safe_range(enclosure.hi);
       heaviest_.offer(upper, i);
     }
-    if (i < out_.masses.size()) [[likely]] {
-      out_.masses[i] = CharMass{slot.ch, enclosure};
-    } else {
-      out_.masses.push_back(CharMass{slot.ch, enclosure});
-    }
+    out_.masses[i] = CharMass{slot.ch, enclosure};
     return true;
   }
 
@@ -450,8 +455,10 @@ class SlotListing {
   std::uint64_t base_total_;
   std::int64_t top_;
   HeaviestSelection heaviest_;
-  std::vector<DeferredSlot>& slots_;
+  DeferredSlot* slots_ = nullptr;
+  std::uint32_t offered_ = 0;
   ScaledNumber f_;
+  double scaled_factor_ = 0.0;  // zero where the tracked term takes the general form
   CharCounts::const_iterator group_;
   FilteredFrequencies::const_iterator excluded_;
   MassEnclosures out_;
