@@ -67,6 +67,20 @@ constexpr std::size_t kSteps = 64;
 
 StepSet step_bit(std::size_t k) { return k < kSteps ? StepSet{1} << k : 0; }
 
+// The entry of ch in an ascending list, or null. The halvings go by data the branch predictor
+// cannot learn, so they are taken without a branch.
+const CharMass* find_listed(const CharMassList& values, std::uint32_t ch) {
+  if (values.empty()) return nullptr;
+  const CharMass* first = values.data();
+  std::size_t length = values.size();
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    first = first[half].ch <= ch ? first + half : first;
+    length -= half;
+  }
+  return first->ch == ch ? first : nullptr;
+}
+
 // One step's term for one character: relative to the sum's top exponent.
 struct Term {
   std::uint32_t ch = 0;
@@ -554,41 +568,40 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
 PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
   if (slots_[i].known != 0) return asked_[slots_[i].known - 1];
   ScaledInterval sum;
-  // Only the steps that list the character can add to it (and those whose filter the enclosures
-  // could not check); the others would be sought in and skipped.
-  const StepSet asked = slots_[i].steps | unmatched_;
-  for (std::size_t k = 0; k < layers_.size(); ++k) {
+  const auto add_step = [&](std::size_t k) -> PredictionResult<void> {
     const MassLayer& layer = layers_[k];
     if (k == tracked_) {
       // Already worked out, and checked, for every character by the enclosures.
       const std::uint64_t left = slots_[i].tracked_left;
-      if (left == 0) continue;
+      if (left == 0) return {};
       const auto share = integer_ratio_cancellable(left, base_total_, cancel);
       if (!share) return std::unexpected(share.error());
-      if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
-        return std::unexpected(added.error());
-      }
-      continue;
+      return interval_add_product_cancellable(sum, layer.factor, *share, cancel);
     }
-    if (k < kSteps && (asked & step_bit(k)) == 0) continue;
     if (layer.kind == MassLayer::Kind::listed) {
-      const auto at = std::lower_bound(layer.values.begin(), layer.values.end(), ch,
-                                       [](const CharMass& entry, std::uint32_t c) { return entry.ch < c; });
-      if (at == layer.values.end() || at->ch != ch) continue;
-      if (auto added = interval_add_product_cancellable(sum, layer.factor, at->mass, cancel); !added) {
-        return std::unexpected(added.error());
-      }
-      continue;
+      const CharMass* at = find_listed(layer.values, ch);
+      if (at == nullptr) return {};
+      return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
     }
     // A zero remainder adds a zero share, which leaves the sum as it is.
     const auto left = remainder(*layer.range, ch);
     if (!left) return std::unexpected(left.error());
-    if (*left == 0) continue;
+    if (*left == 0) return {};
     const auto share = integer_ratio_cancellable(*left, base_total_, cancel);
     if (!share) return std::unexpected(share.error());
-    if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
-      return std::unexpected(added.error());
-    }
+    return interval_add_product_cancellable(sum, layer.factor, *share, cancel);
+  };
+  // Only the steps that list the character can add to it (and those whose filter the enclosures
+  // could not check), besides the tracked one; the others would be sought in and skipped. They are
+  // taken ascending, as the whole sum takes them: those among the first 64, then every later one.
+  StepSet asked = slots_[i].steps | unmatched_ | step_bit(tracked_);
+  for (; asked != 0; asked &= asked - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(asked));
+    if (k >= layers_.size()) break;
+    if (auto added = add_step(k); !added) return std::unexpected(added.error());
+  }
+  for (std::size_t k = kSteps; k < layers_.size(); ++k) {
+    if (auto added = add_step(k); !added) return std::unexpected(added.error());
   }
   try {
     asked_.push_back(sum);
