@@ -155,11 +155,16 @@ struct Gathered {
   StepSet unmatched = 0;  // base steps filtering a character their group does not count
 };
 
+// How many terms ahead of the one taken a step names its character to ahead.
+constexpr std::size_t kLookAhead = 8;
+
 // Hands every step's terms to take, step by step in the order of the sum, each step's terms
-// ascending by character; start is called before each step. Stops early when take refuses a term.
-template <class Start, class Take>
+// ascending by character; start is called before each step, and ahead with the character of the
+// term kLookAhead places on in the step, if any. Stops early when take refuses a term.
+template <class Start, class Take, class Ahead>
 PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std::uint64_t base_total,
-                                       std::int64_t top, const CancelFlag* cancel, Start start, Take take) {
+                                       std::int64_t top, const CancelFlag* cancel, Start start, Take take,
+                                       Ahead ahead) {
   Gathered gathered{true, layers.size()};
   for (std::size_t k = 0; k < layers.size(); ++k) {
     start();
@@ -170,7 +175,9 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
     const StepSet bit = step_bit(k);
     switch (layer.kind) {
       case MassLayer::Kind::listed:
-        for (const CharMass& value : layer.values) {
+        for (std::size_t j = 0; j < layer.values.size(); ++j) {
+          if (j + kLookAhead < layer.values.size()) ahead(layer.values[j + kLookAhead].ch);
+          const CharMass& value = layer.values[j];
           const ScaledNumber v = value.mass.hi;
           if (!take(Term{value.ch, carries,
                          carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0, bit})) {
@@ -182,7 +189,10 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
         const PrefixRange& range = *layer.range;
         auto excluded = range.excluded.begin();
         std::size_t matched = 0;
-        for (const auto& [ch, count] : range.group->groups) {
+        const CharCounts& groups = range.group->groups;
+        for (std::size_t j = 0; j < groups.size(); ++j) {
+          if (j + kLookAhead < groups.size()) ahead(groups[j + kLookAhead].first);
+          const auto [ch, count] = groups[j];
           while (excluded != range.excluded.end() && excluded->first < ch) ++excluded;
           const bool filtered = excluded != range.excluded.end() && excluded->first == ch;
           matched += filtered ? 1 : 0;
@@ -231,7 +241,8 @@ PredictionResult<MergedSlots> merged_slots(const std::vector<MassLayer>& layers,
       [&](const Term& t) {
         terms.push_back(t);
         return true;
-      });
+      },
+      [](std::uint32_t) {});
   if (!gathered) return std::unexpected(gathered.error());
   if (terms.size() != runs.back()) runs.push_back(terms.size());
   merge_runs(terms, runs);
@@ -284,6 +295,12 @@ class DenseSums {
     cell.upper += t.upper;
     cell.steps |= t.steps;
     return true;
+  }
+
+  // Asks for a character's cell ahead of its term: the cells of one distribution's characters lie
+  // far apart in a table larger than the cache, and the terms come in an order known in advance.
+  void prefetch(std::uint32_t ch) const {
+    if (ch < kCharacters) __builtin_prefetch(&cells_[ch], 1);
   }
 
   // Hands the touched characters ascending, each with its sum, its count in the counted group and
@@ -532,7 +549,9 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   if (gathering == SlotGathering::dense) {
     DenseSums& sums = dense_sums();
     const DenseSums::Clearing clearing(sums);
-    const auto gathered = visit_terms(layers_, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); });
+    const auto gathered = visit_terms(
+        layers_, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); },
+        [&](std::uint32_t ch) { sums.prefetch(ch); });
     if (!gathered) return std::unexpected(gathered.error());
     if (gathered->complete) {
       tracked_ = gathered->tracked;
