@@ -67,6 +67,20 @@ constexpr std::size_t kSteps = 64;
 
 StepSet step_bit(std::size_t k) { return k < kSteps ? StepSet{1} << k : 0; }
 
+// The entry of ch in an ascending list, or null. The halvings go by data the branch predictor
+// cannot learn, so they are taken without a branch.
+const CharMass* find_listed(const CharMassList& values, std::uint32_t ch) {
+  if (values.empty()) return nullptr;
+  const CharMass* first = values.data();
+  std::size_t length = values.size();
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    first = first[half].ch <= ch ? first + half : first;
+    length -= half;
+  }
+  return first->ch == ch ? first : nullptr;
+}
+
 // One step's term for one character: relative to the sum's top exponent.
 struct Term {
   std::uint32_t ch = 0;
@@ -141,11 +155,16 @@ struct Gathered {
   StepSet unmatched = 0;  // base steps filtering a character their group does not count
 };
 
+// How many terms ahead of the one taken a step names its character to ahead.
+constexpr std::size_t kLookAhead = 8;
+
 // Hands every step's terms to take, step by step in the order of the sum, each step's terms
-// ascending by character; start is called before each step. Stops early when take refuses a term.
-template <class Start, class Take>
+// ascending by character; start is called before each step, and ahead with the character of the
+// term kLookAhead places on in the step, if any. Stops early when take refuses a term.
+template <class Start, class Take, class Ahead>
 PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std::uint64_t base_total,
-                                       std::int64_t top, const CancelFlag* cancel, Start start, Take take) {
+                                       std::int64_t top, const CancelFlag* cancel, Start start, Take take,
+                                       Ahead ahead) {
   Gathered gathered{true, layers.size()};
   for (std::size_t k = 0; k < layers.size(); ++k) {
     start();
@@ -156,7 +175,9 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
     const StepSet bit = step_bit(k);
     switch (layer.kind) {
       case MassLayer::Kind::listed:
-        for (const CharMass& value : layer.values) {
+        for (std::size_t j = 0; j < layer.values.size(); ++j) {
+          if (j + kLookAhead < layer.values.size()) ahead(layer.values[j + kLookAhead].ch);
+          const CharMass& value = layer.values[j];
           const ScaledNumber v = value.mass.hi;
           if (!take(Term{value.ch, carries,
                          carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0, bit})) {
@@ -168,7 +189,10 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
         const PrefixRange& range = *layer.range;
         auto excluded = range.excluded.begin();
         std::size_t matched = 0;
-        for (const auto& [ch, count] : range.group->groups) {
+        const CharCounts& groups = range.group->groups;
+        for (std::size_t j = 0; j < groups.size(); ++j) {
+          if (j + kLookAhead < groups.size()) ahead(groups[j + kLookAhead].first);
+          const auto [ch, count] = groups[j];
           while (excluded != range.excluded.end() && excluded->first < ch) ++excluded;
           const bool filtered = excluded != range.excluded.end() && excluded->first == ch;
           matched += filtered ? 1 : 0;
@@ -217,7 +241,8 @@ PredictionResult<MergedSlots> merged_slots(const std::vector<MassLayer>& layers,
       [&](const Term& t) {
         terms.push_back(t);
         return true;
-      });
+      },
+      [](std::uint32_t) {});
   if (!gathered) return std::unexpected(gathered.error());
   if (terms.size() != runs.back()) runs.push_back(terms.size());
   merge_runs(terms, runs);
@@ -256,24 +281,26 @@ class DenseSums {
 
   DenseSums() : cells_(kCharacters) {}
 
+  // Without a branch on whether the character was touched before: an untouched cell holds a zero
+  // sum and no steps, and 0 + x is x, so the first term's sum is the term itself.
   bool add(const Term& t) {
     if (t.ch >= kCharacters) return false;
-    std::uint64_t& word = touched_[t.ch >> 6];
+    const std::uint32_t w = t.ch >> 6;
     const std::uint64_t bit = std::uint64_t{1} << (t.ch & 63);
     Cell& cell = cells_[t.ch];
-    // Clear wherever untouched, so a term only sets its bit.
-    carried_[t.ch >> 6] |= static_cast<std::uint64_t>(t.carries) << (t.ch & 63);
-    if ((word & bit) != 0) {
-      cell.upper += t.upper;
-      cell.steps |= t.steps;
-      return true;
-    }
-    if (word == 0) words_[t.ch >> 12] |= std::uint64_t{1} << ((t.ch >> 6) & 63);
-    word |= bit;
-    cell.upper = t.upper;
-    cell.steps = t.steps;
-    ++touched_count_;
+    carried_[w] |= static_cast<std::uint64_t>(t.carries) << (t.ch & 63);
+    touched_count_ += (touched_[w] & bit) == 0 ? 1 : 0;
+    touched_[w] |= bit;
+    words_[t.ch >> 12] |= std::uint64_t{1} << (w & 63);
+    cell.upper += t.upper;
+    cell.steps |= t.steps;
     return true;
+  }
+
+  // Asks for a character's cell ahead of its term: the cells of one distribution's characters lie
+  // far apart in a table larger than the cache, and the terms come in an order known in advance.
+  void prefetch(std::uint32_t ch) const {
+    if (ch < kCharacters) __builtin_prefetch(&cells_[ch], 1);
   }
 
   // Hands the touched characters ascending, each with its sum, its count in the counted group and
@@ -282,9 +309,12 @@ class DenseSums {
   template <class Take>
   bool take(Take take) {
     return drain([&](std::uint32_t ch) {
-      const Cell& cell = cells_[ch];
+      Cell& cell = cells_[ch];
       const auto carried = static_cast<std::uint32_t>((carried_[ch >> 6] >> (ch & 63)) & 1);
-      return take(Term{ch, carried, cell.upper, cell.steps}, cell.count, cell.ratio);
+      const Term sum{ch, carried, cell.upper, cell.steps};
+      cell.upper = 0.0;
+      cell.steps = 0;
+      return take(sum, cell.count, cell.ratio);
     });
   }
 
@@ -318,7 +348,11 @@ class DenseSums {
   std::size_t touched_count() const { return touched_count_; }
 
   void clear() {
-    drain([](std::uint32_t) { return true; });
+    drain([&](std::uint32_t ch) {
+      cells_[ch].upper = 0.0;
+      cells_[ch].steps = 0;
+      return true;
+    });
   }
 
  private:
@@ -341,7 +375,7 @@ class DenseSums {
     return true;
   }
 
-  // One line per character: its sum and the steps that listed it, valid where touched, and its
+  // One line per character: its sum and the steps that listed it, zero where untouched, and its
   // count in the counted group with that count over the total, valid always.
   struct alignas(32) Cell {
     double upper = 0.0;
@@ -374,17 +408,22 @@ DenseSums& dense_sums() {
 class SlotListing {
  public:
   SlotListing(const MassLayer* tracked, bool counted, std::uint64_t base_total,
-              std::int64_t top, std::size_t heaviest_count, std::size_t characters, std::vector<DeferredSlot>& slots)
-      : tracked_(tracked), counted_(counted), base_total_(base_total), top_(top), heaviest_(heaviest_count),
-        slots_(slots) {
-    slots_.clear();
-    slots_.reserve(characters);
-    // Written in place: every character offered is listed.
+              std::int64_t top, std::size_t heaviest_count, std::size_t characters,
+              std::unique_ptr<DeferredSlot[]>& slots)
+      : tracked_(tracked), counted_(counted), base_total_(base_total), top_(top), heaviest_(heaviest_count) {
+    // Written in place, each slot whole: exactly the characters counted are offered, once each.
+    slots = std::make_unique_for_overwrite<DeferredSlot[]>(characters);
+    slots_ = slots.get();
     out_.masses.resize(characters);
     if (tracked_ != nullptr) {
       f_ = tracked_->factor.hi;
       group_ = tracked_->range->group->groups.begin();
       excluded_ = tracked_->range->excluded.begin();
+      // A share is at least 2^-64 (a count of one over a total below 2^64): this far above the
+      // floor, f x 2^(exponent of f - top) times the share is the term with its product rounded
+      // once at the same place, and no end of it leaves the normal range.
+      const bool in_range = !f_.is_zero() && f_.exponent - top_ >= kFloor + 64;
+      scaled_factor_ = in_range ? f_.significand * power_of_two(f_.exponent - top_) : 0.0;
     }
   }
 
@@ -409,14 +448,18 @@ class SlotListing {
       record.tracked_left = base - taken;
       if (taken != base && !f_.is_zero()) {
         // An unfiltered count's share of the total is the one counted beside the sum.
-        const auto [significand, exponent] =
-            counted_ && taken == 0 ? share_of_ratio(ratio) : share_of(base - taken, base_total_);
-        slot.upper += term(f_.significand, significand, f_.exponent + exponent, top_);
+        const double share = counted_ && taken == 0 ? ratio : ratio_of(base - taken, base_total_);
+        if (scaled_factor_ != 0.0) [[likely]] {
+          slot.upper += scaled_factor_ * share;
+        } else {
+          const auto [significand, exponent] = share_of_ratio(share);
+          slot.upper += term(f_.significand, significand, f_.exponent + exponent, top_);
+        }
         slot.carries = 1;
       }
     }
-    const auto i = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back(record);
+    const auto i = offered_++;
+    slots_[i] = record;
     ScaledInterval enclosure;
     if (slot.carries != 0) {
       // Every upper end is relative to the same top, so the binary64 values order the masses.
@@ -428,11 +471,7 @@ class SlotListing {
       out_.heaviest.in_safe_range[width] = out_.heaviest.in_safe_range[width] && exponent_in_safe_range(enclosure.hi);
       heaviest_.offer(upper, i);
     }
-    if (i < out_.masses.size()) [[likely]] {
-      out_.masses[i] = CharMass{slot.ch, enclosure};
-    } else {
-      out_.masses.push_back(CharMass{slot.ch, enclosure});
-    }
+    out_.masses[i] = CharMass{slot.ch, enclosure};
     return true;
   }
 
@@ -447,8 +486,10 @@ class SlotListing {
   std::uint64_t base_total_;
   std::int64_t top_;
   HeaviestSelection heaviest_;
-  std::vector<DeferredSlot>& slots_;
+  DeferredSlot* slots_ = nullptr;
+  std::uint32_t offered_ = 0;
   ScaledNumber f_;
+  double scaled_factor_ = 0.0;  // zero where the tracked term takes the general form
   CharCounts::const_iterator group_;
   FilteredFrequencies::const_iterator excluded_;
   MassEnclosures out_;
@@ -508,7 +549,9 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   if (gathering == SlotGathering::dense) {
     DenseSums& sums = dense_sums();
     const DenseSums::Clearing clearing(sums);
-    const auto gathered = visit_terms(layers_, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); });
+    const auto gathered = visit_terms(
+        layers_, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); },
+        [&](std::uint32_t ch) { sums.prefetch(ch); });
     if (!gathered) return std::unexpected(gathered.error());
     if (gathered->complete) {
       tracked_ = gathered->tracked;
@@ -544,41 +587,40 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
 PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
   if (slots_[i].known != 0) return asked_[slots_[i].known - 1];
   ScaledInterval sum;
-  // Only the steps that list the character can add to it (and those whose filter the enclosures
-  // could not check); the others would be sought in and skipped.
-  const StepSet asked = slots_[i].steps | unmatched_;
-  for (std::size_t k = 0; k < layers_.size(); ++k) {
+  const auto add_step = [&](std::size_t k) -> PredictionResult<void> {
     const MassLayer& layer = layers_[k];
     if (k == tracked_) {
       // Already worked out, and checked, for every character by the enclosures.
       const std::uint64_t left = slots_[i].tracked_left;
-      if (left == 0) continue;
+      if (left == 0) return {};
       const auto share = integer_ratio_cancellable(left, base_total_, cancel);
       if (!share) return std::unexpected(share.error());
-      if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
-        return std::unexpected(added.error());
-      }
-      continue;
+      return interval_add_product_cancellable(sum, layer.factor, *share, cancel);
     }
-    if (k < kSteps && (asked & step_bit(k)) == 0) continue;
     if (layer.kind == MassLayer::Kind::listed) {
-      const auto at = std::lower_bound(layer.values.begin(), layer.values.end(), ch,
-                                       [](const CharMass& entry, std::uint32_t c) { return entry.ch < c; });
-      if (at == layer.values.end() || at->ch != ch) continue;
-      if (auto added = interval_add_product_cancellable(sum, layer.factor, at->mass, cancel); !added) {
-        return std::unexpected(added.error());
-      }
-      continue;
+      const CharMass* at = find_listed(layer.values, ch);
+      if (at == nullptr) return {};
+      return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
     }
     // A zero remainder adds a zero share, which leaves the sum as it is.
     const auto left = remainder(*layer.range, ch);
     if (!left) return std::unexpected(left.error());
-    if (*left == 0) continue;
+    if (*left == 0) return {};
     const auto share = integer_ratio_cancellable(*left, base_total_, cancel);
     if (!share) return std::unexpected(share.error());
-    if (auto added = interval_add_product_cancellable(sum, layer.factor, *share, cancel); !added) {
-      return std::unexpected(added.error());
-    }
+    return interval_add_product_cancellable(sum, layer.factor, *share, cancel);
+  };
+  // Only the steps that list the character can add to it (and those whose filter the enclosures
+  // could not check), besides the tracked one; the others would be sought in and skipped. They are
+  // taken ascending, as the whole sum takes them: those among the first 64, then every later one.
+  StepSet asked = slots_[i].steps | unmatched_ | step_bit(tracked_);
+  for (; asked != 0; asked &= asked - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(asked));
+    if (k >= layers_.size()) break;
+    if (auto added = add_step(k); !added) return std::unexpected(added.error());
+  }
+  for (std::size_t k = kSteps; k < layers_.size(); ++k) {
+    if (auto added = add_step(k); !added) return std::unexpected(added.error());
   }
   try {
     asked_.push_back(sum);

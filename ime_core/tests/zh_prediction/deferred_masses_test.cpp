@@ -273,6 +273,74 @@ TEST(DeferredMasses, EachMassIsTheSumOverEveryStep) {
   }
 }
 
+// The slots are made without initialising them, so each must be written whole: a field left as
+// it was would answer a mass from a stale "already asked" note or seek in the wrong steps. Memory
+// of the slots' size is freed dirty first, so that the allocator is likely to hand it back.
+TEST(DeferredMasses, SlotsOverDirtyMemoryAnswerEachMassFromItsOwnSteps) {
+  for (const LayerCase& c : mass_cases()) {
+    SCOPED_TRACE(c.name);
+    for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+      const auto listed_count = DeferredMasses(c.layers, kTotal).enclosures(c.heaviest, nullptr, gathering);
+      if (!listed_count || listed_count->masses.empty()) continue;
+      const std::size_t bytes = listed_count->masses.size() * sizeof(DeferredSlot);
+      {
+        auto dirty = std::make_unique<unsigned char[]>(bytes);
+        volatile unsigned char* written = dirty.get();
+        for (std::size_t k = 0; k < bytes; ++k) written[k] = 0xFF;
+      }
+      DeferredMasses deferred(c.layers, kTotal);
+      const auto enclosures = deferred.enclosures(c.heaviest, nullptr, gathering);
+      ASSERT_TRUE(enclosures.has_value());
+      if (!deferred.safe()) continue;
+      const CharMassList& masses = enclosures->masses;
+      for (std::size_t i = 0; i < masses.size(); ++i) {
+        SCOPED_TRACE(masses[i].ch);
+        const auto expected = every_step_mass(c.layers, masses[i].ch);
+        const auto got = deferred.mass(i, masses[i].ch, nullptr);
+        ASSERT_EQ(got.has_value(), expected.has_value());
+        if (expected) {
+          EXPECT_EQ(*got, *expected);
+        }
+      }
+    }
+  }
+}
+
+// A term far below the sum's top is counted as if it were at the floor, a part in 2^1000 of the
+// top, so that its character's enclosure never falls below its mass when the term would leave the
+// binary64 range. The tracked step's terms too, whatever form they are summed in: factors just
+// above and far below the floor, with a share that takes the term across it.
+TEST(DeferredMasses, ATrackedTermFarBelowTheTopCountsAtTheFloor) {
+  // The listed step makes the top exponent 2; 0x4E01 is listed only by a step of zero factor, so
+  // its mass is the tracked term alone, 7/1000 (about 2^-7) times the factor.
+  const ScaledNumber floor{1.0, 2 - 1000};
+  for (const std::int64_t factor_exponent : {-930, -936, -985, -995, -1100, -2000}) {
+    SCOPED_TRACE(factor_exponent);
+    const std::vector<MassLayer> layers = {
+        listed(kOne, {{0x4E00, kOne}}), listed(ScaledInterval::zero(), {{0x4E01, kOne}}),
+        base(MassLayer::Kind::tracked_base, point(1.0, factor_exponent), {{0x4E00, 5}, {0x4E01, 7}})};
+    for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+      DeferredMasses deferred(layers, kTotal);
+      const auto enclosures = deferred.enclosures(32, nullptr, gathering);
+      ASSERT_TRUE(enclosures.has_value());
+      ASSERT_TRUE(deferred.safe());
+      ASSERT_EQ(enclosures->masses.size(), 2u);
+      const CharMass& tracked_only = enclosures->masses[1];
+      const auto mass = deferred.mass(1, tracked_only.ch, nullptr);
+      ASSERT_TRUE(mass.has_value());
+      EXPECT_FALSE(mass->is_zero());
+      EXPECT_NE(compare_scaled(tracked_only.mass.hi, mass->hi), std::strong_ordering::less);
+      const bool below_floor = factor_exponent - 2 - 8 < -1000;
+      if (below_floor) {
+        EXPECT_NE(compare_scaled(tracked_only.mass.hi, floor), std::strong_ordering::less);
+      } else {
+        // Above the floor the term is the product itself: within a few parts in 2^20 of the mass.
+        EXPECT_EQ(tracked_only.mass.hi.exponent, mass->hi.exponent);
+      }
+    }
+  }
+}
+
 TEST(DeferredMasses, TheHeaviestAreOrderedByUpperEndThenByPosition) {
   // Masses with many ties: the heaviest kept must be the first of the whole order, by upper end
   // descending and then by position.

@@ -5,6 +5,7 @@
 // result, gives each character an enclosure [0, upper] that is cheap to form, and sums a
 // character's mass exactly as the whole sum would when a bundle needs it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,11 +43,12 @@ enum class SlotGathering : std::uint8_t { dense, merged };
 // What the enclosures learn of one listed character, so that its mass seeks only in the steps
 // that list it: those steps (bit k for step k < 64; later steps are always sought in), the tracked
 // step's remainder, whether the tracked group counts it, and where its mass is kept once asked.
+// No member initialisers: the slots are made uninitialised and each is written whole once.
 struct DeferredSlot {
-  std::uint64_t steps = 0;
-  std::uint64_t tracked_left = 0;
-  std::uint32_t known = 0;  // 1 + the index of its mass among those asked; 0 before it is asked
-  bool base_counted = false;
+  std::uint64_t steps;
+  std::uint64_t tracked_left;
+  std::uint32_t known;  // 1 + the index of its mass among those asked; 0 before it is asked
+  bool base_counted;
 };
 
 class DeferredMasses {
@@ -81,8 +83,9 @@ class DeferredMasses {
   const PrefixGroup* tracked_group_ = nullptr;
   std::uint64_t unmatched_ = 0;  // base steps whose filter names a character their group lacks
   std::size_t tracked_ = static_cast<std::size_t>(-1);
-  // One per listed character; mass() notes there where it keeps the mass it worked out.
-  mutable std::vector<DeferredSlot> slots_;
+  // One per listed character, written whole by the enclosures; mass() notes there where it keeps
+  // the mass it worked out.
+  mutable std::unique_ptr<DeferredSlot[]> slots_;
   mutable std::vector<ScaledInterval> asked_;
 };
 
