@@ -59,6 +59,16 @@ PredictionResult<ScaledNumber> bound_quotient(const ScaledInterval& numerator, c
   return quotient->hi;
 }
 
+// A partial word's projection whose every term is zero: its words get no mass and no group,
+// and no base count (the position's states share one range, so its largest group, the only one
+// their base weights are taken over, is zero too). Its adds leave every sum as it was; with a
+// base total of 0 its ratios must still fail where they are first formed.
+bool adds_nothing(const StateProjection& p, std::uint64_t base_total) {
+  const auto exact_zero = [](const ScaledInterval& x) { return x.lo.is_zero() && x.hi.is_zero(); };
+  return base_total != 0 && exact_zero(p.observed) && exact_zero(p.group_bound) && p.range_base_count == 0 &&
+         p.range_largest_group == 0;
+}
+
 PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const ContextLattice& lattice,
                                              const CancelFlag* cancel) {
   const std::uint64_t v = base_total_of(source);
@@ -67,9 +77,10 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
   ScaledInterval numerator, denominator, end_weight, end_observed;
   std::uint64_t end_range = 0, end_largest = 0;
 
+  PrefixProjector end(source, lattice.handles[n], "", context, cancel);
   for (const auto& [state, mass] : lattice.maps[n]) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto p = project_state_prefix(source, lattice.handles[n], state, "", context, cancel);
+    const auto p = end.project(state);
     if (!p) return std::unexpected(p.error());
     if (auto added = add_product(end_weight, mass, p->base_weight, cancel); !added) return std::unexpected(added.error());
     if (auto added = add_product(end_observed, mass, p->observed, cancel); !added) return std::unexpected(added.error());
@@ -78,13 +89,20 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
     end_largest = p->range_largest_group;
   }
 
+  // The lattice knows which pending words begin a vocabulary word; the others need no search.
+  const std::vector<std::uint64_t>& word_starts = lattice.word_starts[n];
+  auto next_start = word_starts.begin();
   for (std::uint64_t j = lattice.earliest[n]; j < n; ++j) {
     ScaledInterval weight;
     std::uint64_t largest = 0;
+    while (next_start != word_starts.end() && *next_start < j) ++next_start;
+    const bool begins_word = next_start != word_starts.end() && *next_start == j;
+    PrefixProjector partial(source, lattice.handles[j], pending_word(lattice, j), context, cancel, !begins_word);
     for (const auto& [state, mass] : lattice.maps[j]) {
       if (is_cancelled(cancel)) return prediction_fail("cancelled");
-      const auto p = project_state_prefix(source, lattice.handles[j], state, pending_word(lattice, j), context, cancel);
+      const auto p = partial.project(state);
       if (!p) return std::unexpected(p.error());
+      if (adds_nothing(*p, v)) continue;
       ScaledInterval word_mass = p->observed;
       if (auto added = add_count_share(word_mass, p->base_weight, p->range_base_count, v, cancel); !added) {
         return std::unexpected(added.error());

@@ -303,6 +303,20 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   }
 }
 
+PredictionResult<PrefixRangeRef> lookup_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                              std::optional<std::string_view> context,
+                                                              const CancelFlag* cancel) {
+  // Without the index the lookup fails; the empty prefix begins every word.
+  if (prefix.empty() || !source.static_index) return lookup_prefix_range(source, prefix, context, cancel);
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  try {
+    source.prefix_ranges.barren.emplace(prefix);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+  return source.prefix_ranges.empty;
+}
+
 PredictionResult<void> filter_extension_word(PredictionSource& source, std::string_view prefix,
                                              std::string_view suffix, std::uint32_t lo, std::uint32_t hi,
                                              std::set<std::uint32_t>& ids, const CancelFlag* cancel) try {

@@ -145,18 +145,16 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
   return {};
 }
 
-PredictionResult<StateProjection> project(PredictionSource& source, std::uint64_t handle, const LatticeState& state,
-                                          std::string_view prefix, std::optional<std::string_view> context,
-                                          const CancelFlag* cancel) {
-  if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  if (auto checked = check_state_tokens(source, state); !checked) return std::unexpected(checked.error());
-  const auto range = lookup_prefix_range(source, prefix, context, cancel);
-  if (!range) return std::unexpected(range.error());
-  const PrefixGroup& group = *(*range)->group;
-
+// The projection onto the prefix of the range given.
+PredictionResult<StateProjection> project_in_range(PredictionSource& source, std::uint64_t handle,
+                                                   const LatticeState& state, std::string_view prefix,
+                                                   const PrefixRangeRef& range,
+                                                   std::optional<std::string_view> context,
+                                                   const CancelFlag* cancel) {
+  const PrefixGroup& group = *range->group;
   StateProjection p;
   p.base_weight = ScaledInterval::one();
-  p.range_base_count = (*range)->remaining;
+  p.range_base_count = range->remaining;
   p.range_largest_group = group.largest;
   if (group.lo < group.hi) {
     const auto index = observed_words::require_static_index(source);
@@ -165,7 +163,7 @@ PredictionResult<StateProjection> project(PredictionSource& source, std::uint64_
     if (!rows) return std::unexpected(rows.error());
     for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
       if (!row) continue;
-      if (auto applied = apply_row(source, **index, row, prefix, *range, p, cancel); !applied) {
+      if (auto applied = apply_row(source, **index, row, prefix, range, p, cancel); !applied) {
         return std::unexpected(applied.error());
       }
     }
@@ -181,15 +179,29 @@ PredictionResult<StateProjection> project(PredictionSource& source, std::uint64_
 
 }  // namespace
 
+PredictionResult<StateProjection> PrefixProjector::project(const LatticeState& state) try {
+  if (is_cancelled(cancel_)) return prediction_fail("cancelled");
+  if (auto checked = check_state_tokens(source_, state); !checked) return std::unexpected(checked.error());
+  if (shared_) return *shared_;
+  if (!range_) {
+    auto range = wordless_ ? lookup_wordless_prefix_range(source_, prefix_, context_, cancel_)
+                           : lookup_prefix_range(source_, prefix_, context_, cancel_);
+    if (!range) return std::unexpected(range.error());
+    range_ = std::move(*range);
+  }
+  auto p = project_in_range(source_, handle_, state, prefix_, range_, context_, cancel_);
+  // Without rows the state enters only through its tokens' checks.
+  if (p && range_->group->lo >= range_->group->hi) shared_ = *p;
+  return p;
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
 PredictionResult<StateProjection> project_state_prefix(PredictionSource& source, std::uint64_t handle,
                                                        const LatticeState& state, std::string_view prefix,
                                                        std::optional<std::string_view> context,
                                                        const CancelFlag* cancel) {
-  try {
-    return project(source, handle, state, prefix, context, cancel);
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(resource_allocation_failed());
-  }
+  return PrefixProjector(source, handle, prefix, context, cancel).project(state);
 }
 
 }  // namespace tavn

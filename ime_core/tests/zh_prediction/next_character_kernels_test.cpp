@@ -8,6 +8,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/zh_prediction/exact_kernel.h"
+#include "ime_core/zh_prediction/source_projection.h"
 #include "kernel_fixture.h"
 
 namespace tavn {
@@ -92,6 +93,90 @@ TEST(NextCharacterKernels, ExactProbabilitiesLieInsideTheDistributionAndUnderThe
       EXPECT_EQ(d->supplementary_support, 0u);
     }
   }
+}
+
+// The bound from every state's own projection, each sum taken in the kernel's order: what the
+// kernel leaves out (lookups, projections that add nothing) must change no bit of it.
+ScaledNumber bound_over_every_state(PredictionSource& src, const ContextLattice& lattice) {
+  const std::uint64_t v = src.engine->lexicon.total_count;
+  const std::uint64_t n = lattice.length();
+  const std::string_view text = lattice.text;
+  ScaledInterval numerator, denominator, end_weight, end_observed;
+  const auto add = [](ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b) {
+    sum = *interval_add(sum, *interval_mul(a, b));
+  };
+  std::uint64_t end_range = 0, end_largest = 0;
+  for (const auto& [state, mass] : lattice.maps[n]) {
+    const auto p = *project_state_prefix(src, lattice.handles[n], state, "", text, nullptr);
+    add(end_weight, mass, p.base_weight);
+    add(end_observed, mass, p.observed);
+    add(numerator, mass, p.group_bound);
+    end_range = p.range_base_count;
+    end_largest = p.range_largest_group;
+  }
+  for (std::uint64_t j = lattice.earliest[n]; j < n; ++j) {
+    if (lattice.maps[j].empty()) continue;
+    const std::string_view pending = text.substr(lattice.boundaries[j]);
+    ScaledInterval weight;
+    std::uint64_t largest = 0;
+    for (const auto& [state, mass] : lattice.maps[j]) {
+      const auto p = *project_state_prefix(src, lattice.handles[j], state, pending, text, nullptr);
+      ScaledInterval word_mass = p.observed;
+      add(word_mass, p.base_weight, *integer_ratio(p.range_base_count, v));
+      add(denominator, mass, word_mass);
+      add(numerator, mass, p.group_bound);
+      add(weight, mass, p.base_weight);
+      largest = p.range_largest_group;
+    }
+    add(numerator, weight, *integer_ratio(largest, v));
+  }
+  denominator = *interval_add(denominator, end_observed);
+  if (!lattice.maps[n].empty()) {
+    add(denominator, end_weight, *integer_ratio(end_range, v));
+    add(numerator, end_weight, *integer_ratio(end_largest, v));
+  }
+  if (denominator.lo.is_zero() && denominator.hi.is_zero()) return ScaledNumber::zero();
+  return interval_div(numerator, denominator)->hi;
+}
+
+// Pending words that begin no word (中华, 国华, 中国华), one that begins a word yet
+// has no row to read (华 after 国), and evidence on both.
+TEST(NextCharacterKernels, TheBoundIsTheSumOverEveryStatesProjection) {
+  const auto eng = engine();
+  std::vector<PredictionContext> contexts = kContexts;
+  for (const char* text : {"国华", "中国华", "人民华", "华华"}) contexts.push_back(context(text));
+  for (const bool history : {false, true}) {
+    for (const PredictionContext& c : contexts) {
+      SCOPED_TRACE(c.text + (history ? " with history" : ""));
+      auto src = source(eng, history);
+      const auto b = next_character_bound(*src, c, nullptr);
+      ASSERT_TRUE(b.has_value()) << b.error().text;
+      ASSERT_TRUE(src->lattice.has_value());
+      const ContextLattice lattice = *src->lattice;
+      EXPECT_EQ(b->bound, bound_over_every_state(*src, lattice));
+    }
+  }
+}
+
+// Without a base total the first ratio of a partial word fails, even one whose projection adds
+// nothing, before the next state of its position is projected: here a state whose word no table
+// holds.
+TEST(NextCharacterKernels, WithoutTotalThePartialWordsRatioFailsFirst) {
+  auto eng = engine();
+  auto src = source(eng);
+  ASSERT_TRUE(next_character_bound(*src, context("中华"), nullptr).has_value());
+  eng->lexicon.total_count = 0;
+  // 中华 begins no word; 华 begins 华夏.
+  ASSERT_TRUE(src->lattice.has_value());
+  ASSERT_EQ(src->lattice->length(), 2u);
+  ASSERT_EQ(src->lattice->maps[0].size(), 1u);
+  ASSERT_TRUE(src->lattice->maps[2].empty());
+  StateMap& start = src->lattice->maps[0];
+  start = StateMap{*start.begin(), {LatticeState{kStart, word(99)}, ScaledInterval::one()}};
+  ASSERT_EQ(start.begin()->first.previous, kAbsent);
+  const auto b = next_character_bound(*src, context("中华"), nullptr);
+  ASSERT_FALSE(b.has_value());
+  EXPECT_EQ(b.error().text, "numerically_unproven: denominator lower bound is zero");
 }
 
 TEST(NextCharacterKernels, EndsWithWordOnlyWhenWordsReachTheEnd) {

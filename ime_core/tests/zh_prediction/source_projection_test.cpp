@@ -409,6 +409,63 @@ TEST(SourceProjections, FailuresOfTokensHandlesAndCancel) {
   }
 }
 
+// One position's states projected in turn give what each state's own projection gives, bit for
+// bit: the states of a range with words read their own rows, a range without words shares the
+// first projection yet checks every state's tokens, and a prefix the caller knows begins no word
+// is found without a search and kept as barren, unless the source cannot look it up at all.
+TEST(PrefixProjector, EachStateAsItsOwnProjection) {
+  const Fixture f;
+  const LatticeState kBadPrevious{word(99), word(kB)};
+  struct Case {
+    const char* name;
+    const char* prefix;
+    std::uint64_t handle;
+    bool wordless;
+    std::vector<LatticeState> states;
+    bool indexed = true;
+  };
+  const Case cases[] = {
+      {"rows of every state", "a", 1, false, {kBothRows, kBigramOnly, kNoRows, kBothRows}},
+      {"rows and evidence of every state", "a", 0, false, {kNoRows, kBothRows, kBigramOnly}},
+      {"the empty prefix", "", 0, false, {kBothRows, kNoRows, kBigramOnly}},
+      {"no words, evidence only", "x", 0, false, {kBothRows, kNoRows, kBigramOnly}},
+      {"no words, a later state's tokens", "x", 1, false, {kBothRows, kBadPrevious}},
+      {"known to begin no word", "x", 0, true, {kBothRows, kNoRows}},
+      {"known to begin no word, nothing at all", "z", 1, true, {kBigramOnly, kBadPrevious}},
+      {"known to begin no word, without the index", "x", 0, true, {kBothRows, kNoRows}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source_of = [&] {
+      PredictionSource s(engine_view(f.engine), c.indexed ? f.index : nullptr);
+      for (const std::string& text : kExternal) s.add_external_word(text);
+      s.evidence_table = {record_of(kEvidence), record_of(kTrivial)};
+      return s;
+    };
+    PredictionSource alone = source_of();
+    PredictionSource together = source_of();
+    PrefixProjector projector(together, c.handle, c.prefix, std::nullopt, nullptr, c.wordless);
+    for (std::size_t i = 0; i < c.states.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto want = project_state_prefix(alone, c.handle, c.states[i], c.prefix, std::nullopt, nullptr);
+      const auto got = projector.project(c.states[i]);
+      ASSERT_EQ(got.has_value(), want.has_value());
+      if (!want) {
+        EXPECT_EQ(got.error().text, want.error().text);
+        continue;
+      }
+      EXPECT_EQ(got->base_weight, want->base_weight);
+      EXPECT_EQ(got->observed, want->observed);
+      EXPECT_EQ(got->group_bound, want->group_bound);
+      EXPECT_EQ(got->range_base_count, want->range_base_count);
+      EXPECT_EQ(got->range_largest_group, want->range_largest_group);
+    }
+    if (c.wordless && c.indexed) {
+      EXPECT_TRUE(together.prefix_ranges.barren.contains(c.prefix));
+    }
+  }
+}
+
 // A range that holds its own prefix word, as no lookup makes one: the scan stops at the word
 // unless it is filtered or has no count.
 TEST(ProjectStatePrefix, ExactWordInsideTheRange) {

@@ -20,6 +20,11 @@ namespace tavn {
 // words that the block lists and the context's rules take out.
 PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
                                                      std::optional<std::string_view> context, const CancelFlag* cancel);
+// lookup_prefix_range of a prefix that the caller knows no vocabulary word begins with: the
+// empty range without a search, the prefix kept as barren as the search would keep it.
+PredictionResult<PrefixRangeRef> lookup_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                              std::optional<std::string_view> context,
+                                                              const CancelFlag* cancel);
 
 // The row's counts over the range by next character, less the counts of the range's filtered
 // words: characters ascending, no zero counts.

@@ -36,6 +36,31 @@ PredictionResult<StateProjection> project_state_prefix(PredictionSource& source,
                                                        std::optional<std::string_view> context,
                                                        const CancelFlag* cancel);
 
+// The states of one lattice position projected onto one prefix in turn, each as
+// project_state_prefix would project it: the prefix range is looked up with the first state and
+// serves the rest. A range that no word extends reads no row, so every state's projection is then
+// the first one's and a later state only has its tokens checked.
+class PrefixProjector {
+ public:
+  // `wordless`: the caller knows that no vocabulary word begins with the prefix.
+  PrefixProjector(PredictionSource& source, std::uint64_t handle, std::string_view prefix,
+                  std::optional<std::string_view> context, const CancelFlag* cancel, bool wordless = false)
+      : source_(source), handle_(handle), prefix_(prefix), context_(context), cancel_(cancel), wordless_(wordless) {}
+
+  // Fails as project_state_prefix does.
+  PredictionResult<StateProjection> project(const LatticeState& state);
+
+ private:
+  PredictionSource& source_;
+  std::uint64_t handle_;
+  std::string_view prefix_;
+  std::optional<std::string_view> context_;
+  const CancelFlag* cancel_;
+  bool wordless_;
+  PrefixRangeRef range_;                   // null until the first projection has looked it up
+  std::optional<StateProjection> shared_;  // every state's, when the range reads no row
+};
+
 struct CharacterProjection {
   CharMasses coefficients;  // listed, or the requested character alone; no zero entries
   ScaledInterval base_weight = ScaledInterval::one();
