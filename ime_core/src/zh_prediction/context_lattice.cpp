@@ -19,19 +19,24 @@ namespace {
 constexpr HistoryToken kSentenceStart{HistoryTokenKind::SentenceStart, 0};
 constexpr HistoryToken kNoHistory{HistoryTokenKind::OtherToken, 0};
 
-// The number of leading characters the two texts share.
-std::uint64_t common_characters(std::string_view a, std::string_view b) {
-  std::uint64_t count = 0;
-  while (!a.empty() && !b.empty()) {
-    std::string_view ra = a;
-    std::string_view rb = b;
-    if (next_code_point(ra) != next_code_point(rb)) break;
-    // Two well-formed texts with equal code points took equal bytes.
-    a = ra;
-    b = rb;
-    ++count;
+// The number of leading characters the run shares with the lattice's text. Both are runs of
+// well-formed characters, and equal bytes from the start decode to equal characters: the shared
+// characters are those that end within the shared bytes.
+std::uint64_t common_characters(const ContextLattice& lattice, std::string_view run) {
+  const std::string_view text = lattice.text;
+  const auto same = static_cast<std::size_t>(std::ranges::mismatch(text, run).in1 - text.begin());
+  return static_cast<std::uint64_t>(std::ranges::upper_bound(lattice.boundaries, same) - lattice.boundaries.begin()) - 1;
+}
+
+// The run's character boundaries, the first kept + 1 of which the lattice holds already: only the
+// rest of the run is walked, in place.
+void extend_boundaries(std::vector<std::size_t>& boundaries, std::uint64_t kept, std::string_view run) {
+  boundaries.resize(kept + 1);
+  std::string_view rest = run.substr(boundaries.back());
+  while (!rest.empty()) {
+    next_code_point(rest);
+    boundaries.push_back(run.size() - rest.size());
   }
-  return count;
 }
 
 // The one state a pass starts or starts over with, in a map that is empty.
@@ -125,7 +130,7 @@ ContextLattice reusable_prefix(std::optional<ContextLattice> cached, std::string
     return fresh_lattice(sentence_start, after_digit);
   }
   ContextLattice lattice = std::move(*cached);
-  kept = common_characters(lattice.text, run);
+  kept = common_characters(lattice, run);
   // The maps and word starts after the kept positions are cleared, not dropped, when the new run
   // reaches them: their storage takes the new positions.
   lattice.earliest.resize(kept + 1);
@@ -235,8 +240,8 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   std::uint64_t kept = 0;
   ContextLattice lattice = reusable_prefix(std::move(cached), run, sentence_start, after_digit, kept);
 
+  extend_boundaries(lattice.boundaries, kept, run);
   lattice.text.assign(run);
-  lattice.boundaries = char_end_offsets(run);
   const std::uint64_t n = lattice.length();
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);

@@ -206,6 +206,38 @@ TEST(ContextLattice, APositionComputedEarlierInTheRequestIsCopiedForItsOwnPrefix
   }
 }
 
+// Only whole characters are shared: 丫 and 中 share their first two bytes, 丰 and 中 too, so a
+// change to one of them keeps nothing from there on, while a change after them keeps them.
+TEST(ContextLattice, APositionIsKeptOnlyWhenTheWholeCharacterBeforeItIsTheSame) {
+  struct Case {
+    PredictionContext cached;
+    PredictionContext context;
+    std::uint64_t computed;
+  };
+  const Case cases[] = {
+      {{"中国", false}, {"丫国", false}, 2},
+      {{"人中", false}, {"人丰", false}, 1},
+      {{"中国人", false}, {"中丫", false}, 1},
+      {{"丫", false}, {"中国", false}, 2},
+      {{"中国", false}, {"中国人", false}, 1},
+      {{"中国人", false}, {"中国", false}, 0},
+      {{"中国", false}, {"中", false}, 0},
+  };
+  const auto eng = engine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cached.text + " then " + c.context.text);
+    auto src = source(eng, true);
+    store_context_lattice(*src, build(*src, c.cached));
+    // Not from the memo: what a position is copied from is the lattice alone.
+    src->lattice_memo = ContextLatticeMemo{};
+    src->lattice_memo.max_positions = 0;
+    const std::uint64_t before = src->stats.lattice_positions.value();
+    const ContextLattice lattice = build(*src, c.context);
+    EXPECT_EQ(src->stats.lattice_positions.value() - before, c.computed);
+    expect_as_fresh(lattice, eng, c.context);
+  }
+}
+
 TEST(ContextLattice, AFullMemoTakesNoNewPositionsAndTheLatticesStayRight) {
   const auto eng = engine();
   auto src = source(eng, true);
