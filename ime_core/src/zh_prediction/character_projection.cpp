@@ -7,6 +7,7 @@
 #include "observed_words.h"
 #include "ime_core/zh_prediction/context_evidence.h"
 #include "ime_core/zh_prediction/evidence_fractions.h"
+#include "ime_core/zh_prediction/shared_row_groups.h"
 #include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/zh_prediction/source_projection.h"
@@ -101,11 +102,12 @@ PredictionResult<PredictionSource::RowCoefficients> root_coefficients(Prediction
                                                                       const std::shared_ptr<const CharCounts>& groups,
                                                                       const CancelFlag* cancel) {
   const SharedRowGroups& shared = source.static_index->root_row_groups;
-  const auto totals = shared.totals(row.entries);
-  const auto kept = shared.find_coefficients(row.entries, row.full_mass);
-  if (totals && kept) {
+  if (const auto kept = shared.find_root(row.entries, row.full_mass)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return PredictionSource::RowCoefficients{groups, row.full_mass, {}, source.static_index, *kept, totals->sum};
+    PredictionSource::RowCoefficients lent{groups, row.full_mass, {}, source.static_index, kept->coefficients,
+                                           kept->totals.sum};
+    lent.clean = kept->clean;
+    return lent;
   }
   auto made = group_coefficients(row, groups, nullptr, {}, cancel);
   if (!made) return made;
@@ -123,9 +125,8 @@ PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
   auto made = root ? root_coefficients(source, row, groups, cancel)
                    : group_coefficients(row, groups, nullptr, {}, cancel);
   if (!made) return std::unexpected(made.error());
-  made->clean = std::ranges::all_of(made->coefficients(), [](const CharMass& entry) {
-    return !entry.mass.is_zero() && check_scaled_interval(entry.mass).has_value();
-  });
+  // Coefficients lent by the index come with what the index found of them.
+  if (!made->lender) made->clean = coefficients_clean(made->own);
   return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
 }
 
