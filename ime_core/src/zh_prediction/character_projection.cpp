@@ -7,6 +7,7 @@
 #include "observed_words.h"
 #include "ime_core/zh_prediction/context_evidence.h"
 #include "ime_core/zh_prediction/evidence_fractions.h"
+#include "ime_core/zh_prediction/shared_row_groups.h"
 #include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/zh_prediction/source_projection.h"
@@ -35,6 +36,7 @@ PredictionResult<void> add_into(ScaledInterval& value, const ScaledInterval& add
 struct BuildingProjection {
   CharacterProjection p;
   std::span<const CharMass> lent;  // empty: the list is p's own
+  bool lent_clean = false;         // the lent coefficients were found clean when kept
 };
 
 void take_lent(BuildingProjection& b) {
@@ -100,11 +102,12 @@ PredictionResult<PredictionSource::RowCoefficients> root_coefficients(Prediction
                                                                       const std::shared_ptr<const CharCounts>& groups,
                                                                       const CancelFlag* cancel) {
   const SharedRowGroups& shared = source.static_index->root_row_groups;
-  const auto totals = shared.totals(row.entries);
-  const auto kept = shared.find_coefficients(row.entries, row.full_mass);
-  if (totals && kept) {
+  if (const auto kept = shared.find_root(row.entries, row.full_mass)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return PredictionSource::RowCoefficients{groups, row.full_mass, {}, source.static_index, *kept, totals->sum};
+    PredictionSource::RowCoefficients lent{groups, row.full_mass, {}, source.static_index, kept->coefficients,
+                                           kept->totals.sum};
+    lent.clean = kept->clean;
+    return lent;
   }
   auto made = group_coefficients(row, groups, nullptr, {}, cancel);
   if (!made) return made;
@@ -122,6 +125,8 @@ PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
   auto made = root ? root_coefficients(source, row, groups, cancel)
                    : group_coefficients(row, groups, nullptr, {}, cancel);
   if (!made) return std::unexpected(made.error());
+  // Coefficients lent by the index come with what the index found of them.
+  if (!made->lender) made->clean = coefficients_clean(made->own);
   return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
 }
 
@@ -135,10 +140,11 @@ PredictionResult<void> add_coefficients(CharacterProjection& p, const ObservedRo
 
 // What add_coefficients does to a list still empty, with the coefficients lent instead of copied.
 PredictionResult<void> lend_coefficients(BuildingProjection& b, const ObservedRow& row,
-                                         std::span<const CharMass> coefficients, std::uint64_t sum,
+                                         std::span<const CharMass> coefficients, std::uint64_t sum, bool clean,
                                          const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   b.lent = coefficients;
+  b.lent_clean = clean;
   const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
   if (!share) return std::unexpected(share.error());
   return add_into(b.p.observed, *share, cancel);
@@ -174,7 +180,9 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     if (!kept) return std::unexpected(kept.error());
     if (memo->second == *groups) {
       const std::span<const CharMass> coefficients = (*kept)->coefficients();
-      if (holds_nothing_yet(b)) return lend_coefficients(b, row, coefficients, (*kept)->sum, cancel);
+      if (holds_nothing_yet(b)) {
+        return lend_coefficients(b, row, coefficients, (*kept)->sum, (*kept)->clean, cancel);
+      }
       return add_coefficients(p, row, CharMassList(coefficients.begin(), coefficients.end()), (*kept)->sum, cancel);
     }
     auto filtered = group_coefficients(row, *groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
@@ -247,8 +255,13 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   if (auto applied = apply_evidence(source, **record, prefix, context, b, cancel); !applied) {
     return std::unexpected(applied.error());
   }
+  // A list that is still the kept coefficients, all of them checked and none zero, would pass the
+  // checks and lose nothing; the cancel test below stands for the checks' own.
+  const bool checked = !b.lent.empty() && b.lent_clean;
   take_lent(b);
-  if (auto dropped = char_masses_drop_zero(p.coefficients, cancel); !dropped) return std::unexpected(dropped.error());
+  if (!checked) {
+    if (auto dropped = char_masses_drop_zero(p.coefficients, cancel); !dropped) return std::unexpected(dropped.error());
+  }
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto entries = char_masses_count(p.coefficients);
   if (!entries) return std::unexpected(entries.error());

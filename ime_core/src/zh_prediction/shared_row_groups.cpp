@@ -8,6 +8,12 @@
 
 namespace tavn {
 
+bool coefficients_clean(std::span<const CharMass> coefficients) {
+  return std::ranges::all_of(coefficients, [](const CharMass& entry) {
+    return !entry.mass.is_zero() && check_scaled_interval(entry.mass).has_value();
+  });
+}
+
 // The slot that holds the row, or the free one where it would go.
 SharedRowGroups::Slot* SharedRowGroups::slot_of(const std::uint8_t* row) const {
   // Rows start eight bytes apart at the least; the multiplier spreads neighbouring ones.
@@ -46,6 +52,15 @@ std::optional<std::span<const CharMass>> SharedRowGroups::find_coefficients(cons
   return std::span<const CharMass>(slot->coefficients, slot->length);
 }
 
+std::optional<SharedRowGroups::KeptRoot> SharedRowGroups::find_root(const RowSlice& row, std::uint64_t full_mass) const {
+  const std::lock_guard lock(mutex_);
+  const Slot* slot = kept_slot(row);
+  if (slot == nullptr || !slot->summed || slot->coefficients == nullptr || slot->coefficient_mass != full_mass) {
+    return std::nullopt;
+  }
+  return KeptRoot{slot->totals, std::span<const CharMass>(slot->coefficients, slot->length), slot->coefficients_clean};
+}
+
 void SharedRowGroups::keep_coefficients(const RowSlice& row, std::uint64_t full_mass,
                                         std::span<const CharMass> coefficients) const {
   const std::lock_guard lock(mutex_);
@@ -63,6 +78,7 @@ void SharedRowGroups::keep_coefficients(const RowSlice& row, std::uint64_t full_
     std::ranges::copy(coefficients, room.begin());
     slot->coefficients = room.data();
     slot->coefficient_mass = full_mass;
+    slot->coefficients_clean = coefficients_clean(coefficients);
   } catch (const std::bad_alloc&) {
     return;
   }

@@ -143,6 +143,52 @@ TEST(SharedRowGroups, KeepsTotalsAndCoefficientsWithTheGroups) {
   EXPECT_FALSE(memo.totals(rows.at(24, 1)).has_value());
 }
 
+// The root read gives the totals and coefficients together, and tells from what was kept whether
+// the coefficients are clean: a zero or a coefficient that is not a scaled number is not.
+TEST(SharedRowGroups, RootReadTellsWhetherTheKeptCoefficientsAreClean) {
+  const Rows rows;
+  const CharCounts three = groups_of(3);  // counts 1, 2, 3
+  // Significands in [1, 2): well-formed scaled numbers.
+  const std::vector<CharMass> good = {{U'a', ScaledInterval::point({1.0, -3})},
+                                      {U'b', ScaledInterval{{1.0, -2}, {1.5, -2}}},
+                                      {U'c', ScaledInterval::point({1.5, -1})}};
+  std::vector<CharMass> with_zero = good;
+  with_zero[1].mass = ScaledInterval::zero();
+  struct Case {
+    const char* name;
+    std::vector<CharMass> keep;
+    bool clean;
+  };
+  const Case cases[] = {
+      {"every coefficient a scaled number", good, true},
+      {"a zero among them", with_zero, false},
+      {"significands outside [1, 2)", coefficients_of(three, 0.5), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SharedRowGroups memo;
+    const RowSlice row = rows.at(0, 4);
+    memo.keep(row, three);
+    EXPECT_FALSE(memo.find_root(row, 2).has_value()) << "no coefficients kept yet";
+    memo.keep_coefficients(row, 2, c.keep);
+    const auto kept = memo.find_root(row, 2);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->totals.sum, 6u);
+    EXPECT_EQ(kept->totals.largest, 3u);
+    EXPECT_EQ(std::vector<CharMass>(kept->coefficients.begin(), kept->coefficients.end()), c.keep);
+    EXPECT_EQ(kept->clean, c.clean);
+    EXPECT_EQ(coefficients_clean(c.keep), c.clean);
+    EXPECT_FALSE(memo.find_root(row, 3).has_value()) << "another full mass";
+  }
+  // Counts whose sum leaves 64 bits give no totals, so no root read either.
+  const SharedRowGroups memo;
+  const CharCounts huge = {{U'a', ~std::uint64_t{0}}, {U'b', 1}};
+  memo.keep(rows.at(8, 1), huge);
+  memo.keep_coefficients(rows.at(8, 1), 2, {good.begin(), good.begin() + 2});
+  EXPECT_TRUE(memo.find_coefficients(rows.at(8, 1), 2).has_value());
+  EXPECT_FALSE(memo.find_root(rows.at(8, 1), 2).has_value());
+}
+
 TEST(SharedRowGroups, ACopyStartsEmptyWithTheSameLimit) {
   const Rows rows;
   const SharedRowGroups memo(4);

@@ -569,6 +569,39 @@ TEST(ProjectStateCharacters, KeptRowCoefficientsFollowTheRangeAndTheRow) {
   EXPECT_FALSE(seen[0] == seen[1]);
 }
 
+// A projection that ends with a row's kept coefficients as they are skips the check for zero
+// entries only when the entry was found clean: one whose list holds a zero still loses it.
+TEST(ProjectStateCharacters, KeptCoefficientsNotFoundCleanAreStillChecked) {
+  const Fixture f;
+  PredictionSource source = f.source();
+  const auto first = project_state_characters(source, 1, kBigramOnly, "a", std::nullopt, nullptr);
+  ASSERT_TRUE(first.has_value()) << first.error().text;
+  const auto& listed = std::get<CharMassList>(first->coefficients.value);
+  ASSERT_EQ(listed.size(), 2u);  // b and c after "a"
+  ASSERT_EQ(source.row_coefficients.size(), 1u);
+  EXPECT_TRUE(source.row_coefficients.begin()->second.clean);
+
+  struct Case {
+    const char* name;
+    std::size_t zeroed;  // the entry given a zero mass
+  };
+  const Case cases[] = {{"first entry zero", 0}, {"last entry zero", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionSource seeded = f.source();
+    ASSERT_TRUE(project_state_characters(seeded, 1, kBigramOnly, "a", std::nullopt, nullptr).has_value());
+    PredictionSource::RowCoefficients& kept = seeded.row_coefficients.begin()->second;
+    CharMassList own(kept.coefficients().begin(), kept.coefficients().end());
+    own[c.zeroed].mass = ScaledInterval::zero();
+    kept = PredictionSource::RowCoefficients{kept.groups, kept.full_mass, own, nullptr, {}, kept.sum};
+    const auto got = project_state_characters(seeded, 1, kBigramOnly, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    CharMassList want = listed;
+    want.erase(want.begin() + static_cast<std::ptrdiff_t>(c.zeroed));
+    EXPECT_EQ(std::get<CharMassList>(got->coefficients.value), want);
+  }
+}
+
 TEST(ProjectStatePrefix, LexiconRowsAreGroupedAfterTheEmptyPrefixOncePerIndex) {
   const Fixture f;
   PredictionSource first = f.source();

@@ -141,6 +141,9 @@ struct PredictionSource {
     std::shared_ptr<const StaticIndex> lender;  // null: the coefficients are `own`
     std::span<const CharMass> lent;
     std::uint64_t sum = 0;
+    // Every coefficient well-formed and none zero, found when the entry was made: a projection
+    // that ends with exactly these needs no check of its own. False unless made so.
+    bool clean = false;
 
     std::span<const CharMass> coefficients() const { return lender ? lent : std::span<const CharMass>(own); }
   };

@@ -47,6 +47,10 @@ class FixedBlocks {
   std::size_t used_ = kBlockLength;  // of the last block
 };
 
+// Whether every coefficient is well-formed and none is zero: a list that is exactly these would
+// pass the checks of a finished projection and lose nothing to them.
+bool coefficients_clean(std::span<const CharMass> coefficients);
+
 class SharedRowGroups {
  public:
   using Group = CharCounts::value_type;
@@ -82,6 +86,17 @@ class SharedRowGroups {
   // Keeps them when the row's groups are kept, one per group, and the row has none yet.
   void keep_coefficients(const RowSlice& row, std::uint64_t full_mass, std::span<const CharMass> coefficients) const;
 
+  // What a request reads for a kept row after the empty prefix, in one look-up: the totals, the
+  // coefficients over the full mass, and whether every coefficient is well-formed and none zero
+  // (found once, when they were kept, so that no request walks them to tell). Absent unless both
+  // the totals and coefficients for this full mass are kept.
+  struct KeptRoot {
+    Totals totals;
+    std::span<const CharMass> coefficients;
+    bool clean = false;
+  };
+  std::optional<KeptRoot> find_root(const RowSlice& row, std::uint64_t full_mass) const;
+
  private:
   // An open-addressed table made once, so that keeping a row allocates nothing small.
   static constexpr std::size_t kSlots = std::size_t{1} << 18;
@@ -95,6 +110,7 @@ class SharedRowGroups {
     Totals totals;
     const CharMass* coefficients = nullptr;  // null: none kept
     std::uint64_t coefficient_mass = 0;      // the full mass they were taken over
+    bool coefficients_clean = false;         // each well-formed and none zero
   };
   Slot* slot_of(const std::uint8_t* row) const;
   // The row's slot when it holds groups for this row.
