@@ -25,7 +25,8 @@ constexpr HistoryToken kNoHistory{HistoryTokenKind::OtherToken, 0};
 std::uint64_t common_characters(const ContextLattice& lattice, std::string_view run) {
   const std::string_view text = lattice.text;
   const auto same = static_cast<std::size_t>(std::ranges::mismatch(text, run).in1 - text.begin());
-  return static_cast<std::uint64_t>(std::ranges::upper_bound(lattice.boundaries, same) - lattice.boundaries.begin()) - 1;
+  const auto ending_within = std::ranges::upper_bound(lattice.boundaries, same) - lattice.boundaries.begin();
+  return static_cast<std::uint64_t>(ending_within) - 1;
 }
 
 // The run's character boundaries, the first kept + 1 of which the lattice holds already: only the

@@ -67,20 +67,6 @@ constexpr std::size_t kSteps = 64;
 
 StepSet step_bit(std::size_t k) { return k < kSteps ? StepSet{1} << k : 0; }
 
-// The entry of ch in an ascending list, or null. The halvings go by data the branch predictor
-// cannot learn, so they are taken without a branch.
-const CharMass* find_listed(const CharMassList& values, std::uint32_t ch) {
-  if (values.empty()) return nullptr;
-  const CharMass* first = values.data();
-  std::size_t length = values.size();
-  while (length > 1) {
-    const std::size_t half = length / 2;
-    first = first[half].ch <= ch ? first + half : first;
-    length -= half;
-  }
-  return first->ch == ch ? first : nullptr;
-}
-
 // One step's term for one character: relative to the sum's top exponent.
 struct Term {
   std::uint32_t ch = 0;
@@ -598,7 +584,7 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
       return interval_add_product_cancellable(sum, layer.factor, *share, cancel);
     }
     if (layer.kind == MassLayer::Kind::listed) {
-      const CharMass* at = find_listed(layer.values, ch);
+      const CharMass* at = find_char_mass(layer.values, ch);
       if (at == nullptr) return {};
       return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
     }

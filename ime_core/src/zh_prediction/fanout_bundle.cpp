@@ -42,20 +42,6 @@ PredictionResult<FanoutChild> stream_child(const FanoutBundle& bundle, const Nex
   return child_of(bundle, ch, *mass, distribution.normaliser);
 }
 
-// Asked for every stream row, and the answer is mostly no: a search without branches does not
-// pay a mispredicted jump per halving.
-bool is_listed(const CharMassList& masses, std::uint32_t ch) {
-  if (masses.empty()) return false;
-  const CharMass* first = masses.data();
-  std::size_t length = masses.size();
-  while (length > 1) {
-    const std::size_t half = length / 2;
-    first = first[half].ch <= ch ? first + half : first;
-    length -= half;
-  }
-  return first->ch == ch;
-}
-
 // Keeps the best kFanoutWindow children seen.
 void insert_into_window(FanoutBundle& bundle, const FanoutChild& child) {
   const auto begin = bundle.window.begin();
@@ -247,7 +233,7 @@ PredictionResult<void> advance_stream(FanoutBundle& bundle, const NextCharDistri
   while (bundle.stream_cursor < table.size()) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const auto [ch, base_count] = table[bundle.stream_cursor++];
-    if (!fits_room(ch, bundle.room) || is_listed(distribution.masses, ch)) continue;
+    if (!fits_room(ch, bundle.room) || find_char_mass(distribution.masses, ch) != nullptr) continue;
     auto child = stream_child(bundle, distribution, ch, base_count);
     if (!child) return std::unexpected(std::move(child.error()));
     bundle.lookahead = *child;

@@ -52,7 +52,8 @@ std::optional<std::span<const CharMass>> SharedRowGroups::find_coefficients(cons
   return std::span<const CharMass>(slot->coefficients, slot->length);
 }
 
-std::optional<SharedRowGroups::KeptRoot> SharedRowGroups::find_root(const RowSlice& row, std::uint64_t full_mass) const {
+std::optional<SharedRowGroups::KeptRoot> SharedRowGroups::find_root(const RowSlice& row,
+                                                                  std::uint64_t full_mass) const {
   const std::lock_guard lock(mutex_);
   const Slot* slot = kept_slot(row);
   if (slot == nullptr || !slot->summed || slot->coefficients == nullptr || slot->coefficient_mass != full_mass) {
@@ -95,7 +96,11 @@ void SharedRowGroups::keep(const RowSlice& row, const CharCounts& groups) const 
     if (slot->row != nullptr) return;
     const std::span<Group> room = blocks_.room_for(groups.size());
     std::ranges::copy(groups, room.begin());
-    Slot kept{row.data, row.count, room.data(), room.size()};
+    Slot kept;
+    kept.row = row.data;
+    kept.entries = row.count;
+    kept.groups = room.data();
+    kept.length = room.size();
     kept.summed = true;
     for (const auto& [ch, count] : groups) {
       if (count > ~std::uint64_t{0} - kept.totals.sum) {

@@ -174,7 +174,9 @@ TEST(ObservedTrigramRow, LaterRequestsReadTheEnginesCheckedRows) {
       EXPECT_EQ(got->full_mass, kept->full_mass) << c.name;
       EXPECT_EQ(got->backoff_mass, kept->backoff_mass) << c.name;
     }
-    if (c.bigram) EXPECT_EQ(rows->bigram->full_mass, c.bigram_full) << c.name;
+    if (c.bigram) {
+      EXPECT_EQ(rows->bigram->full_mass, c.bigram_full) << c.name;
+    }
   }
   EXPECT_EQ(later.stats.row_entries_visited.value(), 0u);
   EXPECT_EQ(later.stats.bigram_context_searches.value(), 0u);

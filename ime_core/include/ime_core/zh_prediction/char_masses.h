@@ -3,6 +3,7 @@
 // character that receives mass (a list kept ascending so that one addition is a binary search and
 // a merge is linear), or one requested character whose mass alone is tracked.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -20,6 +21,20 @@ struct CharMass {
 
 // Strictly ascending by character; an entry may hold a zero mass until zero entries are dropped.
 using CharMassList = std::vector<CharMass>;
+
+// The entry of ch in a list, or null. Asked where the answer is mostly no, or the place is
+// data the branch predictor cannot learn: the halvings are taken without a branch.
+inline const CharMass* find_char_mass(const CharMassList& list, std::uint32_t ch) {
+  if (list.empty()) return nullptr;
+  const CharMass* first = list.data();
+  std::size_t length = list.size();
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    first = first[half].ch <= ch ? first + half : first;
+    length -= half;
+  }
+  return first->ch == ch ? first : nullptr;
+}
 
 struct RequestedCharMass {
   std::uint32_t ch = 0;
