@@ -141,7 +141,7 @@ struct Gathered {
   StepSet unmatched = 0;  // base steps filtering a character their group does not count
 };
 
-// How many terms ahead of the one taken a step names its character to ahead.
+// How many terms before its own a term's character is handed to ahead, so its cell is fetched early.
 constexpr std::size_t kLookAhead = 8;
 
 // Hands every step's terms to take, step by step in the order of the sum, each step's terms
