@@ -23,11 +23,15 @@ constexpr double kMargin = 1.0 + 0x1p-20;
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
 constexpr std::uint64_t kOneBits = 0x3FF0000000000000;
 
+// Without a branch: every listed value of every step is checked before the sum is taken.
 bool exponent_safe(const ScaledNumber& x) {
-  return x.is_zero() || (x.exponent > -kSafeExponent && x.exponent < kSafeExponent);
+  // -kSafeExponent < exponent < kSafeExponent as one unsigned comparison.
+  const bool inside = static_cast<std::uint64_t>(x.exponent) + static_cast<std::uint64_t>(kSafeExponent - 1) <
+                      static_cast<std::uint64_t>(2 * kSafeExponent - 1);
+  return x.is_zero() | inside;
 }
 
-bool interval_safe(const ScaledInterval& x) { return exponent_safe(x.lo) && exponent_safe(x.hi); }
+bool interval_safe(const ScaledInterval& x) { return exponent_safe(x.lo) & exponent_safe(x.hi); }
 
 // 2^e for e in [kFloor, 0].
 double power_of_two(std::int64_t e) { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
@@ -400,7 +404,7 @@ class SlotListing {
     // Written in place, each slot whole: exactly the characters counted are offered, once each.
     slots = std::make_unique_for_overwrite<DeferredSlot[]>(characters);
     slots_ = slots.get();
-    out_.masses.resize(characters);
+    out_.masses.reserve(characters);
     if (tracked_ != nullptr) {
       f_ = tracked_->factor.hi;
       group_ = tracked_->range->group->groups.begin();
@@ -429,6 +433,7 @@ class SlotListing {
       }
       while (excluded_ != excluded.end() && excluded_->first < slot.ch) ++excluded_;
       record.base_counted = base != 0;
+      base_listed_[slot.ch < 0x10000 ? 0 : 1] += record.base_counted ? 1 : 0;
       const std::uint64_t taken = excluded_ != excluded.end() && excluded_->first == slot.ch ? excluded_->second : 0;
       if (taken > base) return false;
       record.tracked_left = base - taken;
@@ -457,9 +462,11 @@ class SlotListing {
       out_.heaviest.in_safe_range[width] = out_.heaviest.in_safe_range[width] && exponent_in_safe_range(enclosure.hi);
       heaviest_.offer(upper, i);
     }
-    out_.masses[i] = CharMass{slot.ch, enclosure};
+    out_.masses.push_back(CharMass{slot.ch, enclosure});
     return true;
   }
+
+  const std::array<std::uint64_t, 2>& base_listed() const { return base_listed_; }
 
   MassEnclosures finish() {
     out_.heaviest.first = heaviest_.in_order();
@@ -478,6 +485,7 @@ class SlotListing {
   double scaled_factor_ = 0.0;  // zero where the tracked term takes the general form
   CharCounts::const_iterator group_;
   FilteredFrequencies::const_iterator excluded_;
+  std::array<std::uint64_t, 2> base_listed_{};  // by width, the characters the tracked group counts
   MassEnclosures out_;
 };
 
@@ -554,6 +562,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
       if (!sums.take(add)) {
         return filter_subtraction_fault();
       }
+      base_listed_ = listing.base_listed();
       return listing.finish();
     }
   }
@@ -565,6 +574,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   for (const Term& slot : merged->slots) {
     if (!listing.add(slot)) return filter_subtraction_fault();
   }
+  base_listed_ = listing.base_listed();
   return listing.finish();
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());

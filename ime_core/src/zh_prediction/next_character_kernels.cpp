@@ -253,6 +253,17 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
   // The last step of a deferred sum has read the same counts already.
   const DeferredMasses* counted =
       base_reached && d.deferred != nullptr && d.deferred->counts_group(*index.root_group) ? d.deferred.get() : nullptr;
+  if (counted != nullptr && d.heaviest) {
+    // Its listed characters with mass are counted too. No count can run out on the way when the
+    // supported ones listed are no more than the index counts: the entries are then summed up at
+    // once; otherwise they are walked, to fail where the count runs out.
+    const auto& listed = counted->base_listed();
+    if (listed[0] <= d.bmp_support && listed[1] <= d.supplementary_support) {
+      d.bmp_support = d.bmp_support - listed[0] + d.heaviest->with_mass[0];
+      d.supplementary_support = d.supplementary_support - listed[1] + d.heaviest->with_mass[1];
+      return {};
+    }
+  }
   auto base = first.begin();
   for (std::size_t i = 0; i < d.masses.size(); ++i) {
     const CharMass& entry = d.masses[i];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ struct Gathered {
   PredictionResult<MassEnclosures> enclosures;
   bool safe = false;
   std::vector<std::uint8_t> base_counted;
+  std::array<std::uint64_t, 2> base_listed{};
 };
 
 Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, SlotGathering gathering,
@@ -51,6 +53,7 @@ Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, Slot
       for (std::size_t i = 0; i < out.enclosures->masses.size(); ++i) {
         out.base_counted.push_back(deferred.base_counted(i));
       }
+      out.base_listed = deferred.base_listed();
     }
   }
   return out;
@@ -60,6 +63,15 @@ void expect_same(const Gathered& dense, const Gathered& merged) {
   ASSERT_EQ(dense.enclosures.has_value(), merged.enclosures.has_value());
   EXPECT_EQ(dense.safe, merged.safe);
   EXPECT_EQ(dense.base_counted, merged.base_counted);
+  EXPECT_EQ(dense.base_listed, merged.base_listed);
+  // The counts by width are those of the characters counted one by one.
+  if (merged.enclosures) {
+    std::array<std::uint64_t, 2> by_width{};
+    for (std::size_t i = 0; i < merged.base_counted.size(); ++i) {
+      by_width[merged.enclosures->masses[i].ch < 0x10000 ? 0 : 1] += merged.base_counted[i];
+    }
+    EXPECT_EQ(merged.base_listed, by_width);
+  }
   if (!merged.enclosures) {
     EXPECT_EQ(dense.enclosures.error().category, merged.enclosures.error().category);
     EXPECT_EQ(dense.enclosures.error().text, merged.enclosures.error().text);

@@ -308,6 +308,30 @@ TEST(NextCharacterKernels, ABaseSupportedCharacterBeyondTheIndexsCountIsAnAccoun
   }
 }
 
+// The deferred listing sums its support from the counts its last step read, the resolved one
+// walks every entry against the index's table: both must count the same characters, with and
+// without history, inside a word and at the base level.
+TEST(NextCharacterKernels, BothListingsCountTheSameSupport) {
+  const auto eng = engine();
+  std::size_t counted_at_base = 0;
+  for (const bool history : {false, true}) {
+    for (const PredictionContext& c : kContexts) {
+      SCOPED_TRACE(c.text + (c.document_start ? " at start" : "") + (history ? " with history" : ""));
+      auto resolved_src = source(eng, history);
+      auto deferred_src = source(eng, history);
+      const auto resolved = next_character_distribution(*resolved_src, c, nullptr, MassListing::resolved);
+      const auto deferred = next_character_distribution(*deferred_src, c, nullptr, MassListing::deferred);
+      ASSERT_TRUE(resolved.has_value()) << resolved.error().text;
+      ASSERT_TRUE(deferred.has_value()) << deferred.error().text;
+      EXPECT_EQ(deferred->bmp_support, resolved->bmp_support);
+      EXPECT_EQ(deferred->supplementary_support, resolved->supplementary_support);
+      if (!deferred->end_base_weight.is_zero() && deferred->deferred != nullptr) ++counted_at_base;
+    }
+  }
+  // The cases must reach the base level with a deferred sum, where the counts are summed at once.
+  EXPECT_GT(counted_at_base, 0u);
+}
+
 TEST(NextCharacterKernels, CancellingDuringTheProjectionsLeavesNoLattice) {
   auto src = source(engine());
   ASSERT_TRUE(next_character_bound(*src, context("人中"), nullptr).has_value());

@@ -4,6 +4,7 @@
 // lists hundreds of characters: so the distribution keeps the steps of its sum instead of their
 // result, gives each character an enclosure [0, upper] that is cheap to form, and sums a
 // character's mass exactly as the whole sum would when a bundle needs it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -68,6 +69,9 @@ class DeferredMasses {
   bool counts_group(const PrefixGroup& group) const { return tracked_group_ == &group; }
   // Whether that count is not zero for the i-th listed character; only where counts_group holds.
   bool base_counted(std::size_t i) const { return slots_[i].base_counted; }
+  // How many listed characters, of one UTF-16 unit and of two, that count is not zero for; only
+  // where counts_group holds.
+  const std::array<std::uint64_t, 2>& base_listed() const { return base_listed_; }
   // The steps, for summing them all at once when the distribution is not safe to defer.
   std::vector<MassLayer> release_layers() { return std::move(layers_); }
 
@@ -81,6 +85,7 @@ class DeferredMasses {
   std::uint64_t base_total_;
   bool safe_ = false;
   const PrefixGroup* tracked_group_ = nullptr;
+  std::array<std::uint64_t, 2> base_listed_{};
   std::uint64_t unmatched_ = 0;  // base steps whose filter names a character their group lacks
   std::size_t tracked_ = static_cast<std::size_t>(-1);
   // One per listed character, written whole by the enclosures; mass() notes there where it keeps
