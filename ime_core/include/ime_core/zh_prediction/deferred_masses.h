@@ -68,6 +68,9 @@ class DeferredMasses {
   bool counts_group(const PrefixGroup& group) const { return tracked_group_ == &group; }
   // Whether that count is not zero for the i-th listed character; only where counts_group holds.
   bool base_counted(std::size_t i) const { return slots_[i].base_counted; }
+  // Whether mass() can fail only when cancelled: no base step filters a character its group
+  // lacks, whose remainder would fail. A bundle may then leave children it never asks unsummed.
+  bool masses_cannot_fail() const { return unmatched_ == 0; }
   // The steps, for summing them all at once when the distribution is not safe to defer.
   std::vector<MassLayer> release_layers() { return std::move(layers_); }
 
