@@ -539,6 +539,8 @@ TEST(FanoutBundle, TheHeaviestEntriesGiveTheChildrenOfTheWalkOverEveryEntry) {
 // each at factor one), with the enclosures and the heaviest entries of those steps.
 struct DeferredDist {
   std::vector<CharMassList> layers;  // each ascending, without zero entries
+  // A last step over a range: its base counts and the counts its filter takes out.
+  std::optional<std::pair<CharCounts, FilteredFrequencies>> base_step;
   std::size_t heaviest = 32;
   CharCounts support{};
   ScaledInterval end_base_weight = ScaledInterval::zero();
@@ -549,6 +551,13 @@ struct DeferredDist {
     std::vector<MassLayer> steps;
     for (const CharMassList& values : layers) {
       steps.push_back(MassLayer{MassLayer::Kind::listed, ScaledInterval::one(), values, {}});
+    }
+    if (base_step) {
+      PrefixRange range;
+      range.group = std::make_shared<const PrefixGroup>(PrefixGroup{base_step->first});
+      range.excluded = base_step->second;
+      steps.push_back(MassLayer{MassLayer::Kind::base, ScaledInterval::one(), {},
+                                std::make_shared<const PrefixRange>(std::move(range))});
     }
     auto deferred = std::make_shared<DeferredMasses>(std::move(steps), base_total);
     auto enclosures = deferred->enclosures(heaviest, nullptr);
@@ -635,6 +644,8 @@ TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
     std::uint64_t room = 64;
     int support_error = 0;    // added to the true number of children
     bool lazy_at_first = false;  // the first fill leaves some of its window unworked
+    const char* failure = nullptr;  // what both fail with at the first refresh
+    ScaledInterval parent = exact(0.5);
   };
   std::vector<Case> cases;
 
@@ -703,11 +714,33 @@ TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
   cases.push_back({"one child too few announced", streamed, 64, -1});
   cases.push_back({"too few, no stream", wide, 64, -1});
 
+  // A filter that names a character its group lacks makes that character's mass fail: it is the
+  // fifth heaviest, which the eager fill sums at once and a lazy one would reach only later.
+  DeferredDist failing{.layers = {descending(0x4E00, 20)}, .base_step = {{{{0x4E30, 4}}, {{0x4E04, 1}}}}};
+  cases.push_back({"a mass that fails", failing, 64, 0, false, "validated integer filter subtraction"});
+  // A parent so far down that the lightest child's bound leaves the exponent range, the others'
+  // not: the eager fill forms that child at once.
+  CharMassList lightest_fails = descending(0x4E00, 9);
+  lightest_fails.push_back({0x4E10, ScaledInterval::point(ScaledNumber{1.0, -60})});
+  const ScaledNumber far_down{1.0, std::numeric_limits<std::int64_t>::min() + 45};
+  cases.push_back({"a child that fails", {.layers = {lightest_fails}}, 64, 0, false,
+                   "scaled interval exponent is outside the supported i64 range", ScaledInterval::point(far_down)});
+
   bool rounded_tie_seen = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const NextCharDistribution d = c.d.make();
-    const ScaledInterval parent = exact(0.5);
+    const ScaledInterval parent = c.parent;
+    if (c.failure != nullptr) {
+      const std::uint64_t support = d.heaviest->with_mass[0];
+      FanoutBundle eager = make_fanout_bundle(0, 1, c.room, support, parent, WindowFilling::eager);
+      FanoutBundle lazy = make_fanout_bundle(0, 1, c.room, support, parent, WindowFilling::lazy);
+      const Trace by_eager = trace_drain(eager, d);
+      EXPECT_EQ(trace_drain(lazy, d), by_eager);
+      EXPECT_EQ(by_eager.failed_at, "refresh");
+      EXPECT_EQ(by_eager.status, c.failure);
+      continue;
+    }
     const std::vector<FanoutChild> expected = children_by_definition(resolved(d), c.room, parent);
     const std::uint64_t support = expected.size() + c.support_error;
     FanoutBundle eager = make_fanout_bundle(0, 1, c.room, support, parent, WindowFilling::eager);
