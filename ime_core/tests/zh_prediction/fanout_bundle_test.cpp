@@ -770,6 +770,47 @@ TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
   EXPECT_TRUE(rounded_tie_seen);
 }
 
+// Random deferred distributions of two steps, with shared masses for ties, supplementary
+// characters and a stream: the lazy fill hands out what the eager fill does, however many of the
+// heaviest entries are ordered ahead and whatever the room.
+TEST(FanoutBundle, RandomDeferredDistributionsFillLazilyAsEagerly) {
+  std::mt19937_64 random(0x1A2F'F00D);
+  const auto pick = [&random](std::uint64_t n) { return static_cast<std::uint32_t>(random() % n); };
+  for (int round = 0; round < 24; ++round) {
+    DeferredDist d{.heaviest = std::vector<std::size_t>{0, 3, 8, 32}[round % 4]};
+    const ScaledInterval shared = exact(0.5 / (1 + pick(8)));
+    for (int step = 0; step < 2; ++step) {
+      std::vector<std::uint32_t> chars;
+      for (std::uint32_t n = 10 + pick(60); chars.size() < n;) {
+        const std::uint32_t ch = pick(5) == 0 ? 0x20000 + pick(40) : 0x4E00 + pick(200);
+        if (std::find(chars.begin(), chars.end(), ch) == chars.end()) chars.push_back(ch);
+      }
+      std::sort(chars.begin(), chars.end());
+      CharMassList values;
+      for (const std::uint32_t ch : chars) {
+        values.push_back({ch, pick(3) == 0 ? shared : exact(std::ldexp(1.0 + pick(1024) / 1024.0, -1 - pick(12)))});
+      }
+      d.layers.push_back(std::move(values));
+    }
+    for (std::uint32_t i = 0; i < 20; ++i) d.support.push_back({0x4E00 + 7 * i, 1 + pick(40)});
+    std::sort(d.support.begin(), d.support.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    d.end_base_weight = round % 3 == 0 ? ScaledInterval::zero() : exact(0.25);
+    const std::uint64_t room = std::vector<std::uint64_t>{64, 2, 1}[round % 3];
+    SCOPED_TRACE("round " + std::to_string(round));
+    const NextCharDistribution distribution = d.make();
+    const ScaledInterval parent = exact(0.75);
+    const std::vector<FanoutChild> expected = children_by_definition(resolved(distribution), room, parent);
+    FanoutBundle eager = make_fanout_bundle(0, 1, room, expected.size(), parent, WindowFilling::eager);
+    FanoutBundle lazy = make_fanout_bundle(0, 1, room, expected.size(), parent, WindowFilling::lazy);
+    const Trace by_eager = trace_drain(eager, distribution);
+    EXPECT_EQ(by_eager.failed_at, "") << by_eager.status;
+    EXPECT_EQ(by_eager.children, expected);
+    EXPECT_EQ(trace_drain(lazy, distribution), by_eager);
+  }
+}
+
 // Masses near the ends of the exponent range: the children are all computed in character order,
 // so one that cannot be computed fails the refill as it always did, whatever its mass.
 TEST(FanoutBundle, ExtremeExponentsStillFailAtTheFirstChildThatCannotBeComputed) {
