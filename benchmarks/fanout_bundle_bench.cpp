@@ -81,7 +81,7 @@ void hand_out(benchmark::State& state, std::uint64_t limit) {
     if (!tavn::refresh_bundle(bundle, d, nullptr)) state.SkipWithError("refresh failed");
     for (std::uint64_t i = 0; i < limit && bundle.support > 0; ++i) {
       if (!bundle.head_resolved && !tavn::refresh_bundle(bundle, d, nullptr)) state.SkipWithError("refresh failed");
-      auto child = tavn::take_bundle_head(bundle, nullptr);
+      auto child = tavn::take_bundle_head(bundle, d, nullptr);
       if (!child) state.SkipWithError("take failed");
       benchmark::DoNotOptimize(child);
       ++handed_out;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "ime_core/zh_prediction/deferred_masses.h"
+
 namespace tavn {
 
 namespace {
@@ -42,19 +44,26 @@ PredictionResult<FanoutChild> stream_child(const FanoutBundle& bundle, const Nex
   return child_of(bundle, ch, *mass, distribution.normaliser);
 }
 
-// Keeps the best kFanoutWindow children seen.
-void insert_into_window(FanoutBundle& bundle, const FanoutChild& child) {
-  const auto begin = bundle.window.begin();
-  const auto end = begin + static_cast<std::ptrdiff_t>(bundle.window_length);
+// Upper end of the mass, for a heap that gives the largest first.
+bool lighter(const CharMass& a, const CharMass& b) {
+  const ScaledNumber x = a.mass.hi;
+  const ScaledNumber y = b.mass.hi;
+  return x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
+}
+
+// Keeps the best kFanoutWindow children seen in window[0, length).
+void insert_into_window(std::array<FanoutChild, kFanoutWindow>& window, std::size_t& length,
+                        const FanoutChild& child) {
+  const auto begin = window.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(length);
   const auto place = std::upper_bound(begin, end, child,
                                       [](const FanoutChild& a, const FanoutChild& b) { return orders_before(a, b); });
   const auto index = static_cast<std::size_t>(place - begin);
   if (index >= kFanoutWindow) return;
-  if (bundle.window_length == kFanoutWindow) --bundle.window_length;
-  std::move_backward(place, begin + static_cast<std::ptrdiff_t>(bundle.window_length),
-                     begin + static_cast<std::ptrdiff_t>(bundle.window_length) + 1);
+  if (length == kFanoutWindow) --length;
+  std::move_backward(place, begin + static_cast<std::ptrdiff_t>(length), begin + static_cast<std::ptrdiff_t>(length) + 1);
   *place = child;
-  ++bundle.window_length;
+  ++length;
 }
 
 // The checks of a child's computation that do not depend on the child.
@@ -86,7 +95,7 @@ PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextC
       continue;
     }
     ++qualifying;
-    insert_into_window(bundle, *child);
+    insert_into_window(bundle.window, bundle.window_length, *child);
   }
   bundle.window_complete = bundle.window_length >= qualifying;
   return {};
@@ -128,7 +137,7 @@ class WalkByUpperEnd {
     if (!bundle_.last_taken ||
         orders_before(bundle_.last_taken->bound, bundle_.last_taken->ch, child->bound, child->ch)) {
       ++qualifying_;
-      insert_into_window(bundle_, *child);
+      insert_into_window(bundle_.window, bundle_.window_length, *child);
     }
     return {};
   }
@@ -203,11 +212,7 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
     return refill_from_every_child(bundle, distribution, cancel);
   }
   // A heap by the upper end of the mass (all non-zero).
-  const auto smaller = [](const CharMass* a, const CharMass* b) {
-    const ScaledNumber x = a->mass.hi;
-    const ScaledNumber y = b->mass.hi;
-    return x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
-  };
+  const auto smaller = [](const CharMass* a, const CharMass* b) { return lighter(*a, *b); };
   std::ranges::make_heap(eligible, smaller);
   WalkByUpperEnd walk(bundle, distribution, cancel);
   for (std::size_t left = eligible.size(); left > 0; --left) {
@@ -220,6 +225,127 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
   }
   walk.finish();
   return {};
+}
+
+// Whether a fill may leave its entries to be worked out as the cursor reaches them: no child can
+// fail (the masses fail only when cancelled, the shares and every upper end are in the safe
+// range), so a child that is never summed changes no outcome, and the heaviest entries give the
+// walk its order.
+bool fills_lazily(const FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  const auto& heaviest = distribution.heaviest;
+  return bundle.filling == WindowFilling::lazy && heaviest && distribution.deferred != nullptr &&
+         distribution.deferred->masses_cannot_fail() && shares_cannot_fail(bundle, distribution) &&
+         heaviest->in_safe_range[0] && (!fits_room(0x10000, bundle.room) || heaviest->in_safe_range[1]);
+}
+
+std::uint64_t eligible_children(const FanoutBundle& bundle, const HeaviestMasses& heaviest) {
+  return heaviest.with_mass[0] + (fits_room(0x10000, bundle.room) ? heaviest.with_mass[1] : 0);
+}
+
+// Keeps a visited child in the window, or among those dropped from it when the window holds
+// kFanoutWindow better ones: a later fill takes them back, as the walk never visits a child twice.
+void keep_visited(FanoutBundle& bundle, const FanoutChild& child) {
+  if (bundle.walk_kept == kFanoutWindow) {
+    const FanoutChild& last = bundle.window[kFanoutWindow - 1];
+    bundle.walk_dropped.push_back(orders_before(child, last) ? last : child);
+  }
+  insert_into_window(bundle.window, bundle.walk_kept, child);
+}
+
+// A fill's length and completeness from counts alone: the children that qualify are every
+// eligible one but those handed out, since every child ordering before last_taken has been. The
+// walk goes on from where the last fill left it, with the children it dropped taken back.
+void start_lazy_fill(FanoutBundle& bundle, const HeaviestMasses& heaviest) {
+  const std::uint64_t qualifying = eligible_children(bundle, heaviest) - bundle.window_taken;
+  bundle.window_length = static_cast<std::size_t>(std::min<std::uint64_t>(qualifying, kFanoutWindow));
+  bundle.window_complete = bundle.window_length >= qualifying;
+  bundle.window_cursor = 0;
+  bundle.window_ready = 0;
+  bundle.walk_kept = 0;
+  std::vector<FanoutChild> dropped = std::move(bundle.walk_dropped);
+  bundle.walk_dropped.clear();
+  for (const FanoutChild& child : dropped) keep_visited(bundle, child);
+}
+
+// The eligible children past the heaviest entries, as a heap by upper end: the walk reaches them
+// only in a wide bundle that hands out more children than those entries hold.
+void order_rest(FanoutBundle& bundle, const NextCharDistribution& distribution, const HeaviestMasses& heaviest) {
+  std::vector<std::uint32_t> listed = heaviest.first;
+  std::ranges::sort(listed);
+  bundle.walk_rest.clear();
+  for (std::uint32_t i = 0; i < distribution.masses.size(); ++i) {
+    const CharMass& entry = distribution.masses[i];
+    if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room) || std::ranges::binary_search(listed, i)) continue;
+    bundle.walk_rest.push_back(i);
+  }
+  const auto by_upper_end = [&distribution](std::uint32_t a, std::uint32_t b) {
+    return lighter(distribution.masses[a], distribution.masses[b]);
+  };
+  std::ranges::make_heap(bundle.walk_rest, by_upper_end);
+  bundle.walk_rest_ready = true;
+}
+
+// The next child the walk visits, by upper end: the heaviest entries in their order, then the
+// rest by their heap; nullopt when every eligible child is visited.
+std::optional<std::uint32_t> next_to_visit(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                           const HeaviestMasses& heaviest) {
+  while (bundle.walk_next < heaviest.first.size()) {
+    const std::uint32_t i = heaviest.first[bundle.walk_next];
+    if (fits_room(distribution.masses[i].ch, bundle.room)) return i;
+    ++bundle.walk_next;
+  }
+  if (bundle.walk_visited == eligible_children(bundle, heaviest)) return std::nullopt;
+  if (!bundle.walk_rest_ready) order_rest(bundle, distribution, heaviest);
+  if (bundle.walk_rest.empty()) return std::nullopt;
+  return bundle.walk_rest.front();
+}
+
+void step_past(FanoutBundle& bundle, const NextCharDistribution& distribution, const HeaviestMasses& heaviest) {
+  ++bundle.walk_visited;
+  if (bundle.walk_next < heaviest.first.size()) {
+    ++bundle.walk_next;
+    return;
+  }
+  std::ranges::pop_heap(bundle.walk_rest, [&distribution](std::uint32_t a, std::uint32_t b) {
+    return lighter(distribution.masses[a], distribution.masses[b]);
+  });
+  bundle.walk_rest.pop_back();
+}
+
+// Works out the window entry at the cursor. The walk by upper end goes on from where it paused
+// until the child kept at the cursor's place has a bound above that of the next child's upper
+// end, which bounds every child not yet visited: that child, and any after it above the same
+// bound, then order before all of those. A child's mass is summed only when the walk visits it.
+PredictionResult<void> work_out_cursor(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                       const CancelFlag* cancel) {
+  const std::size_t at = bundle.window_cursor;
+  if (at >= bundle.window_length || at < bundle.window_ready) return {};
+  const HeaviestMasses& heaviest = *distribution.heaviest;
+  for (;;) {
+    const auto next = next_to_visit(bundle, distribution, heaviest);
+    if (!next) {
+      bundle.window_ready = bundle.walk_kept;  // every child is visited
+      return {};
+    }
+    const CharMass& entry = distribution.masses[*next];
+    const auto highest = child_of(bundle, entry.ch, ScaledInterval::point(entry.mass.hi), distribution.normaliser);
+    if (!highest) return std::unexpected(highest.error());
+    if (at < bundle.walk_kept && compare_scaled(bundle.window[at].bound, highest->bound) > 0) {
+      std::size_t ready = at + 1;
+      while (ready < bundle.walk_kept && compare_scaled(bundle.window[ready].bound, highest->bound) > 0) ++ready;
+      bundle.window_ready = ready;
+      return {};
+    }
+    const auto mass = listed_mass(distribution, *next, cancel);
+    if (!mass) return std::unexpected(mass.error());
+    auto child = child_of(bundle, entry.ch, *mass, distribution.normaliser);
+    if (!child) return std::unexpected(std::move(child.error()));
+    step_past(bundle, distribution, heaviest);
+    if (!bundle.last_taken ||
+        orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
+      keep_visited(bundle, *child);
+    }
+  }
 }
 
 // Reads the support table up to the next character that masses does not list and that fits.
@@ -265,8 +391,9 @@ PredictionResult<void> settle_head(FanoutBundle& bundle, const std::optional<Fan
 }  // namespace
 
 FanoutBundle make_fanout_bundle(std::uint64_t parent, std::uint64_t serial, std::uint64_t room, std::uint64_t support,
-                                const ScaledInterval& parent_probability) {
+                                const ScaledInterval& parent_probability, WindowFilling filling) {
   FanoutBundle bundle;
+  bundle.filling = filling;
   bundle.parent = parent;
   bundle.serial = serial;
   bundle.room = room;
@@ -279,15 +406,22 @@ PredictionResult<void> refresh_bundle(FanoutBundle& bundle, const NextCharDistri
                                       const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   if (bundle.window_cursor == bundle.window_length && !bundle.window_complete) {
-    if (auto refilled = refill_window(bundle, distribution, cancel); !refilled) return refilled;
+    if (fills_lazily(bundle, distribution)) {
+      start_lazy_fill(bundle, *distribution.heaviest);
+    } else {
+      if (auto refilled = refill_window(bundle, distribution, cancel); !refilled) return refilled;
+      bundle.window_ready = bundle.window_length;
+    }
   }
+  if (auto worked_out = work_out_cursor(bundle, distribution, cancel); !worked_out) return worked_out;
   if (!bundle.lookahead && !bundle.stream_done) {
     if (auto advanced = advance_stream(bundle, distribution, cancel); !advanced) return advanced;
   }
   return settle_head(bundle, best_of_streams(bundle));
 }
 
-PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const CancelFlag* cancel) {
+PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                               const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   if (!bundle.head_resolved) return prediction_fail("unresolved fanout head");
   if (bundle.support == 0) return prediction_fail("bundle support underflow");
@@ -305,6 +439,7 @@ PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const Cance
   } else {
     bundle.last_taken = FanoutLastTaken{taken.bound, taken.ch};
     ++bundle.window_cursor;
+    ++bundle.window_taken;
     if (!bundle.lookahead && !bundle.stream_done) {
       bundle.head_resolved = false;
       return taken;
@@ -314,6 +449,9 @@ PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const Cance
   if (bundle.window_cursor == bundle.window_length && !bundle.window_complete) {
     bundle.head_resolved = false;
     return taken;
+  }
+  if (auto worked_out = work_out_cursor(bundle, distribution, cancel); !worked_out) {
+    return std::unexpected(worked_out.error());
   }
   if (auto settled = settle_head(bundle, best_of_streams(bundle)); !settled) return std::unexpected(settled.error());
   return taken;

@@ -35,8 +35,9 @@ PredictionResult<void> add_count_share(ScaledInterval& sum, const ScaledInterval
   return add_product(sum, weight, *share, cancel);
 }
 
-// A bundle's refill mostly visits a few dozen children; one that needs more orders them all.
-constexpr std::size_t kOrderedForRefills = 32;
+// A bundle mostly visits two or three children, as it works out each only when it is reached; one
+// that needs more than these orders the rest once.
+constexpr std::size_t kOrderedForRefills = 8;
 
 std::uint64_t base_total_of(const PredictionSource& source) { return source.engine->lexicon.total_count; }
 

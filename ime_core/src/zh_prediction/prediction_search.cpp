@@ -141,15 +141,16 @@ PredictionResult<void> Search::expand(const QueueEntry& entry) {
 
 PredictionResult<void> Search::take_from_bundle(const QueueEntry& entry) {
   FanoutBundle& bundle = *bundles_[entry.index];
-  const auto child = take_bundle_head(bundle, cancel_);
-  if (!child) return std::unexpected(child.error());
   const std::uint64_t parent = bundle.parent;
+  // Kept alive while the bundle is: the take works out the next window entry from it.
+  const auto distribution = cached_distribution(parent);
+  if (!distribution) return std::unexpected(distribution.error());
+  const auto child = take_bundle_head(bundle, **distribution, cancel_);
+  if (!child) return std::unexpected(child.error());
   if (bundle.support > 0) {
     push_bundle(entry.index);
   } else {
     // The last announced child is out: both streams must be exhausted.
-    const auto distribution = cached_distribution(parent);
-    if (!distribution) return std::unexpected(distribution.error());
     if (auto checked = refresh_bundle(bundle, **distribution, cancel_); !checked) return checked;
     bundles_[entry.index].reset();
     live_parents_.erase(parent);

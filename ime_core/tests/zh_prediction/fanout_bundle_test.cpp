@@ -1,5 +1,7 @@
 #include "ime_core/zh_prediction/fanout_bundle.h"
 
+#include "ime_core/zh_prediction/deferred_masses.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +87,7 @@ Drained drain(FanoutBundle& bundle, const NextCharDistribution& distribution) {
         return fail("refresh", refreshed.error());
       }
     }
-    auto child = take_bundle_head(bundle, nullptr);
+    auto child = take_bundle_head(bundle, distribution, nullptr);
     if (!child) return fail("take", child.error());
     out.children.push_back(*child);
     out.queued_bounds.push_back(bundle.head.child.bound);
@@ -137,7 +139,7 @@ TEST(FanoutBundle, MoreThanSixteenExplicitChildrenAreRefilledAfterTheLastTaken) 
     EXPECT_EQ(bundle.window_length, length);
     EXPECT_EQ(bundle.window_complete, complete);
     for (unsigned i = 0; i < length; ++i) {
-      auto child = take_bundle_head(bundle, nullptr);
+      auto child = take_bundle_head(bundle, distribution, nullptr);
       ASSERT_TRUE(child.has_value()) << child.error().code();
       taken.push_back(child->ch);
     }
@@ -232,13 +234,13 @@ TEST(FanoutBundle, TakingFromTheStreamLeavesTheTakenHeadForTheQueue) {
   FanoutBundle bundle = bundle_of(3);
   ASSERT_TRUE(refresh_bundle(bundle, distribution, nullptr).has_value());
   ASSERT_TRUE(bundle.head.from_stream);
-  auto first = take_bundle_head(bundle, nullptr);
+  auto first = take_bundle_head(bundle, distribution, nullptr);
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->ch, 0x4E01u);
   // The next head needs the stream read further; until then the head is the child just taken.
   EXPECT_FALSE(bundle.head_resolved);
   EXPECT_EQ(bundle.head.child, *first);
-  EXPECT_EQ(take_bundle_head(bundle, nullptr).error().code(), "unresolved fanout head");
+  EXPECT_EQ(take_bundle_head(bundle, distribution, nullptr).error().code(), "unresolved fanout head");
   ASSERT_TRUE(refresh_bundle(bundle, distribution, nullptr).has_value());
   EXPECT_EQ(bundle.head.child.ch, 0x4E02u);
 }
@@ -287,11 +289,11 @@ TEST(FanoutBundle, SupportThatDisagreesWithTheStreamsFails) {
 TEST(FanoutBundle, TakesAreRefusedUnresolvedOrExhausted) {
   const NextCharDistribution d = Dist{.masses = {{0x4E00, exact(0.5)}}}.make();
   FanoutBundle bundle = bundle_of(1);
-  EXPECT_EQ(take_bundle_head(bundle, nullptr).error().code(), "unresolved fanout head");
+  EXPECT_EQ(take_bundle_head(bundle, d, nullptr).error().code(), "unresolved fanout head");
   ASSERT_TRUE(refresh_bundle(bundle, d, nullptr).has_value());
-  ASSERT_TRUE(take_bundle_head(bundle, nullptr).has_value());
+  ASSERT_TRUE(take_bundle_head(bundle, d, nullptr).has_value());
   ASSERT_TRUE(bundle.head_resolved);
-  const auto underflow = take_bundle_head(bundle, nullptr);
+  const auto underflow = take_bundle_head(bundle, d, nullptr);
   EXPECT_EQ(underflow.error().code(), "bundle support underflow");
   EXPECT_EQ(underflow.error().category, PredictionCategory::Failed);
   EXPECT_EQ(bundle.support, 0u);
@@ -307,7 +309,7 @@ TEST(FanoutBundle, ACancelledFlagStopsRefreshAndTakeBeforeAnyWork) {
   EXPECT_EQ(bundle.stream_cursor, 0u);
 
   ASSERT_TRUE(refresh_bundle(bundle, d, nullptr).has_value());
-  EXPECT_TRUE(take_bundle_head(bundle, &cancel).error().is_cancelled());
+  EXPECT_TRUE(take_bundle_head(bundle, d, &cancel).error().is_cancelled());
   EXPECT_EQ(bundle.support, 2u);
 }
 
@@ -530,6 +532,282 @@ TEST(FanoutBundle, TheHeaviestEntriesGiveTheChildrenOfTheWalkOverEveryEntry) {
     const Drained drained = drain(bundle, d);
     ASSERT_EQ(drained.failed_at, "") << drained.status.code();
     EXPECT_EQ(drained.children, expected);
+  }
+}
+
+// A distribution as the search gets it: the listed masses deferred (one listed step per layer,
+// each at factor one), with the enclosures and the heaviest entries of those steps.
+struct DeferredDist {
+  std::vector<CharMassList> layers;  // each ascending, without zero entries
+  // A last step over a range: its base counts and the counts its filter takes out.
+  std::optional<std::pair<CharCounts, FilteredFrequencies>> base_step;
+  std::size_t heaviest = 32;
+  CharCounts support{};
+  ScaledInterval end_base_weight = ScaledInterval::zero();
+  std::uint64_t base_total = 64;
+  ScaledInterval normaliser = ScaledInterval::one();
+
+  NextCharDistribution make() const {
+    std::vector<MassLayer> steps;
+    for (const CharMassList& values : layers) {
+      steps.push_back(MassLayer{MassLayer::Kind::listed, ScaledInterval::one(), values, {}});
+    }
+    if (base_step) {
+      PrefixRange range;
+      range.group = std::make_shared<const PrefixGroup>(PrefixGroup{base_step->first});
+      range.excluded = base_step->second;
+      steps.push_back(MassLayer{MassLayer::Kind::base, ScaledInterval::one(), {},
+                                std::make_shared<const PrefixRange>(std::move(range))});
+    }
+    auto deferred = std::make_shared<DeferredMasses>(std::move(steps), base_total);
+    auto enclosures = deferred->enclosures(heaviest, nullptr);
+    EXPECT_TRUE(enclosures.has_value() && deferred->safe());
+    NextCharDistribution d;
+    d.masses = std::move(enclosures->masses);
+    d.heaviest = std::move(enclosures->heaviest);
+    d.deferred = std::move(deferred);
+    d.support = std::make_shared<const CharCounts>(support);
+    d.end_base_weight = end_base_weight;
+    d.base_total = base_total;
+    d.normaliser = normaliser;
+    return d;
+  }
+};
+
+// The same distribution with every mass summed.
+NextCharDistribution resolved(const NextCharDistribution& d) {
+  NextCharDistribution out = d;
+  for (std::size_t i = 0; i < d.masses.size(); ++i) out.masses[i].mass = listed_mass(d, i, nullptr).value();
+  out.deferred = nullptr;
+  out.heaviest.reset();
+  return out;
+}
+
+// Everything of a drain the search can see: the children, the head fields and head_resolved
+// after each take (the bundle is queued with that bound), each refresh's window length and
+// completeness, and where and how it failed.
+struct Trace {
+  std::vector<FanoutChild> children;
+  std::vector<FanoutChild> queued;
+  std::vector<bool> resolved;
+  std::vector<std::pair<std::size_t, bool>> fills;
+  std::string failed_at;
+  std::string status;
+  friend bool operator==(const Trace&, const Trace&) = default;
+};
+
+Trace trace_drain(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  Trace out;
+  const auto refresh = [&](const char* where) {
+    const auto refreshed = refresh_bundle(bundle, distribution, nullptr);
+    if (!refreshed) {
+      out.failed_at = where;
+      out.status = refreshed.error().code();
+      return false;
+    }
+    out.fills.emplace_back(bundle.window_length, bundle.window_complete);
+    return true;
+  };
+  if (!refresh("refresh")) return out;
+  while (bundle.support > 0) {
+    if (!bundle.head_resolved && !refresh("refresh")) return out;
+    auto child = take_bundle_head(bundle, distribution, nullptr);
+    if (!child) {
+      out.failed_at = "take";
+      out.status = child.error().code();
+      return out;
+    }
+    out.children.push_back(*child);
+    out.queued.push_back(bundle.head.child);
+    out.resolved.push_back(bundle.head_resolved);
+  }
+  refresh("final");
+  return out;
+}
+
+// count masses descending from 1/2 by character, spread over the listed characters from first.
+CharMassList descending(std::uint32_t first, std::uint32_t count, std::uint32_t stride = 1) {
+  CharMassList out;
+  for (std::uint32_t i = 0; i < count; ++i) out.push_back({first + i * stride, exact(0.5 / (i + 1))});
+  return out;
+}
+
+// The lazy fill works out each window entry only when it is reached; it must hand out what the
+// eager fill hands out, step for step, wherever the children's order is close: equal masses, bounds
+// that round to one value, more children than the window and than the heaviest entries, children
+// the room leaves out, stream children between window children, refills after last_taken, and
+// supports that disagree with the streams.
+TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
+  struct Case {
+    const char* name;
+    DeferredDist d;
+    std::uint64_t room = 64;
+    int support_error = 0;    // added to the true number of children
+    bool lazy_at_first = false;  // the first fill leaves some of its window unworked
+    const char* failure = nullptr;  // what both fail with at the first refresh
+    ScaledInterval parent = exact(0.5);
+  };
+  std::vector<Case> cases;
+
+  DeferredDist equal;  // twenty equal masses: the cut of the first window falls in the tie
+  for (std::uint32_t i = 0; i < 20; ++i) equal.layers.push_back({{0x4E00 + i, exact(0.03125)}});
+  cases.push_back({"twenty equal masses", equal});
+
+  // Masses one unit apart in the last place, the larger on the larger character: with the
+  // normaliser at 3/4 the two bounds of a pair often round to one value, and the smaller
+  // character must come first although its enclosure is visited second.
+  DeferredDist rounded{.normaliser = exact(0.75)};
+  CharMassList close;
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    const double m = 1.5 + i * 0x1p-6;
+    close.push_back({0x4E00 + 2 * i, exact(m)});
+    close.push_back({0x4E01 + 2 * i, exact(std::nextafter(m, 2.0))});
+  }
+  rounded.layers.push_back(close);
+  cases.push_back({"bounds that round to one value", rounded});
+
+  // Two steps whose sums cross: the first step orders the characters one way, the sum another.
+  DeferredDist crossing;
+  crossing.layers.push_back(descending(0x4E00, 24));
+  CharMassList reversed;
+  for (std::uint32_t i = 0; i < 24; ++i) reversed.push_back({0x4E00 + i, exact(0.5 / (24 - i) + 0.001 * i)});
+  crossing.layers.push_back(reversed);
+  cases.push_back({"two steps", crossing, 64, 0, true});
+
+  DeferredDist wide{.layers = {descending(0x4E00, 50, 3)}};
+  cases.push_back({"more than 32 children", wide, 64, 0, true});
+  DeferredDist few_heaviest{.layers = {descending(0x4E00, 40, 3)}, .heaviest = 5};
+  cases.push_back({"past the heaviest entries", few_heaviest, 64, 0, true});
+  DeferredDist no_heaviest{.layers = {descending(0x4E00, 20)}, .heaviest = 0};
+  cases.push_back({"no heaviest entries", no_heaviest});
+  // Past the heaviest entries the characters' order is not the masses' order.
+  CharMassList shuffled;
+  for (std::uint32_t i = 0; i < 40; ++i) shuffled.push_back({0x4E00 + i, exact(0.5 / (1 + (i * 17) % 40))});
+  cases.push_back({"shuffled masses past the heaviest entries", {.layers = {shuffled}, .heaviest = 5}, 64, 0, true});
+
+  // A mass far below the largest has its enclosure raised to the sums' floor, up to the enclosure
+  // of the child before it (which the characters' order visits first): the window holds that
+  // tiny child behind the cursor's entry while a child with a tighter enclosure and a larger mass
+  // is still to visit.
+  const auto point = [](double significand, std::int64_t exponent) {
+    return ScaledInterval::point(ScaledNumber{significand, exponent});
+  };
+  cases.push_back({"a loose enclosure behind the cursor",
+                   {.layers = {{{0x4E00, exact(0.5)},
+                                {0x4E01, point(1.5, -999)},
+                                {0x4E02, point(1.5, -1500)},
+                                {0x4E03, point(1.4, -999)}}}}});
+
+  // Supplementary characters heavier than the rest, which one unit of room leaves out.
+  DeferredDist supplementary{.layers = {descending(0x4E00, 20), descending(0x20000, 10)}};
+  cases.push_back({"room of one unit", supplementary, 1, 0, true});
+  cases.push_back({"room of two units", supplementary, 2, 0, true});
+  DeferredDist supplementary_rest{.layers = {descending(0x4E00, 20), descending(0x20000, 10)}, .heaviest = 4};
+  cases.push_back({"room of one unit past the heaviest entries", supplementary_rest, 1, 0, true});
+
+  // Stream children between the window's: counts over 64 fall between the masses 1/2, 1/4, ...
+  DeferredDist streamed{.layers = {descending(0x4E00, 30)},
+                        .support = {{0x5000, 24}, {0x4E03, 20}, {0x5001, 12}, {0x5002, 5}, {0x5003, 1}},
+                        .end_base_weight = exact(1)};
+  cases.push_back({"stream children between window children", streamed, 64, 0, true});
+  cases.push_back({"one child too many announced", streamed, 64, 1});
+  cases.push_back({"one child too few announced", streamed, 64, -1});
+  cases.push_back({"too few, no stream", wide, 64, -1});
+
+  // A filter that names a character its group lacks makes that character's mass fail: it is the
+  // fifth heaviest, which the eager fill sums at once and a lazy one would reach only later.
+  DeferredDist failing{.layers = {descending(0x4E00, 20)}, .base_step = {{{{0x4E30, 4}}, {{0x4E04, 1}}}}};
+  cases.push_back({"a mass that fails", failing, 64, 0, false, "validated integer filter subtraction"});
+  // A parent so far down that the lightest child's bound leaves the exponent range, the others'
+  // not: the eager fill forms that child at once.
+  CharMassList lightest_fails = descending(0x4E00, 9);
+  lightest_fails.push_back({0x4E10, ScaledInterval::point(ScaledNumber{1.0, -60})});
+  const ScaledNumber far_down{1.0, std::numeric_limits<std::int64_t>::min() + 45};
+  cases.push_back({"a child that fails", {.layers = {lightest_fails}}, 64, 0, false,
+                   "scaled interval exponent is outside the supported i64 range", ScaledInterval::point(far_down)});
+
+  bool rounded_tie_seen = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NextCharDistribution d = c.d.make();
+    const ScaledInterval parent = c.parent;
+    if (c.failure != nullptr) {
+      const std::uint64_t support = d.heaviest->with_mass[0];
+      FanoutBundle eager = make_fanout_bundle(0, 1, c.room, support, parent, WindowFilling::eager);
+      FanoutBundle lazy = make_fanout_bundle(0, 1, c.room, support, parent, WindowFilling::lazy);
+      const Trace by_eager = trace_drain(eager, d);
+      EXPECT_EQ(trace_drain(lazy, d), by_eager);
+      EXPECT_EQ(by_eager.failed_at, "refresh");
+      EXPECT_EQ(by_eager.status, c.failure);
+      continue;
+    }
+    const std::vector<FanoutChild> expected = children_by_definition(resolved(d), c.room, parent);
+    const std::uint64_t support = expected.size() + c.support_error;
+    FanoutBundle eager = make_fanout_bundle(0, 1, c.room, support, parent, WindowFilling::eager);
+    FanoutBundle lazy = make_fanout_bundle(0, 1, c.room, support, parent, WindowFilling::lazy);
+    const Trace by_eager = trace_drain(eager, d);
+    const Trace by_lazy = trace_drain(lazy, d);
+    EXPECT_EQ(by_lazy, by_eager);
+    EXPECT_EQ(by_lazy.children.size(), by_eager.children.size());
+    EXPECT_EQ(characters(by_lazy.children), characters(by_eager.children));
+    if (c.support_error == 0) {
+      EXPECT_EQ(by_eager.failed_at, "") << by_eager.status;
+      EXPECT_EQ(by_eager.children, expected);
+    } else {
+      EXPECT_EQ(by_eager.status, kDisagrees);
+    }
+    if (c.lazy_at_first) {
+      FanoutBundle first = make_fanout_bundle(0, 1, c.room, support, parent);
+      ASSERT_TRUE(refresh_bundle(first, d, nullptr).has_value());
+      EXPECT_LT(first.window_ready, first.window_length);
+    }
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+      rounded_tie_seen = rounded_tie_seen || (c.d.normaliser == rounded.normaliser &&
+                                              compare_scaled(expected[i].bound, expected[i + 1].bound) == 0);
+    }
+  }
+  // The fixture of close bounds must hold a tie, or it shows nothing.
+  EXPECT_TRUE(rounded_tie_seen);
+}
+
+// Random deferred distributions of two steps, with shared masses for ties, supplementary
+// characters and a stream: the lazy fill hands out what the eager fill does, however many of the
+// heaviest entries are ordered ahead and whatever the room.
+TEST(FanoutBundle, RandomDeferredDistributionsFillLazilyAsEagerly) {
+  std::mt19937_64 random(0x1A2F'F00D);
+  const auto pick = [&random](std::uint64_t n) { return static_cast<std::uint32_t>(random() % n); };
+  for (int round = 0; round < 24; ++round) {
+    DeferredDist d{.heaviest = std::vector<std::size_t>{0, 3, 8, 32}[round % 4]};
+    const ScaledInterval shared = exact(0.5 / (1 + pick(8)));
+    for (int step = 0; step < 2; ++step) {
+      std::vector<std::uint32_t> chars;
+      for (std::uint32_t n = 10 + pick(60); chars.size() < n;) {
+        const std::uint32_t ch = pick(5) == 0 ? 0x20000 + pick(40) : 0x4E00 + pick(200);
+        if (std::find(chars.begin(), chars.end(), ch) == chars.end()) chars.push_back(ch);
+      }
+      std::sort(chars.begin(), chars.end());
+      CharMassList values;
+      for (const std::uint32_t ch : chars) {
+        values.push_back({ch, pick(3) == 0 ? shared : exact(std::ldexp(1.0 + pick(1024) / 1024.0, -1 - pick(12)))});
+      }
+      d.layers.push_back(std::move(values));
+    }
+    for (std::uint32_t i = 0; i < 20; ++i) d.support.push_back({0x4E00 + 7 * i, 1 + pick(40)});
+    std::sort(d.support.begin(), d.support.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    d.end_base_weight = round % 3 == 0 ? ScaledInterval::zero() : exact(0.25);
+    const std::uint64_t room = std::vector<std::uint64_t>{64, 2, 1}[round % 3];
+    SCOPED_TRACE("round " + std::to_string(round));
+    const NextCharDistribution distribution = d.make();
+    const ScaledInterval parent = exact(0.75);
+    const std::vector<FanoutChild> expected = children_by_definition(resolved(distribution), room, parent);
+    FanoutBundle eager = make_fanout_bundle(0, 1, room, expected.size(), parent, WindowFilling::eager);
+    FanoutBundle lazy = make_fanout_bundle(0, 1, room, expected.size(), parent, WindowFilling::lazy);
+    const Trace by_eager = trace_drain(eager, distribution);
+    EXPECT_EQ(by_eager.failed_at, "") << by_eager.status;
+    EXPECT_EQ(by_eager.children, expected);
+    EXPECT_EQ(trace_drain(lazy, distribution), by_eager);
   }
 }
 

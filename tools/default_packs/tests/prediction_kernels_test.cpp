@@ -419,7 +419,7 @@ std::vector<FanoutChild> first_children(const NextCharDistribution& d, std::size
       EXPECT_TRUE(refreshed.has_value()) << (refreshed ? "" : refreshed.error().code());
       if (!refreshed) break;
     }
-    const auto child = take_bundle_head(bundle, nullptr);
+    const auto child = take_bundle_head(bundle, d, nullptr);
     EXPECT_TRUE(child.has_value()) << (child ? "" : child.error().code());
     if (!child) break;
     taken.push_back(*child);
@@ -494,7 +494,7 @@ TEST_F(PredictionKernelsOnDefaultPack, ABundleHandsOutTheSupportInSearchOrder) {
         const auto refreshed = refresh_bundle(bundle, d, nullptr);
         ASSERT_TRUE(refreshed.has_value()) << "refresh after " << taken.size() << ": " << refreshed.error().code();
       }
-      const auto child = take_bundle_head(bundle, nullptr);
+      const auto child = take_bundle_head(bundle, d, nullptr);
       ASSERT_TRUE(child.has_value()) << "take after " << taken.size() << ": " << child.error().code();
       taken.push_back(*child);
     }

@@ -72,6 +72,9 @@ class DeferredMasses {
   // How many listed characters, of one UTF-16 unit and of two, that count is not zero for; only
   // where counts_group holds.
   const std::array<std::uint64_t, 2>& base_listed() const { return base_listed_; }
+  // Whether mass() can fail only when cancelled: no base step filters a character its group
+  // lacks, whose remainder would fail. A bundle may then leave children it never asks unsummed.
+  bool masses_cannot_fail() const { return unmatched_ == 0; }
   // The steps, for summing them all at once when the distribution is not safe to defer.
   std::vector<MassLayer> release_layers() { return std::move(layers_); }
 

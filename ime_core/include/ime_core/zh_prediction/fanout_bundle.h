@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/zh_prediction/next_character_kernels.h"
@@ -33,6 +34,11 @@ struct FanoutLastTaken {
   std::uint32_t ch = 0;
 };
 
+// How a refill works out its window: every entry at once, or each entry only when the cursor
+// reaches it (the same entries; where that cannot be proved cheaply a refill works them all out).
+// Eager is kept for comparing the two.
+enum class WindowFilling : std::uint8_t { lazy, eager };
+
 struct FanoutBundle {
   std::uint64_t parent = 0;
   std::uint64_t serial = 0;
@@ -43,7 +49,20 @@ struct FanoutBundle {
   std::array<FanoutChild, kFanoutWindow> window{};
   std::size_t window_length = 0;
   std::size_t window_cursor = 0;
+  std::size_t window_ready = 0;  // entries from the front that are worked out
   std::optional<FanoutLastTaken> last_taken;
+  std::uint64_t window_taken = 0;  // explicit children handed out
+
+  // The lazy walk by upper end, paused, over every fill: the children it visited and kept, best
+  // first, in window[0, walk_kept) and those it dropped from there, the next of the heaviest
+  // entries, the eligible children it visited, and past the heaviest entries, the rest.
+  WindowFilling filling = WindowFilling::lazy;
+  std::size_t walk_kept = 0;
+  std::vector<FanoutChild> walk_dropped;
+  std::size_t walk_next = 0;
+  std::uint64_t walk_visited = 0;
+  std::vector<std::uint32_t> walk_rest;  // a heap by upper end, made when the walk first needs it
+  bool walk_rest_ready = false;
 
   std::uint64_t stream_cursor = 0;
   std::optional<FanoutChild> lookahead;
@@ -56,15 +75,18 @@ struct FanoutBundle {
 
 // A bundle as the search creates it, before its first refresh.
 FanoutBundle make_fanout_bundle(std::uint64_t parent, std::uint64_t serial, std::uint64_t room, std::uint64_t support,
-                                const ScaledInterval& parent_probability);
+                                const ScaledInterval& parent_probability,
+                                WindowFilling filling = WindowFilling::lazy);
 
 // Refills the window and advances the stream as needed and resolves the head. Fails with
 // "cancelled", "bundle support count disagrees with complete streams", or an interval failure.
 PredictionResult<void> refresh_bundle(FanoutBundle& bundle, const NextCharDistribution& distribution,
                                       const CancelFlag* cancel);
 
-// Hands out the head. Fails with "cancelled", "unresolved fanout head", "bundle support underflow"
-// or "bundle support count disagrees with complete streams".
-PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const CancelFlag* cancel);
+// Hands out the head; distribution is the one the bundle was refreshed with, from which the next
+// window entry is worked out. Fails with "cancelled", "unresolved fanout head", "bundle support
+// underflow" or "bundle support count disagrees with complete streams".
+PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                               const CancelFlag* cancel);
 
 }  // namespace tavn
