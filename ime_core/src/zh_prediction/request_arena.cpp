@@ -10,12 +10,24 @@ thread_local std::unique_ptr<RequestArena> t_spare_arena;
 
 constexpr std::size_t round_up(std::size_t n, std::size_t alignment) { return (n + alignment - 1) & ~(alignment - 1); }
 
+// As a container without the arena would take it.
+void* heap_block(std::size_t bytes, std::size_t alignment) {
+  if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(bytes, std::align_val_t{alignment});
+  return ::operator new(bytes);
+}
+
+void free_heap_block(void* block, std::size_t bytes, std::size_t alignment) {
+  if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    ::operator delete(block, bytes, std::align_val_t{alignment});
+  } else {
+    ::operator delete(block, bytes);
+  }
+}
+
 }  // namespace
 
 void* RequestArena::do_allocate(std::size_t bytes, std::size_t alignment) {
-  if (bytes > kLargestBumped || alignment > alignof(std::max_align_t)) {
-    return ::operator new(bytes, std::align_val_t{alignment});
-  }
+  if (bytes > kLargestBumped || alignment > alignof(std::max_align_t)) return heap_block(bytes, alignment);
   if (current_ < blocks_.size()) {
     const std::size_t at = round_up(offset_, alignment);
     if (at + bytes <= kBlockBytes) {
@@ -36,9 +48,7 @@ void* RequestArena::do_allocate(std::size_t bytes, std::size_t alignment) {
 
 void RequestArena::do_deallocate(void* block, std::size_t bytes, std::size_t alignment) {
   // Bumped blocks go back only with the rewind.
-  if (bytes > kLargestBumped || alignment > alignof(std::max_align_t)) {
-    ::operator delete(block, bytes, std::align_val_t{alignment});
-  }
+  if (bytes > kLargestBumped || alignment > alignof(std::max_align_t)) free_heap_block(block, bytes, alignment);
 }
 
 void RequestArena::rewind() noexcept {
