@@ -135,7 +135,7 @@ struct PredictionSource {
   // publishes, whose tables belong to this engine alone.
   const SharedObservedRows* shared_rows = nullptr;
 
-  PrefixRangeCaches prefix_ranges;
+  PrefixRangeCaches prefix_ranges{arena.resource()};
   std::pmr::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows{arena.resource()};
   std::pmr::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows{arena.resource()};  // key: first << 32 | second
   // S and M of the rows over the ranges the bound kernel projected them onto.
@@ -170,7 +170,7 @@ struct PredictionSource {
   // call, and while one runs; and every position the passes computed, for the branches the
   // search comes back to.
   std::optional<ContextLattice> lattice;
-  ContextLatticeMemo lattice_memo;
+  ContextLatticeMemo lattice_memo{arena.resource()};
   PredictionSourceStats stats;
 
   explicit PredictionSource(EngineView engine_view, std::shared_ptr<const StaticIndex> index = nullptr);
