@@ -178,6 +178,9 @@ struct PredictionSource {
 
   // Index of the word in external_words, adding it when new.
   std::uint32_t add_external_word(std::string_view word);
+  // The request's own row object: it and its group memo live in the arena, so no row may be held
+  // past the source.
+  ObservedRowRef make_row(RowSlice entries, std::uint64_t full_mass, std::uint64_t backoff_mass);
 };
 
 }  // namespace tavn
