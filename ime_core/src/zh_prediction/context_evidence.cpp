@@ -309,7 +309,7 @@ PredictionResult<std::uint64_t> intern_context_evidence(PredictionSource& source
                                                         ExactBitBudget& budget, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return cancelled();
   const bool after_digit = digit && text.empty();
-  TextMap<std::uint64_t>& memo = source.evidence_memo[after_digit ? 1 : 0];
+  EvidenceMemo& memo = source.evidence_memo[after_digit ? 1 : 0];
   if (const auto it = memo.find(text); it != memo.end()) return it->second;
   try {
     auto record = build_evidence(source, text, after_digit, budget, cancel);
@@ -318,7 +318,7 @@ PredictionResult<std::uint64_t> intern_context_evidence(PredictionSource& source
     const std::uint64_t id = source.evidence_table.size();
     source.evidence_table.push_back(std::move(*record));
     try {
-      memo.emplace(std::string(text), id);
+      memo.emplace(text, id);
     } catch (const std::bad_alloc&) {
       source.evidence_table.pop_back();
       throw;

@@ -1,5 +1,6 @@
 #include "ime_core/zh_prediction/prediction_source.h"
 
+#include <memory_resource>
 #include <utility>
 
 #include "ime_core/zh_prediction/context_evidence.h"
@@ -47,6 +48,11 @@ PredictionSource::PredictionSource(EngineView engine_view, std::shared_ptr<const
 
 PredictionSource::PredictionSource(std::shared_ptr<const Engine> query_engine)
     : PredictionSource(engine_view(std::move(query_engine))) {}
+
+ObservedRowRef PredictionSource::make_row(RowSlice entries, std::uint64_t full_mass, std::uint64_t backoff_mass) {
+  return std::allocate_shared<ObservedRow>(std::pmr::polymorphic_allocator<ObservedRow>(arena.resource()),
+                                           ObservedRow{entries, full_mass, backoff_mass, RowGroupMemo(arena.resource())});
+}
 
 std::uint32_t PredictionSource::add_external_word(std::string_view word) {
   if (const auto it = external_word_index.find(word); it != external_word_index.end()) return it->second;

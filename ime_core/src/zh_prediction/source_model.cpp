@@ -53,7 +53,7 @@ PredictionResult<ObservedRowRef> context_row(PredictionSource& state, ObservedRo
       state.stats.rows_found.add();
       if (is_cancelled(cancel)) return prediction_fail("cancelled");
       state.stats.bytes_accounted.add(kObservedRowBytes);
-      return std::make_shared<const ObservedRow>(ObservedRow{kept->entries, kept->full_mass, kept->backoff_mass, {}});
+      return state.make_row(kept->entries, kept->full_mass, kept->backoff_mass);
     }
   }
   const LexiconFile& lexicon = state.engine->lexicon;
@@ -205,7 +205,7 @@ PredictionResult<ObservedRowRef> build_observed_row(PredictionSource& state, Row
   if (full_mass < retained_mass) return prediction_fail("negative source backoff mass");
   state.stats.rows_built.add();
   state.stats.bytes_accounted.add(kObservedRowBytes);
-  return std::make_shared<const ObservedRow>(ObservedRow{entries, full_mass, full_mass - retained_mass, {}});
+  return state.make_row(entries, full_mass, full_mass - retained_mass);
 }
 
 PredictionResult<void> check_unigram_filter(PredictionSource& state, std::uint32_t rejected_word,

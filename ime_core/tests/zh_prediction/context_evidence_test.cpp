@@ -542,7 +542,7 @@ TEST(ContextEvidence, AnEvidenceTableThatCannotGrowFailsAndKeepsNothing) {
 TEST(ContextEvidence, AMemoThatCannotGrowFailsAndKeepsNothing) {
   UserState setup({kNi, kHao});
   auto source = setup.source();
-  TextMap<std::uint64_t>& memo = source.evidence_memo[0];
+  EvidenceMemo& memo = source.evidence_memo[0];
   memo.reserve(100000);
   // Filled to the point where one more entry makes the memo rehash into a larger bucket array.
   for (int i = 0; static_cast<double>(memo.size() + 1) <= memo.bucket_count() * memo.max_load_factor(); ++i) {

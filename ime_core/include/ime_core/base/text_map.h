@@ -2,6 +2,7 @@
 // Hash maps and sets keyed by text, looked up by std::string_view without building a string.
 #include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,5 +20,8 @@ struct TextHash {
 template <class V>
 using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+// The same map with its nodes from a memory resource; each key still holds its own text.
+template <class V>
+using PmrTextMap = std::pmr::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 }  // namespace tavn

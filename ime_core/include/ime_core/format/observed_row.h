@@ -14,13 +14,16 @@ namespace tavn {
 // (next character, summed count) pairs, characters strictly ascending.
 using CharCounts = std::vector<std::pair<char32_t, std::uint64_t>>;
 
+using RowGroupMemo = PmrTextMap<std::shared_ptr<const CharCounts>>;
+
 struct ObservedRow {
   RowSlice entries;  // (word id, coefficient) in ascending id order
   std::uint64_t full_mass = 0;
   std::uint64_t backoff_mass = 0;  // full mass - retained mass
   // The row's entries grouped by the character after a prefix, by prefix. A row belongs to one
-  // query on one thread, so the memo is filled through a const row without a lock.
-  mutable TextMap<std::shared_ptr<const CharCounts>> group_memo;
+  // query on one thread, so the memo is filled through a const row without a lock; its nodes come
+  // from the memory the query gives, so the row must not outlive that either.
+  mutable RowGroupMemo group_memo;
 };
 
 }  // namespace tavn

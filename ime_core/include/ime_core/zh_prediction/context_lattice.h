@@ -5,6 +5,7 @@
 // its new positions are computed.
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,10 @@ struct ContextLattice {
 // by the request's source and bounded: once full it keeps what it has and takes nothing new. A
 // failed pass drops it with the lattice.
 struct ContextLatticeMemo {
+  // The children's nodes come from the memory the request gives.
+  explicit ContextLatticeMemo(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : children(memory) {}
+
   // A position's states and word starts are runs of the two shared pools: recording one makes no
   // allocation of its own.
   struct Position {
@@ -58,7 +63,7 @@ struct ContextLatticeMemo {
   std::vector<StateMap::value_type> states;
   std::vector<std::uint64_t> starts;
   // A position's child by (parent << 35 | bytes << 32 | the character's UTF-8 bytes).
-  std::unordered_map<std::uint64_t, std::uint32_t> children;
+  std::pmr::unordered_map<std::uint64_t, std::uint32_t> children;
   std::array<std::optional<std::uint32_t>, 4> roots;  // by sentence_start << 1 | after_digit
 
   // The nodes of the run the last pass walked, from position 0 on: the next run shares most of

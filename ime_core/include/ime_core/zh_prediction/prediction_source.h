@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <span>
@@ -23,6 +24,7 @@
 #include "ime_core/zh_prediction/context_lattice.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/request_arena.h"
 #include "ime_core/zh_prediction/row_range_sums.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 #include "ime_core/zh_prediction/shared_observed_rows.h"
@@ -101,7 +103,16 @@ bool is_blocked_text(const EngineView& view, std::string_view text);
 // Null is a context looked up and found to have no row.
 using ObservedRowRef = std::shared_ptr<const ObservedRow>;
 
+// The request's evidence ids by context text, their nodes and texts in the request's arena.
+struct TextViewEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+using EvidenceMemo = std::pmr::unordered_map<std::pmr::string, std::uint64_t, TextHash, TextViewEqual>;
+
 struct PredictionSource {
+  // First, so that it outlives every member below that takes its memory from it.
+  RequestArenaLease arena;
   EngineView view;
   std::shared_ptr<const Engine> engine;  // view.engine, read by every lookup
   std::uint64_t source_scale = 0;        // the lexicon's probability scale; 0 without one
@@ -113,7 +124,7 @@ struct PredictionSource {
   // Evidence contexts by evidence id, and the id of each (context text, digit flag): index 1 of
   // the memo holds the empty text after a digit.
   std::vector<std::shared_ptr<const EvidenceRecord>> evidence_table;
-  std::array<TextMap<std::uint64_t>, 2> evidence_memo;
+  std::array<EvidenceMemo, 2> evidence_memo{EvidenceMemo(arena.resource()), EvidenceMemo(arena.resource())};
   // Shared by every entry of the table whose context has no evidence; null until one has.
   std::shared_ptr<const EvidenceRecord> trivial_evidence;
 
@@ -124,9 +135,9 @@ struct PredictionSource {
   // publishes, whose tables belong to this engine alone.
   const SharedObservedRows* shared_rows = nullptr;
 
-  PrefixRangeCaches prefix_ranges;
-  std::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows;
-  std::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows;  // key: first << 32 | second
+  PrefixRangeCaches prefix_ranges{arena.resource()};
+  std::pmr::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows{arena.resource()};
+  std::pmr::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows{arena.resource()};  // key: first << 32 | second
   // S and M of the rows over the ranges the bound kernel projected them onto.
   RowRangeSums row_range_sums;
   WordProbabilityMemo word_probabilities;
@@ -147,19 +158,19 @@ struct PredictionSource {
 
     std::span<const CharMass> coefficients() const { return lender ? lent : std::span<const CharMass>(own); }
   };
-  std::unordered_map<const CharCounts*, RowCoefficients> row_coefficients;
+  std::pmr::unordered_map<const CharCounts*, RowCoefficients> row_coefficients{arena.resource()};
   // A prefix range's base shares, remainder / V, by position in its groups once worked out.
   // Keyed by the range, held here.
   struct RangeShares {
     PrefixRangeRef range;
     std::vector<std::optional<ScaledInterval>> shares;
   };
-  std::unordered_map<const PrefixRange*, RangeShares> range_shares;
+  std::pmr::unordered_map<const PrefixRange*, RangeShares> range_shares{arena.resource()};
   // The kernels' forward pass over the last context asked about: absent until the first kernel
   // call, and while one runs; and every position the passes computed, for the branches the
   // search comes back to.
   std::optional<ContextLattice> lattice;
-  ContextLatticeMemo lattice_memo;
+  ContextLatticeMemo lattice_memo{arena.resource()};
   PredictionSourceStats stats;
 
   explicit PredictionSource(EngineView engine_view, std::shared_ptr<const StaticIndex> index = nullptr);
@@ -167,6 +178,9 @@ struct PredictionSource {
 
   // Index of the word in external_words, adding it when new.
   std::uint32_t add_external_word(std::string_view word);
+  // The request's own row object: it and its group memo live in the arena, so no row may be held
+  // past the source.
+  ObservedRowRef make_row(RowSlice entries, std::uint64_t full_mass, std::uint64_t backoff_mass);
 };
 
 }  // namespace tavn

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <new>
 #include <optional>
 #include <set>
@@ -75,12 +76,16 @@ struct LastPrefixRangeLookup {
   }
 };
 
-// The caches of one query's source; they only grow while it lives.
+// The caches of one query's source; they only grow while it lives. The maps' nodes come from
+// the memory the query gives.
 struct PrefixRangeCaches {
+  explicit PrefixRangeCaches(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : groups(memory), unconditional(memory) {}
+
   PrefixRangeTable ranges;
-  TextMap<std::shared_ptr<const PrefixGroup>> groups;
-  PrefixSet barren;                      // prefixes no word strictly extends
-  TextMap<PrefixRangeRef> unconditional; // before context rules, by prefix
+  PmrTextMap<std::shared_ptr<const PrefixGroup>> groups;
+  PrefixSet barren;                         // prefixes no word strictly extends
+  PmrTextMap<PrefixRangeRef> unconditional; // before context rules, by prefix
   // The range of every prefix that nothing extends (lo == hi); shared, never stored in the caches.
   PrefixRangeRef empty = make_empty_prefix_range();
   LastPrefixRangeLookup last;
