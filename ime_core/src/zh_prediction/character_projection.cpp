@@ -35,14 +35,16 @@ PredictionResult<void> add_into(ScaledInterval& value, const ScaledInterval& add
 // scales in one pass), so the thousands of characters of a common word's row are walked once.
 struct BuildingProjection {
   CharacterProjection p;
-  std::span<const CharMass> lent;  // empty: the list is p's own
-  bool lent_clean = false;         // the lent coefficients were found clean when kept
+  std::span<const CharMass> lent;       // empty: the list is p's own
+  std::shared_ptr<const void> holder;   // keeps the lent list in place
+  bool lent_clean = false;              // the lent coefficients were found clean when kept
 };
 
 void take_lent(BuildingProjection& b) {
   if (b.lent.empty()) return;
   std::get<CharMassList>(b.p.coefficients.value).assign(b.lent.begin(), b.lent.end());
   b.lent = {};
+  b.holder = nullptr;
 }
 
 PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInterval& factor,
@@ -60,6 +62,7 @@ PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInter
     list.push_back(CharMass{entry.ch, *product});
   }
   b.lent = {};
+  b.holder = nullptr;
   return {};
 }
 
@@ -67,16 +70,20 @@ const RequestedCharMass* requested_of(const CharMasses& masses) {
   return std::get_if<RequestedCharMass>(&masses.value);
 }
 
+struct GroupCoefficients {
+  CharMassList own;
+  std::uint64_t sum = 0;
+};
+
 // count / full mass for every group, and the counts' sum.
-PredictionResult<PredictionSource::RowCoefficients> group_coefficients(const ObservedRow& row,
-                                                                       std::shared_ptr<const CharCounts> groups,
-                                                                       const CharCounts* known,
-                                                                       std::span<const CharMass> known_coefficients,
-                                                                       const CancelFlag* cancel) {
-  PredictionSource::RowCoefficients out{std::move(groups), row.full_mass, {}, nullptr, {}, 0};
-  out.own.reserve(out.groups->size());
+PredictionResult<GroupCoefficients> group_coefficients(const ObservedRow& row, const CharCounts& groups,
+                                                       const CharCounts* known,
+                                                       std::span<const CharMass> known_coefficients,
+                                                       const CancelFlag* cancel) {
+  GroupCoefficients out;
+  out.own.reserve(groups.size());
   std::size_t k = 0;
-  for (const auto& [ch, count] : *out.groups) {
+  for (const auto& [ch, count] : groups) {
     if (count > ~std::uint64_t{0} - out.sum) return prediction_fail("projected coefficient sum overflow");
     out.sum += count;
     // A group that a filter left as it was has the coefficient already worked out.
@@ -94,6 +101,24 @@ PredictionResult<PredictionSource::RowCoefficients> group_coefficients(const Obs
   return out;
 }
 
+// Coefficients the request made itself, in a list of their own that a reader may go on holding;
+// clean is found here, as the index finds it of those it keeps.
+PredictionSource::RowCoefficients own_coefficients(const std::shared_ptr<const CharCounts>& groups,
+                                                   const ObservedRow& row, GroupCoefficients&& made) {
+  auto list = std::make_shared<const CharMassList>(std::move(made.own));
+  const std::span<const CharMass> entries(*list);
+  return PredictionSource::RowCoefficients{groups, row.full_mass, std::move(list), entries, made.sum,
+                                           coefficients_clean(entries)};
+}
+
+PredictionResult<PredictionSource::RowCoefficients> made_coefficients(const ObservedRow& row,
+                                                                      const std::shared_ptr<const CharCounts>& groups,
+                                                                      const CancelFlag* cancel) {
+  auto made = group_coefficients(row, *groups, nullptr, {}, cancel);
+  if (!made) return std::unexpected(made.error());
+  return own_coefficients(groups, row, std::move(*made));
+}
+
 // The coefficients of a row's own groups after a prefix, kept in the source: every state that
 // reaches the row asks for them again, and a filtered copy of the groups shares most of them.
 // A lexicon row's groups after the empty prefix are the same for every request: the index keeps
@@ -104,15 +129,13 @@ PredictionResult<PredictionSource::RowCoefficients> root_coefficients(Prediction
   const SharedRowGroups& shared = source.static_index->root_row_groups;
   if (const auto kept = shared.find_root(row.entries, row.full_mass)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    PredictionSource::RowCoefficients lent{groups, row.full_mass, {}, source.static_index, kept->coefficients,
-                                           kept->totals.sum};
-    lent.clean = kept->clean;
-    return lent;
+    return PredictionSource::RowCoefficients{groups,           row.full_mass,    source.static_index,
+                                             kept->coefficients, kept->totals.sum, kept->clean};
   }
-  auto made = group_coefficients(row, groups, nullptr, {}, cancel);
-  if (!made) return made;
+  auto made = group_coefficients(row, *groups, nullptr, {}, cancel);
+  if (!made) return std::unexpected(made.error());
   shared.keep_coefficients(row.entries, row.full_mass, made->own);
-  return made;
+  return own_coefficients(groups, row, std::move(*made));
 }
 
 PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
@@ -122,11 +145,8 @@ PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
   if (kept != source.row_coefficients.end() && kept->second.full_mass == row.full_mass) return &kept->second;
   const bool root = prefix.empty() && source.static_index &&
                     observed_words::holds_root_groups(source, *source.static_index, row.entries, *groups);
-  auto made = root ? root_coefficients(source, row, groups, cancel)
-                   : group_coefficients(row, groups, nullptr, {}, cancel);
+  auto made = root ? root_coefficients(source, row, groups, cancel) : made_coefficients(row, groups, cancel);
   if (!made) return std::unexpected(made.error());
-  // Coefficients lent by the index come with what the index found of them.
-  if (!made->lender) made->clean = coefficients_clean(made->own);
   return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
 }
 
@@ -140,11 +160,12 @@ PredictionResult<void> add_coefficients(CharacterProjection& p, const ObservedRo
 
 // What add_coefficients does to a list still empty, with the coefficients lent instead of copied.
 PredictionResult<void> lend_coefficients(BuildingProjection& b, const ObservedRow& row,
-                                         std::span<const CharMass> coefficients, std::uint64_t sum, bool clean,
-                                         const CancelFlag* cancel) {
+                                         const PredictionSource::RowCoefficients& kept, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  b.lent = coefficients;
-  b.lent_clean = clean;
+  const std::uint64_t sum = kept.sum;
+  b.lent = kept.coefficients();
+  b.holder = kept.holder;
+  b.lent_clean = kept.clean;
   const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
   if (!share) return std::unexpected(share.error());
   return add_into(b.p.observed, *share, cancel);
@@ -181,11 +202,11 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     if (memo->second == *groups) {
       const std::span<const CharMass> coefficients = (*kept)->coefficients();
       if (holds_nothing_yet(b)) {
-        return lend_coefficients(b, row, coefficients, (*kept)->sum, (*kept)->clean, cancel);
+        return lend_coefficients(b, row, **kept, cancel);
       }
       return add_coefficients(p, row, CharMassList(coefficients.begin(), coefficients.end()), (*kept)->sum, cancel);
     }
-    auto filtered = group_coefficients(row, *groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
+    auto filtered = group_coefficients(row, **groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
     if (!filtered) return std::unexpected(filtered.error());
     return add_coefficients(p, row, std::move(filtered->own), filtered->sum, cancel);
   }
@@ -228,7 +249,7 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
 PredictionResult<CharacterProjection> project(PredictionSource& source, std::uint64_t handle,
                                               const LatticeState& state, std::string_view prefix,
                                               std::optional<std::string_view> context, const CancelFlag* cancel,
-                                              std::optional<std::uint32_t> requested) {
+                                              std::optional<std::uint32_t> requested, bool lending) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   source.stats.projections.add();
   if (auto checked = check_state_tokens(source, state); !checked) return std::unexpected(checked.error());
@@ -258,14 +279,24 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   // A list that is still the kept coefficients, all of them checked and none zero, would pass the
   // checks and lose nothing; the cancel test below stands for the checks' own.
   const bool checked = !b.lent.empty() && b.lent_clean;
-  take_lent(b);
+  // A kept list never changes, and the holder keeps it in place for the caller.
+  if (lending && checked) {
+    p.lent = b.lent;
+    p.lent_holder = std::move(b.holder);
+  } else {
+    take_lent(b);
+  }
   if (!checked) {
     if (auto dropped = char_masses_drop_zero(p.coefficients, cancel); !dropped) return std::unexpected(dropped.error());
   }
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  const auto entries = char_masses_count(p.coefficients);
-  if (!entries) return std::unexpected(entries.error());
-  source.stats.projected_entries.add(*entries);
+  std::uint64_t entries = p.lent.size();
+  if (p.lent.empty()) {
+    const auto counted = char_masses_count(p.coefficients);
+    if (!counted) return std::unexpected(counted.error());
+    entries = *counted;
+  }
+  source.stats.projected_entries.add(entries);
   return std::move(b.p);
 }
 
@@ -405,7 +436,19 @@ PredictionResult<CharacterProjection> project_state_characters(PredictionSource&
                                                                const CancelFlag* cancel,
                                                                std::optional<std::uint32_t> requested) {
   try {
-    return project(source, handle, state, prefix, context, cancel, requested);
+    return project(source, handle, state, prefix, context, cancel, requested, false);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(resource_allocation_failed());
+  }
+}
+
+PredictionResult<CharacterProjection> project_state_characters_lending(PredictionSource& source, std::uint64_t handle,
+                                                                       const LatticeState& state,
+                                                                       std::string_view prefix,
+                                                                       std::optional<std::string_view> context,
+                                                                       const CancelFlag* cancel) {
+  try {
+    return project(source, handle, state, prefix, context, cancel, std::nullopt, true);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }

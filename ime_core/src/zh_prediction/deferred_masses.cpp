@@ -164,10 +164,11 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
     const std::uint32_t carries = f.is_zero() ? 0 : 1;
     const StepSet bit = step_bit(k);
     switch (layer.kind) {
-      case MassLayer::Kind::listed:
-        for (std::size_t j = 0; j < layer.values.size(); ++j) {
-          if (j + kLookAhead < layer.values.size()) ahead(layer.values[j + kLookAhead].ch);
-          const CharMass& value = layer.values[j];
+      case MassLayer::Kind::listed: {
+        const std::span<const CharMass> values = layer.entries();
+        for (std::size_t j = 0; j < values.size(); ++j) {
+          if (j + kLookAhead < values.size()) ahead(values[j + kLookAhead].ch);
+          const CharMass& value = values[j];
           const ScaledNumber v = value.mass.hi;
           if (!take(Term{value.ch, carries,
                          carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0, bit})) {
@@ -175,6 +176,7 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
           }
         }
         break;
+      }
       case MassLayer::Kind::base: {
         const PrefixRange& range = *layer.range;
         auto excluded = range.excluded.begin();
@@ -512,7 +514,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     const bool in_place = layer.kind != MassLayer::Kind::tracked_base || &layer == &layers_.back();
     bool values_safe = true;
     std::int64_t largest_listed = std::numeric_limits<std::int64_t>::min();
-    for (const CharMass& value : layer.values) {
+    for (const CharMass& value : layer.entries()) {
       values_safe = values_safe & interval_safe(value.mass);
       largest_listed = std::max(largest_listed, value.mass.hi.exponent);
     }
@@ -523,7 +525,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     if (!safe_ || layer.factor.hi.is_zero()) continue;
     std::int64_t largest = 0;  // a base share is at most 1
     if (layer.kind == MassLayer::Kind::listed) {
-      if (layer.values.empty()) continue;
+      if (layer.entries().empty()) continue;
       largest = largest_listed;
     }
     top = std::max(top, layer.factor.hi.exponent + largest + 2);
@@ -594,7 +596,7 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
       return interval_add_product_cancellable(sum, layer.factor, *share, cancel);
     }
     if (layer.kind == MassLayer::Kind::listed) {
-      const CharMass* at = find_char_mass(layer.values, ch);
+      const CharMass* at = find_char_mass(layer.entries(), ch);
       if (at == nullptr) return {};
       return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
     }

@@ -142,8 +142,10 @@ struct DistributionSums {
 };
 
 // A state's projection, scattered with the state's mass.
-void add_listed_layer(DistributionSums& sums, const ScaledInterval& mass, CharMasses&& coefficients) {
-  sums.layers.push_back(MassLayer{MassLayer::Kind::listed, mass, std::move(std::get<CharMassList>(coefficients.value)), {}});
+void add_listed_layer(DistributionSums& sums, const ScaledInterval& mass, CharacterProjection& p) {
+  sums.layers.push_back(
+      MassLayer{MassLayer::Kind::listed, mass, std::move(std::get<CharMassList>(p.coefficients.value)), {}, p.lent,
+                std::move(p.lent_holder)});
 }
 
 // The states of the end position with the empty prefix; their base level is added last, once the
@@ -153,11 +155,11 @@ PredictionResult<void> add_end_states(PredictionSource& source, const ContextLat
   const std::uint64_t n = lattice.length();
   for (const auto& [state, mass] : lattice.maps[n]) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    auto p = project_state_characters(source, lattice.handles[n], state, "", lattice.text, cancel);
+    auto p = project_state_characters_lending(source, lattice.handles[n], state, "", lattice.text, cancel);
     if (!p) return std::unexpected(p.error());
     if (auto added = add_product(sums.end_weight, mass, p->base_weight, cancel); !added) return added;
     if (auto added = add_product(sums.end_observed, mass, p->observed, cancel); !added) return added;
-    add_listed_layer(sums, mass, std::move(p->coefficients));
+    add_listed_layer(sums, mass, *p);
     sums.end_range = std::move(p->range);
   }
   return {};
@@ -172,7 +174,7 @@ PredictionResult<void> add_end_base_level(PredictionSource& source, const Contex
       !added) {
     return added;
   }
-  sums.layers.push_back(MassLayer{MassLayer::Kind::tracked_base, sums.end_weight, {}, sums.end_range});
+  sums.layers.push_back(MassLayer{MassLayer::Kind::tracked_base, sums.end_weight, {}, sums.end_range, {}, {}});
   return {};
 }
 
@@ -182,7 +184,8 @@ PredictionResult<void> add_partial_word(PredictionSource& source, const ContextL
   PrefixRangeRef range;
   for (const auto& [state, mass] : lattice.maps[j]) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    auto p = project_state_characters(source, lattice.handles[j], state, pending_word(lattice, j), lattice.text, cancel);
+    auto p = project_state_characters_lending(source, lattice.handles[j], state, pending_word(lattice, j),
+                                              lattice.text, cancel);
     if (!p) return std::unexpected(p.error());
     ScaledInterval word_mass = p->observed;
     if (auto added = add_count_share(word_mass, p->base_weight, p->range->remaining, base_total_of(source), cancel);
@@ -193,11 +196,11 @@ PredictionResult<void> add_partial_word(PredictionSource& source, const ContextL
     if (!p->base_weight.is_zero()) {
       if (auto added = add_product(weight, mass, p->base_weight, cancel); !added) return added;
     }
-    add_listed_layer(sums, mass, std::move(p->coefficients));
+    add_listed_layer(sums, mass, *p);
     range = std::move(p->range);
   }
   if (weight.is_zero()) return {};
-  sums.layers.push_back(MassLayer{MassLayer::Kind::base, weight, {}, std::move(range)});
+  sums.layers.push_back(MassLayer{MassLayer::Kind::base, weight, {}, std::move(range), {}, {}});
   return {};
 }
 
@@ -208,9 +211,12 @@ PredictionResult<CharMassList> sum_every_mass(PredictionSource& source, std::vec
   for (MassLayer& layer : layers) {
     PredictionResult<void> added;
     switch (layer.kind) {
-      case MassLayer::Kind::listed:
-        added = scatter_projection(accumulator, CharMasses::listed(std::move(layer.values)), layer.factor, cancel);
+      case MassLayer::Kind::listed: {
+        CharMassList values = layer.lent.empty() ? std::move(layer.values)
+                                                 : CharMassList(layer.lent.begin(), layer.lent.end());
+        added = scatter_projection(accumulator, CharMasses::listed(std::move(values)), layer.factor, cancel);
         break;
+      }
       case MassLayer::Kind::base:
       case MassLayer::Kind::tracked_base:
         added = add_base_character_masses(source, accumulator, layer.range, layer.factor,

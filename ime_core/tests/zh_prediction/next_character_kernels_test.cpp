@@ -332,6 +332,40 @@ TEST(NextCharacterKernels, BothListingsCountTheSameSupport) {
   EXPECT_GT(counted_at_base, 0u);
 }
 
+// A deferred distribution reads its states' kept coefficients where the request keeps them and
+// holds them: with every kept entry of the request dropped, each mass it sums is the one the
+// resolved listing of a fresh source gives.
+TEST(NextCharacterKernels, DeferredMassesHoldTheCoefficientsTheyRead) {
+  const auto eng = engine();
+  struct Case {
+    const char* text;
+    bool lends;  // some state ends with a row's coefficients the request made
+  };
+  const Case cases[] = {{"人", true}, {"中国人", true}, {"人中", false}, {"中华", false}};
+  for (const auto& [text, lends] : cases) {
+    SCOPED_TRACE(text);
+    auto src = source(eng);
+    auto d = next_character_distribution(*src, context(text), nullptr, MassListing::deferred);
+    ASSERT_TRUE(d.has_value()) << d.error().text;
+    ASSERT_NE(d->deferred, nullptr);
+    // A step holds each list it reads that the request made.
+    EXPECT_EQ(lends, std::ranges::any_of(src->row_coefficients, [&](const auto& entry) {
+      return entry.second.holder != src->static_index && entry.second.holder.use_count() > 1;
+    }));
+    src->row_coefficients.clear();
+    const std::vector<CharMassList> churn(64, CharMassList(4));
+    auto fresh = source(eng);
+    const auto want = next_character_distribution(*fresh, context(text), nullptr, MassListing::resolved);
+    ASSERT_TRUE(want.has_value()) << want.error().text;
+    ASSERT_EQ(d->masses.size(), want->masses.size());
+    for (std::size_t i = 0; i < want->masses.size(); ++i) {
+      const auto mass = listed_mass(*d, i, nullptr);
+      ASSERT_TRUE(mass.has_value()) << mass.error().text;
+      EXPECT_EQ(*mass, want->masses[i].mass) << i;
+    }
+  }
+}
+
 TEST(NextCharacterKernels, CancellingDuringTheProjectionsLeavesNoLattice) {
   auto src = source(engine());
   ASSERT_TRUE(next_character_bound(*src, context("人中"), nullptr).has_value());

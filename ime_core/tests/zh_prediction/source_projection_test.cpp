@@ -591,14 +591,63 @@ TEST(ProjectStateCharacters, KeptCoefficientsNotFoundCleanAreStillChecked) {
     PredictionSource seeded = f.source();
     ASSERT_TRUE(project_state_characters(seeded, 1, kBigramOnly, "a", std::nullopt, nullptr).has_value());
     PredictionSource::RowCoefficients& kept = seeded.row_coefficients.begin()->second;
-    CharMassList own(kept.coefficients().begin(), kept.coefficients().end());
-    own[c.zeroed].mass = ScaledInterval::zero();
-    kept = PredictionSource::RowCoefficients{kept.groups, kept.full_mass, own, nullptr, {}, kept.sum};
-    const auto got = project_state_characters(seeded, 1, kBigramOnly, "a", std::nullopt, nullptr);
-    ASSERT_TRUE(got.has_value()) << got.error().text;
+    auto own = std::make_shared<CharMassList>(kept.coefficients().begin(), kept.coefficients().end());
+    (*own)[c.zeroed].mass = ScaledInterval::zero();
+    kept = PredictionSource::RowCoefficients{kept.groups, kept.full_mass, own, *own, kept.sum};
     CharMassList want = listed;
     want.erase(want.begin() + static_cast<std::ptrdiff_t>(c.zeroed));
+    const auto got = project_state_characters(seeded, 1, kBigramOnly, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
     EXPECT_EQ(std::get<CharMassList>(got->coefficients.value), want);
+    // Nor is such a list lent: the lending projection has it checked as well.
+    const auto lending = project_state_characters_lending(seeded, 1, kBigramOnly, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(lending.has_value()) << lending.error().text;
+    EXPECT_TRUE(lending->lent.empty());
+    EXPECT_EQ(std::get<CharMassList>(lending->coefficients.value), want);
+  }
+}
+
+// The lending projection hands out a list that ends as a row's kept coefficients in place, with
+// what holds it: the list outlives the request's entry. Any other list is its own, as the copying
+// projection makes it.
+TEST(ProjectStateCharacters, LentListsAreTheKeptCoefficientsAndOutliveTheirEntry) {
+  struct Case {
+    const char* name;
+    LatticeState state;
+    const char* prefix;
+    bool lent;
+  };
+  const Case cases[] = {
+      {"request's own coefficients", kBigramOnly, "a", true},
+      {"the index's coefficients", kBigramOnly, "", true},
+      {"both rows: scaled and merged", kBothRows, "a", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Fixture f;
+    PredictionSource copying = f.source();
+    const auto want = project_state_characters(copying, 1, c.state, c.prefix, std::nullopt, nullptr);
+    ASSERT_TRUE(want.has_value()) << want.error().text;
+    const CharMassList& listed = std::get<CharMassList>(want->coefficients.value);
+    ASSERT_FALSE(listed.empty());
+
+    PredictionSource source = f.source();
+    auto got = project_state_characters_lending(source, 1, c.state, c.prefix, std::nullopt, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    EXPECT_EQ(got->observed, want->observed);
+    EXPECT_EQ(got->base_weight, want->base_weight);
+    if (!c.lent) {
+      EXPECT_TRUE(got->lent.empty());
+      EXPECT_EQ(std::get<CharMassList>(got->coefficients.value), listed);
+      continue;
+    }
+    EXPECT_TRUE(std::get<CharMassList>(got->coefficients.value).empty());
+    ASSERT_EQ(source.row_coefficients.size(), 1u);
+    EXPECT_EQ(got->lent.data(), source.row_coefficients.begin()->second.coefficients().data());
+    // The request drops its entries (the index goes with the source): the list stays.
+    source.row_coefficients.clear();
+    const std::vector<CharMassList> churn(64, CharMassList(listed.size()));
+    EXPECT_EQ(CharMassList(got->lent.begin(), got->lent.end()), listed);
   }
 }
 
@@ -690,10 +739,9 @@ TEST(ProjectStateCharacters, KeptRootCoefficientsAreReadInPlaceAndHoldTheirIndex
   EXPECT_EQ(got->observed, want->observed);
   ASSERT_EQ(later.row_coefficients.size(), 1u);
   const PredictionSource::RowCoefficients& entry = later.row_coefficients.begin()->second;
-  EXPECT_EQ(entry.lender, f.index);
+  EXPECT_EQ(entry.holder.get(), f.index.get());
   EXPECT_EQ(entry.coefficients().data(), kept->data());
   EXPECT_EQ(entry.coefficients().size(), kept->size());
-  EXPECT_TRUE(entry.own.empty());
 }
 
 // A row that names no word of the prefix keeps no groups for it, and projects as a row whose

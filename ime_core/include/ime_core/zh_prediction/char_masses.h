@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -24,7 +25,7 @@ using CharMassList = std::vector<CharMass>;
 
 // The entry of ch in a list, or null. Asked where the answer is mostly no, or the place is
 // data the branch predictor cannot learn: the halvings are taken without a branch.
-inline const CharMass* find_char_mass(const CharMassList& list, std::uint32_t ch) {
+inline const CharMass* find_char_mass(std::span<const CharMass> list, std::uint32_t ch) {
   if (list.empty()) return nullptr;
   const CharMass* first = list.data();
   std::size_t length = list.size();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ime_core/base/cancel_flag.h"
@@ -30,6 +31,12 @@ struct MassLayer {
   ScaledInterval factor;
   CharMassList values;   // listed: ascending, no zero entries
   PrefixRangeRef range;  // base kinds
+  // listed: when not empty, the entries in place of values (left empty), kept coefficients read
+  // where they are kept, which holder keeps in place.
+  std::span<const CharMass> lent;
+  std::shared_ptr<const void> holder;
+
+  std::span<const CharMass> entries() const { return lent.empty() ? std::span<const CharMass>(values) : lent; }
 };
 
 struct MassEnclosures {

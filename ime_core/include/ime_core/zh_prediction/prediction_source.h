@@ -144,19 +144,19 @@ struct PredictionSource {
   // A row's groups after a prefix, unfiltered, as the character projection's coefficients: each
   // count over the row's full mass, and the counts' sum. Keyed by the groups list, held here.
   // Coefficients the index keeps for every request are read in place, not copied: the entry
-  // holds the index they live in.
+  // holds the index they live in, or else its own list, so that whoever reads the list in place
+  // (a distribution's steps) can hold it too, whatever becomes of the entry.
   struct RowCoefficients {
     std::shared_ptr<const CharCounts> groups;
     std::uint64_t full_mass = 0;
-    CharMassList own;
-    std::shared_ptr<const StaticIndex> lender;  // null: the coefficients are `own`
-    std::span<const CharMass> lent;
+    std::shared_ptr<const void> holder;  // keeps `list` where it is
+    std::span<const CharMass> list;
     std::uint64_t sum = 0;
     // Every coefficient well-formed and none zero, found when the entry was made: a projection
     // that ends with exactly these needs no check of its own. False unless made so.
     bool clean = false;
 
-    std::span<const CharMass> coefficients() const { return lender ? lent : std::span<const CharMass>(own); }
+    std::span<const CharMass> coefficients() const { return list; }
   };
   std::pmr::unordered_map<const CharCounts*, RowCoefficients> row_coefficients{arena.resource()};
   // A prefix range's base shares, remainder / V, by position in its groups once worked out.

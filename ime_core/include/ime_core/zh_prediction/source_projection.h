@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "ime_core/base/cancel_flag.h"
@@ -63,6 +64,11 @@ class PrefixProjector {
 
 struct CharacterProjection {
   CharMasses coefficients;  // listed, or the requested character alone; no zero entries
+  // Only from project_state_characters_lending: when not empty, the list in place of
+  // coefficients' own (left empty), kept coefficients read where they are kept, which
+  // lent_holder keeps in place.
+  std::span<const CharMass> lent;
+  std::shared_ptr<const void> lent_holder;
   ScaledInterval base_weight = ScaledInterval::one();
   ScaledInterval observed;
   PrefixRangeRef range;  // for add_base_character_masses
@@ -75,6 +81,13 @@ PredictionResult<CharacterProjection> project_state_characters(PredictionSource&
                                                                std::optional<std::string_view> context,
                                                                const CancelFlag* cancel,
                                                                std::optional<std::uint32_t> requested = std::nullopt);
+// The same, except that a list which ends as clean kept coefficients is lent with what holds it,
+// not copied.
+PredictionResult<CharacterProjection> project_state_characters_lending(PredictionSource& source, std::uint64_t handle,
+                                                                       const LatticeState& state,
+                                                                       std::string_view prefix,
+                                                                       std::optional<std::string_view> context,
+                                                                       const CancelFlag* cancel);
 
 // Adds weight x (base count - excluded count) / V to the range's next characters: with
 // tracked_only, to the characters the accumulator holds and the excluded ones (inserted at zero
