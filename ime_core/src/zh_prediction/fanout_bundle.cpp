@@ -52,8 +52,7 @@ bool lighter(const CharMass& a, const CharMass& b) {
 }
 
 // Keeps the best kFanoutWindow children seen in window[0, length).
-void insert_into_window(std::array<FanoutChild, kFanoutWindow>& window, std::size_t& length,
-                        const FanoutChild& child) {
+void insert_into_window(std::array<FanoutChild, kFanoutWindow>& window, std::size_t& length, const FanoutChild& child) {
   const auto begin = window.begin();
   const auto end = begin + static_cast<std::ptrdiff_t>(length);
   const auto place = std::upper_bound(begin, end, child,
@@ -61,7 +60,8 @@ void insert_into_window(std::array<FanoutChild, kFanoutWindow>& window, std::siz
   const auto index = static_cast<std::size_t>(place - begin);
   if (index >= kFanoutWindow) return;
   if (length == kFanoutWindow) --length;
-  std::move_backward(place, begin + static_cast<std::ptrdiff_t>(length), begin + static_cast<std::ptrdiff_t>(length) + 1);
+  std::move_backward(place, begin + static_cast<std::ptrdiff_t>(length),
+                     begin + static_cast<std::ptrdiff_t>(length) + 1);
   *place = child;
   ++length;
 }
@@ -341,8 +341,7 @@ PredictionResult<void> work_out_cursor(FanoutBundle& bundle, const NextCharDistr
     auto child = child_of(bundle, entry.ch, *mass, distribution.normaliser);
     if (!child) return std::unexpected(std::move(child.error()));
     step_past(bundle, distribution, heaviest);
-    if (!bundle.last_taken ||
-        orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
+    if (!bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
       keep_visited(bundle, *child);
     }
   }

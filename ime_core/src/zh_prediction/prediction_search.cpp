@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -74,22 +73,18 @@ class Search {
   std::vector<SearchNode> nodes_{SearchNode{}};
   std::vector<QueueEntry> queue_;
   std::vector<std::optional<FanoutBundle>> bundles_;
+  // The distribution of each live bundle's parent, by bundle: a bundle's refreshes and takes come
+  // back to its parent after the search has asked about other nodes, and a distribution depends
+  // only on its context, so computing it again would give the same bytes.
+  std::vector<std::shared_ptr<const NextCharDistribution>> parent_distributions_;
   SelectionState selection_;
   TextSet seen_;
   DistributionSlot cache_;
-  // The distribution of every parent whose bundle is still live: a bundle's refreshes come back
-  // to its parent after the search has asked about other nodes, and a distribution depends only
-  // on its context, so computing it again would give the same bytes.
-  std::unordered_map<std::uint64_t, std::shared_ptr<const NextCharDistribution>> live_parents_;
 };
 
 PredictionResult<const NextCharDistribution*> Search::cached_distribution(std::uint64_t node) {
   if (is_cancelled(cancel_)) return prediction_fail("cancelled");
   if (cache_.node == node) return cache_.distribution.get();
-  if (const auto kept = live_parents_.find(node); kept != live_parents_.end()) {
-    cache_ = DistributionSlot{node, kept->second};
-    return cache_.distribution.get();
-  }
   extend_to(node);
   auto distribution = next_character_distribution(source_, extended_, cancel_, MassListing::deferred);
   if (!distribution) return std::unexpected(distribution.error());
@@ -107,10 +102,11 @@ void Search::push_bundle(std::uint64_t index) {
 }
 
 PredictionResult<void> Search::refresh_queued_bundle(const QueueEntry& entry) {
+  if (is_cancelled(cancel_)) return prediction_fail("cancelled");
   FanoutBundle& bundle = *bundles_[entry.index];
-  const auto distribution = cached_distribution(bundle.parent);
-  if (!distribution) return std::unexpected(distribution.error());
-  if (auto refreshed = refresh_bundle(bundle, **distribution, cancel_); !refreshed) return refreshed;
+  if (auto refreshed = refresh_bundle(bundle, *parent_distributions_[entry.index], cancel_); !refreshed) {
+    return refreshed;
+  }
   if (bundle.support == 0) return prediction_fail("refreshed bundle has no head");
   push_bundle(entry.index);
   return {};
@@ -124,9 +120,9 @@ PredictionResult<void> Search::expand(const QueueEntry& entry) {
   const std::uint64_t room = kLongestCandidate - nodes_[i].utf16_length;
   const std::uint64_t support = d.bmp_support + (room >= 2 ? d.supplementary_support : 0);
   if (support == 0) return {};
-  for (std::size_t k = 0; k < d.masses.size(); ++k) {
-    if (is_cancelled(cancel_)) return prediction_fail("cancelled");
-  }
+  // The walk over the masses tests the flag before each entry and does nothing else: testing it
+  // once after the walk has the same effect.
+  if (!d.masses.empty() && is_cancelled(cancel_)) return prediction_fail("cancelled");
   FanoutBundle bundle = make_fanout_bundle(i, bundles_.size() + 1, room, support, nodes_[i].probability);
   if (auto refreshed = refresh_bundle(bundle, d, cancel_); !refreshed) return refreshed;
   if (bundle.support == 0) return prediction_fail("new bundle has no head");
@@ -134,7 +130,7 @@ PredictionResult<void> Search::expand(const QueueEntry& entry) {
     return prediction_fail("prediction root exceeded mixture upper bound");
   }
   bundles_.push_back(std::move(bundle));
-  live_parents_.insert_or_assign(i, cache_.distribution);
+  parent_distributions_.push_back(cache_.distribution);
   push_bundle(bundles_.size() - 1);
   return {};
 }
@@ -143,17 +139,16 @@ PredictionResult<void> Search::take_from_bundle(const QueueEntry& entry) {
   FanoutBundle& bundle = *bundles_[entry.index];
   const std::uint64_t parent = bundle.parent;
   // Kept alive while the bundle is: the take works out the next window entry from it.
-  const auto distribution = cached_distribution(parent);
-  if (!distribution) return std::unexpected(distribution.error());
-  const auto child = take_bundle_head(bundle, **distribution, cancel_);
+  const NextCharDistribution& distribution = *parent_distributions_[entry.index];
+  const auto child = take_bundle_head(bundle, distribution, cancel_);
   if (!child) return std::unexpected(child.error());
   if (bundle.support > 0) {
     push_bundle(entry.index);
   } else {
     // The last announced child is out: both streams must be exhausted.
-    if (auto checked = refresh_bundle(bundle, **distribution, cancel_); !checked) return checked;
+    if (auto checked = refresh_bundle(bundle, distribution, cancel_); !checked) return checked;
     bundles_[entry.index].reset();
-    live_parents_.erase(parent);
+    parent_distributions_[entry.index].reset();
   }
   const SearchNode& from = nodes_[parent];
   nodes_.push_back(SearchNode{parent, from.depth + 1, from.utf16_length + utf16_units(child->ch), child->probability,

@@ -1,7 +1,5 @@
 #include "ime_core/zh_prediction/fanout_bundle.h"
 
-#include "ime_core/zh_prediction/deferred_masses.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "ime_core/zh_prediction/deferred_masses.h"
 
 namespace tavn {
 namespace {
@@ -642,8 +643,8 @@ TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
     const char* name;
     DeferredDist d;
     std::uint64_t room = 64;
-    int support_error = 0;    // added to the true number of children
-    bool lazy_at_first = false;  // the first fill leaves some of its window unworked
+    int support_error = 0;          // added to the true number of children
+    bool lazy_at_first = false;     // the first fill leaves some of its window unworked
     const char* failure = nullptr;  // what both fail with at the first refresh
     ScaledInterval parent = exact(0.5);
   };

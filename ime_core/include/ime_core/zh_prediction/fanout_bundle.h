@@ -75,8 +75,7 @@ struct FanoutBundle {
 
 // A bundle as the search creates it, before its first refresh.
 FanoutBundle make_fanout_bundle(std::uint64_t parent, std::uint64_t serial, std::uint64_t room, std::uint64_t support,
-                                const ScaledInterval& parent_probability,
-                                WindowFilling filling = WindowFilling::lazy);
+                                const ScaledInterval& parent_probability, WindowFilling filling = WindowFilling::lazy);
 
 // Refills the window and advances the stream as needed and resolves the head. Fails with
 // "cancelled", "bundle support count disagrees with complete streams", or an interval failure.
