@@ -6,7 +6,24 @@
 namespace tavn {
 namespace {
 
-thread_local std::unique_ptr<RequestArena> t_spare_arena;
+// Plain pointers, so that a lease that ends after its thread's spare was freed (a source in an
+// object destroyed late at thread exit) can still tell, and frees its arena itself.
+thread_local RequestArena* t_spare_arena = nullptr;
+thread_local bool t_spare_gone = false;
+
+struct SpareArenaOwner {
+  ~SpareArenaOwner() {
+    delete t_spare_arena;
+    t_spare_arena = nullptr;
+    t_spare_gone = true;
+  }
+};
+thread_local SpareArenaOwner t_spare_owner;
+
+std::unique_ptr<RequestArena> take_spare_arena() {
+  if (t_spare_arena == nullptr) return std::make_unique<RequestArena>();
+  return std::unique_ptr<RequestArena>(std::exchange(t_spare_arena, nullptr));
+}
 
 constexpr std::size_t round_up(std::size_t n, std::size_t alignment) { return (n + alignment - 1) & ~(alignment - 1); }
 
@@ -58,15 +75,17 @@ void RequestArena::rewind() noexcept {
   in_use_ = 0;
 }
 
-RequestArenaLease::RequestArenaLease()
-    : arena_(t_spare_arena ? std::move(t_spare_arena) : std::make_unique<RequestArena>()) {}
+RequestArenaLease::RequestArenaLease() : arena_(take_spare_arena()) {}
 
 RequestArenaLease::~RequestArenaLease() {
   if (!arena_) return;  // moved from
   arena_->rewind();
-  if (!t_spare_arena) t_spare_arena = std::move(arena_);
+  if (t_spare_arena == nullptr && !t_spare_gone) {
+    (void)&t_spare_owner;  // made on its first use in a thread, so that it frees the spare at exit
+    t_spare_arena = arena_.release();
+  }
 }
 
-const RequestArena* spare_request_arena() noexcept { return t_spare_arena.get(); }
+const RequestArena* spare_request_arena() noexcept { return t_spare_arena; }
 
 }  // namespace tavn

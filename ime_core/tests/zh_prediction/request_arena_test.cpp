@@ -7,6 +7,7 @@
 #include <memory_resource>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ime_core/zh_prediction/prediction_request.h"
@@ -104,6 +105,27 @@ TEST(RequestArenaLease, GivesTheThreadsArenaBackRewoundAndLendsAnotherWhileItIsH
   RequestArenaLease next;
   EXPECT_EQ(&next.arena(), spare);
   EXPECT_EQ(spare_request_arena(), nullptr);
+}
+
+// A request on another thread leases that thread's arena: this thread's spare stays as it was,
+// and the other thread's is freed when it ends.
+TEST(RequestArenaLease, EachThreadLeasesItsOwnArena) {
+  { RequestArenaLease here; }
+  const RequestArena* spare = spare_request_arena();
+  ASSERT_NE(spare, nullptr);
+  const RequestArena* other_spare = nullptr;
+  const RequestArena* other_leased = nullptr;
+  std::thread other([&] {
+    RequestArenaLease lease;
+    other_leased = &lease.arena();
+    lease.resource()->allocate(64, 8);
+  });
+  other.join();
+  EXPECT_NE(other_leased, spare);
+  std::thread after([&] { other_spare = spare_request_arena(); });
+  after.join();
+  EXPECT_EQ(other_spare, nullptr);  // a new thread starts without one
+  EXPECT_EQ(spare_request_arena(), spare);
 }
 
 // The rows of a request, everything that would show a memo or key text left behind by another.
