@@ -64,9 +64,12 @@ std::string_view span(const ContextLattice& lattice, std::uint64_t from, std::ui
 // Carries every state of map j across the word w spanning j .. t.
 PredictionResult<void> carry_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
                                   HistoryToken word, StateMap& to, const CancelFlag* cancel) {
+  // Every state's tokens are words carried in by an earlier probability, which checked them.
+  WordAfterStates probability(lattice.handles[j], word);
+  for (const auto& entry : lattice.maps[j]) source.word_probabilities.prefetch({lattice.handles[j], entry.first, word});
   for (const auto& [state, mass] : lattice.maps[j]) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto q = mixture_word_probability(source, lattice.handles[j], state, word, cancel);
+    const auto q = probability.after(source, state, cancel);
     if (!q) return std::unexpected(q.error());
     if (q->lo.is_zero() && q->hi.is_zero()) continue;
     const auto carried = interval_mul_cancellable(mass, *q, cancel);
@@ -104,6 +107,8 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     while (next_began != began.end() && *next_began < j) ++next_began;
     const bool possible = j + 1 == t || (next_began != began.end() && *next_began == j);
+    // Without external words a span the vocabulary cannot hold matches nothing and begins nothing.
+    if (!possible && source.external_word_index.empty()) continue;
     const auto match = match_segment(source, span(lattice, j, t), possible, cancel);
     if (!match) return std::unexpected(match.error());
     if (match->word_prefix) beginning.push_back(j);

@@ -1,5 +1,6 @@
 #include "ime_core/zh_prediction/word_probability.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ime_core/format/lexicon_access.h"
@@ -32,18 +33,31 @@ PredictionResult<ScaledInterval> interpolate_row(const ObservedRow& row, std::ui
 }
 
 PredictionResult<ScaledInterval> ngram_probability(PredictionSource& source, const LatticeState& state,
-                                                   std::uint32_t word, const CancelFlag* cancel) {
+                                                   std::uint32_t word, WordParts& parts, const CancelFlag* cancel) {
   const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
   if (!rows) return std::unexpected(rows.error());
-  const LexiconFile& lexicon = source.engine->lexicon;
-  source.stats.word_count_reads.add();
-  const auto count = word_value_at(lexicon, word);
-  if (!count) return prediction_fail(describe_lexicon_damage(count.error()));
-  auto p = integer_ratio_cancellable(*count, lexicon.total_count, cancel);
-  for (const ObservedRow* row : {rows->bigram.get(), rows->trigram.get()}) {
-    if (!p || row == nullptr) continue;
-    p = interpolate_row(*row, word, *p, cancel);
+  if (!parts.unigram) {
+    const LexiconFile& lexicon = source.engine->lexicon;
+    source.stats.word_count_reads.add();
+    const auto count = word_value_at(lexicon, word);
+    if (!count) return prediction_fail(describe_lexicon_damage(count.error()));
+    const auto unigram = integer_ratio_cancellable(*count, lexicon.total_count, cancel);
+    if (!unigram) return unigram;
+    parts.unigram = *unigram;
   }
+  PredictionResult<ScaledInterval> p = *parts.unigram;
+  if (rows->bigram) {
+    // The bigram row is the last token's, so its level is the same for every state ending in it.
+    const std::uint64_t last = history_token_bits(state.last);
+    if (const ScaledInterval* known = parts.bigram_level(last)) {
+      p = *known;
+    } else {
+      p = interpolate_row(*rows->bigram, word, *p, cancel);
+      if (!p) return p;
+      parts.keep_bigram_level(last, *p);
+    }
+  }
+  if (rows->trigram) p = interpolate_row(*rows->trigram, word, *p, cancel);
   return p;
 }
 
@@ -62,17 +76,23 @@ PredictionResult<ScaledInterval> mix_evidence(const EvidenceRecord& record, Hist
 }
 
 PredictionResult<ScaledInterval> compute_word_probability(PredictionSource& source, std::uint64_t evidence_handle,
-                                                          const LatticeState& state, HistoryToken word,
+                                                          const LatticeState& state, bool state_checked,
+                                                          HistoryToken word, WordParts& parts,
                                                           const CancelFlag* cancel) {
-  for (const HistoryToken& token : {state.previous, state.last}) {
-    if (!token.is_word()) continue;
-    if (auto checked = check_word_token(source, token); !checked) return std::unexpected(checked.error());
+  if (!state_checked) {
+    for (const HistoryToken& token : {state.previous, state.last}) {
+      if (!token.is_word()) continue;
+      if (auto checked = check_word_token(source, token); !checked) return std::unexpected(checked.error());
+    }
   }
-  if (auto checked = check_word_token(source, word); !checked) return std::unexpected(checked.error());
+  if (!parts.word_checked) {
+    if (auto checked = check_word_token(source, word); !checked) return std::unexpected(checked.error());
+    parts.word_checked = true;
+  }
 
   ScaledInterval p = ScaledInterval::zero();
   if (word.kind == HistoryTokenKind::LexiconWord) {
-    const auto ngram = ngram_probability(source, state, word.id, cancel);
+    const auto ngram = ngram_probability(source, state, word.id, parts, cancel);
     if (!ngram) return ngram;
     p = *ngram;
   }
@@ -81,24 +101,49 @@ PredictionResult<ScaledInterval> compute_word_probability(PredictionSource& sour
   return mix_evidence(**record, word, p, cancel);
 }
 
-}  // namespace
-
-PredictionResult<ScaledInterval> mixture_word_probability(PredictionSource& source, std::uint64_t evidence_handle,
-                                                          const LatticeState& state, HistoryToken word,
-                                                          const CancelFlag* cancel) try {
+// One probe finds the triple or the free slot it takes: the computation never touches the memo,
+// so the slot is still free when the answer comes, and a failure leaves it so.
+PredictionResult<ScaledInterval> memoised_probability(PredictionSource& source, std::uint64_t evidence_handle,
+                                                      const LatticeState& state, bool state_checked, HistoryToken word,
+                                                      WordParts& parts, const CancelFlag* cancel) try {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  // One probe finds the triple or the free slot it takes: the computation never touches the memo,
-  // so the slot is still free when the answer comes, and a failure leaves it so.
   auto& memo = source.word_probabilities;
   const WordProbabilityKey key{evidence_handle, state, word};
   const WordProbabilityMemo::Probe slot = memo.probe(key);
   if (slot.known) return memo.value(slot);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  PredictionResult<ScaledInterval> p = compute_word_probability(source, evidence_handle, state, word, cancel);
+  PredictionResult<ScaledInterval> p =
+      compute_word_probability(source, evidence_handle, state, state_checked, word, parts, cancel);
   if (p) memo.fill(slot, key, *p);
   return p;
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());
+}
+
+}  // namespace
+
+PredictionResult<ScaledInterval> mixture_word_probability(PredictionSource& source, std::uint64_t evidence_handle,
+                                                          const LatticeState& state, HistoryToken word,
+                                                          const CancelFlag* cancel) {
+  WordParts parts;
+  return memoised_probability(source, evidence_handle, state, false, word, parts, cancel);
+}
+
+const ScaledInterval* WordParts::bigram_level(std::uint64_t last) const {
+  for (std::size_t i = 0; i < std::min(bigram_count, kBigramLevels); ++i) {
+    if (bigram_levels[i].first == last) return &bigram_levels[i].second;
+  }
+  return nullptr;
+}
+
+void WordParts::keep_bigram_level(std::uint64_t last, const ScaledInterval& level) {
+  bigram_levels[bigram_count % kBigramLevels] = {last, level};
+  ++bigram_count;
+}
+
+PredictionResult<ScaledInterval> WordAfterStates::after(PredictionSource& source, const LatticeState& checked_state,
+                                                        const CancelFlag* cancel) {
+  return memoised_probability(source, handle_, checked_state, true, word_, parts_, cancel);
 }
 
 }  // namespace tavn

@@ -1,5 +1,7 @@
 #include "ime_core/zh_prediction/word_probability_memo.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 #include "ime_core/zh_prediction/open_slots.h"
@@ -32,47 +34,61 @@ std::size_t WordProbabilityKeyHash::operator()(const WordProbabilityKey& key) co
                                              history_token_bits(key.state.last), history_token_bits(key.word)));
 }
 
-WordProbabilityMemo::Slot WordProbabilityMemo::key_slot(const WordProbabilityKey& key) {
-  return Slot{key.evidence_handle, history_token_bits(key.state.previous), history_token_bits(key.state.last),
-              history_token_bits(key.word), {}};
+WordProbabilityMemo::Entry WordProbabilityMemo::key_entry(const WordProbabilityKey& key) {
+  return Entry{key.evidence_handle, history_token_bits(key.state.previous), history_token_bits(key.state.last),
+               history_token_bits(key.word), {}};
 }
 
-bool WordProbabilityMemo::same_key(const Slot& a, const Slot& b) {
+bool WordProbabilityMemo::same_key(const Entry& a, const Entry& b) {
   return a.word == b.word && a.last == b.last && a.previous == b.previous && a.evidence_handle == b.evidence_handle;
 }
 
-std::size_t WordProbabilityMemo::find_slot(const Slot& key, std::size_t hash) const {
+std::uint64_t WordProbabilityMemo::hash_of(const Entry& key) {
+  return hash_parts(key.evidence_handle, key.previous, key.last, key.word);
+}
+
+std::size_t WordProbabilityMemo::find_slot(const Entry& key, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.word == kFree || same_key(slot, key)) return i;
+    // The whole key is compared: equal hashes alone never make a hit.
+    if (slot.entry == kFree || (slot.hash == hash && same_key(entries_[slot.entry], key))) return i;
   }
 }
 
 void WordProbabilityMemo::grow() {
   double_open_slots(
-      slots_, kFirstCapacity, [](const Slot& slot) { return slot.word != kFree; },
-      [](const Slot& slot) { return hash_parts(slot.evidence_handle, slot.previous, slot.last, slot.word); });
+      slots_, kFirstCapacity, [](const Slot& slot) { return slot.entry != kFree; },
+      [](const Slot& slot) { return slot.hash; });
 }
 
 WordProbabilityMemo::Probe WordProbabilityMemo::probe(const WordProbabilityKey& key) {
-  if (2 * (size_ + 1) > slots_.size()) grow();
-  const Slot wanted = key_slot(key);
-  const std::size_t index =
-      find_slot(wanted, hash_parts(wanted.evidence_handle, wanted.previous, wanted.last, wanted.word));
-  return Probe{index, slots_[index].word != kFree};
+  if (2 * (entries_.size() + 1) > slots_.size()) grow();
+  if (entries_.size() == entries_.capacity()) {
+    if (entries_.size() >= kFree) throw std::bad_alloc();
+    entries_.reserve(std::max<std::size_t>(kFirstCapacity / 2, 2 * entries_.capacity()));
+  }
+  const Entry wanted = key_entry(key);
+  const std::uint64_t hash = hash_of(wanted);
+  const std::size_t index = find_slot(wanted, hash);
+  return Probe{index, slots_[index].entry != kFree, hash};
+}
+
+void WordProbabilityMemo::prefetch(const WordProbabilityKey& key) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[hash_of(key_entry(key)) & (slots_.size() - 1)]);
 }
 
 void WordProbabilityMemo::fill(Probe probe, const WordProbabilityKey& key, const ScaledInterval& value) {
-  Slot& slot = slots_[probe.index];
-  slot = key_slot(key);
-  slot.value = value;
-  ++size_;
+  Entry entry = key_entry(key);
+  entry.value = value;
+  entries_.push_back(entry);  // within the capacity the probe made
+  slots_[probe.index] = Slot{probe.hash, static_cast<std::uint32_t>(entries_.size() - 1)};
 }
 
 void WordProbabilityMemo::clear() {
   slots_.clear();
-  size_ = 0;
+  entries_.clear();
 }
 
 }  // namespace tavn

@@ -139,6 +139,40 @@ TEST(ContextLattice, OnlyStartsThatBeganAWordAreSearchedFurther) {
   }
 }
 
+// The request's external words are weighed over every span, also one the vocabulary cannot hold
+// because no vocabulary word begins with it.
+TEST(ContextLattice, AnExternalWordIsWeighedOverSpansNoVocabularyWordBegins) {
+  struct Case {
+    const char* run;
+    const char* external;
+    std::uint64_t end;
+  };
+  const std::vector<Case> cases = {
+      {"人中", "人中", 2},      // 人中 begins no vocabulary word
+      {"人中国", "人中国", 3},  // nor does its start 人中
+      {"中好", "中好", 2},      // without it 好 would start the pass over
+  };
+  const auto eng = engine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run);
+    // The recent cache holds the external word, so that it has a probability.
+    EngineHandle handle = with_history(eng);
+    auto layer = std::make_shared<UserLayer>(*handle.layer);
+    layer->cache_words[c.external] = 1.0;
+    handle.layer = layer;
+    PredictionSource src(engine_view(handle), *build_static_index(*eng, nullptr));
+    const HistoryToken external{HistoryTokenKind::ExternalWord, src.add_external_word(c.external)};
+    const ContextLattice lattice = build(src, {c.run, false});
+    const LatticeState start{kAbsent, kNoHistory};
+    const auto q = mixture_word_probability(src, lattice.handles[0], start, external, nullptr);
+    ASSERT_TRUE(q.has_value()) << q.error().text;
+    ASSERT_FALSE(q->hi.is_zero());
+    const auto reached = lattice.maps[c.end].find({kNoHistory, external});
+    ASSERT_NE(reached, lattice.maps[c.end].end());
+    EXPECT_EQ(reached->second, *q);
+  }
+}
+
 void expect_as_fresh(const ContextLattice& lattice, const std::shared_ptr<Engine>& eng,
                      const PredictionContext& context) {
   auto fresh = source(eng, true);

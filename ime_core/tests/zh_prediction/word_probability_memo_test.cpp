@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "refused_allocations.h"
+
 namespace tavn {
 namespace {
 
@@ -85,6 +87,25 @@ TEST(WordProbabilityMemo, AProbeLeftUnfilledStoresNothing) {
   EXPECT_TRUE(remember(memo, key, value_of(0.125)));
   EXPECT_EQ(memo.value(memo.probe(key)), value_of(0.75));
   EXPECT_EQ(memo.size(), 1u);
+}
+
+// The probe makes all the room its key needs: filling the slot it named allocates nothing, so an
+// answer computed between the two is never lost to an allocation, however many keys came before.
+TEST(WordProbabilityMemo, FillingTheProbedSlotAllocatesNothing) {
+  WordProbabilityMemo memo;
+  for (std::uint32_t i = 0; i < 600; ++i) {
+    const WordProbabilityKey key{i % 5, {kNone, word(i)}, word(i / 2)};
+    const auto slot = memo.probe(key);
+    ASSERT_FALSE(slot.known) << i;
+    {
+      test_support::RefusedAllocations refused(1);
+      memo.fill(slot, key, value_of(static_cast<double>(i)));
+    }
+    const auto again = memo.probe(key);
+    ASSERT_TRUE(again.known) << i;
+    EXPECT_EQ(memo.value(again), value_of(static_cast<double>(i))) << i;
+  }
+  EXPECT_EQ(memo.size(), 600u);
 }
 
 }  // namespace

@@ -331,5 +331,71 @@ TEST(MixtureWordProbability, AnAllocationRefusedByTheMemoFailsAndStoresNothing) 
   EXPECT_TRUE(mixture_word_probability(f.source, handle, state, word(kC), nullptr).has_value());
 }
 
+// Carried across one word, a map's states are asked in state order: the last tokens come and go,
+// more of them than the shared parts keep, and every answer must be the one a lone call gives.
+TEST(WordAfterStates, GivesEveryStateTheAnswerOfALoneCall) {
+  const std::vector<LatticeState> states = {
+      {kNone, word(kB)},     {word(kA), word(kB)}, {kOther, word(kB)},   {word(kB), word(kC)},
+      {kNone, kStart},       {kNone, word(kC)},    {kNone, word(kA)},    {kNone, word(kD)},
+      {kNone, kOther},       {word(kC), word(kB)}, {word(kA), word(kB)}, {kNone, external(0)},
+      {word(kB), word(kC)},
+  };
+  const std::vector<HistoryToken> words = {word(kA), word(kB), word(kC), word(kD), external(0)};
+  Fixture carried;
+  Fixture lone;
+  std::vector<std::uint64_t> handles;
+  for (Fixture* f : {&carried, &lone}) {
+    handles = {f->add_evidence(record(1, 1)), f->add_evidence(record(10, 6, {{word(kC), mpz_class(3)}}))};
+  }
+  for (const std::uint64_t handle : handles) {
+    for (const HistoryToken& w : words) {
+      WordAfterStates probability(handle, w);
+      for (const LatticeState& state : states) {
+        SCOPED_TRACE(testing::Message() << "handle " << handle << ", word " << w.id << ", after "
+                                        << history_token_bits(state.previous) << "/"
+                                        << history_token_bits(state.last));
+        const auto shared = probability.after(carried.source, state, nullptr);
+        const auto alone = mixture_word_probability(lone.source, handle, state, w, nullptr);
+        ASSERT_TRUE(shared.has_value()) << shared.error().code();
+        ASSERT_TRUE(alone.has_value()) << alone.error().code();
+        EXPECT_EQ(*shared, *alone);
+      }
+    }
+  }
+  EXPECT_EQ(carried.source.word_probabilities.size(), lone.source.word_probabilities.size());
+}
+
+// What a failed state found is not kept: the next state fails the same way and nothing is stored.
+TEST(WordAfterStates, AFailureIsTheLoneCallsForEveryStateAndStoresNothing) {
+  struct Case {
+    const char* name;
+    HistoryToken word;
+    std::uint64_t handle;
+    bool zero_total;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"a word beyond the vocabulary", word(9), 0, false, "invalid_target_word_id"},
+      {"an external word the source lacks", external(3), 0, false, "invalid_external_word_id"},
+      {"a handle beyond the contexts", word(kC), 1, false, "invalid_evidence_id"},
+      {"a zero total", word(kC), 0, true, "numerically_unproven: denominator lower bound is zero"},
+  };
+  const std::vector<LatticeState> states = {{kNone, word(kB)}, {word(kA), word(kB)}, {kNone, kStart}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.add_evidence(record(1, 1));
+    if (c.zero_total) f.engine->lexicon.total_count = 0;
+    WordAfterStates probability(c.handle, c.word);
+    for (const LatticeState& state : states) {
+      const auto p = probability.after(f.source, state, nullptr);
+      ASSERT_FALSE(p.has_value());
+      EXPECT_EQ(p.error().text, c.expected);
+      EXPECT_EQ(f.failure(c.handle, state, c.word), c.expected);
+    }
+    EXPECT_TRUE(f.source.word_probabilities.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tavn

@@ -29,38 +29,48 @@ class WordProbabilityMemo {
   struct Probe {
     std::size_t index = 0;
     bool known = false;
+    std::uint64_t hash = 0;
   };
 
-  // Makes room first, so that the free slot it names stays free and in place until filled;
-  // throws std::bad_alloc when the room cannot be had.
+  // Makes room first, so that the free slot it names stays free and in place until filled and
+  // filling it allocates nothing; throws std::bad_alloc when the room cannot be had.
   Probe probe(const WordProbabilityKey& key);
-  const ScaledInterval& value(Probe probe) const { return slots_[probe.index].value; }
+  const ScaledInterval& value(Probe probe) const { return entries_[slots_[probe.index].entry].value; }
+  // Asks the memory for the key's first slot ahead of its probe, so that the probes of several
+  // keys known at once wait for their slots together; it changes nothing in the table.
+  void prefetch(const WordProbabilityKey& key) const;
   // Stores the key's answer in the free slot its probe named, with no other change between.
   void fill(Probe probe, const WordProbabilityKey& key, const ScaledInterval& value);
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
   void clear();
 
  private:
-  // Tokens as history_token_bits, so that ids of non-word tokens do not count; a free slot's word
-  // is a value those bits never take.
-  struct Slot {
+  // Tokens as history_token_bits, so that ids of non-word tokens do not count.
+  struct Entry {
     std::uint64_t evidence_handle = 0;
     std::uint64_t previous = 0;
     std::uint64_t last = 0;
-    std::uint64_t word = kFree;
+    std::uint64_t word = 0;
     ScaledInterval value;
   };
-  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  // A slot holds only the key's hash and where its entry is: the probes, nearly all misses, walk
+  // a table a quarter of the entries' size, and the entries are written one after another.
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t entry = kFree;
+  };
+  static constexpr std::uint32_t kFree = ~std::uint32_t{0};
 
-  static Slot key_slot(const WordProbabilityKey& key);
-  static bool same_key(const Slot& a, const Slot& b);
-  std::size_t find_slot(const Slot& key, std::size_t hash) const;
+  static Entry key_entry(const WordProbabilityKey& key);
+  static bool same_key(const Entry& a, const Entry& b);
+  static std::uint64_t hash_of(const Entry& key);
+  std::size_t find_slot(const Entry& key, std::uint64_t hash) const;
   void grow();
 
-  std::vector<Slot> slots_;  // a power of two in size, never more than half full
-  std::size_t size_ = 0;
+  std::vector<Slot> slots_;       // a power of two in size, never more than half full
+  std::vector<Entry> entries_;    // in the order they were filled
 };
 
 }  // namespace tavn
