@@ -194,11 +194,27 @@ struct KeyHashes {
   std::size_t key;
 };
 
+// Whether no context rule's suffix ends the context; the last context's answer is kept.
+PredictionResult<bool> is_rule_free(PredictionSource& source, std::string_view context, const CancelFlag* cancel) {
+  RuleFreeContext& known = source.prefix_ranges.rule_free;
+  if (known.knows(context)) return known.rule_free;
+  bool matched = false;
+  auto visited = observed_words::for_each_matching_rule(source.view, context, cancel,
+                                                        [&](const TextSet&) -> PredictionResult<bool> {
+                                                          matched = true;
+                                                          return false;
+                                                        });
+  if (!visited) return std::unexpected(visited.error());
+  known.remember(context, !matched);
+  return !matched;
+}
+
 // `span` holds the words of a non-empty prefix; the lookup came here because its words may exist.
 // `hashes` are the prefix's and the key's.
 PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::string_view prefix,
                                                  std::optional<std::string_view> context, KeyHashes hashes,
-                                                 observed_words::WordSpan span, const CancelFlag* cancel) {
+                                                 observed_words::WordSpan span, bool rule_free,
+                                                 const CancelFlag* cancel) {
   PrefixRangeCaches& caches = source.prefix_ranges;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto index = observed_words::require_static_index(source);
@@ -238,12 +254,24 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
     range = std::make_shared<const PrefixRange>(std::move(whole));
   } else {
     PrefixRangeRef unconditional;
+    const PrefixRangeRef* kept_unconditional = nullptr;
     if (const auto known = caches.unconditional.find(prefix); known != caches.unconditional.end()) {
       unconditional = known->second;
+      kept_unconditional = &known->second;
     } else {
       auto built = build_unconditional_range(source, **index, prefix, group, cancel);
       if (!built) return std::unexpected(built.error());
       unconditional = pending.unconditional = std::move(*built);
+    }
+    if (rule_free) {
+      // No rule to apply: the answer is the unconditional range, kept under the prefix alone.
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      if (pending.group) caches.groups.emplace(prefix, std::move(pending.group));
+      if (pending.unconditional) {
+        kept_unconditional = &caches.unconditional.emplace(prefix, std::move(pending.unconditional)).first->second;
+      }
+      caches.last.remember(prefix, context, kept_unconditional);
+      return unconditional;
     }
     auto ruled = apply_context_rules(source, prefix, *context, unconditional, cancel);
     if (!ruled) return std::unexpected(ruled.error());
@@ -290,14 +318,26 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
-  const KeyHashes hashes{prefix_hash, PrefixRangeTable::key_hash(prefix_hash, context)};
-  if (const PrefixRangeRef* hit = caches.ranges.find(PrefixRangeKeyView{prefix, context}, hashes.key)) {
-    caches.last.remember(prefix, context, hit);
-    return *hit;
-  }
   try {
+    // A key under a rule-free context is never in the range cache; the last context's answer
+    // saves the probe, and any other context is asked after it.
+    bool rule_free = context && caches.rule_free.knows(*context) && caches.rule_free.rule_free;
+    KeyHashes hashes{prefix_hash, 0};
+    if (!rule_free) {
+      hashes.key = PrefixRangeTable::key_hash(prefix_hash, context);
+      if (const PrefixRangeRef* hit = caches.ranges.find(PrefixRangeKeyView{prefix, context}, hashes.key)) {
+        caches.last.remember(prefix, context, hit);
+        return *hit;
+      }
+      if (context && source.static_index) {
+        const auto free_of_rules = is_rule_free(source, *context, cancel);
+        if (!free_of_rules) return std::unexpected(free_of_rules.error());
+        rule_free = *free_of_rules;
+      }
+    }
     // Without the index the lookup fails before it reads the span.
-    return lookup_uncached(source, prefix, context, hashes, span.value_or(observed_words::WordSpan{0, 0}), cancel);
+    return lookup_uncached(source, prefix, context, hashes, span.value_or(observed_words::WordSpan{0, 0}), rule_free,
+                           cancel);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }

@@ -133,33 +133,42 @@ PredictionResult<std::uint32_t> search_word_range(PredictionSource& state, std::
   return lo;
 }
 
-PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first, HistoryToken second,
-                                                           const CancelFlag* cancel) {
-  // A context's last position is always a token.
+namespace {
+
+// What a row cache holds for a context without a row, and the trigram of a pair without a first token.
+const ObservedRowRef kNoRow;
+
+// The token checks of a context; its last position is always a token.
+PredictionResult<void> check_context_tokens(PredictionSource& state, HistoryToken first, HistoryToken second) {
   if (second.kind == HistoryTokenKind::None) return prediction_fail("invalid_target_word_id");
   for (const HistoryToken& target : {first, second}) {
     if (!needs_word_check(target.kind)) continue;
     if (auto text = check_target_word_id(state, target.kind, target.id); !text) return std::unexpected(text.error());
   }
+  return {};
+}
+
+// The rows of a checked context from the query's caches, each looked up and stored on its first use.
+PredictionResult<ObservedContextRowRefs> cached_context_rows(PredictionSource& state, HistoryToken first,
+                                                             HistoryToken second, const CancelFlag* cancel) {
   const std::uint32_t k2 = context_key(second);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
 
-  ObservedContextRows rows;
+  ObservedContextRowRefs rows{&kNoRow, &kNoRow};
   if (const auto cached = state.bigram_rows.find(k2); cached != state.bigram_rows.end()) {
     state.stats.row_cache_hits.add();
-    rows.bigram = cached->second;
+    rows.bigram = &cached->second;
   } else {
     state.stats.row_cache_misses.add();
     auto row = context_row(state, ObservedRowKind::bigram, k2, cancel);
     if (!row) return std::unexpected(row.error());
-    rows.bigram = std::move(*row);
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    state.bigram_rows.emplace(k2, rows.bigram);
+    rows.bigram = &state.bigram_rows.emplace(k2, std::move(*row)).first->second;
     state.stats.row_cache_stores.add();
     state.stats.bytes_accounted.add(kCachedRowBytes);
   }
 
-  if (k2 == kSentenceStartWordId && !rows.bigram) return ObservedContextRows{};
+  if (k2 == kSentenceStartWordId && !*rows.bigram) return ObservedContextRowRefs{&kNoRow, &kNoRow};
   if (first.kind == HistoryTokenKind::None) return rows;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
 
@@ -167,18 +176,33 @@ PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& sta
   const std::uint64_t pair_key = (std::uint64_t{k1} << 32) | k2;
   if (const auto cached = state.trigram_rows.find(pair_key); cached != state.trigram_rows.end()) {
     state.stats.row_cache_hits.add();
-    rows.trigram = cached->second;
+    rows.trigram = &cached->second;
     return rows;
   }
   state.stats.row_cache_misses.add();
   auto row = context_row(state, ObservedRowKind::trigram, pair_key, cancel);
   if (!row) return std::unexpected(row.error());
-  rows.trigram = std::move(*row);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  state.trigram_rows.emplace(pair_key, rows.trigram);
+  rows.trigram = &state.trigram_rows.emplace(pair_key, std::move(*row)).first->second;
   state.stats.row_cache_stores.add();
   state.stats.bytes_accounted.add(kCachedRowBytes);
   return rows;
+}
+
+}  // namespace
+
+PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first, HistoryToken second,
+                                                           const CancelFlag* cancel) {
+  if (auto checked = check_context_tokens(state, first, second); !checked) return std::unexpected(checked.error());
+  const auto rows = cached_context_rows(state, first, second, cancel);
+  if (!rows) return std::unexpected(rows.error());
+  return ObservedContextRows{*rows->bigram, *rows->trigram};
+}
+
+PredictionResult<ObservedContextRowRefs> checked_observed_rows(PredictionSource& state, HistoryToken first,
+                                                               HistoryToken second, const CancelFlag* cancel) {
+  if (second.kind == HistoryTokenKind::None) return prediction_fail("invalid_target_word_id");
+  return cached_context_rows(state, first, second, cancel);
 }
 
 PredictionResult<ObservedRowRef> build_observed_row(PredictionSource& state, RowSlice entries,

@@ -159,11 +159,12 @@ PredictionResult<StateProjection> project_in_range(PredictionSource& source, std
   if (group.lo < group.hi) {
     const auto index = observed_words::require_static_index(source);
     if (!index) return std::unexpected(index.error());
-    const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
+    // PrefixProjector::project has checked the state's tokens.
+    const auto rows = checked_observed_rows(source, state.previous, state.last, cancel);
     if (!rows) return std::unexpected(rows.error());
-    for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
-      if (!row) continue;
-      if (auto applied = apply_row(source, **index, row, prefix, range, p, cancel); !applied) {
+    for (const ObservedRowRef* row : {rows->bigram, rows->trigram}) {
+      if (!*row) continue;
+      if (auto applied = apply_row(source, **index, *row, prefix, range, p, cancel); !applied) {
         return std::unexpected(applied.error());
       }
     }

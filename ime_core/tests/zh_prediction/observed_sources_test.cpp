@@ -153,10 +153,14 @@ TEST(PrefixRange, RepeatedLookupsComeFromTheMemos) {
   const PrefixRangeRef with_context = lookup(source, "中", "人");
   EXPECT_EQ(with_context->group, first->group);
   EXPECT_EQ(source.stats.word_text_reads.value(), reads);
-  // No context and an empty context are different keys.
-  EXPECT_EQ(source.prefix_ranges.ranges.size(), 2u);
-  lookup(source, "中", "");
-  EXPECT_EQ(source.prefix_ranges.ranges.size(), 3u);
+  // No context and an empty context are different keys: the empty one, free of rules like "人",
+  // is answered by the unconditional range, kept under the prefix and not in the range cache.
+  EXPECT_EQ(source.prefix_ranges.ranges.size(), 1u);
+  const PrefixRangeRef empty_context = lookup(source, "中", "");
+  EXPECT_EQ(empty_context, with_context);
+  EXPECT_EQ(empty_context, source.prefix_ranges.unconditional.at("中"));
+  EXPECT_NE(empty_context, first);
+  EXPECT_EQ(source.prefix_ranges.ranges.size(), 1u);
 }
 
 TEST(PrefixRange, PrefixesNothingExtendsGiveTheEmptyRangeAndAreRemembered) {
@@ -215,7 +219,10 @@ TEST(PrefixRange, AShorterPrefixThatRulesTheCharacterOutMakesItBarren) {
 // The states at one position ask for the same key one after another; the last answer serves only
 // that key, and reads the range cache's entry rather than a copy of it.
 TEST(PrefixRange, TheLastLookupAnswersOnlyItsOwnKey) {
-  const Fixture f;
+  Fixture f;
+  // A rule after 人 that takes out no word of 中: keys under 人 go to the range cache, keys under
+  // the contexts free of rules take the unconditional range.
+  f.engine->assets.block.blocked_word_pairs = {{"人", {"x"}}};
   PredictionSource source = f.source();
   CancelFlag cancelled{1};
   const PrefixRangeRef first = lookup(source, "中", "人");
@@ -263,8 +270,8 @@ TEST(PrefixRange, TheLastLookupAnswersOnlyItsOwnKey) {
       EXPECT_EQ((*got)->remaining, first->remaining);
     }
   }
-  // 中 under 大, under the empty context and under none: three keys more.
-  EXPECT_EQ(source.prefix_ranges.ranges.size(), keys + 3);
+  // 中 under none: one key more; 大 and the empty context are free of rules.
+  EXPECT_EQ(source.prefix_ranges.ranges.size(), keys + 1);
 }
 
 // Later requests on the index take the groups and the barren prefixes that earlier ones found,
@@ -420,6 +427,42 @@ TEST(PrefixRange, BlockedTextsAndContextRulesFilterExtensions) {
     const auto unconditional = source.prefix_ranges.unconditional.find("中");
     ASSERT_NE(unconditional, source.prefix_ranges.unconditional.end());
     EXPECT_EQ(range == unconditional->second, c.is_unconditional);
+  }
+}
+
+// Contexts with and without rules in turn: what the request learnt of the last context must not
+// answer for another one, and a context free of rules takes the unconditional range.
+TEST(PrefixRange, ContextsFreeOfRulesTakeTheUnconditionalRange) {
+  Fixture f;
+  f.engine->assets.block.blocked_words = {"国"};
+  f.engine->assets.block.blocked_word_pairs = {{"大", {"心"}}, {"好大", {"学"}}};
+  auto user = std::make_shared<UserModel>();
+  user->blocked_association_pairs = {{"人", {"文"}}};
+  struct Step {
+    const char* prefix;
+    const char* context;
+    bool rule_free;
+  };
+  const Step steps[] = {
+      {"中", "好", true},   {"中", "大", false}, {"中", "好", true},  {"中", "好大", false}, {"中", "人", false},
+      {"中", "学", true},   {"中", "大", false}, {"", "大", false},   {"", "好", true},      {"中国", "好", true},
+      {"中国", "大", false}, {"中", "", true},    {"中", "好大", false},
+  };
+  PredictionSource source = f.source(user);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.prefix) + " after " + s.context);
+    PredictionSource fresh = f.source(user);
+    const PrefixRangeRef want = lookup(fresh, s.prefix, s.context);
+    const PrefixRangeRef got = lookup(source, s.prefix, s.context);
+    ASSERT_NE(want, nullptr);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->filtered, want->filtered);
+    EXPECT_EQ(got->excluded, want->excluded);
+    EXPECT_EQ(got->remaining, want->remaining);
+    EXPECT_EQ(*got->group, *want->group);
+    const auto unconditional = source.prefix_ranges.unconditional.find(s.prefix);
+    ASSERT_NE(unconditional, source.prefix_ranges.unconditional.end());
+    if (s.rule_free) EXPECT_EQ(got, unconditional->second);
   }
 }
 

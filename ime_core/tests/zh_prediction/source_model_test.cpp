@@ -116,6 +116,66 @@ TEST(ObservedTrigramRow, StatusesOfBadTargetsRowsAndCancellation) {
             "stored retained coefficient mass exceeds source scale");
 }
 
+// A checked pair's rows are the very rows observed_trigram_row gives, held in the request's caches
+// and found through the same lookups; only the token checks are left to the caller.
+TEST(CheckedObservedRows, SameRowsAsTheCheckedLookupWithoutReadingTheTokens) {
+  struct Case {
+    const char* name;
+    HistoryToken first;
+    HistoryToken second;
+  };
+  const std::vector<Case> cases = {
+      {"both rows", word(0), word(2)},
+      {"bigram row, no pair row", word(1), word(0)},
+      {"no first token", kNone, word(0)},
+      {"no rows at all", word(3), word(3)},
+      {"sentence start", kNone, kStart},
+      {"a word after the sentence start", kStart, word(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto engine = engine_with_sums(model_tables());
+    PredictionSource checked(engine);
+    const auto refs = checked_observed_rows(checked, c.first, c.second, nullptr);
+    ASSERT_TRUE(refs.has_value()) << refs.error().text;
+    ASSERT_NE(refs->bigram, nullptr);
+    ASSERT_NE(refs->trigram, nullptr);
+    EXPECT_EQ(checked.stats.word_text_reads.value(), 0u) << "the caller has checked the tokens";
+
+    // The rows are the caches' entries: a later lookup hands out the same objects.
+    const auto rows = observed_trigram_row(checked, c.first, c.second, nullptr);
+    ASSERT_TRUE(rows.has_value()) << rows.error().text;
+    EXPECT_EQ(*refs->bigram, rows->bigram);
+    EXPECT_EQ(*refs->trigram, rows->trigram);
+
+    // And they are what a request that only ever asked observed_trigram_row finds, stats and all.
+    PredictionSource plain(engine);
+    const auto want = observed_trigram_row(plain, c.first, c.second, nullptr);
+    ASSERT_TRUE(want.has_value()) << want.error().text;
+    EXPECT_EQ(*refs->bigram == nullptr, want->bigram == nullptr);
+    EXPECT_EQ(*refs->trigram == nullptr, want->trigram == nullptr);
+    for (const auto& [got, expected] : {std::pair{*refs->bigram, want->bigram}, std::pair{*refs->trigram, want->trigram}}) {
+      if (!expected) continue;
+      EXPECT_EQ(got->entries.data, expected->entries.data);
+      EXPECT_EQ(got->entries.count, expected->entries.count);
+      EXPECT_EQ(got->full_mass, expected->full_mass);
+      EXPECT_EQ(got->backoff_mass, expected->backoff_mass);
+    }
+    EXPECT_EQ(checked.stats.row_cache_misses.value(), plain.stats.row_cache_misses.value());
+    EXPECT_EQ(checked.stats.row_cache_stores.value(), plain.stats.row_cache_stores.value());
+    EXPECT_EQ(checked.bigram_rows.size(), plain.bigram_rows.size());
+    EXPECT_EQ(checked.trigram_rows.size(), plain.trigram_rows.size());
+  }
+
+  // Without a last token there is no context; a cancel stores nothing.
+  PredictionSource state(engine_with_sums(model_tables()));
+  EXPECT_EQ(checked_observed_rows(state, word(0), kNone, nullptr).error().text, "invalid_target_word_id");
+  CancelFlag cancel{1};
+  EXPECT_TRUE(checked_observed_rows(state, word(0), word(2), &cancel).error().is_cancelled());
+  EXPECT_TRUE(state.bigram_rows.empty());
+  EXPECT_TRUE(state.trigram_rows.empty());
+}
+
 TEST(ObservedTrigramRow, CountLexiconsHaveNoObservedRows) {
   ImlxTables tables;
   tables.version = 3;

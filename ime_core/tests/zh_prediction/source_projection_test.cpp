@@ -270,9 +270,9 @@ TEST(ProjectStatePrefix, SameSumsFromTheRowMemo) {
     expect_encloses(got->observed, want.observed, "observed");
     expect_encloses(got->group_bound, want.group_bound, "group bound");
     if (c.state == kBothRows && c.handle == 0 && c.model.prefix == "a" && !c.model.context) {
-      // Only the state's two words (checked here and again by the row lookup) and the evidence's
-      // two vocabulary words are read: the rows' five words in range come from the memo.
-      EXPECT_EQ(source.stats.word_text_reads.value() - scanned_reads, 6u);
+      // Only the state's two words (checked once: the row lookup trusts that check) and the
+      // evidence's two vocabulary words are read: the rows' five words in range come from the memo.
+      EXPECT_EQ(source.stats.word_text_reads.value() - scanned_reads, 4u);
     }
   }
 }
@@ -427,6 +427,9 @@ TEST(PrefixProjector, EachStateAsItsOwnProjection) {
   const Case cases[] = {
       {"rows of every state", "a", 1, false, {kBothRows, kBigramOnly, kNoRows, kBothRows}},
       {"rows and evidence of every state", "a", 0, false, {kNoRows, kBothRows, kBigramOnly}},
+      // b's bigram row is applied once; (c, b) adds a trigram row on top of it, (a, b) none.
+      {"states that end in one token", "a", 1, false, {kBigramOnly, kBothRows, {word(0), word(kB)}, kNoRows, kBothRows}},
+      {"states that end in one token, empty prefix", "", 0, false, {kBothRows, {word(0), word(kB)}, kBigramOnly}},
       {"the empty prefix", "", 0, false, {kBothRows, kNoRows, kBigramOnly}},
       {"no words, evidence only", "x", 0, false, {kBothRows, kNoRows, kBigramOnly}},
       {"no words, a later state's tokens", "x", 1, false, {kBothRows, kBadPrevious}},
@@ -462,6 +465,48 @@ TEST(PrefixProjector, EachStateAsItsOwnProjection) {
     }
     if (c.wordless && c.indexed) {
       EXPECT_TRUE(together.prefix_ranges.barren.contains(c.prefix));
+    }
+  }
+}
+
+// States of one position that end in different tokens, some of them in the same one: each state
+// starts from its own last token's bigram row, whichever states came before it.
+TEST(PrefixProjector, StatesStartFromTheirOwnLastTokensRow) {
+  ImlxTables tables = testdata::minimal_v5_tables(kWords);
+  tables.counts = kCounts;
+  tables.bigrams = {{kB, kBigramAfterB}, {kC, {{1, 50000000}, {3, 400000000}, {5, 100000000}}}};
+  tables.trigrams = {{0, kC, {{2, 250000000}}}, {kC, kB, kTrigramAfterCB}};
+  tables.evidence = {{1.0, 1.0}, {1.0, 1.0}};
+  const auto engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  const StaticIndexRef index = *build_static_index(*engine, nullptr);
+  const LatticeState kAfterB{kNone, word(kB)}, kAfterC{kNone, word(kC)}, kCB{word(kC), word(kB)},
+      kAC{word(0), word(kC)}, kAB{word(0), word(kB)};
+  struct Case {
+    const char* name;
+    const char* prefix;
+    std::vector<LatticeState> states;
+  };
+  const Case cases[] = {
+      {"two last tokens in turn", "a", {kAfterB, kAfterC, kCB, kAC, kAB, kAfterC}},
+      {"trigram rows first", "a", {kCB, kAC, kAfterB, kAfterC}},
+      {"the empty prefix", "", {kAC, kCB, kAfterC, kAB, kAfterB}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionSource together(engine_view(engine), index);
+    together.evidence_table = {record_of(kTrivial)};
+    PrefixProjector projector(together, 0, c.prefix, std::nullopt, nullptr);
+    for (std::size_t i = 0; i < c.states.size(); ++i) {
+      SCOPED_TRACE(i);
+      PredictionSource alone(engine_view(engine), index);
+      alone.evidence_table = {record_of(kTrivial)};
+      const auto want = project_state_prefix(alone, 0, c.states[i], c.prefix, std::nullopt, nullptr);
+      const auto got = projector.project(c.states[i]);
+      ASSERT_TRUE(want.has_value()) << want.error().text;
+      ASSERT_TRUE(got.has_value()) << got.error().text;
+      EXPECT_EQ(got->base_weight, want->base_weight);
+      EXPECT_EQ(got->observed, want->observed);
+      EXPECT_EQ(got->group_bound, want->group_bound);
     }
   }
 }

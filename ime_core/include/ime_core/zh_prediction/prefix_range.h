@@ -49,8 +49,9 @@ inline PrefixRangeRef make_empty_prefix_range() {
 }
 
 // The last key looked up and where its answer is: the states at one position of a lattice ask
-// for the same prefix and context one after another. The answer is the range cache's entry,
-// read through it so that the entry alone decides, or the empty range of a barren prefix.
+// for the same prefix and context one after another. The answer is the range cache's entry (or,
+// under a context free of rules, the prefix's unconditional one), read through it so that the
+// entry alone decides, or the empty range of a barren prefix.
 struct LastPrefixRangeLookup {
   bool valid = false;
   std::string prefix;
@@ -76,6 +77,28 @@ struct LastPrefixRangeLookup {
   }
 };
 
+// Whether the last context asked about is free of context rules: no rule's suffix ends it, so no
+// rule takes a word out under it. Nearly every node of a search asks under a context of its own
+// and most contexts are free of rules; their ranges are the unconditional ones, kept by prefix.
+struct RuleFreeContext {
+  bool valid = false;
+  std::string context;
+  bool rule_free = false;
+
+  bool knows(std::string_view c) const { return valid && c == context; }
+  // Without the memory for the context, nothing is remembered.
+  void remember(std::string_view c, bool free_of_rules) noexcept {
+    valid = false;
+    try {
+      context.assign(c);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    rule_free = free_of_rules;
+    valid = true;
+  }
+};
+
 // The caches of one query's source; they only grow while it lives. The maps' nodes come from
 // the memory the query gives.
 struct PrefixRangeCaches {
@@ -89,6 +112,7 @@ struct PrefixRangeCaches {
   // The range of every prefix that nothing extends (lo == hi); shared, never stored in the caches.
   PrefixRangeRef empty = make_empty_prefix_range();
   LastPrefixRangeLookup last;
+  RuleFreeContext rule_free;  // a key under a rule-free context is never put in `ranges`
 };
 
 }  // namespace tavn

@@ -44,6 +44,17 @@ PredictionResult<std::uint32_t> search_word_range(PredictionSource& state, std::
 PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first, HistoryToken second,
                                                            const CancelFlag* cancel);
 
+// The same rows as observed_trigram_row, found by the same lookups, for a pair whose tokens
+// check_state_tokens has just passed: the tokens are not checked again, and the rows are not
+// copied but pointed at in the query's row caches (never null; a null row is "no row"), where
+// they stay while the source lives.
+struct ObservedContextRowRefs {
+  const ObservedRowRef* bigram;
+  const ObservedRowRef* trigram;
+};
+PredictionResult<ObservedContextRowRefs> checked_observed_rows(PredictionSource& state, HistoryToken first,
+                                                               HistoryToken second, const CancelFlag* cancel);
+
 PredictionResult<ObservedRowRef> build_observed_row(PredictionSource& state, RowSlice entries,
                                                     std::uint64_t retained_mass, std::uint64_t full_mass,
                                                     const CancelFlag* cancel);
