@@ -191,8 +191,8 @@ PredictionResult<ObservedContextRowRefs> cached_context_rows(PredictionSource& s
 
 }  // namespace
 
-PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first, HistoryToken second,
-                                                           const CancelFlag* cancel) {
+PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first,
+                                                           HistoryToken second, const CancelFlag* cancel) {
   if (auto checked = check_context_tokens(state, first, second); !checked) return std::unexpected(checked.error());
   const auto rows = cached_context_rows(state, first, second, cancel);
   if (!rows) return std::unexpected(rows.error());

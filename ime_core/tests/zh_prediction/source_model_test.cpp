@@ -154,7 +154,8 @@ TEST(CheckedObservedRows, SameRowsAsTheCheckedLookupWithoutReadingTheTokens) {
     ASSERT_TRUE(want.has_value()) << want.error().text;
     EXPECT_EQ(*refs->bigram == nullptr, want->bigram == nullptr);
     EXPECT_EQ(*refs->trigram == nullptr, want->trigram == nullptr);
-    for (const auto& [got, expected] : {std::pair{*refs->bigram, want->bigram}, std::pair{*refs->trigram, want->trigram}}) {
+    const auto pairs = {std::pair{*refs->bigram, want->bigram}, std::pair{*refs->trigram, want->trigram}};
+    for (const auto& [got, expected] : pairs) {
       if (!expected) continue;
       EXPECT_EQ(got->entries.data, expected->entries.data);
       EXPECT_EQ(got->entries.count, expected->entries.count);

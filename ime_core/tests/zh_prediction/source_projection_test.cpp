@@ -428,7 +428,8 @@ TEST(PrefixProjector, EachStateAsItsOwnProjection) {
       {"rows of every state", "a", 1, false, {kBothRows, kBigramOnly, kNoRows, kBothRows}},
       {"rows and evidence of every state", "a", 0, false, {kNoRows, kBothRows, kBigramOnly}},
       // b's bigram row is applied once; (c, b) adds a trigram row on top of it, (a, b) none.
-      {"states that end in one token", "a", 1, false, {kBigramOnly, kBothRows, {word(0), word(kB)}, kNoRows, kBothRows}},
+      {"states that end in one token", "a", 1, false,
+       {kBigramOnly, kBothRows, {word(0), word(kB)}, kNoRows, kBothRows}},
       {"states that end in one token, empty prefix", "", 0, false, {kBothRows, {word(0), word(kB)}, kBigramOnly}},
       {"the empty prefix", "", 0, false, {kBothRows, kNoRows, kBigramOnly}},
       {"no words, evidence only", "x", 0, false, {kBothRows, kNoRows, kBigramOnly}},
