@@ -38,6 +38,8 @@ struct BuildingProjection {
   std::span<const CharMass> lent;       // empty: the list is p's own
   std::shared_ptr<const void> holder;   // keeps the lent list in place
   bool lent_clean = false;              // the lent coefficients were found clean when kept
+  // p's own list is known to be clean: each entry well-formed and none zero.
+  bool own_clean = false;
 };
 
 void take_lent(BuildingProjection& b) {
@@ -52,15 +54,32 @@ PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInter
   CharacterProjection& p = b.p;
   if (auto scaled = multiply_into(p.base_weight, factor, cancel); !scaled) return scaled;
   if (auto scaled = multiply_into(p.observed, factor, cancel); !scaled) return scaled;
-  if (b.lent.empty()) return char_masses_scale(p.coefficients, factor, cancel);
-  // The product the list's own scale takes, entry by entry.
+  if (b.lent.empty()) {
+    b.own_clean = false;
+    return char_masses_scale(p.coefficients, factor, cancel);
+  }
+  // The product the list's own scale takes, entry by entry. Clean coefficients are each
+  // well-formed, so with a well-formed factor the product's common path needs no check of its
+  // operands; a product off it is taken whole by the general form.
   CharMassList& list = std::get<CharMassList>(p.coefficients.value);
   list.reserve(b.lent.size());
+  const bool checked = b.lent_clean && scaled_fast::well_formed(factor);
+  bool clean = true;
   for (const CharMass& entry : b.lent) {
-    auto product = interval_mul_cancellable(factor, entry.mass, cancel);
-    if (!product) return std::unexpected(std::move(product.error()));
-    list.push_back(CharMass{entry.ch, *product});
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    ScaledInterval product;
+    if (!checked || !(scaled_fast::product(factor.lo, entry.mass.lo, false, product.lo) &
+                      scaled_fast::product(factor.hi, entry.mass.hi, true, product.hi))) [[unlikely]] {
+      auto general = interval_mul_cancellable(factor, entry.mass, cancel);
+      if (!general) return std::unexpected(std::move(general.error()));
+      product = *general;
+    }
+    clean = clean & scaled_fast::well_formed(product) & !product.is_zero();
+    list.push_back(CharMass{entry.ch, product});
   }
+  // The last product's second test.
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  b.own_clean = clean;
   b.lent = {};
   b.holder = nullptr;
   return {};
@@ -150,6 +169,34 @@ PredictionResult<const PredictionSource::RowCoefficients*> kept_coefficients(
   return &source.row_coefficients.insert_or_assign(groups.get(), std::move(*made)).first->second;
 }
 
+// Adds kept coefficients to a list that holds every one of their characters already, in place:
+// each sum is the one the merge forms, and clean is kept only while every sum is well-formed and
+// not zero. False, with the list as it was, when one is missing.
+PredictionResult<bool> add_in_place(CharMasses& masses, std::span<const CharMass> coefficients, bool& clean,
+                                    const CancelFlag* cancel) {
+  auto* list = std::get_if<CharMassList>(&masses.value);
+  if (list == nullptr || list->empty() || coefficients.empty()) return false;
+  auto find = [list](CharMassList::iterator from, std::uint32_t ch) {
+    return std::lower_bound(from, list->end(), ch, [](const CharMass& kept, std::uint32_t c) { return kept.ch < c; });
+  };
+  // Every character is looked for before any sum is formed.
+  auto at = list->begin();
+  for (const CharMass& entry : coefficients) {
+    at = find(at, entry.ch);
+    if (at == list->end() || at->ch != entry.ch) return false;
+  }
+  at = list->begin();
+  for (const CharMass& entry : coefficients) {
+    at = find(at, entry.ch);
+    if (auto added = add_into(at->mass, entry.mass, cancel); !added) {
+      list->clear();
+      return std::unexpected(added.error());
+    }
+    clean = clean & scaled_fast::well_formed(at->mass) & !at->mass.is_zero();
+  }
+  return true;
+}
+
 PredictionResult<void> add_coefficients(CharacterProjection& p, const ObservedRow& row, CharMassList&& coefficients,
                                         std::uint64_t sum, const CancelFlag* cancel) {
   if (auto merged = char_masses_merge(p.coefficients, std::move(coefficients), cancel); !merged) return merged;
@@ -184,12 +231,16 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
   if (!factor) return std::unexpected(factor.error());
   // The scale takes up a lent list: nothing below reads it.
   if (auto scaled = scale_projection(b, *factor, cancel); !scaled) return scaled;
+  // Only the steps below that leave the list as it is, or add in place, keep it known clean.
+  bool clean = b.own_clean;
+  b.own_clean = false;
 
   // A row that names no word of a longer prefix adds no character and no mass; no empty groups
   // are built and kept for it (their first step, the cancel test, still comes first).
   if (!prefix.empty() && range.filtered.empty() && !row.group_memo.contains(prefix) &&
       !observed_words::has_entry_in(row.entries, range.group->lo, range.group->hi)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    b.own_clean = clean;
     return add_coefficients(p, row, {}, 0, cancel);
   }
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
@@ -203,6 +254,13 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
       const std::span<const CharMass> coefficients = (*kept)->coefficients();
       if (holds_nothing_yet(b)) {
         return lend_coefficients(b, row, **kept, cancel);
+      }
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      const auto in_place = add_in_place(p.coefficients, coefficients, clean, cancel);
+      if (!in_place) return std::unexpected(in_place.error());
+      if (*in_place) {
+        b.own_clean = clean;
+        return add_coefficients(p, row, {}, (*kept)->sum, cancel);
       }
       return add_coefficients(p, row, CharMassList(coefficients.begin(), coefficients.end()), (*kept)->sum, cancel);
     }
@@ -232,6 +290,7 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
   const auto share = evidence_ngram_share_interval(record, budget, cancel);
   if (!share) return std::unexpected(share.error());
   if (auto scaled = scale_projection(b, *share, cancel); !scaled) return scaled;
+  b.own_clean = false;
   CharacterProjection& p = b.p;
   for (const auto& [token, count] : record.tokens) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -261,11 +320,12 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   p.coefficients = requested ? CharMasses::requested(*requested) : CharMasses::listed();
   p.range = std::move(*range);
   if (p.range->group->lo < p.range->group->hi) {
-    const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
+    // The state's tokens were checked above.
+    const auto rows = checked_observed_rows(source, state.previous, state.last, cancel);
     if (!rows) return std::unexpected(rows.error());
-    for (const ObservedRowRef& row : {rows->bigram, rows->trigram}) {
-      if (!row) continue;
-      if (auto applied = apply_row(source, *row, prefix, *p.range, b, cancel); !applied) {
+    for (const ObservedRowRef* row : {rows->bigram, rows->trigram}) {
+      if (!*row) continue;
+      if (auto applied = apply_row(source, **row, prefix, *p.range, b, cancel); !applied) {
         return std::unexpected(applied.error());
       }
     }
@@ -276,9 +336,10 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   if (auto applied = apply_evidence(source, **record, prefix, context, b, cancel); !applied) {
     return std::unexpected(applied.error());
   }
-  // A list that is still the kept coefficients, all of them checked and none zero, would pass the
-  // checks and lose nothing; the cancel test below stands for the checks' own.
-  const bool checked = !b.lent.empty() && b.lent_clean;
+  // A list that is still the kept coefficients, all of them checked and none zero, or an own list
+  // known to be so, would pass the checks and lose nothing; the cancel test below stands for the
+  // checks' own.
+  const bool checked = b.lent.empty() ? b.own_clean : b.lent_clean;
   // A kept list never changes, and the holder keeps it in place for the caller.
   if (lending && checked) {
     p.lent = b.lent;

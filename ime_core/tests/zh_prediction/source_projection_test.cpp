@@ -876,6 +876,164 @@ TEST(ProjectStateCharacters, ListedMassesAreTheRequestedOnes) {
   }
 }
 
+// With both rows, the first row's kept coefficients are scaled as they are copied and the pair's
+// row is added to them in place when it names no character they lack. Every listed mass is the
+// requested projection's, bit for bit, whether added in place or merged for a missing character.
+TEST(ProjectStateCharacters, PairRowsAddedInPlaceOnlyWhenEveryCharacterIsListed) {
+  struct Case {
+    const char* name;
+    Entries bigram, trigram;    // after b, and after (c, b)
+    std::set<char32_t> listed;  // after "a"
+  };
+  // After "a": ab and abc begin with b, ac with c, ad with d; ba lies outside the range.
+  const Case cases[] = {
+      {"every pair character listed: in place", kBigramAfterB, {{1, 300000000}, {3, 50000000}}, {U'b', U'c'}},
+      {"one pair character listed", kBigramAfterB, {{3, 70000000}}, {U'b', U'c'}},
+      {"a character the list lacks: merged", kBigramAfterB, {{1, 300000000}, {4, 100000000}}, {U'b', U'c', U'd'}},
+      {"only characters the list lacks", kBigramAfterB, {{4, 100000000}}, {U'b', U'c', U'd'}},
+      {"pair row names no word of the prefix", kBigramAfterB, {{6, 90000000}}, {U'b', U'c'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImlxTables tables = testdata::minimal_v5_tables(kWords);
+    tables.counts = kCounts;
+    tables.bigrams = {{kB, c.bigram}};
+    tables.trigrams = {{kC, kB, c.trigram}};
+    Fixture f;
+    f.engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+    f.index = *build_static_index(*f.engine, nullptr);
+    for (const bool lending : {false, true}) {
+      SCOPED_TRACE(lending ? "lending" : "copying");
+      PredictionSource source = f.source();
+      const auto got = lending ? project_state_characters_lending(source, 1, kBothRows, "a", std::nullopt, nullptr)
+                               : project_state_characters(source, 1, kBothRows, "a", std::nullopt, nullptr);
+      ASSERT_TRUE(got.has_value()) << got.error().text;
+      EXPECT_TRUE(got->lent.empty());
+      const CharMassList& list = std::get<CharMassList>(got->coefficients.value);
+      std::set<char32_t> chars;
+      for (const CharMass& entry : list) chars.insert(entry.ch);
+      EXPECT_EQ(chars, c.listed);
+      EXPECT_EQ(source.stats.projected_entries.value(), list.size());
+      for (const char32_t ch : {U'b', U'c', U'd'}) {
+        PredictionSource alone = f.source();
+        const auto requested = project_state_characters(alone, 1, kBothRows, "a", std::nullopt, nullptr, ch);
+        ASSERT_TRUE(requested.has_value()) << requested.error().text;
+        const ScaledInterval& want = std::get<RequestedCharMass>(requested->coefficients.value).mass;
+        const auto at = std::find_if(list.begin(), list.end(), [&](const CharMass& m) { return m.ch == ch; });
+        EXPECT_EQ(at == list.end() ? ScaledInterval::zero() : at->mass, want) << static_cast<char>(ch);
+        EXPECT_EQ(requested->observed, got->observed);
+      }
+    }
+  }
+}
+
+// Kept coefficients holding a zero are not clean: their scaled copy, and a sum added to it in
+// place, are checked for zeros at the end, so a character whose sum is zero is dropped and one
+// whose pair row adds to a zero keeps the pair row's coefficient.
+TEST(ProjectStateCharacters, ZeroSumsAddedInPlaceAreDropped) {
+  struct Case {
+    const char* name;
+    bool zero_first, zero_pair;  // c's kept coefficient zeroed in the bigram row, the pair row
+  };
+  const Case cases[] = {
+      {"zero in the first row only: the pair row's coefficient", true, false},
+      {"zero in both rows: the sum is zero", true, true},
+  };
+  ImlxTables tables = testdata::minimal_v5_tables(kWords);
+  tables.counts = kCounts;
+  tables.bigrams = {{kB, kBigramAfterB}};
+  tables.trigrams = {{kC, kB, {{1, 300000000}, {3, 50000000}}}};  // b and c, both listed after "a"
+  Fixture f;
+  f.engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  f.index = *build_static_index(*f.engine, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionSource source = f.source();
+    const auto plain = project_state_characters(source, 1, kBothRows, "a", std::nullopt, nullptr);
+    ASSERT_TRUE(plain.has_value()) << plain.error().text;
+    const CharMassList before = std::get<CharMassList>(plain->coefficients.value);
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(source.row_coefficients.size(), 2u);
+    ScaledInterval pair_c;
+    for (auto& [groups, kept] : source.row_coefficients) {
+      // The bigram row's groups after "a" sum to 400000000 (ab, abc, ac), the pair row's to 350000000.
+      const bool first = kept.sum == 400000000;
+      ASSERT_EQ(kept.coefficients().size(), 2u);
+      if (!first) pair_c = kept.coefficients()[1].mass;
+      if (!(first ? c.zero_first : c.zero_pair)) continue;
+      auto own = std::make_shared<CharMassList>(kept.coefficients().begin(), kept.coefficients().end());
+      (*own)[1].mass = ScaledInterval::zero();
+      kept = PredictionSource::RowCoefficients{kept.groups, kept.full_mass, own, *own, kept.sum};
+    }
+    CharMassList want = {before[0]};
+    if (!c.zero_pair) want.push_back(CharMass{U'c', pair_c});
+    for (const bool lending : {false, true}) {
+      SCOPED_TRACE(lending ? "lending" : "copying");
+      const auto got = lending ? project_state_characters_lending(source, 1, kBothRows, "a", std::nullopt, nullptr)
+                               : project_state_characters(source, 1, kBothRows, "a", std::nullopt, nullptr);
+      ASSERT_TRUE(got.has_value()) << got.error().text;
+      EXPECT_TRUE(got->lent.empty());
+      EXPECT_EQ(std::get<CharMassList>(got->coefficients.value), want);
+    }
+  }
+}
+
+// Kept coefficients that are not clean are scaled and added by the general form, which names the
+// fault of an ill-formed one; the pair's row fails the same way whether it is added in place or merged.
+TEST(ProjectStateCharacters, IllFormedKeptCoefficientsFailOnEitherRow) {
+  struct Case {
+    const char* name;
+    Entries trigram;
+    bool first_row;  // the bigram row's coefficients made ill-formed, else the pair row's
+  };
+  const Case cases[] = {
+      {"first row's, scaled", {{1, 300000000}, {3, 50000000}}, true},
+      {"pair row's, added in place", {{1, 300000000}, {3, 50000000}}, false},
+      {"pair row's, merged", {{1, 300000000}, {4, 50000000}}, false},
+  };
+  struct Bad {
+    const char* name;
+    ScaledInterval mass;
+  };
+  const Bad bad_masses[] = {
+      {"inverted ends", ScaledInterval{ScaledNumber{1.5, -3}, ScaledNumber{1.0, -3}}},
+      {"significand out of range", ScaledInterval{ScaledNumber{3.0, -5}, ScaledNumber{3.0, -5}}},
+  };
+  for (const Case& c : cases) {
+    for (const Bad& bad : bad_masses) {
+      SCOPED_TRACE(std::string(c.name) + ", " + bad.name);
+      const auto fault = check_scaled_interval(bad.mass);
+      ASSERT_FALSE(fault.has_value());
+      ImlxTables tables = testdata::minimal_v5_tables(kWords);
+      tables.counts = kCounts;
+      tables.bigrams = {{kB, kBigramAfterB}};
+      tables.trigrams = {{kC, kB, c.trigram}};
+      Fixture f;
+      f.engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+      f.index = *build_static_index(*f.engine, nullptr);
+      PredictionSource source = f.source();
+      ASSERT_TRUE(project_state_characters(source, 1, kBothRows, "a", std::nullopt, nullptr).has_value());
+      ASSERT_EQ(source.row_coefficients.size(), 2u);
+      // The bigram row's groups after "a" sum to 400000000 (ab, abc, ac).
+      std::size_t changed = 0;
+      for (auto& [groups, kept] : source.row_coefficients) {
+        if ((kept.sum == 400000000) != c.first_row) continue;
+        auto own = std::make_shared<CharMassList>(kept.coefficients().begin(), kept.coefficients().end());
+        own->back().mass = bad.mass;
+        kept = PredictionSource::RowCoefficients{kept.groups, kept.full_mass, own, *own, kept.sum};
+        ++changed;
+      }
+      ASSERT_EQ(changed, 1u);
+      for (const bool lending : {false, true}) {
+        const auto got = lending ? project_state_characters_lending(source, 1, kBothRows, "a", std::nullopt, nullptr)
+                                 : project_state_characters(source, 1, kBothRows, "a", std::nullopt, nullptr);
+        ASSERT_FALSE(got.has_value());
+        EXPECT_EQ(got.error().text, fault.error().text);
+      }
+    }
+  }
+}
+
 TEST(ProjectStatePrefix, OverflowingGroupSums) {
   const Fixture f;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
