@@ -267,6 +267,13 @@ void start_lazy_fill(FanoutBundle& bundle, const HeaviestMasses& heaviest) {
   for (const FanoutChild& child : dropped) keep_visited(bundle, child);
 }
 
+// Orders entry indexes of the distribution's masses by upper end, for a heap of the largest first.
+auto by_upper_end(const NextCharDistribution& distribution) {
+  return [&distribution](std::uint32_t a, std::uint32_t b) {
+    return lighter(distribution.masses[a], distribution.masses[b]);
+  };
+}
+
 // The eligible children past the heaviest entries, as a heap by upper end: the walk reaches them
 // only in a wide bundle that hands out more children than those entries hold.
 void order_rest(FanoutBundle& bundle, const NextCharDistribution& distribution, const HeaviestMasses& heaviest) {
@@ -278,10 +285,7 @@ void order_rest(FanoutBundle& bundle, const NextCharDistribution& distribution, 
     if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room) || std::ranges::binary_search(listed, i)) continue;
     bundle.walk_rest.push_back(i);
   }
-  const auto by_upper_end = [&distribution](std::uint32_t a, std::uint32_t b) {
-    return lighter(distribution.masses[a], distribution.masses[b]);
-  };
-  std::ranges::make_heap(bundle.walk_rest, by_upper_end);
+  std::ranges::make_heap(bundle.walk_rest, by_upper_end(distribution));
   bundle.walk_rest_ready = true;
 }
 
@@ -306,9 +310,7 @@ void step_past(FanoutBundle& bundle, const NextCharDistribution& distribution, c
     ++bundle.walk_next;
     return;
   }
-  std::ranges::pop_heap(bundle.walk_rest, [&distribution](std::uint32_t a, std::uint32_t b) {
-    return lighter(distribution.masses[a], distribution.masses[b]);
-  });
+  std::ranges::pop_heap(bundle.walk_rest, by_upper_end(distribution));
   bundle.walk_rest.pop_back();
 }
 
