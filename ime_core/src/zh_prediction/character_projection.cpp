@@ -223,6 +223,41 @@ bool holds_nothing_yet(const BuildingProjection& b) {
   return b.lent.empty() && list != nullptr && list->empty();
 }
 
+// A row's kept coefficients added whole: lent to a list still empty, added in place to one that
+// holds each of their characters, else merged in. clean tells whether the list is known clean.
+PredictionResult<void> add_kept_coefficients(BuildingProjection& b, const ObservedRow& row,
+                                             const PredictionSource::RowCoefficients& kept, bool clean,
+                                             const CancelFlag* cancel) {
+  const std::span<const CharMass> coefficients = kept.coefficients();
+  if (holds_nothing_yet(b)) return lend_coefficients(b, row, kept, cancel);
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  const auto in_place = add_in_place(b.p.coefficients, coefficients, clean, cancel);
+  if (!in_place) return std::unexpected(in_place.error());
+  if (*in_place) {
+    b.own_clean = clean;
+    return add_coefficients(b.p, row, {}, kept.sum, cancel);
+  }
+  return add_coefficients(b.p, row, CharMassList(coefficients.begin(), coefficients.end()), kept.sum, cancel);
+}
+
+// A lexicon row after the empty prefix over the whole vocabulary, nothing filtered, whose groups
+// and coefficients the index keeps: the coefficients are those the row's groups would be found
+// to have, read without a copy of the groups for the request.
+std::optional<PredictionSource::RowCoefficients> kept_root_coefficients(const PredictionSource& source,
+                                                                        const ObservedRow& row,
+                                                                        std::string_view prefix,
+                                                                        const PrefixRange& range) {
+  const StaticIndex* index = source.static_index.get();
+  if (!prefix.empty() || !range.filtered.empty() || index == nullptr ||
+      range.group.get() != index->root_group.get() || !observed_words::lies_in_lexicon(source, row.entries)) {
+    return std::nullopt;
+  }
+  const auto kept = index->root_row_groups.find_root(row.entries, row.full_mass);
+  if (!kept) return std::nullopt;
+  return PredictionSource::RowCoefficients{nullptr, row.full_mass, source.static_index, kept->coefficients,
+                                           kept->totals.sum, kept->clean};
+}
+
 PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& row, std::string_view prefix,
                                  const PrefixRange& range, BuildingProjection& b, const CancelFlag* cancel) {
   CharacterProjection& p = b.p;
@@ -243,27 +278,21 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     b.own_clean = clean;
     return add_coefficients(p, row, {}, 0, cancel);
   }
+  const RequestedCharMass* requested = requested_of(p.coefficients);
+  if (!requested) {
+    if (const auto root = kept_root_coefficients(source, row, prefix, range)) {
+      // The groups' first step.
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      return add_kept_coefficients(b, row, *root, clean, cancel);
+    }
+  }
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
   if (!groups) return std::unexpected(groups.error());
-  const RequestedCharMass* requested = requested_of(p.coefficients);
   const auto memo = row.group_memo.find(prefix);
   if (!requested && memo != row.group_memo.end()) {
     const auto kept = kept_coefficients(source, row, prefix, memo->second, cancel);
     if (!kept) return std::unexpected(kept.error());
-    if (memo->second == *groups) {
-      const std::span<const CharMass> coefficients = (*kept)->coefficients();
-      if (holds_nothing_yet(b)) {
-        return lend_coefficients(b, row, **kept, cancel);
-      }
-      if (is_cancelled(cancel)) return prediction_fail("cancelled");
-      const auto in_place = add_in_place(p.coefficients, coefficients, clean, cancel);
-      if (!in_place) return std::unexpected(in_place.error());
-      if (*in_place) {
-        b.own_clean = clean;
-        return add_coefficients(p, row, {}, (*kept)->sum, cancel);
-      }
-      return add_coefficients(p, row, CharMassList(coefficients.begin(), coefficients.end()), (*kept)->sum, cancel);
-    }
+    if (memo->second == *groups) return add_kept_coefficients(b, row, **kept, clean, cancel);
     auto filtered = group_coefficients(row, **groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
     if (!filtered) return std::unexpected(filtered.error());
     return add_coefficients(p, row, std::move(filtered->own), filtered->sum, cancel);

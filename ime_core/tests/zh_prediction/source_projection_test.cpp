@@ -688,8 +688,14 @@ TEST(ProjectStateCharacters, LentListsAreTheKeptCoefficientsAndOutliveTheirEntry
       continue;
     }
     EXPECT_TRUE(std::get<CharMassList>(got->coefficients.value).empty());
-    ASSERT_EQ(source.row_coefficients.size(), 1u);
-    EXPECT_EQ(got->lent.data(), source.row_coefficients.begin()->second.coefficients().data());
+    // The index's coefficients are lent from the index itself; the request's own from its entry.
+    if (*c.prefix == '\0') {
+      EXPECT_TRUE(source.row_coefficients.empty());
+      EXPECT_EQ(got->lent_holder.get(), f.index.get());
+    } else {
+      ASSERT_EQ(source.row_coefficients.size(), 1u);
+      EXPECT_EQ(got->lent.data(), source.row_coefficients.begin()->second.coefficients().data());
+    }
     // The request drops its entries (the index goes with the source): the list stays.
     source.row_coefficients.clear();
     const std::vector<CharMassList> churn(64, CharMassList(listed.size()));
@@ -766,8 +772,9 @@ TEST(ProjectStatePrefix, KeptRootSumsAndCoefficientsAreTakenOnlyForTheWholeVocab
   EXPECT_NE(observed[1], observed[3]);
 }
 
-// A later request reads the coefficients the index keeps for a lexicon row in place: its entry
-// points into the index and holds it, and projects to the bytes the first request made.
+// A later request reads the coefficients the index keeps for a lexicon row in place: the lent
+// list points into the index and holds it, the request copies neither the row's groups nor the
+// coefficients, and projects to the bytes the first request made.
 TEST(ProjectStateCharacters, KeptRootCoefficientsAreReadInPlaceAndHoldTheirIndex) {
   const Fixture f;
   PredictionSource first = f.source();
@@ -783,11 +790,16 @@ TEST(ProjectStateCharacters, KeptRootCoefficientsAreReadInPlaceAndHoldTheirIndex
   ASSERT_TRUE(got.has_value()) << got.error().text;
   EXPECT_TRUE(got->coefficients.value == want->coefficients.value);
   EXPECT_EQ(got->observed, want->observed);
-  ASSERT_EQ(later.row_coefficients.size(), 1u);
-  const PredictionSource::RowCoefficients& entry = later.row_coefficients.begin()->second;
-  EXPECT_EQ(entry.holder.get(), f.index.get());
-  EXPECT_EQ(entry.coefficients().data(), kept->data());
-  EXPECT_EQ(entry.coefficients().size(), kept->size());
+  const auto lent = project_state_characters_lending(later, 1, kBigramOnly, "", std::nullopt, nullptr);
+  ASSERT_TRUE(lent.has_value()) << lent.error().text;
+  EXPECT_EQ(lent->observed, want->observed);
+  EXPECT_EQ(lent->lent_holder.get(), f.index.get());
+  EXPECT_EQ(lent->lent.data(), kept->data());
+  EXPECT_EQ(lent->lent.size(), kept->size());
+  const auto later_rows = observed_trigram_row(later, kNone, word(kB), nullptr);
+  ASSERT_TRUE(later_rows && later_rows->bigram);
+  EXPECT_TRUE(later.row_coefficients.empty());
+  EXPECT_FALSE(later_rows->bigram->group_memo.contains(""));
 }
 
 // A row that names no word of the prefix keeps no groups for it, and projects as a row whose
