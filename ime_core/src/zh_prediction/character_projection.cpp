@@ -63,18 +63,23 @@ PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInter
   // operands; a product off it is taken whole by the general form.
   CharMassList& list = std::get<CharMassList>(p.coefficients.value);
   list.reserve(b.lent.size());
-  const bool checked = b.lent_clean && scaled_fast::well_formed(factor);
+  // A copy the list's writes cannot alias, so that it stays in registers.
+  const ScaledInterval f = factor;
+  const bool checked = b.lent_clean && scaled_fast::well_formed(f);
   bool clean = true;
   for (const CharMass& entry : b.lent) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     ScaledInterval product;
-    if (!checked || !(scaled_fast::product(factor.lo, entry.mass.lo, false, product.lo) &
-                      scaled_fast::product(factor.hi, entry.mass.hi, true, product.hi))) [[unlikely]] {
-      auto general = interval_mul_cancellable(factor, entry.mass, cancel);
+    if (checked && (scaled_fast::product(f.lo, entry.mass.lo, false, product.lo) &
+                    scaled_fast::product(f.hi, entry.mass.hi, true, product.hi))) [[likely]] {
+      // The common path's product of well-formed operands is well-formed.
+      clean = clean & !product.is_zero();
+    } else {
+      auto general = interval_mul_cancellable(f, entry.mass, cancel);
       if (!general) return std::unexpected(std::move(general.error()));
       product = *general;
+      clean = clean & scaled_fast::well_formed(product) & !product.is_zero();
     }
-    clean = clean & scaled_fast::well_formed(product) & !product.is_zero();
     list.push_back(CharMass{entry.ch, product});
   }
   // The last product's second test.

@@ -904,6 +904,9 @@ TEST(ProjectStateCharacters, PairRowsAddedInPlaceOnlyWhenEveryCharacterIsListed)
       {"a character the list lacks: merged", kBigramAfterB, {{1, 300000000}, {4, 100000000}}, {U'b', U'c', U'd'}},
       {"only characters the list lacks", kBigramAfterB, {{4, 100000000}}, {U'b', U'c', U'd'}},
       {"pair row names no word of the prefix", kBigramAfterB, {{6, 90000000}}, {U'b', U'c'}},
+      // A pair row that keeps its whole mass leaves no backoff: the scaled first row is all zero.
+      {"no backoff, pair row names no word of the prefix", kBigramAfterB, {{5, 600000000}, {7, 400000000}}, {}},
+      {"no backoff, pair row added in place", kBigramAfterB, {{1, 600000000}, {5, 400000000}}, {U'b'}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
