@@ -13,8 +13,8 @@ std::size_t PrefixEntries::slot_for(std::string_view text, std::size_t hash) con
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (!slot.used) return at;
-    if (slot.hash == hash && slot.length == text.size() &&
+    if (!slot.used()) return at;
+    if (slot.hash == static_cast<std::uint32_t>(hash) && slot.length == text.size() &&
         (text.empty() || std::memcmp(texts_.data() + slot.offset, text.data(), text.size()) == 0)) {
       return at;
     }
@@ -24,8 +24,8 @@ std::size_t PrefixEntries::slot_for(std::string_view text, std::size_t hash) con
 PrefixEntries::Known PrefixEntries::find(std::string_view text, std::size_t hash) const {
   if (slots_.empty()) return {};
   const Slot& slot = slots_[slot_for(text, hash)];
-  if (!slot.used) return {};
-  return Known{slot.barren, slot.entry == kNoEntry ? nullptr : &entries_[slot.entry]};
+  if (!slot.used()) return {};
+  return Known{slot.barren(), slot.entry() == kNoEntry ? nullptr : &entries_[slot.entry()]};
 }
 
 PrefixEntries::Slot& PrefixEntries::filed(std::string_view text, std::size_t hash) {
@@ -33,18 +33,19 @@ PrefixEntries::Slot& PrefixEntries::filed(std::string_view text, std::size_t has
   if (text.size() > kLongest - texts_.size()) throw std::bad_alloc();
   if ((size_ + 1) * 4 > slots_.size() * 3) grow();
   Slot& slot = slots_[slot_for(text, hash)];
-  if (slot.used) return slot;
+  if (slot.used()) return slot;
   const std::size_t offset = texts_.size();
   texts_.append(text);
-  slot = Slot{hash, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size()), kNoEntry, true, false};
+  slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(offset),
+              static_cast<std::uint32_t>(text.size()), kUsed | kNoEntry};
   ++size_;
   return slot;
 }
 
 bool PrefixEntries::mark_barren(std::string_view text, std::size_t hash) {
   Slot& slot = filed(text, hash);
-  if (slot.barren) return false;
-  slot.barren = true;
+  if (slot.barren()) return false;
+  slot.state |= kBarren;
   return true;
 }
 
@@ -52,14 +53,14 @@ PrefixEntries::Entry& PrefixEntries::entry(std::string_view text, std::size_t ha
   if (entries_.size() >= kNoEntry) throw std::bad_alloc();
   // The entry first: a slot filed without one is only a known text, and nothing reads it as more.
   if (!slots_.empty()) {
-    if (const Slot& slot = slots_[slot_for(text, hash)]; slot.used && slot.entry != kNoEntry) {
-      return entries_[slot.entry];
+    if (const Slot& slot = slots_[slot_for(text, hash)]; slot.used() && slot.entry() != kNoEntry) {
+      return entries_[slot.entry()];
     }
   }
   entries_.emplace_back();
   try {
     Slot& slot = filed(text, hash);
-    slot.entry = static_cast<std::uint32_t>(entries_.size() - 1);
+    slot.state = (slot.state & ~kNoEntry) | static_cast<std::uint32_t>(entries_.size() - 1);
   } catch (...) {
     entries_.pop_back();
     throw;
@@ -86,7 +87,8 @@ std::size_t PrefixEntries::unconditionals() const {
 }
 
 void PrefixEntries::grow() {
-  double_open_slots(slots_, 64, [](const Slot& slot) { return slot.used; }, [](const Slot& slot) { return slot.hash; });
+  double_open_slots(
+      slots_, 64, [](const Slot& slot) { return slot.used(); }, [](const Slot& slot) { return std::size_t{slot.hash}; });
 }
 
 }  // namespace tavn

@@ -136,6 +136,17 @@ std::vector<FrequencyLimit> group_limits(const PrefixGroup& group) {
   return limits;
 }
 
+// S[hi] - S[lo] of the group. A non-empty prefix's group was built from this index's prefix sums,
+// one block per next character: its counts add up to the same difference, modulo 2^64 as each
+// count is, without reading the sums again.
+PredictionResult<std::uint64_t> group_total(const StaticIndex& index, std::string_view prefix,
+                                            const PrefixGroup& group) {
+  if (prefix.empty()) return count_between(index, group.lo, group.hi);
+  std::uint64_t total = 0;
+  for (const auto& [ch, count] : group.groups) total += count;
+  return total;
+}
+
 // The range before context rules: the group less its blocked words.
 PredictionResult<PrefixRangeRef> build_unconditional_range(PredictionSource& source, const StaticIndex& index,
                                                            std::string_view prefix,
@@ -147,7 +158,7 @@ PredictionResult<PrefixRangeRef> build_unconditional_range(PredictionSource& sou
   if (auto blocked = filter_blocked_words(source, prefix, g, range.filtered, cancel); !blocked) {
     return std::unexpected(blocked.error());
   }
-  const auto total = count_between(index, g.lo, g.hi);
+  const auto total = group_total(index, prefix, g);
   if (!total) return std::unexpected(total.error());
   range.remaining = *total;
   if (range.filtered.empty()) return std::make_shared<const PrefixRange>(std::move(range));
@@ -258,7 +269,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
 
   PrefixRangeRef range;
   if (!context) {
-    const auto total = count_between(**index, group->lo, group->hi);
+    const auto total = group_total(**index, prefix, *group);
     if (!total) return std::unexpected(total.error());
     PrefixRange whole;
     whole.group = group;

@@ -55,14 +55,21 @@ class PrefixEntries {
   std::size_t unconditionals() const;  // entries with a range
 
  private:
-  static constexpr std::uint32_t kNoEntry = UINT32_MAX;
+  // A request files a few thousand texts, most of them once: 16-byte slots keep the table a
+  // quarter of the core's second-level cache. The hash's low half places a slot (the table never
+  // has 2^32 slots) and is compared before the text.
+  static constexpr std::uint32_t kUsed = 1u << 31;
+  static constexpr std::uint32_t kBarren = 1u << 30;
+  static constexpr std::uint32_t kNoEntry = kBarren - 1;
   struct Slot {
-    std::size_t hash = 0;
+    std::uint32_t hash = 0;
     std::uint32_t offset = 0;  // into texts_
     std::uint32_t length = 0;
-    std::uint32_t entry = kNoEntry;  // into entries_
-    bool used = false;
-    bool barren = false;
+    std::uint32_t state = kNoEntry;  // kUsed, kBarren and the index into entries_ (kNoEntry: none)
+
+    bool used() const { return (state & kUsed) != 0; }
+    bool barren() const { return (state & kBarren) != 0; }
+    std::uint32_t entry() const { return state & kNoEntry; }
   };
 
   // The slot that holds the text, or the free slot where it would go; the table is never full.
