@@ -77,9 +77,9 @@ std::optional<WordSpan> word_search_span(const PredictionSource& source, std::st
   const PrefixGroup* parent = nullptr;
   if (shorter.empty()) {
     if (source.static_index) parent = source.static_index->root_group.get();
-  } else if (const auto known = caches.groups.find(shorter); known != caches.groups.end()) {
-    parent = known->second.get();
-  } else if (caches.barren.contains(shorter)) {
+  } else if (const PrefixEntries::Known known = caches.prefixes.find(shorter); known.entry && known.entry->group) {
+    parent = known.entry->group.get();
+  } else if (known.barren) {
     return std::nullopt;
   }
   if (parent == nullptr) return whole;

@@ -136,6 +136,17 @@ std::vector<FrequencyLimit> group_limits(const PrefixGroup& group) {
   return limits;
 }
 
+// S[hi] - S[lo] of the group. A non-empty prefix's group was built from this index's prefix sums,
+// one block per next character: its counts add up to the same difference, modulo 2^64 as each
+// count is, without reading the sums again.
+PredictionResult<std::uint64_t> group_total(const StaticIndex& index, std::string_view prefix,
+                                            const PrefixGroup& group) {
+  if (prefix.empty()) return count_between(index, group.lo, group.hi);
+  std::uint64_t total = 0;
+  for (const auto& [ch, count] : group.groups) total += count;
+  return total;
+}
+
 // The range before context rules: the group less its blocked words.
 PredictionResult<PrefixRangeRef> build_unconditional_range(PredictionSource& source, const StaticIndex& index,
                                                            std::string_view prefix,
@@ -147,7 +158,7 @@ PredictionResult<PrefixRangeRef> build_unconditional_range(PredictionSource& sou
   if (auto blocked = filter_blocked_words(source, prefix, g, range.filtered, cancel); !blocked) {
     return std::unexpected(blocked.error());
   }
-  const auto total = count_between(index, g.lo, g.hi);
+  const auto total = group_total(index, prefix, g);
   if (!total) return std::unexpected(total.error());
   range.remaining = *total;
   if (range.filtered.empty()) return std::make_shared<const PrefixRange>(std::move(range));
@@ -209,12 +220,24 @@ PredictionResult<bool> is_rule_free(PredictionSource& source, std::string_view c
   return !matched;
 }
 
-// `span` holds the words of a non-empty prefix; the lookup came here because its words may exist.
-// `hashes` are the prefix's and the key's.
+// Keeps what the lookup built under the prefix; the entry it keeps the range in, or null.
+const PrefixRangeRef* keep_pending(PrefixRangeCaches& caches, std::string_view prefix, std::size_t hash,
+                                   PendingEntries& pending) {
+  if (!pending.group && !pending.unconditional) return nullptr;
+  PrefixEntries::Entry& entry = caches.prefixes.entry(prefix, hash);
+  if (pending.group) entry.group = std::move(pending.group);
+  if (!pending.unconditional) return nullptr;
+  entry.unconditional = std::move(pending.unconditional);
+  return &entry.unconditional;
+}
+
+// `span` holds the words of a non-empty prefix without a kept group; the lookup came here
+// because its words may exist. `hashes` are the prefix's and the key's; `known` is what the
+// request kept of the prefix.
 PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::string_view prefix,
                                                  std::optional<std::string_view> context, KeyHashes hashes,
-                                                 observed_words::WordSpan span, bool rule_free,
-                                                 const CancelFlag* cancel) {
+                                                 const PrefixEntries::Entry* known, observed_words::WordSpan span,
+                                                 bool rule_free, const CancelFlag* cancel) {
   PrefixRangeCaches& caches = source.prefix_ranges;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto index = observed_words::require_static_index(source);
@@ -224,8 +247,8 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   std::shared_ptr<const PrefixGroup> group;
   if (prefix.empty()) {
     group = (*index)->root_group;
-  } else if (const auto known = caches.groups.find(prefix); known != caches.groups.end()) {
-    group = known->second;
+  } else if (known != nullptr && known->group) {
+    group = known->group;
   } else {
     auto found = kept_prefix_group(**index, prefix);
     if (!found) {
@@ -239,14 +262,14 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
     group = pending.barren ? caches.empty->group : pending.group;
   }
   if (group->lo == group->hi) {
-    if (pending.barren) caches.barren.emplace(prefix, hashes.prefix);
+    if (pending.barren) caches.prefixes.mark_barren(prefix, hashes.prefix);
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
 
   PrefixRangeRef range;
   if (!context) {
-    const auto total = count_between(**index, group->lo, group->hi);
+    const auto total = group_total(**index, prefix, *group);
     if (!total) return std::unexpected(total.error());
     PrefixRange whole;
     whole.group = group;
@@ -255,9 +278,9 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   } else {
     PrefixRangeRef unconditional;
     const PrefixRangeRef* kept_unconditional = nullptr;
-    if (const auto known = caches.unconditional.find(prefix); known != caches.unconditional.end()) {
-      unconditional = known->second;
-      kept_unconditional = &known->second;
+    if (known != nullptr && known->unconditional) {
+      unconditional = known->unconditional;
+      kept_unconditional = &known->unconditional;
     } else {
       auto built = build_unconditional_range(source, **index, prefix, group, cancel);
       if (!built) return std::unexpected(built.error());
@@ -266,10 +289,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
     if (rule_free) {
       // No rule to apply: the answer is the unconditional range, kept under the prefix alone.
       if (is_cancelled(cancel)) return prediction_fail("cancelled");
-      if (pending.group) caches.groups.emplace(prefix, std::move(pending.group));
-      if (pending.unconditional) {
-        kept_unconditional = &caches.unconditional.emplace(prefix, std::move(pending.unconditional)).first->second;
-      }
+      if (const PrefixRangeRef* kept = keep_pending(caches, prefix, hashes.prefix, pending)) kept_unconditional = kept;
       caches.last.remember(prefix, context, kept_unconditional);
       return unconditional;
     }
@@ -279,8 +299,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   }
 
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  if (pending.group) caches.groups.emplace(prefix, std::move(pending.group));
-  if (pending.unconditional) caches.unconditional.emplace(prefix, std::move(pending.unconditional));
+  keep_pending(caches, prefix, hashes.prefix, pending);
   const PrefixRangeRef* stored = caches.ranges.emplace(PrefixRangeKeyView{prefix, context}, hashes.key, range);
   caches.last.remember(prefix, context, stored);
   return range;
@@ -300,23 +319,28 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   // Nothing extends a barren prefix under any context: it needs no key with the context.
   const bool indexed = !prefix.empty() && source.static_index;
   const std::size_t prefix_hash = PrefixRangeTable::prefix_hash(prefix);
-  if (indexed && caches.barren.contains(prefix, prefix_hash)) {
+  const PrefixEntries::Known known = caches.prefixes.find(prefix, prefix_hash);
+  if (indexed && known.barren) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
   // What the request knows of the prefix without its last character decides most barren prefixes
   // before any key with the context is built; the index, which other requests read, is not told.
-  const auto span = observed_words::word_search_span(source, prefix);
-  if (indexed && !span) {
-    if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    try {
-      caches.barren.emplace(prefix, prefix_hash);
-    } catch (const std::bad_alloc&) {
-      return std::unexpected(resource_allocation_failed());
+  // A prefix whose group the request keeps has words, which its shorter prefix cannot rule out.
+  std::optional<observed_words::WordSpan> span;
+  if (known.entry == nullptr || !known.entry->group) {
+    span = observed_words::word_search_span(source, prefix);
+    if (indexed && !span) {
+      if (is_cancelled(cancel)) return prediction_fail("cancelled");
+      try {
+        caches.prefixes.mark_barren(prefix, prefix_hash);
+      } catch (const std::bad_alloc&) {
+        return std::unexpected(resource_allocation_failed());
+      }
+      caches.last.remember(prefix, context, nullptr);
+      return caches.empty;
     }
-    caches.last.remember(prefix, context, nullptr);
-    return caches.empty;
   }
   try {
     // A key under a rule-free context is never in the range cache; the last context's answer
@@ -336,8 +360,8 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
       }
     }
     // Without the index the lookup fails before it reads the span.
-    return lookup_uncached(source, prefix, context, hashes, span.value_or(observed_words::WordSpan{0, 0}), rule_free,
-                           cancel);
+    return lookup_uncached(source, prefix, context, hashes, known.entry,
+                           span.value_or(observed_words::WordSpan{0, 0}), rule_free, cancel);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }
@@ -350,7 +374,7 @@ PredictionResult<PrefixRangeRef> lookup_wordless_prefix_range(PredictionSource& 
   if (prefix.empty() || !source.static_index) return lookup_prefix_range(source, prefix, context, cancel);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   try {
-    source.prefix_ranges.barren.emplace(prefix);
+    source.prefix_ranges.prefixes.mark_barren(prefix);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ime_core/zh_prediction/open_slots.h"
-#include "ime_core/zh_prediction/prefix_set.h"
+#include "ime_core/zh_prediction/prefix_entries.h"
 
 namespace tavn {
 
@@ -19,7 +19,7 @@ bool same_bytes(const char* kept, std::string_view text) {
 
 }  // namespace
 
-std::size_t PrefixRangeTable::prefix_hash(std::string_view prefix) { return PrefixSet::hash_of(prefix); }
+std::size_t PrefixRangeTable::prefix_hash(std::string_view prefix) { return PrefixEntries::hash_of(prefix); }
 
 std::size_t PrefixRangeTable::key_hash(std::size_t prefix_hash, std::optional<std::string_view> context) {
   const std::size_t h = prefix_hash;

@@ -81,7 +81,7 @@ std::string lookup_failure(PredictionSource& source, std::string_view prefix,
 
 bool caches_empty(const PredictionSource& source) {
   const PrefixRangeCaches& caches = source.prefix_ranges;
-  return caches.ranges.empty() && caches.groups.empty() && caches.barren.empty() && caches.unconditional.empty();
+  return caches.ranges.empty() && caches.prefixes.empty();
 }
 
 TEST(PrefixRange, GroupsByNextCharacterOverTheStrictRange) {
@@ -158,7 +158,8 @@ TEST(PrefixRange, RepeatedLookupsComeFromTheMemos) {
   EXPECT_EQ(source.prefix_ranges.ranges.size(), 1u);
   const PrefixRangeRef empty_context = lookup(source, "中", "");
   EXPECT_EQ(empty_context, with_context);
-  EXPECT_EQ(empty_context, source.prefix_ranges.unconditional.at("中"));
+  ASSERT_NE(source.prefix_ranges.prefixes.unconditional("中"), nullptr);
+  EXPECT_EQ(empty_context, *source.prefix_ranges.prefixes.unconditional("中"));
   EXPECT_NE(empty_context, first);
   EXPECT_EQ(source.prefix_ranges.ranges.size(), 1u);
 }
@@ -172,9 +173,9 @@ TEST(PrefixRange, PrefixesNothingExtendsGiveTheEmptyRangeAndAreRemembered) {
     const PrefixRangeRef range = lookup(source, prefix, "大");
     EXPECT_EQ(range, source.prefix_ranges.empty);
     EXPECT_EQ(range->group->lo, range->group->hi);
-    EXPECT_TRUE(source.prefix_ranges.barren.contains(prefix));
+    EXPECT_TRUE(source.prefix_ranges.prefixes.barren(prefix));
     EXPECT_TRUE(source.prefix_ranges.ranges.empty());
-    EXPECT_TRUE(source.prefix_ranges.groups.empty());
+    EXPECT_EQ(source.prefix_ranges.prefixes.groups(), 0u);
     const auto reads = source.stats.word_text_reads.value();
     EXPECT_EQ(lookup(source, prefix), source.prefix_ranges.empty);
     EXPECT_EQ(source.stats.word_text_reads.value(), reads);
@@ -206,7 +207,7 @@ TEST(PrefixRange, AShorterPrefixThatRulesTheCharacterOutMakesItBarren) {
     const PrefixRangeRef range = lookup(source, c.prefix, "人");
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(range == source.prefix_ranges.empty, c.barren);
-    EXPECT_EQ(source.prefix_ranges.barren.contains(c.prefix), c.barren);
+    EXPECT_EQ(source.prefix_ranges.prefixes.barren(c.prefix), c.barren);
     EXPECT_EQ(f.index->prefix_groups.find(c.prefix).has_value(), c.kept);
     PredictionSource alone = Fixture().source();
     const PrefixRangeRef want = lookup(alone, c.prefix, "人");
@@ -290,7 +291,7 @@ TEST(PrefixRange, TheIndexKeepsTheGroupsOfPrefixesForLaterRequests) {
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(*got->group, *want->group);
     EXPECT_EQ(got->remaining, want->remaining);
-    EXPECT_EQ(later.prefix_ranges.barren.contains(prefix), first.prefix_ranges.barren.contains(prefix));
+    EXPECT_EQ(later.prefix_ranges.prefixes.barren(prefix), first.prefix_ranges.prefixes.barren(prefix));
     EXPECT_EQ(later.stats.word_text_reads.value(), 0u);
 
     PredictionSource copied(engine_view(f.engine), std::make_shared<StaticIndex>(*f.index));
@@ -372,7 +373,7 @@ TEST(PrefixRange, WithoutAContextNothingIsFiltered) {
   const PrefixRangeRef range = lookup(source, "中");
   EXPECT_TRUE(range->filtered.empty());
   EXPECT_EQ(range->remaining, 35u);
-  EXPECT_TRUE(source.prefix_ranges.unconditional.empty());
+  EXPECT_EQ(source.prefix_ranges.prefixes.unconditionals(), 0u);
 }
 
 // Ids filtered for prefix 中 with a context, and what remains.
@@ -424,9 +425,9 @@ TEST(PrefixRange, BlockedTextsAndContextRulesFilterExtensions) {
     EXPECT_EQ(range->filtered, c.filtered);
     EXPECT_EQ(range->excluded, c.excluded);
     EXPECT_EQ(range->remaining, c.remaining);
-    const auto unconditional = source.prefix_ranges.unconditional.find("中");
-    ASSERT_NE(unconditional, source.prefix_ranges.unconditional.end());
-    EXPECT_EQ(range == unconditional->second, c.is_unconditional);
+    const PrefixRangeRef* unconditional = source.prefix_ranges.prefixes.unconditional("中");
+    ASSERT_NE(unconditional, nullptr);
+    EXPECT_EQ(range == *unconditional, c.is_unconditional);
   }
 }
 
@@ -460,9 +461,9 @@ TEST(PrefixRange, ContextsFreeOfRulesTakeTheUnconditionalRange) {
     EXPECT_EQ(got->excluded, want->excluded);
     EXPECT_EQ(got->remaining, want->remaining);
     EXPECT_EQ(*got->group, *want->group);
-    const auto unconditional = source.prefix_ranges.unconditional.find(s.prefix);
-    ASSERT_NE(unconditional, source.prefix_ranges.unconditional.end());
-    if (s.rule_free) EXPECT_EQ(got, unconditional->second);
+    const PrefixRangeRef* unconditional = source.prefix_ranges.prefixes.unconditional(s.prefix);
+    ASSERT_NE(unconditional, nullptr);
+    if (s.rule_free) EXPECT_EQ(got, *unconditional);
   }
 }
 
@@ -492,7 +493,7 @@ TEST(PrefixRange, ContextRulesOnTopOfAMemoisedUnconditionalRange) {
   // The memoised unconditional range was copied, not changed.
   EXPECT_EQ(plain->filtered.size(), 1u);
   EXPECT_EQ(plain->remaining, 15u);
-  EXPECT_EQ(source.prefix_ranges.unconditional.size(), 1u);
+  EXPECT_EQ(source.prefix_ranges.prefixes.unconditionals(), 1u);
 }
 
 // A version 4 file keeps words that a version 5 reader refuses; marking it version 5 afterwards
@@ -559,7 +560,7 @@ TEST(PrefixRange, IndexFaultsAndPassedOnFilterFailures) {
     EXPECT_TRUE(caches_empty(source));
     // Without a context the same prefix succeeds and its group is kept from then on.
     EXPECT_EQ(lookup(source, "中")->remaining, 0u);
-    EXPECT_EQ(source.prefix_ranges.groups.size(), 1u);
+    EXPECT_EQ(source.prefix_ranges.prefixes.groups(), 1u);
   }
   {
     Fixture f;

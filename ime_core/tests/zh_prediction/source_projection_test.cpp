@@ -465,7 +465,7 @@ TEST(PrefixProjector, EachStateAsItsOwnProjection) {
       EXPECT_EQ(got->range_largest_group, want->range_largest_group);
     }
     if (c.wordless && c.indexed) {
-      EXPECT_TRUE(together.prefix_ranges.barren.contains(c.prefix));
+      EXPECT_TRUE(together.prefix_ranges.prefixes.barren(c.prefix));
     }
   }
 }

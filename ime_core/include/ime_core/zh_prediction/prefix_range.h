@@ -17,8 +17,8 @@
 
 #include "ime_core/base/text_map.h"
 #include "ime_core/format/observed_row.h"
+#include "ime_core/zh_prediction/prefix_entries.h"
 #include "ime_core/zh_prediction/prefix_range_table.h"
-#include "ime_core/zh_prediction/prefix_set.h"
 
 namespace tavn {
 
@@ -99,16 +99,15 @@ struct RuleFreeContext {
   }
 };
 
-// The caches of one query's source; they only grow while it lives. The maps' nodes come from
-// the memory the query gives.
+// The caches of one query's source; they only grow while it lives. The entries come from the
+// memory the query gives.
 struct PrefixRangeCaches {
   explicit PrefixRangeCaches(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-      : groups(memory), unconditional(memory) {}
+      : prefixes(memory) {}
 
   PrefixRangeTable ranges;
-  PmrTextMap<std::shared_ptr<const PrefixGroup>> groups;
-  PrefixSet barren;                         // prefixes no word strictly extends
-  PmrTextMap<PrefixRangeRef> unconditional; // before context rules, by prefix
+  // By prefix: barren (no word strictly extends it), its group, its range before context rules.
+  PrefixEntries prefixes;
   // The range of every prefix that nothing extends (lo == hi); shared, never stored in the caches.
   PrefixRangeRef empty = make_empty_prefix_range();
   LastPrefixRangeLookup last;
