@@ -312,15 +312,21 @@ void step_past(FanoutBundle& bundle, const HeaviestMasses& heaviest) {
   bundle.walk_rest.pop_back();
 }
 
-// The bound of the upper end of the next child to visit, kept until the walk moves.
-PredictionResult<ScaledNumber> highest_bound(FanoutBundle& bundle, const NextCharDistribution& distribution,
-                                             const CharMass& next) {
-  if (bundle.highest_visited == bundle.walk_visited) return bundle.highest_bound;
-  const auto highest = child_of(bundle, next.ch, ScaledInterval::point(next.mass.hi), distribution.normaliser);
+// The next child to visit and the bound of its upper end, kept until the walk moves so that a
+// work-out that stops before it reads no entry of the distribution; false when every eligible
+// child is visited.
+PredictionResult<bool> find_highest(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                    const HeaviestMasses& heaviest) {
+  if (bundle.highest_visited == bundle.walk_visited) return true;
+  const auto next = next_to_visit(bundle, distribution, heaviest);
+  if (!next) return false;
+  const CharMass& entry = distribution.masses[*next];
+  const auto highest = child_of(bundle, entry.ch, ScaledInterval::point(entry.mass.hi), distribution.normaliser);
   if (!highest) return std::unexpected(highest.error());
   bundle.highest_visited = bundle.walk_visited;
+  bundle.highest_index = *next;
   bundle.highest_bound = highest->bound;
-  return highest->bound;
+  return true;
 }
 
 // Works out the window entry at the cursor. The walk by upper end goes on from where it paused
@@ -333,21 +339,22 @@ PredictionResult<void> work_out_cursor(FanoutBundle& bundle, const NextCharDistr
   if (at >= bundle.window_length || at < bundle.window_ready) return {};
   const HeaviestMasses& heaviest = *distribution.heaviest;
   for (;;) {
-    const auto next = next_to_visit(bundle, distribution, heaviest);
-    if (!next) {
+    const auto found = find_highest(bundle, distribution, heaviest);
+    if (!found) return std::unexpected(found.error());
+    if (!*found) {
       bundle.window_ready = bundle.walk_kept;  // every child is visited
       return {};
     }
-    const CharMass& entry = distribution.masses[*next];
-    const auto highest = highest_bound(bundle, distribution, entry);
-    if (!highest) return std::unexpected(highest.error());
-    if (at < bundle.walk_kept && compare_scaled(bundle.window[at].bound, *highest) > 0) {
+    const ScaledNumber highest = bundle.highest_bound;
+    if (at < bundle.walk_kept && compare_scaled(bundle.window[at].bound, highest) > 0) {
       std::size_t ready = at + 1;
-      while (ready < bundle.walk_kept && compare_scaled(bundle.window[ready].bound, *highest) > 0) ++ready;
+      while (ready < bundle.walk_kept && compare_scaled(bundle.window[ready].bound, highest) > 0) ++ready;
       bundle.window_ready = ready;
       return {};
     }
-    const auto mass = listed_mass(distribution, *next, cancel);
+    const std::uint32_t next = bundle.highest_index;
+    const CharMass& entry = distribution.masses[next];
+    const auto mass = listed_mass(distribution, next, cancel);
     if (!mass) return std::unexpected(mass.error());
     auto child = child_of(bundle, entry.ch, *mass, distribution.normaliser);
     if (!child) return std::unexpected(std::move(child.error()));

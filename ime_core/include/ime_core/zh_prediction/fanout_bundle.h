@@ -70,9 +70,10 @@ struct FanoutBundle {
   std::uint64_t walk_visited = 0;
   std::vector<FanoutRestEntry> walk_rest;  // a heap by upper end, made when the walk first needs it
   bool walk_rest_ready = false;
-  // The bound of the next child's upper end, worked out when walk_visited was highest_visited: it
-  // stays that of the next child until the walk visits one.
+  // The next child to visit and the bound of its upper end, found when walk_visited was
+  // highest_visited: they stay the same until the walk visits a child.
   std::uint64_t highest_visited = ~std::uint64_t{0};
+  std::uint32_t highest_index = 0;
   ScaledNumber highest_bound;
 
   std::uint64_t stream_cursor = 0;
