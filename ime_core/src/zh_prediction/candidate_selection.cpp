@@ -36,11 +36,33 @@ bool is_open(const SelectionState& state, std::size_t i) {
   return !state.gains[i].is_zero() || !is_emitted(state, state.candidates[i].surface);
 }
 
-// Gains hold against one emitted list: all of them are redone once it grows, otherwise only those
-// of candidates found since.
+// Whether an emission can change the gain of a candidate: only through the emitted prefixes of
+// its surface (what it covers) and the emitted extensions of it (what it leaves out), and an
+// emission that is neither enters no sum of the gain nor stands between the surface and one of
+// its extensions.
+bool emission_touches(std::string_view surface, std::string_view emitted) {
+  return surface.starts_with(emitted) || emitted.starts_with(surface);
+}
+
+// Gains hold against one emitted list. When it grows by one entry past a non-empty list, the
+// gains it cannot change are kept (the same sums in the same order) and the others redone; any
+// other change redoes them all. Candidates found since are then added.
 PredictionResult<void> refresh_gains(SelectionState& state, const SearchStats& stats, const CancelFlag* cancel) {
   if (state.gains_emitted != stats.emitted.size()) {
-    state.gains.clear();
+    const bool one_more = state.gains_emitted != 0 && state.gains_emitted + 1 == stats.emitted.size();
+    if (one_more) {
+      // Tested where redoing every gain would first test it.
+      if (!state.candidates.empty() && is_cancelled(cancel)) return prediction_fail("cancelled");
+      const std::string_view newest = stats.emitted.back().surface;
+      for (std::size_t i = 0; i < state.gains.size(); ++i) {
+        if (!emission_touches(state.candidates[i].surface, newest)) continue;
+        auto gain = candidate_gain(state.candidates[i], stats.emitted);
+        if (!gain) return std::unexpected(gain.error());
+        state.gains[i] = *gain;
+      }
+    } else {
+      state.gains.clear();
+    }
     state.gains_emitted = stats.emitted.size();
     state.best.reset();
     state.ranked = 0;

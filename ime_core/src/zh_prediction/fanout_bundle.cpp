@@ -44,12 +44,12 @@ PredictionResult<FanoutChild> stream_child(const FanoutBundle& bundle, const Nex
   return child_of(bundle, ch, *mass, distribution.normaliser);
 }
 
-// Upper end of the mass, for a heap that gives the largest first.
-bool lighter(const CharMass& a, const CharMass& b) {
-  const ScaledNumber x = a.mass.hi;
-  const ScaledNumber y = b.mass.hi;
+// Upper ends of non-zero masses, for a heap that gives the largest first.
+bool lower_upper_end(ScaledNumber x, ScaledNumber y) {
   return x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
 }
+
+bool lighter(const CharMass& a, const CharMass& b) { return lower_upper_end(a.mass.hi, b.mass.hi); }
 
 // Keeps the best kFanoutWindow children seen in window[0, length).
 void insert_into_window(std::array<FanoutChild, kFanoutWindow>& window, std::size_t& length, const FanoutChild& child) {
@@ -267,12 +267,8 @@ void start_lazy_fill(FanoutBundle& bundle, const HeaviestMasses& heaviest) {
   for (const FanoutChild& child : dropped) keep_visited(bundle, child);
 }
 
-// Orders entry indexes of the distribution's masses by upper end, for a heap of the largest first.
-auto by_upper_end(const NextCharDistribution& distribution) {
-  return [&distribution](std::uint32_t a, std::uint32_t b) {
-    return lighter(distribution.masses[a], distribution.masses[b]);
-  };
-}
+// For a heap of the largest upper end first.
+bool lighter_rest(const FanoutRestEntry& a, const FanoutRestEntry& b) { return lower_upper_end(a.upper, b.upper); }
 
 // The eligible children past the heaviest entries, as a heap by upper end: the walk reaches them
 // only in a wide bundle that hands out more children than those entries hold.
@@ -280,12 +276,14 @@ void order_rest(FanoutBundle& bundle, const NextCharDistribution& distribution, 
   std::vector<std::uint32_t> listed = heaviest.first;
   std::ranges::sort(listed);
   bundle.walk_rest.clear();
+  auto skip = listed.begin();  // the next listed index at or after i
   for (std::uint32_t i = 0; i < distribution.masses.size(); ++i) {
+    while (skip != listed.end() && *skip < i) ++skip;
     const CharMass& entry = distribution.masses[i];
-    if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room) || std::ranges::binary_search(listed, i)) continue;
-    bundle.walk_rest.push_back(i);
+    if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room) || (skip != listed.end() && *skip == i)) continue;
+    bundle.walk_rest.push_back(FanoutRestEntry{entry.mass.hi, i});
   }
-  std::ranges::make_heap(bundle.walk_rest, by_upper_end(distribution));
+  std::ranges::make_heap(bundle.walk_rest, lighter_rest);
   bundle.walk_rest_ready = true;
 }
 
@@ -301,17 +299,34 @@ std::optional<std::uint32_t> next_to_visit(FanoutBundle& bundle, const NextCharD
   if (bundle.walk_visited == eligible_children(bundle, heaviest)) return std::nullopt;
   if (!bundle.walk_rest_ready) order_rest(bundle, distribution, heaviest);
   if (bundle.walk_rest.empty()) return std::nullopt;
-  return bundle.walk_rest.front();
+  return bundle.walk_rest.front().index;
 }
 
-void step_past(FanoutBundle& bundle, const NextCharDistribution& distribution, const HeaviestMasses& heaviest) {
+void step_past(FanoutBundle& bundle, const HeaviestMasses& heaviest) {
   ++bundle.walk_visited;
   if (bundle.walk_next < heaviest.first.size()) {
     ++bundle.walk_next;
     return;
   }
-  std::ranges::pop_heap(bundle.walk_rest, by_upper_end(distribution));
+  std::ranges::pop_heap(bundle.walk_rest, lighter_rest);
   bundle.walk_rest.pop_back();
+}
+
+// The next child to visit and the bound of its upper end, kept until the walk moves so that a
+// work-out that stops before it reads no entry of the distribution; false when every eligible
+// child is visited.
+PredictionResult<bool> find_highest(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                    const HeaviestMasses& heaviest) {
+  if (bundle.highest_visited == bundle.walk_visited) return true;
+  const auto next = next_to_visit(bundle, distribution, heaviest);
+  if (!next) return false;
+  const CharMass& entry = distribution.masses[*next];
+  const auto highest = child_of(bundle, entry.ch, ScaledInterval::point(entry.mass.hi), distribution.normaliser);
+  if (!highest) return std::unexpected(highest.error());
+  bundle.highest_visited = bundle.walk_visited;
+  bundle.highest_index = *next;
+  bundle.highest_bound = highest->bound;
+  return true;
 }
 
 // Works out the window entry at the cursor. The walk by upper end goes on from where it paused
@@ -324,25 +339,26 @@ PredictionResult<void> work_out_cursor(FanoutBundle& bundle, const NextCharDistr
   if (at >= bundle.window_length || at < bundle.window_ready) return {};
   const HeaviestMasses& heaviest = *distribution.heaviest;
   for (;;) {
-    const auto next = next_to_visit(bundle, distribution, heaviest);
-    if (!next) {
+    const auto found = find_highest(bundle, distribution, heaviest);
+    if (!found) return std::unexpected(found.error());
+    if (!*found) {
       bundle.window_ready = bundle.walk_kept;  // every child is visited
       return {};
     }
-    const CharMass& entry = distribution.masses[*next];
-    const auto highest = child_of(bundle, entry.ch, ScaledInterval::point(entry.mass.hi), distribution.normaliser);
-    if (!highest) return std::unexpected(highest.error());
-    if (at < bundle.walk_kept && compare_scaled(bundle.window[at].bound, highest->bound) > 0) {
+    const ScaledNumber highest = bundle.highest_bound;
+    if (at < bundle.walk_kept && compare_scaled(bundle.window[at].bound, highest) > 0) {
       std::size_t ready = at + 1;
-      while (ready < bundle.walk_kept && compare_scaled(bundle.window[ready].bound, highest->bound) > 0) ++ready;
+      while (ready < bundle.walk_kept && compare_scaled(bundle.window[ready].bound, highest) > 0) ++ready;
       bundle.window_ready = ready;
       return {};
     }
-    const auto mass = listed_mass(distribution, *next, cancel);
+    const std::uint32_t next = bundle.highest_index;
+    const CharMass& entry = distribution.masses[next];
+    const auto mass = listed_mass(distribution, next, cancel);
     if (!mass) return std::unexpected(mass.error());
     auto child = child_of(bundle, entry.ch, *mass, distribution.normaliser);
     if (!child) return std::unexpected(std::move(child.error()));
-    step_past(bundle, distribution, heaviest);
+    step_past(bundle, heaviest);
     if (!bundle.last_taken || orders_before(bundle.last_taken->bound, bundle.last_taken->ch, child->bound, child->ch)) {
       keep_visited(bundle, *child);
     }

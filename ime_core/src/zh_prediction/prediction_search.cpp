@@ -72,7 +72,8 @@ class Search {
 
   std::vector<SearchNode> nodes_{SearchNode{}};
   std::vector<QueueEntry> queue_;
-  std::vector<std::optional<FanoutBundle>> bundles_;
+  // Each bundle made in place and never moved: the list grows by pointers.
+  std::vector<std::unique_ptr<FanoutBundle>> bundles_;
   // The distribution of each live bundle's parent, by bundle: a bundle's refreshes and takes come
   // back to its parent after the search has asked about other nodes, and a distribution depends
   // only on its context, so computing it again would give the same bytes.
@@ -123,13 +124,16 @@ PredictionResult<void> Search::expand(const QueueEntry& entry) {
   // The walk over the masses tests the flag before each entry and does nothing else: testing it
   // once after the walk has the same effect.
   if (!d.masses.empty() && is_cancelled(cancel_)) return prediction_fail("cancelled");
-  FanoutBundle bundle = make_fanout_bundle(i, bundles_.size() + 1, room, support, nodes_[i].probability);
+  // Made in place from the returned value (make_unique would copy it).
+  std::unique_ptr<FanoutBundle> made(
+      new FanoutBundle(make_fanout_bundle(i, bundles_.size() + 1, room, support, nodes_[i].probability)));
+  FanoutBundle& bundle = *made;
   if (auto refreshed = refresh_bundle(bundle, d, cancel_); !refreshed) return refreshed;
   if (bundle.support == 0) return prediction_fail("new bundle has no head");
   if (entry.kind == QueueEntryKind::Node && compare_scaled(bundle.head.child.bound, entry.bound) > 0) {
     return prediction_fail("prediction root exceeded mixture upper bound");
   }
-  bundles_.push_back(std::move(bundle));
+  bundles_.push_back(std::move(made));
   parent_distributions_.push_back(cache_.distribution);
   push_bundle(bundles_.size() - 1);
   return {};

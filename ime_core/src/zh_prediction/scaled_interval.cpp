@@ -250,12 +250,6 @@ PredictionResult<ScaledInterval> checked_endpoints(const ScaledInterval& a, cons
 
 }  // namespace
 
-std::strong_ordering compare_scaled(ScaledNumber a, ScaledNumber b) {
-  if (less(a, b)) return std::strong_ordering::less;
-  if (less(b, a)) return std::strong_ordering::greater;
-  return std::strong_ordering::equal;
-}
-
 PredictionResult<ScaledNumber> scaled_add(ScaledNumber x, ScaledNumber y, Rounding rounding) {
   return number_result<add>(x, y, rounding);
 }

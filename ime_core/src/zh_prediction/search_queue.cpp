@@ -11,13 +11,27 @@ bool queue_orders_before(const QueueEntry& a, const QueueEntry& b) {
   return a.character < b.character;
 }
 
-void queue_sift_up(std::vector<QueueEntry>& queue, std::size_t at) {
+// The sifts move a hole and write the moving entry once where it stops: the same places as
+// swapping it step by step, as no comparison reads the hole.
+namespace {
+
+// Up from the hole at `at` while `entry` orders strictly before the parent; returns where it stops.
+std::size_t hole_up(std::vector<QueueEntry>& queue, std::size_t at, const QueueEntry& entry) {
   while (at > 0) {
     const std::size_t parent = (at - 1) / 2;
-    if (!queue_orders_before(queue[at], queue[parent])) return;
-    std::swap(queue[at], queue[parent]);
+    if (!queue_orders_before(entry, queue[parent])) break;
+    queue[at] = queue[parent];
     at = parent;
   }
+  return at;
+}
+
+}  // namespace
+
+void queue_sift_up(std::vector<QueueEntry>& queue, std::size_t at) {
+  const QueueEntry entry = queue[at];
+  const std::size_t stop = hole_up(queue, at, entry);
+  if (stop != at) queue[stop] = entry;
 }
 
 void queue_push(std::vector<QueueEntry>& queue, const QueueEntry& entry) {
@@ -28,10 +42,10 @@ void queue_push(std::vector<QueueEntry>& queue, const QueueEntry& entry) {
 std::optional<QueueEntry> queue_pop(std::vector<QueueEntry>& queue) {
   if (queue.empty()) return std::nullopt;
   const QueueEntry top = queue.front();
-  queue.front() = queue.back();
+  const QueueEntry last = queue.back();
   queue.pop_back();
   if (queue.empty()) return top;
-  // Down to a leaf along the better child (the right one on a tie), then back up.
+  // The last entry goes down to a leaf along the better child (the right one on a tie), then back up.
   std::size_t at = 0;
   for (;;) {
     const std::size_t left = 2 * at + 1;
@@ -39,10 +53,10 @@ std::optional<QueueEntry> queue_pop(std::vector<QueueEntry>& queue) {
     const std::size_t right = left + 1;
     std::size_t child = left;
     if (right < queue.size() && !queue_orders_before(queue[left], queue[right])) child = right;
-    std::swap(queue[at], queue[child]);
+    queue[at] = queue[child];
     at = child;
   }
-  queue_sift_up(queue, at);
+  queue[hole_up(queue, at, last)] = last;
   return top;
 }
 

@@ -234,6 +234,40 @@ TEST(SelectCandidate, IntervalsThatDecideEmitWithoutExactWorkInOrderOfGain) {
   EXPECT_EQ(s.stats.budget.comparisons, 0u);
 }
 
+// Gains kept from one emission to the next must be those worked out afresh against the grown
+// list: an emission changes the candidates it extends, those it is a prefix of, and those it
+// stands between with an extension emitted earlier.
+TEST(SelectCandidate, GainsAfterEachEmissionAreThoseWorkedOutAfresh) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, double>> emissions;  // in order, each with its probability
+  };
+  const std::vector<Case> cases = {
+      {"the newest extends a candidate", {{"人", 0.25}, {"中", 0.25}}},
+      {"the newest is an extension of a candidate", {{"人", 0.25}, {"中国", 0.125}}},
+      {"the newest stands between a candidate and its emitted extension", {{"中国人", 0.0625}, {"中国", 0.125}}},
+      {"the newest is a candidate itself", {{"人民", 0.03125}, {"中国人", 0.0625}}},
+      {"unrelated emissions", {{"人", 0.25}, {"人民", 0.03125}, {"国", 0.125}}},
+  };
+  for (const Case& c : cases) {
+    Selection s;
+    s.add("中", point(0.5));
+    s.add("中国", point(0.25));
+    s.add("中国人", point(0.125));
+    s.add("中人", point(0.125));
+    s.add("人民", point(0.0625));
+    for (const auto& [surface, probability] : c.emissions) {
+      s.mark_emitted(candidate(surface, point(probability)));
+      ASSERT_EQ(s.step(9, 1, number(64)).value(), SelectionOutcome::pop) << c.name;
+      ASSERT_EQ(s.state.gains.size(), s.state.candidates.size()) << c.name;
+      for (std::size_t i = 0; i < s.state.candidates.size(); ++i) {
+        EXPECT_EQ(s.state.gains[i], candidate_gain(s.state.candidates[i], s.stats.emitted).value())
+            << c.name << ", " << s.state.candidates[i].surface << " after " << surface;
+      }
+    }
+  }
+}
+
 TEST(SelectCandidate, EqualScoresGoBySurfaceAProperPrefixFirst) {
   Selection s;
   s.add("中国", ScaledInterval::zero());

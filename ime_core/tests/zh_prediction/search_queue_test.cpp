@@ -51,5 +51,70 @@ TEST(SearchQueue, FullTiesFollowTheHeapsStructure) {
   EXPECT_FALSE(queue_pop(empty).has_value());
 }
 
+// The heap's rules step by step, one swap at a time, as the model the queue's sifts must match
+// place for place.
+struct SwappingHeap {
+  std::vector<QueueEntry> entries;
+  void up(std::size_t at) {
+    while (at > 0 && queue_orders_before(entries[at], entries[(at - 1) / 2])) {
+      std::swap(entries[at], entries[(at - 1) / 2]);
+      at = (at - 1) / 2;
+    }
+  }
+  void push(const QueueEntry& e) {
+    entries.push_back(e);
+    up(entries.size() - 1);
+  }
+  QueueEntry pop() {
+    const QueueEntry top = entries.front();
+    entries.front() = entries.back();
+    entries.pop_back();
+    std::size_t at = 0;
+    while (2 * at + 1 < entries.size()) {
+      const std::size_t left = 2 * at + 1;
+      const bool right = left + 1 < entries.size() && !queue_orders_before(entries[left], entries[left + 1]);
+      std::swap(entries[at], entries[left + (right ? 1 : 0)]);
+      at = left + (right ? 1 : 0);
+    }
+    if (!entries.empty()) up(at);
+    return top;
+  }
+};
+
+// Deep heaps with many full ties (the index tells the entries apart): every push and pop leaves
+// the same array as the swaps do, so ties come out in the same order.
+TEST(SearchQueue, DeepHeapsWithTiesMatchTheSwapsPlaceForPlace) {
+  struct Case {
+    const char* name;
+    std::uint32_t bounds;  // distinct bounds the entries draw from
+    std::uint32_t pops_per_ten;
+  };
+  const std::vector<Case> cases = {
+      {"every key tied", 1, 3}, {"two bounds", 2, 4}, {"a few bounds, mostly pushes", 5, 2}, {"balanced", 3, 5}};
+  for (const Case& c : cases) {
+    std::vector<QueueEntry> queue;
+    SwappingHeap model;
+    std::uint64_t state = 12345;
+    auto next = [&state](std::uint64_t n) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return (state >> 33) % n;
+    };
+    for (std::uint64_t step = 0; step < 2000; ++step) {
+      if (!model.entries.empty() && next(10) < c.pops_per_ten) {
+        ASSERT_EQ(queue_pop(queue), model.pop()) << c.name << " at " << step;
+      } else {
+        const ScaledNumber bound{1.0 + 0.25 * static_cast<double>(next(c.bounds)), 0};
+        const QueueEntry e = entry(next(2) == 0 ? QueueEntryKind::Node : QueueEntryKind::Bundle, step, bound,
+                                   next(2), static_cast<std::uint32_t>(0x4E00 + next(2)));
+        queue_push(queue, e);
+        model.push(e);
+      }
+      ASSERT_EQ(queue, model.entries) << c.name << " at " << step;
+    }
+    while (!model.entries.empty()) ASSERT_EQ(queue_pop(queue), model.pop()) << c.name;
+    EXPECT_TRUE(queue.empty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tavn

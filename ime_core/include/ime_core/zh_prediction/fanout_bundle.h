@@ -29,6 +29,13 @@ struct FanoutHead {
   bool from_stream = false;
 };
 
+// A child past the heaviest entries, with the upper end of its mass that orders the walk's heap
+// of them, so that the heap reads no entry of the distribution.
+struct FanoutRestEntry {
+  ScaledNumber upper;
+  std::uint32_t index = 0;  // into the distribution's masses
+};
+
 struct FanoutLastTaken {
   ScaledNumber bound;
   std::uint32_t ch = 0;
@@ -61,8 +68,13 @@ struct FanoutBundle {
   std::vector<FanoutChild> walk_dropped;
   std::size_t walk_next = 0;
   std::uint64_t walk_visited = 0;
-  std::vector<std::uint32_t> walk_rest;  // a heap by upper end, made when the walk first needs it
+  std::vector<FanoutRestEntry> walk_rest;  // a heap by upper end, made when the walk first needs it
   bool walk_rest_ready = false;
+  // The next child to visit and the bound of its upper end, found when walk_visited was
+  // highest_visited: they stay the same until the walk visits a child.
+  std::uint64_t highest_visited = ~std::uint64_t{0};
+  std::uint32_t highest_index = 0;
+  ScaledNumber highest_bound;
 
   std::uint64_t stream_cursor = 0;
   std::optional<FanoutChild> lookahead;

@@ -21,8 +21,15 @@
 
 namespace tavn {
 
-// Zero below everything; otherwise by exponent, then by significand.
-std::strong_ordering compare_scaled(ScaledNumber a, ScaledNumber b);
+// Zero below everything; otherwise by exponent, then by significand. Inline: the search's queue
+// and bundles order by it in their innermost loops.
+inline std::strong_ordering compare_scaled(ScaledNumber a, ScaledNumber b) {
+  if (a.is_zero() || b.is_zero()) return !a.is_zero() <=> !b.is_zero();
+  if (a.exponent != b.exponent) return a.exponent <=> b.exponent;
+  if (a.significand < b.significand) return std::strong_ordering::less;
+  if (b.significand < a.significand) return std::strong_ordering::greater;
+  return std::strong_ordering::equal;
+}
 
 PredictionResult<ScaledNumber> scaled_add(ScaledNumber x, ScaledNumber y, Rounding rounding);
 PredictionResult<ScaledNumber> scaled_mul(ScaledNumber x, ScaledNumber y, Rounding rounding);
