@@ -271,18 +271,19 @@ class DenseSums {
     DenseSums& sums_;
   };
 
-  DenseSums() : cells_(kCharacters) {}
+  // The list of touched characters has room for every character, so clearing cannot fail.
+  DenseSums() : cells_(kCharacters), listed_(std::make_unique_for_overwrite<std::uint32_t[]>(kCharacters)) {}
 
   // Without a branch on whether the character was touched before: an untouched cell holds a zero
   // sum and no steps, and 0 + x is x, so the first term's sum is the term itself.
+  // Whether a step adds mass to the character is read from the sum when it is taken: a step that
+  // carries adds a term above zero (no listed value is zero, a base term is taken only for a
+  // remainder that is not, and the floor keeps every term normal), one that does not adds zero.
   bool add(const Term& t) {
     if (t.ch >= kCharacters) return false;
     const std::uint32_t w = t.ch >> 6;
-    const std::uint64_t bit = std::uint64_t{1} << (t.ch & 63);
     Cell& cell = cells_[t.ch];
-    carried_[w] |= static_cast<std::uint64_t>(t.carries) << (t.ch & 63);
-    touched_count_ += (touched_[w] & bit) == 0 ? 1 : 0;
-    touched_[w] |= bit;
+    touched_[w] |= std::uint64_t{1} << (t.ch & 63);
     words_[t.ch >> 12] |= std::uint64_t{1} << (w & 63);
     cell.upper += t.upper;
     cell.steps |= t.steps;
@@ -298,16 +299,25 @@ class DenseSums {
   // Hands the touched characters ascending, each with its sum, its count in the counted group and
   // that count over the total, to take, and leaves nothing touched; stops when take refuses one,
   // leaving the rest for clear().
+  // The touched characters are listed first, so that each one's cell is asked for a few
+  // characters ahead of its turn.
   template <class Take>
   bool take(Take take) {
-    return drain([&](std::uint32_t ch) {
+    const std::size_t count = list_touched();
+    const std::uint32_t* touched = listed_.get();
+    for (; taken_ < count; ++taken_) {
+      if (taken_ + kLookAhead < count) __builtin_prefetch(&cells_[touched[taken_ + kLookAhead]], 1);
+      const std::uint32_t ch = touched[taken_];
       Cell& cell = cells_[ch];
-      const auto carried = static_cast<std::uint32_t>((carried_[ch >> 6] >> (ch & 63)) & 1);
-      const Term sum{ch, carried, cell.upper, cell.steps};
+      const Term sum{ch, cell.upper != 0.0 ? 1u : 0u, cell.upper, cell.steps};
       cell.upper = 0.0;
       cell.steps = 0;
-      return take(sum, cell.count, cell.ratio);
-    });
+      if (!take(sum, cell.count, cell.ratio)) {
+        ++taken_;
+        return false;
+      }
+    }
+    return true;
   }
 
   // Groups this small are sought in as fast as their counts are written.
@@ -337,36 +347,49 @@ class DenseSums {
     total_ = total;
   }
 
-  std::size_t touched_count() const { return touched_count_; }
+  // How many characters are touched; lists them ascending for take() and leaves none marked.
+  std::size_t list_touched() {
+    if (!listing_) {
+      std::uint32_t* out = listed_.get();
+      std::size_t count = 0;
+      for (std::uint32_t w = 0; w < words_.size(); ++w) {
+        for (std::uint64_t words = words_[w]; words != 0; words &= words - 1) {
+          const std::uint32_t t = (w << 6) | static_cast<std::uint32_t>(std::countr_zero(words));
+          // A word mostly holds one to four touched characters, at places no branch predictor can
+          // learn: four are written at a time, those past the last touched one with leftovers
+          // that the next word overwrites (an empty rest reads as 63). The words before hold at
+          // most 64 characters each, so a word's writes stay inside the table's room.
+          std::uint64_t bits = touched_[t];
+          std::uint32_t* at = out + count;
+          count += static_cast<std::size_t>(std::popcount(bits));
+          do {
+            for (int k = 0; k < 4; ++k) {
+              *at++ = (t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits | kLastBit));
+              bits &= bits - 1;
+            }
+          } while (bits != 0);
+          touched_[t] = 0;
+        }
+        words_[w] = 0;
+      }
+      listed_count_ = count;
+      taken_ = 0;
+      listing_ = true;
+    }
+    return listed_count_;
+  }
 
+  // Clears the sums of every character touched and not yet taken.
   void clear() {
-    drain([&](std::uint32_t ch) {
-      cells_[ch].upper = 0.0;
-      cells_[ch].steps = 0;
-      return true;
-    });
+    list_touched();
+    for (; taken_ < listed_count_; ++taken_) {
+      cells_[listed_[taken_]].upper = 0.0;
+      cells_[listed_[taken_]].steps = 0;
+    }
+    listing_ = false;
   }
 
  private:
-  // Visits the touched characters ascending and leaves nothing touched; a visit that returns
-  // false stops it with the visited words still marked.
-  template <class Visit>
-  bool drain(Visit visit) {
-    for (std::uint32_t w = 0; w < words_.size(); ++w) {
-      for (std::uint64_t words = words_[w]; words != 0; words &= words - 1) {
-        const std::uint32_t t = (w << 6) | static_cast<std::uint32_t>(std::countr_zero(words));
-        for (std::uint64_t bits = touched_[t]; bits != 0; bits &= bits - 1) {
-          if (!visit((t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits)))) return false;
-        }
-        touched_[t] = 0;
-        carried_[t] = 0;
-      }
-      words_[w] = 0;
-    }
-    touched_count_ = 0;
-    return true;
-  }
-
   // One line per character: its sum and the steps that listed it, zero where untouched, and its
   // count in the counted group with that count over the total, valid always.
   struct alignas(32) Cell {
@@ -380,8 +403,13 @@ class DenseSums {
   std::weak_ptr<const PrefixGroup> counted_;
   const PrefixGroup* seen_ = nullptr;
   std::uint64_t total_ = 0;
-  std::size_t touched_count_ = 0;
-  std::array<std::uint64_t, kCharacters / 64> carried_{};  // the touched characters some step adds mass to
+  // Or-ed into a word being listed, so that its lowest set bit is always defined.
+  static constexpr std::uint64_t kLastBit = std::uint64_t{1} << 63;
+  // The touched characters, once listed, and how many of them take() has handed out.
+  std::unique_ptr<std::uint32_t[]> listed_;
+  std::size_t listed_count_ = 0;
+  std::size_t taken_ = 0;
+  bool listing_ = false;
   std::array<std::uint64_t, kCharacters / 64> touched_{};
   std::array<std::uint64_t, kCharacters / 64 / 64> words_{};  // the touched_ words not zero
 };
@@ -509,15 +537,30 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   safe_ = true;
   std::int64_t top = std::numeric_limits<std::int64_t>::min();
   for (const MassLayer& layer : layers_) {
+    // The next step's values lie elsewhere, in short runs the hardware meets too late to fetch:
+    // their first lines are asked for while this step's are read.
+    if (&layer != &layers_.back()) {
+      const std::span<const CharMass> next = (&layer + 1)->entries();
+      const char* first = reinterpret_cast<const char*>(next.data());
+      const std::size_t bytes = std::min<std::size_t>(next.size_bytes(), 4 * 64);
+      for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+    }
     // A tracked step adds to the characters listed before it, which the terms below take to be
     // every character: it must be the last step.
     const bool in_place = layer.kind != MassLayer::Kind::tracked_base || &layer == &layers_.back();
-    bool values_safe = true;
+    // Every value's exponents (a zero's taken as 0) lie in the safe range when the lowest and the
+    // highest of them do: two running extremes per value instead of a range test per end.
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
     std::int64_t largest_listed = std::numeric_limits<std::int64_t>::min();
     for (const CharMass& value : layer.entries()) {
-      values_safe = values_safe & interval_safe(value.mass);
+      const std::int64_t lo = value.mass.lo.is_zero() ? 0 : value.mass.lo.exponent;
+      const std::int64_t hi = value.mass.hi.is_zero() ? 0 : value.mass.hi.exponent;
+      lowest = std::min(lowest, std::min(lo, hi));
+      highest = std::max(highest, std::max(lo, hi));
       largest_listed = std::max(largest_listed, value.mass.hi.exponent);
     }
+    const bool values_safe = lowest > -kSafeExponent && highest < kSafeExponent;
     safe_ = safe_ && in_place && interval_safe(layer.factor) && values_safe;
     if (layer.kind != MassLayer::Kind::listed && base_total_ == 0) {
       return prediction_fail("numerically_unproven: denominator lower bound is zero");
@@ -557,7 +600,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
       // be read beside the sums.
       const bool counted = layer != nullptr && layer->range->group->groups.size() >= DenseSums::kLargeGroup;
       if (counted) sums.count_group(layer->range->group, base_total_);
-      SlotListing listing(layer, counted, base_total_, top, heaviest_count, sums.touched_count(), slots_);
+      SlotListing listing(layer, counted, base_total_, top, heaviest_count, sums.list_touched(), slots_);
       const auto add = [&](const Term& slot, std::uint64_t count, double ratio) {
         return listing.add(slot, count, ratio);
       };

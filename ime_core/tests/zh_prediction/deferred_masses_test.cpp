@@ -375,5 +375,82 @@ TEST(DeferredMasses, TheHeaviestAreOrderedByUpperEndThenByPosition) {
   }
 }
 
+// A step's values are safe to defer when each end is zero or has an exponent strictly inside
+// (-2^50, 2^50); one end just outside, at either extreme and in either end of an interval, makes
+// the whole distribution summed at once, whatever the other values are.
+TEST(DeferredMasses, AnyValueEndOutsideTheSafeExponentsMakesTheSumUnsafe) {
+  constexpr std::int64_t kEdge = std::int64_t{1} << 50;
+  const ScaledNumber one{1.0, 0};
+  struct ValueCase {
+    std::string name;
+    ScaledInterval value;
+    bool safe;
+  };
+  const std::vector<ValueCase> cases = {
+      {"both ends just inside above", {{1.0, kEdge - 1}, {1.0, kEdge - 1}}, true},
+      {"both ends just inside below", {{1.0, -kEdge + 1}, {1.0, -kEdge + 1}}, true},
+      {"the upper end at the edge above", {one, {1.0, kEdge}}, false},
+      {"the lower end at the edge below", {{1.0, -kEdge}, one}, false},
+      {"the lower end at the edge above", {{1.0, kEdge}, {1.5, kEdge}}, false},
+      {"the upper end at the edge below", {{1.0, -kEdge - 3}, {1.0, -kEdge}}, false},
+      {"a zero lower end whose exponent lies out", {{0.0, kEdge + 5}, one}, true},
+      {"a zero lower end under a far upper end", {{0.0, 0}, {1.0, -kEdge - 1}}, false},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The value among safe ones, in a step before and after others, so that no one place decides.
+    const std::vector<MassLayer> layers = {listed(kOne, {{0x4E00, kOne}}),
+                                           listed(kOne, {{0x4E01, kOne}, {0x4E02, c.value}, {0x4E03, kHalfPlace}}),
+                                           listed(kOne, {{0x4E00, kHalfPlace}})};
+    for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+      DeferredMasses deferred(layers, kTotal);
+      const auto enclosures = deferred.enclosures(32, nullptr, gathering);
+      ASSERT_TRUE(enclosures.has_value());
+      EXPECT_EQ(deferred.safe(), c.safe);
+    }
+  }
+}
+
+// The touched characters are read from their bitmap words several at a time: words of one, four,
+// five and all 64 characters, the first and last place of a word and of the table must each be
+// listed once, in order, with nothing from another word or an earlier distribution.
+TEST(DeferredMasses, TouchedCharactersAreListedWhateverTheirPlaceInAWord) {
+  const auto run = [](std::uint32_t first, std::uint32_t count, std::uint32_t stride) {
+    std::vector<std::uint32_t> characters;
+    for (std::uint32_t k = 0; k < count; ++k) characters.push_back(first + k * stride);
+    return characters;
+  };
+  struct PlaceCase {
+    std::string name;
+    std::vector<std::uint32_t> characters;
+  };
+  std::vector<PlaceCase> cases = {
+      {"one per word", run(0x4E00, 6, 64)},
+      {"four in a word", run(0x4E00, 4, 1)},
+      {"five in a word", run(0x4E00, 5, 3)},
+      {"a whole word and one after it", run(0x4E00, 65, 1)},
+      {"the last place of a word and the first of the next", {0x4E3F, 0x4E40}},
+      {"the two last places of a word", {0x4E3E, 0x4E3F}},
+      {"the first and the last character of the table", {0x0000, 0xFFFF}},
+      {"nine in a word, then two words of one", {0x4E01, 0x4E02, 0x4E07, 0x4E10, 0x4E11, 0x4E20, 0x4E21, 0x4E30, 0x4E3F,
+                                                 0x4E80, 0x5000}},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharMassList values;
+    for (const std::uint32_t ch : c.characters) values.push_back({ch, kOne});
+    const std::vector<MassLayer> layers = {listed(kOne, values), listed(kOne, {{c.characters.front(), kHalfPlace}})};
+    for (int round = 0; round < 2; ++round) {
+      const Gathered dense = gather(layers, 4, SlotGathering::dense);
+      expect_same(dense, gather(layers, 4, SlotGathering::merged));
+      ASSERT_TRUE(dense.enclosures.has_value());
+      std::vector<std::uint32_t> listed_characters;
+      for (const CharMass& entry : dense.enclosures->masses) listed_characters.push_back(entry.ch);
+      EXPECT_EQ(listed_characters, c.characters);
+      EXPECT_EQ(dense.enclosures->heaviest.with_mass[0], c.characters.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavn
