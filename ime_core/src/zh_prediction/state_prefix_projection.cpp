@@ -75,13 +75,6 @@ PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const Stat
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     return *kept;
   }
-  // Most rows name no word of a longer prefix: there is nothing to group or scan, and no empty
-  // list is kept for it (the groups' own first step still tests the cancel flag). Groups kept for
-  // the prefix would be empty too, so the memo is not asked.
-  if (!prefix.empty() && !observed_words::has_entry_in(row.entries, range.group->lo, range.group->hi)) {
-    if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return RowGroupSums{};
-  }
   const bool known = row.group_memo.contains(prefix);
   if (!known && !range.filtered.empty()) return scan_row_groups(source, index, row, prefix, range, cancel);
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
@@ -97,6 +90,14 @@ PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const Stat
 PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const StaticIndex& index,
                                               const ObservedRowRef& row, std::string_view prefix,
                                               const PrefixRangeRef& range, const CancelFlag* cancel) {
+  // Most rows name no word of a longer prefix: their sums are zero, told from the row itself
+  // before any table is asked, and neither an empty list of groups nor the sums are kept for them
+  // (the groups' own first step still tests the cancel flag). Groups kept for the prefix would be
+  // empty too.
+  if (!prefix.empty() && !observed_words::has_entry_in(row->entries, range->group->lo, range->group->hi)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return RowGroupSums{};
+  }
   if (const RowRangeSums::Sums* kept = source.row_range_sums.find(row.get(), range.get(), prefix)) {
     return RowGroupSums{kept->sum, kept->largest};
   }
