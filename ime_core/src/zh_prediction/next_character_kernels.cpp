@@ -8,6 +8,7 @@
 #include "ime_core/zh_prediction/source_projection.h"
 #include "ime_core/zh_prediction/static_index.h"
 #include "char_count_seek.h"
+#include "count_shares.h"
 #include "observed_words.h"
 
 namespace tavn {
@@ -25,14 +26,6 @@ PredictionResult<void> add_to(ScaledInterval& sum, const ScaledInterval& addend,
   if (!total) return std::unexpected(total.error());
   sum = *total;
   return {};
-}
-
-// sum += weight x count / V.
-PredictionResult<void> add_count_share(ScaledInterval& sum, const ScaledInterval& weight, std::uint64_t count,
-                                       std::uint64_t base_total, const CancelFlag* cancel) {
-  const auto share = integer_ratio_cancellable(count, base_total, cancel);
-  if (!share) return std::unexpected(share.error());
-  return add_product(sum, weight, *share, cancel);
 }
 
 // A bundle mostly visits two or three children, as it works out each only when it is reached; one
@@ -93,6 +86,7 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
   // The lattice knows which pending words begin a vocabulary word; the others need no search.
   const std::vector<std::uint64_t>& word_starts = lattice.word_starts[n];
   auto next_start = word_starts.begin();
+  CountShares word_shares(v);
   for (std::uint64_t j = lattice.earliest[n]; j < n; ++j) {
     ScaledInterval weight;
     std::uint64_t largest = 0;
@@ -105,7 +99,7 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
       if (!p) return std::unexpected(p.error());
       if (adds_nothing(*p, v)) continue;
       ScaledInterval word_mass = p->observed;
-      if (auto added = add_count_share(word_mass, p->base_weight, p->range_base_count, v, cancel); !added) {
+      if (auto added = word_shares.add(word_mass, p->base_weight, p->range_base_count, cancel); !added) {
         return std::unexpected(added.error());
       }
       if (auto added = add_product(denominator, mass, word_mass, cancel); !added) return std::unexpected(added.error());

@@ -77,12 +77,6 @@ PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const Stat
   }
   const bool known = row.group_memo.contains(prefix);
   if (!known && !range.filtered.empty()) return scan_row_groups(source, index, row, prefix, range, cancel);
-  // Most rows name no word of a longer prefix: there is nothing to group, and no empty list is
-  // kept for it (the groups' own first step still tests the cancel flag).
-  if (!known && !prefix.empty() && !observed_words::has_entry_in(row.entries, range.group->lo, range.group->hi)) {
-    if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return RowGroupSums{};
-  }
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
   if (!groups) return std::unexpected(groups.error());
   RowGroupFold fold;
@@ -96,6 +90,14 @@ PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const Stat
 PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const StaticIndex& index,
                                               const ObservedRowRef& row, std::string_view prefix,
                                               const PrefixRangeRef& range, const CancelFlag* cancel) {
+  // Most rows name no word of a longer prefix: their sums are zero, told from the row itself
+  // before any table is asked, and neither an empty list of groups nor the sums are kept for them
+  // (the groups' own first step still tests the cancel flag). Groups kept for the prefix would be
+  // empty too.
+  if (!prefix.empty() && !observed_words::has_entry_in(row->entries, range->group->lo, range->group->hi)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return RowGroupSums{};
+  }
   if (const RowRangeSums::Sums* kept = source.row_range_sums.find(row.get(), range.get(), prefix)) {
     return RowGroupSums{kept->sum, kept->largest};
   }
@@ -105,14 +107,20 @@ PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const St
   return sums;
 }
 
+// `first`: p is still (1, 0, 0), which the scale and the adds would turn into exactly
+// (lambda, share, largest): one times a well-formed interval and zero plus one are exact.
 PredictionResult<void> apply_row(PredictionSource& source, const StaticIndex& index, const ObservedRowRef& row_ref,
-                                 std::string_view prefix, const PrefixRangeRef& range, StateProjection& p,
+                                 std::string_view prefix, const PrefixRangeRef& range, StateProjection& p, bool first,
                                  const CancelFlag* cancel) {
   const ObservedRow& row = *row_ref;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto lambda = integer_ratio(row.backoff_mass, row.full_mass);
   if (!lambda) return std::unexpected(lambda.error());
-  if (auto scaled = scale_projection(p, *lambda); !scaled) return scaled;
+  if (first) {
+    p.base_weight = *lambda;
+  } else if (auto scaled = scale_projection(p, *lambda); !scaled) {
+    return scaled;
+  }
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   const auto sums = row_group_sums(source, index, row_ref, prefix, range, cancel);
   if (!sums) return std::unexpected(sums.error());
@@ -120,6 +128,11 @@ PredictionResult<void> apply_row(PredictionSource& source, const StaticIndex& in
   if (!share) return std::unexpected(share.error());
   const auto largest = integer_ratio(sums->largest, row.full_mass);
   if (!largest) return std::unexpected(largest.error());
+  if (first) {
+    p.observed = *share;
+    p.group_bound = *largest;
+    return {};
+  }
   if (auto added = add_to(p.observed, *share); !added) return added;
   return add_to(p.group_bound, *largest);
 }
@@ -162,11 +175,15 @@ PredictionResult<StateProjection> project_in_range(PredictionSource& source, std
     // PrefixProjector::project has checked the state's tokens.
     const auto rows = checked_observed_rows(source, state.previous, state.last, cancel);
     if (!rows) return std::unexpected(rows.error());
+    // The second row's sums are looked up while the first row's are worked out.
+    if (*rows->trigram) source.row_range_sums.prefetch(rows->trigram->get(), range.get());
+    bool first = true;
     for (const ObservedRowRef* row : {rows->bigram, rows->trigram}) {
       if (!*row) continue;
-      if (auto applied = apply_row(source, **index, *row, prefix, range, p, cancel); !applied) {
+      if (auto applied = apply_row(source, **index, *row, prefix, range, p, first, cancel); !applied) {
         return std::unexpected(applied.error());
       }
+      first = false;
     }
   }
 

@@ -831,6 +831,8 @@ TEST(SourceProjections, RowsThatNameNoWordOfThePrefixKeepNoGroups) {
       ASSERT_TRUE(rows && rows->bigram && rows->trigram);
       EXPECT_EQ(rows->bigram->group_memo.contains(c.prefix), c.bigram_names);
       EXPECT_EQ(rows->trigram->group_memo.contains(c.prefix), c.trigram_names);
+      // Nor do they take sums in the request's table.
+      EXPECT_EQ(lean.row_range_sums.size(), std::size_t{c.bigram_names} + std::size_t{c.trigram_names});
 
       // The same rows with their memos holding the empty groups for the prefix.
       PredictionSource seeded = f.source();

@@ -3,7 +3,8 @@
 // every node of a search projects its end states onto the same prefixes again. A node and a list
 // per (row, prefix) would cost two allocations to keep each and a walk over scattered nodes to
 // free them, so one open-addressed table holds them all, the prefixes end to end in one buffer.
-// Each entry holds its row and its range, so that their addresses name them while it lives.
+// The table holds every row and range it keeps sums for, so that their addresses name them while
+// it lives.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,29 +34,49 @@ class RowRangeSums {
     return slot.row ? &slot.sums : nullptr;
   }
 
+  // Starts loading the slot where the row's sums over the range would be, for a find soon after.
+  void prefetch(const ObservedRow* row, const PrefixRange* range) const {
+    if (slots_.empty()) return;
+    __builtin_prefetch(&slots_[hash_of(row, range) & (slots_.size() - 1)]);
+  }
+
   // Keeps the sums of a (row, range, prefix) not kept yet. On a failed allocation it throws
   // std::bad_alloc and the table is as it was.
   void keep(const std::shared_ptr<const ObservedRow>& row, const PrefixRangeRef& range, std::string_view prefix,
             Sums sums) {
+    // A prefix past what a slot can name is left unkept; it is worked out again when asked.
+    if (prefix.size() > kLongestOffset || prefixes_.size() > kLongestOffset - prefix.size()) return;
     if ((size_ + 1) * 4 > slots_.size() * 3) grow();
-    const std::size_t hash = hash_of(row.get(), range.get());
-    Slot& slot = slots_[slot_for(row.get(), range.get(), prefix, hash)];
+    Slot& slot = slots_[slot_for(row.get(), range.get(), prefix, hash_of(row.get(), range.get()))];
     if (slot.row) return;
     const std::size_t offset = prefixes_.size();
     prefixes_.append(prefix);
-    slot = Slot{row, range, hash, offset, prefix.size(), sums};
+    try {
+      holders_.emplace_back(row, range);
+    } catch (...) {
+      prefixes_.resize(offset);
+      throw;
+    }
+    slot = Slot{row.get(), range.get(), static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(prefix.size()),
+                sums};
     ++size_;
   }
 
   std::size_t size() const { return size_; }
 
  private:
+  static constexpr std::size_t kLongestOffset = UINT32_MAX;
+  // A search keeps a few thousand sums: a table made this large at once is not grown and moved
+  // over step by step on the way there.
+  static constexpr std::size_t kFirstSlots = 4096;
+
+  // The slots name their row and range by address only, so that a probe reads one small slot;
+  // holders_ keeps what they name alive.
   struct Slot {
-    std::shared_ptr<const ObservedRow> row;  // null: free
-    PrefixRangeRef range;
-    std::size_t hash = 0;
-    std::size_t offset = 0;  // of the prefix in prefixes_
-    std::size_t length = 0;
+    const ObservedRow* row = nullptr;  // null: free
+    const PrefixRange* range = nullptr;
+    std::uint32_t offset = 0;  // of the prefix in prefixes_
+    std::uint32_t length = 0;
     Sums sums;
   };
 
@@ -73,7 +94,7 @@ class RowRangeSums {
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot& slot = slots_[at];
       if (!slot.row) return at;
-      if (slot.row.get() == row && slot.range.get() == range && slot.length == prefix.size() &&
+      if (slot.row == row && slot.range == range && slot.length == prefix.size() &&
           (prefix.empty() || std::memcmp(prefixes_.data() + slot.offset, prefix.data(), prefix.size()) == 0)) {
         return at;
       }
@@ -83,11 +104,13 @@ class RowRangeSums {
   // Twice the slots (a power of two), the entries moved over.
   void grow() {
     double_open_slots(
-        slots_, 256, [](const Slot& slot) { return slot.row != nullptr; }, [](const Slot& slot) { return slot.hash; });
+        slots_, kFirstSlots, [](const Slot& slot) { return slot.row != nullptr; },
+        [](const Slot& slot) { return hash_of(slot.row, slot.range); });
   }
 
   std::vector<Slot> slots_;  // empty or a power of two, at most three quarters used
   std::string prefixes_;
+  std::vector<std::pair<std::shared_ptr<const ObservedRow>, PrefixRangeRef>> holders_;
   std::size_t size_ = 0;
 };
 
