@@ -62,14 +62,19 @@ std::string_view span(const ContextLattice& lattice, std::uint64_t from, std::ui
 }
 
 // Carries every state of map j across the word w spanning j .. t.
-PredictionResult<void> carry_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
+PredictionResult<void> carry_word(PredictionSource& source, ContextLattice& lattice, std::uint64_t j,
                                   HistoryToken word, StateMap& to, const CancelFlag* cancel) {
   // Every state's tokens are words carried in by an earlier probability, which checked them.
   WordAfterStates probability(lattice.handles[j], word);
-  for (const auto& entry : lattice.maps[j]) source.word_probabilities.prefetch({lattice.handles[j], entry.first, word});
-  for (const auto& [state, mass] : lattice.maps[j]) {
+  const StateMap& from = lattice.maps[j];
+  std::vector<StateRows>& rows = lattice.state_rows[j];
+  if (rows.size() != from.size()) rows.resize(from.size());
+  for (const auto& entry : from) source.word_probabilities.prefetch({lattice.handles[j], entry.first, word});
+  StateRows* kept = rows.data();
+  for (const auto& [state, mass] : from) {
+    StateRows& state_rows = *kept++;
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto q = probability.after(source, state, cancel);
+    const auto q = probability.after(source, state, state_rows, cancel);
     if (!q) return std::unexpected(q.error());
     if (q->lo.is_zero() && q->hi.is_zero()) continue;
     const auto carried = interval_mul_cancellable(mass, *q, cancel);
@@ -252,6 +257,7 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);
   lattice.word_starts.resize(n + 1);
+  lattice.state_rows.resize(n + 1);
   for (std::uint64_t t = kept + 1; t <= n; ++t) {
     lattice.maps[t].clear();
     lattice.word_starts[t].clear();

@@ -15,6 +15,7 @@
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 #include "ime_core/zh_prediction/state_map.h"
+#include "ime_core/zh_prediction/state_rows.h"
 
 namespace tavn {
 
@@ -30,6 +31,10 @@ struct ContextLattice {
   // Per position t, the starts j (ascending, each with states) whose span T[j, t) begins some
   // vocabulary word: only from these can a longer span to t + 1 be one.
   std::vector<std::vector<std::uint64_t>> word_starts;
+  // Per position, the rows of its map's states, by index, as the words that begin there found
+  // them: the next character's lattices carry the same states again. Each names its state, so a
+  // map that changed finds none of another's.
+  std::vector<std::vector<StateRows>> state_rows;
   bool sentence_start = false;
   bool after_digit = false;
 
