@@ -62,14 +62,19 @@ std::string_view span(const ContextLattice& lattice, std::uint64_t from, std::ui
 }
 
 // Carries every state of map j across the word w spanning j .. t.
-PredictionResult<void> carry_word(PredictionSource& source, const ContextLattice& lattice, std::uint64_t j,
+PredictionResult<void> carry_word(PredictionSource& source, ContextLattice& lattice, std::uint64_t j,
                                   HistoryToken word, StateMap& to, const CancelFlag* cancel) {
   // Every state's tokens are words carried in by an earlier probability, which checked them.
   WordAfterStates probability(lattice.handles[j], word);
-  for (const auto& entry : lattice.maps[j]) source.word_probabilities.prefetch({lattice.handles[j], entry.first, word});
-  for (const auto& [state, mass] : lattice.maps[j]) {
+  const StateMap& from = lattice.maps[j];
+  std::vector<StateRows>& rows = lattice.state_rows[j];
+  if (rows.size() != from.size()) rows.resize(from.size());
+  for (const auto& entry : from) source.word_probabilities.prefetch({lattice.handles[j], entry.first, word});
+  StateRows* kept = rows.data();
+  for (const auto& [state, mass] : from) {
+    StateRows& state_rows = *kept++;
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    const auto q = probability.after(source, state, cancel);
+    const auto q = probability.after(source, state, state_rows, cancel);
     if (!q) return std::unexpected(q.error());
     if (q->lo.is_zero() && q->hi.is_zero()) continue;
     const auto carried = interval_mul_cancellable(mass, *q, cancel);
@@ -187,9 +192,9 @@ class MemoPath {
     while (!nodes_.empty() && nodes_.size() < lattice_.boundaries.size()) {
       const auto key = child_key(nodes_.back(), span(lattice_, nodes_.size() - 1, nodes_.size()));
       if (!key) return;
-      const auto found = memo_.children.find(*key);
-      if (found == memo_.children.end()) return;
-      nodes_.push_back(found->second);
+      const std::uint32_t* found = memo_.children.find(*key);
+      if (found == nullptr) return;
+      nodes_.push_back(*found);
     }
   }
 
@@ -216,7 +221,7 @@ class MemoPath {
       memo_.starts.insert(memo_.starts.end(), starts.begin(), starts.end());
       memo_.positions.push_back(position);
       if (key) {
-        memo_.children.emplace(*key, id);
+        memo_.children.insert(*key, id);
       } else {
         memo_.roots[slot_] = id;
       }
@@ -252,6 +257,7 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);
   lattice.word_starts.resize(n + 1);
+  lattice.state_rows.resize(n + 1);
   for (std::uint64_t t = kept + 1; t <= n; ++t) {
     lattice.maps[t].clear();
     lattice.word_starts[t].clear();
@@ -313,7 +319,51 @@ PredictionResult<ContextLattice> updated_or_failed(PredictionSource& source, con
   }
 }
 
+// splitmix64's finaliser: the keys' low bits are a character's bytes, which repeat under every parent.
+std::size_t child_hash(std::uint64_t key) {
+  key = (key ^ (key >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  key = (key ^ (key >> 27)) * 0x94d049bb133111ebULL;
+  return static_cast<std::size_t>(key ^ (key >> 31));
+}
+
 }  // namespace
+
+void LatticeChildren::reserve(std::size_t count) {
+  std::size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  if (slots > slots_.size()) rehash(slots);
+}
+
+const std::uint32_t* LatticeChildren::find(std::uint64_t key) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = child_hash(key) & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.key == key) return &slot.id;
+    if (slot.key == 0) return nullptr;
+  }
+}
+
+void LatticeChildren::insert(std::uint64_t key, std::uint32_t id) {
+  if (2 * (size_ + 1) > slots_.size()) rehash(slots_.empty() ? 16 : 2 * slots_.size());
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = child_hash(key) & mask;
+  while (slots_[i].key != 0) i = (i + 1) & mask;
+  slots_[i] = Slot{key, id};
+  ++size_;
+}
+
+void LatticeChildren::rehash(std::size_t slot_count) {
+  std::pmr::vector<Slot> larger(slot_count, slots_.get_allocator());
+  const std::size_t mask = slot_count - 1;
+  for (const Slot& slot : slots_) {
+    if (slot.key == 0) continue;
+    std::size_t i = child_hash(slot.key) & mask;
+    while (larger[i].key != 0) i = (i + 1) & mask;
+    larger[i] = slot;
+  }
+  slots_.swap(larger);
+}
 
 PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, const ScaledInterval& mass,
                                       const CancelFlag* cancel) {

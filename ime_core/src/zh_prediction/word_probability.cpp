@@ -19,23 +19,49 @@ PredictionResult<void> check_word_token(PredictionSource& source, HistoryToken t
   return {};
 }
 
-// One level of interpolation: g/N + (beta/N) x lower.
+// One level of interpolation: g/N + (beta/N) x lower, the weight beta/N kept for the row's next word.
 PredictionResult<ScaledInterval> interpolate_row(const ObservedRow& row, std::uint32_t word,
-                                                 const ScaledInterval& lower, const CancelFlag* cancel) {
+                                                 const ScaledInterval& lower, std::optional<ScaledInterval>& weight,
+                                                 const CancelFlag* cancel) {
   const std::uint32_t g = observed_words::row_count_of(row.entries, word);
   const auto seen = integer_ratio_cancellable(g, row.full_mass, cancel);
   if (!seen) return seen;
-  const auto weight = integer_ratio_cancellable(row.backoff_mass, row.full_mass, cancel);
-  if (!weight) return weight;
+  if (!weight) {
+    const auto found = integer_ratio_cancellable(row.backoff_mass, row.full_mass, cancel);
+    if (!found) return found;
+    weight = *found;
+  }
   const auto backed_off = interval_mul_cancellable(*weight, lower, cancel);
   if (!backed_off) return backed_off;
   return interval_add_cancellable(*seen, *backed_off, cancel);
 }
 
+// The state's rows into `kept`, looked up once for it. A state handed in unchecked has its tokens
+// checked with the lookup.
+PredictionResult<void> fetch_state_rows(PredictionSource& source, const LatticeState& state, bool state_checked,
+                                        StateRows& kept, const CancelFlag* cancel) {
+  if (kept.fetched) return {};
+  if (state_checked) {
+    const auto rows = checked_observed_rows(source, state.previous, state.last, cancel);
+    if (!rows) return std::unexpected(rows.error());
+    kept.bigram = rows->bigram->get();
+    kept.trigram = rows->trigram->get();
+  } else {
+    const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
+    if (!rows) return std::unexpected(rows.error());
+    kept.bigram = rows->bigram.get();
+    kept.trigram = rows->trigram.get();
+  }
+  kept.fetched = true;
+  return {};
+}
+
 PredictionResult<ScaledInterval> ngram_probability(PredictionSource& source, const LatticeState& state,
-                                                   std::uint32_t word, WordParts& parts, const CancelFlag* cancel) {
-  const auto rows = observed_trigram_row(source, state.previous, state.last, cancel);
-  if (!rows) return std::unexpected(rows.error());
+                                                   bool state_checked, std::uint32_t word, WordParts& parts,
+                                                   StateRows& rows, const CancelFlag* cancel) {
+  if (auto fetched = fetch_state_rows(source, state, state_checked, rows, cancel); !fetched) {
+    return std::unexpected(fetched.error());
+  }
   if (!parts.unigram) {
     const LexiconFile& lexicon = source.engine->lexicon;
     source.stats.word_count_reads.add();
@@ -46,18 +72,18 @@ PredictionResult<ScaledInterval> ngram_probability(PredictionSource& source, con
     parts.unigram = *unigram;
   }
   PredictionResult<ScaledInterval> p = *parts.unigram;
-  if (rows->bigram) {
+  if (rows.bigram != nullptr) {
     // The bigram row is the last token's, so its level is the same for every state ending in it.
     const std::uint64_t last = history_token_bits(state.last);
     if (const ScaledInterval* known = parts.bigram_level(last)) {
       p = *known;
     } else {
-      p = interpolate_row(*rows->bigram, word, *p, cancel);
+      p = interpolate_row(*rows.bigram, word, *p, rows.bigram_weight, cancel);
       if (!p) return p;
       parts.keep_bigram_level(last, *p);
     }
   }
-  if (rows->trigram) p = interpolate_row(*rows->trigram, word, *p, cancel);
+  if (rows.trigram != nullptr) p = interpolate_row(*rows.trigram, word, *p, rows.trigram_weight, cancel);
   return p;
 }
 
@@ -77,7 +103,7 @@ PredictionResult<ScaledInterval> mix_evidence(const EvidenceRecord& record, Hist
 
 PredictionResult<ScaledInterval> compute_word_probability(PredictionSource& source, std::uint64_t evidence_handle,
                                                           const LatticeState& state, bool state_checked,
-                                                          HistoryToken word, WordParts& parts,
+                                                          HistoryToken word, WordParts& parts, StateRows& rows,
                                                           const CancelFlag* cancel) {
   if (!state_checked) {
     for (const HistoryToken& token : {state.previous, state.last}) {
@@ -92,7 +118,7 @@ PredictionResult<ScaledInterval> compute_word_probability(PredictionSource& sour
 
   ScaledInterval p = ScaledInterval::zero();
   if (word.kind == HistoryTokenKind::LexiconWord) {
-    const auto ngram = ngram_probability(source, state, word.id, parts, cancel);
+    const auto ngram = ngram_probability(source, state, state_checked, word.id, parts, rows, cancel);
     if (!ngram) return ngram;
     p = *ngram;
   }
@@ -105,7 +131,8 @@ PredictionResult<ScaledInterval> compute_word_probability(PredictionSource& sour
 // so the slot is still free when the answer comes, and a failure leaves it so.
 PredictionResult<ScaledInterval> memoised_probability(PredictionSource& source, std::uint64_t evidence_handle,
                                                       const LatticeState& state, bool state_checked, HistoryToken word,
-                                                      WordParts& parts, const CancelFlag* cancel) try {
+                                                      WordParts& parts, StateRows& rows,
+                                                      const CancelFlag* cancel) try {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   auto& memo = source.word_probabilities;
   const WordProbabilityKey key{evidence_handle, state, word};
@@ -113,7 +140,7 @@ PredictionResult<ScaledInterval> memoised_probability(PredictionSource& source, 
   if (slot.known) return memo.value(slot);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   PredictionResult<ScaledInterval> p =
-      compute_word_probability(source, evidence_handle, state, state_checked, word, parts, cancel);
+      compute_word_probability(source, evidence_handle, state, state_checked, word, parts, rows, cancel);
   if (p) memo.fill(slot, key, *p);
   return p;
 } catch (const std::bad_alloc&) {
@@ -126,7 +153,8 @@ PredictionResult<ScaledInterval> mixture_word_probability(PredictionSource& sour
                                                           const LatticeState& state, HistoryToken word,
                                                           const CancelFlag* cancel) {
   WordParts parts;
-  return memoised_probability(source, evidence_handle, state, false, word, parts, cancel);
+  StateRows rows(state);
+  return memoised_probability(source, evidence_handle, state, false, word, parts, rows, cancel);
 }
 
 const ScaledInterval* WordParts::bigram_level(std::uint64_t last) const {
@@ -143,7 +171,14 @@ void WordParts::keep_bigram_level(std::uint64_t last, const ScaledInterval& leve
 
 PredictionResult<ScaledInterval> WordAfterStates::after(PredictionSource& source, const LatticeState& checked_state,
                                                         const CancelFlag* cancel) {
-  return memoised_probability(source, handle_, checked_state, true, word_, parts_, cancel);
+  StateRows rows(checked_state);
+  return after(source, checked_state, rows, cancel);
+}
+
+PredictionResult<ScaledInterval> WordAfterStates::after(PredictionSource& source, const LatticeState& checked_state,
+                                                        StateRows& rows, const CancelFlag* cancel) {
+  rows.hold(checked_state);
+  return memoised_probability(source, handle_, checked_state, true, word_, parts_, rows, cancel);
 }
 
 }  // namespace tavn

@@ -10,7 +10,9 @@ namespace tavn {
 
 namespace {
 
-constexpr std::size_t kFirstCapacity = 256;
+// A request's lattice asks a few thousand triples: a table made this large at once is not grown and
+// copied half a dozen times on the way there, and is still small next to what the request reads.
+constexpr std::size_t kFirstCapacity = 4096;
 
 // splitmix64's finaliser over each part in turn: cheap, and spreads small ids over all bits.
 std::uint64_t mix(std::uint64_t h, std::uint64_t part) {

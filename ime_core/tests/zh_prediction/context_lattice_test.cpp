@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory_resource>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -357,6 +359,72 @@ TEST(AddStateMass, StatesAreWalkedInStateOrderAndEachKeepsItsOwnSum) {
   }
   // Of two entries for one state the first is kept, as a map would.
   EXPECT_EQ((StateMap{{d, half}, {a, quarter}, {d, quarter}}), (StateMap{{a, quarter}, {d, half}}));
+}
+
+// The memo's children are filed by parent and character together: one character under many
+// parents, and many characters under one parent, each find their own position as the table grows.
+TEST(LatticeChildren, EachChildIsFoundByItsParentAndCharacterTogether) {
+  LatticeChildren children(std::pmr::get_default_resource());
+  const auto key = [](std::uint64_t parent, std::uint64_t character) {
+    return (parent << 35) | (std::uint64_t{3} << 32) | character;
+  };
+  const std::uint64_t characters[] = {0x8DB8E4, 0xBDA5E5, 0x9BBDE5};  // 中, 国, 好 as little-endian bytes
+  std::uint32_t id = 0;
+  for (std::uint64_t parent = 0; parent < 300; ++parent) {
+    for (const std::uint64_t c : characters) children.insert(key(parent, c), id++);
+  }
+  EXPECT_EQ(children.size(), 900u);
+  id = 0;
+  for (std::uint64_t parent = 0; parent < 300; ++parent) {
+    for (const std::uint64_t c : characters) {
+      const std::uint32_t* found = children.find(key(parent, c));
+      ASSERT_NE(found, nullptr) << parent;
+      EXPECT_EQ(*found, id++) << parent;
+    }
+  }
+  EXPECT_EQ(children.find(key(300, characters[0])), nullptr);
+  EXPECT_EQ(children.find(key(7, 0x8CBAE4)), nullptr);  // 人 under a parent that has other children
+}
+
+// Memory that runs out on demand.
+class RefusingResource : public std::pmr::memory_resource {
+ public:
+  bool refusing = false;
+
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (refusing) throw std::bad_alloc();
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+  }
+  void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+    std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+TEST(LatticeChildren, ARefusedGrowthLeavesEveryChildInPlace) {
+  RefusingResource memory;
+  LatticeChildren children(&memory);
+  std::uint32_t filed = 0;
+  // Fills the table to the point where the next child needs it to grow.
+  children.reserve(8);
+  while (filed < 8) children.insert((std::uint64_t{filed} << 35) | (std::uint64_t{1} << 32) | 0x41, filed), ++filed;
+  bool refused_growth = false;
+  memory.refusing = true;
+  try {
+    children.insert((std::uint64_t{filed} << 35) | (std::uint64_t{1} << 32) | 0x41, filed);
+  } catch (const std::bad_alloc&) {
+    refused_growth = true;
+  }
+  memory.refusing = false;
+  EXPECT_TRUE(refused_growth);
+  EXPECT_EQ(children.size(), 8u);
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    const std::uint32_t* found = children.find((std::uint64_t{i} << 35) | (std::uint64_t{1} << 32) | 0x41);
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(*found, i);
+  }
+  EXPECT_EQ(children.find((std::uint64_t{8} << 35) | (std::uint64_t{1} << 32) | 0x41), nullptr);
 }
 
 }  // namespace

@@ -365,6 +365,44 @@ TEST(WordAfterStates, GivesEveryStateTheAnswerOfALoneCall) {
   EXPECT_EQ(carried.source.word_probabilities.size(), lone.source.word_probabilities.size());
 }
 
+// The rows a caller keeps beside a state are that state's: a slot that held another state's rows
+// and weights (as a lattice position's slot does once its map changed) must not lend them.
+TEST(WordAfterStates, RowsKeptForOneStateAreNotLentToAnother) {
+  struct Case {
+    const char* name;
+    LatticeState first;
+    LatticeState then;
+  };
+  const std::vector<Case> cases = {
+      {"another last token", {kNone, word(kB)}, {kNone, word(kC)}},
+      {"a trigram row, then none", {word(kA), word(kB)}, {kNone, word(kB)}},
+      {"no row, then a trigram row", {kNone, word(kC)}, {word(kB), word(kC)}},
+      {"the sentence start, then a word", {kNone, kStart}, {kNone, word(kB)}},
+      {"another previous token", {word(kA), word(kB)}, {word(kC), word(kB)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture kept;
+    Fixture lone;
+    const std::uint64_t handle = kept.add_evidence(record(1, 1));
+    lone.add_evidence(record(1, 1));
+    StateRows rows;
+    // Two words after the first state fill the slot's rows and both weights.
+    for (const HistoryToken w : {word(kD), word(kA)}) {
+      WordAfterStates probability(handle, w);
+      ASSERT_TRUE(probability.after(kept.source, c.first, rows, nullptr).has_value());
+    }
+    for (const HistoryToken w : {word(kA), word(kC), word(kD)}) {
+      WordAfterStates probability(handle, w);
+      const auto shared = probability.after(kept.source, c.then, rows, nullptr);
+      const auto alone = mixture_word_probability(lone.source, handle, c.then, w, nullptr);
+      ASSERT_TRUE(shared.has_value()) << shared.error().code();
+      ASSERT_TRUE(alone.has_value()) << alone.error().code();
+      EXPECT_EQ(*shared, *alone) << "word " << w.id;
+    }
+  }
+}
+
 // What a failed state found is not kept: the next state fails the same way and nothing is stored.
 TEST(WordAfterStates, AFailureIsTheLoneCallsForEveryStateAndStoresNothing) {
   struct Case {

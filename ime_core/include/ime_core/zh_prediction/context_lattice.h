@@ -8,7 +8,6 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ime_core/base/cancel_flag.h"
@@ -16,6 +15,7 @@
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 #include "ime_core/zh_prediction/state_map.h"
+#include "ime_core/zh_prediction/state_rows.h"
 
 namespace tavn {
 
@@ -31,10 +31,39 @@ struct ContextLattice {
   // Per position t, the starts j (ascending, each with states) whose span T[j, t) begins some
   // vocabulary word: only from these can a longer span to t + 1 be one.
   std::vector<std::vector<std::uint64_t>> word_starts;
+  // Per position, the rows of its map's states, by index, as the words that begin there found
+  // them: the next character's lattices carry the same states again. Each names its state, so a
+  // map that changed finds none of another's.
+  std::vector<std::vector<StateRows>> state_rows;
   bool sentence_start = false;
   bool after_digit = false;
 
   std::uint64_t length() const { return boundaries.size() - 1; }
+};
+
+// A lattice memo position's children by (parent << 35 | bytes << 32 | the character's UTF-8
+// bytes), in one open-addressed table of plain slots: the walk looks up about two per kernel call.
+class LatticeChildren {
+ public:
+  explicit LatticeChildren(std::pmr::memory_resource* memory) : slots_(memory) {}
+  // Room for `count` children before the table next grows.
+  void reserve(std::size_t count);
+  // The child's position, or null.
+  const std::uint32_t* find(std::uint64_t key) const;
+  // Files a key that is not present; on std::bad_alloc the table is as it was.
+  void insert(std::uint64_t key, std::uint32_t id);
+  std::size_t size() const { return size_; }
+
+ private:
+  // No key is zero (a character has at least one byte), so zero marks a free slot.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t id = 0;
+  };
+  void rehash(std::size_t slot_count);
+
+  std::pmr::vector<Slot> slots_;  // a power of two in size, never more than half full
+  std::size_t size_ = 0;
 };
 
 // Every position the request's lattices computed, as a tree of run prefixes under the two context
@@ -62,8 +91,7 @@ struct ContextLatticeMemo {
   std::vector<Position> positions;
   std::vector<StateMap::value_type> states;
   std::vector<std::uint64_t> starts;
-  // A position's child by (parent << 35 | bytes << 32 | the character's UTF-8 bytes).
-  std::pmr::unordered_map<std::uint64_t, std::uint32_t> children;
+  LatticeChildren children;
   std::array<std::optional<std::uint32_t>, 4> roots;  // by sentence_start << 1 | after_digit
 
   // The nodes of the run the last pass walked, from position 0 on: the next run shares most of

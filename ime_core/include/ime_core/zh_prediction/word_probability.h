@@ -13,6 +13,7 @@
 #include "ime_core/zh_prediction/prediction_source.h"
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
+#include "ime_core/zh_prediction/state_rows.h"
 
 namespace tavn {
 
@@ -48,6 +49,9 @@ class WordAfterStates {
   WordAfterStates(std::uint64_t evidence_handle, HistoryToken word) : handle_(evidence_handle), word_(word) {}
   PredictionResult<ScaledInterval> after(PredictionSource& source, const LatticeState& checked_state,
                                          const CancelFlag* cancel);
+  // The same, reading and filling the state's rows that the caller keeps for it.
+  PredictionResult<ScaledInterval> after(PredictionSource& source, const LatticeState& checked_state,
+                                         StateRows& rows, const CancelFlag* cancel);
 
  private:
   std::uint64_t handle_;
