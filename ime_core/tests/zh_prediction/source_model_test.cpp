@@ -147,7 +147,9 @@ TEST(CheckTargetToken, AnIndexThatReadEveryWordAnswersFromTheIdAlone) {
       const auto got = check_target_token(*source, c.token.kind, c.token.id);
       ASSERT_EQ(got.has_value(), c.error == nullptr);
       ASSERT_EQ(want.has_value(), c.error == nullptr);
-      if (c.error) EXPECT_EQ(got.error().text, c.error);
+      if (c.error) {
+        EXPECT_EQ(got.error().text, c.error);
+      }
     }
     const bool readable_word = c.token.kind == HistoryTokenKind::LexiconWord && c.error == nullptr;
     EXPECT_EQ(reading.stats.word_text_reads.value(), reads * 2) << "without the index the text is read";
