@@ -59,6 +59,7 @@ PredictionResult<PreparedRequest> prepare_prediction_request(const EngineView& v
   prepared.source = std::make_unique<PredictionSource>(view, std::move(*index));
   // The engine's own index, published in its cell: its row table belongs to this engine.
   prepared.source->shared_rows = &prepared.source->static_index->observed_rows;
+  prepared.source->index_read_every_word = true;
   prepared.source->blocked_word_ids = std::move(*blocked);
   if (auto filled = fill_external_vocabulary(*prepared.source, *external_words, cancel); !filled) {
     return std::unexpected(std::move(filled.error()));

@@ -115,6 +115,11 @@ PredictionResult<std::string_view> check_target_word_id(PredictionSource& state,
   return prediction_fail("invalid_target_word_id");
 }
 
+PredictionResult<void> check_target_token_slow(PredictionSource& state, HistoryTokenKind kind, std::uint32_t id) {
+  if (auto text = check_target_word_id(state, kind, id); !text) return std::unexpected(text.error());
+  return {};
+}
+
 PredictionResult<std::uint32_t> search_word_range(PredictionSource& state, std::string_view key, std::uint32_t lo,
                                                   std::uint32_t hi, const CancelFlag* cancel) {
   while (lo < hi) {
@@ -143,7 +148,7 @@ PredictionResult<void> check_context_tokens(PredictionSource& state, HistoryToke
   if (second.kind == HistoryTokenKind::None) return prediction_fail("invalid_target_word_id");
   for (const HistoryToken& target : {first, second}) {
     if (!needs_word_check(target.kind)) continue;
-    if (auto text = check_target_word_id(state, target.kind, target.id); !text) return std::unexpected(text.error());
+    if (auto checked = check_target_token(state, target.kind, target.id); !checked) return checked;
   }
   return {};
 }

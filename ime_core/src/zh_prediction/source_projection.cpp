@@ -13,8 +13,7 @@ namespace {
 // Tags that name no word carry no id to check; any other tag must be a word.
 PredictionResult<void> check_state_token(PredictionSource& source, HistoryToken token) {
   if (token.kind == HistoryTokenKind::SentenceStart || token.kind == HistoryTokenKind::OtherToken) return {};
-  if (auto text = check_target_word_id(source, token.kind, token.id); !text) return std::unexpected(text.error());
-  return {};
+  return check_target_token(source, token.kind, token.id);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ime_core/base/utf8.h"
 #include "ime_core/engine/user_layer.h"
 #include "ime_core/zh_prediction/prediction_request.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "imlx_writer/imlx_writer.h"
 #include "kernel_fixture.h"
 #include "refused_allocations.h"
@@ -180,6 +181,11 @@ TEST(PreparePredictionRequest, BuildsAndPublishesTheStaticIndexOnce) {
   ASSERT_TRUE(elsewhere);
   EXPECT_EQ(elsewhere->source->shared_rows, &other->static_index.load()->observed_rows);
   EXPECT_NE(elsewhere->source->shared_rows, first->source->shared_rows);
+  // Building the index read every word, so the request checks a vocabulary token from its id.
+  PredictionSource& source = *first->source;
+  const std::uint64_t reads = source.stats.word_text_reads.value();
+  EXPECT_TRUE(check_target_token(source, HistoryTokenKind::LexiconWord, 0).has_value());
+  EXPECT_EQ(source.stats.word_text_reads.value(), reads);
 }
 
 TEST(PreparePredictionRequest, ConvertsTheContextOnlyWithFlags1AndATable) {

@@ -116,6 +116,47 @@ TEST(ObservedTrigramRow, StatusesOfBadTargetsRowsAndCancellation) {
             "stored retained coefficient mass exceeds source scale");
 }
 
+// A query whose index read every word passes a vocabulary id below the count without reading its
+// text; every other target is still decided, and failed, as check_target_word_id decides it.
+TEST(CheckTargetToken, AnIndexThatReadEveryWordAnswersFromTheIdAlone) {
+  struct Case {
+    const char* name;
+    HistoryToken token;
+    const char* error;  // null: passes
+  };
+  const std::vector<Case> cases = {
+      {"first word", word(0), nullptr},
+      {"last word", word(3), nullptr},
+      {"id at the word count", word(4), "invalid_target_word_id"},
+      {"largest id", word(0xFFFFFFFFu), "invalid_target_word_id"},
+      {"external word", {HistoryTokenKind::ExternalWord, 0}, nullptr},
+      {"external id past the request's words", {HistoryTokenKind::ExternalWord, 1}, "invalid_external_word_id"},
+      {"no token", kNone, "invalid_target_word_id"},
+      {"unknown tag", {static_cast<HistoryTokenKind>(7), 0}, "invalid_target_word_id"},
+  };
+  const auto engine = engine_with_sums(model_tables());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionSource reading(engine);
+    PredictionSource indexed(engine);
+    indexed.index_read_every_word = true;
+    for (PredictionSource* source : {&reading, &indexed}) source->add_external_word("zz");
+    const auto want = check_target_word_id(reading, c.token.kind, c.token.id);
+    const std::uint64_t reads = reading.stats.word_text_reads.value();
+    for (PredictionSource* source : {&reading, &indexed}) {
+      const auto got = check_target_token(*source, c.token.kind, c.token.id);
+      ASSERT_EQ(got.has_value(), c.error == nullptr);
+      ASSERT_EQ(want.has_value(), c.error == nullptr);
+      if (c.error) {
+        EXPECT_EQ(got.error().text, c.error);
+      }
+    }
+    const bool readable_word = c.token.kind == HistoryTokenKind::LexiconWord && c.error == nullptr;
+    EXPECT_EQ(reading.stats.word_text_reads.value(), reads * 2) << "without the index the text is read";
+    EXPECT_EQ(indexed.stats.word_text_reads.value(), readable_word ? 0u : reads);
+  }
+}
+
 // A checked pair's rows are the very rows observed_trigram_row gives, held in the request's caches
 // and found through the same lookups; only the token checks are left to the caller.
 TEST(CheckedObservedRows, SameRowsAsTheCheckedLookupWithoutReadingTheTokens) {

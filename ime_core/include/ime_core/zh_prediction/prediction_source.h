@@ -134,6 +134,9 @@ struct PredictionSource {
   // The engine's table of checked observed rows; null unless the index is the one the engine
   // publishes, whose tables belong to this engine alone.
   const SharedObservedRows* shared_rows = nullptr;
+  // Set with shared_rows: the index was built from this engine's lexicon, and building it read
+  // every word's text, so a vocabulary id below the word count names a readable word.
+  bool index_read_every_word = false;
 
   PrefixRangeCaches prefix_ranges{arena.resource()};
   std::pmr::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows{arena.resource()};

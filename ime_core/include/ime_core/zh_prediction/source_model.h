@@ -35,6 +35,16 @@ struct ObservedContextRows {
 // The target's text: a vocabulary word or one of the query's external words.
 PredictionResult<std::string_view> check_target_word_id(PredictionSource& state, HistoryTokenKind kind, std::uint32_t id);
 
+// Whether check_target_word_id would pass the target, without handing out its text. A query whose
+// index read every word answers for a vocabulary word from its id alone.
+PredictionResult<void> check_target_token_slow(PredictionSource& state, HistoryTokenKind kind, std::uint32_t id);
+inline PredictionResult<void> check_target_token(PredictionSource& state, HistoryTokenKind kind, std::uint32_t id) {
+  if (kind == HistoryTokenKind::LexiconWord && state.index_read_every_word && id < state.engine->lexicon.word_count) {
+    return {};
+  }
+  return check_target_token_slow(state, kind, id);
+}
+
 // First id in [lo, hi) whose word is not below the key.
 PredictionResult<std::uint32_t> search_word_range(PredictionSource& state, std::string_view key, std::uint32_t lo,
                                                   std::uint32_t hi, const CancelFlag* cancel);
