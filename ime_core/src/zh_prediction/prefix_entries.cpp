@@ -87,8 +87,9 @@ std::size_t PrefixEntries::unconditionals() const {
 }
 
 void PrefixEntries::grow() {
-  double_open_slots(
-      slots_, 64, [](const Slot& slot) { return slot.used(); }, [](const Slot& slot) { return std::size_t{slot.hash}; });
+  const auto used = [](const Slot& slot) { return slot.used(); };
+  const auto hash_of = [](const Slot& slot) { return std::size_t{slot.hash}; };
+  double_open_slots(slots_, 64, used, hash_of);
 }
 
 }  // namespace tavn

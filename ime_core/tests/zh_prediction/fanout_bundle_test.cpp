@@ -539,9 +539,9 @@ TEST(FanoutBundle, TheHeaviestEntriesGiveTheChildrenOfTheWalkOverEveryEntry) {
 // A distribution as the search gets it: the listed masses deferred (one listed step per layer,
 // each at factor one), with the enclosures and the heaviest entries of those steps.
 struct DeferredDist {
-  std::vector<CharMassList> layers;  // each ascending, without zero entries
+  std::vector<CharMassList> layers{};  // each ascending, without zero entries
   // A last step over a range: its base counts and the counts its filter takes out.
-  std::optional<std::pair<CharCounts, FilteredFrequencies>> base_step;
+  std::optional<std::pair<CharCounts, FilteredFrequencies>> base_step{};
   std::size_t heaviest = 32;
   CharCounts support{};
   ScaledInterval end_base_weight = ScaledInterval::zero();
@@ -551,14 +551,14 @@ struct DeferredDist {
   NextCharDistribution make() const {
     std::vector<MassLayer> steps;
     for (const CharMassList& values : layers) {
-      steps.push_back(MassLayer{MassLayer::Kind::listed, ScaledInterval::one(), values, {}});
+      steps.push_back(MassLayer{MassLayer::Kind::listed, ScaledInterval::one(), values, {}, {}, {}});
     }
     if (base_step) {
       PrefixRange range;
       range.group = std::make_shared<const PrefixGroup>(PrefixGroup{base_step->first});
       range.excluded = base_step->second;
       steps.push_back(MassLayer{MassLayer::Kind::base, ScaledInterval::one(), {},
-                                std::make_shared<const PrefixRange>(std::move(range))});
+                                std::make_shared<const PrefixRange>(std::move(range)), {}, {}});
     }
     auto deferred = std::make_shared<DeferredMasses>(std::move(steps), base_total);
     auto enclosures = deferred->enclosures(heaviest, nullptr);

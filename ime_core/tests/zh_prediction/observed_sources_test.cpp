@@ -463,7 +463,9 @@ TEST(PrefixRange, ContextsFreeOfRulesTakeTheUnconditionalRange) {
     EXPECT_EQ(*got->group, *want->group);
     const PrefixRangeRef* unconditional = source.prefix_ranges.prefixes.unconditional(s.prefix);
     ASSERT_NE(unconditional, nullptr);
-    if (s.rule_free) EXPECT_EQ(got, *unconditional);
+    if (s.rule_free) {
+      EXPECT_EQ(got, *unconditional);
+    }
   }
 }
 

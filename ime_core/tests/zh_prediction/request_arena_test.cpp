@@ -58,7 +58,7 @@ TEST(RequestArena, HandsOutAlignedDisjointBlocksAndReusesItsCapacityAfterARewind
   const auto* first = static_cast<std::byte*>(arena.allocate(1, 1));
   EXPECT_EQ(first, first_given);
   for (std::size_t round = 0; round < rounds; ++round) {
-    for (const Case& c : cases) arena.allocate(c.bytes, c.alignment);
+    for (const Case& c : cases) static_cast<void>(arena.allocate(c.bytes, c.alignment));
   }
   EXPECT_EQ(arena.blocks(), blocks);
 }
@@ -67,7 +67,7 @@ TEST(RequestArena, KeepsAtMostItsBoundOfBlocksAcrossARewind) {
   RequestArena arena;
   const std::size_t per_block = RequestArena::kBlockBytes / RequestArena::kLargestBumped;
   for (std::size_t i = 0; i < (RequestArena::kKeptBlocks + 3) * per_block; ++i) {
-    arena.allocate(RequestArena::kLargestBumped, 8);
+    static_cast<void>(arena.allocate(RequestArena::kLargestBumped, 8));
   }
   EXPECT_EQ(arena.blocks(), RequestArena::kKeptBlocks + 3);
   arena.rewind();
@@ -79,21 +79,21 @@ TEST(RequestArena, KeepsAtMostItsBoundOfBlocksAcrossARewind) {
 TEST(RequestArena, TakesLargeBlocksFromTheHeapEachTime) {
   RequestArena arena;
   arena.deallocate(arena.allocate(RequestArena::kLargestBumped + 1, 8), RequestArena::kLargestBumped + 1, 8);
-  arena.allocate(8, 8);
+  static_cast<void>(arena.allocate(8, 8));
   test_support::RefusedAllocations refused(RequestArena::kLargestBumped + 1);
-  EXPECT_THROW(arena.allocate(RequestArena::kLargestBumped + 1, 8), std::bad_alloc);
-  EXPECT_NO_THROW(arena.allocate(RequestArena::kLargestBumped, 8));
+  EXPECT_THROW(static_cast<void>(arena.allocate(RequestArena::kLargestBumped + 1, 8)), std::bad_alloc);
+  EXPECT_NO_THROW(static_cast<void>(arena.allocate(RequestArena::kLargestBumped, 8)));
 }
 
 TEST(RequestArenaLease, GivesTheThreadsArenaBackRewoundAndLendsAnotherWhileItIsHeld) {
   const RequestArena* spare = nullptr;
   {
     RequestArenaLease lease;
-    lease.resource()->allocate(100, 8);
+    static_cast<void>(lease.resource()->allocate(100, 8));
     EXPECT_EQ(spare_request_arena(), nullptr);  // held
     RequestArenaLease second;
     EXPECT_NE(second.resource(), lease.resource());
-    second.resource()->allocate(100, 8);
+    static_cast<void>(second.resource()->allocate(100, 8));
     const std::pmr::memory_resource* memos = second.resource();
     RequestArenaLease moved(std::move(second));
     EXPECT_EQ(moved.resource(), memos);  // the memos' arena goes with the source
@@ -118,7 +118,7 @@ TEST(RequestArenaLease, EachThreadLeasesItsOwnArena) {
   std::thread other([&] {
     RequestArenaLease lease;
     other_leased = &lease.arena();
-    lease.resource()->allocate(64, 8);
+    static_cast<void>(lease.resource()->allocate(64, 8));
   });
   other.join();
   EXPECT_NE(other_leased, spare);
