@@ -39,7 +39,7 @@ struct AssetFolderOptions {
   // Damage by file suffix, e.g. {"_keymap.tsv", AssetDamage::missing}; ".imlx" names the lexicon.
   std::map<std::string, AssetDamage> damage;
   // Written into the lexicon and the word files after the language's own words.
-  std::vector<AssetWord> extra_words;
+  std::vector<AssetWord> extra_words{};
 };
 
 struct AssetFolder {

@@ -56,7 +56,9 @@ TEST(Utf8, FirstFaultSaysWhereAndHowLong) {
   for (const auto& c : cases) {
     const std::optional<Utf8Fault> fault = first_utf8_fault(c.text);
     EXPECT_EQ(fault.has_value(), c.fault.has_value()) << c.text;
-    if (fault && c.fault) EXPECT_EQ(utf8_fault_text(*fault), *c.fault) << c.text;
+    if (fault && c.fault) {
+      EXPECT_EQ(utf8_fault_text(*fault), *c.fault) << c.text;
+    }
   }
 }
 

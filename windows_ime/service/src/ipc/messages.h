@@ -224,10 +224,10 @@ struct KeyEvent {
   std::uint32_t scan = 0;
   std::uint32_t key_flags = 0;
   std::uint32_t mods = 0;
-  std::optional<std::string> lang_hint;
+  std::optional<std::string> lang_hint{};
   bool test_only = false;
   bool key_up = false;
-  std::optional<Utf16Text> host_utf16;
+  std::optional<Utf16Text> host_utf16{};
   bool document_start = false;
   bool candidate_space = false;
   bool manual_fvs = false;
@@ -274,14 +274,14 @@ struct CommitApplied {
   bool success = false;
   bool continue_input = false;
   std::optional<AppliedCommit> applied;
-  std::optional<Utf16Text> host_utf16;
+  std::optional<Utf16Text> host_utf16{};
   bool document_start = false;
   bool operator==(const CommitApplied&) const = default;
 };
 struct FocusChanged {
-  std::optional<std::uint64_t> host_window;
+  std::optional<std::uint64_t> host_window{};
   bool in_password = false;
-  std::optional<Utf16Text> host_utf16;
+  std::optional<Utf16Text> host_utf16{};
   bool document_start = false;
   std::optional<bool> focused;
   bool operator==(const FocusChanged&) const = default;

@@ -12,7 +12,7 @@ namespace tavn {
 struct PhraseEntry {
   std::string id;        // 1 to 40 of U+0021..U+007E, not beginning with "#"
   std::string text;      // 1 to 500 characters, no white space at either end
-  std::string shortcut;  // 0 to 16 of a-z and 0-9; empty: none
+  std::string shortcut{};  // 0 to 16 of a-z and 0-9; empty: none
   std::int64_t sort_order = 0;
   bool pinned = false;
   std::int64_t last_used = 0;  // ms since 1970 UTC; 0: never used

@@ -52,6 +52,10 @@ void append_json(std::string& out, const JsonValue& value) {
     case JsonValue::Kind::Array:
       append_sequence(out, '[', ']', value.items, [&](const JsonValue& item) { append_json(out, item); });
       break;
+    case JsonValue::Kind::NumberArray:
+      append_sequence(out, '[', ']', value.number_array_items(),
+                      [&](const JsonValue& item) { append_json(out, item); });
+      break;
     case JsonValue::Kind::Object:
       append_sequence(out, '{', '}', value.members, [&](const JsonMember& member) {
         append_settings_json_string(out, member.key);

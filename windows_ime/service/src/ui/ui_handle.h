@@ -131,12 +131,12 @@ struct CandidateView {
   // laid out for.
   Language language = Language::Latin;
   std::uint64_t revision = 0;
-  std::optional<std::uint64_t> selected;
+  std::optional<std::uint64_t> selected{};
   std::uint64_t page = 0;
   std::uint64_t page_count = 0;
   bool has_more = false;
   bool expanded = false;
-  PageLayout layout;
+  PageLayout layout{};
   CandidateOrientation candidate_layout = CandidateOrientation::Horizontal;
   std::uint8_t win_font_size = 0;
 };

@@ -23,10 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-OwnerSubmit flush_call() {
-  return [](EngineOwner* owner, std::uint64_t* ticket) { return flush_owner_call(owner, ticket); };
-}
-
 // Acknowledges as the call surface does, then changes the record the way a test asks.
 using ResultEdit = std::function<void(WriterResult&)>;
 WriterCalls editing_acknowledgements(ResultEdit edit) {

@@ -287,7 +287,8 @@ TEST_F(PipeServerTest, EventChannelOfAnotherProcessDoesNotPair) {
       const ssize_t n = ::read(fd, answer + got, sizeof answer - got);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
-      if (got >= 4 && got >= 4 + (static_cast<unsigned char>(answer[0]) | static_cast<unsigned char>(answer[1]) << 8)) {
+      const std::size_t length = static_cast<unsigned char>(answer[0]) | static_cast<unsigned char>(answer[1]) << 8;
+      if (got >= 4 && got >= 4 + length) {
         break;
       }
     }

@@ -282,7 +282,9 @@ TEST_F(ServiceMainTest, OnlyAChineseInputLanguageStartsTheZhLoad) {
     ServiceRun run({});
     ASSERT_TRUE(hello_answered()) << c.language;
     // Without a shipped pack a started zh load ends in an ERROR line; nothing else here fails.
-    if (c.loads) EXPECT_TRUE(eventually([&] { return run.has_line_starting("ERROR"); })) << c.language;
+    if (c.loads) {
+      EXPECT_TRUE(eventually([&] { return run.has_line_starting("ERROR"); })) << c.language;
+    }
     run.signal(SIGTERM);
     EXPECT_EQ(run.exit_within(5s), 0) << c.language;
     if (!c.loads) {

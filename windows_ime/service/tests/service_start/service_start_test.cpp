@@ -40,7 +40,9 @@ class ServiceStartTest : public testdata::TempDirTest {
   }
   // Wakes the accept loop after the shutdown so that it sees the stop flag and lets go.
   void wait_until_stopped(RunningService& service, const std::filesystem::path& pipe) {
-    if (auto waker = IpcClient::connect(pipe)) EXPECT_TRUE(waker->ended_within(5s));
+    if (auto waker = IpcClient::connect(pipe)) {
+      EXPECT_TRUE(waker->ended_within(5s));
+    }
     EXPECT_TRUE(eventually([&] { return logged(LogLevel::Info, "管道服务器已停止"); }));
     EXPECT_TRUE(eventually([&] { return service.context.use_count() == 1; }));
   }

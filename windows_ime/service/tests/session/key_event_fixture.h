@@ -24,7 +24,8 @@ class KeyEventTest : public KeySessionTest {
  public:  // the case tables drive the fixture
   static request::KeyEvent key_down(std::uint32_t vk, std::uint32_t mods = 0) {
     const KeyName* name = key_by_vk(vk);
-    return request::KeyEvent{.vk = vk, .scan = name ? name->scan : 0, .mods = mods};
+    const std::uint32_t scan = name ? name->scan : 0u;
+    return request::KeyEvent{.vk = vk, .scan = scan, .mods = mods};
   }
   static request::KeyEvent key_up(std::uint32_t vk, std::uint32_t mods = 0) {
     request::KeyEvent key = key_down(vk, mods);

@@ -92,7 +92,9 @@ TEST_F(KeyEventTest, TheTestKeyCallAnswersWithoutChangingTheSession) {
   for (const request::KeyEvent& key : {key_down('H'), key_down(kVkDigit0 + 2), key_down(kVkSpace), key_down(kVkBack),
                                        key_up(kVkReturn), key_down(kVkEscape)}) {
     const Response answer = handle_key_event(session, tested(key));
-    if (!key.key_up) EXPECT_TRUE(eaten(answer)) << key.vk;  // a composition takes every key
+    if (!key.key_up) {
+      EXPECT_TRUE(eaten(answer)) << key.vk;  // a composition takes every key
+    }
   }
   EXPECT_EQ(session.composing, composing);
   EXPECT_EQ(session.candidates.size(), rows);
@@ -287,7 +289,9 @@ TEST_P(EnterReleaseTest, TheEnterReleaseCommitsWhatTheKeyStepLeft) {
   EXPECT_EQ(session.undo_mark, c.enter_text.has_value());
   EXPECT_EQ(session.undo_mark_length, c.undo_length);
   EXPECT_FALSE(session.enter_text.has_value());
-  if (c.enter_text) EXPECT_TRUE(session.recent_text.ends_with(*c.enter_text));
+  if (c.enter_text) {
+    EXPECT_TRUE(session.recent_text.ends_with(*c.enter_text));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterTexts, EnterReleaseTest,

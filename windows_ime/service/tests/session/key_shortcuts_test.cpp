@@ -25,7 +25,8 @@ constexpr std::uint32_t kVkPeriod = 0xBE;
 
 request::KeyEvent key_down(std::uint32_t vk, std::uint32_t mods = 0, bool test_only = false) {
   const KeyName* name = key_by_vk(vk);
-  return request::KeyEvent{.vk = vk, .scan = name ? name->scan : 0, .mods = mods, .test_only = test_only};
+  const std::uint32_t scan = name ? name->scan : 0u;
+  return request::KeyEvent{.vk = vk, .scan = scan, .mods = mods, .test_only = test_only};
 }
 
 bool eaten(const Response& answer) {

@@ -387,7 +387,9 @@ TEST(SegmentCommit, BracketsCommitTheFirstOrLastCharacterOfTheHighlightedRow) {
     const KeyOutcome outcome = pick_row_character(*session, c.first);
     EXPECT_TRUE(outcome.eaten);
     EXPECT_EQ(outcome.commit_text, c.committed) << c.selected;
-    if (c.committed) EXPECT_EQ(session->context_texts.back(), *c.committed);
+    if (c.committed) {
+      EXPECT_EQ(session->context_texts.back(), *c.committed);
+    }
   }
 }
 
