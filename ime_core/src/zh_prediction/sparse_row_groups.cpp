@@ -49,6 +49,9 @@ PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(Prediction
   const std::uint64_t begin = observed_words::first_entry_from(entries, group.lo);
   const std::uint64_t end = observed_words::first_entry_from(entries, group.hi);
   auto groups = std::make_shared<CharCounts>();
+  // The row's characters are among the group's, and a row of a short prefix names hundreds: room
+  // for them at once instead of a list regrown step by step.
+  groups->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end - begin, group.groups.size())));
   FirstCharacterWalk firsts(index);
   for (std::uint64_t i = begin; i < end; ++i) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");

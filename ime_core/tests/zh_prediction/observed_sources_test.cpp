@@ -786,6 +786,41 @@ TEST(SparseRowGroups, MemoComputedBeforeAFailedRejectionStays) {
   EXPECT_EQ(*hand.row.group_memo.find("中")->second, (CharCounts{{kGuo, 5}}));
 }
 
+// The groups of one row, built or failed part way, never show up in the next row's groups, nor
+// does a later row's build change groups handed out before.
+TEST(SparseRowGroups, OneRowsGroupsStayOutOfTheNext) {
+  const Fixture f;
+  using Entries = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  struct Case {
+    const char* name;
+    Entries first;
+    std::uint32_t first_hi;
+    std::optional<CharCounts> first_groups;  // none: the first row fails
+    Entries second;
+    CharCounts second_groups;
+  };
+  const Case cases[] = {
+      {"after a longer row", {{1, 100}, {4, 30}, {5, 20}}, 6, CharCounts{{kGuo, 100}, {kXin, 30}, {kWen, 20}},
+       {{5, 20}}, {{kWen, 20}}},
+      {"after a row that failed part way", {{1, 5}, {6, 5}}, 7, std::nullopt, {{4, 30}, {5, 20}},
+       {{kXin, 30}, {kWen, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PredictionSource source = f.source();
+    HandRow first(c.first);
+    const auto before = sparse_row_groups(source, first.row, "中", range_over(1, c.first_hi, {}), nullptr);
+    ASSERT_EQ(before.has_value(), c.first_groups.has_value());
+    HandRow second(c.second);
+    const auto groups = sparse_row_groups(source, second.row, "中", range_over(1, 6, {}), nullptr);
+    ASSERT_TRUE(groups.has_value()) << groups.error().text;
+    EXPECT_EQ(**groups, c.second_groups);
+    if (c.first_groups) {
+      EXPECT_EQ(**before, *c.first_groups);
+    }
+  }
+}
+
 TEST(SparseRowGroups, Cancelled) {
   const Fixture f;
   PredictionSource source = f.source();
