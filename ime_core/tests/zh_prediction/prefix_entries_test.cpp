@@ -80,9 +80,13 @@ TEST(PrefixEntries, BarrenMarkAndEntryOfOneTextStayApart) {
     PrefixEntries entries;
     const auto range = make_empty_prefix_range();
     const std::size_t hash = PrefixEntries::hash_of("中国");
-    if (c.barren_first) EXPECT_TRUE(entries.mark_barren("中国", hash));
+    if (c.barren_first) {
+      EXPECT_TRUE(entries.mark_barren("中国", hash));
+    }
     entries.entry("中国", hash).unconditional = range;
-    if (!c.barren_first) EXPECT_TRUE(entries.mark_barren("中国", hash));
+    if (!c.barren_first) {
+      EXPECT_TRUE(entries.mark_barren("中国", hash));
+    }
     const PrefixEntries::Known known = entries.find("中国");
     EXPECT_TRUE(known.barren);
     ASSERT_NE(known.entry, nullptr);

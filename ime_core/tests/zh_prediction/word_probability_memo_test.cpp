@@ -45,7 +45,9 @@ TEST(WordProbabilityMemo, EachPartOfTheKeyCountsButTheIdsOfTokensThatAreNoWords)
     remember(memo, stored, value_of(0.5));
     const auto slot = memo.probe(c.key);
     EXPECT_EQ(slot.known, c.same);
-    if (slot.known) EXPECT_EQ(memo.value(slot), value_of(0.5));
+    if (slot.known) {
+      EXPECT_EQ(memo.value(slot), value_of(0.5));
+    }
   }
 
   WordProbabilityMemo memo;
