@@ -125,6 +125,15 @@ PredictionResult<GroupCoefficients> group_coefficients(const ObservedRow& row, c
   return out;
 }
 
+// Coefficients the index keeps for a lexicon row after the empty prefix, read where it keeps them
+// while the request holds the index.
+PredictionSource::RowCoefficients index_coefficients(const PredictionSource& source,
+                                                     std::shared_ptr<const CharCounts> groups, const ObservedRow& row,
+                                                     const SharedRowGroups::KeptRoot& kept) {
+  return PredictionSource::RowCoefficients{std::move(groups), row.full_mass,     source.static_index,
+                                           kept.coefficients, kept.totals.sum, kept.clean};
+}
+
 // Coefficients the request made itself, in a list of their own that a reader may go on holding;
 // clean is found here, as the index finds it of those it keeps.
 PredictionSource::RowCoefficients own_coefficients(const std::shared_ptr<const CharCounts>& groups,
@@ -153,8 +162,7 @@ PredictionResult<PredictionSource::RowCoefficients> root_coefficients(Prediction
   const SharedRowGroups& shared = source.static_index->root_row_groups;
   if (const auto kept = shared.find_root(row.entries, row.full_mass)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return PredictionSource::RowCoefficients{groups,           row.full_mass,    source.static_index,
-                                             kept->coefficients, kept->totals.sum, kept->clean};
+    return index_coefficients(source, groups, row, *kept);
   }
   auto made = group_coefficients(row, *groups, nullptr, {}, cancel);
   if (!made) return std::unexpected(made.error());
@@ -259,8 +267,7 @@ std::optional<PredictionSource::RowCoefficients> kept_root_coefficients(const Pr
   }
   const auto kept = index->root_row_groups.find_root(row.entries, row.full_mass);
   if (!kept) return std::nullopt;
-  return PredictionSource::RowCoefficients{nullptr, row.full_mass, source.static_index, kept->coefficients,
-                                           kept->totals.sum, kept->clean};
+  return index_coefficients(source, nullptr, row, *kept);
 }
 
 PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& row, std::string_view prefix,
