@@ -65,9 +65,9 @@ std::pair<double, std::int64_t> share_of(std::uint64_t remainder, std::uint64_t 
   return share_of_ratio(ratio_of(remainder, total));
 }
 
-// Which of the first 64 steps: bit k for step k.
+// Which of the first kSteps steps: bit k for step k.
 using StepSet = std::uint64_t;
-constexpr std::size_t kSteps = 64;
+constexpr std::size_t kSteps = DeferredSlot::kSteps;
 
 StepSet step_bit(std::size_t k) { return k < kSteps ? StepSet{1} << k : 0; }
 
@@ -104,18 +104,21 @@ void merge_runs(std::vector<Term>& terms, std::vector<std::size_t> runs) {
 // order: most offers are lighter than the lightest kept one, and an insertion moves a few entries.
 class HeaviestSelection {
  public:
-  explicit HeaviestSelection(std::size_t count) : count_(count) { kept_.reserve(count); }
+  explicit HeaviestSelection(std::size_t count)
+      : count_(count), lightest_(count == 0 ? kInfinity : -kInfinity) {
+    kept_.reserve(count);
+  }
 
   // Offered by ascending index, so an equal value goes after the kept ones and never displaces one.
+  // Values are finite: one comparison with the lightest kept value turns most offers away.
   [[gnu::always_inline]] void offer(double value, std::uint32_t index) {
-    if (kept_.size() == count_) {
-      if (count_ == 0 || !(value > kept_.back().value)) return;
-      kept_.pop_back();
-    }
+    if (!(value > lightest_)) [[likely]] return;
+    if (kept_.size() == count_) kept_.pop_back();
     std::size_t at = kept_.size();
     kept_.push_back({value, index});
     for (; at > 0 && kept_[at - 1].value < value; --at) kept_[at] = kept_[at - 1];
     kept_[at] = {value, index};
+    if (kept_.size() == count_) lightest_ = kept_.back().value;
   }
 
   std::vector<std::uint32_t> in_order() const {
@@ -131,7 +134,10 @@ class HeaviestSelection {
     std::uint32_t index;
   };
 
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
   std::size_t count_;
+  double lightest_;  // below every value while there is room
   std::vector<Kept> kept_;
 };
 
@@ -450,7 +456,7 @@ class SlotListing {
   // False when the tracked step's filter takes more than the character's base count; count is
   // that base count when the tracked group is counted, and ratio that count over the total.
   [[gnu::always_inline]] bool add(Term slot, std::uint64_t count = 0, double ratio = 0.0) {
-    DeferredSlot record{slot.steps, 0, 0, false};
+    const DeferredSlot record{slot.steps};
     if (tracked_ != nullptr) {
       const CharCounts& groups = tracked_->range->group->groups;
       const FilteredFrequencies& excluded = tracked_->range->excluded;
@@ -462,11 +468,9 @@ class SlotListing {
         base = group_ != groups.end() && group_->first == slot.ch ? group_->second : 0;
       }
       while (excluded_ != excluded.end() && excluded_->first < slot.ch) ++excluded_;
-      record.base_counted = base != 0;
-      base_listed_[slot.ch < 0x10000 ? 0 : 1] += record.base_counted ? 1 : 0;
+      base_listed_[slot.ch < 0x10000 ? 0 : 1] += base != 0 ? 1 : 0;
       const std::uint64_t taken = excluded_ != excluded.end() && excluded_->first == slot.ch ? excluded_->second : 0;
       if (taken > base) return false;
-      record.tracked_left = base - taken;
       if (taken != base && !f_.is_zero()) {
         // An unfiltered count's share of the total is the one counted beside the sum.
         const double share = counted_ && taken == 0 ? ratio : ratio_of(base - taken, base_total_);
@@ -489,7 +493,8 @@ class SlotListing {
       // [0, upper] with a significand in [1, 2) is well-formed: only the exponent can be out.
       const std::size_t width = slot.ch < 0x10000 ? 0 : 1;
       ++out_.heaviest.with_mass[width];
-      out_.heaviest.in_safe_range[width] = out_.heaviest.in_safe_range[width] && exponent_in_safe_range(enclosure.hi);
+      lowest_[width] = std::min(lowest_[width], enclosure.hi.exponent);
+      highest_[width] = std::max(highest_[width], enclosure.hi.exponent);
       heaviest_.offer(upper, i);
     }
     out_.masses.push_back(CharMass{slot.ch, enclosure});
@@ -500,6 +505,12 @@ class SlotListing {
 
   MassEnclosures finish() {
     out_.heaviest.first = heaviest_.in_order();
+    // Every exponent lies in the safe range when the lowest and the highest of them do.
+    for (std::size_t width = 0; width < 2; ++width) {
+      out_.heaviest.in_safe_range[width] = out_.heaviest.with_mass[width] == 0 ||
+                                           (exponent_in_safe_range(ScaledNumber{1.0, lowest_[width]}) &&
+                                            exponent_in_safe_range(ScaledNumber{1.0, highest_[width]}));
+    }
     return std::move(out_);
   }
 
@@ -516,6 +527,11 @@ class SlotListing {
   CharCounts::const_iterator group_;
   FilteredFrequencies::const_iterator excluded_;
   std::array<std::uint64_t, 2> base_listed_{};  // by width, the characters the tracked group counts
+  // By width, the extremes of the upper ends' exponents.
+  static constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  static constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+  std::array<std::int64_t, 2> lowest_{kMost, kMost};
+  std::array<std::int64_t, 2> highest_{kLeast, kLeast};
   MassEnclosures out_;
 };
 
@@ -626,18 +642,12 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
 }
 
 PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
-  if (slots_[i].known != 0) return asked_[slots_[i].known - 1];
+  if (const auto known = slots_[i].known(); known != 0) return asked_[known - 1];
   ScaledInterval sum;
+  // The tracked step's remainder is sought like any base step's: the enclosures checked it for
+  // every character, so it cannot fail here.
   const auto add_step = [&](std::size_t k) -> PredictionResult<void> {
     const MassLayer& layer = layers_[k];
-    if (k == tracked_) {
-      // Already worked out, and checked, for every character by the enclosures.
-      const std::uint64_t left = slots_[i].tracked_left;
-      if (left == 0) return {};
-      const auto share = integer_ratio_cancellable(left, base_total_, cancel);
-      if (!share) return std::unexpected(share.error());
-      return interval_add_product_cancellable(sum, layer.factor, *share, cancel);
-    }
     if (layer.kind == MassLayer::Kind::listed) {
       const CharMass* at = find_char_mass(layer.entries(), ch);
       if (at == nullptr) return {};
@@ -653,8 +663,8 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   };
   // Only the steps that list the character can add to it (and those whose filter the enclosures
   // could not check), besides the tracked one; the others would be sought in and skipped. They are
-  // taken ascending, as the whole sum takes them: those among the first 64, then every later one.
-  StepSet asked = slots_[i].steps | unmatched_ | step_bit(tracked_);
+  // taken ascending, as the whole sum takes them: those among the first kSteps, then every later one.
+  StepSet asked = slots_[i].steps() | unmatched_ | step_bit(tracked_);
   for (; asked != 0; asked &= asked - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(asked));
     if (k >= layers_.size()) break;
@@ -663,9 +673,10 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   for (std::size_t k = kSteps; k < layers_.size(); ++k) {
     if (auto added = add_step(k); !added) return std::unexpected(added.error());
   }
+  if (asked_.size() >= DeferredSlot::kMostKnown) return sum;  // not kept: summed again when asked again
   try {
     asked_.push_back(sum);
-    slots_[i].known = static_cast<std::uint32_t>(asked_.size());
+    slots_[i].bits = slots_[i].steps() | (std::uint64_t{asked_.size()} << kSteps);
   } catch (const std::bad_alloc&) {
     // Not kept: asked again, it is summed again to the same bytes.
   }

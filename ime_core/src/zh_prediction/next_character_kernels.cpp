@@ -270,13 +270,8 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
     const CharMass& entry = d.masses[i];
     std::uint64_t& counter = entry.ch < 0x10000 ? d.bmp_support : d.supplementary_support;
     if (base_reached) {
-      bool supported = false;
-      if (counted != nullptr) {
-        supported = counted->base_counted(i);
-      } else {
-        base = seek_char_count(base, first.end(), entry.ch);
-        supported = base != first.end() && base->first == entry.ch && base->second != 0;
-      }
+      base = seek_char_count(base, first.end(), entry.ch);
+      const bool supported = base != first.end() && base->first == entry.ch && base->second != 0;
       if (supported) {
         if (counter == 0) return prediction_fail("invalid base support accounting");
         --counter;

@@ -49,9 +49,12 @@ Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, Slot
   DeferredMasses deferred(layers, total);
   Gathered out{deferred.enclosures(heaviest, nullptr, gathering), deferred.safe(), {}};
   if (!layers.empty() && layers.back().kind == MassLayer::Kind::tracked_base) {
-    if (out.enclosures && deferred.counts_group(*layers.back().range->group)) {
-      for (std::size_t i = 0; i < out.enclosures->masses.size(); ++i) {
-        out.base_counted.push_back(deferred.base_counted(i));
+    const PrefixGroup& group = *layers.back().range->group;
+    if (out.enclosures && deferred.counts_group(group)) {
+      // Whether the tracked group counts each listed character, read from the group itself.
+      for (const CharMass& entry : out.enclosures->masses) {
+        const auto at = std::ranges::find(group.groups, entry.ch, [](const auto& count) { return count.first; });
+        out.base_counted.push_back(at != group.groups.end() && at->second != 0);
       }
       out.base_listed = deferred.base_listed();
     }

@@ -49,14 +49,19 @@ struct MassEnclosures {
 enum class SlotGathering : std::uint8_t { dense, merged };
 
 // What the enclosures learn of one listed character, so that its mass seeks only in the steps
-// that list it: those steps (bit k for step k < 64; later steps are always sought in), the tracked
-// step's remainder, whether the tracked group counts it, and where its mass is kept once asked.
+// that list it: those steps (bit k for step k < kSteps; later steps are always sought in), and
+// where its mass is kept once asked (1 + its index among those asked, 0 before it is asked), in
+// one word: one is written for every listed character, and only a few are ever asked.
 // No member initialisers: the slots are made uninitialised and each is written whole once.
 struct DeferredSlot {
-  std::uint64_t steps;
-  std::uint64_t tracked_left;
-  std::uint32_t known;  // 1 + the index of its mass among those asked; 0 before it is asked
-  bool base_counted;
+  static constexpr unsigned kSteps = 48;
+  static constexpr std::uint64_t kStepMask = (std::uint64_t{1} << kSteps) - 1;
+  static constexpr std::uint64_t kMostKnown = (std::uint64_t{1} << (64 - kSteps)) - 1;
+
+  std::uint64_t bits;
+
+  std::uint64_t steps() const { return bits & kStepMask; }
+  std::uint64_t known() const { return bits >> kSteps; }
 };
 
 class DeferredMasses {
@@ -74,8 +79,6 @@ class DeferredMasses {
   // Whether the group's base count for each listed character is known: it is when the last step
   // adds the base level of that group, which reads every count.
   bool counts_group(const PrefixGroup& group) const { return tracked_group_ == &group; }
-  // Whether that count is not zero for the i-th listed character; only where counts_group holds.
-  bool base_counted(std::size_t i) const { return slots_[i].base_counted; }
   // How many listed characters, of one UTF-16 unit and of two, that count is not zero for; only
   // where counts_group holds.
   const std::array<std::uint64_t, 2>& base_listed() const { return base_listed_; }
