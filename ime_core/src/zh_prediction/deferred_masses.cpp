@@ -6,8 +6,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "char_count_seek.h"
+#include "ime_core/platform/table_memory.h"
 
 namespace tavn {
 
@@ -277,8 +279,16 @@ class DenseSums {
     DenseSums& sums_;
   };
 
-  // The list of touched characters has room for every character, so clearing cannot fail.
-  DenseSums() : cells_(kCharacters), listed_(std::make_unique_for_overwrite<std::uint32_t[]>(kCharacters)) {}
+  // The list of touched characters has room for every character, so clearing cannot fail. The
+  // cells a distribution touches lie far apart, a page or more each: on huge pages their
+  // addresses take a few translations.
+  DenseSums()
+      : memory_(allocate_table_memory(kCharacters * sizeof(Cell))),
+        listed_(std::make_unique_for_overwrite<std::uint32_t[]>(kCharacters)) {
+    if (memory_ == nullptr) throw std::bad_alloc();
+    cells_ = static_cast<Cell*>(memory_.get());
+    std::uninitialized_value_construct_n(cells_, kCharacters);
+  }
 
   // Without a branch on whether the character was touched before: an untouched cell holds a zero
   // sum and no steps, and 0 + x is x, so the first term's sum is the term itself.
@@ -338,7 +348,7 @@ class DenseSums {
     const bool same = !counted_.owner_before(group) && !group.owner_before(counted_) && !counted_.expired() &&
                       seen_ == group.get() && total_ == total;
     if (same) return;
-    for (Cell& cell : cells_) {
+    for (Cell& cell : std::span(cells_, kCharacters)) {
       cell.count = 0;
       cell.ratio = 0.0;
     }
@@ -405,7 +415,8 @@ class DenseSums {
     double ratio = 0.0;
   };
 
-  std::vector<Cell> cells_;
+  TableMemory memory_;
+  Cell* cells_ = nullptr;  // kCharacters of them, in memory_
   std::weak_ptr<const PrefixGroup> counted_;
   const PrefixGroup* seen_ = nullptr;
   std::uint64_t total_ = 0;
