@@ -657,10 +657,10 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   ScaledInterval sum;
   // The tracked step's remainder is sought like any base step's: the enclosures checked it for
   // every character, so it cannot fail here.
-  const auto add_step = [&](std::size_t k) -> PredictionResult<void> {
+  // at: the character's entry in a listed step, or null.
+  const auto add_step = [&](std::size_t k, const CharMass* at) -> PredictionResult<void> {
     const MassLayer& layer = layers_[k];
     if (layer.kind == MassLayer::Kind::listed) {
-      const CharMass* at = find_char_mass(layer.entries(), ch);
       if (at == nullptr) return {};
       return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
     }
@@ -675,14 +675,27 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   // Only the steps that list the character can add to it (and those whose filter the enclosures
   // could not check), besides the tracked one; the others would be sought in and skipped. They are
   // taken ascending, as the whole sum takes them: those among the first kSteps, then every later one.
-  StepSet asked = slots_[i].steps() | unmatched_ | step_bit(tracked_);
-  for (; asked != 0; asked &= asked - 1) {
-    const auto k = static_cast<std::size_t>(std::countr_zero(asked));
+  const StepSet asked = slots_[i].steps() | unmatched_ | step_bit(tracked_);
+  // The listed steps' entries are all sought before any is added: the searches do not wait on
+  // each other, so their loads overlap instead of each waiting on the sums before it.
+  std::array<const CharMass*, kSteps> found;
+  std::size_t sought = 0;
+  for (StepSet left = asked; left != 0; left &= left - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(left));
     if (k >= layers_.size()) break;
-    if (auto added = add_step(k); !added) return std::unexpected(added.error());
+    const MassLayer& layer = layers_[k];
+    found[sought++] = layer.kind == MassLayer::Kind::listed ? find_char_mass(layer.entries(), ch) : nullptr;
+  }
+  std::size_t next = 0;
+  for (StepSet left = asked; left != 0; left &= left - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(left));
+    if (k >= layers_.size()) break;
+    if (auto added = add_step(k, found[next++]); !added) return std::unexpected(added.error());
   }
   for (std::size_t k = kSteps; k < layers_.size(); ++k) {
-    if (auto added = add_step(k); !added) return std::unexpected(added.error());
+    const MassLayer& layer = layers_[k];
+    const CharMass* at = layer.kind == MassLayer::Kind::listed ? find_char_mass(layer.entries(), ch) : nullptr;
+    if (auto added = add_step(k, at); !added) return std::unexpected(added.error());
   }
   if (asked_.size() >= DeferredSlot::kMostKnown) return sum;  // not kept: summed again when asked again
   try {

@@ -31,6 +31,10 @@ inline const CharMass* find_char_mass(std::span<const CharMass> list, std::uint3
   std::size_t length = list.size();
   while (length > 1) {
     const std::size_t half = length / 2;
+    // Both places the next halving may probe are fetched while this one's entry is awaited.
+    const std::size_t next = (length - half) / 2;
+    __builtin_prefetch(first + next);
+    __builtin_prefetch(first + half + next);
     first = first[half].ch <= ch ? first + half : first;
     length -= half;
   }
