@@ -365,6 +365,25 @@ PredictionResult<void> work_out_cursor(FanoutBundle& bundle, const NextCharDistr
   }
 }
 
+// The key to queue the bundle with instead of summing the mass that would settle the head at
+// the cursor, or nullopt when settling it sums nothing. No child left orders before it: the
+// entries kept from the cursor on and the children not visited all have bounds at most that of
+// the next child's upper end, and a character above 0; the lookahead is known exactly.
+PredictionResult<std::optional<FanoutLastTaken>> key_before_settling(FanoutBundle& bundle,
+                                                                     const NextCharDistribution& distribution) {
+  const std::size_t at = bundle.window_cursor;
+  if (at >= bundle.window_length || at < bundle.window_ready) return std::nullopt;
+  const auto found = find_highest(bundle, distribution, *distribution.heaviest);
+  if (!found) return std::unexpected(found.error());
+  if (!*found) return std::nullopt;
+  if (at < bundle.walk_kept && compare_scaled(bundle.window[at].bound, bundle.highest_bound) > 0) return std::nullopt;
+  FanoutLastTaken key{bundle.highest_bound, 0};
+  if (bundle.lookahead && orders_before(bundle.lookahead->bound, bundle.lookahead->ch, key.bound, key.ch)) {
+    key = FanoutLastTaken{bundle.lookahead->bound, bundle.lookahead->ch};
+  }
+  return key;
+}
+
 // Reads the support table up to the next character that masses does not list and that fits.
 PredictionResult<void> advance_stream(FanoutBundle& bundle, const NextCharDistribution& distribution,
                                       const CancelFlag* cancel) {
@@ -466,6 +485,17 @@ PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const NextC
   if (bundle.window_cursor == bundle.window_length && !bundle.window_complete) {
     bundle.head_resolved = false;
     return taken;
+  }
+  // With no support left the head is settled now, so that a count that disagrees fails here.
+  if (bundle.settling == HeadSettling::when_popped && bundle.support > 0) {
+    const auto key = key_before_settling(bundle, distribution);
+    if (!key) return std::unexpected(key.error());
+    if (*key) {
+      bundle.head.child.bound = (*key)->bound;
+      bundle.head.child.ch = (*key)->ch;
+      bundle.head_resolved = false;
+      return taken;
+    }
   }
   if (auto worked_out = work_out_cursor(bundle, distribution, cancel); !worked_out) {
     return std::unexpected(worked_out.error());

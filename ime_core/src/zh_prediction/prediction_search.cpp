@@ -94,8 +94,9 @@ PredictionResult<const NextCharDistribution*> Search::cached_distribution(std::u
   return cache_.distribution.get();
 }
 
-// Queued with its head's bound; after a take that left the head unresolved, that of the child just
-// taken, which bounds every child still to come.
+// Queued with its head's bound; after a take that left the head unresolved, a key that orders no
+// later than any child still to come (that of the child just taken, or of the next child's upper
+// end): the loop settles such a bundle when it reaches the front, so most never are.
 void Search::push_bundle(std::uint64_t index) {
   const FanoutBundle& bundle = *bundles_[index];
   queue_push(queue_, QueueEntry{QueueEntryKind::Bundle, index, bundle.head.child.bound, bundle.serial,
@@ -128,6 +129,7 @@ PredictionResult<void> Search::expand(const QueueEntry& entry) {
   std::unique_ptr<FanoutBundle> made(
       new FanoutBundle(make_fanout_bundle(i, bundles_.size() + 1, room, support, nodes_[i].probability)));
   FanoutBundle& bundle = *made;
+  bundle.settling = HeadSettling::when_popped;
   if (auto refreshed = refresh_bundle(bundle, d, cancel_); !refreshed) return refreshed;
   if (bundle.support == 0) return prediction_fail("new bundle has no head");
   if (entry.kind == QueueEntryKind::Node && compare_scaled(bundle.head.child.bound, entry.bound) > 0) {

@@ -97,6 +97,12 @@ Drained drain(FanoutBundle& bundle, const NextCharDistribution& distribution) {
   return out;
 }
 
+// Bound descending, then character ascending, as the search's queue orders a bundle's key.
+bool orders_before_key(const FanoutChild& child, const FanoutLastTaken& key) {
+  const auto order = compare_scaled(child.bound, key.bound);
+  return order != 0 ? order > 0 : child.ch < key.ch;
+}
+
 TEST(FanoutBundle, ChildrenScaleByParentAndNormaliser) {
   // Explicit: 1/2 x (1 / 2) = 1/4, bound 16. Stream: 1/2 x (1 x 1/4 / 2) = 1/16, bound 4.
   Dist d{.masses = {{0x4E00, exact(1)}},
@@ -771,33 +777,40 @@ TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
   EXPECT_TRUE(rounded_tie_seen);
 }
 
-// Random deferred distributions of two steps, with shared masses for ties, supplementary
-// characters and a stream: the lazy fill hands out what the eager fill does, however many of the
-// heaviest entries are ordered ahead and whatever the room.
+// A deferred distribution of two steps, with shared masses for ties, supplementary characters
+// and, unless round is a multiple of 3, a stream; round also picks how many of the heaviest
+// entries are ordered ahead.
+DeferredDist random_deferred_dist(std::mt19937_64& random, int round) {
+  const auto pick = [&random](std::uint64_t n) { return static_cast<std::uint32_t>(random() % n); };
+  DeferredDist d{.heaviest = std::vector<std::size_t>{0, 3, 8, 32}[round % 4]};
+  const ScaledInterval shared = exact(0.5 / (1 + pick(8)));
+  for (int step = 0; step < 2; ++step) {
+    std::vector<std::uint32_t> chars;
+    for (std::uint32_t n = 10 + pick(60); chars.size() < n;) {
+      const std::uint32_t ch = pick(5) == 0 ? 0x20000 + pick(40) : 0x4E00 + pick(200);
+      if (std::find(chars.begin(), chars.end(), ch) == chars.end()) chars.push_back(ch);
+    }
+    std::sort(chars.begin(), chars.end());
+    CharMassList values;
+    for (const std::uint32_t ch : chars) {
+      values.push_back({ch, pick(3) == 0 ? shared : exact(std::ldexp(1.0 + pick(1024) / 1024.0, -1 - pick(12)))});
+    }
+    d.layers.push_back(std::move(values));
+  }
+  for (std::uint32_t i = 0; i < 20; ++i) d.support.push_back({0x4E00 + 7 * i, 1 + pick(40)});
+  std::sort(d.support.begin(), d.support.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  d.end_base_weight = round % 3 == 0 ? ScaledInterval::zero() : exact(0.25);
+  return d;
+}
+
+// Random deferred distributions: the lazy fill hands out what the eager fill does, however many
+// of the heaviest entries are ordered ahead and whatever the room.
 TEST(FanoutBundle, RandomDeferredDistributionsFillLazilyAsEagerly) {
   std::mt19937_64 random(0x1A2F'F00D);
-  const auto pick = [&random](std::uint64_t n) { return static_cast<std::uint32_t>(random() % n); };
   for (int round = 0; round < 24; ++round) {
-    DeferredDist d{.heaviest = std::vector<std::size_t>{0, 3, 8, 32}[round % 4]};
-    const ScaledInterval shared = exact(0.5 / (1 + pick(8)));
-    for (int step = 0; step < 2; ++step) {
-      std::vector<std::uint32_t> chars;
-      for (std::uint32_t n = 10 + pick(60); chars.size() < n;) {
-        const std::uint32_t ch = pick(5) == 0 ? 0x20000 + pick(40) : 0x4E00 + pick(200);
-        if (std::find(chars.begin(), chars.end(), ch) == chars.end()) chars.push_back(ch);
-      }
-      std::sort(chars.begin(), chars.end());
-      CharMassList values;
-      for (const std::uint32_t ch : chars) {
-        values.push_back({ch, pick(3) == 0 ? shared : exact(std::ldexp(1.0 + pick(1024) / 1024.0, -1 - pick(12)))});
-      }
-      d.layers.push_back(std::move(values));
-    }
-    for (std::uint32_t i = 0; i < 20; ++i) d.support.push_back({0x4E00 + 7 * i, 1 + pick(40)});
-    std::sort(d.support.begin(), d.support.end(), [](const auto& a, const auto& b) {
-      return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
-    d.end_base_weight = round % 3 == 0 ? ScaledInterval::zero() : exact(0.25);
+    const DeferredDist d = random_deferred_dist(random, round);
     const std::uint64_t room = std::vector<std::uint64_t>{64, 2, 1}[round % 3];
     SCOPED_TRACE("round " + std::to_string(round));
     const NextCharDistribution distribution = d.make();
@@ -810,6 +823,125 @@ TEST(FanoutBundle, RandomDeferredDistributionsFillLazilyAsEagerly) {
     EXPECT_EQ(by_eager.children, expected);
     EXPECT_EQ(trace_drain(lazy, distribution), by_eager);
   }
+}
+
+// A drain as the search does it when a take leaves the next head to the bundle's next pop: the
+// children, and after each take that leaves it unresolved, the key the bundle is queued with and
+// the head the next refresh settles.
+struct SettledDrain {
+  std::vector<FanoutChild> children;
+  std::vector<std::pair<FanoutLastTaken, FanoutChild>> keyed_heads;
+  std::string status;  // "" or the first failure
+};
+
+SettledDrain drain_settling_when_popped(FanoutBundle& bundle, const NextCharDistribution& distribution) {
+  SettledDrain out;
+  std::optional<FanoutLastTaken> key;
+  const auto refresh = [&] {
+    const auto refreshed = refresh_bundle(bundle, distribution, nullptr);
+    if (!refreshed) {
+      out.status = refreshed.error().code();
+      return false;
+    }
+    if (key && bundle.support > 0) out.keyed_heads.emplace_back(*key, bundle.head.child);
+    key.reset();
+    return true;
+  };
+  if (!refresh()) return out;
+  while (bundle.support > 0) {
+    if (!bundle.head_resolved && !refresh()) return out;
+    auto child = take_bundle_head(bundle, distribution, nullptr);
+    if (!child) {
+      out.status = child.error().code();
+      return out;
+    }
+    out.children.push_back(*child);
+    if (!bundle.head_resolved) key = FanoutLastTaken{bundle.head.child.bound, bundle.head.child.ch};
+  }
+  refresh();
+  return out;
+}
+
+// A take that leaves the next head to the next pop queues the bundle with a key that must order
+// no later than that head, or the search would take another entry first; the children and the
+// failures are those of settling at the take. The cases hold a lookahead heavier than the window's
+// next child, ties of bounds between characters, enclosures looser than the masses and children
+// past the heaviest entries.
+TEST(FanoutBundle, ASettlingLeftToThePopIsQueuedNoLaterThanItsHead) {
+  struct Case {
+    std::string name;
+    DeferredDist d;
+    std::uint64_t room = 64;
+  };
+  std::vector<Case> cases;
+  // Stream children between the window's: counts over 64 fall between the masses 1/2, 1/4, ...
+  cases.push_back({"stream children between window children",
+                   {.layers = {descending(0x4E00, 30)},
+                    .support = {{0x5000, 24}, {0x4E03, 20}, {0x5001, 12}, {0x5002, 5}, {0x5003, 1}},
+                    .end_base_weight = exact(1)}});
+  // A second step that lifts the characters the first step puts last, so that the enclosures'
+  // order is not the masses'.
+  DeferredDist crossing;
+  crossing.layers.push_back(descending(0x4E00, 24));
+  CharMassList reversed;
+  for (std::uint32_t i = 0; i < 24; ++i) reversed.push_back({0x4E00 + i, exact(0.5 / (24 - i) + 0.001 * i)});
+  crossing.layers.push_back(reversed);
+  cases.push_back({"two steps", crossing});
+  DeferredDist equal;
+  for (std::uint32_t i = 0; i < 20; ++i) equal.layers.push_back({{0x4E00 + i, exact(0.03125)}});
+  cases.push_back({"twenty equal masses", equal});
+  // Masses one unit apart in the last place, the larger on the larger character: with the
+  // normaliser at 3/4 the two bounds of a pair often round to one value, so the next head may tie
+  // the bound of the next child's upper end with a smaller character than the child kept.
+  DeferredDist rounded{.normaliser = exact(0.75)};
+  CharMassList close;
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    const double m = 1.5 + i * 0x1p-6;
+    close.push_back({0x4E00 + 2 * i, exact(m)});
+    close.push_back({0x4E01 + 2 * i, exact(std::nextafter(m, 2.0))});
+  }
+  rounded.layers.push_back(close);
+  cases.push_back({"bounds that round to one value", rounded});
+  cases.push_back({"past the heaviest entries", {.layers = {descending(0x4E00, 40, 3)}, .heaviest = 5}});
+  // A mass far below the largest has its enclosure raised to the sums' floor: the walk keeps that
+  // tiny child while a child with a larger mass is still to visit.
+  const auto point = [](double significand, std::int64_t exponent) {
+    return ScaledInterval::point(ScaledNumber{significand, exponent});
+  };
+  cases.push_back({"a loose enclosure behind the cursor",
+                   {.layers = {{{0x4E00, exact(0.5)},
+                                {0x4E01, point(1.5, -999)},
+                                {0x4E02, point(1.5, -1500)},
+                                {0x4E03, point(1.4, -999)}}}}});
+  std::mt19937_64 random(0x5E77'1ED0);
+  for (int round = 0; round < 24; ++round) {
+    cases.push_back({"random " + std::to_string(round), random_deferred_dist(random, round),
+                     std::vector<std::uint64_t>{64, 2, 1}[round % 3]});
+  }
+
+  std::size_t keyed = 0;
+  std::size_t keyed_by_lookahead = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NextCharDistribution d = c.d.make();
+    const ScaledInterval parent = exact(0.75);
+    const std::uint64_t support = children_by_definition(resolved(d), c.room, parent).size();
+    FanoutBundle at_take = make_fanout_bundle(0, 1, c.room, support, parent);
+    FanoutBundle when_popped = make_fanout_bundle(0, 1, c.room, support, parent);
+    when_popped.settling = HeadSettling::when_popped;
+    const Trace expected = trace_drain(at_take, d);
+    const SettledDrain drained = drain_settling_when_popped(when_popped, d);
+    EXPECT_EQ(drained.status, expected.status);
+    EXPECT_EQ(drained.children, expected.children);
+    for (const auto& [key, head] : drained.keyed_heads) {
+      EXPECT_FALSE(orders_before_key(head, key)) << "head " << head.ch << " before key " << key.ch;
+      keyed_by_lookahead += key.ch != 0 ? 1 : 0;
+    }
+    keyed += drained.keyed_heads.size();
+  }
+  // Without keys left to a pop, or without a lookahead among them, the table shows nothing.
+  EXPECT_GT(keyed, 20u);
+  EXPECT_GT(keyed_by_lookahead, 0u);
 }
 
 // Masses near the ends of the exponent range: the children are all computed in character order,

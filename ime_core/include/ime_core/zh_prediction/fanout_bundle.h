@@ -46,6 +46,11 @@ struct FanoutLastTaken {
 // Eager is kept for comparing the two.
 enum class WindowFilling : std::uint8_t { lazy, eager };
 
+// How a take settles the next head when that needs a mass summed: at once, or when the search
+// pops the bundle again, queued meanwhile with a key that orders no later than that head (most
+// bundles are never popped again). At once is kept for comparing the two.
+enum class HeadSettling : std::uint8_t { at_take, when_popped };
+
 struct FanoutBundle {
   std::uint64_t parent = 0;
   std::uint64_t serial = 0;
@@ -64,6 +69,7 @@ struct FanoutBundle {
   // first, in window[0, walk_kept) and those it dropped from there, the next of the heaviest
   // entries, the eligible children it visited, and past the heaviest entries, the rest.
   WindowFilling filling = WindowFilling::lazy;
+  HeadSettling settling = HeadSettling::at_take;
   std::size_t walk_kept = 0;
   std::vector<FanoutChild> walk_dropped;
   std::size_t walk_next = 0;
@@ -95,7 +101,9 @@ PredictionResult<void> refresh_bundle(FanoutBundle& bundle, const NextCharDistri
                                       const CancelFlag* cancel);
 
 // Hands out the head; distribution is the one the bundle was refreshed with, from which the next
-// window entry is worked out. Fails with "cancelled", "unresolved fanout head", "bundle support
+// window entry is worked out. When the head is left unresolved, the head fields' bound and
+// character order no later than the next head (the child just taken, or a tighter key when
+// settling waits for the pop). Fails with "cancelled", "unresolved fanout head", "bundle support
 // underflow" or "bundle support count disagrees with complete streams".
 PredictionResult<FanoutChild> take_bundle_head(FanoutBundle& bundle, const NextCharDistribution& distribution,
                                                const CancelFlag* cancel);
