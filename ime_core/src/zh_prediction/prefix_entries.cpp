@@ -89,7 +89,8 @@ std::size_t PrefixEntries::unconditionals() const {
 void PrefixEntries::grow() {
   const auto used = [](const Slot& slot) { return slot.used(); };
   const auto hash_of = [](const Slot& slot) { return std::size_t{slot.hash}; };
-  double_open_slots(slots_, 64, used, hash_of);
+  if (slots_.empty()) texts_.reserve(kFirstSlots * 8);
+  double_open_slots(slots_, kFirstSlots, used, hash_of);
 }
 
 }  // namespace tavn

@@ -99,8 +99,9 @@ PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(Predicti
 }
 
 // The group the engine's requests found before, null for a barren prefix; nothing when none did.
-std::optional<std::shared_ptr<const PrefixGroup>> kept_prefix_group(const StaticIndex& index, std::string_view prefix) {
-  const auto kept = index.prefix_groups.find(prefix);
+std::optional<std::shared_ptr<const PrefixGroup>> kept_prefix_group(const StaticIndex& index, std::string_view prefix,
+                                                                    std::size_t hash) {
+  const auto kept = index.prefix_groups.find(prefix, hash);
   if (!kept) return std::nullopt;
   if (kept->barren) return nullptr;
   return std::make_shared<const PrefixGroup>(
@@ -250,7 +251,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   } else if (known != nullptr && known->group) {
     group = known->group;
   } else {
-    auto found = kept_prefix_group(**index, prefix);
+    auto found = kept_prefix_group(**index, prefix, hashes.prefix);
     if (!found) {
       auto built = build_prefix_group(source, **index, prefix, span, cancel);
       if (!built) return std::unexpected(built.error());
@@ -330,6 +331,9 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   // A prefix whose group the request keeps has words, which its shorter prefix cannot rule out.
   std::optional<observed_words::WordSpan> span;
   if (known.entry == nullptr || !known.entry->group) {
+    // Unless its shorter prefix rules it out, the prefix's group is asked of the index, whose
+    // slot is loaded while the span and the context are worked out.
+    if (indexed) source.static_index->prefix_groups.prefetch(prefix_hash);
     span = observed_words::word_search_span(source, prefix);
     if (indexed && !span) {
       if (is_cancelled(cancel)) return prediction_fail("cancelled");

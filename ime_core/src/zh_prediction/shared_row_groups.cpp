@@ -130,7 +130,10 @@ SharedPrefixGroups::Slot* SharedPrefixGroups::slot_of(std::string_view prefix, s
 }
 
 std::optional<SharedPrefixGroups::Kept> SharedPrefixGroups::find(std::string_view prefix) const {
-  const std::size_t hash = std::hash<std::string_view>{}(prefix);
+  return find(prefix, std::hash<std::string_view>{}(prefix));
+}
+
+std::optional<SharedPrefixGroups::Kept> SharedPrefixGroups::find(std::string_view prefix, std::size_t hash) const {
   const std::lock_guard lock(mutex_);
   if (!slots_) return std::nullopt;
   const Slot* slot = slot_of(prefix, hash);
@@ -147,7 +150,10 @@ void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group)
     return;
   }
   try {
-    if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
+    if (!slots_) {
+      slots_ = std::make_unique<Slot[]>(kSlots);
+      published_.store(slots_.get(), std::memory_order_release);
+    }
     Slot* slot = slot_of(prefix, hash);
     if (slot->key != nullptr) return;
     const std::span<char> key = keys_.room_for(prefix.size());

@@ -105,7 +105,7 @@ TEST(PrefixEntries, BarrenMarkAndEntryOfOneTextStayApart) {
 TEST(PrefixEntries, KeepsEveryTextAcrossGrowth) {
   PrefixEntries set;
   std::vector<std::string> texts;
-  for (int i = 0; i < 5000; ++i) texts.push_back("p" + std::to_string(i));
+  for (std::size_t i = 0; i < 3 * PrefixEntries::kFirstSlots; ++i) texts.push_back("p" + std::to_string(i));
   for (std::size_t i = 0; i < texts.size(); i += 2) ASSERT_TRUE(set.mark_barren(texts[i]));
   for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(set.barren(texts[i]), i % 2 == 0) << texts[i];
   for (std::size_t i = 0; i < texts.size(); i += 2) EXPECT_FALSE(set.mark_barren(texts[i]));

@@ -31,6 +31,10 @@ class PrefixEntries {
     const Entry* entry = nullptr;  // null: neither a group nor a range kept
   };
 
+  // A search files a few thousand texts: the table starts at the size it would grow to, rather
+  // than moving every slot it holds at each of seven doublings.
+  static constexpr std::size_t kFirstSlots = std::size_t{1} << 13;
+
   explicit PrefixEntries(std::pmr::memory_resource* memory = std::pmr::get_default_resource()) : entries_(memory) {}
 
   // The hash the table files a text under: a caller that probes other tables with the same text

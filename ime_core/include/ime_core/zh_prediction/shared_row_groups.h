@@ -5,6 +5,7 @@
 // the memo: small lists kept for good among a request's short-lived ones would leave the heap in
 // fragments that every later allocation pays for. A memo stops taking entries once it holds a
 // bounded number of groups.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -146,6 +147,13 @@ class SharedPrefixGroups {
     std::uint32_t hi = 0;
   };
   std::optional<Kept> find(std::string_view prefix) const;
+  // `hash` is std::hash<std::string_view> of the prefix, which a request's own tables file it under.
+  std::optional<Kept> find(std::string_view prefix, std::size_t hash) const;
+  // Starts loading the slot a prefix of this hash is probed from: a request that will ask the memo
+  // does its own lookups meanwhile, and the memo is far larger than a core's caches.
+  void prefetch(std::size_t hash) const {
+    if (const Slot* slots = published_.load(std::memory_order_acquire)) __builtin_prefetch(&slots[hash & (kSlots - 1)]);
+  }
   // Keeps the group, or null for a barren prefix, unless the prefix is known or the memo full.
   void keep(std::string_view prefix, const PrefixGroup* group) const;
 
@@ -169,6 +177,7 @@ class SharedPrefixGroups {
   std::size_t group_limit_;
   mutable std::mutex mutex_;
   mutable std::unique_ptr<Slot[]> slots_;
+  mutable std::atomic<const Slot*> published_{nullptr};  // slots_ once made, for prefetch without the lock
   mutable std::size_t held_prefixes_ = 0;
   mutable FixedBlocks<Group> blocks_;
   mutable FixedBlocks<char> keys_;
