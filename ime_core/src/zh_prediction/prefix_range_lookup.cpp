@@ -91,6 +91,7 @@ PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(Predicti
     const auto count = count_between(index, i, block_end->end);
     if (!count) return std::unexpected(count.error());
     group->groups.emplace_back(next->code_point, *count);
+    group->starts.push_back(i);
     group->largest = std::max(group->largest, *count);
     i = block_end->end;
     known_word = block_end->end_word;
@@ -105,7 +106,8 @@ std::optional<std::shared_ptr<const PrefixGroup>> kept_prefix_group(const Static
   if (!kept) return std::nullopt;
   if (kept->barren) return nullptr;
   return std::make_shared<const PrefixGroup>(
-      PrefixGroup{CharCounts(kept->groups.begin(), kept->groups.end()), kept->largest, kept->lo, kept->hi});
+      PrefixGroup{CharCounts(kept->groups.begin(), kept->groups.end()), kept->largest, kept->lo, kept->hi,
+                  std::vector<std::uint32_t>(kept->starts.begin(), kept->starts.end())});
 }
 
 PredictionResult<void> filter_blocked_words(PredictionSource& source, std::string_view prefix, const PrefixGroup& group,

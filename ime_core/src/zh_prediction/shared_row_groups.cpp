@@ -138,7 +138,8 @@ std::optional<SharedPrefixGroups::Kept> SharedPrefixGroups::find(std::string_vie
   if (!slots_) return std::nullopt;
   const Slot* slot = slot_of(prefix, hash);
   if (slot->key == nullptr) return std::nullopt;
-  return Kept{slot->barren, {slot->groups, slot->length}, slot->largest, slot->lo, slot->hi};
+  return Kept{slot->barren, {slot->groups, slot->length}, slot->largest, slot->lo, slot->hi,
+              slot->starts ? std::span<const std::uint32_t>(slot->starts, slot->length) : std::span<const std::uint32_t>()};
 }
 
 void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group) const {
@@ -167,6 +168,11 @@ void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group)
       kept.lo = group->lo;
       kept.hi = group->hi;
       kept.largest = group->largest;
+      if (group->starts.size() == length && length > 0) {
+        const std::span<std::uint32_t> starts = starts_.room_for(length);
+        std::ranges::copy(group->starts, starts.begin());
+        kept.starts = starts.data();
+      }
     } else {
       kept.barren = true;
     }

@@ -10,34 +10,66 @@ namespace tavn {
 
 namespace {
 
-// The first characters of ascending word ids, read from the runs of the first-character table: a
-// row of a common word names tens of thousands of words spread over the whole vocabulary.
-class FirstCharacterWalk {
+// The character after a prefix for ascending word ids, read from where each character's words
+// start: a row of a common word names tens of thousands of words spread over the whole
+// vocabulary, and a row over a longer prefix names words whose text is read nowhere else.
+class RunWalk {
  public:
-  explicit FirstCharacterWalk(const StaticIndex& index)
-      : index_(index), runs_(index.first_character_runs), groups_(index.root_group->groups) {}
+  // One start per group, ascending; anything else tells nothing.
+  RunWalk(const std::vector<std::uint32_t>& starts, const CharCounts& groups)
+      : starts_(starts), groups_(groups), known_(!starts.empty() && starts.size() == groups.size()) {}
 
-  PredictionResult<char32_t> at(std::uint32_t id) {
-    if (runs_.size() != groups_.size() || id >= index_.first_characters.size()) {
-      return observed_words::first_character(index_, id);
-    }
+  // Whether at(id) is the character of a word id of the group at or past the last one asked.
+  bool covers(std::uint32_t id) const { return known_ && id >= starts_.front(); }
+
+  char32_t at(std::uint32_t id) {
     // The last run that starts at or before id, galloping on from the last one found.
     std::size_t step = 1;
-    while (run_ + step < runs_.size() && runs_[run_ + step] <= id) {
+    while (run_ + step < starts_.size() && starts_[run_ + step] <= id) {
       run_ += step;
       step *= 2;
     }
-    const auto end = runs_.begin() + static_cast<std::ptrdiff_t>(std::min(run_ + step, runs_.size()));
-    run_ = static_cast<std::size_t>(std::upper_bound(runs_.begin() + static_cast<std::ptrdiff_t>(run_), end, id) -
-                                    runs_.begin()) - 1;
+    const auto end = starts_.begin() + static_cast<std::ptrdiff_t>(std::min(run_ + step, starts_.size()));
+    run_ = static_cast<std::size_t>(std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(run_), end, id) -
+                                    starts_.begin()) - 1;
     return groups_[run_].first;
   }
 
  private:
-  const StaticIndex& index_;
-  const std::vector<std::uint32_t>& runs_;
+  const std::vector<std::uint32_t>& starts_;
   const CharCounts& groups_;
+  bool known_;
   std::size_t run_ = 0;
+};
+
+// The character after the prefix of each word of the group's ids, in ascending order: from the
+// runs of the first-character table for the empty prefix, from the group's starts for another
+// (words of a sorted table that lie between two starts all begin with the prefix and the first
+// start's character), and from the word's text when neither is known.
+class NextCharacterWalk {
+ public:
+  NextCharacterWalk(PredictionSource& source, const StaticIndex& index, std::string_view prefix,
+                    const PrefixGroup& group)
+      : source_(source),
+        index_(index),
+        prefix_(prefix),
+        runs_(prefix.empty() ? RunWalk(index.first_character_runs, index.root_group->groups)
+                             : RunWalk(group.starts, group.groups)) {}
+
+  PredictionResult<char32_t> at(std::uint32_t id) {
+    if (prefix_.empty()) {
+      if (!runs_.covers(id) || id >= index_.first_characters.size()) return observed_words::first_character(index_, id);
+      return runs_.at(id);
+    }
+    if (runs_.covers(id)) return runs_.at(id);
+    return observed_words::character_after(source_, index_, prefix_, id, "sparse prefix range contained an exact word");
+  }
+
+ private:
+  PredictionSource& source_;
+  const StaticIndex& index_;
+  std::string_view prefix_;
+  RunWalk runs_;
 };
 
 // The row's entries over the group's ids summed by next character.
@@ -52,14 +84,12 @@ PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(Prediction
   // The row's characters are among the group's, and a row of a short prefix names hundreds: room
   // for them at once instead of a list regrown step by step.
   groups->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end - begin, group.groups.size())));
-  FirstCharacterWalk firsts(index);
+  NextCharacterWalk next(source, index, prefix, group);
   for (std::uint64_t i = begin; i < end; ++i) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const RowEntry entry = entries.entry(i);
     if (entry.value == 0) continue;
-    const auto ch = prefix.empty() ? firsts.at(entry.word)
-                                   : observed_words::character_after(source, index, prefix, entry.word,
-                                                                     "sparse prefix range contained an exact word");
+    const auto ch = next.at(entry.word);
     if (!ch) return std::unexpected(ch.error());
     if (!groups->empty() && groups->back().first == *ch) {
       std::uint64_t& sum = groups->back().second;

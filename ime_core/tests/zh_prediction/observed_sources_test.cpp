@@ -732,6 +732,50 @@ TEST(SparseRowGroups, WorksWithRangesFromLookups) {
   EXPECT_EQ(**groups, (CharCounts{{kGuo, 100}, {kWen, 20}}));
 }
 
+// A looked-up group knows where each next character's words start, in this request and in a later
+// one that finds the group kept by the index: the row's groups over it read no word's text, and
+// are those the words' text gives. Each prefix's starts are its own.
+TEST(SparseRowGroups, CharactersFromTheGroupsStartsWithoutWordText) {
+  const Fixture f;
+  struct Case {
+    const char* prefix;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+    std::vector<std::uint32_t> starts;
+    CharCounts groups;
+  };
+  const Case cases[] = {
+      {"中", {{1, 100}, {2, 50}, {3, 5}, {4, 30}, {5, 20}}, {1, 3, 4, 5}, {{kGuo, 150}, {kXue, 5}, {kXin, 30}, {kWen, 20}}},
+      {"中国", {{2, 50}}, {2}, {{kRen, 50}}},
+      {"大", {{8, 7}, {9, 4}}, {8, 9}, {{kRen, 7}, {kXue, 4}}},
+  };
+  for (const bool later_request : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.prefix) + (later_request ? " kept by the index" : " looked up"));
+      PredictionSource source = f.source();
+      const PrefixRangeRef range = lookup(source, c.prefix);
+      ASSERT_NE(range, nullptr);
+      EXPECT_EQ(range->group->starts, c.starts);
+      HandRow hand(c.entries);
+      const auto reads = source.stats.word_text_reads.value();
+      const auto groups = sparse_row_groups(source, hand.row, c.prefix, *range, nullptr);
+      ASSERT_TRUE(groups.has_value()) << groups.error().text;
+      EXPECT_EQ(**groups, c.groups);
+      EXPECT_EQ(source.stats.word_text_reads.value(), reads);
+
+      // The same group without its starts reads the words' text and finds the same groups.
+      auto unknown = std::make_shared<PrefixGroup>(*range->group);
+      unknown->starts.clear();
+      PrefixRange by_text = *range;
+      by_text.group = unknown;
+      HandRow again(c.entries);
+      const auto from_text = sparse_row_groups(source, again.row, c.prefix, by_text, nullptr);
+      ASSERT_TRUE(from_text.has_value()) << from_text.error().text;
+      EXPECT_EQ(**from_text, c.groups);
+      EXPECT_GT(source.stats.word_text_reads.value(), reads);
+    }
+  }
+}
+
 TEST(SparseRowGroups, DamagedRowsRangesAndMemos) {
   const Fixture f;
   using Memo = std::optional<CharCounts>;

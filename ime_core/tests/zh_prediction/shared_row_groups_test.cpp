@@ -233,5 +233,29 @@ TEST(SharedPrefixGroups, KeepsGroupsAndBarrenPrefixesUpToTheLimit) {
   EXPECT_FALSE(SharedPrefixGroups(memo).find("中").has_value());
 }
 
+// A later request reads the characters of the group's words from the kept starts; starts that do
+// not name every group are not kept, and a group without them stays without.
+TEST(SharedPrefixGroups, KeepsOneStartPerGroupOrNone) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> want;
+  };
+  const Case cases[] = {
+      {"one per group", {4, 6, 8}, {4, 6, 8}},
+      {"none known", {}, {}},
+      {"fewer than the groups", {4, 6}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SharedPrefixGroups memo;
+    const PrefixGroup group{groups_of(3), 3, 4, 9, c.starts};
+    memo.keep("中", &group);
+    const auto kept = memo.find("中");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(std::vector<std::uint32_t>(kept->starts.begin(), kept->starts.end()), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace tavn

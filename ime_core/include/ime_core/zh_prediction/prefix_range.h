@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ime_core/base/text_map.h"
 #include "ime_core/format/observed_row.h"
@@ -30,6 +31,9 @@ struct PrefixGroup {
   std::uint64_t largest = 0;   // the largest group count; 0 without groups
   std::uint32_t lo = 0;        // first id that strictly extends the prefix
   std::uint32_t hi = 0;        // one past the last; lo == hi: nothing extends it
+  // The first id of each group's words, in the groups' order; empty when not known. A row's
+  // entries over the group find the character after the prefix here, not in their words' text.
+  std::vector<std::uint32_t> starts = {};
   friend bool operator==(const PrefixGroup&, const PrefixGroup&) = default;
 };
 

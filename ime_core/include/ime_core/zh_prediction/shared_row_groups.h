@@ -145,6 +145,7 @@ class SharedPrefixGroups {
     std::uint64_t largest = 0;
     std::uint32_t lo = 0;
     std::uint32_t hi = 0;
+    std::span<const std::uint32_t> starts;  // one per group, or none when the group had none
   };
   std::optional<Kept> find(std::string_view prefix) const;
   // `hash` is std::hash<std::string_view> of the prefix, which a request's own tables file it under.
@@ -171,6 +172,7 @@ class SharedPrefixGroups {
     std::uint32_t hi = 0;
     bool barren = false;
     std::uint64_t largest = 0;
+    const std::uint32_t* starts = nullptr;  // null: not kept
   };
   Slot* slot_of(std::string_view prefix, std::size_t hash) const;
 
@@ -181,6 +183,7 @@ class SharedPrefixGroups {
   mutable std::size_t held_prefixes_ = 0;
   mutable FixedBlocks<Group> blocks_;
   mutable FixedBlocks<char> keys_;
+  mutable FixedBlocks<std::uint32_t> starts_;
   mutable std::size_t held_groups_ = 0;
 };
 
