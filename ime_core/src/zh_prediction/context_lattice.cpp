@@ -51,6 +51,7 @@ ContextLattice fresh_lattice(bool sentence_start, bool after_digit) {
   start_map(lattice.maps.emplace_back(), sentence_start ? kSentenceStart : kNoHistory);
   lattice.earliest = {0};
   lattice.word_starts.resize(1);
+  lattice.start_extensions.resize(1);
   lattice.sentence_start = sentence_start;
   lattice.after_digit = after_digit;
   return lattice;
@@ -105,16 +106,33 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
   StateMap& reached = lattice.maps[t];
   // A span longer than one character can be a vocabulary word only if its start began one at t - 1.
   const std::vector<std::uint64_t>& began = lattice.word_starts[t - 1];
+  std::vector<StartExtensions>& extensions = lattice.start_extensions[t - 1];
+  if (extensions.size() != began.size()) extensions.assign(began.size(), StartExtensions{});
   auto next_began = began.begin();
   std::vector<std::uint64_t>& beginning = lattice.word_starts[t];
   for (std::uint64_t j = first_live; j < t; ++j) {
     if (lattice.maps[j].empty()) continue;
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     while (next_began != began.end() && *next_began < j) ++next_began;
-    const bool possible = j + 1 == t || (next_began != began.end() && *next_began == j);
+    const bool extends = j + 1 < t && next_began != began.end() && *next_began == j;
+    const bool possible = j + 1 == t || extends;
     // Without external words a span the vocabulary cannot hold matches nothing and begins nothing.
     if (!possible && source.external_word_index.empty()) continue;
-    const auto match = match_segment(source, span(lattice, j, t), possible, cancel);
+    PredictionResult<SegmentMatch> match;
+    if (extends) {
+      const std::string_view shorter = span(lattice, j, t - 1);
+      StartExtensions& kept = extensions[static_cast<std::size_t>(next_began - began.begin())];
+      KnownExtensions known{kept.barren, kept.group != nullptr ? &kept.group : nullptr};
+      if (!kept.known) {
+        known = segment_extensions(source, shorter);
+        if (known.barren || known.group != nullptr) {
+          kept = StartExtensions{true, known.barren, known.group != nullptr ? *known.group : nullptr};
+        }
+      }
+      match = match_extension(source, span(lattice, j, t), shorter.size(), known, cancel);
+    } else {
+      match = match_segment(source, span(lattice, j, t), possible, cancel);
+    }
     if (!match) return std::unexpected(match.error());
     if (match->word_prefix) beginning.push_back(j);
     if (!match->token) continue;
@@ -257,10 +275,12 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);
   lattice.word_starts.resize(n + 1);
+  lattice.start_extensions.resize(n + 1);
   lattice.state_rows.resize(n + 1);
   for (std::uint64_t t = kept + 1; t <= n; ++t) {
     lattice.maps[t].clear();
     lattice.word_starts[t].clear();
+    lattice.start_extensions[t].clear();
   }
 
   // Evidence is not charged to the request's exact budget: the kernels work in intervals.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/word_probability.h"
 #include "kernel_fixture.h"
 
@@ -239,6 +240,32 @@ TEST(ContextLattice, APositionComputedEarlierInTheRequestIsCopiedForItsOwnPrefix
   const auto eng = engine();
   for (const auto& steps : sequences) {
     expect_steps(eng, steps);
+  }
+}
+
+// What a word start knew of its span's extensions belongs to its position's text: 人中 and 人人 both
+// have one word start at position 2, 中 and 人, whose extensions 国 and 民 differ.
+TEST(ContextLattice, AStartsKnownExtensionsAreNotReadAfterItsPositionChanged) {
+  const auto eng = engine();
+  const std::vector<Step> sequences[] = {
+      {{{"人中", false}, 2}, {{"人中民", false}, 1}, {{"人人", false}, 1}, {{"人人民", false}, 1}},
+      {{{"人人", false}, 2}, {{"人人民", false}, 1}, {{"人中", false}, 1}, {{"人中国", false}, 1}},
+      // Back to a position the memo holds, under another text at the same position.
+      {{{"人中", false}, 2}, {{"人人", false}, 1}, {{"人中民", false}, 1}, {{"人人民", false}, 1}},
+  };
+  for (const auto& steps : sequences) {
+    auto src = source(eng, true);
+    for (const char* prefix : {"中", "人"}) {
+      ASSERT_TRUE(lookup_prefix_range(*src, prefix, std::nullopt, nullptr).has_value()) << prefix;
+    }
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.context.text);
+      const std::uint64_t before = src->stats.lattice_positions.value();
+      ContextLattice lattice = build(*src, step.context);
+      EXPECT_EQ(src->stats.lattice_positions.value() - before, step.computed);
+      expect_as_fresh(lattice, eng, step.context);
+      store_context_lattice(*src, std::move(lattice));
+    }
   }
 }
 

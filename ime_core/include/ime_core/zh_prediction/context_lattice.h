@@ -5,6 +5,7 @@
 // its new positions are computed.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/prefix_range.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 #include "ime_core/zh_prediction/state_map.h"
 #include "ime_core/zh_prediction/state_rows.h"
@@ -21,6 +23,13 @@ namespace tavn {
 
 struct PredictionSource;
 struct PredictionContext;
+
+// A word start's kept knowledge of the words that extend its span.
+struct StartExtensions {
+  bool known = false;
+  bool barren = false;
+  std::shared_ptr<const PrefixGroup> group;
+};
 
 struct ContextLattice {
   std::string text;                       // T, the trailing Chinese run
@@ -31,6 +40,10 @@ struct ContextLattice {
   // Per position t, the starts j (ascending, each with states) whose span T[j, t) begins some
   // vocabulary word: only from these can a longer span to t + 1 be one.
   std::vector<std::vector<std::uint64_t>> word_starts;
+  // Per position t, by index into word_starts[t], what the source knew of the words that strictly
+  // extend T[j, t): the next characters' lattices, which share position t, look it up only once.
+  // Only a group or a barren prefix is kept; either stays true for the request.
+  std::vector<std::vector<StartExtensions>> start_extensions;
   // Per position, the rows of its map's states, by index, as the words that begin there found
   // them: the next character's lattices carry the same states again. Each names its state, so a
   // map that changed finds none of another's.
