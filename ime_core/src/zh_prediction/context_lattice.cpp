@@ -70,7 +70,7 @@ PredictionResult<void> carry_word(PredictionSource& source, ContextLattice& latt
   const StateMap& from = lattice.maps[j];
   std::vector<StateRows>& rows = lattice.state_rows[j];
   if (rows.size() != from.size()) rows.resize(from.size());
-  for (const auto& entry : from) source.word_probabilities.prefetch({lattice.handles[j], entry.first, word});
+  for (const auto& entry : from) probability.prefetch(source, entry.first);
   StateRows* kept = rows.data();
   for (const auto& [state, mass] : from) {
     StateRows& state_rows = *kept++;
