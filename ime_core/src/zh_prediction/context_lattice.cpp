@@ -99,6 +99,22 @@ PredictionResult<bool> word_under_way(PredictionSource& source, const ContextLat
   return false;
 }
 
+// match_segment of one character, its vocabulary part kept for the request.
+PredictionResult<SegmentMatch> character_match(PredictionSource& source, std::string_view character,
+                                               const CancelFlag* cancel) {
+  CharacterMatches& known = source.lattice_memo.characters;
+  if (const CharacterMatches::Match* kept = known.find(character)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    source.stats.segment_lookups.add();
+    source.stats.vocabulary_segment_lookups.add();
+    return with_external_word(source, character, SegmentMatch{kept->token, kept->word_prefix});
+  }
+  auto match = match_vocabulary(source, character, cancel);
+  if (!match) return match;
+  known.keep(character, {match->token, match->word_prefix});
+  return with_external_word(source, character, *match);
+}
+
 PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& lattice, std::uint64_t t,
                                     std::uint64_t& first_live, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -130,6 +146,8 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
         }
       }
       match = match_extension(source, span(lattice, j, t), shorter.size(), known, cancel);
+    } else if (j + 1 == t) {
+      match = character_match(source, span(lattice, j, t), cancel);
     } else {
       match = match_segment(source, span(lattice, j, t), possible, cancel);
     }
@@ -347,6 +365,35 @@ std::size_t child_hash(std::uint64_t key) {
 }
 
 }  // namespace
+
+namespace {
+
+// Direct-mapped by the key's hash: a request's characters fit with few collisions, and a slot is 24 bytes.
+constexpr std::size_t kCharacterSlots = 1024;
+
+std::uint64_t character_key(std::string_view character) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < character.size(); ++i) {
+    bytes |= std::uint64_t{static_cast<unsigned char>(character[i])} << (8 * i);
+  }
+  return (std::uint64_t{character.size()} << 32) | bytes;
+}
+
+}  // namespace
+
+const CharacterMatches::Match* CharacterMatches::find(std::string_view character) const {
+  if (slots_.empty() || character.empty() || character.size() > 4) return nullptr;
+  const std::uint64_t key = character_key(character);
+  const Slot& slot = slots_[child_hash(key) & (kCharacterSlots - 1)];
+  return slot.key == key ? &slot.match : nullptr;
+}
+
+void CharacterMatches::keep(std::string_view character, const Match& match) {
+  if (character.empty() || character.size() > 4) return;
+  if (slots_.empty()) slots_.resize(kCharacterSlots);
+  const std::uint64_t key = character_key(character);
+  slots_[child_hash(key) & (kCharacterSlots - 1)] = Slot{key, match};
+}
 
 void LatticeChildren::reserve(std::size_t count) {
   std::size_t slots = 16;

@@ -59,9 +59,9 @@ PredictionResult<std::optional<std::uint32_t>> first_word_from(PredictionSource&
   return first_word_within(source, segment, observed_words::word_search_span(source, segment), cancel);
 }
 
-// The segment's match once its first vocabulary word, if any, is known.
-PredictionResult<SegmentMatch> match_from_first(PredictionSource& source, std::string_view segment,
-                                                const PredictionResult<std::optional<std::uint32_t>>& first) {
+// The segment's vocabulary match once its first vocabulary word, if any, is known.
+PredictionResult<SegmentMatch> vocabulary_from_first(PredictionSource& source, std::string_view segment,
+                                                     const PredictionResult<std::optional<std::uint32_t>>& first) {
   if (!first) return std::unexpected(first.error());
   SegmentMatch match;
   if (*first) {
@@ -71,15 +71,34 @@ PredictionResult<SegmentMatch> match_from_first(PredictionSource& source, std::s
     if (*text == segment) return SegmentMatch{HistoryToken{HistoryTokenKind::LexiconWord, **first}, true};
     match.word_prefix = text->starts_with(segment);
   }
-  if (!source.external_word_index.empty()) {
-    if (const auto it = source.external_word_index.find(segment); it != source.external_word_index.end()) {
-      match.token = HistoryToken{HistoryTokenKind::ExternalWord, it->second};
-    }
+  return match;
+}
+
+// The segment's match once its first vocabulary word, if any, is known.
+PredictionResult<SegmentMatch> match_from_first(PredictionSource& source, std::string_view segment,
+                                                const PredictionResult<std::optional<std::uint32_t>>& first) {
+  auto match = vocabulary_from_first(source, segment, first);
+  if (!match) return match;
+  return with_external_word(source, segment, *match);
+}
+
+}  // namespace
+
+SegmentMatch with_external_word(const PredictionSource& source, std::string_view segment, SegmentMatch match) {
+  if (match.token || source.external_word_index.empty()) return match;
+  if (const auto it = source.external_word_index.find(segment); it != source.external_word_index.end()) {
+    match.token = HistoryToken{HistoryTokenKind::ExternalWord, it->second};
   }
   return match;
 }
 
-}  // namespace
+PredictionResult<SegmentMatch> match_vocabulary(PredictionSource& source, std::string_view segment,
+                                                const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  source.stats.segment_lookups.add();
+  source.stats.vocabulary_segment_lookups.add();
+  return vocabulary_from_first(source, segment, first_word_from(source, segment, cancel));
+}
 
 PredictionResult<SegmentMatch> match_segment(PredictionSource& source, std::string_view segment,
                                              bool vocabulary_possible, const CancelFlag* cancel) {

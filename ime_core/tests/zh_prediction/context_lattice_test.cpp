@@ -413,6 +413,38 @@ TEST(LatticeChildren, EachChildIsFoundByItsParentAndCharacterTogether) {
   EXPECT_EQ(children.find(key(7, 0x8CBAE4)), nullptr);  // 人 under a parent that has other children
 }
 
+// Every character keeps its own match, whatever slot it lands on: characters that share their
+// lead bytes or their slot never read each other's.
+TEST(CharacterMatches, ACharacterFindsOnlyItsOwnMatch) {
+  CharacterMatches matches;
+  EXPECT_EQ(matches.find("中"), nullptr);
+  std::vector<std::string> characters;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 3000; ++c) {
+    characters.push_back({static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (c & 0x3F))});
+  }
+  characters.push_back("a");
+  characters.push_back("\xF0\x9F\x98\x80");
+  const auto match_of = [](std::size_t i) {
+    return CharacterMatches::Match{HistoryToken{HistoryTokenKind::LexiconWord, static_cast<std::uint32_t>(i)}, i % 2 == 0};
+  };
+  for (std::size_t i = 0; i < characters.size(); ++i) matches.keep(characters[i], match_of(i));
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CharacterMatches::Match* found = matches.find(characters[i]);
+    if (found == nullptr) continue;  // replaced by a later character on its slot
+    ++kept;
+    EXPECT_EQ(found->token, match_of(i).token);
+    EXPECT_EQ(found->word_prefix, match_of(i).word_prefix);
+  }
+  EXPECT_GT(kept, 500u);
+  EXPECT_NE(matches.find(characters.back()), nullptr);  // the last kept is always found
+  // Its first bytes alone, or a character never kept, are not found.
+  EXPECT_EQ(matches.find(characters.back().substr(0, 3)), nullptr);
+  EXPECT_EQ(matches.find("b"), nullptr);
+}
+
 // Memory that runs out on demand.
 class RefusingResource : public std::pmr::memory_resource {
  public:

@@ -9,6 +9,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ime_core/base/cancel_flag.h"
@@ -79,6 +80,29 @@ class LatticeChildren {
   std::size_t size_ = 0;
 };
 
+// The vocabulary's match of one-character segments, by the character's bytes, in a small
+// direct-mapped table: nearly every lattice position asks for the character that ends it, and the
+// same few hundred characters end most positions of a request. A character that lands on a taken
+// slot replaces it.
+class CharacterMatches {
+ public:
+  // What the vocabulary gave for a character: its word, and whether some word begins with it.
+  struct Match {
+    std::optional<HistoryToken> token;
+    bool word_prefix = false;
+  };
+  // The kept match of the character (one well-formed character of at most four bytes), or null.
+  const Match* find(std::string_view character) const;
+  void keep(std::string_view character, const Match& match);
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;  // the character's length << 32 | its bytes; 0: free
+    Match match;
+  };
+  std::vector<Slot> slots_;  // made on the first keep
+};
+
 // Every position the request's lattices computed, as a tree of run prefixes under the two context
 // flags. The search hops between branches of one tree of contexts and a position depends only on
 // its run prefix and the flags, so a branch it comes back to is copied, not computed again. Held
@@ -106,6 +130,7 @@ struct ContextLatticeMemo {
   std::vector<std::uint64_t> starts;
   LatticeChildren children;
   std::array<std::optional<std::uint32_t>, 4> roots;  // by sentence_start << 1 | after_digit
+  CharacterMatches characters;
 
   // The nodes of the run the last pass walked, from position 0 on: the next run shares most of
   // them, and a node stands for its run prefix whichever lattice is cached.

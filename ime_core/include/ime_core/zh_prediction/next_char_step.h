@@ -50,6 +50,12 @@ PredictionResult<SegmentMatch> match_extension(PredictionSource& source, std::st
 PredictionResult<SegmentMatch> match_segment(PredictionSource& source, std::string_view segment,
                                              bool vocabulary_possible, const CancelFlag* cancel);
 
+// match_segment's answer from the vocabulary alone, as if the request had no external words.
+PredictionResult<SegmentMatch> match_vocabulary(PredictionSource& source, std::string_view segment,
+                                                const CancelFlag* cancel);
+// The match with the request's external word equal to the segment, when the vocabulary gave no token.
+SegmentMatch with_external_word(const PredictionSource& source, std::string_view segment, SegmentMatch match);
+
 // The vocabulary word equal to the segment, else the request's external word, else nothing.
 PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& source, std::string_view segment,
                                                             const CancelFlag* cancel);
