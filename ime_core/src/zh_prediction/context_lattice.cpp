@@ -51,6 +51,7 @@ ContextLattice fresh_lattice(bool sentence_start, bool after_digit) {
   start_map(lattice.maps.emplace_back(), sentence_start ? kSentenceStart : kNoHistory);
   lattice.earliest = {0};
   lattice.word_starts.resize(1);
+  lattice.start_extensions.resize(1);
   lattice.sentence_start = sentence_start;
   lattice.after_digit = after_digit;
   return lattice;
@@ -69,7 +70,7 @@ PredictionResult<void> carry_word(PredictionSource& source, ContextLattice& latt
   const StateMap& from = lattice.maps[j];
   std::vector<StateRows>& rows = lattice.state_rows[j];
   if (rows.size() != from.size()) rows.resize(from.size());
-  for (const auto& entry : from) source.word_probabilities.prefetch({lattice.handles[j], entry.first, word});
+  for (const auto& entry : from) probability.prefetch(source, entry.first);
   StateRows* kept = rows.data();
   for (const auto& [state, mass] : from) {
     StateRows& state_rows = *kept++;
@@ -98,6 +99,22 @@ PredictionResult<bool> word_under_way(PredictionSource& source, const ContextLat
   return false;
 }
 
+// match_segment of one character, its vocabulary part kept for the request.
+PredictionResult<SegmentMatch> character_match(PredictionSource& source, std::string_view character,
+                                               const CancelFlag* cancel) {
+  CharacterMatches& known = source.lattice_memo.characters;
+  if (const CharacterMatches::Match* kept = known.find(character)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    source.stats.segment_lookups.add();
+    source.stats.vocabulary_segment_lookups.add();
+    return with_external_word(source, character, SegmentMatch{kept->token, kept->word_prefix});
+  }
+  auto match = match_vocabulary(source, character, cancel);
+  if (!match) return match;
+  known.keep(character, {match->token, match->word_prefix});
+  return with_external_word(source, character, *match);
+}
+
 PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& lattice, std::uint64_t t,
                                     std::uint64_t& first_live, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
@@ -105,16 +122,35 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
   StateMap& reached = lattice.maps[t];
   // A span longer than one character can be a vocabulary word only if its start began one at t - 1.
   const std::vector<std::uint64_t>& began = lattice.word_starts[t - 1];
+  std::vector<StartExtensions>& extensions = lattice.start_extensions[t - 1];
+  if (extensions.size() != began.size()) extensions.assign(began.size(), StartExtensions{});
   auto next_began = began.begin();
   std::vector<std::uint64_t>& beginning = lattice.word_starts[t];
   for (std::uint64_t j = first_live; j < t; ++j) {
     if (lattice.maps[j].empty()) continue;
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     while (next_began != began.end() && *next_began < j) ++next_began;
-    const bool possible = j + 1 == t || (next_began != began.end() && *next_began == j);
+    const bool extends = j + 1 < t && next_began != began.end() && *next_began == j;
+    const bool possible = j + 1 == t || extends;
     // Without external words a span the vocabulary cannot hold matches nothing and begins nothing.
     if (!possible && source.external_word_index.empty()) continue;
-    const auto match = match_segment(source, span(lattice, j, t), possible, cancel);
+    PredictionResult<SegmentMatch> match;
+    if (extends) {
+      const std::string_view shorter = span(lattice, j, t - 1);
+      StartExtensions& kept = extensions[static_cast<std::size_t>(next_began - began.begin())];
+      KnownExtensions known{kept.barren, kept.group != nullptr ? &kept.group : nullptr};
+      if (!kept.known) {
+        known = segment_extensions(source, shorter);
+        if (known.barren || known.group != nullptr) {
+          kept = StartExtensions{true, known.barren, known.group != nullptr ? *known.group : nullptr};
+        }
+      }
+      match = match_extension(source, span(lattice, j, t), shorter.size(), known, cancel);
+    } else if (j + 1 == t) {
+      match = character_match(source, span(lattice, j, t), cancel);
+    } else {
+      match = match_segment(source, span(lattice, j, t), possible, cancel);
+    }
     if (!match) return std::unexpected(match.error());
     if (match->word_prefix) beginning.push_back(j);
     if (!match->token) continue;
@@ -257,10 +293,12 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
   lattice.maps.resize(n + 1);
   lattice.earliest.resize(n + 1);
   lattice.word_starts.resize(n + 1);
+  lattice.start_extensions.resize(n + 1);
   lattice.state_rows.resize(n + 1);
   for (std::uint64_t t = kept + 1; t <= n; ++t) {
     lattice.maps[t].clear();
     lattice.word_starts[t].clear();
+    lattice.start_extensions[t].clear();
   }
 
   // Evidence is not charged to the request's exact budget: the kernels work in intervals.
@@ -327,6 +365,35 @@ std::size_t child_hash(std::uint64_t key) {
 }
 
 }  // namespace
+
+namespace {
+
+// Direct-mapped by the key's hash: a request's characters fit with few collisions, and a slot is 24 bytes.
+constexpr std::size_t kCharacterSlots = 1024;
+
+std::uint64_t character_key(std::string_view character) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < character.size(); ++i) {
+    bytes |= std::uint64_t{static_cast<unsigned char>(character[i])} << (8 * i);
+  }
+  return (std::uint64_t{character.size()} << 32) | bytes;
+}
+
+}  // namespace
+
+const CharacterMatches::Match* CharacterMatches::find(std::string_view character) const {
+  if (slots_.empty() || character.empty() || character.size() > 4) return nullptr;
+  const std::uint64_t key = character_key(character);
+  const Slot& slot = slots_[child_hash(key) & (kCharacterSlots - 1)];
+  return slot.key == key ? &slot.match : nullptr;
+}
+
+void CharacterMatches::keep(std::string_view character, const Match& match) {
+  if (character.empty() || character.size() > 4) return;
+  if (slots_.empty()) slots_.resize(kCharacterSlots);
+  const std::uint64_t key = character_key(character);
+  slots_[child_hash(key) & (kCharacterSlots - 1)] = Slot{key, match};
+}
 
 void LatticeChildren::reserve(std::size_t count) {
   std::size_t slots = 16;

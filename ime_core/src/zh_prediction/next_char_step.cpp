@@ -36,6 +36,18 @@ std::optional<observed_words::WordSpan> first_character_run(const PredictionSour
   return observed_words::WordSpan{runs[k], end};
 }
 
+// The first word at or after the segment within the span that holds every word beginning with it;
+// nothing when no word begins with it.
+PredictionResult<std::optional<std::uint32_t>> first_word_within(PredictionSource& source, std::string_view segment,
+                                                                 std::optional<observed_words::WordSpan> span,
+                                                                 const CancelFlag* cancel) {
+  if (!span) return std::nullopt;
+  const auto at = search_word_range(source, segment, span->lo, span->hi, cancel);
+  if (!at) return std::unexpected(at.error());
+  if (*at >= span->hi) return std::nullopt;
+  return *at;
+}
+
 // The first word at or after the segment among those that can begin with it; nothing when no
 // word begins with it.
 PredictionResult<std::optional<std::uint32_t>> first_word_from(PredictionSource& source, std::string_view segment,
@@ -44,39 +56,78 @@ PredictionResult<std::optional<std::uint32_t>> first_word_from(PredictionSource&
     if (run->lo == run->hi) return std::nullopt;
     return run->lo;
   }
-  const auto span = observed_words::word_search_span(source, segment);
-  if (!span) return std::nullopt;
-  const auto at = search_word_range(source, segment, span->lo, span->hi, cancel);
-  if (!at) return std::unexpected(at.error());
-  if (*at >= span->hi) return std::nullopt;
-  return *at;
+  return first_word_within(source, segment, observed_words::word_search_span(source, segment), cancel);
+}
+
+// The segment's vocabulary match once its first vocabulary word, if any, is known.
+PredictionResult<SegmentMatch> vocabulary_from_first(PredictionSource& source, std::string_view segment,
+                                                     const PredictionResult<std::optional<std::uint32_t>>& first) {
+  if (!first) return std::unexpected(first.error());
+  SegmentMatch match;
+  if (*first) {
+    source.stats.word_text_reads.add();
+    const auto text = word_text(source.engine->lexicon, **first);
+    if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
+    if (*text == segment) return SegmentMatch{HistoryToken{HistoryTokenKind::LexiconWord, **first}, true};
+    match.word_prefix = text->starts_with(segment);
+  }
+  return match;
+}
+
+// The segment's match once its first vocabulary word, if any, is known.
+PredictionResult<SegmentMatch> match_from_first(PredictionSource& source, std::string_view segment,
+                                                const PredictionResult<std::optional<std::uint32_t>>& first) {
+  auto match = vocabulary_from_first(source, segment, first);
+  if (!match) return match;
+  return with_external_word(source, segment, *match);
 }
 
 }  // namespace
+
+SegmentMatch with_external_word(const PredictionSource& source, std::string_view segment, SegmentMatch match) {
+  if (match.token || source.external_word_index.empty()) return match;
+  if (const auto it = source.external_word_index.find(segment); it != source.external_word_index.end()) {
+    match.token = HistoryToken{HistoryTokenKind::ExternalWord, it->second};
+  }
+  return match;
+}
+
+PredictionResult<SegmentMatch> match_vocabulary(PredictionSource& source, std::string_view segment,
+                                                const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  source.stats.segment_lookups.add();
+  source.stats.vocabulary_segment_lookups.add();
+  return vocabulary_from_first(source, segment, first_word_from(source, segment, cancel));
+}
 
 PredictionResult<SegmentMatch> match_segment(PredictionSource& source, std::string_view segment,
                                              bool vocabulary_possible, const CancelFlag* cancel) {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   source.stats.segment_lookups.add();
-  SegmentMatch match;
-  if (vocabulary_possible) {
-    source.stats.vocabulary_segment_lookups.add();
-    const auto first = first_word_from(source, segment, cancel);
-    if (!first) return std::unexpected(first.error());
-    if (*first) {
-      source.stats.word_text_reads.add();
-      const auto text = word_text(source.engine->lexicon, **first);
-      if (!text) return prediction_fail(describe_lexicon_damage(text.error()));
-      if (*text == segment) return SegmentMatch{HistoryToken{HistoryTokenKind::LexiconWord, **first}, true};
-      match.word_prefix = text->starts_with(segment);
-    }
+  if (!vocabulary_possible) return match_from_first(source, segment, std::optional<std::uint32_t>{});
+  source.stats.vocabulary_segment_lookups.add();
+  return match_from_first(source, segment, first_word_from(source, segment, cancel));
+}
+
+KnownExtensions segment_extensions(const PredictionSource& source, std::string_view segment) {
+  return observed_words::known_extensions(source, segment);
+}
+
+PredictionResult<SegmentMatch> match_extension(PredictionSource& source, std::string_view segment,
+                                               std::size_t shorter_bytes, const KnownExtensions& shorter,
+                                               const CancelFlag* cancel) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  source.stats.segment_lookups.add();
+  source.stats.vocabulary_segment_lookups.add();
+  std::string_view last = segment.substr(shorter_bytes);
+  const char32_t character = take_code_point(last);
+  std::optional<observed_words::WordSpan> span;
+  if (character == kNoCodePoint || !last.empty()) {
+    span = observed_words::WordSpan{0, static_cast<std::uint32_t>(source.engine->lexicon.word_count)};
+  } else {
+    span = observed_words::span_after(source, shorter, character);
   }
-  if (!source.external_word_index.empty()) {
-    if (const auto it = source.external_word_index.find(segment); it != source.external_word_index.end()) {
-      match.token = HistoryToken{HistoryTokenKind::ExternalWord, it->second};
-    }
-  }
-  return match;
+  return match_from_first(source, segment, first_word_within(source, segment, span, cancel));
 }
 
 PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& source, std::string_view segment,

@@ -64,27 +64,33 @@ bool groups_hold(const PrefixGroup& group, char32_t ch) {
 }  // namespace
 
 std::optional<WordSpan> word_search_span(const PredictionSource& source, std::string_view prefix) {
-  const auto words = static_cast<std::uint32_t>(source.engine->lexicon.word_count);
-  const WordSpan whole{0, words};
+  const WordSpan whole{0, static_cast<std::uint32_t>(source.engine->lexicon.word_count)};
   if (prefix.empty()) return whole;
   const std::size_t cut = last_character_start(prefix);
   std::string_view rest = prefix.substr(cut);
   const char32_t last = take_code_point(rest);
   // A prefix that ends inside a character is searched in full.
   if (last == kNoCodePoint || !rest.empty()) return whole;
-  const std::string_view shorter = prefix.substr(0, cut);
-  const PrefixRangeCaches& caches = source.prefix_ranges;
-  const PrefixGroup* parent = nullptr;
-  if (shorter.empty()) {
-    if (source.static_index) parent = source.static_index->root_group.get();
-  } else if (const PrefixEntries::Known known = caches.prefixes.find(shorter); known.entry && known.entry->group) {
-    parent = known.entry->group.get();
-  } else if (known.barren) {
-    return std::nullopt;
+  return span_after(source, known_extensions(source, prefix.substr(0, cut)), last);
+}
+
+KnownExtensions known_extensions(const PredictionSource& source, std::string_view prefix) {
+  if (prefix.empty()) {
+    if (source.static_index && source.static_index->root_group) return {false, &source.static_index->root_group};
+    return {};
   }
-  if (parent == nullptr) return whole;
-  if (!groups_hold(*parent, last)) return std::nullopt;
-  return WordSpan{parent->lo, std::min(parent->hi, words)};
+  const PrefixEntries::Known known = source.prefix_ranges.prefixes.find(prefix);
+  if (known.entry && known.entry->group) return {false, &known.entry->group};
+  return {known.barren, nullptr};
+}
+
+std::optional<WordSpan> span_after(const PredictionSource& source, const KnownExtensions& shorter, char32_t last) {
+  const auto words = static_cast<std::uint32_t>(source.engine->lexicon.word_count);
+  if (shorter.barren) return std::nullopt;
+  if (shorter.group == nullptr) return WordSpan{0, words};
+  const PrefixGroup& group = **shorter.group;
+  if (!groups_hold(group, last)) return std::nullopt;
+  return WordSpan{group.lo, std::min(group.hi, words)};
 }
 
 PredictionResult<const StaticIndex*> require_static_index(const PredictionSource& source) {

@@ -10,6 +10,7 @@
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/personal_pairs/personal_pairs.h"
 
+#include "ime_core/zh_prediction/next_char_step.h"
 #include "ime_core/zh_prediction/prediction_source.h"
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/static_index.h"
@@ -34,6 +35,11 @@ struct WordSpan {
 // so they lie in its group. Absent when no word can begin with the prefix; the whole table when
 // nothing is known.
 std::optional<WordSpan> word_search_span(const PredictionSource& source, std::string_view prefix);
+// What the source knows of the words that strictly extend a prefix of whole characters.
+KnownExtensions known_extensions(const PredictionSource& source, std::string_view prefix);
+// word_search_span of the prefix that extends a shorter one under `last`, from what was known of
+// the shorter prefix's extensions.
+std::optional<WordSpan> span_after(const PredictionSource& source, const KnownExtensions& shorter, char32_t last);
 
 // S[hi] - S[lo].
 PredictionResult<std::uint64_t> count_between(const StaticIndex& index, std::uint32_t lo, std::uint32_t hi);

@@ -131,12 +131,12 @@ PredictionResult<ScaledInterval> compute_word_probability(PredictionSource& sour
 // so the slot is still free when the answer comes, and a failure leaves it so.
 PredictionResult<ScaledInterval> memoised_probability(PredictionSource& source, std::uint64_t evidence_handle,
                                                       const LatticeState& state, bool state_checked, HistoryToken word,
-                                                      WordParts& parts, StateRows& rows,
+                                                      std::uint64_t seed, WordParts& parts, StateRows& rows,
                                                       const CancelFlag* cancel) try {
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   auto& memo = source.word_probabilities;
   const WordProbabilityKey key{evidence_handle, state, word};
-  const WordProbabilityMemo::Probe slot = memo.probe(key);
+  const WordProbabilityMemo::Probe slot = memo.probe(key, seed);
   if (slot.known) return memo.value(slot);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   PredictionResult<ScaledInterval> p =
@@ -154,7 +154,8 @@ PredictionResult<ScaledInterval> mixture_word_probability(PredictionSource& sour
                                                           const CancelFlag* cancel) {
   WordParts parts;
   StateRows rows(state);
-  return memoised_probability(source, evidence_handle, state, false, word, parts, rows, cancel);
+  return memoised_probability(source, evidence_handle, state, false, word,
+                              WordProbabilityMemo::seed_of(evidence_handle, word), parts, rows, cancel);
 }
 
 const ScaledInterval* WordParts::bigram_level(std::uint64_t last) const {
@@ -178,7 +179,11 @@ PredictionResult<ScaledInterval> WordAfterStates::after(PredictionSource& source
 PredictionResult<ScaledInterval> WordAfterStates::after(PredictionSource& source, const LatticeState& checked_state,
                                                         StateRows& rows, const CancelFlag* cancel) {
   rows.hold(checked_state);
-  return memoised_probability(source, handle_, checked_state, true, word_, parts_, rows, cancel);
+  return memoised_probability(source, handle_, checked_state, true, word_, seed_, parts_, rows, cancel);
+}
+
+void WordAfterStates::prefetch(const PredictionSource& source, const LatticeState& state) const {
+  source.word_probabilities.prefetch({handle_, state, word_}, seed_);
 }
 
 }  // namespace tavn

@@ -29,7 +29,17 @@ std::uint64_t hash_parts(std::uint64_t handle, std::uint64_t previous, std::uint
   return mix(h, word);
 }
 
+// The table's own hash mixes the evidence handle and the word first: a lattice carries one word
+// under one handle across many states, and mixes that part once for all of them.
+std::uint64_t state_hash(std::uint64_t seed, std::uint64_t previous, std::uint64_t last) {
+  return mix(mix(seed, previous), last);
+}
+
 }  // namespace
+
+std::uint64_t WordProbabilityMemo::seed_of(std::uint64_t evidence_handle, HistoryToken word) {
+  return mix(mix(0, evidence_handle), history_token_bits(word));
+}
 
 std::size_t WordProbabilityKeyHash::operator()(const WordProbabilityKey& key) const {
   return static_cast<std::size_t>(hash_parts(key.evidence_handle, history_token_bits(key.state.previous),
@@ -45,8 +55,8 @@ bool WordProbabilityMemo::same_key(const Entry& a, const Entry& b) {
   return a.word == b.word && a.last == b.last && a.previous == b.previous && a.evidence_handle == b.evidence_handle;
 }
 
-std::uint64_t WordProbabilityMemo::hash_of(const Entry& key) {
-  return hash_parts(key.evidence_handle, key.previous, key.last, key.word);
+std::uint64_t WordProbabilityMemo::hash_of(const WordProbabilityKey& key, std::uint64_t seed) {
+  return state_hash(seed, history_token_bits(key.state.previous), history_token_bits(key.state.last));
 }
 
 std::size_t WordProbabilityMemo::find_slot(const Entry& key, std::uint64_t hash) const {
@@ -65,20 +75,24 @@ void WordProbabilityMemo::grow() {
 }
 
 WordProbabilityMemo::Probe WordProbabilityMemo::probe(const WordProbabilityKey& key) {
+  return probe(key, seed_of(key.evidence_handle, key.word));
+}
+
+WordProbabilityMemo::Probe WordProbabilityMemo::probe(const WordProbabilityKey& key, std::uint64_t seed) {
   if (2 * (entries_.size() + 1) > slots_.size()) grow();
   if (entries_.size() == entries_.capacity()) {
     if (entries_.size() >= kFree) throw std::bad_alloc();
     entries_.reserve(std::max<std::size_t>(kFirstCapacity / 2, 2 * entries_.capacity()));
   }
   const Entry wanted = key_entry(key);
-  const std::uint64_t hash = hash_of(wanted);
+  const std::uint64_t hash = hash_of(key, seed);
   const std::size_t index = find_slot(wanted, hash);
   return Probe{index, slots_[index].entry != kFree, hash};
 }
 
-void WordProbabilityMemo::prefetch(const WordProbabilityKey& key) const {
+void WordProbabilityMemo::prefetch(const WordProbabilityKey& key, std::uint64_t seed) const {
   if (slots_.empty()) return;
-  __builtin_prefetch(&slots_[hash_of(key_entry(key)) & (slots_.size() - 1)]);
+  __builtin_prefetch(&slots_[hash_of(key, seed) & (slots_.size() - 1)]);
 }
 
 void WordProbabilityMemo::fill(Probe probe, const WordProbabilityKey& key, const ScaledInterval& value) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/word_probability.h"
 #include "kernel_fixture.h"
 
@@ -242,6 +243,32 @@ TEST(ContextLattice, APositionComputedEarlierInTheRequestIsCopiedForItsOwnPrefix
   }
 }
 
+// What a word start knew of its span's extensions belongs to its position's text: 人中 and 人人 both
+// have one word start at position 2, 中 and 人, whose extensions 国 and 民 differ.
+TEST(ContextLattice, AStartsKnownExtensionsAreNotReadAfterItsPositionChanged) {
+  const auto eng = engine();
+  const std::vector<Step> sequences[] = {
+      {{{"人中", false}, 2}, {{"人中民", false}, 1}, {{"人人", false}, 1}, {{"人人民", false}, 1}},
+      {{{"人人", false}, 2}, {{"人人民", false}, 1}, {{"人中", false}, 1}, {{"人中国", false}, 1}},
+      // Back to a position the memo holds, under another text at the same position.
+      {{{"人中", false}, 2}, {{"人人", false}, 1}, {{"人中民", false}, 1}, {{"人人民", false}, 1}},
+  };
+  for (const auto& steps : sequences) {
+    auto src = source(eng, true);
+    for (const char* prefix : {"中", "人"}) {
+      ASSERT_TRUE(lookup_prefix_range(*src, prefix, std::nullopt, nullptr).has_value()) << prefix;
+    }
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.context.text);
+      const std::uint64_t before = src->stats.lattice_positions.value();
+      ContextLattice lattice = build(*src, step.context);
+      EXPECT_EQ(src->stats.lattice_positions.value() - before, step.computed);
+      expect_as_fresh(lattice, eng, step.context);
+      store_context_lattice(*src, std::move(lattice));
+    }
+  }
+}
+
 // Only whole characters are shared: 丫 and 中 share their first two bytes, 丰 and 中 too, so a
 // change to one of them keeps nothing from there on, while a change after them keeps them.
 TEST(ContextLattice, APositionIsKeptOnlyWhenTheWholeCharacterBeforeItIsTheSame) {
@@ -384,6 +411,38 @@ TEST(LatticeChildren, EachChildIsFoundByItsParentAndCharacterTogether) {
   }
   EXPECT_EQ(children.find(key(300, characters[0])), nullptr);
   EXPECT_EQ(children.find(key(7, 0x8CBAE4)), nullptr);  // 人 under a parent that has other children
+}
+
+// Every character keeps its own match, whatever slot it lands on: characters that share their
+// lead bytes or their slot never read each other's.
+TEST(CharacterMatches, ACharacterFindsOnlyItsOwnMatch) {
+  CharacterMatches matches;
+  EXPECT_EQ(matches.find("中"), nullptr);
+  std::vector<std::string> characters;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 3000; ++c) {
+    characters.push_back({static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (c & 0x3F))});
+  }
+  characters.push_back("a");
+  characters.push_back("\xF0\x9F\x98\x80");
+  const auto match_of = [](std::size_t i) {
+    return CharacterMatches::Match{HistoryToken{HistoryTokenKind::LexiconWord, static_cast<std::uint32_t>(i)}, i % 2 == 0};
+  };
+  for (std::size_t i = 0; i < characters.size(); ++i) matches.keep(characters[i], match_of(i));
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    SCOPED_TRACE(i);
+    const CharacterMatches::Match* found = matches.find(characters[i]);
+    if (found == nullptr) continue;  // replaced by a later character on its slot
+    ++kept;
+    EXPECT_EQ(found->token, match_of(i).token);
+    EXPECT_EQ(found->word_prefix, match_of(i).word_prefix);
+  }
+  EXPECT_GT(kept, 500u);
+  EXPECT_NE(matches.find(characters.back()), nullptr);  // the last kept is always found
+  // Its first bytes alone, or a character never kept, are not found.
+  EXPECT_EQ(matches.find(characters.back().substr(0, 3)), nullptr);
+  EXPECT_EQ(matches.find("b"), nullptr);
 }
 
 // Memory that runs out on demand.

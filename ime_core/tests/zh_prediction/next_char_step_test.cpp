@@ -9,6 +9,7 @@
 #include "engine_fixture/engine_from_tables.h"
 #include "engine_fixture/ngram_sums_fixture.h"
 #include "ime_core/zh_prediction/context_evidence.h"
+#include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/static_index.h"
 #include "lexicon_fixture/lexicon_fixture.h"
 
@@ -105,6 +106,63 @@ TEST(MatchSegment, TellsWhetherTheSegmentBeginsAVocabularyWord) {
     if (c.vocabulary_possible) ++asked;
     EXPECT_EQ(source.stats.vocabulary_segment_lookups.value(), asked);
   }
+}
+
+// A segment one character longer than one that begins a word is matched from what was known of
+// the shorter one's extensions: its group, that it has none, or nothing, each giving match_segment's
+// answer. Words a abc abd b bcd cx.
+TEST(MatchExtension, GivesTheSegmentsMatchFromItsShorterSegmentsExtensions) {
+  const auto engine = [] {
+    testdata::ImlxTables tables = testdata::minimal_v5_tables({"a", "abc", "abd", "b", "bcd", "cx"});
+    tables.counts = {1, 2, 3, 4, 5, 6};
+    return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  }();
+  PredictionSource source{engine_view(engine), *build_static_index(*engine, nullptr)};
+  source.add_external_word("abe");
+  source.add_external_word("cxy");
+  for (const char* prefix : {"ab", "bc", "abd", "cx"}) {
+    ASSERT_TRUE(lookup_prefix_range(source, prefix, std::nullopt, nullptr).has_value()) << prefix;
+  }
+  ASSERT_NE(segment_extensions(source, "ab").group, nullptr);
+  ASSERT_TRUE(segment_extensions(source, "cx").barren);
+  ASSERT_FALSE(segment_extensions(source, "bcd").barren);
+  ASSERT_EQ(segment_extensions(source, "bcd").group, nullptr);  // nothing known of it
+  struct Case {
+    const char* segment;
+    std::size_t shorter_bytes;
+    std::optional<HistoryToken> token;
+    bool word_prefix;
+  };
+  const auto lexicon = [](std::uint32_t id) { return HistoryToken{HistoryTokenKind::LexiconWord, id}; };
+  const HistoryToken abe{HistoryTokenKind::ExternalWord, 0};
+  const HistoryToken cxy{HistoryTokenKind::ExternalWord, 1};
+  const std::vector<Case> cases = {
+      {"abc", 2, lexicon(1), true},      // the group holds c
+      {"abd", 2, lexicon(2), true},      // d too, further on
+      {"abe", 2, abe, false},            // not e: only the external word
+      {"abcd", 3, std::nullopt, false},  // abc: nothing known, the whole table searched
+      {"bcd", 2, lexicon(4), true},
+      {"bcx", 2, std::nullopt, false},
+      {"cxy", 2, cxy, false},  // cx is barren
+      {"a", 0, lexicon(0), true},  // after the empty segment: the index's first characters
+      {"d", 0, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const std::string segment = c.segment;
+    SCOPED_TRACE(segment);
+    const std::string_view shorter = std::string_view(segment).substr(0, c.shorter_bytes);
+    const KnownExtensions known = segment_extensions(source, shorter);
+    const auto match = match_extension(source, segment, c.shorter_bytes, known, nullptr);
+    ASSERT_TRUE(match.has_value());
+    EXPECT_EQ(match->token, c.token);
+    EXPECT_EQ(match->word_prefix, c.word_prefix);
+    const auto plain = match_segment(source, segment, true, nullptr);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(match->token, plain->token);
+    EXPECT_EQ(match->word_prefix, plain->word_prefix);
+  }
+  CancelFlag cancel{1};
+  EXPECT_TRUE(match_extension(source, "abd", 2, segment_extensions(source, "ab"), &cancel).error().is_cancelled());
 }
 
 TEST(NextNonzeroInterval, SkipsEmptyEntriesAndRefusesInvertedOnes) {

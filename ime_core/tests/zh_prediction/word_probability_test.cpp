@@ -365,6 +365,40 @@ TEST(WordAfterStates, GivesEveryStateTheAnswerOfALoneCall) {
   EXPECT_EQ(carried.source.word_probabilities.size(), lone.source.word_probabilities.size());
 }
 
+// One memo serves both ways in: a triple a carry stored is found by a lone call, and the other way
+// round, so neither stores it twice.
+TEST(WordAfterStates, FindsWhatALoneCallStoredAndStoresWhatItFinds) {
+  Fixture f;
+  const std::uint64_t handles[] = {f.add_evidence(record(1, 1)), f.add_evidence(record(10, 6, {{word(kC), mpz_class(3)}}))};
+  struct Case {
+    std::size_t handle;
+    HistoryToken word;
+    LatticeState state;
+    bool carried_first;
+  };
+  const std::vector<Case> cases = {
+      {0, word(kA), {kNone, word(kB)}, true},   {0, word(kA), {kNone, word(kB)}, false},
+      {1, word(kA), {kNone, word(kB)}, false},  {1, word(kC), {word(kA), word(kB)}, true},
+      {0, word(kC), {word(kA), word(kB)}, false}, {1, external(0), {kNone, kStart}, true},
+      {0, word(kB), {word(kB), word(kC)}, true},  {0, word(kB), {word(kC), word(kB)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "handle " << c.handle << ", word " << c.word.id
+                                    << (c.carried_first ? ", carried first" : ", alone first"));
+    const std::uint64_t handle = handles[c.handle];
+    WordAfterStates probability(handle, c.word);
+    const auto first = c.carried_first ? probability.after(f.source, c.state, nullptr)
+                                       : mixture_word_probability(f.source, handle, c.state, c.word, nullptr);
+    ASSERT_TRUE(first.has_value()) << first.error().code();
+    const std::size_t stored = f.source.word_probabilities.size();
+    const auto second = c.carried_first ? mixture_word_probability(f.source, handle, c.state, c.word, nullptr)
+                                        : probability.after(f.source, c.state, nullptr);
+    ASSERT_TRUE(second.has_value()) << second.error().code();
+    EXPECT_EQ(*second, *first);
+    EXPECT_EQ(f.source.word_probabilities.size(), stored);
+  }
+}
+
 // The rows a caller keeps beside a state are that state's: a slot that held another state's rows
 // and weights (as a lattice position's slot does once its map changed) must not lend them.
 TEST(WordAfterStates, RowsKeptForOneStateAreNotLentToAnother) {

@@ -5,14 +5,17 @@
 // its new positions are computed.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/prefix_range.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 #include "ime_core/zh_prediction/state_map.h"
 #include "ime_core/zh_prediction/state_rows.h"
@@ -21,6 +24,13 @@ namespace tavn {
 
 struct PredictionSource;
 struct PredictionContext;
+
+// A word start's kept knowledge of the words that extend its span.
+struct StartExtensions {
+  bool known = false;
+  bool barren = false;
+  std::shared_ptr<const PrefixGroup> group;
+};
 
 struct ContextLattice {
   std::string text;                       // T, the trailing Chinese run
@@ -31,6 +41,10 @@ struct ContextLattice {
   // Per position t, the starts j (ascending, each with states) whose span T[j, t) begins some
   // vocabulary word: only from these can a longer span to t + 1 be one.
   std::vector<std::vector<std::uint64_t>> word_starts;
+  // Per position t, by index into word_starts[t], what the source knew of the words that strictly
+  // extend T[j, t): the next characters' lattices, which share position t, look it up only once.
+  // Only a group or a barren prefix is kept; either stays true for the request.
+  std::vector<std::vector<StartExtensions>> start_extensions;
   // Per position, the rows of its map's states, by index, as the words that begin there found
   // them: the next character's lattices carry the same states again. Each names its state, so a
   // map that changed finds none of another's.
@@ -66,6 +80,29 @@ class LatticeChildren {
   std::size_t size_ = 0;
 };
 
+// The vocabulary's match of one-character segments, by the character's bytes, in a small
+// direct-mapped table: nearly every lattice position asks for the character that ends it, and the
+// same few hundred characters end most positions of a request. A character that lands on a taken
+// slot replaces it.
+class CharacterMatches {
+ public:
+  // What the vocabulary gave for a character: its word, and whether some word begins with it.
+  struct Match {
+    std::optional<HistoryToken> token;
+    bool word_prefix = false;
+  };
+  // The kept match of the character (one well-formed character of at most four bytes), or null.
+  const Match* find(std::string_view character) const;
+  void keep(std::string_view character, const Match& match);
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;  // the character's length << 32 | its bytes; 0: free
+    Match match;
+  };
+  std::vector<Slot> slots_;  // made on the first keep
+};
+
 // Every position the request's lattices computed, as a tree of run prefixes under the two context
 // flags. The search hops between branches of one tree of contexts and a position depends only on
 // its run prefix and the flags, so a branch it comes back to is copied, not computed again. Held
@@ -93,6 +130,7 @@ struct ContextLatticeMemo {
   std::vector<std::uint64_t> starts;
   LatticeChildren children;
   std::array<std::optional<std::uint32_t>, 4> roots;  // by sentence_start << 1 | after_digit
+  CharacterMatches characters;
 
   // The nodes of the run the last pass walked, from position 0 on: the next run shares most of
   // them, and a node stands for its run prefix whichever lattice is cached.

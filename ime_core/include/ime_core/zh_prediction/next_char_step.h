@@ -5,6 +5,7 @@
 // a share of.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_source.h"
 #include "ime_core/zh_prediction/prediction_status.h"
+#include "ime_core/zh_prediction/prefix_range.h"
 #include "ime_core/zh_prediction/scaled_interval.h"
 
 namespace tavn {
@@ -25,11 +27,34 @@ struct SegmentMatch {
   bool word_prefix = false;
 };
 
+// What the source knows of the words that strictly extend a segment: that none does, their group
+// (the holder the source keeps it in), or nothing.
+struct KnownExtensions {
+  bool barren = false;
+  const std::shared_ptr<const PrefixGroup>* group = nullptr;
+};
+
+// What the source knows now of the words that strictly extend the segment, a run of whole characters.
+KnownExtensions segment_extensions(const PredictionSource& source, std::string_view segment);
+
+// match_segment of a segment of whole characters whose first `shorter_bytes` are a shorter segment
+// known to begin a vocabulary word and the rest one character, from what was known of the shorter
+// segment's extensions.
+PredictionResult<SegmentMatch> match_extension(PredictionSource& source, std::string_view segment,
+                                               std::size_t shorter_bytes, const KnownExtensions& shorter,
+                                               const CancelFlag* cancel);
+
 // segment_token, telling also whether the segment begins a vocabulary word. With
 // `vocabulary_possible` false, because a shorter segment from the same start begins none, only
 // the request's external words are asked.
 PredictionResult<SegmentMatch> match_segment(PredictionSource& source, std::string_view segment,
                                              bool vocabulary_possible, const CancelFlag* cancel);
+
+// match_segment's answer from the vocabulary alone, as if the request had no external words.
+PredictionResult<SegmentMatch> match_vocabulary(PredictionSource& source, std::string_view segment,
+                                                const CancelFlag* cancel);
+// The match with the request's external word equal to the segment, when the vocabulary gave no token.
+SegmentMatch with_external_word(const PredictionSource& source, std::string_view segment, SegmentMatch match);
 
 // The vocabulary word equal to the segment, else the request's external word, else nothing.
 PredictionResult<std::optional<HistoryToken>> segment_token(PredictionSource& source, std::string_view segment,

@@ -46,16 +46,20 @@ struct WordParts {
 // not checked again.
 class WordAfterStates {
  public:
-  WordAfterStates(std::uint64_t evidence_handle, HistoryToken word) : handle_(evidence_handle), word_(word) {}
+  WordAfterStates(std::uint64_t evidence_handle, HistoryToken word)
+      : handle_(evidence_handle), word_(word), seed_(WordProbabilityMemo::seed_of(evidence_handle, word)) {}
   PredictionResult<ScaledInterval> after(PredictionSource& source, const LatticeState& checked_state,
                                          const CancelFlag* cancel);
   // The same, reading and filling the state's rows that the caller keeps for it.
   PredictionResult<ScaledInterval> after(PredictionSource& source, const LatticeState& checked_state,
                                          StateRows& rows, const CancelFlag* cancel);
+  // Asks the memory for where the memo keeps the word after the state, ahead of `after`.
+  void prefetch(const PredictionSource& source, const LatticeState& state) const;
 
  private:
   std::uint64_t handle_;
   HistoryToken word_;
+  std::uint64_t seed_;  // the memo's hash part of the handle and the word
   WordParts parts_;
 };
 

@@ -35,10 +35,14 @@ class WordProbabilityMemo {
   // Makes room first, so that the free slot it names stays free and in place until filled and
   // filling it allocates nothing; throws std::bad_alloc when the room cannot be had.
   Probe probe(const WordProbabilityKey& key);
+  // The same, with seed_of(key.evidence_handle, key.word) worked out by the caller.
+  Probe probe(const WordProbabilityKey& key, std::uint64_t seed);
+  // The part of a key's hash that its evidence handle and word make: the same for every state.
+  static std::uint64_t seed_of(std::uint64_t evidence_handle, HistoryToken word);
   const ScaledInterval& value(Probe probe) const { return entries_[slots_[probe.index].entry].value; }
   // Asks the memory for the key's first slot ahead of its probe, so that the probes of several
   // keys known at once wait for their slots together; it changes nothing in the table.
-  void prefetch(const WordProbabilityKey& key) const;
+  void prefetch(const WordProbabilityKey& key, std::uint64_t seed) const;
   // Stores the key's answer in the free slot its probe named, with no other change between.
   void fill(Probe probe, const WordProbabilityKey& key, const ScaledInterval& value);
 
@@ -65,7 +69,7 @@ class WordProbabilityMemo {
 
   static Entry key_entry(const WordProbabilityKey& key);
   static bool same_key(const Entry& a, const Entry& b);
-  static std::uint64_t hash_of(const Entry& key);
+  static std::uint64_t hash_of(const WordProbabilityKey& key, std::uint64_t seed);
   std::size_t find_slot(const Entry& key, std::uint64_t hash) const;
   void grow();
 
