@@ -9,7 +9,7 @@
 #include <span>
 
 #include "char_count_seek.h"
-#include "ime_core/platform/table_memory.h"
+#include "ime_core/zh_prediction/table_array.h"
 
 namespace tavn {
 
@@ -283,12 +283,7 @@ class DenseSums {
   // cells a distribution touches lie far apart, a page or more each: on huge pages their
   // addresses take a few translations.
   DenseSums()
-      : memory_(allocate_table_memory(kCharacters * sizeof(Cell))),
-        listed_(std::make_unique_for_overwrite<std::uint32_t[]>(kCharacters)) {
-    if (memory_ == nullptr) throw std::bad_alloc();
-    cells_ = static_cast<Cell*>(memory_.get());
-    std::uninitialized_value_construct_n(cells_, kCharacters);
-  }
+      : cells_(kCharacters), listed_(std::make_unique_for_overwrite<std::uint32_t[]>(kCharacters)) {}
 
   // Without a branch on whether the character was touched before: an untouched cell holds a zero
   // sum and no steps, and 0 + x is x, so the first term's sum is the term itself.
@@ -348,7 +343,7 @@ class DenseSums {
     const bool same = !counted_.owner_before(group) && !group.owner_before(counted_) && !counted_.expired() &&
                       seen_ == group.get() && total_ == total;
     if (same) return;
-    for (Cell& cell : std::span(cells_, kCharacters)) {
+    for (Cell& cell : std::span(cells_.get(), kCharacters)) {
       cell.count = 0;
       cell.ratio = 0.0;
     }
@@ -415,8 +410,7 @@ class DenseSums {
     double ratio = 0.0;
   };
 
-  TableMemory memory_;
-  Cell* cells_ = nullptr;  // kCharacters of them, in memory_
+  TableArray<Cell> cells_;  // kCharacters of them
   std::weak_ptr<const PrefixGroup> counted_;
   const PrefixGroup* seen_ = nullptr;
   std::uint64_t total_ = 0;

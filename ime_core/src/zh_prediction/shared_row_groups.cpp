@@ -91,7 +91,7 @@ void SharedRowGroups::keep(const RowSlice& row, const CharCounts& groups) const 
   if (row.data == nullptr || held_rows_ == kHeldRowLimit || groups.size() > group_limit_ - held_groups_) return;
   // A memo that cannot grow leaves the requests to their own groups.
   try {
-    if (!slots_) slots_ = std::make_unique<Slot[]>(kSlots);
+    if (!slots_) slots_ = TableArray<Slot>(kSlots);
     Slot* slot = slot_of(row.data);
     if (slot->row != nullptr) return;
     const std::span<Group> room = blocks_.room_for(groups.size());
@@ -152,7 +152,7 @@ void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group)
   }
   try {
     if (!slots_) {
-      slots_ = std::make_unique<Slot[]>(kSlots);
+      slots_ = TableArray<Slot>(kSlots);
       published_.store(slots_.get(), std::memory_order_release);
     }
     Slot* slot = slot_of(prefix, hash);

@@ -18,24 +18,26 @@
 #include "ime_core/format/observed_row.h"
 #include "ime_core/zh_prediction/char_masses.h"
 #include "ime_core/zh_prediction/prefix_range.h"
+#include "ime_core/zh_prediction/table_array.h"
 
 namespace tavn {
 
 // Lists copied into blocks that are only ever added to: what one hands out stays in place for as
-// long as the blocks live. Not locked; its owner locks.
+// long as the blocks live. Not locked; its owner locks. The blocks are table memory: the lists of
+// one search lie in many blocks, read a few entries each.
 template <class T>
 class FixedBlocks {
  public:
-  static constexpr std::size_t kBlockLength = std::size_t{1} << 16;
+  static constexpr std::size_t kBlockLength = (std::size_t{2} << 20) / sizeof(T);
 
   std::span<T> room_for(std::size_t length) {
     // A list longer than a block gets a block of its own; the others share the last one.
     if (length > kBlockLength) {
-      blocks_.push_back(std::make_unique<T[]>(length));
+      blocks_.emplace_back(length);
       return {blocks_.back().get(), length};
     }
     if (kBlockLength - used_ < length) {
-      blocks_.push_back(std::make_unique<T[]>(kBlockLength));
+      blocks_.emplace_back(kBlockLength);
       used_ = 0;
     }
     T* begin = blocks_.back().get() + used_;
@@ -44,7 +46,7 @@ class FixedBlocks {
   }
 
  private:
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::vector<TableArray<T>> blocks_;
   std::size_t used_ = kBlockLength;  // of the last block
 };
 
@@ -120,7 +122,7 @@ class SharedRowGroups {
   std::size_t group_limit_;
   std::size_t coefficient_limit_;
   mutable std::mutex mutex_;
-  mutable std::unique_ptr<Slot[]> slots_;
+  mutable TableArray<Slot> slots_;
   mutable std::size_t held_rows_ = 0;
   mutable FixedBlocks<Group> blocks_;
   mutable std::size_t held_groups_ = 0;
@@ -178,7 +180,7 @@ class SharedPrefixGroups {
 
   std::size_t group_limit_;
   mutable std::mutex mutex_;
-  mutable std::unique_ptr<Slot[]> slots_;
+  mutable TableArray<Slot> slots_;
   mutable std::atomic<const Slot*> published_{nullptr};  // slots_ once made, for prefetch without the lock
   mutable std::size_t held_prefixes_ = 0;
   mutable FixedBlocks<Group> blocks_;
