@@ -301,6 +301,60 @@ TEST(ObservedTrigramRow, ARowThatFailsItsChecksIsNeverShared) {
   EXPECT_FALSE(table.find(ObservedRowKind::bigram, 0).has_value());
 }
 
+TEST(SharedObservedRows, KeepsARowExactlyOrNotAtAll) {
+  // A slot holds the count and the retained mass in narrow fields: a row that does not fit them
+  // must be left to the requests, never kept with a cut value.
+  const std::uint8_t bytes[8] = {};
+  constexpr std::uint64_t kMaxEntries = SharedObservedRows::kMaxKeptEntries;
+  constexpr std::uint64_t kMaxRetained = SharedObservedRows::kMaxKeptRetainedMass;
+  struct Case {
+    const char* name;
+    ObservedRowKind kind;
+    std::uint64_t key;
+    KeptObservedRow row;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"bigram row", ObservedRowKind::bigram, 5, {true, {bytes, 1}, kScale, 7}, true},
+      {"trigram row under the same key", ObservedRowKind::trigram, 5, {true, {bytes, 3}, kScale, kScale - 9}, true},
+      {"context without a row", ObservedRowKind::bigram, 6, {}, true},
+      {"row without entries", ObservedRowKind::trigram, 7, {true, {bytes, 0}, kScale, kScale}, true},
+      {"twice the scale", ObservedRowKind::bigram, kSentenceStartWordId, {true, {bytes, 2}, 2ull * kScale, kScale + 1}, true},
+      {"largest retained mass", ObservedRowKind::bigram, 8, {true, {bytes, 1}, kMaxRetained + 3, 3}, true},
+      {"retained mass one too large", ObservedRowKind::bigram, 9, {true, {bytes, 1}, kMaxRetained + 4, 3}, false},
+      {"most entries", ObservedRowKind::trigram, 10, {true, {bytes, kMaxEntries}, kScale, 0}, true},
+      {"one entry too many", ObservedRowKind::trigram, 11, {true, {bytes, kMaxEntries + 1}, kScale, 0}, false},
+      {"backoff above the full mass", ObservedRowKind::bigram, 12, {true, {bytes, 1}, 3, 4}, false},
+  };
+  SharedObservedRows table;
+  for (const Case& c : cases) table.keep(c.kind, c.key, c.row);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = table.find(c.kind, c.key);
+    ASSERT_EQ(found.has_value(), c.kept);
+    if (!found) continue;
+    EXPECT_EQ(found->found, c.row.found);
+    EXPECT_EQ(found->entries.data, c.row.entries.data);
+    EXPECT_EQ(found->entries.count, c.row.entries.count);
+    EXPECT_EQ(found->full_mass, c.row.full_mass);
+    EXPECT_EQ(found->backoff_mass, c.row.backoff_mass);
+  }
+}
+
+TEST(SharedObservedRows, StopsTakingContextsWhenFullAndStillAnswersTheKeptOnes) {
+  SharedObservedRows table;
+  const KeptObservedRow none{};
+  for (std::uint64_t key = 0; key < SharedObservedRows::kHeldContextLimit; ++key) {
+    table.keep(ObservedRowKind::trigram, key << 20, none);
+  }
+  table.keep(ObservedRowKind::bigram, 1, none);
+  EXPECT_FALSE(table.find(ObservedRowKind::bigram, 1).has_value());
+  EXPECT_FALSE(table.find(ObservedRowKind::trigram, 1).has_value());
+  for (std::uint64_t key : {std::uint64_t{0}, std::uint64_t{1}, SharedObservedRows::kHeldContextLimit - 1}) {
+    EXPECT_TRUE(table.find(ObservedRowKind::trigram, key << 20).has_value()) << key;
+  }
+}
+
 // Row entries laid out as in the lexicon map.
 struct EntryBytes {
   std::vector<std::uint8_t> bytes;
