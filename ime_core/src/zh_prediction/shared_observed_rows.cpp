@@ -17,22 +17,26 @@ std::size_t SharedObservedRows::home_of(ObservedRowKind kind, std::uint64_t key)
   return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
 }
 
-SharedObservedRows::Slot* SharedObservedRows::slot_of(ObservedRowKind kind, std::uint64_t key) const {
+// Slots are written once, under the lock, their tag last: a reader that sees a tag sees the rest.
+SharedObservedRows::Slot* SharedObservedRows::slot_of(Slot* slots, ObservedRowKind kind, std::uint64_t key) {
   const auto kind_tag = static_cast<std::uint32_t>(kind);
   std::size_t at = home_of(kind, key);
-  while (slots_[at].tag != 0 && ((slots_[at].tag & kKindBits) != kind_tag || slots_[at].key != key)) {
-    at = (at + 1) & (kSlots - 1);
+  for (;; at = (at + 1) & (kSlots - 1)) {
+    const std::uint32_t tag = slots[at].tag.load(std::memory_order_acquire);
+    if (tag == 0 || ((tag & kKindBits) == kind_tag && slots[at].key == key)) return &slots[at];
   }
-  return &slots_[at];
 }
 
+// Takes no lock: a context kept while it looks is either seen whole or not yet, and a request
+// that misses it checks the row itself, which gives the same row.
 std::optional<KeptObservedRow> SharedObservedRows::find(ObservedRowKind kind, std::uint64_t key) const {
-  const std::lock_guard lock(mutex_);
-  if (!slots_) return std::nullopt;
-  const Slot* slot = slot_of(kind, key);
-  if (slot->tag == 0) return std::nullopt;
-  if ((slot->tag & kFoundBit) == 0) return KeptObservedRow{};
-  return KeptObservedRow{true, RowSlice{slot->data, slot->tag >> kCountShift}, slot->backoff_mass + slot->retained_mass,
+  Slot* slots = published_.load(std::memory_order_acquire);
+  if (slots == nullptr) return std::nullopt;
+  const Slot* slot = slot_of(slots, kind, key);
+  const std::uint32_t tag = slot->tag.load(std::memory_order_acquire);
+  if (tag == 0) return std::nullopt;
+  if ((tag & kFoundBit) == 0) return KeptObservedRow{};
+  return KeptObservedRow{true, RowSlice{slot->data, tag >> kCountShift}, slot->backoff_mass + slot->retained_mass,
                          slot->backoff_mass};
 }
 
@@ -52,20 +56,22 @@ void SharedObservedRows::keep(ObservedRowKind kind, std::uint64_t key, const Kep
   try {
     if (!slots_) {
       slots_ = std::make_unique<Slot[]>(kSlots);
-      published_.store(slots_.get(), std::memory_order_relaxed);
+      published_.store(slots_.get(), std::memory_order_release);
     }
   } catch (const std::bad_alloc&) {
     return;
   }
-  Slot* slot = slot_of(kind, key);
-  if (slot->tag != 0) return;
-  const std::uint32_t tag = static_cast<std::uint32_t>(kind);
+  Slot* slot = slot_of(slots_.get(), kind, key);
+  if (slot->tag.load(std::memory_order_relaxed) != 0) return;
+  std::uint32_t tag = static_cast<std::uint32_t>(kind);
+  slot->key = key;
   if (row.found) {
-    *slot = Slot{key, row.entries.data, row.backoff_mass, static_cast<std::uint32_t>(row.full_mass - row.backoff_mass),
-                 tag | kFoundBit | static_cast<std::uint32_t>(row.entries.count << kCountShift)};
-  } else {
-    *slot = Slot{key, nullptr, 0, 0, tag};
+    slot->data = row.entries.data;
+    slot->backoff_mass = row.backoff_mass;
+    slot->retained_mass = static_cast<std::uint32_t>(row.full_mass - row.backoff_mass);
+    tag |= kFoundBit | static_cast<std::uint32_t>(row.entries.count << kCountShift);
   }
+  slot->tag.store(tag, std::memory_order_release);
   ++held_;
 }
 

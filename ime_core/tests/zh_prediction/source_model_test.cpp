@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "engine_fixture/engine_from_tables.h"
@@ -352,6 +354,49 @@ TEST(SharedObservedRows, StopsTakingContextsWhenFullAndStillAnswersTheKeptOnes) 
   EXPECT_FALSE(table.find(ObservedRowKind::trigram, 1).has_value());
   for (std::uint64_t key : {std::uint64_t{0}, std::uint64_t{1}, SharedObservedRows::kHeldContextLimit - 1}) {
     EXPECT_TRUE(table.find(ObservedRowKind::trigram, key << 20).has_value()) << key;
+  }
+}
+
+TEST(SharedObservedRows, ReadersWhileRowsAreKeptSeeARowWholeOrNotAtAll) {
+  // Finds take no lock: a context kept while another thread looks must never show a row with
+  // some of its fields still unwritten.
+  static const std::uint8_t bytes[1] = {};
+  constexpr std::uint64_t kContexts = 60000;
+  const auto row_of = [](std::uint64_t key) {
+    return KeptObservedRow{true, {bytes + (key & 7), 1 + key % 997}, 2 * key + 5 + key % 13, key + 5};
+  };
+  SharedObservedRows table;
+  std::atomic<bool> done = false;
+  std::atomic<std::uint64_t> wrong = 0;
+  std::atomic<std::uint64_t> writing = 1;
+  std::atomic<int> ready = 0;
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&, r] {
+      ready.fetch_add(1);
+      while (!done.load()) {
+        // The context being kept now, or the one just before it.
+        const std::uint64_t key = writing.load() - static_cast<std::uint64_t>(r % 2);
+        const auto found = table.find(ObservedRowKind::trigram, key);
+        if (!found) continue;
+        const KeptObservedRow want = row_of(key);
+        if (!found->found || found->entries.data != want.entries.data || found->entries.count != want.entries.count ||
+            found->full_mass != want.full_mass || found->backoff_mass != want.backoff_mass) {
+          wrong.fetch_add(1);
+        }
+      }
+    });
+  }
+  while (ready.load() < 3) std::this_thread::yield();
+  for (std::uint64_t key = 1; key <= kContexts; ++key) {
+    writing.store(key);
+    table.keep(ObservedRowKind::trigram, key, row_of(key));
+  }
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0u);
+  for (std::uint64_t key : {std::uint64_t{1}, kContexts / 2, kContexts}) {
+    EXPECT_TRUE(table.find(ObservedRowKind::trigram, key).has_value()) << key;
   }
 }
 

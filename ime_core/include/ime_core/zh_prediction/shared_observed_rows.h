@@ -57,15 +57,15 @@ class SharedObservedRows {
     const std::uint8_t* data = nullptr;
     std::uint64_t backoff_mass = 0;
     std::uint32_t retained_mass = 0;  // full mass - backoff mass
-    std::uint32_t tag = 0;            // count << 3 | found << 2 | kind; 0: free
+    std::atomic<std::uint32_t> tag{0};  // count << 3 | found << 2 | kind; 0: free
   };
   static_assert(sizeof(Slot) == 32);
   static std::size_t home_of(ObservedRowKind kind, std::uint64_t key);
-  Slot* slot_of(ObservedRowKind kind, std::uint64_t key) const;
+  static Slot* slot_of(Slot* slots, ObservedRowKind kind, std::uint64_t key);
 
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // for keep alone
   mutable std::unique_ptr<Slot[]> slots_;
-  mutable std::atomic<const Slot*> published_{nullptr};  // slots_ once made, for prefetch
+  mutable std::atomic<Slot*> published_{nullptr};  // slots_ once made, for the readers
   mutable std::size_t held_ = 0;
 };
 
