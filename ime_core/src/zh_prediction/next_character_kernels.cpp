@@ -5,6 +5,7 @@
 
 #include "ime_core/zh_prediction/context_lattice.h"
 #include "ime_core/zh_prediction/deferred_masses.h"
+#include "ime_core/zh_prediction/source_model.h"
 #include "ime_core/zh_prediction/source_projection.h"
 #include "ime_core/zh_prediction/static_index.h"
 #include "char_count_seek.h"
@@ -72,6 +73,7 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
   std::uint64_t end_range = 0, end_largest = 0;
 
   PrefixProjector end(source, lattice.handles[n], "", context, cancel);
+  prefetch_state_rows(source, lattice.maps[n]);
   for (const auto& [state, mass] : lattice.maps[n]) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const auto p = end.project(state);

@@ -204,6 +204,17 @@ PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& sta
   return ObservedContextRows{*rows->bigram, *rows->trigram};
 }
 
+void prefetch_state_rows(const PredictionSource& state, const StateMap& states) {
+  if (state.shared_rows == nullptr) return;
+  for (const auto& [s, mass] : states) {
+    const std::uint32_t k2 = context_key(s.last);
+    state.shared_rows->prefetch(ObservedRowKind::bigram, k2);
+    if (s.previous.kind != HistoryTokenKind::None) {
+      state.shared_rows->prefetch(ObservedRowKind::trigram, (std::uint64_t{context_key(s.previous)} << 32) | k2);
+    }
+  }
+}
+
 PredictionResult<ObservedContextRowRefs> checked_observed_rows(PredictionSource& state, HistoryToken first,
                                                                HistoryToken second, const CancelFlag* cancel) {
   if (second.kind == HistoryTokenKind::None) return prediction_fail("invalid_target_word_id");

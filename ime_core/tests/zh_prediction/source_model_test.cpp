@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "engine_fixture/engine_from_tables.h"
@@ -299,6 +301,103 @@ TEST(ObservedTrigramRow, ARowThatFailsItsChecksIsNeverShared) {
     EXPECT_EQ(state.stats.shared_rows_reused.value(), 0u);
   }
   EXPECT_FALSE(table.find(ObservedRowKind::bigram, 0).has_value());
+}
+
+TEST(SharedObservedRows, KeepsARowExactlyOrNotAtAll) {
+  // A slot holds the count and the retained mass in narrow fields: a row that does not fit them
+  // must be left to the requests, never kept with a cut value.
+  const std::uint8_t bytes[8] = {};
+  constexpr std::uint64_t kMaxEntries = SharedObservedRows::kMaxKeptEntries;
+  constexpr std::uint64_t kMaxRetained = SharedObservedRows::kMaxKeptRetainedMass;
+  struct Case {
+    const char* name;
+    ObservedRowKind kind;
+    std::uint64_t key;
+    KeptObservedRow row;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"bigram row", ObservedRowKind::bigram, 5, {true, {bytes, 1}, kScale, 7}, true},
+      {"trigram row under the same key", ObservedRowKind::trigram, 5, {true, {bytes, 3}, kScale, kScale - 9}, true},
+      {"context without a row", ObservedRowKind::bigram, 6, {}, true},
+      {"row without entries", ObservedRowKind::trigram, 7, {true, {bytes, 0}, kScale, kScale}, true},
+      {"twice the scale", ObservedRowKind::bigram, kSentenceStartWordId, {true, {bytes, 2}, 2ull * kScale, kScale + 1}, true},
+      {"largest retained mass", ObservedRowKind::bigram, 8, {true, {bytes, 1}, kMaxRetained + 3, 3}, true},
+      {"retained mass one too large", ObservedRowKind::bigram, 9, {true, {bytes, 1}, kMaxRetained + 4, 3}, false},
+      {"most entries", ObservedRowKind::trigram, 10, {true, {bytes, kMaxEntries}, kScale, 0}, true},
+      {"one entry too many", ObservedRowKind::trigram, 11, {true, {bytes, kMaxEntries + 1}, kScale, 0}, false},
+      {"backoff above the full mass", ObservedRowKind::bigram, 12, {true, {bytes, 1}, 3, 4}, false},
+  };
+  SharedObservedRows table;
+  for (const Case& c : cases) table.keep(c.kind, c.key, c.row);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = table.find(c.kind, c.key);
+    ASSERT_EQ(found.has_value(), c.kept);
+    if (!found) continue;
+    EXPECT_EQ(found->found, c.row.found);
+    EXPECT_EQ(found->entries.data, c.row.entries.data);
+    EXPECT_EQ(found->entries.count, c.row.entries.count);
+    EXPECT_EQ(found->full_mass, c.row.full_mass);
+    EXPECT_EQ(found->backoff_mass, c.row.backoff_mass);
+  }
+}
+
+TEST(SharedObservedRows, StopsTakingContextsWhenFullAndStillAnswersTheKeptOnes) {
+  SharedObservedRows table;
+  const KeptObservedRow none{};
+  for (std::uint64_t key = 0; key < SharedObservedRows::kHeldContextLimit; ++key) {
+    table.keep(ObservedRowKind::trigram, key << 20, none);
+  }
+  table.keep(ObservedRowKind::bigram, 1, none);
+  EXPECT_FALSE(table.find(ObservedRowKind::bigram, 1).has_value());
+  EXPECT_FALSE(table.find(ObservedRowKind::trigram, 1).has_value());
+  for (std::uint64_t key : {std::uint64_t{0}, std::uint64_t{1}, SharedObservedRows::kHeldContextLimit - 1}) {
+    EXPECT_TRUE(table.find(ObservedRowKind::trigram, key << 20).has_value()) << key;
+  }
+}
+
+TEST(SharedObservedRows, ReadersWhileRowsAreKeptSeeARowWholeOrNotAtAll) {
+  // Finds take no lock: a context kept while another thread looks must never show a row with
+  // some of its fields still unwritten.
+  static const std::uint8_t bytes[1] = {};
+  constexpr std::uint64_t kContexts = 60000;
+  const auto row_of = [](std::uint64_t key) {
+    return KeptObservedRow{true, {bytes + (key & 7), 1 + key % 997}, 2 * key + 5 + key % 13, key + 5};
+  };
+  SharedObservedRows table;
+  std::atomic<bool> done = false;
+  std::atomic<std::uint64_t> wrong = 0;
+  std::atomic<std::uint64_t> writing = 1;
+  std::atomic<int> ready = 0;
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&, r] {
+      ready.fetch_add(1);
+      while (!done.load()) {
+        // The context being kept now, or the one just before it.
+        const std::uint64_t key = writing.load() - static_cast<std::uint64_t>(r % 2);
+        const auto found = table.find(ObservedRowKind::trigram, key);
+        if (!found) continue;
+        const KeptObservedRow want = row_of(key);
+        if (!found->found || found->entries.data != want.entries.data || found->entries.count != want.entries.count ||
+            found->full_mass != want.full_mass || found->backoff_mass != want.backoff_mass) {
+          wrong.fetch_add(1);
+        }
+      }
+    });
+  }
+  while (ready.load() < 3) std::this_thread::yield();
+  for (std::uint64_t key = 1; key <= kContexts; ++key) {
+    writing.store(key);
+    table.keep(ObservedRowKind::trigram, key, row_of(key));
+  }
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0u);
+  for (std::uint64_t key : {std::uint64_t{1}, kContexts / 2, kContexts}) {
+    EXPECT_TRUE(table.find(ObservedRowKind::trigram, key).has_value()) << key;
+  }
 }
 
 // Row entries laid out as in the lexicon map.

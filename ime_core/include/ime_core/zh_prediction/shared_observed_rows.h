@@ -4,7 +4,9 @@
 // been checked against the engine's retained masses. A request reads nearly a thousand rows, most
 // of them the same as the request before, and checking a row reads every entry. Only what the
 // engine alone decides is kept: the request's memos over a row stay with the request. A table
-// stops taking contexts once it holds a bounded number.
+// stops taking contexts once it holds a bounded number; it has room for every context of a
+// long working session, since a context it cannot keep costs each request a lexicon search.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,23 +35,37 @@ class SharedObservedRows {
 
   // The key is the context word id for a bigram row and first << 32 | second for a trigram row.
   std::optional<KeptObservedRow> find(ObservedRowKind kind, std::uint64_t key) const;
+  // Starts loading the slot a find of the context reads first, so that a request can ask for
+  // several contexts' slots before it waits on one. Takes no lock and changes nothing.
+  void prefetch(ObservedRowKind kind, std::uint64_t key) const;
   // Keeps the row unless the context is known already or the table is full.
   void keep(ObservedRowKind kind, std::uint64_t key, const KeptObservedRow& row) const;
 
   // An open-addressed table made once, so that keeping a context allocates nothing.
-  static constexpr std::size_t kSlots = std::size_t{1} << 17;
+  static constexpr int kSlotBits = 18;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::size_t kHeldContextLimit = kSlots / 4 * 3;
+  // A row is kept only when its count and retained mass fit a slot; any other row is checked by
+  // each request that reads it.
+  static constexpr std::uint64_t kMaxKeptEntries = (std::uint64_t{1} << 29) - 1;
+  static constexpr std::uint64_t kMaxKeptRetainedMass = 0xFFFFFFFFu;
 
  private:
-  struct Slot {
-    ObservedRowKind kind{};  // 0: free
+  // 32 bytes, aligned: a probe reads one cache line, and its next slot is often in the same one.
+  struct alignas(32) Slot {
     std::uint64_t key = 0;
-    KeptObservedRow row;
+    const std::uint8_t* data = nullptr;
+    std::uint64_t backoff_mass = 0;
+    std::uint32_t retained_mass = 0;  // full mass - backoff mass
+    std::atomic<std::uint32_t> tag{0};  // count << 3 | found << 2 | kind; 0: free
   };
-  Slot* slot_of(ObservedRowKind kind, std::uint64_t key) const;
+  static_assert(sizeof(Slot) == 32);
+  static std::size_t home_of(ObservedRowKind kind, std::uint64_t key);
+  static Slot* slot_of(Slot* slots, ObservedRowKind kind, std::uint64_t key);
 
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // for keep alone
   mutable std::unique_ptr<Slot[]> slots_;
+  mutable std::atomic<Slot*> published_{nullptr};  // slots_ once made, for the readers
   mutable std::size_t held_ = 0;
 };
 

@@ -23,6 +23,7 @@
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prediction_status.h"
 #include "ime_core/zh_prediction/prediction_source.h"
+#include "ime_core/zh_prediction/state_map.h"
 #include "ime_core/zh_realtime/ngram_distribution.h"
 
 namespace tavn {
@@ -53,6 +54,11 @@ PredictionResult<std::uint32_t> search_word_range(PredictionSource& state, std::
 // pair; each looked up once per query.
 PredictionResult<ObservedContextRows> observed_trigram_row(PredictionSource& state, HistoryToken first, HistoryToken second,
                                                            const CancelFlag* cancel);
+
+// Starts loading what the engine's table holds for the states' contexts, ahead of their lookups:
+// a request reads each context there the first time it asks for it, and the states of a new
+// position are mostly new, so their loads overlap instead of waiting one after another.
+void prefetch_state_rows(const PredictionSource& state, const StateMap& states);
 
 // The same rows as observed_trigram_row, found by the same lookups, for a pair whose tokens
 // check_state_tokens has just passed: the tokens are not checked again, and the rows are not
