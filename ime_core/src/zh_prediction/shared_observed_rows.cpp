@@ -55,7 +55,7 @@ void SharedObservedRows::keep(ObservedRowKind kind, std::uint64_t key, const Kep
   // A table that cannot be made leaves the requests to check their own rows.
   try {
     if (!slots_) {
-      slots_ = std::make_unique<Slot[]>(kSlots);
+      slots_ = TableArray<Slot>(kSlots);
       published_.store(slots_.get(), std::memory_order_release);
     }
   } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "ime_core/format/lexicon_access.h"
+#include "ime_core/zh_prediction/table_array.h"
 
 namespace tavn {
 
@@ -64,7 +65,7 @@ class SharedObservedRows {
   static Slot* slot_of(Slot* slots, ObservedRowKind kind, std::uint64_t key);
 
   mutable std::mutex mutex_;  // for keep alone
-  mutable std::unique_ptr<Slot[]> slots_;
+  mutable TableArray<Slot> slots_;
   mutable std::atomic<Slot*> published_{nullptr};  // slots_ once made, for the readers
   mutable std::size_t held_ = 0;
 };
