@@ -50,17 +50,17 @@ void* RequestArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     if (at + bytes <= kBlockBytes) {
       offset_ = at + bytes;
       in_use_ += bytes;
-      return blocks_[current_]->bytes + at;
+      return blocks_[current_].get() + at;
     }
     ++current_;
   }
   if (current_ == blocks_.size()) {
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.emplace_back(new Block);  // left uninitialised: every byte is written before it is read
+    blocks_.emplace_back(kBlockBytes);
   }
   offset_ = bytes;
   in_use_ += bytes;
-  return blocks_[current_]->bytes;
+  return blocks_[current_].get();
 }
 
 void RequestArena::do_deallocate(void* block, std::size_t bytes, std::size_t alignment) {

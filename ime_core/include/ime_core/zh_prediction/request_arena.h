@@ -8,16 +8,19 @@
 #include <memory_resource>
 #include <vector>
 
+#include "ime_core/zh_prediction/table_array.h"
+
 namespace tavn {
 
 class RequestArena final : public std::pmr::memory_resource {
  public:
   // Larger requests come from the heap and go back to it when freed (a table's bucket array
   // that grows), so the arena keeps no large block and an allocation that fails still fails.
-  static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-  static constexpr std::size_t kLargestBumped = kBlockBytes / 4;
-  // Blocks kept across a rewind; a request that needed more returns the rest to the heap.
-  static constexpr std::size_t kKeptBlocks = 64;
+  // The blocks are table memory: a request's memos are read at scattered places.
+  static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kLargestBumped = std::size_t{16} << 10;
+  // Blocks kept across a rewind; a request that needed more returns the rest to the system.
+  static constexpr std::size_t kKeptBlocks = 2;
 
   RequestArena() = default;
   RequestArena(const RequestArena&) = delete;
@@ -35,10 +38,7 @@ class RequestArena final : public std::pmr::memory_resource {
   void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override;
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-  struct alignas(std::max_align_t) Block {
-    std::byte bytes[kBlockBytes];
-  };
-  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<TableArray<std::byte>> blocks_;
   std::size_t current_ = 0;  // the block being filled; blocks_.size() when there is none
   std::size_t offset_ = 0;   // bytes used in the current block
   std::size_t in_use_ = 0;
