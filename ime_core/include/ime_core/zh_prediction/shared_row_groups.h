@@ -31,23 +31,26 @@ class FixedBlocks {
   static constexpr std::size_t kBlockLength = (std::size_t{2} << 20) / sizeof(T);
 
   std::span<T> room_for(std::size_t length) {
-    // A list longer than a block gets a block of its own; the others share the last one.
+    // A list longer than a block gets a block of its own; the others share the one being filled,
+    // which stays the one being filled.
     if (length > kBlockLength) {
       blocks_.emplace_back(length);
       return {blocks_.back().get(), length};
     }
     if (kBlockLength - used_ < length) {
       blocks_.emplace_back(kBlockLength);
+      filling_ = blocks_.back().get();
       used_ = 0;
     }
-    T* begin = blocks_.back().get() + used_;
+    T* begin = filling_ + used_;
     used_ += length;
     return {begin, length};
   }
 
  private:
   std::vector<TableArray<T>> blocks_;
-  std::size_t used_ = kBlockLength;  // of the last block
+  T* filling_ = nullptr;
+  std::size_t used_ = kBlockLength;  // of the block being filled
 };
 
 // Whether every coefficient is well-formed and none is zero: a list that is exactly these would
