@@ -138,8 +138,9 @@ std::optional<SharedPrefixGroups::Kept> SharedPrefixGroups::find(std::string_vie
   if (!slots_) return std::nullopt;
   const Slot* slot = slot_of(prefix, hash);
   if (slot->key == nullptr) return std::nullopt;
+  using Starts = std::span<const std::uint32_t>;
   return Kept{slot->barren, {slot->groups, slot->length}, slot->largest, slot->lo, slot->hi,
-              slot->starts ? std::span<const std::uint32_t>(slot->starts, slot->length) : std::span<const std::uint32_t>()};
+              slot->starts ? Starts(slot->starts, slot->length) : Starts()};
 }
 
 void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group) const {
