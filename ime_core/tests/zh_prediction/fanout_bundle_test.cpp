@@ -644,6 +644,48 @@ CharMassList descending(std::uint32_t first, std::uint32_t count, std::uint32_t 
 // that round to one value, more children than the window and than the heaviest entries, children
 // the room leaves out, stream children between window children, refills after last_taken, and
 // supports that disagree with the streams.
+// Twenty equal masses: the cut of the first window falls in the tie.
+DeferredDist twenty_equal_masses() {
+  DeferredDist equal;
+  for (std::uint32_t i = 0; i < 20; ++i) equal.layers.push_back({{0x4E00 + i, exact(0.03125)}});
+  return equal;
+}
+
+// Masses one unit apart in the last place, the larger on the larger character: with the
+// normaliser at 3/4 the two bounds of a pair often round to one value, and the smaller character
+// must come first although its enclosure is visited second.
+DeferredDist bounds_that_round_to_one_value() {
+  DeferredDist rounded{.normaliser = exact(0.75)};
+  CharMassList close;
+  for (std::uint32_t i = 0; i < 12; ++i) {
+    const double m = 1.5 + i * 0x1p-6;
+    close.push_back({0x4E00 + 2 * i, exact(m)});
+    close.push_back({0x4E01 + 2 * i, exact(std::nextafter(m, 2.0))});
+  }
+  rounded.layers.push_back(close);
+  return rounded;
+}
+
+// Two steps whose sums cross: the first step orders the characters one way, the sum another.
+DeferredDist crossing_steps() {
+  DeferredDist crossing;
+  crossing.layers.push_back(descending(0x4E00, 24));
+  CharMassList reversed;
+  for (std::uint32_t i = 0; i < 24; ++i) reversed.push_back({0x4E00 + i, exact(0.5 / (24 - i) + 0.001 * i)});
+  crossing.layers.push_back(reversed);
+  return crossing;
+}
+
+// A mass far below the largest has its enclosure raised to the sums' floor, up to the enclosure
+// of the child before it.
+DeferredDist loose_enclosure_behind_the_cursor() {
+  const auto point = [](double significand, std::int64_t exponent) {
+    return ScaledInterval::point(ScaledNumber{significand, exponent});
+  };
+  return {.layers = {{{0x4E00, exact(0.5)}, {0x4E01, point(1.5, -999)}, {0x4E02, point(1.5, -1500)},
+                      {0x4E03, point(1.4, -999)}}}};
+}
+
 TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
   struct Case {
     const char* name;
@@ -656,30 +698,10 @@ TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
   };
   std::vector<Case> cases;
 
-  DeferredDist equal;  // twenty equal masses: the cut of the first window falls in the tie
-  for (std::uint32_t i = 0; i < 20; ++i) equal.layers.push_back({{0x4E00 + i, exact(0.03125)}});
-  cases.push_back({"twenty equal masses", equal});
-
-  // Masses one unit apart in the last place, the larger on the larger character: with the
-  // normaliser at 3/4 the two bounds of a pair often round to one value, and the smaller
-  // character must come first although its enclosure is visited second.
-  DeferredDist rounded{.normaliser = exact(0.75)};
-  CharMassList close;
-  for (std::uint32_t i = 0; i < 12; ++i) {
-    const double m = 1.5 + i * 0x1p-6;
-    close.push_back({0x4E00 + 2 * i, exact(m)});
-    close.push_back({0x4E01 + 2 * i, exact(std::nextafter(m, 2.0))});
-  }
-  rounded.layers.push_back(close);
+  cases.push_back({"twenty equal masses", twenty_equal_masses()});
+  const DeferredDist rounded = bounds_that_round_to_one_value();
   cases.push_back({"bounds that round to one value", rounded});
-
-  // Two steps whose sums cross: the first step orders the characters one way, the sum another.
-  DeferredDist crossing;
-  crossing.layers.push_back(descending(0x4E00, 24));
-  CharMassList reversed;
-  for (std::uint32_t i = 0; i < 24; ++i) reversed.push_back({0x4E00 + i, exact(0.5 / (24 - i) + 0.001 * i)});
-  crossing.layers.push_back(reversed);
-  cases.push_back({"two steps", crossing, 64, 0, true});
+  cases.push_back({"two steps", crossing_steps(), 64, 0, true});
 
   DeferredDist wide{.layers = {descending(0x4E00, 50, 3)}};
   cases.push_back({"more than 32 children", wide, 64, 0, true});
@@ -696,14 +718,7 @@ TEST(FanoutBundle, TheLazyFillHandsOutWhatTheEagerFillDoes) {
   // of the child before it (which the characters' order visits first): the window holds that
   // tiny child behind the cursor's entry while a child with a tighter enclosure and a larger mass
   // is still to visit.
-  const auto point = [](double significand, std::int64_t exponent) {
-    return ScaledInterval::point(ScaledNumber{significand, exponent});
-  };
-  cases.push_back({"a loose enclosure behind the cursor",
-                   {.layers = {{{0x4E00, exact(0.5)},
-                                {0x4E01, point(1.5, -999)},
-                                {0x4E02, point(1.5, -1500)},
-                                {0x4E03, point(1.4, -999)}}}}});
+  cases.push_back({"a loose enclosure behind the cursor", loose_enclosure_behind_the_cursor()});
 
   // Supplementary characters heavier than the rest, which one unit of room leaves out.
   DeferredDist supplementary{.layers = {descending(0x4E00, 20), descending(0x20000, 10)}};
@@ -879,40 +894,16 @@ TEST(FanoutBundle, ASettlingLeftToThePopIsQueuedNoLaterThanItsHead) {
                    {.layers = {descending(0x4E00, 30)},
                     .support = {{0x5000, 24}, {0x4E03, 20}, {0x5001, 12}, {0x5002, 5}, {0x5003, 1}},
                     .end_base_weight = exact(1)}});
-  // A second step that lifts the characters the first step puts last, so that the enclosures'
-  // order is not the masses'.
-  DeferredDist crossing;
-  crossing.layers.push_back(descending(0x4E00, 24));
-  CharMassList reversed;
-  for (std::uint32_t i = 0; i < 24; ++i) reversed.push_back({0x4E00 + i, exact(0.5 / (24 - i) + 0.001 * i)});
-  crossing.layers.push_back(reversed);
-  cases.push_back({"two steps", crossing});
-  DeferredDist equal;
-  for (std::uint32_t i = 0; i < 20; ++i) equal.layers.push_back({{0x4E00 + i, exact(0.03125)}});
-  cases.push_back({"twenty equal masses", equal});
-  // Masses one unit apart in the last place, the larger on the larger character: with the
-  // normaliser at 3/4 the two bounds of a pair often round to one value, so the next head may tie
-  // the bound of the next child's upper end with a smaller character than the child kept.
-  DeferredDist rounded{.normaliser = exact(0.75)};
-  CharMassList close;
-  for (std::uint32_t i = 0; i < 12; ++i) {
-    const double m = 1.5 + i * 0x1p-6;
-    close.push_back({0x4E00 + 2 * i, exact(m)});
-    close.push_back({0x4E01 + 2 * i, exact(std::nextafter(m, 2.0))});
-  }
-  rounded.layers.push_back(close);
-  cases.push_back({"bounds that round to one value", rounded});
+  // The enclosures' order is not the masses'.
+  cases.push_back({"two steps", crossing_steps()});
+  cases.push_back({"twenty equal masses", twenty_equal_masses()});
+  // The next head may tie the bound of the next child's upper end with a smaller character than
+  // the child kept.
+  cases.push_back({"bounds that round to one value", bounds_that_round_to_one_value()});
   cases.push_back({"past the heaviest entries", {.layers = {descending(0x4E00, 40, 3)}, .heaviest = 5}});
   // A mass far below the largest has its enclosure raised to the sums' floor: the walk keeps that
   // tiny child while a child with a larger mass is still to visit.
-  const auto point = [](double significand, std::int64_t exponent) {
-    return ScaledInterval::point(ScaledNumber{significand, exponent});
-  };
-  cases.push_back({"a loose enclosure behind the cursor",
-                   {.layers = {{{0x4E00, exact(0.5)},
-                                {0x4E01, point(1.5, -999)},
-                                {0x4E02, point(1.5, -1500)},
-                                {0x4E03, point(1.4, -999)}}}}});
+  cases.push_back({"a loose enclosure behind the cursor", loose_enclosure_behind_the_cursor()});
   std::mt19937_64 random(0x5E77'1ED0);
   for (int round = 0; round < 24; ++round) {
     cases.push_back({"random " + std::to_string(round), random_deferred_dist(random, round),

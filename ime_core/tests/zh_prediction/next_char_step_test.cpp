@@ -65,12 +65,14 @@ TEST(SegmentToken, AVocabularyWordFirstThenAnExternalWord) {
 }
 
 // Words a abc abd b bcd cx: c alone begins a word without being one, d begins none.
+auto six_word_engine() {
+  testdata::ImlxTables tables = testdata::minimal_v5_tables({"a", "abc", "abd", "b", "bcd", "cx"});
+  tables.counts = {1, 2, 3, 4, 5, 6};
+  return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+}
+
 TEST(MatchSegment, TellsWhetherTheSegmentBeginsAVocabularyWord) {
-  const auto engine = [] {
-    testdata::ImlxTables tables = testdata::minimal_v5_tables({"a", "abc", "abd", "b", "bcd", "cx"});
-    tables.counts = {1, 2, 3, 4, 5, 6};
-    return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
-  }();
+  const auto engine = six_word_engine();
   PredictionSource source{engine_view(engine), *build_static_index(*engine, nullptr)};
   source.add_external_word("abe");
   struct Case {
@@ -112,11 +114,7 @@ TEST(MatchSegment, TellsWhetherTheSegmentBeginsAVocabularyWord) {
 // the shorter one's extensions: its group, that it has none, or nothing, each giving match_segment's
 // answer. Words a abc abd b bcd cx.
 TEST(MatchExtension, GivesTheSegmentsMatchFromItsShorterSegmentsExtensions) {
-  const auto engine = [] {
-    testdata::ImlxTables tables = testdata::minimal_v5_tables({"a", "abc", "abd", "b", "bcd", "cx"});
-    tables.counts = {1, 2, 3, 4, 5, 6};
-    return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
-  }();
+  const auto engine = six_word_engine();
   PredictionSource source{engine_view(engine), *build_static_index(*engine, nullptr)};
   source.add_external_word("abe");
   source.add_external_word("cxy");
