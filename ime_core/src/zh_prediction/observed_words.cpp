@@ -137,14 +137,15 @@ PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32
 std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id) {
   // Rows sit in the lexicon map, mostly out of cache: both entries the next step may read are
   // asked for with this step's, so that two steps wait about as long as one.
-  constexpr std::uint64_t kEntriesPerLine = 8;
+  constexpr std::uint64_t kEntryBytes = 8;
+  constexpr std::uint64_t kEntriesPerLine = 64 / kEntryBytes;
   std::uint64_t lo = 0;
   std::uint64_t hi = entries.count;
   while (lo < hi) {
     const std::uint64_t mid = lo + (hi - lo) / 2;
     if (hi - lo > 2 * kEntriesPerLine) {
-      __builtin_prefetch(entries.data + (lo + (mid - lo) / 2) * 8);
-      __builtin_prefetch(entries.data + (mid + 1 + (hi - mid - 1) / 2) * 8);
+      __builtin_prefetch(entries.data + (lo + (mid - lo) / 2) * kEntryBytes);
+      __builtin_prefetch(entries.data + (mid + 1 + (hi - mid - 1) / 2) * kEntryBytes);
     }
     if (entries.entry(mid).word < id) {
       lo = mid + 1;

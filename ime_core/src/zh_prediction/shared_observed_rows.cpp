@@ -6,7 +6,7 @@ namespace tavn {
 
 namespace {
 
-constexpr std::uint32_t kKindBits = 3;
+constexpr std::uint32_t kKindMask = 3;
 constexpr std::uint32_t kFoundBit = 4;
 constexpr int kCountShift = 3;
 
@@ -23,7 +23,7 @@ SharedObservedRows::Slot* SharedObservedRows::slot_of(Slot* slots, ObservedRowKi
   std::size_t at = home_of(kind, key);
   for (;; at = (at + 1) & (kSlots - 1)) {
     const std::uint32_t tag = slots[at].tag.load(std::memory_order_acquire);
-    if (tag == 0 || ((tag & kKindBits) == kind_tag && slots[at].key == key)) return &slots[at];
+    if (tag == 0 || ((tag & kKindMask) == kind_tag && slots[at].key == key)) return &slots[at];
   }
 }
 

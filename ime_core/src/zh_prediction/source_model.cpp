@@ -25,6 +25,11 @@ std::uint32_t context_key(HistoryToken target) {
   }
 }
 
+// A trigram context's key, as the row caches and the engine's table file it.
+std::uint64_t pair_context_key(std::uint32_t first, std::uint32_t second) {
+  return (std::uint64_t{first} << 32) | second;
+}
+
 bool needs_word_check(HistoryTokenKind kind) {
   return kind != HistoryTokenKind::SentenceStart && kind != HistoryTokenKind::OtherToken && kind != HistoryTokenKind::None;
 }
@@ -177,8 +182,7 @@ PredictionResult<ObservedContextRowRefs> cached_context_rows(PredictionSource& s
   if (first.kind == HistoryTokenKind::None) return rows;
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
 
-  const std::uint32_t k1 = context_key(first);
-  const std::uint64_t pair_key = (std::uint64_t{k1} << 32) | k2;
+  const std::uint64_t pair_key = pair_context_key(context_key(first), k2);
   if (const auto cached = state.trigram_rows.find(pair_key); cached != state.trigram_rows.end()) {
     state.stats.row_cache_hits.add();
     rows.trigram = &cached->second;
@@ -210,7 +214,7 @@ void prefetch_state_rows(const PredictionSource& state, const StateMap& states) 
     const std::uint32_t k2 = context_key(s.last);
     state.shared_rows->prefetch(ObservedRowKind::bigram, k2);
     if (s.previous.kind != HistoryTokenKind::None) {
-      state.shared_rows->prefetch(ObservedRowKind::trigram, (std::uint64_t{context_key(s.previous)} << 32) | k2);
+      state.shared_rows->prefetch(ObservedRowKind::trigram, pair_context_key(context_key(s.previous), k2));
     }
   }
 }

@@ -36,7 +36,7 @@ TEST(TableArray, ConstructsEveryElementOverTheWholeSize) {
 
 // Blocks move when the list of blocks grows, and a list longer than a block gets one of its own:
 // what was handed out stays where it is, and no later list is handed room inside it.
-TEST(TableArray, FixedBlocksKeepWhatTheyHandedOutAsBlocksAreAdded) {
+TEST(FixedBlocks, KeepWhatTheyHandedOutAsBlocksAreAdded) {
   FixedBlocks<std::uint64_t> blocks;
   std::vector<std::span<std::uint64_t>> handed;
   const std::size_t lengths[] = {3, FixedBlocks<std::uint64_t>::kBlockLength, 5,
