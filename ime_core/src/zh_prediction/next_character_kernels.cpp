@@ -92,6 +92,7 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
   for (std::uint64_t j = lattice.earliest[n]; j < n; ++j) {
     ScaledInterval weight;
     std::uint64_t largest = 0;
+    bool added_any = false;
     while (next_start != word_starts.end() && *next_start < j) ++next_start;
     const bool begins_word = next_start != word_starts.end() && *next_start == j;
     PrefixProjector partial(source, lattice.handles[j], pending_word(lattice, j), context, cancel, !begins_word);
@@ -108,8 +109,11 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
       if (auto added = add_product(numerator, mass, p->group_bound, cancel); !added) return std::unexpected(added.error());
       if (auto added = add_product(weight, mass, p->base_weight, cancel); !added) return std::unexpected(added.error());
       largest = p->range_largest_group;
+      added_any = true;
     }
-    if (lattice.maps[j].empty()) continue;
+    // No state added anything (or the position has none): the weight and the largest group are zero,
+    // and so is their share; adds_nothing holds only with a base total, so no ratio fails unformed.
+    if (!added_any) continue;
     if (auto added = add_count_share(numerator, weight, largest, v, cancel); !added) {
       return std::unexpected(added.error());
     }
