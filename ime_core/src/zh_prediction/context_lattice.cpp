@@ -169,20 +169,20 @@ PredictionResult<void> forward_step(PredictionSource& source, ContextLattice& la
   return {};
 }
 
-// Keeps the positions the cached lattice shares with the new run, or starts afresh.
-ContextLattice reusable_prefix(std::optional<ContextLattice> cached, std::string_view run, bool sentence_start,
-                               bool after_digit, std::uint64_t& kept) {
-  kept = 0;
-  if (!cached || cached->sentence_start != sentence_start || cached->after_digit != after_digit) {
-    return fresh_lattice(sentence_start, after_digit);
+// Keeps the positions the cached lattice shares with the new run, or starts it afresh; how many
+// characters it kept.
+std::uint64_t reuse_prefix(std::optional<ContextLattice>& lattice, std::string_view run, bool sentence_start,
+                           bool after_digit) {
+  if (!lattice || lattice->sentence_start != sentence_start || lattice->after_digit != after_digit) {
+    lattice = fresh_lattice(sentence_start, after_digit);
+    return 0;
   }
-  ContextLattice lattice = std::move(*cached);
-  kept = common_characters(lattice, run);
+  const std::uint64_t kept = common_characters(*lattice, run);
   // The maps and word starts after the kept positions are cleared, not dropped, when the new run
   // reaches them: their storage takes the new positions.
-  lattice.earliest.resize(kept + 1);
-  lattice.handles.resize(std::min<std::size_t>(lattice.handles.size(), kept + 1));
-  return lattice;
+  lattice->earliest.resize(kept + 1);
+  lattice->handles.resize(std::min<std::size_t>(lattice->handles.size(), kept + 1));
+  return kept;
 }
 
 // The memo's key of the position after `character` below `parent`; none for a character of more
@@ -277,15 +277,16 @@ class MemoPath {
   std::vector<std::uint32_t> nodes_;
 };
 
-PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const PredictionContext& context,
-                                                const CancelFlag* cancel) {
+// Brings the lattice, the cached one or none, up to date for the context, in place: a move touches
+// every one of its vectors, and the kernels take a lattice on every call.
+PredictionResult<void> update_lattice(PredictionSource& source, const PredictionContext& context,
+                                      std::optional<ContextLattice>& held, const CancelFlag* cancel) {
   const ContextRun facts = context_run(context);
   const std::string_view run = facts.run.text;
   const bool sentence_start = facts.starts_sentence;
   const bool after_digit = facts.after_digit;
-  std::optional<ContextLattice> cached = std::exchange(source.lattice, std::nullopt);
-  std::uint64_t kept = 0;
-  ContextLattice lattice = reusable_prefix(std::move(cached), run, sentence_start, after_digit, kept);
+  const std::uint64_t kept = reuse_prefix(held, run, sentence_start, after_digit);
+  ContextLattice& lattice = *held;
 
   extend_boundaries(lattice.boundaries, kept, run);
   lattice.text.assign(run);
@@ -345,13 +346,13 @@ PredictionResult<ContextLattice> update_lattice(PredictionSource& source, const 
     }
     path.record(t);
   }
-  return lattice;
+  return {};
 }
 
-PredictionResult<ContextLattice> updated_or_failed(PredictionSource& source, const PredictionContext& context,
-                                                   const CancelFlag* cancel) {
+PredictionResult<void> updated_or_failed(PredictionSource& source, const PredictionContext& context,
+                                         std::optional<ContextLattice>& lattice, const CancelFlag* cancel) {
   try {
-    return update_lattice(source, context, cancel);
+    return update_lattice(source, context, lattice, cancel);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }
@@ -453,9 +454,12 @@ PredictionResult<void> add_state_mass(StateMap& map, const LatticeState& state, 
 
 PredictionResult<ContextLattice> take_context_lattice(PredictionSource& source, const PredictionContext& context,
                                                       const CancelFlag* cancel) {
-  PredictionResult<ContextLattice> lattice = updated_or_failed(source, context, cancel);
-  if (!lattice) source.lattice_memo = ContextLatticeMemo{};
-  return lattice;
+  std::optional<ContextLattice> lattice = std::exchange(source.lattice, std::nullopt);
+  if (auto updated = updated_or_failed(source, context, lattice, cancel); !updated) {
+    source.lattice_memo = ContextLatticeMemo{};
+    return std::unexpected(updated.error());
+  }
+  return std::move(*lattice);
 }
 
 void store_context_lattice(PredictionSource& source, ContextLattice&& lattice) { source.lattice = std::move(lattice); }
