@@ -158,12 +158,18 @@ char32_t next_code_point(std::string_view& text) {
     text.remove_prefix(1);
     return p[0];
   }
-  // The one check of the sequence: it also keeps the reads below inside the text.
-  bool complete = false;
-  const std::size_t len = valid_prefix(p, text.size(), complete);
-  if (!complete) {
-    text.remove_prefix(1);
-    return kNoCodePoint;
+  // The one check of the sequence: it also keeps the reads below inside the text. Chinese text is
+  // nearly all three-byte sequences with a lead of E1..EC, whose check needs no table of leads.
+  std::size_t len = 3;
+  const bool common_three = text.size() >= 3 && p[0] >= 0xE1 && p[0] <= 0xEC && (p[1] & 0xC0) == 0x80 &&
+                            (p[2] & 0xC0) == 0x80;
+  if (!common_three) {
+    bool complete = false;
+    len = valid_prefix(p, text.size(), complete);
+    if (!complete) {
+      text.remove_prefix(1);
+      return kNoCodePoint;
+    }
   }
   char32_t c;
   if (len == 2) {

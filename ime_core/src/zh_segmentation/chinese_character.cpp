@@ -74,10 +74,17 @@ constexpr std::array<CodePointRange, 244> kChineseRanges = {{
     {0x2CE88, 0x2CE88}, {0x2CE93, 0x2CE93},
 }};
 
+constexpr CodePointRange kUnifiedIdeographs{0x4E00, 0x9FFF};
+static_assert(std::ranges::find_if(kChineseRanges, [](const CodePointRange& range) {
+                return range.first == kUnifiedIdeographs.first && range.last == kUnifiedIdeographs.last;
+              }) != kChineseRanges.end());
+
 }  // namespace
 
 bool is_chinese_character(char32_t code_point) {
   const std::uint32_t u = code_point;
+  // The unified ideographs, one range, hold nearly every character of Chinese text: no search for them.
+  if (u >= kUnifiedIdeographs.first && u <= kUnifiedIdeographs.last) return true;
   const auto it = std::lower_bound(kChineseRanges.begin(), kChineseRanges.end(), u,
                                    [](const CodePointRange& range, std::uint32_t value) { return range.last < value; });
   return it != kChineseRanges.end() && u >= it->first;
