@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/zh_prediction/context_evidence.h"
 #include "ime_core/zh_prediction/exact_kernel.h"
+#include "ime_core/zh_prediction/observed_sources.h"
 #include "ime_core/zh_prediction/source_projection.h"
 #include "kernel_fixture.h"
 
@@ -158,6 +160,112 @@ TEST(NextCharacterKernels, TheBoundIsTheSumOverEveryStatesProjection) {
   }
 }
 
+// The resolved distribution from every state's own projection, each step taken in the kernel's
+// order: whatever work the kernel saves (lookups shared by a position, states that add nothing)
+// must change no bit of it.
+struct SummedDistribution {
+  CharMassList masses;
+  ScaledInterval normaliser;
+};
+
+SummedDistribution distribution_over_every_state(PredictionSource& src, const ContextLattice& lattice) {
+  const std::uint64_t v = src.engine->lexicon.total_count;
+  const std::uint64_t n = lattice.length();
+  const std::string_view text = lattice.text;
+  const auto add = [](ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b) {
+    sum = *interval_add(sum, *interval_mul(a, b));
+  };
+  CharMasses masses = CharMasses::listed();
+  ScaledInterval normaliser, end_weight, end_observed;
+  PrefixRangeRef end_range;
+  for (const auto& [state, mass] : lattice.maps[n]) {
+    auto p = *project_state_characters(src, lattice.handles[n], state, "", text, nullptr);
+    add(end_weight, mass, p.base_weight);
+    add(end_observed, mass, p.observed);
+    EXPECT_TRUE(scatter_projection(masses, std::move(p.coefficients), mass, nullptr).has_value());
+    end_range = p.range;
+  }
+  for (std::uint64_t j = lattice.earliest[n]; j < n; ++j) {
+    const std::string_view pending = text.substr(lattice.boundaries[j]);
+    ScaledInterval weight;
+    PrefixRangeRef range;
+    for (const auto& [state, mass] : lattice.maps[j]) {
+      auto p = *project_state_characters(src, lattice.handles[j], state, pending, text, nullptr);
+      ScaledInterval word_mass = p.observed;
+      add(word_mass, p.base_weight, *integer_ratio(p.range->remaining, v));
+      add(normaliser, mass, word_mass);
+      add(weight, mass, p.base_weight);
+      EXPECT_TRUE(scatter_projection(masses, std::move(p.coefficients), mass, nullptr).has_value());
+      range = p.range;
+    }
+    if (range) {
+      EXPECT_TRUE(add_base_character_masses(src, masses, range, weight, false, nullptr).has_value());
+    }
+  }
+  normaliser = *interval_add(normaliser, end_observed);
+  if (end_range) {
+    add(normaliser, end_weight, *integer_ratio(end_range->remaining, v));
+    EXPECT_TRUE(add_base_character_masses(src, masses, end_range, end_weight, true, nullptr).has_value());
+  }
+  return {std::move(std::get<CharMassList>(masses.value)), normaliser};
+}
+
+// The distribution of the source's lattice for the context against the sum over every state, and
+// how many of its states lie under a prefix that no word extends.
+std::size_t expect_sum_over_every_state(PredictionSource& src, const PredictionContext& c) {
+  const auto d = next_character_distribution(src, c, nullptr);
+  EXPECT_TRUE(d.has_value()) << d.error().text;
+  if (!d || !src.lattice) return 0;
+  const ContextLattice lattice = *src.lattice;
+  const SummedDistribution want = distribution_over_every_state(src, lattice);
+  EXPECT_EQ(d->masses, want.masses);
+  EXPECT_EQ(d->normaliser, want.normaliser);
+  std::size_t barren = 0;
+  for (std::uint64_t j = lattice.earliest.back(); j < lattice.length(); ++j) {
+    const std::string_view pending = std::string_view(lattice.text).substr(lattice.boundaries[j]);
+    const auto range = lookup_prefix_range(src, pending, lattice.text, nullptr);
+    EXPECT_TRUE(range.has_value());
+    if (range && (*range)->group->lo == (*range)->group->hi) barren += lattice.maps[j].size();
+  }
+  return barren;
+}
+
+// Pending words that begin no word, with and without history, and states of one position under
+// such a prefix whose evidence lists a character after it: an external word that extends it.
+TEST(NextCharacterKernels, TheDistributionIsTheSumOverEveryStatesProjection) {
+  const auto eng = engine();
+  std::vector<PredictionContext> contexts = kContexts;
+  for (const char* text : {"国华", "中国华", "人民华", "华华"}) contexts.push_back(context(text));
+  std::size_t barren = 0;
+  for (const bool history : {false, true}) {
+    for (const PredictionContext& c : contexts) {
+      SCOPED_TRACE(c.text + (history ? " with history" : ""));
+      auto src = source(eng, history);
+      barren += expect_sum_over_every_state(*src, c);
+    }
+  }
+  EXPECT_GT(barren, 1u);
+
+  auto src = source(eng);
+  ASSERT_TRUE(next_character_bound(*src, context("中华"), nullptr).has_value());
+  ASSERT_TRUE(src->lattice.has_value());
+  const std::uint32_t extending = src->add_external_word("中华民");
+  auto record = std::make_shared<EvidenceRecord>();
+  record->total = 4;
+  record->escape = 2;
+  record->tokens.emplace(HistoryToken{HistoryTokenKind::ExternalWord, extending}, mpz_class(2));
+  src->evidence_table.push_back(record);
+  src->lattice->handles[0] = src->evidence_table.size() - 1;
+  StateMap& start = src->lattice->maps[0];
+  start = StateMap{*start.begin(), {LatticeState{kStart, word(kRen)}, ScaledInterval::one()}};
+  EXPECT_EQ(expect_sum_over_every_state(*src, context("中华")), 2u);
+  const auto d = next_character_distribution(*src, context("中华"), nullptr);
+  ASSERT_TRUE(d.has_value()) << d.error().text;
+  const CharMass* evidenced = listed(*d, U'民');
+  ASSERT_NE(evidenced, nullptr);
+  EXPECT_FALSE(evidenced->mass.is_zero());
+}
+
 // Without a base total the first ratio of a partial word fails, even one whose projection adds
 // nothing, before the next state of its position is projected: here a state whose word no table
 // holds.
@@ -174,9 +282,14 @@ TEST(NextCharacterKernels, WithoutTotalThePartialWordsRatioFailsFirst) {
   StateMap& start = src->lattice->maps[0];
   start = StateMap{*start.begin(), {LatticeState{kStart, word(99)}, ScaledInterval::one()}};
   ASSERT_EQ(start.begin()->first.previous, kAbsent);
+  const ContextLattice lattice = *src->lattice;
   const auto b = next_character_bound(*src, context("中华"), nullptr);
   ASSERT_FALSE(b.has_value());
   EXPECT_EQ(b.error().text, "numerically_unproven: denominator lower bound is zero");
+  src->lattice = lattice;
+  const auto d = next_character_distribution(*src, context("中华"), nullptr);
+  ASSERT_FALSE(d.has_value());
+  EXPECT_EQ(d.error().text, "numerically_unproven: denominator lower bound is zero");
 }
 
 TEST(NextCharacterKernels, EndsWithWordOnlyWhenWordsReachTheEnd) {
