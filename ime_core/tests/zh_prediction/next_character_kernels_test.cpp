@@ -97,6 +97,18 @@ TEST(NextCharacterKernels, ExactProbabilitiesLieInsideTheDistributionAndUnderThe
   }
 }
 
+// sum += a x b, as a reference sum takes it.
+void add(ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b) {
+  sum = *interval_add(sum, *interval_mul(a, b));
+}
+
+// The kernel contexts, and some whose pending words begin no word.
+std::vector<PredictionContext> contexts_with_barren_prefixes() {
+  std::vector<PredictionContext> contexts = kContexts;
+  for (const char* text : {"国华", "中国华", "人民华", "华华"}) contexts.push_back(context(text));
+  return contexts;
+}
+
 // The bound from every state's own projection, each sum taken in the kernel's order: what the
 // kernel leaves out (lookups, projections that add nothing) must change no bit of it.
 ScaledNumber bound_over_every_state(PredictionSource& src, const ContextLattice& lattice) {
@@ -104,9 +116,6 @@ ScaledNumber bound_over_every_state(PredictionSource& src, const ContextLattice&
   const std::uint64_t n = lattice.length();
   const std::string_view text = lattice.text;
   ScaledInterval numerator, denominator, end_weight, end_observed;
-  const auto add = [](ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b) {
-    sum = *interval_add(sum, *interval_mul(a, b));
-  };
   std::uint64_t end_range = 0, end_largest = 0;
   for (const auto& [state, mass] : lattice.maps[n]) {
     const auto p = *project_state_prefix(src, lattice.handles[n], state, "", text, nullptr);
@@ -145,8 +154,7 @@ ScaledNumber bound_over_every_state(PredictionSource& src, const ContextLattice&
 // has no row to read (华 after 国), and evidence on both.
 TEST(NextCharacterKernels, TheBoundIsTheSumOverEveryStatesProjection) {
   const auto eng = engine();
-  std::vector<PredictionContext> contexts = kContexts;
-  for (const char* text : {"国华", "中国华", "人民华", "华华"}) contexts.push_back(context(text));
+  const std::vector<PredictionContext> contexts = contexts_with_barren_prefixes();
   for (const bool history : {false, true}) {
     for (const PredictionContext& c : contexts) {
       SCOPED_TRACE(c.text + (history ? " with history" : ""));
@@ -172,9 +180,6 @@ SummedDistribution distribution_over_every_state(PredictionSource& src, const Co
   const std::uint64_t v = src.engine->lexicon.total_count;
   const std::uint64_t n = lattice.length();
   const std::string_view text = lattice.text;
-  const auto add = [](ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b) {
-    sum = *interval_add(sum, *interval_mul(a, b));
-  };
   CharMasses masses = CharMasses::listed();
   ScaledInterval normaliser, end_weight, end_observed;
   PrefixRangeRef end_range;
@@ -234,8 +239,7 @@ std::size_t expect_sum_over_every_state(PredictionSource& src, const PredictionC
 // such a prefix whose evidence lists a character after it: an external word that extends it.
 TEST(NextCharacterKernels, TheDistributionIsTheSumOverEveryStatesProjection) {
   const auto eng = engine();
-  std::vector<PredictionContext> contexts = kContexts;
-  for (const char* text : {"国华", "中国华", "人民华", "华华"}) contexts.push_back(context(text));
+  const std::vector<PredictionContext> contexts = contexts_with_barren_prefixes();
   std::size_t barren = 0;
   for (const bool history : {false, true}) {
     for (const PredictionContext& c : contexts) {
