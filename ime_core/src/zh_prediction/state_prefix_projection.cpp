@@ -70,11 +70,6 @@ std::optional<RowGroupSums> kept_root_sums(const PredictionSource& source, const
 PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const StaticIndex& index,
                                             const ObservedRow& row, std::string_view prefix,
                                             const PrefixRange& range, const CancelFlag* cancel) {
-  if (const auto kept = kept_root_sums(source, index, row, prefix, range)) {
-    // The groups' own first step.
-    if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return *kept;
-  }
   const bool known = row.group_memo.contains(prefix);
   if (!known && !range.filtered.empty()) return scan_row_groups(source, index, row, prefix, range, cancel);
   const auto groups = sparse_row_groups(source, row, prefix, range, cancel);
@@ -86,7 +81,8 @@ PredictionResult<RowGroupSums> grouped_sums(PredictionSource& source, const Stat
   return fold.finish();
 }
 
-// The sums depend on the row, the prefix and the range alone, and are kept in the source.
+// The sums depend on the row, the prefix and the range alone, and are kept in the source unless
+// the index keeps them.
 PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const StaticIndex& index,
                                               const ObservedRowRef& row, std::string_view prefix,
                                               const PrefixRangeRef& range, const CancelFlag* cancel) {
@@ -97,6 +93,13 @@ PredictionResult<RowGroupSums> row_group_sums(PredictionSource& source, const St
   if (!prefix.empty() && !observed_words::has_entry_in(row->entries, range->group->lo, range->group->hi)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     return RowGroupSums{};
+  }
+  // The index's sums take one look-up, as the source's table would: the end position of every
+  // bound reads them, and keeping them again there costs more than reading them.
+  if (const auto kept = kept_root_sums(source, index, *row, prefix, *range)) {
+    // The groups' own first step.
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    return *kept;
   }
   if (const RowRangeSums::Sums* kept = source.row_range_sums.find(row.get(), range.get(), prefix)) {
     return RowGroupSums{kept->sum, kept->largest};
