@@ -328,6 +328,15 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
     caches.last.remember(prefix, context, nullptr);
     return caches.empty;
   }
+  // Under the last context, when it is free of rules, a prefix whose range the request keeps has
+  // its answer there: most lookups end here, with nothing to build or keep.
+  const bool known_free = context && caches.rule_free.knows(*context) && caches.rule_free.rule_free;
+  if (known_free && source.static_index && known.entry != nullptr && known.entry->unconditional &&
+      (prefix.empty() || known.entry->group)) {
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    caches.last.remember(prefix, context, &known.entry->unconditional);
+    return known.entry->unconditional;
+  }
   // What the request knows of the prefix without its last character decides most barren prefixes
   // before any key with the context is built; the index, which other requests read, is not told.
   // A prefix whose group the request keeps has words, which its shorter prefix cannot rule out.
@@ -351,7 +360,7 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   try {
     // A key under a rule-free context is never in the range cache; the last context's answer
     // saves the probe, and any other context is asked after it.
-    bool rule_free = context && caches.rule_free.knows(*context) && caches.rule_free.rule_free;
+    bool rule_free = known_free;
     KeyHashes hashes{prefix_hash, 0};
     if (!rule_free) {
       hashes.key = PrefixRangeTable::key_hash(prefix_hash, context);
