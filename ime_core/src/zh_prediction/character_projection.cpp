@@ -346,20 +346,16 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
   return {};
 }
 
-PredictionResult<CharacterProjection> project(PredictionSource& source, std::uint64_t handle,
-                                              const LatticeState& state, std::string_view prefix,
-                                              std::optional<std::string_view> context, const CancelFlag* cancel,
-                                              std::optional<std::uint32_t> requested, bool lending) {
-  if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  source.stats.projections.add();
-  if (auto checked = check_state_tokens(source, state); !checked) return std::unexpected(checked.error());
-  auto range = lookup_prefix_range(source, prefix, context, cancel);
-  if (!range) return std::unexpected(range.error());
-
+// The projection onto the prefix of the range given; the state's tokens have been checked.
+PredictionResult<CharacterProjection> project_in_range(PredictionSource& source, std::uint64_t handle,
+                                                       const LatticeState& state, std::string_view prefix,
+                                                       PrefixRangeRef range, std::optional<std::string_view> context,
+                                                       const CancelFlag* cancel,
+                                                       std::optional<std::uint32_t> requested, bool lending) {
   BuildingProjection b;
   CharacterProjection& p = b.p;
   p.coefficients = requested ? CharMasses::requested(*requested) : CharMasses::listed();
-  p.range = std::move(*range);
+  p.range = std::move(range);
   if (p.range->group->lo < p.range->group->hi) {
     // The state's tokens were checked above.
     const auto rows = checked_observed_rows(source, state.previous, state.last, cancel);
@@ -400,6 +396,18 @@ PredictionResult<CharacterProjection> project(PredictionSource& source, std::uin
   }
   source.stats.projected_entries.add(entries);
   return std::move(b.p);
+}
+
+PredictionResult<CharacterProjection> project(PredictionSource& source, std::uint64_t handle,
+                                              const LatticeState& state, std::string_view prefix,
+                                              std::optional<std::string_view> context, const CancelFlag* cancel,
+                                              std::optional<std::uint32_t> requested) {
+  if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  source.stats.projections.add();
+  if (auto checked = check_state_tokens(source, state); !checked) return std::unexpected(checked.error());
+  auto range = lookup_prefix_range(source, prefix, context, cancel);
+  if (!range) return std::unexpected(range.error());
+  return project_in_range(source, handle, state, prefix, std::move(*range), context, cancel, requested, false);
 }
 
 // The range's base count for a character less its excluded count, for characters asked in
@@ -538,10 +546,25 @@ PredictionResult<CharacterProjection> project_state_characters(PredictionSource&
                                                                const CancelFlag* cancel,
                                                                std::optional<std::uint32_t> requested) {
   try {
-    return project(source, handle, state, prefix, context, cancel, requested, false);
+    return project(source, handle, state, prefix, context, cancel, requested);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }
+}
+
+PredictionResult<CharacterProjection> CharacterProjector::project_lending(const LatticeState& state) try {
+  if (is_cancelled(cancel_)) return prediction_fail("cancelled");
+  source_.stats.projections.add();
+  if (auto checked = check_state_tokens(source_, state); !checked) return std::unexpected(checked.error());
+  if (!range_) {
+    auto range = wordless_ ? lookup_wordless_prefix_range(source_, prefix_, context_, cancel_)
+                           : lookup_prefix_range(source_, prefix_, context_, cancel_);
+    if (!range) return std::unexpected(range.error());
+    range_ = std::move(*range);
+  }
+  return project_in_range(source_, handle_, state, prefix_, range_, context_, cancel_, std::nullopt, true);
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
 }
 
 PredictionResult<CharacterProjection> project_state_characters_lending(PredictionSource& source, std::uint64_t handle,
@@ -549,11 +572,7 @@ PredictionResult<CharacterProjection> project_state_characters_lending(Predictio
                                                                        std::string_view prefix,
                                                                        std::optional<std::string_view> context,
                                                                        const CancelFlag* cancel) {
-  try {
-    return project(source, handle, state, prefix, context, cancel, std::nullopt, true);
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(resource_allocation_failed());
-  }
+  return CharacterProjector(source, handle, prefix, context, cancel).project_lending(state);
 }
 
 PredictionResult<void> add_base_character_masses(const EngineView& view, CharMasses& masses, const PrefixRange& range,

@@ -1,5 +1,6 @@
 #include "ime_core/zh_prediction/next_character_kernels.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -153,9 +154,10 @@ void add_listed_layer(DistributionSums& sums, const ScaledInterval& mass, Charac
 PredictionResult<void> add_end_states(PredictionSource& source, const ContextLattice& lattice, DistributionSums& sums,
                                       const CancelFlag* cancel) {
   const std::uint64_t n = lattice.length();
+  CharacterProjector end(source, lattice.handles[n], "", lattice.text, cancel);
   for (const auto& [state, mass] : lattice.maps[n]) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    auto p = project_state_characters_lending(source, lattice.handles[n], state, "", lattice.text, cancel);
+    auto p = end.project_lending(state);
     if (!p) return std::unexpected(p.error());
     if (auto added = add_product(sums.end_weight, mass, p->base_weight, cancel); !added) return added;
     if (auto added = add_product(sums.end_observed, mass, p->observed, cancel); !added) return added;
@@ -182,10 +184,12 @@ PredictionResult<void> add_partial_word(PredictionSource& source, const ContextL
                                         DistributionSums& sums, const CancelFlag* cancel) {
   ScaledInterval weight;
   PrefixRangeRef range;
+  const std::vector<std::uint64_t>& word_starts = lattice.word_starts[lattice.length()];
+  const bool begins_word = std::binary_search(word_starts.begin(), word_starts.end(), j);
+  CharacterProjector partial(source, lattice.handles[j], pending_word(lattice, j), lattice.text, cancel, !begins_word);
   for (const auto& [state, mass] : lattice.maps[j]) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    auto p = project_state_characters_lending(source, lattice.handles[j], state, pending_word(lattice, j),
-                                              lattice.text, cancel);
+    auto p = partial.project_lending(state);
     if (!p) return std::unexpected(p.error());
     ScaledInterval word_mass = p->observed;
     if (auto added = add_count_share(word_mass, p->base_weight, p->range->remaining, base_total_of(source), cancel);

@@ -409,10 +409,17 @@ TEST(SourceProjections, FailuresOfTokensHandlesAndCancel) {
   }
 }
 
-// One position's states projected in turn give what each state's own projection gives, bit for
-// bit: the states of a range with words read their own rows, a range without words shares the
-// first projection yet checks every state's tokens, and a prefix the caller knows begins no word
-// is found without a search and kept as barren, unless the source cannot look it up at all.
+// The list a projection ends with, lent or its own.
+CharMassList listed_of(const CharacterProjection& p) {
+  if (!p.lent.empty()) return CharMassList(p.lent.begin(), p.lent.end());
+  return std::get<CharMassList>(p.coefficients.value);
+}
+
+// One position's states projected in turn, with or without their characters, give what each
+// state's own projection gives, bit for bit: the states of a range with words read their own rows,
+// a range without words shares the first projection yet checks every state's tokens, and a prefix
+// the caller knows begins no word is found without a search and kept as barren, unless the source
+// cannot look it up at all.
 TEST(PrefixProjector, EachStateAsItsOwnProjection) {
   const Fixture f;
   const LatticeState kBadPrevious{word(99), word(kB)};
@@ -448,14 +455,23 @@ TEST(PrefixProjector, EachStateAsItsOwnProjection) {
     };
     PredictionSource alone = source_of();
     PredictionSource together = source_of();
+    PredictionSource characters_alone = source_of();
+    PredictionSource characters_together = source_of();
     PrefixProjector projector(together, c.handle, c.prefix, std::nullopt, nullptr, c.wordless);
+    CharacterProjector characters(characters_together, c.handle, c.prefix, std::nullopt, nullptr, c.wordless);
     for (std::size_t i = 0; i < c.states.size(); ++i) {
       SCOPED_TRACE(i);
       const auto want = project_state_prefix(alone, c.handle, c.states[i], c.prefix, std::nullopt, nullptr);
       const auto got = projector.project(c.states[i]);
+      const auto want_characters =
+          project_state_characters(characters_alone, c.handle, c.states[i], c.prefix, std::nullopt, nullptr);
+      const auto got_characters = characters.project_lending(c.states[i]);
       ASSERT_EQ(got.has_value(), want.has_value());
+      ASSERT_EQ(got_characters.has_value(), want.has_value());
+      ASSERT_EQ(want_characters.has_value(), want.has_value());
       if (!want) {
         EXPECT_EQ(got.error().text, want.error().text);
+        EXPECT_EQ(got_characters.error().text, want.error().text);
         continue;
       }
       EXPECT_EQ(got->base_weight, want->base_weight);
@@ -463,9 +479,15 @@ TEST(PrefixProjector, EachStateAsItsOwnProjection) {
       EXPECT_EQ(got->group_bound, want->group_bound);
       EXPECT_EQ(got->range_base_count, want->range_base_count);
       EXPECT_EQ(got->range_largest_group, want->range_largest_group);
+      EXPECT_EQ(got_characters->base_weight, want_characters->base_weight);
+      EXPECT_EQ(got_characters->observed, want_characters->observed);
+      EXPECT_EQ(listed_of(*got_characters), listed_of(*want_characters));
+      EXPECT_EQ(got_characters->range->remaining, want_characters->range->remaining);
+      EXPECT_EQ(got_characters->range->group->groups, want_characters->range->group->groups);
     }
     if (c.wordless && c.indexed) {
       EXPECT_TRUE(together.prefix_ranges.prefixes.barren(c.prefix));
+      EXPECT_TRUE(characters_together.prefix_ranges.prefixes.barren(c.prefix));
     }
   }
 }

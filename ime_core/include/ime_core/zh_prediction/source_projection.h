@@ -89,6 +89,29 @@ PredictionResult<CharacterProjection> project_state_characters_lending(Predictio
                                                                        std::optional<std::string_view> context,
                                                                        const CancelFlag* cancel);
 
+// The states of one lattice position projected with their characters in turn, each as
+// project_state_characters_lending would project it: the prefix range is looked up with the
+// first state and serves the rest.
+class CharacterProjector {
+ public:
+  // `wordless`: the caller knows that no vocabulary word begins with the prefix.
+  CharacterProjector(PredictionSource& source, std::uint64_t handle, std::string_view prefix,
+                     std::optional<std::string_view> context, const CancelFlag* cancel, bool wordless = false)
+      : source_(source), handle_(handle), prefix_(prefix), context_(context), cancel_(cancel), wordless_(wordless) {}
+
+  // Fails as project_state_characters_lending does.
+  PredictionResult<CharacterProjection> project_lending(const LatticeState& state);
+
+ private:
+  PredictionSource& source_;
+  std::uint64_t handle_;
+  std::string_view prefix_;
+  std::optional<std::string_view> context_;
+  const CancelFlag* cancel_;
+  bool wordless_;
+  PrefixRangeRef range_;  // null until the first projection has looked it up
+};
+
 // Adds weight x (base count - excluded count) / V to the range's next characters: with
 // tracked_only, to the characters the accumulator holds and the excluded ones (inserted at zero
 // first); otherwise to every character whose remainder is not zero. A requested accumulator
