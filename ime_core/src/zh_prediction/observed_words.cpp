@@ -135,25 +135,24 @@ PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32
 }
 
 std::uint64_t first_entry_from(const RowSlice& entries, std::uint32_t id) {
-  // Rows sit in the lexicon map, mostly out of cache: both entries the next step may read are
-  // asked for with this step's, so that two steps wait about as long as one.
+  // Rows sit in the lexicon map, mostly out of cache. The halving has no branch to mispredict, and
+  // both entries the next step may read are asked for with this step's, so that two steps wait
+  // about as long as one.
   constexpr std::uint64_t kEntryBytes = 8;
-  constexpr std::uint64_t kEntriesPerLine = 64 / kEntryBytes;
-  std::uint64_t lo = 0;
-  std::uint64_t hi = entries.count;
-  while (lo < hi) {
-    const std::uint64_t mid = lo + (hi - lo) / 2;
-    if (hi - lo > 2 * kEntriesPerLine) {
-      __builtin_prefetch(entries.data + (lo + (mid - lo) / 2) * kEntryBytes);
-      __builtin_prefetch(entries.data + (mid + 1 + (hi - mid - 1) / 2) * kEntryBytes);
+  if (entries.count == 0) return 0;
+  std::uint64_t base = 0;
+  std::uint64_t length = entries.count;
+  while (length > 1) {
+    const std::uint64_t half = length / 2;
+    const std::uint64_t next_half = (length - half) / 2;
+    if (next_half > 0) {
+      __builtin_prefetch(entries.data + (base + next_half - 1) * kEntryBytes);
+      __builtin_prefetch(entries.data + (base + half + next_half - 1) * kEntryBytes);
     }
-    if (entries.entry(mid).word < id) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
+    base = entries.entry(base + half - 1).word < id ? base + half : base;
+    length -= half;
   }
-  return lo;
+  return base + (entries.entry(base).word < id ? 1 : 0);
 }
 
 bool has_entry_in(const RowSlice& entries, std::uint32_t lo, std::uint32_t hi) {
