@@ -82,6 +82,28 @@ PredictionResult<void> merge_lists(CharMassList& list, CharMassList&& entries, c
 
 }  // namespace
 
+ExponentExtremes exponent_extremes(std::span<const CharMass> list) {
+  ExponentExtremes extremes;
+  for (const CharMass& value : list) {
+    const std::int64_t lo = value.mass.lo.is_zero() ? 0 : value.mass.lo.exponent;
+    const std::int64_t hi = value.mass.hi.is_zero() ? 0 : value.mass.hi.exponent;
+    extremes.lowest = std::min(extremes.lowest, std::min(lo, hi));
+    extremes.highest = std::max(extremes.highest, std::max(lo, hi));
+    extremes.largest_upper = std::max(extremes.largest_upper, value.mass.hi.exponent);
+  }
+  return extremes;
+}
+
+std::optional<KeptUpperEnds> keep_upper_ends(std::span<const CharMass> list, std::span<UpperEnd> out) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const ScaledNumber& hi = list[i].mass.hi;
+    const auto exponent = static_cast<std::int32_t>(hi.exponent);
+    if (exponent != hi.exponent) return std::nullopt;
+    out[i] = UpperEnd{list[i].ch, exponent, hi.significand};
+  }
+  return KeptUpperEnds{out.first(list.size()), exponent_extremes(list)};
+}
+
 bool mass_in_safe_range(const ScaledInterval& x) {
   return check_scaled_interval(x).has_value() && exponent_in_safe_range(x.lo) && exponent_in_safe_range(x.hi);
 }

@@ -38,6 +38,7 @@ struct BuildingProjection {
   std::span<const CharMass> lent;       // empty: the list is p's own
   std::shared_ptr<const void> holder;   // keeps the lent list in place
   bool lent_clean = false;              // the lent coefficients were found clean when kept
+  KeptUpperEnds lent_ends;              // the lent list's, when kept with it
   // p's own list is known to be clean: each entry well-formed and none zero.
   bool own_clean = false;
 };
@@ -47,6 +48,7 @@ void take_lent(BuildingProjection& b) {
   std::get<CharMassList>(b.p.coefficients.value).assign(b.lent.begin(), b.lent.end());
   b.lent = {};
   b.holder = nullptr;
+  b.lent_ends = {};
 }
 
 PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInterval& factor,
@@ -87,6 +89,7 @@ PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInter
   b.own_clean = clean;
   b.lent = {};
   b.holder = nullptr;
+  b.lent_ends = {};
   return {};
 }
 
@@ -131,11 +134,13 @@ PredictionSource::RowCoefficients index_coefficients(const PredictionSource& sou
                                                      std::shared_ptr<const CharCounts> groups, const ObservedRow& row,
                                                      const SharedRowGroups::KeptRoot& kept) {
   return PredictionSource::RowCoefficients{std::move(groups), row.full_mass,     source.static_index,
-                                           kept.coefficients, kept.totals.sum, kept.clean};
+                                           kept.coefficients, kept.totals.sum, kept.clean,
+                                           kept.upper_ends};
 }
 
 // Coefficients the request made itself, in a list of their own that a reader may go on holding;
-// clean is found here, as the index finds it of those it keeps.
+// clean is found here, as the index finds it of those it keeps. Their upper ends are not kept:
+// a request reads most of its own lists too few times to repay them.
 PredictionSource::RowCoefficients own_coefficients(const std::shared_ptr<const CharCounts>& groups,
                                                    const ObservedRow& row, GroupCoefficients&& made) {
   auto list = std::make_shared<const CharMassList>(std::move(made.own));
@@ -226,6 +231,7 @@ PredictionResult<void> lend_coefficients(BuildingProjection& b, const ObservedRo
   b.lent = kept.coefficients();
   b.holder = kept.holder;
   b.lent_clean = kept.clean;
+  b.lent_ends = kept.upper_ends;
   const auto share = integer_ratio_cancellable(sum, row.full_mass, cancel);
   if (!share) return std::unexpected(share.error());
   return add_into(b.p.observed, *share, cancel);
@@ -381,6 +387,7 @@ PredictionResult<CharacterProjection> project_in_range(PredictionSource& source,
   if (lending && checked) {
     p.lent = b.lent;
     p.lent_holder = std::move(b.holder);
+    p.lent_ends = b.lent_ends;
   } else {
     take_lent(b);
   }

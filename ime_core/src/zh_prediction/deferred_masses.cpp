@@ -156,6 +156,31 @@ struct Gathered {
 // How many terms before its own a term's character is handed to ahead, so its cell is fetched early.
 constexpr std::size_t kLookAhead = 8;
 
+ScaledNumber upper_of(const CharMass& value) { return value.mass.hi; }
+ScaledNumber upper_of(const UpperEnd& value) { return ScaledNumber{value.significand, value.exponent}; }
+
+// A listed step's terms, from its entries or their upper ends alike; false when take refuses one.
+template <class Entry, class Take, class Ahead>
+bool take_listed(std::span<const Entry> values, const ScaledNumber& f, StepSet bit, std::int64_t top, Take& take,
+                 Ahead& ahead) {
+  const std::uint32_t carries = f.is_zero() ? 0 : 1;
+  for (std::size_t j = 0; j < values.size(); ++j) {
+    if (j + kLookAhead < values.size()) ahead(values[j + kLookAhead].ch);
+    const ScaledNumber v = upper_of(values[j]);
+    if (!take(Term{values[j].ch, carries,
+                   carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0, bit})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the terms of a listed step are read from: the kept upper ends of a lent list, else its entries.
+std::span<const std::byte> listed_bytes(const MassLayer& layer) {
+  const std::span<const UpperEnd> ends = layer.lent_ends.ends;
+  return ends.empty() ? std::as_bytes(layer.entries()) : std::as_bytes(ends);
+}
+
 // Hands every step's terms to take, step by step in the order of the sum, each step's terms
 // ascending by character; start is called before each step, and ahead with the character of the
 // term kLookAhead places on in the step, if any. Stops early when take refuses a term.
@@ -173,16 +198,10 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
     const StepSet bit = step_bit(k);
     switch (layer.kind) {
       case MassLayer::Kind::listed: {
-        const std::span<const CharMass> values = layer.entries();
-        for (std::size_t j = 0; j < values.size(); ++j) {
-          if (j + kLookAhead < values.size()) ahead(values[j + kLookAhead].ch);
-          const CharMass& value = values[j];
-          const ScaledNumber v = value.mass.hi;
-          if (!take(Term{value.ch, carries,
-                         carries ? term(f.significand, v.significand, f.exponent + v.exponent, top) : 0.0, bit})) {
-            return Gathered{false, layers.size()};
-          }
-        }
+        const std::span<const UpperEnd> ends = layer.lent_ends.ends;
+        const bool taken = ends.empty() ? take_listed(layer.entries(), f, bit, top, take, ahead)
+                                        : take_listed(ends, f, bit, top, take, ahead);
+        if (!taken) return Gathered{false, layers.size()};
         break;
       }
       case MassLayer::Kind::base: {
@@ -561,27 +580,19 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     // The next step's values lie elsewhere, in short runs the hardware meets too late to fetch:
     // their first lines are asked for while this step's are read.
     if (&layer != &layers_.back()) {
-      const std::span<const CharMass> next = (&layer + 1)->entries();
-      const char* first = reinterpret_cast<const char*>(next.data());
-      const std::size_t bytes = std::min<std::size_t>(next.size_bytes(), 4 * 64);
-      for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+      const std::span<const std::byte> next = listed_bytes(*(&layer + 1));
+      const std::size_t bytes = std::min<std::size_t>(next.size(), 4 * 64);
+      for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(next.data() + at);
     }
     // A tracked step adds to the characters listed before it, which the terms below take to be
     // every character: it must be the last step.
     const bool in_place = layer.kind != MassLayer::Kind::tracked_base || &layer == &layers_.back();
     // Every value's exponents (a zero's taken as 0) lie in the safe range when the lowest and the
     // highest of them do: two running extremes per value instead of a range test per end.
-    std::int64_t lowest = 0;
-    std::int64_t highest = 0;
-    std::int64_t largest_listed = std::numeric_limits<std::int64_t>::min();
-    for (const CharMass& value : layer.entries()) {
-      const std::int64_t lo = value.mass.lo.is_zero() ? 0 : value.mass.lo.exponent;
-      const std::int64_t hi = value.mass.hi.is_zero() ? 0 : value.mass.hi.exponent;
-      lowest = std::min(lowest, std::min(lo, hi));
-      highest = std::max(highest, std::max(lo, hi));
-      largest_listed = std::max(largest_listed, value.mass.hi.exponent);
-    }
-    const bool values_safe = lowest > -kSafeExponent && highest < kSafeExponent;
+    // A lent list kept with its upper ends had its extremes found when it was kept.
+    const ExponentExtremes extremes =
+        layer.lent_ends.ends.empty() ? exponent_extremes(layer.entries()) : layer.lent_ends.extremes;
+    const bool values_safe = extremes.lowest > -kSafeExponent && extremes.highest < kSafeExponent;
     safe_ = safe_ && in_place && interval_safe(layer.factor) && values_safe;
     if (layer.kind != MassLayer::Kind::listed && base_total_ == 0) {
       return prediction_fail("numerically_unproven: denominator lower bound is zero");
@@ -590,7 +601,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     std::int64_t largest = 0;  // a base share is at most 1
     if (layer.kind == MassLayer::Kind::listed) {
       if (layer.entries().empty()) continue;
-      largest = largest_listed;
+      largest = extremes.largest_upper;
     }
     top = std::max(top, layer.factor.hi.exponent + largest + 2);
   }

@@ -146,7 +146,7 @@ struct DistributionSums {
 void add_listed_layer(DistributionSums& sums, const ScaledInterval& mass, CharacterProjection& p) {
   sums.layers.push_back(
       MassLayer{MassLayer::Kind::listed, mass, std::move(std::get<CharMassList>(p.coefficients.value)), {}, p.lent,
-                std::move(p.lent_holder)});
+                std::move(p.lent_holder), p.lent_ends});
 }
 
 // The states of the end position with the empty prefix; their base level is added last, once the

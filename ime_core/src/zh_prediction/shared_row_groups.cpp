@@ -59,7 +59,8 @@ std::optional<SharedRowGroups::KeptRoot> SharedRowGroups::find_root(const RowSli
   if (slot == nullptr || !slot->summed || slot->coefficients == nullptr || slot->coefficient_mass != full_mass) {
     return std::nullopt;
   }
-  return KeptRoot{slot->totals, std::span<const CharMass>(slot->coefficients, slot->length), slot->coefficients_clean};
+  return KeptRoot{slot->totals, std::span<const CharMass>(slot->coefficients, slot->length), slot->coefficients_clean,
+                  slot->upper_ends};
 }
 
 void SharedRowGroups::keep_coefficients(const RowSlice& row, std::uint64_t full_mass,
@@ -76,10 +77,12 @@ void SharedRowGroups::keep_coefficients(const RowSlice& row, std::uint64_t full_
   }
   try {
     const std::span<CharMass> room = coefficient_blocks_.room_for(coefficients.size());
+    const std::span<UpperEnd> ends = upper_end_blocks_.room_for(coefficients.size());
     std::ranges::copy(coefficients, room.begin());
     slot->coefficients = room.data();
     slot->coefficient_mass = full_mass;
     slot->coefficients_clean = coefficients_clean(coefficients);
+    slot->upper_ends = keep_upper_ends(room, ends).value_or(KeptUpperEnds{});
   } catch (const std::bad_alloc&) {
     return;
   }

@@ -138,6 +138,51 @@ TEST(DeferredMasses, DenseGatheringGivesTheMergedBitsForEveryLayerSet) {
   }
 }
 
+// The listed steps' values lent as a kept list is, held with their upper ends when those fit.
+struct LentValues {
+  CharMassList list;
+  std::vector<UpperEnd> ends;
+};
+
+std::vector<MassLayer> lent_with_upper_ends(std::vector<MassLayer> layers) {
+  for (MassLayer& layer : layers) {
+    if (layer.kind != MassLayer::Kind::listed || layer.values.empty()) continue;
+    auto held = std::make_shared<LentValues>(LentValues{std::move(layer.values), {}});
+    held->ends.resize(held->list.size());
+    layer.values.clear();
+    layer.lent = held->list;
+    layer.lent_ends = keep_upper_ends(held->list, held->ends).value_or(KeptUpperEnds{});
+    layer.holder = std::move(held);
+  }
+  return layers;
+}
+
+// A lent list read through its kept upper ends gives the bits, the heaviest and the safety of the
+// list read whole: its extremes decide the top and the safe range as its entries would.
+TEST(DeferredMasses, ALentListReadThroughItsUpperEndsGivesTheListsOwnBits) {
+  constexpr std::int64_t kEdge = std::int64_t{1} << 50;
+  std::vector<LayerCase> cases = layer_cases();
+  cases.push_back({"a lent list's upper end sets the top",
+                   {listed(kOne, {{0x4E00, kOne}}), listed(kOne, {{0x4E00, point(1.5, 40)}, {0x4E01, kHalfPlace}})}});
+  cases.push_back({"a lower end far below, under an upper end that fits",
+                   {listed(kOne, {{0x4E00, kOne}}),
+                    listed(kOne, {{0x4E01, ScaledInterval{{1.0, -kEdge}, {1.0, 0}}}, {0x4E02, kHalfPlace}})}});
+  cases.push_back({"an upper end beyond 32 bits, not kept",
+                   {listed(kOne, {{0x4E00, kOne}}), listed(kOne, {{0x4E01, point(1.0, std::int64_t{1} << 40)}})}});
+  std::size_t kept = 0;
+  for (const LayerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<MassLayer> lent = lent_with_upper_ends(c.layers);
+    for (const MassLayer& layer : lent) kept += layer.lent_ends.ends.empty() ? 0 : 1;
+    for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+      expect_same(gather(lent, c.heaviest, gathering), gather(c.layers, c.heaviest, gathering));
+    }
+  }
+  EXPECT_GT(kept, 0u) << "no list was read through its upper ends";
+  // Nothing is kept of a list whose upper end leaves 32 bits, and the list is read whole.
+  EXPECT_TRUE(lent_with_upper_ends(cases.back().layers)[1].lent_ends.ends.empty());
+}
+
 TEST(DeferredMasses, SumsAreTakenInStepOrder) {
   // The large term first loses both half places; had the small ones been added first they would
   // have made one whole last place.

@@ -144,7 +144,8 @@ TEST(SharedRowGroups, KeepsTotalsAndCoefficientsWithTheGroups) {
 }
 
 // The root read gives the totals and coefficients together, and tells from what was kept whether
-// the coefficients are clean: a zero or a coefficient that is not a scaled number is not.
+// the coefficients are clean: a zero or a coefficient that is not a scaled number is not; and
+// their upper ends, for what fits in 32 bits.
 TEST(SharedRowGroups, RootReadTellsWhetherTheKeptCoefficientsAreClean) {
   const Rows rows;
   const CharCounts three = groups_of(3);  // counts 1, 2, 3
@@ -178,7 +179,29 @@ TEST(SharedRowGroups, RootReadTellsWhetherTheKeptCoefficientsAreClean) {
     EXPECT_EQ(std::vector<CharMass>(kept->coefficients.begin(), kept->coefficients.end()), c.keep);
     EXPECT_EQ(kept->clean, c.clean);
     EXPECT_EQ(coefficients_clean(c.keep), c.clean);
+    // The upper ends kept with them are each coefficient's own, with the list's extremes.
+    ASSERT_EQ(kept->upper_ends.ends.size(), c.keep.size());
+    for (std::size_t i = 0; i < c.keep.size(); ++i) {
+      const UpperEnd& end = kept->upper_ends.ends[i];
+      EXPECT_EQ(end.ch, c.keep[i].ch);
+      EXPECT_EQ((ScaledNumber{end.significand, end.exponent}), c.keep[i].mass.hi);
+    }
+    const ExponentExtremes extremes = exponent_extremes(c.keep);
+    EXPECT_EQ(kept->upper_ends.extremes.lowest, extremes.lowest);
+    EXPECT_EQ(kept->upper_ends.extremes.largest_upper, extremes.largest_upper);
     EXPECT_FALSE(memo.find_root(row, 3).has_value()) << "another full mass";
+  }
+  {
+    // An upper end whose exponent leaves 32 bits keeps no upper ends; the coefficients are kept.
+    const SharedRowGroups memo;
+    std::vector<CharMass> far = good;
+    far[2].mass = ScaledInterval::point({1.0, std::int64_t{1} << 40});
+    memo.keep(rows.at(0, 4), three);
+    memo.keep_coefficients(rows.at(0, 4), 2, far);
+    const auto kept = memo.find_root(rows.at(0, 4), 2);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->coefficients.size(), 3u);
+    EXPECT_TRUE(kept->upper_ends.ends.empty());
   }
   // Counts whose sum leaves 64 bits give no totals, so no root read either.
   const SharedRowGroups memo;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -40,6 +42,34 @@ inline const CharMass* find_char_mass(std::span<const CharMass> list, std::uint3
   }
   return first->ch == ch ? first : nullptr;
 }
+
+// An entry's character and upper end in 16 bytes instead of 40: all that a deferred distribution
+// reads of each entry of a kept list, which is read far more often than it is kept.
+struct UpperEnd {
+  std::uint32_t ch = 0;
+  std::int32_t exponent = 0;
+  double significand = 0.0;
+};
+
+// Of a list's masses: the lowest and highest exponent of 0 and every end (a zero end's taken as 0),
+// and the largest upper end's exponent.
+struct ExponentExtremes {
+  std::int64_t lowest = 0;
+  std::int64_t highest = 0;
+  std::int64_t largest_upper = std::numeric_limits<std::int64_t>::min();
+};
+ExponentExtremes exponent_extremes(std::span<const CharMass> list);
+
+// A kept list's upper ends and its extremes, found once when the list is kept instead of by every
+// distribution that reads it.
+struct KeptUpperEnds {
+  std::span<const UpperEnd> ends;  // one per entry; empty when not kept
+  ExponentExtremes extremes;
+};
+
+// Writes the list's upper ends to out (as long as the list); nullopt when an upper end's exponent
+// does not fit in 32 bits.
+std::optional<KeptUpperEnds> keep_upper_ends(std::span<const CharMass> list, std::span<UpperEnd> out);
 
 struct RequestedCharMass {
   std::uint32_t ch = 0;

@@ -35,6 +35,7 @@ struct MassLayer {
   // where they are kept, which holder keeps in place.
   std::span<const CharMass> lent;
   std::shared_ptr<const void> holder;
+  KeptUpperEnds lent_ends{};  // the lent list's, when kept with it: read instead of the list
 
   std::span<const CharMass> entries() const { return lent.empty() ? std::span<const CharMass>(values) : lent; }
 };

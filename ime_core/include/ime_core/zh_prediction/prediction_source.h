@@ -158,6 +158,7 @@ struct PredictionSource {
     // Every coefficient well-formed and none zero, found when the entry was made: a projection
     // that ends with exactly these needs no check of its own. False unless made so.
     bool clean = false;
+    KeptUpperEnds upper_ends{};  // the list's, when kept with it
 
     std::span<const CharMass> coefficients() const { return list; }
   };

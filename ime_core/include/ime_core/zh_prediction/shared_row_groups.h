@@ -94,12 +94,13 @@ class SharedRowGroups {
 
   // What a request reads for a kept row after the empty prefix, in one look-up: the totals, the
   // coefficients over the full mass, and whether every coefficient is well-formed and none zero
-  // (found once, when they were kept, so that no request walks them to tell). Absent unless both
-  // the totals and coefficients for this full mass are kept.
+  // (found once, when they were kept, so that no request walks them to tell), with their upper
+  // ends. Absent unless both the totals and coefficients for this full mass are kept.
   struct KeptRoot {
     Totals totals;
     std::span<const CharMass> coefficients;
     bool clean = false;
+    KeptUpperEnds upper_ends;  // none when an exponent does not fit them
   };
   std::optional<KeptRoot> find_root(const RowSlice& row, std::uint64_t full_mass) const;
 
@@ -117,6 +118,7 @@ class SharedRowGroups {
     const CharMass* coefficients = nullptr;  // null: none kept
     std::uint64_t coefficient_mass = 0;      // the full mass they were taken over
     bool coefficients_clean = false;         // each well-formed and none zero
+    KeptUpperEnds upper_ends;                // the coefficients', when kept
   };
   Slot* slot_of(const std::uint8_t* row) const;
   // The row's slot when it holds groups for this row.
@@ -130,6 +132,7 @@ class SharedRowGroups {
   mutable FixedBlocks<Group> blocks_;
   mutable std::size_t held_groups_ = 0;
   mutable FixedBlocks<CharMass> coefficient_blocks_;
+  mutable FixedBlocks<UpperEnd> upper_end_blocks_;
   mutable std::size_t held_coefficients_ = 0;
 };
 

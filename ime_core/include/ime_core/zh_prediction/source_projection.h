@@ -69,6 +69,7 @@ struct CharacterProjection {
   // lent_holder keeps in place.
   std::span<const CharMass> lent;
   std::shared_ptr<const void> lent_holder;
+  KeptUpperEnds lent_ends{};  // the lent list's, when kept with it
   ScaledInterval base_weight = ScaledInterval::one();
   ScaledInterval observed;
   PrefixRangeRef range;  // for add_base_character_masses
