@@ -388,13 +388,15 @@ class DenseSums {
           // A word mostly holds one to four touched characters, at places no branch predictor can
           // learn: four are written at a time, those past the last touched one with leftovers
           // that the next word overwrites (an empty rest reads as 63). The words before hold at
-          // most 64 characters each, so a word's writes stay inside the table's room.
+          // most 64 characters each, so a word's writes stay inside the table's room. Each write
+          // counts whether it was a touched character: without a popcount instruction in the
+          // baseline set, std::popcount is a library call.
           std::uint64_t bits = touched_[t];
           std::uint32_t* at = out + count;
-          count += static_cast<std::size_t>(std::popcount(bits));
           do {
             for (int k = 0; k < 4; ++k) {
               *at++ = (t << 6) | static_cast<std::uint32_t>(std::countr_zero(bits | kLastBit));
+              count += bits != 0 ? 1 : 0;
               bits &= bits - 1;
             }
           } while (bits != 0);
