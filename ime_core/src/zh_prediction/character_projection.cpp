@@ -563,13 +563,10 @@ PredictionResult<CharacterProjection> CharacterProjector::project_lending(const 
   if (is_cancelled(cancel_)) return prediction_fail("cancelled");
   source_.stats.projections.add();
   if (auto checked = check_state_tokens(source_, state); !checked) return std::unexpected(checked.error());
-  if (!range_) {
-    auto range = wordless_ ? lookup_wordless_prefix_range(source_, prefix_, context_, cancel_)
-                           : lookup_prefix_range(source_, prefix_, context_, cancel_);
-    if (!range) return std::unexpected(range.error());
-    range_ = std::move(*range);
-  }
-  return project_in_range(source_, handle_, state, prefix_, range_, context_, cancel_, std::nullopt, true);
+  const auto range = range_.get();
+  if (!range) return std::unexpected(range.error());
+  return project_in_range(source_, handle_, state, range_.prefix(), **range, range_.context(), cancel_, std::nullopt,
+                          true);
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());
 }

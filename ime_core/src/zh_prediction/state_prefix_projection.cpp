@@ -200,19 +200,25 @@ PredictionResult<StateProjection> project_in_range(PredictionSource& source, std
 
 }  // namespace
 
-PredictionResult<StateProjection> PrefixProjector::project(const LatticeState& state) try {
-  if (is_cancelled(cancel_)) return prediction_fail("cancelled");
-  if (auto checked = check_state_tokens(source_, state); !checked) return std::unexpected(checked.error());
-  if (shared_) return *shared_;
+PredictionResult<const PrefixRangeRef*> PositionRange::get() {
   if (!range_) {
     auto range = wordless_ ? lookup_wordless_prefix_range(source_, prefix_, context_, cancel_)
                            : lookup_prefix_range(source_, prefix_, context_, cancel_);
     if (!range) return std::unexpected(range.error());
     range_ = std::move(*range);
   }
-  auto p = project_in_range(source_, handle_, state, prefix_, range_, context_, cancel_);
+  return &range_;
+}
+
+PredictionResult<StateProjection> PrefixProjector::project(const LatticeState& state) try {
+  if (is_cancelled(cancel_)) return prediction_fail("cancelled");
+  if (auto checked = check_state_tokens(source_, state); !checked) return std::unexpected(checked.error());
+  if (shared_) return *shared_;
+  const auto range = range_.get();
+  if (!range) return std::unexpected(range.error());
+  auto p = project_in_range(source_, handle_, state, range_.prefix(), **range, range_.context(), cancel_);
   // Without rows the state enters only through its tokens' checks.
-  if (p && range_->group->lo >= range_->group->hi) shared_ = *p;
+  if (p && (**range)->group->lo >= (**range)->group->hi) shared_ = *p;
   return p;
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());

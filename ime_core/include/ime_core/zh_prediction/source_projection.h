@@ -37,6 +37,29 @@ PredictionResult<StateProjection> project_state_prefix(PredictionSource& source,
                                                        std::optional<std::string_view> context,
                                                        const CancelFlag* cancel);
 
+// The prefix range that the states of one lattice position are projected onto: looked up with the
+// first state's projection and kept for the others.
+class PositionRange {
+ public:
+  // `wordless`: the caller knows that no vocabulary word begins with the prefix.
+  PositionRange(PredictionSource& source, std::string_view prefix, std::optional<std::string_view> context,
+                const CancelFlag* cancel, bool wordless)
+      : source_(source), prefix_(prefix), context_(context), cancel_(cancel), wordless_(wordless) {}
+
+  // The range, looked up on the first call; fails as the lookup does.
+  PredictionResult<const PrefixRangeRef*> get();
+  std::string_view prefix() const { return prefix_; }
+  std::optional<std::string_view> context() const { return context_; }
+
+ private:
+  PredictionSource& source_;
+  std::string_view prefix_;
+  std::optional<std::string_view> context_;
+  const CancelFlag* cancel_;
+  bool wordless_;
+  PrefixRangeRef range_;  // null until looked up
+};
+
 // The states of one lattice position projected onto one prefix in turn, each as
 // project_state_prefix would project it: the prefix range is looked up with the first state and
 // serves the rest. A range that no word extends reads no row, so every state's projection is then
@@ -46,7 +69,7 @@ class PrefixProjector {
   // `wordless`: the caller knows that no vocabulary word begins with the prefix.
   PrefixProjector(PredictionSource& source, std::uint64_t handle, std::string_view prefix,
                   std::optional<std::string_view> context, const CancelFlag* cancel, bool wordless = false)
-      : source_(source), handle_(handle), prefix_(prefix), context_(context), cancel_(cancel), wordless_(wordless) {}
+      : source_(source), handle_(handle), cancel_(cancel), range_(source, prefix, context, cancel, wordless) {}
 
   // Fails as project_state_prefix does.
   PredictionResult<StateProjection> project(const LatticeState& state);
@@ -54,11 +77,8 @@ class PrefixProjector {
  private:
   PredictionSource& source_;
   std::uint64_t handle_;
-  std::string_view prefix_;
-  std::optional<std::string_view> context_;
   const CancelFlag* cancel_;
-  bool wordless_;
-  PrefixRangeRef range_;                   // null until the first projection has looked it up
+  PositionRange range_;
   std::optional<StateProjection> shared_;  // every state's, when the range reads no row
 };
 
@@ -98,7 +118,7 @@ class CharacterProjector {
   // `wordless`: the caller knows that no vocabulary word begins with the prefix.
   CharacterProjector(PredictionSource& source, std::uint64_t handle, std::string_view prefix,
                      std::optional<std::string_view> context, const CancelFlag* cancel, bool wordless = false)
-      : source_(source), handle_(handle), prefix_(prefix), context_(context), cancel_(cancel), wordless_(wordless) {}
+      : source_(source), handle_(handle), cancel_(cancel), range_(source, prefix, context, cancel, wordless) {}
 
   // Fails as project_state_characters_lending does.
   PredictionResult<CharacterProjection> project_lending(const LatticeState& state);
@@ -106,11 +126,8 @@ class CharacterProjector {
  private:
   PredictionSource& source_;
   std::uint64_t handle_;
-  std::string_view prefix_;
-  std::optional<std::string_view> context_;
   const CancelFlag* cancel_;
-  bool wordless_;
-  PrefixRangeRef range_;  // null until the first projection has looked it up
+  PositionRange range_;
 };
 
 // Adds weight x (base count - excluded count) / V to the range's next characters: with
