@@ -1,14 +1,15 @@
 #include "ime_core/zh_prediction/prediction_search.h"
 
+#include <functional>
 #include <memory>
 #include <new>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 
-#include "ime_core/base/text_map.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/zh_prediction/fanout_bundle.h"
 #include "ime_core/zh_prediction/observed_sources.h"
+#include "surface_index.h"
 
 namespace tavn {
 
@@ -79,7 +80,7 @@ class Search {
   // only on its context, so computing it again would give the same bytes.
   std::vector<std::shared_ptr<const NextCharDistribution>> parent_distributions_;
   SelectionState selection_;
-  TextSet seen_;
+  SurfaceIndex seen_;  // the candidates' surfaces
   DistributionSlot cache_;
 };
 
@@ -177,7 +178,11 @@ PredictionResult<void> Search::evaluate(std::uint64_t n) {
     const auto admissible = is_admissible_continuation(source_, surface, run_, cancel_);
     if (!admissible) return std::unexpected(admissible.error());
     if (*admissible) {
-      if (!seen_.insert(surface).second) return prediction_fail("duplicate_character_surface");
+      const auto recorded = [&](std::uint32_t i) -> std::string_view { return selection_.candidates[i].surface; };
+      const auto next = static_cast<std::uint32_t>(selection_.candidates.size());
+      if (!seen_.insert(surface, std::hash<std::string_view>{}(surface), next, recorded)) {
+        return prediction_fail("duplicate_character_surface");
+      }
       const auto utility = scale_interval_by_count(node.probability, node.depth);
       if (!utility) return std::unexpected(utility.error());
       selection_.candidates.push_back(CandidateRecord{surface, {}, node.probability, *utility});
