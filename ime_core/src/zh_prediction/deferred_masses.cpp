@@ -67,6 +67,8 @@ std::pair<double, std::int64_t> share_of(std::uint64_t remainder, std::uint64_t 
   return share_of_ratio(ratio_of(remainder, total));
 }
 
+using CharCount = CharCounts::value_type;
+
 // Which of the first kSteps steps: bit k for step k.
 using StepSet = std::uint64_t;
 constexpr std::size_t kSteps = DeferredSlot::kSteps;
@@ -561,12 +563,28 @@ class SlotListing {
   MassEnclosures out_;
 };
 
+// The entry of ch in a listed step, or null. A lent list kept with its upper ends is sought through
+// them: the enclosures have just read them, while the list lies in the index, so that only the
+// entry found is fetched from it.
+const CharMass* find_in_step(const MassLayer& layer, std::uint32_t ch) {
+  const std::span<const UpperEnd> ends = layer.lent_ends.ends;
+  if (ends.empty()) return find_char_mass(layer.entries(), ch);
+  const UpperEnd* at = find_char_entry(ends, ch);
+  return at == nullptr ? nullptr : &layer.lent[static_cast<std::size_t>(at - ends.data())];
+}
+
+// The character's count in a base step's group, or null. One character asked in a large group:
+// halvings without a branch, where a gallop from the front would take twice the probes, each a
+// branch no predictor learns.
+const CharCount* find_char_count(const PrefixRange& range, std::uint32_t ch) {
+  return find_char_entry(std::span(range.group->groups), ch, [](const CharCount& entry) { return entry.first; });
+}
+
 }  // namespace
 
-PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& range, std::uint32_t ch) const {
-  const CharCounts& groups = range.group->groups;
-  const auto at = seek_char_count(groups.begin(), groups.end(), ch);
-  const std::uint64_t base = at != groups.end() && at->first == ch ? at->second : 0;
+PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& range, std::uint32_t ch,
+                                                          const CharCounts::value_type* count) const {
+  const std::uint64_t base = count != nullptr ? count->second : 0;
   const auto excluded = range.excluded.find(ch);
   const std::uint64_t taken = excluded == range.excluded.end() ? 0 : excluded->second;
   if (taken > base) return filter_subtraction_fault();
@@ -664,15 +682,15 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   ScaledInterval sum;
   // The tracked step's remainder is sought like any base step's: the enclosures checked it for
   // every character, so it cannot fail here.
-  // at: the character's entry in a listed step, or null.
-  const auto add_step = [&](std::size_t k, const CharMass* at) -> PredictionResult<void> {
+  // at: the character's entry in a listed step; count: its count in a base step's group; each null where none.
+  const auto add_step = [&](std::size_t k, const CharMass* at, const CharCount* count) -> PredictionResult<void> {
     const MassLayer& layer = layers_[k];
     if (layer.kind == MassLayer::Kind::listed) {
       if (at == nullptr) return {};
       return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
     }
     // A zero remainder adds a zero share, which leaves the sum as it is.
-    const auto left = remainder(*layer.range, ch);
+    const auto left = remainder(*layer.range, ch, count);
     if (!left) return std::unexpected(left.error());
     if (*left == 0) return {};
     const auto share = integer_ratio_cancellable(*left, base_total_, cancel);
@@ -683,26 +701,32 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   // could not check), besides the tracked one; the others would be sought in and skipped. They are
   // taken ascending, as the whole sum takes them: those among the first kSteps, then every later one.
   const StepSet asked = slots_[i].steps() | unmatched_ | step_bit(tracked_);
-  // The listed steps' entries are all sought before any is added: the searches do not wait on
-  // each other, so their loads overlap instead of each waiting on the sums before it.
+  // Every step's entry or count is sought before any is added: the searches do not wait on each
+  // other, so their loads overlap instead of each waiting on the sums before it.
   std::array<const CharMass*, kSteps> found;
+  std::array<const CharCount*, kSteps> counts;
   std::size_t sought = 0;
   for (StepSet left = asked; left != 0; left &= left - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(left));
     if (k >= layers_.size()) break;
     const MassLayer& layer = layers_[k];
-    found[sought++] = layer.kind == MassLayer::Kind::listed ? find_char_mass(layer.entries(), ch) : nullptr;
+    const bool listed = layer.kind == MassLayer::Kind::listed;
+    found[sought] = listed ? find_in_step(layer, ch) : nullptr;
+    counts[sought++] = listed ? nullptr : find_char_count(*layer.range, ch);
   }
   std::size_t next = 0;
   for (StepSet left = asked; left != 0; left &= left - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(left));
     if (k >= layers_.size()) break;
-    if (auto added = add_step(k, found[next++]); !added) return std::unexpected(added.error());
+    if (auto added = add_step(k, found[next], counts[next]); !added) return std::unexpected(added.error());
+    ++next;
   }
   for (std::size_t k = kSteps; k < layers_.size(); ++k) {
     const MassLayer& layer = layers_[k];
-    const CharMass* at = layer.kind == MassLayer::Kind::listed ? find_char_mass(layer.entries(), ch) : nullptr;
-    if (auto added = add_step(k, at); !added) return std::unexpected(added.error());
+    const bool listed = layer.kind == MassLayer::Kind::listed;
+    const auto added = add_step(k, listed ? find_in_step(layer, ch) : nullptr,
+                                listed ? nullptr : find_char_count(*layer.range, ch));
+    if (!added) return std::unexpected(added.error());
   }
   if (asked_.size() >= DeferredSlot::kMostKnown) return sum;  // not kept: summed again when asked again
   try {

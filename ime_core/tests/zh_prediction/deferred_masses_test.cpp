@@ -304,30 +304,37 @@ std::vector<LayerCase> mass_cases() {
   return cases;
 }
 
+// Each mass is the sum over the steps' own entries, lists owned or lent and sought through their
+// kept upper ends alike.
 TEST(DeferredMasses, EachMassIsTheSumOverEveryStep) {
   for (const LayerCase& c : mass_cases()) {
     SCOPED_TRACE(c.name);
-    for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
-      DeferredMasses deferred(c.layers, kTotal);
-      const auto enclosures = deferred.enclosures(c.heaviest, nullptr, gathering);
-      if (!enclosures || !deferred.safe()) continue;
-      const CharMassList& masses = enclosures->masses;
-      // Asked in reverse, so that nothing depends on the order of the questions, then again in
-      // order, when each one answers from what was kept for it.
-      std::vector<std::size_t> asked;
-      for (std::size_t i = masses.size(); i-- > 0;) asked.push_back(i);
-      for (std::size_t i = 0; i < masses.size(); ++i) asked.push_back(i);
-      for (const std::size_t i : asked) {
-        SCOPED_TRACE(masses[i].ch);
-        const auto expected = every_step_mass(c.layers, masses[i].ch);
-        const auto got = deferred.mass(i, masses[i].ch, nullptr);
-        ASSERT_EQ(got.has_value(), expected.has_value());
-        if (!expected) {
-          EXPECT_EQ(got.error().text, expected.error().text);
-          continue;
+    const std::pair<const char*, std::vector<MassLayer>> forms[] = {{"owned", c.layers},
+                                                                    {"lent", lent_with_upper_ends(c.layers)}};
+    for (const auto& [form, layers] : forms) {
+      SCOPED_TRACE(form);
+      for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+        DeferredMasses deferred(layers, kTotal);
+        const auto enclosures = deferred.enclosures(c.heaviest, nullptr, gathering);
+        if (!enclosures || !deferred.safe()) continue;
+        const CharMassList& masses = enclosures->masses;
+        // Asked in reverse, so that nothing depends on the order of the questions, then again in
+        // order, when each one answers from what was kept for it.
+        std::vector<std::size_t> asked;
+        for (std::size_t i = masses.size(); i-- > 0;) asked.push_back(i);
+        for (std::size_t i = 0; i < masses.size(); ++i) asked.push_back(i);
+        for (const std::size_t i : asked) {
+          SCOPED_TRACE(masses[i].ch);
+          const auto expected = every_step_mass(c.layers, masses[i].ch);
+          const auto got = deferred.mass(i, masses[i].ch, nullptr);
+          ASSERT_EQ(got.has_value(), expected.has_value());
+          if (!expected) {
+            EXPECT_EQ(got.error().text, expected.error().text);
+            continue;
+          }
+          EXPECT_EQ(*got, *expected);
+          EXPECT_EQ(masses[i].mass.is_zero(), expected->is_zero());
         }
-        EXPECT_EQ(*got, *expected);
-        EXPECT_EQ(masses[i].mass.is_zero(), expected->is_zero());
       }
     }
   }

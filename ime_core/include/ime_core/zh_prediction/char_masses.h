@@ -25,11 +25,13 @@ struct CharMass {
 // Strictly ascending by character; an entry may hold a zero mass until zero entries are dropped.
 using CharMassList = std::vector<CharMass>;
 
-// The entry of ch in a list, or null. Asked where the answer is mostly no, or the place is
-// data the branch predictor cannot learn: the halvings are taken without a branch.
-inline const CharMass* find_char_mass(std::span<const CharMass> list, std::uint32_t ch) {
+// The entry of ch in a list ascending by the character char_of gives, or null. Asked where the
+// answer is mostly no, or the place is data the branch predictor cannot learn: the halvings are
+// taken without a branch.
+template <class Entry, class CharOf>
+const Entry* find_char_entry(std::span<const Entry> list, std::uint32_t ch, CharOf char_of) {
   if (list.empty()) return nullptr;
-  const CharMass* first = list.data();
+  const Entry* first = list.data();
   std::size_t length = list.size();
   while (length > 1) {
     const std::size_t half = length / 2;
@@ -37,10 +39,19 @@ inline const CharMass* find_char_mass(std::span<const CharMass> list, std::uint3
     const std::size_t next = (length - half) / 2;
     __builtin_prefetch(first + next);
     __builtin_prefetch(first + half + next);
-    first = first[half].ch <= ch ? first + half : first;
+    first = char_of(first[half]) <= ch ? first + half : first;
     length -= half;
   }
-  return first->ch == ch ? first : nullptr;
+  return char_of(*first) == ch ? first : nullptr;
+}
+
+template <class Entry>
+const Entry* find_char_entry(std::span<const Entry> list, std::uint32_t ch) {
+  return find_char_entry(list, ch, [](const Entry& entry) { return entry.ch; });
+}
+
+inline const CharMass* find_char_mass(std::span<const CharMass> list, std::uint32_t ch) {
+  return find_char_entry(list, ch);
 }
 
 // An entry's character and upper end in 16 bytes instead of 40: all that a deferred distribution

@@ -93,7 +93,10 @@ class DeferredMasses {
   PredictionResult<ScaledInterval> mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const;
 
  private:
-  PredictionResult<std::uint64_t> remainder(const PrefixRange& range, std::uint32_t ch) const;
+  // The character's base count in the range's group less what its filter takes; count is the
+  // character's entry in the group, or null.
+  PredictionResult<std::uint64_t> remainder(const PrefixRange& range, std::uint32_t ch,
+                                            const CharCounts::value_type* count) const;
 
   std::vector<MassLayer> layers_;
   std::uint64_t base_total_;
