@@ -41,20 +41,11 @@ const std::set<std::string, std::less<>>& view_excluded_texts(const EngineView& 
                          : view.personal_evidence->choice.rejected_candidates;
 }
 
-namespace {
-
-constexpr std::size_t kReservedTrigramRows = 2048;
-constexpr std::size_t kReservedRows = 1024;
-
-}  // namespace
-
 PredictionSource::PredictionSource(EngineView engine_view, std::shared_ptr<const StaticIndex> index)
     : view(std::move(engine_view)), engine(view.engine), static_index(std::move(index)) {
   if (engine && engine->lexicon.probability_scale) source_scale = *engine->lexicon.probability_scale;
   // Room for what a long request stores, so the memos do not rehash as they fill; nothing
   // iterates them, so their bucket counts decide nothing.
-  trigram_rows.reserve(kReservedTrigramRows);
-  bigram_rows.reserve(kReservedRows);
   row_coefficients.reserve(kReservedRows);
   evidence_memo[0].reserve(kReservedRows);
   lattice_memo.children.reserve(kReservedRows);

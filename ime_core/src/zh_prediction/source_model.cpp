@@ -165,15 +165,15 @@ PredictionResult<ObservedContextRowRefs> cached_context_rows(PredictionSource& s
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
 
   ObservedContextRowRefs rows{&kNoRow, &kNoRow};
-  if (const auto cached = state.bigram_rows.find(k2); cached != state.bigram_rows.end()) {
+  if (const ObservedRowRef* cached = state.bigram_rows.find(k2)) {
     state.stats.row_cache_hits.add();
-    rows.bigram = &cached->second;
+    rows.bigram = cached;
   } else {
     state.stats.row_cache_misses.add();
     auto row = context_row(state, ObservedRowKind::bigram, k2, cancel);
     if (!row) return std::unexpected(row.error());
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    rows.bigram = &state.bigram_rows.emplace(k2, std::move(*row)).first->second;
+    rows.bigram = &state.bigram_rows.emplace(k2, std::move(*row));
     state.stats.row_cache_stores.add();
     state.stats.bytes_accounted.add(kCachedRowBytes);
   }
@@ -183,16 +183,16 @@ PredictionResult<ObservedContextRowRefs> cached_context_rows(PredictionSource& s
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
 
   const std::uint64_t pair_key = pair_context_key(context_key(first), k2);
-  if (const auto cached = state.trigram_rows.find(pair_key); cached != state.trigram_rows.end()) {
+  if (const ObservedRowRef* cached = state.trigram_rows.find(pair_key)) {
     state.stats.row_cache_hits.add();
-    rows.trigram = &cached->second;
+    rows.trigram = cached;
     return rows;
   }
   state.stats.row_cache_misses.add();
   auto row = context_row(state, ObservedRowKind::trigram, pair_key, cancel);
   if (!row) return std::unexpected(row.error());
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
-  rows.trigram = &state.trigram_rows.emplace(pair_key, std::move(*row)).first->second;
+  rows.trigram = &state.trigram_rows.emplace(pair_key, std::move(*row));
   state.stats.row_cache_stores.add();
   state.stats.bytes_accounted.add(kCachedRowBytes);
   return rows;

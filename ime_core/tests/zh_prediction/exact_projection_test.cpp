@@ -563,7 +563,8 @@ TEST(ProjectStateCharactersExact, GroupSumsPastSixtyFourBitsFail) {
   PredictionSource source = f.source();
   ASSERT_TRUE(project(source, kBothRows, "a", 'b').has_value());
   // Each count fits; their sum does not. The row's memo is where the groups come from.
-  const ObservedRowRef row = source.bigram_rows.at(kB);
+  ASSERT_NE(source.bigram_rows.find(kB), nullptr);
+  const ObservedRowRef row = *source.bigram_rows.find(kB);
   row->group_memo.insert_or_assign(
       "a", std::make_shared<const CharCounts>(CharCounts{{'b', std::numeric_limits<std::uint64_t>::max()}, {'c', 1}}));
   const auto projection = project(source, kBothRows, "a", 'b');

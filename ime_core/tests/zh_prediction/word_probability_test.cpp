@@ -291,7 +291,7 @@ TEST(MixtureWordProbability, ZeroDenominatorsFailAndStoreNothing) {
     // A row whose denominator N is zero.
     Fixture f;
     const std::uint64_t handle = f.add_evidence(record(1, 1));
-    f.source.bigram_rows[kD] = std::make_shared<const ObservedRow>(ObservedRow{RowSlice{}, 0, 0, {}});
+    f.source.bigram_rows.emplace(kD, std::make_shared<const ObservedRow>(ObservedRow{RowSlice{}, 0, 0, {}}));
     EXPECT_EQ(f.failure(handle, {kNone, word(kD)}, word(kA)), "numerically_unproven: denominator lower bound is zero");
     EXPECT_TRUE(f.source.word_probabilities.empty());
   }

@@ -22,6 +22,7 @@
 #include "ime_core/user_model/user_model.h"
 #include "ime_core/zh_prediction/char_masses.h"
 #include "ime_core/zh_prediction/context_lattice.h"
+#include "ime_core/zh_prediction/context_row_table.h"
 #include "ime_core/zh_prediction/history_token.h"
 #include "ime_core/zh_prediction/prefix_range.h"
 #include "ime_core/zh_prediction/request_arena.h"
@@ -111,6 +112,10 @@ struct TextViewEqual {
 using EvidenceMemo = std::pmr::unordered_map<std::pmr::string, std::uint64_t, TextHash, TextViewEqual>;
 
 struct PredictionSource {
+  // What a long request stores, so that the memos do not grow as they fill.
+  static constexpr std::size_t kReservedRows = 1024;
+  static constexpr std::size_t kReservedTrigramRows = 2048;
+
   // First, so that it outlives every member below that takes its memory from it.
   RequestArenaLease arena;
   EngineView view;
@@ -139,8 +144,9 @@ struct PredictionSource {
   bool index_read_every_word = false;
 
   PrefixRangeCaches prefix_ranges{arena.resource()};
-  std::pmr::unordered_map<std::uint32_t, ObservedRowRef> bigram_rows{arena.resource()};
-  std::pmr::unordered_map<std::uint64_t, ObservedRowRef> trigram_rows{arena.resource()};  // key: first << 32 | second
+  // The rows by context key: the bigram's by its last token, the trigram's by first << 32 | second.
+  ContextRowTable<std::uint32_t, ObservedRowRef> bigram_rows{arena.resource(), kReservedRows};
+  ContextRowTable<std::uint64_t, ObservedRowRef> trigram_rows{arena.resource(), kReservedTrigramRows};
   // S and M of the rows over the ranges the bound kernel projected them onto.
   RowRangeSums row_range_sums;
   WordProbabilityMemo word_probabilities;
