@@ -73,6 +73,11 @@ PredictionResult<ScaledNumber> compute_bound(PredictionSource& source, const Con
   ScaledInterval numerator, denominator, end_weight, end_observed;
   std::uint64_t end_range = 0, end_largest = 0;
 
+  // The partial words' entries are asked for one position after another once the end's states are
+  // projected; their slots load meanwhile.
+  for (std::uint64_t j = lattice.earliest[n]; j < n; ++j) {
+    source.prefix_ranges.prefixes.prefetch(PrefixEntries::hash_of(pending_word(lattice, j)));
+  }
   PrefixProjector end(source, lattice.handles[n], "", context, cancel);
   prefetch_state_rows(source, lattice.maps[n]);
   for (const auto& [state, mass] : lattice.maps[n]) {

@@ -41,6 +41,11 @@ class PrefixEntries {
   // works it out once and passes it in.
   static std::size_t hash_of(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
+  // Starts loading the slot a text of this hash is probed from, for a look-up soon after.
+  void prefetch(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+
   // `hash` is hash_of(text).
   Known find(std::string_view text, std::size_t hash) const;
   Known find(std::string_view text) const { return find(text, hash_of(text)); }
