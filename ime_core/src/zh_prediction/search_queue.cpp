@@ -1,14 +1,38 @@
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <utility>
 
 #include "ime_core/zh_prediction/prediction_search.h"
 
 namespace tavn {
 
+namespace {
+
+// A bound as two integers that order as compare_scaled orders bounds: zero below everything, then
+// by exponent, then by significand, whose bits order as its values do (it is never negative).
+struct BoundKey {
+  std::int64_t exponent;
+  std::uint64_t significand;
+};
+
+BoundKey key_of(ScaledNumber x) {
+  const bool zero = x.is_zero();
+  return {zero ? std::numeric_limits<std::int64_t>::min() : x.exponent,
+          zero ? 0 : std::bit_cast<std::uint64_t>(x.significand)};
+}
+
+}  // namespace
+
+// Without a branch: which of two children a pop moves up is a coin toss to any predictor.
 bool queue_orders_before(const QueueEntry& a, const QueueEntry& b) {
-  const std::strong_ordering bound = compare_scaled(a.bound, b.bound);
-  if (bound != 0) return bound > 0;
-  if (a.serial != b.serial) return a.serial < b.serial;
-  return a.character < b.character;
+  const BoundKey x = key_of(a.bound);
+  const BoundKey y = key_of(b.bound);
+  const bool tie_after_serial = (a.serial == b.serial) & (a.character < b.character);
+  const bool tie_after_bound = (a.serial < b.serial) | tie_after_serial;
+  const bool same_exponent = x.exponent == y.exponent;
+  const bool by_significand = (x.significand > y.significand) | ((x.significand == y.significand) & tie_after_bound);
+  return (x.exponent > y.exponent) | (same_exponent & by_significand);
 }
 
 // The sifts move a hole and write the moving entry once where it stops: the same places as
@@ -50,6 +74,12 @@ std::optional<QueueEntry> queue_pop(std::vector<QueueEntry>& queue) {
   for (;;) {
     const std::size_t left = 2 * at + 1;
     if (left >= queue.size()) break;
+    // The next step reads one pair of the four grandchildren, which lie side by side.
+    if (const std::size_t grandchild = 2 * left + 1; grandchild < queue.size()) {
+      const auto* first = reinterpret_cast<const char*>(queue.data() + grandchild);
+      const auto* last = reinterpret_cast<const char*>(queue.data() + std::min(grandchild + 3, queue.size() - 1));
+      for (const char* line = first; line <= last; line += 64) __builtin_prefetch(line);
+    }
     const std::size_t right = left + 1;
     std::size_t child = left;
     if (right < queue.size() && !queue_orders_before(queue[left], queue[right])) child = right;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ime_core/zh_prediction/prediction_search.h"
@@ -35,6 +37,46 @@ TEST(SearchQueue, GreaterBoundThenSmallerSerialThenSmallerCharacter) {
             (std::vector<QueueEntry>{root, one_early_small, one_early_big, one_late, half, zero}));
   EXPECT_EQ(drain({root, one_early_big, zero, one_late, half, one_early_small}),
             (std::vector<QueueEntry>{root, one_early_small, one_early_big, one_late, half, zero}));
+}
+
+// The order at the edges of the bound's range: zero below every non-zero bound, even one at the
+// lowest exponent; exponents before significands; ties passed on to the serial, then the character.
+TEST(SearchQueue, OrdersBoundsAtTheEdgesOfTheirRange) {
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    const char* name;
+    ScaledNumber a;
+    std::uint64_t a_serial;
+    ScaledNumber b;
+    std::uint64_t b_serial;
+    bool a_first;
+  };
+  const Case cases[] = {
+      {"non-zero at the lowest exponent over zero", {1.0, kLowest}, 9, ScaledNumber::zero(), 1, true},
+      {"zero under non-zero", ScaledNumber::zero(), 1, {1.0, kLowest}, 9, false},
+      {"two zeros: the serial", ScaledNumber::zero(), 1, ScaledNumber::zero(), 2, true},
+      {"negative zero is zero", {-0.0, 5}, 1, ScaledNumber::zero(), 2, true},
+      {"exponent over significand", {1.0, 1}, 9, {1.99, 0}, 1, true},
+      {"negative exponents", {1.0, -7}, 9, {1.99, -8}, 1, true},
+      {"the highest exponent", {1.0, kHighest}, 9, {1.99, kHighest - 1}, 1, true},
+      {"significand within an exponent", {1.5, -3}, 9, {1.25, -3}, 1, true},
+      {"the smallest significand step", {std::nextafter(1.0, 2.0), 0}, 9, {1.0, 0}, 1, true},
+      {"equal bounds: the smaller serial", {1.25, 4}, 2, {1.25, 4}, 3, true},
+      {"equal bounds: the larger serial after", {1.25, 4}, 3, {1.25, 4}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QueueEntry a = entry(QueueEntryKind::Node, 1, c.a, c.a_serial, 0x4E00);
+    const QueueEntry b = entry(QueueEntryKind::Node, 2, c.b, c.b_serial, 0x4E00);
+    EXPECT_EQ(queue_orders_before(a, b), c.a_first);
+    EXPECT_EQ(queue_orders_before(b, a), !c.a_first);
+  }
+  const QueueEntry small = entry(QueueEntryKind::Node, 1, kOne, 4, 0x4E00);
+  const QueueEntry big = entry(QueueEntryKind::Bundle, 2, kOne, 4, 0x4E2D);
+  EXPECT_TRUE(queue_orders_before(small, big));
+  EXPECT_FALSE(queue_orders_before(big, small));
+  EXPECT_FALSE(queue_orders_before(small, small));
 }
 
 // Entries equal on all three keys (a node k and the bundle of serial k, same character) come out
