@@ -164,6 +164,24 @@ PredictionResult<void> char_masses_scale(CharMasses& masses, const ScaledInterva
   return {};
 }
 
+PredictionResult<ScaledInterval> scaled_lent_value(const ScaledInterval& factor, const CharMass* lent,
+                                                   const CharMass* added, const CancelFlag* cancel) {
+  if (lent == nullptr) return added->mass;
+  auto scaled = interval_mul_cancellable(factor, lent->mass, cancel);
+  if (!scaled || added == nullptr) return scaled;
+  return interval_add_cancellable(*scaled, added->mass, cancel);
+}
+
+PredictionResult<CharMassList> scaled_lent_list(std::span<const CharMass> lent, const ScaledLentList& scaled,
+                                                const CancelFlag* cancel) {
+  CharMasses list = CharMasses::listed(CharMassList(lent.begin(), lent.end()));
+  if (auto done = char_masses_scale(list, scaled.factor, cancel); !done) return std::unexpected(done.error());
+  if (auto done = char_masses_merge(list, CharMassList(scaled.added.begin(), scaled.added.end()), cancel); !done) {
+    return std::unexpected(done.error());
+  }
+  return std::move(std::get<CharMassList>(list.value));
+}
+
 PredictionResult<void> char_masses_drop_zero(CharMasses& masses, const CancelFlag* cancel) {
   auto* list = std::get_if<CharMassList>(&masses.value);
   if (list == nullptr) return {};

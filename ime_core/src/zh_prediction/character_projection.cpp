@@ -41,6 +41,9 @@ struct BuildingProjection {
   KeptUpperEnds lent_ends;              // the lent list's, when kept with it
   // p's own list is known to be clean: each entry well-formed and none zero.
   bool own_clean = false;
+  // Only a projection that may lend its list leaves a scale of the lent list untaken.
+  bool lending = false;
+  std::optional<ScaledLentList> scaled;  // the lent list's scale not yet taken, and what it adds
 };
 
 void take_lent(BuildingProjection& b) {
@@ -51,15 +54,9 @@ void take_lent(BuildingProjection& b) {
   b.lent_ends = {};
 }
 
-PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInterval& factor,
-                                        const CancelFlag* cancel) {
+// The lent list scaled into p's own list, in one pass.
+PredictionResult<void> scale_lent(BuildingProjection& b, const ScaledInterval& factor, const CancelFlag* cancel) {
   CharacterProjection& p = b.p;
-  if (auto scaled = multiply_into(p.base_weight, factor, cancel); !scaled) return scaled;
-  if (auto scaled = multiply_into(p.observed, factor, cancel); !scaled) return scaled;
-  if (b.lent.empty()) {
-    b.own_clean = false;
-    return char_masses_scale(p.coefficients, factor, cancel);
-  }
   // The product the list's own scale takes, entry by entry. Clean coefficients are each
   // well-formed, so with a well-formed factor the product's common path needs no check of its
   // operands; a product off it is taken whole by the general form.
@@ -91,6 +88,48 @@ PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInter
   b.holder = nullptr;
   b.lent_ends = {};
   return {};
+}
+
+// Exponents this far inside the range leave every product and sum of two of them in it.
+constexpr std::int64_t kRoomyExponent = std::int64_t{1} << 32;
+
+bool roomy(const ExponentExtremes& extremes) {
+  return extremes.lowest > -kRoomyExponent && extremes.highest < kRoomyExponent;
+}
+
+bool roomy(const ScaledInterval& x) {
+  return x.lo.exponent > -kRoomyExponent && x.lo.exponent < kRoomyExponent && x.hi.exponent > -kRoomyExponent &&
+         x.hi.exponent < kRoomyExponent;
+}
+
+// Whether the lent list's scale can wait: the pass would find every product on its common path
+// and clean (clean entries, a well-formed factor above zero, exponents with room), so taking it
+// later gives the same list and cannot fail where the pass would not have.
+bool scale_can_wait(const BuildingProjection& b, const ScaledInterval& factor) {
+  return b.lending && !b.scaled && b.lent_clean && !b.lent_ends.ends.empty() && roomy(b.lent_ends.extremes) &&
+         scaled_fast::well_formed(factor) && !factor.is_zero() && roomy(factor);
+}
+
+// Takes a scale left waiting, and adds what was added to it, as the steps would have when they came.
+PredictionResult<void> settle_scale(BuildingProjection& b, const CancelFlag* cancel);
+
+// A row's scale may wait on the lent list (may_wait); one that entries are then added to may not.
+PredictionResult<void> scale_projection(BuildingProjection& b, const ScaledInterval& factor, bool may_wait,
+                                        const CancelFlag* cancel) {
+  CharacterProjection& p = b.p;
+  if (auto scaled = multiply_into(p.base_weight, factor, cancel); !scaled) return scaled;
+  if (auto scaled = multiply_into(p.observed, factor, cancel); !scaled) return scaled;
+  if (may_wait && scale_can_wait(b, factor)) {
+    b.scaled = ScaledLentList{factor};
+    b.own_clean = true;  // what the pass would find
+    return {};
+  }
+  if (auto settled = settle_scale(b, cancel); !settled) return settled;
+  if (b.lent.empty()) {
+    b.own_clean = false;
+    return char_masses_scale(p.coefficients, factor, cancel);
+  }
+  return scale_lent(b, factor, cancel);
 }
 
 const RequestedCharMass* requested_of(const CharMasses& masses) {
@@ -242,14 +281,49 @@ bool holds_nothing_yet(const BuildingProjection& b) {
   return b.lent.empty() && list != nullptr && list->empty();
 }
 
-// A row's kept coefficients added whole: lent to a list still empty, added in place to one that
-// holds each of their characters, else merged in. clean tells whether the list is known clean.
+PredictionResult<void> settle_scale(BuildingProjection& b, const CancelFlag* cancel) {
+  if (!b.scaled) return {};
+  const ScaledLentList scaled = std::move(*b.scaled);
+  b.scaled.reset();
+  if (auto copied = scale_lent(b, scaled.factor, cancel); !copied) return copied;
+  if (scaled.added.empty()) return {};
+  bool clean = b.own_clean;
+  const auto in_place = add_in_place(b.p.coefficients, scaled.added, clean, cancel);
+  if (!in_place) return std::unexpected(in_place.error());
+  if (*in_place) {
+    b.own_clean = clean;
+    return {};
+  }
+  b.own_clean = false;
+  return char_masses_merge(b.p.coefficients, CharMassList(scaled.added.begin(), scaled.added.end()), cancel);
+}
+
+// Whether kept coefficients can be added to a scale that waits: clean, with their upper ends kept
+// and exponents with room, so that the sums could not have failed either.
+bool can_add_to_waiting_scale(const BuildingProjection& b, const PredictionSource::RowCoefficients& kept) {
+  return b.scaled && b.scaled->added.empty() && kept.clean && !kept.coefficients().empty() &&
+         !kept.upper_ends.ends.empty() && roomy(kept.upper_ends.extremes);
+}
+
+// A row's kept coefficients added whole: lent to a list still empty, added to a scale that waits,
+// added in place to a list that holds each of their characters, else merged in. clean tells
+// whether the list is known clean.
 PredictionResult<void> add_kept_coefficients(BuildingProjection& b, const ObservedRow& row,
                                              const PredictionSource::RowCoefficients& kept, bool clean,
                                              const CancelFlag* cancel) {
   const std::span<const CharMass> coefficients = kept.coefficients();
   if (holds_nothing_yet(b)) return lend_coefficients(b, row, kept, cancel);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
+  if (can_add_to_waiting_scale(b, kept)) {
+    b.scaled->added = coefficients;
+    b.scaled->added_holder = kept.holder;
+    b.scaled->added_ends = kept.upper_ends;
+    return add_coefficients(b.p, row, {}, kept.sum, cancel);
+  }
+  if (b.scaled) {
+    if (auto settled = settle_scale(b, cancel); !settled) return settled;
+    b.own_clean = false;
+  }
   const auto in_place = add_in_place(b.p.coefficients, coefficients, clean, cancel);
   if (!in_place) return std::unexpected(in_place.error());
   if (*in_place) {
@@ -283,7 +357,7 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
   const auto factor = integer_ratio_cancellable(row.backoff_mass, row.full_mass, cancel);
   if (!factor) return std::unexpected(factor.error());
   // The scale takes up a lent list: nothing below reads it.
-  if (auto scaled = scale_projection(b, *factor, cancel); !scaled) return scaled;
+  if (auto scaled = scale_projection(b, *factor, true, cancel); !scaled) return scaled;
   // Only the steps below that leave the list as it is, or add in place, keep it known clean.
   bool clean = b.own_clean;
   b.own_clean = false;
@@ -311,10 +385,14 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     const auto kept = kept_coefficients(source, row, prefix, memo->second, cancel);
     if (!kept) return std::unexpected(kept.error());
     if (memo->second == *groups) return add_kept_coefficients(b, row, **kept, clean, cancel);
+    if (auto settled = settle_scale(b, cancel); !settled) return settled;
+    b.own_clean = false;
     auto filtered = group_coefficients(row, **groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
     if (!filtered) return std::unexpected(filtered.error());
     return add_coefficients(p, row, std::move(filtered->own), filtered->sum, cancel);
   }
+  if (auto settled = settle_scale(b, cancel); !settled) return settled;
+  b.own_clean = false;
   std::uint64_t sum = 0;
   CharMassList entries;
   for (const auto& [ch, count] : **groups) {
@@ -336,7 +414,7 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
   ExactBitBudget budget;
   const auto share = evidence_ngram_share_interval(record, budget, cancel);
   if (!share) return std::unexpected(share.error());
-  if (auto scaled = scale_projection(b, *share, cancel); !scaled) return scaled;
+  if (auto scaled = scale_projection(b, *share, false, cancel); !scaled) return scaled;
   b.own_clean = false;
   CharacterProjection& p = b.p;
   for (const auto& [token, count] : record.tokens) {
@@ -352,6 +430,19 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
   return {};
 }
 
+// How many characters two ascending lists hold together.
+std::uint64_t union_size(std::span<const CharMass> a, std::span<const CharMass> b) {
+  std::uint64_t shared = 0;
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    shared += a[i].ch == b[j].ch ? 1 : 0;
+    const bool step_a = a[i].ch <= b[j].ch;
+    const bool step_b = b[j].ch <= a[i].ch;
+    i += step_a ? 1 : 0;
+    j += step_b ? 1 : 0;
+  }
+  return a.size() + b.size() - shared;
+}
+
 // The projection onto the prefix of the range given; the state's tokens have been checked.
 PredictionResult<CharacterProjection> project_in_range(PredictionSource& source, std::uint64_t handle,
                                                        const LatticeState& state, std::string_view prefix,
@@ -359,6 +450,7 @@ PredictionResult<CharacterProjection> project_in_range(PredictionSource& source,
                                                        const CancelFlag* cancel,
                                                        std::optional<std::uint32_t> requested, bool lending) {
   BuildingProjection b;
+  b.lending = lending && !requested;
   CharacterProjection& p = b.p;
   p.coefficients = requested ? CharMasses::requested(*requested) : CharMasses::listed();
   p.range = std::move(range);
@@ -378,6 +470,16 @@ PredictionResult<CharacterProjection> project_in_range(PredictionSource& source,
   if (!record) return std::unexpected(record.error());
   if (auto applied = apply_evidence(source, **record, prefix, context, b, cancel); !applied) {
     return std::unexpected(applied.error());
+  }
+  if (b.scaled) {
+    // Lent with its scale still waiting: every value is clean, as the pass would have found.
+    p.lent = b.lent;
+    p.lent_holder = std::move(b.holder);
+    p.lent_ends = b.lent_ends;
+    p.scaled = std::move(b.scaled);
+    if (is_cancelled(cancel)) return prediction_fail("cancelled");
+    source.stats.projected_entries.add(union_size(p.lent, p.scaled->added));
+    return std::move(b.p);
   }
   // A list that is still the kept coefficients, all of them checked and none zero, or an own list
   // known to be so, would pass the checks and lose nothing; the cancel test below stands for the

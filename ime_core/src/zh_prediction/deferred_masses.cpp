@@ -35,6 +35,10 @@ bool exponent_safe(const ScaledNumber& x) {
 
 bool interval_safe(const ScaledInterval& x) { return exponent_safe(x.lo) & exponent_safe(x.hi); }
 
+bool extremes_safe(const ExponentExtremes& extremes) {
+  return extremes.lowest > -kSafeExponent && extremes.highest < kSafeExponent;
+}
+
 // 2^e for e in [kFloor, 0].
 double power_of_two(std::int64_t e) { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); }
 
@@ -177,6 +181,22 @@ bool take_listed(std::span<const Entry> values, const ScaledNumber& f, StepSet b
   return true;
 }
 
+// The upper end of the factor a scaled lent list's own terms take: the step's times the list's
+// scale, rounded up; zero when that product leaves the exponent range (the step is then unsafe).
+ScaledNumber scaled_lent_factor(const MassLayer& layer) {
+  ScaledNumber out;
+  if (!scaled_fast::product(layer.factor.hi, layer.scaled->factor.hi, true, out)) return ScaledNumber::zero();
+  return out;
+}
+
+// A listed step's terms from one list: its kept upper ends when it has them, else its entries.
+template <class Take, class Ahead>
+bool take_list(std::span<const CharMass> entries, const KeptUpperEnds& kept, const ScaledNumber& f, StepSet bit,
+               std::int64_t top, Take& take, Ahead& ahead) {
+  return kept.ends.empty() ? take_listed(entries, f, bit, top, take, ahead)
+                           : take_listed(kept.ends, f, bit, top, take, ahead);
+}
+
 // What the terms of a listed step are read from: the kept upper ends of a lent list, else its entries.
 std::span<const std::byte> listed_bytes(const MassLayer& layer) {
   const std::span<const UpperEnd> ends = layer.lent_ends.ends;
@@ -200,10 +220,21 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
     const StepSet bit = step_bit(k);
     switch (layer.kind) {
       case MassLayer::Kind::listed: {
-        const std::span<const UpperEnd> ends = layer.lent_ends.ends;
-        const bool taken = ends.empty() ? take_listed(layer.entries(), f, bit, top, take, ahead)
-                                        : take_listed(ends, f, bit, top, take, ahead);
-        if (!taken) return Gathered{false, layers.size()};
+        if (!layer.scaled) {
+          if (!take_list(layer.entries(), layer.lent_ends, f, bit, top, take, ahead)) {
+            return Gathered{false, layers.size()};
+          }
+          break;
+        }
+        // The lent list's terms under both factors, then the added list's: two ascending runs of
+        // one step.
+        if (!take_list(layer.lent, layer.lent_ends, scaled_lent_factor(layer), bit, top, take, ahead)) {
+          return Gathered{false, layers.size()};
+        }
+        start();
+        if (!take_list(layer.scaled->added, layer.scaled->added_ends, f, bit, top, take, ahead)) {
+          return Gathered{false, layers.size()};
+        }
         break;
       }
       case MassLayer::Kind::base: {
@@ -566,11 +597,14 @@ class SlotListing {
 // The entry of ch in a listed step, or null. A lent list kept with its upper ends is sought through
 // them: the enclosures have just read them, while the list lies in the index, so that only the
 // entry found is fetched from it.
+const CharMass* find_in_list(std::span<const CharMass> entries, const KeptUpperEnds& kept, std::uint32_t ch) {
+  if (kept.ends.empty()) return find_char_mass(entries, ch);
+  const UpperEnd* at = find_char_entry(kept.ends, ch);
+  return at == nullptr ? nullptr : &entries[static_cast<std::size_t>(at - kept.ends.data())];
+}
+
 const CharMass* find_in_step(const MassLayer& layer, std::uint32_t ch) {
-  const std::span<const UpperEnd> ends = layer.lent_ends.ends;
-  if (ends.empty()) return find_char_mass(layer.entries(), ch);
-  const UpperEnd* at = find_char_entry(ends, ch);
-  return at == nullptr ? nullptr : &layer.lent[static_cast<std::size_t>(at - ends.data())];
+  return find_in_list(layer.entries(), layer.lent_ends, ch);
 }
 
 // The character's count in a base step's group, or null. One character asked in a large group:
@@ -612,10 +646,23 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     // A lent list kept with its upper ends had its extremes found when it was kept.
     const ExponentExtremes extremes =
         layer.lent_ends.ends.empty() ? exponent_extremes(layer.entries()) : layer.lent_ends.extremes;
-    const bool values_safe = extremes.lowest > -kSafeExponent && extremes.highest < kSafeExponent;
-    safe_ = safe_ && in_place && interval_safe(layer.factor) && values_safe;
+    safe_ = safe_ && in_place && interval_safe(layer.factor) && extremes_safe(extremes);
     if (layer.kind != MassLayer::Kind::listed && base_total_ == 0) {
       return prediction_fail("numerically_unproven: denominator lower bound is zero");
+    }
+    if (layer.scaled) {
+      // The lent list's terms take the product of both factors, the added list's the step's.
+      const ScaledLentList& scaled = *layer.scaled;
+      const ExponentExtremes added = scaled.added_ends.ends.empty() ? exponent_extremes(scaled.added)
+                                                                    : scaled.added_ends.extremes;
+      safe_ = safe_ && interval_safe(scaled.factor) && extremes_safe(added);
+      if (!safe_ || layer.factor.hi.is_zero()) continue;
+      const ScaledNumber lent_factor = scaled_lent_factor(layer);
+      safe_ = safe_ && !lent_factor.is_zero() && exponent_safe(lent_factor);
+      if (!safe_) continue;
+      top = std::max(top, lent_factor.exponent + extremes.largest_upper + 2);
+      if (!scaled.added.empty()) top = std::max(top, layer.factor.hi.exponent + added.largest_upper + 2);
+      continue;
     }
     if (!safe_ || layer.factor.hi.is_zero()) continue;
     std::int64_t largest = 0;  // a base share is at most 1
@@ -686,8 +733,15 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   const auto add_step = [&](std::size_t k, const CharMass* at, const CharCount* count) -> PredictionResult<void> {
     const MassLayer& layer = layers_[k];
     if (layer.kind == MassLayer::Kind::listed) {
-      if (at == nullptr) return {};
-      return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
+      if (!layer.scaled) {
+        if (at == nullptr) return {};
+        return interval_add_product_cancellable(sum, layer.factor, at->mass, cancel);
+      }
+      const CharMass* added = find_in_list(layer.scaled->added, layer.scaled->added_ends, ch);
+      if (at == nullptr && added == nullptr) return {};
+      const auto value = scaled_lent_value(layer.scaled->factor, at, added, cancel);
+      if (!value) return std::unexpected(value.error());
+      return interval_add_product_cancellable(sum, layer.factor, *value, cancel);
     }
     // A zero remainder adds a zero share, which leaves the sum as it is.
     const auto left = remainder(*layer.range, ch, count);

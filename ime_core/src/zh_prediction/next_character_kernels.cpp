@@ -151,7 +151,7 @@ struct DistributionSums {
 void add_listed_layer(DistributionSums& sums, const ScaledInterval& mass, CharacterProjection& p) {
   sums.layers.push_back(
       MassLayer{MassLayer::Kind::listed, mass, std::move(std::get<CharMassList>(p.coefficients.value)), {}, p.lent,
-                std::move(p.lent_holder), p.lent_ends});
+                std::move(p.lent_holder), p.lent_ends, std::move(p.scaled)});
 }
 
 // The states of the end position with the empty prefix; their base level is added last, once the
@@ -221,8 +221,14 @@ PredictionResult<CharMassList> sum_every_mass(PredictionSource& source, std::vec
     PredictionResult<void> added;
     switch (layer.kind) {
       case MassLayer::Kind::listed: {
-        CharMassList values = layer.lent.empty() ? std::move(layer.values)
-                                                 : CharMassList(layer.lent.begin(), layer.lent.end());
+        CharMassList values;
+        if (layer.scaled) {
+          auto scaled = scaled_lent_list(layer.lent, *layer.scaled, cancel);
+          if (!scaled) return std::unexpected(scaled.error());
+          values = std::move(*scaled);
+        } else {
+          values = layer.lent.empty() ? std::move(layer.values) : CharMassList(layer.lent.begin(), layer.lent.end());
+        }
         added = scatter_projection(accumulator, CharMasses::listed(std::move(values)), layer.factor, cancel);
         break;
       }

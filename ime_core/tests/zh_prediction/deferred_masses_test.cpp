@@ -340,6 +340,76 @@ TEST(DeferredMasses, EachMassIsTheSumOverEveryStep) {
   }
 }
 
+// A listed step's list lent under a scale still to take, with a second lent list added: the kept
+// lists of a state's two rows.
+struct ScaledValues {
+  LentValues lent;
+  LentValues added;
+};
+
+std::vector<MassLayer> scaled_and_added(std::vector<MassLayer> layers, const ScaledInterval& scale) {
+  for (MassLayer& layer : layers) {
+    if (layer.kind != MassLayer::Kind::listed || layer.values.empty()) continue;
+    // Every other character again, and one past the last, that the lent list lacks.
+    CharMassList added;
+    for (std::size_t i = 0; i < layer.values.size(); i += 2) added.push_back({layer.values[i].ch, point(1.75, -3)});
+    added.push_back({layer.values.back().ch + 1, point(1.5, -4)});
+    auto held = std::make_shared<ScaledValues>(ScaledValues{{std::move(layer.values), {}}, {std::move(added), {}}});
+    for (LentValues* list : {&held->lent, &held->added}) list->ends.resize(list->list.size());
+    layer.values.clear();
+    layer.lent = held->lent.list;
+    layer.lent_ends = keep_upper_ends(held->lent.list, held->lent.ends).value_or(KeptUpperEnds{});
+    layer.scaled = ScaledLentList{scale, held->added.list, held, {}};
+    layer.scaled->added_ends = keep_upper_ends(held->added.list, held->added.ends).value_or(KeptUpperEnds{});
+    layer.holder = std::move(held);
+  }
+  return layers;
+}
+
+// The same steps with each scaled list written out whole, as the copying projection makes it.
+std::vector<MassLayer> written_out(std::vector<MassLayer> layers) {
+  for (MassLayer& layer : layers) {
+    if (!layer.scaled) continue;
+    layer.values = *scaled_lent_list(layer.lent, *layer.scaled, nullptr);
+    layer.lent = {};
+    layer.lent_ends = {};
+    layer.scaled.reset();
+  }
+  return layers;
+}
+
+// A step whose list waits on its scale lists the characters of both its lists, each enclosure
+// above its mass, and gives each mass the bits of the list written out.
+TEST(DeferredMasses, AScaledListWithAnAddedOneGivesTheBitsOfTheListWrittenOut) {
+  for (const LayerCase& c : mass_cases()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<MassLayer> scaled = scaled_and_added(c.layers, ScaledInterval{{1.25, -1}, {1.25000001, -1}});
+    const std::vector<MassLayer> reference = written_out(scaled);
+    for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+      DeferredMasses deferred(scaled, kTotal);
+      const auto enclosures = deferred.enclosures(c.heaviest, nullptr, gathering);
+      const Gathered whole = gather(reference, c.heaviest, gathering);
+      ASSERT_EQ(enclosures.has_value(), whole.enclosures.has_value());
+      if (!enclosures) continue;
+      EXPECT_EQ(deferred.safe(), whole.safe);
+      if (!deferred.safe()) continue;
+      const CharMassList& masses = enclosures->masses;
+      ASSERT_EQ(masses.size(), whole.enclosures->masses.size());
+      for (std::size_t i = 0; i < masses.size(); ++i) {
+        SCOPED_TRACE(masses[i].ch);
+        ASSERT_EQ(masses[i].ch, whole.enclosures->masses[i].ch);
+        const auto expected = every_step_mass(reference, masses[i].ch);
+        const auto got = deferred.mass(i, masses[i].ch, nullptr);
+        ASSERT_EQ(got.has_value(), expected.has_value());
+        if (!expected) continue;
+        EXPECT_EQ(*got, *expected);
+        EXPECT_EQ(masses[i].mass.is_zero(), expected->is_zero());
+        EXPECT_TRUE(compare_scaled(masses[i].mass.hi, expected->hi) >= 0);
+      }
+    }
+  }
+}
+
 // The slots are made without initialising them, so each must be written whole: a field left as
 // it was would answer a mass from a stale "already asked" note or seek in the wrong steps. Memory
 // of the slots' size is freed dirty first, so that the allocator is likely to hand it back.

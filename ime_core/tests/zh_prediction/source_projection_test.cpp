@@ -411,6 +411,7 @@ TEST(SourceProjections, FailuresOfTokensHandlesAndCancel) {
 
 // The list a projection ends with, lent or its own.
 CharMassList listed_of(const CharacterProjection& p) {
+  if (p.scaled) return *scaled_lent_list(p.lent, *p.scaled, nullptr);
   if (!p.lent.empty()) return CharMassList(p.lent.begin(), p.lent.end());
   return std::get<CharMassList>(p.coefficients.value);
 }
@@ -722,6 +723,45 @@ TEST(ProjectStateCharacters, LentListsAreTheKeptCoefficientsAndOutliveTheirEntry
     source.row_coefficients.clear();
     const std::vector<CharMassList> churn(64, CharMassList(listed.size()));
     EXPECT_EQ(CharMassList(got->lent.begin(), got->lent.end()), listed);
+  }
+}
+
+// Both rows of a state after the empty prefix, their coefficients kept by the index: the lending
+// projection lends the bigram row's list with the trigram row's scale still to take and the
+// trigram row's list to add, and stands for the list the copying projection makes, bit for bit.
+// Evidence that scales the list again takes the waiting scale first.
+TEST(ProjectStateCharacters, AKeptListsScaleWaitsAndStandsForTheCopiedList) {
+  struct Case {
+    const char* name;
+    std::uint64_t handle;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"trivial evidence", 1, true},
+      {"evidence scales the list again", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Fixture f;
+    // The first request keeps both rows' coefficients in the index.
+    PredictionSource copying = f.source();
+    const auto want = project_state_characters(copying, c.handle, kBothRows, "", std::nullopt, nullptr);
+    ASSERT_TRUE(want.has_value()) << want.error().text;
+    const CharMassList& listed = std::get<CharMassList>(want->coefficients.value);
+    ASSERT_FALSE(listed.empty());
+
+    PredictionSource source = f.source();
+    const auto got = project_state_characters_lending(source, c.handle, kBothRows, "", std::nullopt, nullptr);
+    ASSERT_TRUE(got.has_value()) << got.error().text;
+    EXPECT_EQ(got->observed, want->observed);
+    EXPECT_EQ(got->base_weight, want->base_weight);
+    EXPECT_EQ(got->scaled.has_value(), c.waits);
+    if (c.waits) {
+      EXPECT_TRUE(std::get<CharMassList>(got->coefficients.value).empty());
+      EXPECT_FALSE(got->scaled->added.empty());
+      EXPECT_EQ(got->lent_holder.get(), f.index.get());
+    }
+    EXPECT_EQ(listed_of(*got), listed);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <variant>
@@ -81,6 +82,26 @@ struct KeptUpperEnds {
 // Writes the list's upper ends to out (as long as the list); nullopt when an upper end's exponent
 // does not fit in 32 bits.
 std::optional<KeptUpperEnds> keep_upper_ends(std::span<const CharMass> list, std::span<UpperEnd> out);
+
+// A lent list of kept coefficients under a scale not yet taken, with a second kept list added to
+// the scaled one: it stands for merge(factor x lent, added), each shared character's value
+// factor x its lent entry plus its added entry, in that order. Copying a common word's row to scale
+// it would walk hundreds of entries of which a distribution asks a few.
+struct ScaledLentList {
+  ScaledInterval factor;
+  std::span<const CharMass> added;  // may be empty
+  std::shared_ptr<const void> added_holder;  // keeps `added` in place
+  KeptUpperEnds added_ends{};                // added's, when kept with it
+};
+
+// The value the scaled list stands for at one character, from its lent and added entries (either
+// may be null, not both): the bytes the scale and the merge give it.
+PredictionResult<ScaledInterval> scaled_lent_value(const ScaledInterval& factor, const CharMass* lent,
+                                                   const CharMass* added, const CancelFlag* cancel);
+
+// The whole list the scaled one stands for, ascending.
+PredictionResult<CharMassList> scaled_lent_list(std::span<const CharMass> lent, const ScaledLentList& scaled,
+                                                const CancelFlag* cancel);
 
 struct RequestedCharMass {
   std::uint32_t ch = 0;

@@ -36,6 +36,9 @@ struct MassLayer {
   std::span<const CharMass> lent;
   std::shared_ptr<const void> holder;
   KeptUpperEnds lent_ends{};  // the lent list's, when kept with it: read instead of the list
+  // listed, with lent: the entries are those of the lent list under this scale, with a second
+  // kept list added; the step reads both lists.
+  std::optional<ScaledLentList> scaled;
 
   std::span<const CharMass> entries() const { return lent.empty() ? std::span<const CharMass>(values) : lent; }
 };
