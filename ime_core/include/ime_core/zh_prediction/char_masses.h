@@ -88,10 +88,10 @@ std::optional<KeptUpperEnds> keep_upper_ends(std::span<const CharMass> list, std
 // factor x its lent entry plus its added entry, in that order. Copying a common word's row to scale
 // it would walk hundreds of entries of which a distribution asks a few.
 struct ScaledLentList {
-  ScaledInterval factor;
-  std::span<const CharMass> added;  // may be empty
-  std::shared_ptr<const void> added_holder;  // keeps `added` in place
-  KeptUpperEnds added_ends{};                // added's, when kept with it
+  ScaledInterval factor{};
+  std::span<const CharMass> added{};           // may be empty
+  std::shared_ptr<const void> added_holder{};  // keeps `added` in place
+  KeptUpperEnds added_ends{};                  // added's, when kept with it
 };
 
 // The value the scaled list stands for at one character, from its lent and added entries (either

@@ -38,7 +38,7 @@ struct MassLayer {
   KeptUpperEnds lent_ends{};  // the lent list's, when kept with it: read instead of the list
   // listed, with lent: the entries are those of the lent list under this scale, with a second
   // kept list added; the step reads both lists.
-  std::optional<ScaledLentList> scaled;
+  std::optional<ScaledLentList> scaled{};
 
   std::span<const CharMass> entries() const { return lent.empty() ? std::span<const CharMass>(values) : lent; }
 };

@@ -91,7 +91,7 @@ struct CharacterProjection {
   std::shared_ptr<const void> lent_holder;
   KeptUpperEnds lent_ends{};  // the lent list's, when kept with it
   // With lent: the list is the lent one under this scale, with a second kept list added, instead.
-  std::optional<ScaledLentList> scaled;
+  std::optional<ScaledLentList> scaled{};
   ScaledInterval base_weight = ScaledInterval::one();
   ScaledInterval observed;
   PrefixRangeRef range;  // for add_base_character_masses
