@@ -298,6 +298,15 @@ PredictionResult<void> settle_scale(BuildingProjection& b, const CancelFlag* can
   return char_masses_merge(b.p.coefficients, CharMassList(scaled.added.begin(), scaled.added.end()), cancel);
 }
 
+// The waiting scale taken before other entries are merged in: the list is then no longer known
+// clean, as after any merge.
+PredictionResult<void> settle_before_merge(BuildingProjection& b, const CancelFlag* cancel) {
+  if (!b.scaled) return {};
+  if (auto settled = settle_scale(b, cancel); !settled) return settled;
+  b.own_clean = false;
+  return {};
+}
+
 // Whether kept coefficients can be added to a scale that waits: clean, with their upper ends kept
 // and exponents with room, so that the sums could not have failed either.
 bool can_add_to_waiting_scale(const BuildingProjection& b, const PredictionSource::RowCoefficients& kept) {
@@ -320,10 +329,7 @@ PredictionResult<void> add_kept_coefficients(BuildingProjection& b, const Observ
     b.scaled->added_ends = kept.upper_ends;
     return add_coefficients(b.p, row, {}, kept.sum, cancel);
   }
-  if (b.scaled) {
-    if (auto settled = settle_scale(b, cancel); !settled) return settled;
-    b.own_clean = false;
-  }
+  if (auto settled = settle_before_merge(b, cancel); !settled) return settled;
   const auto in_place = add_in_place(b.p.coefficients, coefficients, clean, cancel);
   if (!in_place) return std::unexpected(in_place.error());
   if (*in_place) {
@@ -385,14 +391,12 @@ PredictionResult<void> apply_row(PredictionSource& source, const ObservedRow& ro
     const auto kept = kept_coefficients(source, row, prefix, memo->second, cancel);
     if (!kept) return std::unexpected(kept.error());
     if (memo->second == *groups) return add_kept_coefficients(b, row, **kept, clean, cancel);
-    if (auto settled = settle_scale(b, cancel); !settled) return settled;
-    b.own_clean = false;
+    if (auto settled = settle_before_merge(b, cancel); !settled) return settled;
     auto filtered = group_coefficients(row, **groups, (*kept)->groups.get(), (*kept)->coefficients(), cancel);
     if (!filtered) return std::unexpected(filtered.error());
     return add_coefficients(p, row, std::move(filtered->own), filtered->sum, cancel);
   }
-  if (auto settled = settle_scale(b, cancel); !settled) return settled;
-  b.own_clean = false;
+  if (auto settled = settle_before_merge(b, cancel); !settled) return settled;
   std::uint64_t sum = 0;
   CharMassList entries;
   for (const auto& [ch, count] : **groups) {

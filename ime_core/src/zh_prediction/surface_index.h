@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ime_core/zh_prediction/open_slots.h"
+
 namespace tavn {
 
 class SurfaceIndex {
@@ -37,15 +39,9 @@ class SurfaceIndex {
 
   // Doubles the table; should the allocation fail, the table is left as it was.
   void grow() {
-    std::vector<Slot> larger(slots_.empty() ? kFirstSlots : slots_.size() * 2);
-    const std::size_t mask = larger.size() - 1;
-    for (const Slot& slot : slots_) {
-      if (!slot.used) continue;
-      std::size_t at = slot.hash & mask;
-      while (larger[at].used) at = (at + 1) & mask;
-      larger[at] = slot;
-    }
-    slots_.swap(larger);
+    double_open_slots(
+        slots_, kFirstSlots, [](const Slot& slot) { return slot.used; },
+        [](const Slot& slot) { return static_cast<std::size_t>(slot.hash); });
   }
 
   static constexpr std::size_t kFirstSlots = 1024;
