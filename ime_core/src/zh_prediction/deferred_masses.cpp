@@ -203,13 +203,55 @@ std::span<const std::byte> listed_bytes(const MassLayer& layer) {
   return ends.empty() ? std::as_bytes(layer.entries()) : std::as_bytes(ends);
 }
 
+// Listed steps that lend one kept list under different factors, as states backing off to the same
+// row do: the enclosures take the list's terms once, at the first such step, under the factors'
+// sum rounded up, which is no less than the terms taken one by one. Each step's bit still marks
+// the characters, so that a mass is summed step by step as before.
+struct SharedLentSteps {
+  std::array<std::uint8_t, kSteps> taken_with{};  // 1 + the step whose terms stand for this one's, or 0
+  std::array<ScaledNumber, kSteps> factor{};       // the factor a step's terms are taken under
+  std::array<StepSet, kSteps> bits{};              // the steps a step's terms stand for
+};
+
+bool lends_plainly(const MassLayer& layer) {
+  return layer.kind == MassLayer::Kind::listed && !layer.scaled && !layer.lent.empty();
+}
+
+SharedLentSteps share_lent_steps(const std::vector<MassLayer>& layers) {
+  SharedLentSteps out;
+  const std::size_t steps = std::min(layers.size(), kSteps);
+  for (std::size_t k = 0; k < steps; ++k) {
+    out.factor[k] = layers[k].factor.hi;
+    out.bits[k] = step_bit(k);
+  }
+  for (std::size_t k = 1; k < steps; ++k) {
+    const MassLayer& layer = layers[k];
+    if (!lends_plainly(layer)) continue;
+    for (std::size_t j = 0; j < k; ++j) {
+      const MassLayer& first = layers[j];
+      if (out.taken_with[j] != 0 || !lends_plainly(first) || first.lent.data() != layer.lent.data() ||
+          first.lent.size() != layer.lent.size()) {
+        continue;
+      }
+      ScaledNumber sum;
+      if (scaled_fast::sum(out.factor[j], layer.factor.hi, true, sum) && exponent_safe(sum)) {
+        out.factor[j] = sum;
+        out.bits[j] |= step_bit(k);
+        out.taken_with[k] = static_cast<std::uint8_t>(j + 1);
+      }
+      break;
+    }
+  }
+  return out;
+}
+
 // Hands every step's terms to take, step by step in the order of the sum, each step's terms
 // ascending by character; start is called before each step, and ahead with the character of the
 // term kLookAhead places on in the step, if any. Stops early when take refuses a term.
 template <class Start, class Take, class Ahead>
-PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std::uint64_t base_total,
-                                       std::int64_t top, const CancelFlag* cancel, Start start, Take take,
-                                       Ahead ahead) {
+PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, const SharedLentSteps& shared,
+                                       std::uint64_t base_total, std::int64_t top, const CancelFlag* cancel,
+                                       Start start, Take take, Ahead ahead) {
   Gathered gathered{true, layers.size()};
   for (std::size_t k = 0; k < layers.size(); ++k) {
     start();
@@ -221,7 +263,9 @@ PredictionResult<Gathered> visit_terms(const std::vector<MassLayer>& layers, std
     switch (layer.kind) {
       case MassLayer::Kind::listed: {
         if (!layer.scaled) {
-          if (!take_list(layer.entries(), layer.lent_ends, f, bit, top, take, ahead)) {
+          if (k < kSteps && shared.taken_with[k] != 0) break;
+          const ScaledNumber own = k < kSteps ? shared.factor[k] : f;
+          if (!take_list(layer.entries(), layer.lent_ends, own, k < kSteps ? shared.bits[k] : bit, top, take, ahead)) {
             return Gathered{false, layers.size()};
           }
           break;
@@ -281,12 +325,12 @@ struct MergedSlots {
 
 // Every character's terms summed in step order: the steps gathered as one ascending run each, the
 // runs merged pairwise (a stable merge keeps equal characters in step order), then summed.
-PredictionResult<MergedSlots> merged_slots(const std::vector<MassLayer>& layers, std::uint64_t base_total,
-                                           std::int64_t top, const CancelFlag* cancel) {
+PredictionResult<MergedSlots> merged_slots(const std::vector<MassLayer>& layers, const SharedLentSteps& shared,
+                                           std::uint64_t base_total, std::int64_t top, const CancelFlag* cancel) {
   std::vector<Term> terms;
   std::vector<std::size_t> runs{0};
   const auto gathered = visit_terms(
-      layers, base_total, top, cancel,
+      layers, shared, base_total, top, cancel,
       [&] {
         if (terms.size() != runs.back()) runs.push_back(terms.size());
       },
@@ -630,6 +674,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   // The largest exponent a term can reach: significands below 2 make a product below 2^(e + 2).
   safe_ = true;
   std::int64_t top = std::numeric_limits<std::int64_t>::min();
+  const SharedLentSteps shared = share_lent_steps(layers_);
   for (const MassLayer& layer : layers_) {
     // The next step's values lie elsewhere, in short runs the hardware meets too late to fetch:
     // their first lines are asked for while this step's are read.
@@ -664,13 +709,15 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
       if (!scaled.added.empty()) top = std::max(top, layer.factor.hi.exponent + added.largest_upper + 2);
       continue;
     }
-    if (!safe_ || layer.factor.hi.is_zero()) continue;
+    const auto k = static_cast<std::size_t>(&layer - layers_.data());
+    const ScaledNumber& factor = k < kSteps ? shared.factor[k] : layer.factor.hi;
+    if (!safe_ || factor.is_zero()) continue;
     std::int64_t largest = 0;  // a base share is at most 1
     if (layer.kind == MassLayer::Kind::listed) {
       if (layer.entries().empty()) continue;
       largest = extremes.largest_upper;
     }
-    top = std::max(top, layer.factor.hi.exponent + largest + 2);
+    top = std::max(top, factor.exponent + largest + 2);
   }
   if (!safe_) return MassEnclosures{};
   if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
@@ -688,7 +735,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
     DenseSums& sums = dense_sums();
     const DenseSums::Clearing clearing(sums);
     const auto gathered = visit_terms(
-        layers_, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); },
+        layers_, shared, base_total_, top, cancel, [] {}, [&](const Term& t) { return sums.add(t); },
         [&](std::uint32_t ch) { sums.prefetch(ch); });
     if (!gathered) return std::unexpected(gathered.error());
     if (gathered->complete) {
@@ -710,7 +757,7 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
       return listing.finish();
     }
   }
-  auto merged = merged_slots(layers_, base_total_, top, cancel);
+  auto merged = merged_slots(layers_, shared, base_total_, top, cancel);
   if (!merged) return std::unexpected(merged.error());
   tracked_ = merged->tracked;
   unmatched_ = merged->unmatched;

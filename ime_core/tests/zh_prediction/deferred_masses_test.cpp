@@ -340,6 +340,50 @@ TEST(DeferredMasses, EachMassIsTheSumOverEveryStep) {
   }
 }
 
+// States that back off to one row lend its kept list in several steps, under their own factors:
+// the enclosures take the list once under the factors' sum, while each mass still sums every
+// step in order.
+TEST(DeferredMasses, StepsLendingOneListEncloseAndSumEveryStep) {
+  const CharMassList shared = {{0x4E00, kOne}, {0x4E01, point(1.5, -3)}, {0x4E05, kHalfPlace}};
+  const ScaledInterval factors[] = {point(1.25, -1), point(1.75, -4), ScaledInterval::zero(), point(1.0, 3)};
+  std::vector<MassLayer> owned;
+  for (const ScaledInterval& factor : factors) {
+    owned.push_back(listed(factor, shared));
+    owned.push_back(listed(kOne, {{0x4E01, kHalfPlace}, {0x4E03, kOne}}));
+  }
+  owned.push_back(base(MassLayer::Kind::tracked_base, kOne, {{0x4E00, 5}, {0x4E05, 9}}, {{0x4E05, 2}}));
+  // The same steps with every shared list lent from one holder.
+  auto held = std::make_shared<LentValues>(LentValues{shared, std::vector<UpperEnd>(shared.size())});
+  const KeptUpperEnds ends = keep_upper_ends(held->list, held->ends).value_or(KeptUpperEnds{});
+  std::vector<MassLayer> lent = owned;
+  for (std::size_t k = 0; k < lent.size(); k += 2) {
+    lent[k].values.clear();
+    lent[k].lent = held->list;
+    lent[k].lent_ends = ends;
+    lent[k].holder = held;
+  }
+  for (const SlotGathering gathering : {SlotGathering::dense, SlotGathering::merged}) {
+    SCOPED_TRACE(gathering == SlotGathering::dense ? "dense" : "merged");
+    expect_same(gather(lent, 32, gathering), gather(lent, 32, SlotGathering::merged));
+    DeferredMasses deferred(lent, kTotal);
+    const auto enclosures = deferred.enclosures(32, nullptr, gathering);
+    ASSERT_TRUE(enclosures.has_value());
+    ASSERT_TRUE(deferred.safe());
+    ASSERT_EQ(enclosures->masses.size(), 4u);
+    for (std::size_t i = 0; i < enclosures->masses.size(); ++i) {
+      const CharMass& entry = enclosures->masses[i];
+      SCOPED_TRACE(entry.ch);
+      const auto expected = every_step_mass(owned, entry.ch);
+      ASSERT_TRUE(expected.has_value());
+      const auto got = deferred.mass(i, entry.ch, nullptr);
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, *expected);
+      ASSERT_FALSE(expected->is_zero());
+      EXPECT_TRUE(compare_scaled(entry.mass.hi, expected->hi) >= 0) << "an enclosure below its mass";
+    }
+  }
+}
+
 // A listed step's list lent under a scale still to take, with a second lent list added: the kept
 // lists of a state's two rows.
 struct ScaledValues {
