@@ -161,9 +161,10 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
   return {};
 }
 
-// The projection onto the prefix of the range given.
+// The projection onto the prefix of the range given, with the state's rows when the range reads
+// them (null when it reads none).
 PredictionResult<StateProjection> project_in_range(PredictionSource& source, std::uint64_t handle,
-                                                   const LatticeState& state, std::string_view prefix,
+                                                   const ObservedContextRowRefs* rows, std::string_view prefix,
                                                    const PrefixRangeRef& range,
                                                    std::optional<std::string_view> context,
                                                    const CancelFlag* cancel) {
@@ -172,12 +173,9 @@ PredictionResult<StateProjection> project_in_range(PredictionSource& source, std
   p.base_weight = ScaledInterval::one();
   p.range_base_count = range->remaining;
   p.range_largest_group = group.largest;
-  if (group.lo < group.hi) {
+  if (rows != nullptr) {
     const auto index = observed_words::require_static_index(source);
     if (!index) return std::unexpected(index.error());
-    // PrefixProjector::project has checked the state's tokens.
-    const auto rows = checked_observed_rows(source, state.previous, state.last, cancel);
-    if (!rows) return std::unexpected(rows.error());
     // The second row's sums are looked up while the first row's are worked out.
     if (*rows->trigram) source.row_range_sums.prefetch(rows->trigram->get(), range.get());
     bool first = true;
@@ -216,9 +214,22 @@ PredictionResult<StateProjection> PrefixProjector::project(const LatticeState& s
   if (shared_) return *shared_;
   const auto range = range_.get();
   if (!range) return std::unexpected(range.error());
-  auto p = project_in_range(source_, handle_, state, range_.prefix(), **range, range_.context(), cancel_);
   // Without rows the state enters only through its tokens' checks.
-  if (p && (**range)->group->lo >= (**range)->group->hi) shared_ = *p;
+  if ((**range)->group->lo >= (**range)->group->hi) {
+    auto p = project_in_range(source_, handle_, nullptr, range_.prefix(), **range, range_.context(), cancel_);
+    if (p) shared_ = *p;
+    return p;
+  }
+  if (auto index = observed_words::require_static_index(source_); !index) return std::unexpected(index.error());
+  // The tokens are checked above.
+  const auto rows = checked_observed_rows(source_, state.previous, state.last, cancel_);
+  if (!rows) return std::unexpected(rows.error());
+  const RowsKey key{rows->bigram->get(), rows->trigram->get()};
+  for (std::size_t i = 0; i < projected_count_; ++i) {
+    if (projected_.entries[i].rows == key) return projected_.entries[i].projection;
+  }
+  auto p = project_in_range(source_, handle_, &*rows, range_.prefix(), **range, range_.context(), cancel_);
+  if (p && projected_count_ < projected_.entries.size()) projected_.entries[projected_count_++] = {key, *p};
   return p;
 } catch (const std::bad_alloc&) {
   return std::unexpected(resource_allocation_failed());

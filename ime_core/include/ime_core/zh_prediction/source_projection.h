@@ -3,11 +3,13 @@
 // the observed rows and the evidence give the words that extend the prefix, what falls through to
 // the base counts, and, per next character, how that mass divides. The bound kernel asks only
 // for sums; the distribution kernel asks for the characters as well and adds the base level.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/format/observed_row.h"
@@ -80,6 +82,21 @@ class PrefixProjector {
   const CancelFlag* cancel_;
   PositionRange range_;
   std::optional<StateProjection> shared_;  // every state's, when the range reads no row
+  // A state's projection depends on it only through the rows it reads: states that back off to
+  // the same rows (the same last word without a trigram row of their own) project alike. The
+  // first few made are kept by those rows.
+  using RowsKey = std::pair<const void*, const void*>;
+  struct Projected {
+    RowsKey rows;
+    StateProjection projection;
+  };
+  // Made in place as they are kept, none before: a projector is made for every position of every
+  // bound, and most keep one or two.
+  union ProjectedSlots {
+    ProjectedSlots() {}
+    std::array<Projected, 8> entries;
+  } projected_;
+  std::size_t projected_count_ = 0;
 };
 
 struct CharacterProjection {
