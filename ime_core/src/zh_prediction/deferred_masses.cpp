@@ -488,6 +488,9 @@ class DenseSums {
     return listed_count_;
   }
 
+  // The touched characters, ascending, once listed.
+  std::span<const std::uint32_t> listed() const { return {listed_.get(), listed_count_}; }
+
   // Clears the sums of every character touched and not yet taken.
   void clear() {
     list_touched();
@@ -531,6 +534,16 @@ DenseSums& dense_sums() {
   return *sums;
 }
 
+// The tracked step's factor relative to the top, or zero where its terms take the general form.
+// A share is at least 2^-64 (a count of one over a total below 2^64): this far above the floor,
+// f x 2^(exponent of f - top) times the share is the term with its product rounded once at the
+// same place, and no end of it leaves the normal range.
+double tracked_scaled_factor(const MassLayer& tracked, std::int64_t top) {
+  const ScaledNumber f = tracked.factor.hi;
+  const bool in_range = !f.is_zero() && f.exponent - top >= kFloor + 64;
+  return in_range ? f.significand * power_of_two(f.exponent - top) : 0.0;
+}
+
 // Finishes every character's sum as the characters come, ascending: the tracked step's term for
 // it (the tracked step comes last, so every character is listed by then), then its enclosure
 // [0, upper] and its place among the heaviest, with what its mass needs recorded in its slot.
@@ -548,11 +561,7 @@ class SlotListing {
       f_ = tracked_->factor.hi;
       group_ = tracked_->range->group->groups.begin();
       excluded_ = tracked_->range->excluded.begin();
-      // A share is at least 2^-64 (a count of one over a total below 2^64): this far above the
-      // floor, f x 2^(exponent of f - top) times the share is the term with its product rounded
-      // once at the same place, and no end of it leaves the normal range.
-      const bool in_range = !f_.is_zero() && f_.exponent - top_ >= kFloor + 64;
-      scaled_factor_ = in_range ? f_.significand * power_of_two(f_.exponent - top_) : 0.0;
+      scaled_factor_ = tracked_scaled_factor(*tracked_, top_);
     }
   }
 
@@ -660,6 +669,139 @@ const CharCount* find_char_count(const PrefixRange& range, std::uint32_t ch) {
 
 }  // namespace
 
+// What a lazy listing keeps: the listed characters, and the heaviest entries with their slots.
+struct DeferredMasses::LazyListing {
+  struct Heavy {
+    std::uint32_t index;
+    CharMass entry;
+    DeferredSlot slot;
+  };
+  std::vector<std::uint32_t> listed;  // ascending
+  std::vector<Heavy> heaviest;
+  std::size_t heaviest_count = 0;
+  std::optional<CharMassList> whole;
+};
+
+DeferredMasses::DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
+    : layers_(std::move(layers)), base_total_(base_total) {}
+DeferredMasses::~DeferredMasses() = default;
+DeferredMasses::DeferredMasses(DeferredMasses&&) noexcept = default;
+
+template <class Sums>
+std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const MassLayer& tracked, double scaled,
+                                                          std::size_t heaviest_count, std::int64_t top) {
+  // The sums the listing would give, kept only for the heaviest: as SlotListing::add works each
+  // character out, without writing its enclosure or its slot.
+  struct Kept {
+    double value;
+    std::uint32_t index;
+    std::uint32_t ch;
+    StepSet steps;
+  };
+  std::vector<Kept> kept;
+  kept.reserve(heaviest_count + 1);
+  double lightest = heaviest_count == 0 ? std::numeric_limits<double>::infinity()
+                                        : -std::numeric_limits<double>::infinity();
+  const FilteredFrequencies& excluded = tracked.range->excluded;
+  auto filter = excluded.begin();
+  std::uint64_t with_mass = 0;
+  std::uint64_t counted = 0;
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+  std::uint32_t index = 0;
+  const auto visit = [&](const Term& slot, std::uint64_t base, double ratio) {
+    while (filter != excluded.end() && filter->first < slot.ch) ++filter;
+    const std::uint64_t taken = filter != excluded.end() && filter->first == slot.ch ? filter->second : 0;
+    counted += base != 0 ? 1 : 0;
+    if (taken > base) return false;
+    double upper = slot.upper;
+    bool carries = slot.carries != 0;
+    if (taken != base) {
+      upper += scaled * (taken == 0 ? ratio : ratio_of(base - taken, base_total_));
+      carries = true;
+    }
+    const std::uint32_t i = index++;
+    if (!carries) return true;
+    const double end = upper * kMargin;
+    const std::int64_t exponent = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(end) >> 52) - 1023 + top;
+    ++with_mass;
+    lowest = std::min(lowest, exponent);
+    highest = std::max(highest, exponent);
+    if (end > lightest) [[unlikely]] {
+      if (kept.size() == heaviest_count) kept.pop_back();
+      std::size_t at = kept.size();
+      kept.push_back({end, i, slot.ch, slot.steps});
+      for (; at > 0 && kept[at - 1].value < end; --at) kept[at] = kept[at - 1];
+      kept[at] = {end, i, slot.ch, slot.steps};
+      if (kept.size() == heaviest_count) lightest = kept.back().value;
+    }
+    return true;
+  };
+  auto state = std::make_unique<LazyListing>();
+  sums.list_touched();
+  const std::span<const std::uint32_t> listed = sums.listed();
+  state->listed.assign(listed.begin(), listed.end());
+  if (!sums.take(visit)) return std::nullopt;
+  MassEnclosures out;
+  out.heaviest.first.reserve(kept.size());
+  state->heaviest.reserve(kept.size());
+  state->heaviest_count = heaviest_count;
+  for (const Kept& k : kept) {
+    out.heaviest.first.push_back(k.index);
+    state->heaviest.push_back({k.index, CharMass{k.ch, ScaledInterval{ScaledNumber::zero(), scaled_of(k.value, top)}},
+                               DeferredSlot{k.steps}});
+  }
+  out.heaviest.with_mass = {with_mass, 0};
+  out.heaviest.in_safe_range = {with_mass == 0 || (exponent_in_safe_range(ScaledNumber{1.0, lowest}) &&
+                                                   exponent_in_safe_range(ScaledNumber{1.0, highest})),
+                                true};
+  base_listed_ = {counted, 0};
+  lazy_ = std::move(state);
+  return out;
+}
+
+std::size_t DeferredMasses::listed_count() const { return lazy_->listed.size(); }
+
+bool DeferredMasses::lists(std::uint32_t ch) const { return std::ranges::binary_search(lazy_->listed, ch); }
+
+const CharMass& DeferredMasses::entry(std::size_t i) const {
+  if (!lazy_->whole) {
+    for (const LazyListing::Heavy& heavy : lazy_->heaviest) {
+      if (heavy.index == i) return heavy.entry;
+    }
+    if (auto whole = whole_listing(); !whole) throw std::bad_alloc();
+  }
+  return (*lazy_->whole)[i];
+}
+
+PredictionResult<const CharMassList*> DeferredMasses::whole_listing() const try {
+  if (lazy_->whole) return &*lazy_->whole;
+  // The listing every character would have had, made the whole way, with the masses asked so far
+  // kept where they are. The layers are the same and the distribution owns this object.
+  auto* self = const_cast<DeferredMasses*>(this);
+  self->lazy_allowed_ = false;
+  auto listed = self->enclosures(lazy_->heaviest_count, nullptr);
+  self->lazy_allowed_ = true;
+  if (!listed) return std::unexpected(listed.error());
+  for (const LazyListing::Heavy& heavy : lazy_->heaviest) {
+    slots_[heavy.index].bits = slots_[heavy.index].steps() | (heavy.slot.known() << kSteps);
+  }
+  lazy_->whole = std::move(listed->masses);
+  return &*lazy_->whole;
+} catch (const std::bad_alloc&) {
+  return std::unexpected(resource_allocation_failed());
+}
+
+const DeferredSlot& DeferredMasses::slot(std::size_t i) const {
+  if (lazy_ && !lazy_->whole) {
+    for (LazyListing::Heavy& heavy : lazy_->heaviest) {
+      if (heavy.index == i) return heavy.slot;
+    }
+    if (auto whole = whole_listing(); !whole) throw std::bad_alloc();
+  }
+  return slots_[i];
+}
+
 PredictionResult<std::uint64_t> DeferredMasses::remainder(const PrefixRange& range, std::uint32_t ch,
                                                           const CharCounts::value_type* count) const {
   const std::uint64_t base = count != nullptr ? count->second : 0;
@@ -722,9 +864,13 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
   if (!safe_) return MassEnclosures{};
   if (top == std::numeric_limits<std::int64_t>::min()) top = 0;
 
-  // A bundle's refill mostly asks no more masses than there are heaviest entries.
-  asked_.clear();
-  asked_.reserve(heaviest_count);
+  // A bundle's refill mostly asks no more masses than there are heaviest entries. The whole
+  // listing made later for a lazy one keeps what was asked.
+  if (lazy_allowed_) {
+    asked_.clear();
+    asked_.reserve(heaviest_count);
+    lazy_.reset();
+  }
   tracked_group_ = nullptr;
   const auto tracked_step = [&](std::size_t tracked) {
     const MassLayer* layer = tracked < layers_.size() ? &layers_[tracked] : nullptr;
@@ -746,6 +892,12 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
       // be read beside the sums.
       const bool counted = layer != nullptr && layer->range->group->groups.size() >= DenseSums::kLargeGroup;
       if (counted) sums.count_group(layer->range->group, base_total_);
+      // Most distributions are asked for a few of their heaviest entries only.
+      if (const double scaled = counted ? tracked_scaled_factor(*layer, top) : 0.0; lazy_allowed_ && scaled != 0.0) {
+        auto lazy = list_lazily(sums, *layer, scaled, heaviest_count, top);
+        if (!lazy) return filter_subtraction_fault();
+        return std::move(*lazy);
+      }
       SlotListing listing(layer, counted, base_total_, top, heaviest_count, sums.list_touched(), slots_);
       const auto add = [&](const Term& slot, std::uint64_t count, double ratio) {
         return listing.add(slot, count, ratio);
@@ -772,7 +924,8 @@ PredictionResult<MassEnclosures> DeferredMasses::enclosures(std::size_t heaviest
 }
 
 PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const {
-  if (const auto known = slots_[i].known(); known != 0) return asked_[known - 1];
+  const DeferredSlot& at = slot(i);
+  if (const auto known = at.known(); known != 0) return asked_[known - 1];
   ScaledInterval sum;
   // The tracked step's remainder is sought like any base step's: the enclosures checked it for
   // every character, so it cannot fail here.
@@ -801,7 +954,7 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   // Only the steps that list the character can add to it (and those whose filter the enclosures
   // could not check), besides the tracked one; the others would be sought in and skipped. They are
   // taken ascending, as the whole sum takes them: those among the first kSteps, then every later one.
-  const StepSet asked = slots_[i].steps() | unmatched_ | step_bit(tracked_);
+  const StepSet asked = at.steps() | unmatched_ | step_bit(tracked_);
   // Every step's entry or count is sought before any is added: the searches do not wait on each
   // other, so their loads overlap instead of each waiting on the sums before it.
   std::array<const CharMass*, kSteps> found;
@@ -832,7 +985,8 @@ PredictionResult<ScaledInterval> DeferredMasses::mass(std::size_t i, std::uint32
   if (asked_.size() >= DeferredSlot::kMostKnown) return sum;  // not kept: summed again when asked again
   try {
     asked_.push_back(sum);
-    slots_[i].bits = slots_[i].steps() | (std::uint64_t{asked_.size()} << kSteps);
+    auto& kept = const_cast<DeferredSlot&>(at);
+    kept.bits = kept.steps() | (std::uint64_t{asked_.size()} << kSteps);
   } catch (const std::bad_alloc&) {
     // Not kept: asked again, it is summed again to the same bytes.
   }

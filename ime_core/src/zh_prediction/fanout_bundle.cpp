@@ -83,9 +83,12 @@ bool children_cannot_fail(const FanoutBundle& bundle, const NextCharDistribution
 // The full walk: every explicit child computed in character order.
 PredictionResult<void> refill_from_every_child(FanoutBundle& bundle, const NextCharDistribution& distribution,
                                                const CancelFlag* cancel) {
+  const auto listing = whole_listing(distribution);
+  if (!listing) return std::unexpected(listing.error());
+  const CharMassList& masses = **listing;
   std::uint64_t qualifying = 0;
-  for (std::size_t i = 0; i < distribution.masses.size(); ++i) {
-    const CharMass& entry = distribution.masses[i];
+  for (std::size_t i = 0; i < masses.size(); ++i) {
+    const CharMass& entry = masses[i];
     if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room)) continue;
     const auto mass = listed_mass(distribution, i, cancel);
     if (!mass) return std::unexpected(mass.error());
@@ -115,7 +118,7 @@ class WalkByUpperEnd {
 
   // left: the eligible children not yet visited, this one included.
   PredictionResult<bool> stops_before(std::size_t i, std::uint64_t left) {
-    const CharMass& next = distribution_.masses[i];
+    const CharMass& next = listed_entry(distribution_, i);
     if (bundle_.window_length == kFanoutWindow) {
       const auto highest = child_of(bundle_, next.ch, ScaledInterval::point(next.mass.hi), distribution_.normaliser);
       if (!highest) return std::unexpected(highest.error());
@@ -129,7 +132,7 @@ class WalkByUpperEnd {
   }
 
   PredictionResult<void> visit(std::size_t i) {
-    const CharMass& next = distribution_.masses[i];
+    const CharMass& next = listed_entry(distribution_, i);
     const auto mass = listed_mass(distribution_, i, cancel_);
     if (!mass) return std::unexpected(mass.error());
     auto child = child_of(bundle_, next.ch, *mass, distribution_.normaliser);
@@ -160,7 +163,7 @@ PredictionResult<bool> refill_from_heaviest(FanoutBundle& bundle, const NextChar
   WalkByUpperEnd walk(bundle, distribution, cancel);
   bool stopped = false;
   for (const std::uint32_t i : heaviest.first) {
-    if (!fits_room(distribution.masses[i].ch, bundle.room)) continue;
+    if (!fits_room(listed_entry(distribution, i).ch, bundle.room)) continue;
     const auto stops = walk.stops_before(i, left);
     if (!stops) return std::unexpected(stops.error());
     if (*stops) {
@@ -200,9 +203,12 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
     if (!done) return std::unexpected(done.error());
     if (*done) return {};
   }
+  const auto listing = whole_listing(distribution);
+  if (!listing) return std::unexpected(listing.error());
+  const CharMassList& masses = **listing;
   std::vector<const CharMass*> eligible;
-  eligible.reserve(distribution.masses.size());
-  for (const CharMass& entry : distribution.masses) {
+  eligible.reserve(masses.size());
+  for (const CharMass& entry : masses) {
     if (!entry.mass.is_zero() && fits_room(entry.ch, bundle.room)) eligible.push_back(&entry);
   }
   // A child that would fail must fail as the walk in character order fails.
@@ -216,7 +222,7 @@ PredictionResult<void> refill_window(FanoutBundle& bundle, const NextCharDistrib
   std::ranges::make_heap(eligible, smaller);
   WalkByUpperEnd walk(bundle, distribution, cancel);
   for (std::size_t left = eligible.size(); left > 0; --left) {
-    const auto i = static_cast<std::size_t>(eligible.front() - distribution.masses.data());
+    const auto i = static_cast<std::size_t>(eligible.front() - masses.data());
     const auto stops = walk.stops_before(i, left);
     if (!stops) return std::unexpected(stops.error());
     if (*stops) break;
@@ -272,32 +278,40 @@ bool lighter_rest(const FanoutRestEntry& a, const FanoutRestEntry& b) { return l
 
 // The eligible children past the heaviest entries, as a heap by upper end: the walk reaches them
 // only in a wide bundle that hands out more children than those entries hold.
-void order_rest(FanoutBundle& bundle, const NextCharDistribution& distribution, const HeaviestMasses& heaviest) {
+PredictionResult<void> order_rest(FanoutBundle& bundle, const NextCharDistribution& distribution,
+                                  const HeaviestMasses& heaviest) {
+  const auto listing = whole_listing(distribution);
+  if (!listing) return std::unexpected(listing.error());
+  const CharMassList& masses = **listing;
   std::vector<std::uint32_t> listed = heaviest.first;
   std::ranges::sort(listed);
   bundle.walk_rest.clear();
   auto skip = listed.begin();  // the next listed index at or after i
-  for (std::uint32_t i = 0; i < distribution.masses.size(); ++i) {
+  for (std::uint32_t i = 0; i < masses.size(); ++i) {
     while (skip != listed.end() && *skip < i) ++skip;
-    const CharMass& entry = distribution.masses[i];
+    const CharMass& entry = masses[i];
     if (entry.mass.is_zero() || !fits_room(entry.ch, bundle.room) || (skip != listed.end() && *skip == i)) continue;
     bundle.walk_rest.push_back(FanoutRestEntry{entry.mass.hi, i});
   }
   std::ranges::make_heap(bundle.walk_rest, lighter_rest);
   bundle.walk_rest_ready = true;
+  return {};
 }
 
 // The next child the walk visits, by upper end: the heaviest entries in their order, then the
 // rest by their heap; nullopt when every eligible child is visited.
-std::optional<std::uint32_t> next_to_visit(FanoutBundle& bundle, const NextCharDistribution& distribution,
-                                           const HeaviestMasses& heaviest) {
+PredictionResult<std::optional<std::uint32_t>> next_to_visit(FanoutBundle& bundle,
+                                                             const NextCharDistribution& distribution,
+                                                             const HeaviestMasses& heaviest) {
   while (bundle.walk_next < heaviest.first.size()) {
     const std::uint32_t i = heaviest.first[bundle.walk_next];
-    if (fits_room(distribution.masses[i].ch, bundle.room)) return i;
+    if (fits_room(listed_entry(distribution, i).ch, bundle.room)) return i;
     ++bundle.walk_next;
   }
   if (bundle.walk_visited == eligible_children(bundle, heaviest)) return std::nullopt;
-  if (!bundle.walk_rest_ready) order_rest(bundle, distribution, heaviest);
+  if (!bundle.walk_rest_ready) {
+    if (auto ordered = order_rest(bundle, distribution, heaviest); !ordered) return std::unexpected(ordered.error());
+  }
   if (bundle.walk_rest.empty()) return std::nullopt;
   return bundle.walk_rest.front().index;
 }
@@ -319,12 +333,13 @@ PredictionResult<bool> find_highest(FanoutBundle& bundle, const NextCharDistribu
                                     const HeaviestMasses& heaviest) {
   if (bundle.highest_visited == bundle.walk_visited) return true;
   const auto next = next_to_visit(bundle, distribution, heaviest);
-  if (!next) return false;
-  const CharMass& entry = distribution.masses[*next];
+  if (!next) return std::unexpected(next.error());
+  if (!*next) return false;
+  const CharMass& entry = listed_entry(distribution, **next);
   const auto highest = child_of(bundle, entry.ch, ScaledInterval::point(entry.mass.hi), distribution.normaliser);
   if (!highest) return std::unexpected(highest.error());
   bundle.highest_visited = bundle.walk_visited;
-  bundle.highest_index = *next;
+  bundle.highest_index = **next;
   bundle.highest_bound = highest->bound;
   return true;
 }
@@ -353,7 +368,7 @@ PredictionResult<void> work_out_cursor(FanoutBundle& bundle, const NextCharDistr
       return {};
     }
     const std::uint32_t next = bundle.highest_index;
-    const CharMass& entry = distribution.masses[next];
+    const CharMass& entry = listed_entry(distribution, next);
     const auto mass = listed_mass(distribution, next, cancel);
     if (!mass) return std::unexpected(mass.error());
     auto child = child_of(bundle, entry.ch, *mass, distribution.normaliser);
@@ -395,7 +410,7 @@ PredictionResult<void> advance_stream(FanoutBundle& bundle, const NextCharDistri
   while (bundle.stream_cursor < table.size()) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     const auto [ch, base_count] = table[bundle.stream_cursor++];
-    if (!fits_room(ch, bundle.room) || find_char_mass(distribution.masses, ch) != nullptr) continue;
+    if (!fits_room(ch, bundle.room) || lists_character(distribution, ch)) continue;
     auto child = stream_child(bundle, distribution, ch, base_count);
     if (!child) return std::unexpected(std::move(child.error()));
     bundle.lookahead = *child;

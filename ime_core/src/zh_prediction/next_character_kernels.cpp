@@ -286,9 +286,12 @@ PredictionResult<void> account_support(const StaticIndex& index, NextCharDistrib
       return {};
     }
   }
+  const auto listing = whole_listing(d);
+  if (!listing) return std::unexpected(listing.error());
+  const CharMassList& masses = **listing;
   auto base = first.begin();
-  for (std::size_t i = 0; i < d.masses.size(); ++i) {
-    const CharMass& entry = d.masses[i];
+  for (std::size_t i = 0; i < masses.size(); ++i) {
+    const CharMass& entry = masses[i];
     std::uint64_t& counter = entry.ch < 0x10000 ? d.bmp_support : d.supplementary_support;
     if (base_reached) {
       base = seek_char_count(base, first.end(), entry.ch);
@@ -375,7 +378,28 @@ PredictionResult<NextCharDistribution> next_character_distribution(PredictionSou
 
 PredictionResult<ScaledInterval> listed_mass(const NextCharDistribution& d, std::size_t i, const CancelFlag* cancel) {
   if (d.deferred == nullptr) return d.masses[i].mass;
-  return d.deferred->mass(i, d.masses[i].ch, cancel);
+  return d.deferred->mass(i, listed_entry(d, i).ch, cancel);
+}
+
+namespace {
+bool lazy(const NextCharDistribution& d) { return d.deferred != nullptr && d.deferred->lists_lazily(); }
+}  // namespace
+
+std::size_t listed_count(const NextCharDistribution& d) {
+  return lazy(d) ? d.deferred->listed_count() : d.masses.size();
+}
+
+bool lists_character(const NextCharDistribution& d, std::uint32_t ch) {
+  return lazy(d) ? d.deferred->lists(ch) : find_char_mass(d.masses, ch) != nullptr;
+}
+
+const CharMass& listed_entry(const NextCharDistribution& d, std::size_t i) {
+  return lazy(d) ? d.deferred->entry(i) : d.masses[i];
+}
+
+PredictionResult<const CharMassList*> whole_listing(const NextCharDistribution& d) {
+  if (lazy(d)) return d.deferred->whole_listing();
+  return &d.masses;
 }
 
 }  // namespace tavn

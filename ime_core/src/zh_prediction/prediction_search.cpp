@@ -125,7 +125,7 @@ PredictionResult<void> Search::expand(const QueueEntry& entry) {
   if (support == 0) return {};
   // The walk over the masses tests the flag before each entry and does nothing else: testing it
   // once after the walk has the same effect.
-  if (!d.masses.empty() && is_cancelled(cancel_)) return prediction_fail("cancelled");
+  if (listed_count(d) != 0 && is_cancelled(cancel_)) return prediction_fail("cancelled");
   // Made in place from the returned value (make_unique would copy it).
   std::unique_ptr<FanoutBundle> made(
       new FanoutBundle(make_fanout_bundle(i, bundles_.size() + 1, room, support, nodes_[i].probability)));

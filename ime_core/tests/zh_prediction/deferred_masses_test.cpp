@@ -42,12 +42,32 @@ struct Gathered {
   bool safe = false;
   std::vector<std::uint8_t> base_counted;
   std::array<std::uint64_t, 2> base_listed{};
+  bool lazy = false;
+  std::vector<CharMass> heavy_entries;  // a lazy listing's heaviest entries, as it gave them
 };
 
 Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, SlotGathering gathering,
                 std::uint64_t total = kTotal) {
   DeferredMasses deferred(layers, total);
   Gathered out{deferred.enclosures(heaviest, nullptr, gathering), deferred.safe(), {}};
+  // Read before a lazy listing is made whole, which counts again.
+  const std::array<std::uint64_t, 2> base_listed = deferred.base_listed();
+  if (out.enclosures && deferred.lists_lazily()) {
+    // A lazy listing knows its heaviest entries and lists every character once made whole.
+    EXPECT_TRUE(out.enclosures->masses.empty());
+    for (const std::uint32_t i : out.enclosures->heaviest.first) out.heavy_entries.push_back(deferred.entry(i));
+    const auto whole = deferred.whole_listing();
+    EXPECT_TRUE(whole.has_value());
+    if (whole) {
+      EXPECT_EQ(deferred.listed_count(), (*whole)->size());
+      for (const CharMass& entry : **whole) EXPECT_TRUE(deferred.lists(entry.ch));
+      out.enclosures->masses = **whole;
+      for (std::size_t k = 0; k < out.heavy_entries.size(); ++k) {
+        EXPECT_EQ(out.heavy_entries[k], (**whole)[out.enclosures->heaviest.first[k]]);
+      }
+    }
+    out.lazy = true;
+  }
   if (!layers.empty() && layers.back().kind == MassLayer::Kind::tracked_base) {
     const PrefixGroup& group = *layers.back().range->group;
     if (out.enclosures && deferred.counts_group(group)) {
@@ -56,11 +76,18 @@ Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, Slot
         const auto at = std::ranges::find(group.groups, entry.ch, [](const auto& count) { return count.first; });
         out.base_counted.push_back(at != group.groups.end() && at->second != 0);
       }
-      out.base_listed = deferred.base_listed();
+      out.base_listed = base_listed;
+      EXPECT_EQ(deferred.base_listed(), base_listed);
     }
   }
   return out;
 }
+
+// The listing the enclosures gave, made whole first when they left it lazy. A lazy listing's
+// heaviest entries are asked for their masses before, so that the masses kept for them then
+// carry over into the whole listing.
+const CharMassList& listing_of(const DeferredMasses& deferred, const MassEnclosures& enclosures,
+                               const std::vector<MassLayer>& reference);
 
 void expect_same(const Gathered& dense, const Gathered& merged) {
   ASSERT_EQ(dense.enclosures.has_value(), merged.enclosures.has_value());
@@ -256,6 +283,36 @@ TEST(DeferredMasses, ATrackedStepOverLargeGroupsReadsEachGroupsOwnCounts) {
   }
 }
 
+// Over a large tracked group the dense gathering lists lazily: only the heaviest entries are
+// worked out, and the whole listing is made when it is asked for. What it gives must be what the
+// merged gathering gives listing every character: the heaviest in the same order (equal masses by
+// character), the counts, the filter's failure, and which characters are listed.
+TEST(DeferredMasses, ALazyListingGivesWhatTheWholeListingGives) {
+  CharCounts equal;
+  for (std::uint32_t i = 0; i < 1200; ++i) equal.emplace_back(0x4E00 + i, 5);
+  const std::vector<MassLayer> ties = {
+      listed(kOne, {{0x4E01, kOne}, {0x4E03, kOne}, {0x4E05, kOne}, {0x4E07, kHalfPlace}}),
+      base(MassLayer::Kind::tracked_base, kOne, equal, {{0x4E09, 5}})};
+  std::vector<MassLayer> fault = large_tracked(2);
+  fault.back() = base(MassLayer::Kind::tracked_base, kOne, fault.back().range->group->groups, {{0x4E10, 1000}});
+  const std::pair<const char*, std::vector<MassLayer>> cases[] = {
+      {"equal masses", ties}, {"a filter taking more than a base count", fault}, {"a large group", large_tracked(5)}};
+  for (const auto& [name, layers] : cases) {
+    SCOPED_TRACE(name);
+    for (const std::size_t heaviest : {std::size_t{1}, std::size_t{2}, std::size_t{8}}) {
+      SCOPED_TRACE(heaviest);
+      const Gathered dense = gather(layers, heaviest, SlotGathering::dense);
+      expect_same(dense, gather(layers, heaviest, SlotGathering::merged));
+      EXPECT_EQ(dense.lazy, dense.enclosures.has_value());
+    }
+  }
+  DeferredMasses deferred(ties, kTotal);
+  ASSERT_TRUE(deferred.enclosures(2, nullptr).has_value());
+  ASSERT_TRUE(deferred.lists_lazily());
+  EXPECT_TRUE(deferred.lists(0x4E09));   // filtered whole, listed with no mass
+  EXPECT_FALSE(deferred.lists(0x4DFF));  // in no step
+}
+
 // Each character's mass summed over every step in order, as the distribution sums them all at
 // once: the reference the deferred sums must give bit for bit.
 PredictionResult<ScaledInterval> every_step_mass(const std::vector<MassLayer>& layers, std::uint32_t ch) {
@@ -282,6 +339,19 @@ PredictionResult<ScaledInterval> every_step_mass(const std::vector<MassLayer>& l
     }
   }
   return sum;
+}
+
+const CharMassList& listing_of(const DeferredMasses& deferred, const MassEnclosures& enclosures,
+                               const std::vector<MassLayer>& reference) {
+  if (!deferred.lists_lazily()) return enclosures.masses;
+  for (const std::uint32_t i : enclosures.heaviest.first) {
+    const CharMass& entry = deferred.entry(i);
+    const auto expected = every_step_mass(reference, entry.ch);
+    const auto got = deferred.mass(i, entry.ch, nullptr);
+    EXPECT_EQ(got.has_value(), expected.has_value());
+    if (got && expected) EXPECT_EQ(*got, *expected);
+  }
+  return **deferred.whole_listing();
 }
 
 // Steps enough that a character listed only after the 64th is still summed.
@@ -317,7 +387,7 @@ TEST(DeferredMasses, EachMassIsTheSumOverEveryStep) {
         DeferredMasses deferred(layers, kTotal);
         const auto enclosures = deferred.enclosures(c.heaviest, nullptr, gathering);
         if (!enclosures || !deferred.safe()) continue;
-        const CharMassList& masses = enclosures->masses;
+        const CharMassList& masses = listing_of(deferred, *enclosures, c.layers);
         // Asked in reverse, so that nothing depends on the order of the questions, then again in
         // order, when each one answers from what was kept for it.
         std::vector<std::size_t> asked;
@@ -369,9 +439,10 @@ TEST(DeferredMasses, StepsLendingOneListEncloseAndSumEveryStep) {
     const auto enclosures = deferred.enclosures(32, nullptr, gathering);
     ASSERT_TRUE(enclosures.has_value());
     ASSERT_TRUE(deferred.safe());
-    ASSERT_EQ(enclosures->masses.size(), 4u);
-    for (std::size_t i = 0; i < enclosures->masses.size(); ++i) {
-      const CharMass& entry = enclosures->masses[i];
+    const CharMassList& masses = listing_of(deferred, *enclosures, owned);
+    ASSERT_EQ(masses.size(), 4u);
+    for (std::size_t i = 0; i < masses.size(); ++i) {
+      const CharMass& entry = masses[i];
       SCOPED_TRACE(entry.ch);
       const auto expected = every_step_mass(owned, entry.ch);
       ASSERT_TRUE(expected.has_value());
@@ -437,7 +508,7 @@ TEST(DeferredMasses, AScaledListWithAnAddedOneGivesTheBitsOfTheListWrittenOut) {
       if (!enclosures) continue;
       EXPECT_EQ(deferred.safe(), whole.safe);
       if (!deferred.safe()) continue;
-      const CharMassList& masses = enclosures->masses;
+      const CharMassList& masses = listing_of(deferred, *enclosures, reference);
       ASSERT_EQ(masses.size(), whole.enclosures->masses.size());
       for (std::size_t i = 0; i < masses.size(); ++i) {
         SCOPED_TRACE(masses[i].ch);

@@ -70,8 +70,9 @@ struct DeferredSlot {
 
 class DeferredMasses {
  public:
-  DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
-      : layers_(std::move(layers)), base_total_(base_total) {}
+  DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total);
+  ~DeferredMasses();
+  DeferredMasses(DeferredMasses&&) noexcept;
 
   // Every character the whole sum would list, ascending, each with [0, upper] holding its mass,
   // or zero when the sum gives it none, and the heaviest of them, at most heaviest_count. False in
@@ -95,7 +96,27 @@ class DeferredMasses {
   // The mass of the i-th listed character, the bytes the whole sum gives it; kept once asked.
   PredictionResult<ScaledInterval> mass(std::size_t i, std::uint32_t ch, const CancelFlag* cancel) const;
 
+  // Whether the enclosures left the listing of every character until it is asked for: then only
+  // the heaviest entries are known, and enclosures() gave no masses.
+  bool lists_lazily() const { return lazy_ != nullptr; }
+  // With lists_lazily: how many characters the listing has, whether it lists ch, the entry at i
+  // (one of the heaviest, or any once the whole listing is made), and the whole listing, made on
+  // first use with the bits enclosures() would have given.
+  std::size_t listed_count() const;
+  bool lists(std::uint32_t ch) const;
+  const CharMass& entry(std::size_t i) const;
+  PredictionResult<const CharMassList*> whole_listing() const;
+
  private:
+  struct LazyListing;
+
+  // The enclosures worked out for the heaviest entries alone, the listing left to be made when it
+  // is asked for; nullopt when the tracked step's filter takes more than a base count.
+  template <class Sums>
+  std::optional<MassEnclosures> list_lazily(Sums& sums, const MassLayer& tracked, double scaled,
+                                            std::size_t heaviest_count, std::int64_t top);
+  const DeferredSlot& slot(std::size_t i) const;
+
   // The character's base count in the range's group less what its filter takes; count is the
   // character's entry in the group, or null.
   PredictionResult<std::uint64_t> remainder(const PrefixRange& range, std::uint32_t ch,
@@ -112,6 +133,8 @@ class DeferredMasses {
   // the mass it worked out.
   mutable std::unique_ptr<DeferredSlot[]> slots_;
   mutable std::vector<ScaledInterval> asked_;
+  bool lazy_allowed_ = true;
+  mutable std::unique_ptr<LazyListing> lazy_;
 };
 
 }  // namespace tavn

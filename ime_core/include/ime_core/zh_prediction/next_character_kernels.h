@@ -31,7 +31,7 @@ struct NextCharDistribution {
   std::uint64_t base_total = 0;    // V
   // Unnormalised, ascending by character; an entry may be zero. With deferred set, an entry is an
   // enclosure [0, upper] of the mass (zero exactly when the mass is), and listed_mass works the
-  // mass out.
+  // mass out; empty when the deferred masses list lazily, whose entries listed_entry reads.
   CharMassList masses;
   std::uint64_t bmp_support = 0;            // characters of one UTF-16 unit that may carry mass
   std::uint64_t supplementary_support = 0;  // and of two units
@@ -62,6 +62,14 @@ PredictionResult<NextCharDistribution> next_character_distribution(PredictionSou
 // The mass of the i-th listed character, the same bytes in either listing. A deferred mass is
 // summed on the first ask and fails as the kernel's sum would ("cancelled" included).
 PredictionResult<ScaledInterval> listed_mass(const NextCharDistribution& d, std::size_t i, const CancelFlag* cancel);
+
+// The listing of a distribution whose deferred masses may list lazily: how many characters it
+// has, whether it lists ch, its i-th entry (one of the heaviest, or any once the whole listing is
+// made), and the whole listing, made on first use.
+std::size_t listed_count(const NextCharDistribution& d);
+bool lists_character(const NextCharDistribution& d, std::uint32_t ch);
+const CharMass& listed_entry(const NextCharDistribution& d, std::size_t i);
+PredictionResult<const CharMassList*> whole_listing(const NextCharDistribution& d);
 
 // Adds the projection's coefficients times mass to the accumulator.
 PredictionResult<void> scatter_projection(CharMasses& accumulator, CharMasses&& projection, const ScaledInterval& mass,
