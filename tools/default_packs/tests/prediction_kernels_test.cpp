@@ -437,12 +437,34 @@ TEST_F(PredictionKernelsOnDefaultPack, DeferredMassesAreTheSummedMasses) {
     const auto deferred = next_character_distribution(source, context, nullptr, MassListing::deferred);
     ASSERT_TRUE(deferred.has_value()) << deferred.error().code();
     ASSERT_NE(deferred->deferred, nullptr);
+    // A bundle over a fresh one, whose listing may still be lazy, hands out the children a bundle
+    // over the summed masses does, and makes the listing whole once it walks past the heaviest.
+    const auto expected = first_children(summed, 40);
+    {
+      const auto fresh = next_character_distribution(source, context, nullptr, MassListing::deferred);
+      ASSERT_TRUE(fresh.has_value()) << fresh.error().code();
+      EXPECT_TRUE(first_children(*fresh, 40) == expected) << "the bundles hand out other children";
+    }
     NextCharDistribution fields = *deferred;
     fields.masses = summed.masses;
     expect_same_distribution(fields, summed, "deferred");
-    ASSERT_EQ(deferred->masses.size(), summed.masses.size());
+    // A lazy listing's heaviest entries and masses are read before it is made whole.
+    ASSERT_TRUE(deferred->heaviest.has_value());
+    for (const std::uint32_t i : deferred->heaviest->first) {
+      ASSERT_LT(i, summed.masses.size());
+      EXPECT_EQ(listed_entry(*deferred, i).ch, summed.masses[i].ch);
+      const auto worked_out = listed_mass(*deferred, i, nullptr);
+      ASSERT_TRUE(worked_out.has_value()) << worked_out.error().code();
+      EXPECT_TRUE(*worked_out == summed.masses[i].mass);
+    }
+    EXPECT_EQ(listed_count(*deferred), summed.masses.size());
+    for (const CharMass& mass : summed.masses) EXPECT_TRUE(lists_character(*deferred, mass.ch));
+    const auto listing = whole_listing(*deferred);
+    ASSERT_TRUE(listing.has_value()) << listing.error().code();
+    const CharMassList& listed = **listing;
+    ASSERT_EQ(listed.size(), summed.masses.size());
     for (std::size_t i = 0; i < summed.masses.size(); ++i) {
-      const CharMass& enclosure = deferred->masses[i];
+      const CharMass& enclosure = listed[i];
       const CharMass& mass = summed.masses[i];
       ASSERT_EQ(enclosure.ch, mass.ch);
       EXPECT_EQ(enclosure.mass.is_zero(), mass.mass.is_zero()) << "U+" << std::hex << mass.ch;
@@ -458,20 +480,19 @@ TEST_F(PredictionKernelsOnDefaultPack, DeferredMassesAreTheSummedMasses) {
     ASSERT_TRUE(deferred->heaviest.has_value());
     const HeaviestMasses& heaviest = *deferred->heaviest;
     std::array<std::uint64_t, 2> with_mass{};
-    for (const CharMass& entry : deferred->masses) with_mass[entry.ch < 0x10000 ? 0 : 1] += !entry.mass.is_zero();
+    for (const CharMass& entry : listed) with_mass[entry.ch < 0x10000 ? 0 : 1] += !entry.mass.is_zero();
     EXPECT_EQ(heaviest.with_mass, with_mass);
     EXPECT_EQ(heaviest.first.empty(), with_mass[0] + with_mass[1] == 0);
     EXPECT_LE(heaviest.first.size(), with_mass[0] + with_mass[1]);
-    const auto upper = [&](std::uint32_t i) { return deferred->masses[i].mass.hi; };
+    const auto upper = [&](std::uint32_t i) { return listed[i].mass.hi; };
     for (std::size_t k = 0; k + 1 < heaviest.first.size(); ++k) {
       EXPECT_NE(compare_scaled(upper(heaviest.first[k]), upper(heaviest.first[k + 1])), std::strong_ordering::less);
     }
-    for (std::uint32_t i = 0; i < deferred->masses.size() && !heaviest.first.empty(); ++i) {
-      if (deferred->masses[i].mass.is_zero() || std::ranges::count(heaviest.first, i) != 0) continue;
+    for (std::uint32_t i = 0; i < listed.size() && !heaviest.first.empty(); ++i) {
+      if (listed[i].mass.is_zero() || std::ranges::count(heaviest.first, i) != 0) continue;
       EXPECT_NE(compare_scaled(upper(i), upper(heaviest.first.back())), std::strong_ordering::greater)
-          << "U+" << std::hex << deferred->masses[i].ch << " left out";
+          << "U+" << std::hex << listed[i].ch << " left out";
     }
-    const auto expected = first_children(summed, 40);
     const auto got = first_children(*deferred, 40);
     EXPECT_TRUE(got == expected) << "the bundles hand out other children";
   });
