@@ -40,16 +40,17 @@ MassLayer base(MassLayer::Kind kind, ScaledInterval factor, CharCounts groups, F
 struct Gathered {
   PredictionResult<MassEnclosures> enclosures;
   bool safe = false;
-  std::vector<std::uint8_t> base_counted;
+  std::vector<std::uint8_t> base_counted{};
   std::array<std::uint64_t, 2> base_listed{};
   bool lazy = false;
-  std::vector<CharMass> heavy_entries;  // a lazy listing's heaviest entries, as it gave them
+  std::vector<CharMass> heavy_entries{};  // a lazy listing's heaviest entries, as it gave them
 };
 
 Gathered gather(const std::vector<MassLayer>& layers, std::size_t heaviest, SlotGathering gathering,
                 std::uint64_t total = kTotal) {
   DeferredMasses deferred(layers, total);
-  Gathered out{deferred.enclosures(heaviest, nullptr, gathering), deferred.safe(), {}};
+  Gathered out{deferred.enclosures(heaviest, nullptr, gathering)};
+  out.safe = deferred.safe();
   // Read before a lazy listing is made whole, which counts again.
   const std::array<std::uint64_t, 2> base_listed = deferred.base_listed();
   if (out.enclosures && deferred.lists_lazily()) {
@@ -349,7 +350,9 @@ const CharMassList& listing_of(const DeferredMasses& deferred, const MassEnclosu
     const auto expected = every_step_mass(reference, entry.ch);
     const auto got = deferred.mass(i, entry.ch, nullptr);
     EXPECT_EQ(got.has_value(), expected.has_value());
-    if (got && expected) EXPECT_EQ(*got, *expected);
+    if (got && expected) {
+      EXPECT_EQ(*got, *expected);
+    }
   }
   return **deferred.whole_listing();
 }
