@@ -117,17 +117,28 @@ class HeaviestSelection {
     kept_.reserve(count);
   }
 
+  struct Kept {
+    double value;
+    std::uint32_t index;
+    std::uint32_t ch;  // with the steps, kept for a listing that writes no slots
+    StepSet steps;
+  };
+
   // Offered by ascending index, so an equal value goes after the kept ones and never displaces one.
   // Values are finite: one comparison with the lightest kept value turns most offers away.
-  [[gnu::always_inline]] void offer(double value, std::uint32_t index) {
+  [[gnu::always_inline]] void offer(double value, std::uint32_t index, std::uint32_t ch = 0, StepSet steps = 0) {
     if (!(value > lightest_)) [[likely]] return;
     if (kept_.size() == count_) kept_.pop_back();
     std::size_t at = kept_.size();
-    kept_.push_back({value, index});
+    const Kept offered{value, index, ch, steps};
+    kept_.push_back(offered);
     for (; at > 0 && kept_[at - 1].value < value; --at) kept_[at] = kept_[at - 1];
-    kept_[at] = {value, index};
+    kept_[at] = offered;
     if (kept_.size() == count_) lightest_ = kept_.back().value;
   }
+
+  // Heaviest first.
+  const std::vector<Kept>& kept() const { return kept_; }
 
   std::vector<std::uint32_t> in_order() const {
     std::vector<std::uint32_t> indices;
@@ -137,11 +148,6 @@ class HeaviestSelection {
   }
 
  private:
-  struct Kept {
-    double value;
-    std::uint32_t index;
-  };
-
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
   std::size_t count_;
@@ -692,16 +698,7 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
                                                           std::size_t heaviest_count, std::int64_t top) {
   // The sums the listing would give, kept only for the heaviest: as SlotListing::add works each
   // character out, without writing its enclosure or its slot.
-  struct Kept {
-    double value;
-    std::uint32_t index;
-    std::uint32_t ch;
-    StepSet steps;
-  };
-  std::vector<Kept> kept;
-  kept.reserve(heaviest_count + 1);
-  double lightest = heaviest_count == 0 ? std::numeric_limits<double>::infinity()
-                                        : -std::numeric_limits<double>::infinity();
+  HeaviestSelection heaviest(heaviest_count);
   const FilteredFrequencies& excluded = tracked.range->excluded;
   auto filter = excluded.begin();
   std::uint64_t with_mass = 0;
@@ -727,14 +724,7 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
     ++with_mass;
     lowest = std::min(lowest, exponent);
     highest = std::max(highest, exponent);
-    if (end > lightest) [[unlikely]] {
-      if (kept.size() == heaviest_count) kept.pop_back();
-      std::size_t at = kept.size();
-      kept.push_back({end, i, slot.ch, slot.steps});
-      for (; at > 0 && kept[at - 1].value < end; --at) kept[at] = kept[at - 1];
-      kept[at] = {end, i, slot.ch, slot.steps};
-      if (kept.size() == heaviest_count) lightest = kept.back().value;
-    }
+    heaviest.offer(end, i, slot.ch, slot.steps);
     return true;
   };
   auto state = std::make_unique<LazyListing>();
@@ -743,10 +733,11 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
   state->listed.assign(listed.begin(), listed.end());
   if (!sums.take(visit)) return std::nullopt;
   MassEnclosures out;
+  const auto& kept = heaviest.kept();
   out.heaviest.first.reserve(kept.size());
   state->heaviest.reserve(kept.size());
   state->heaviest_count = heaviest_count;
-  for (const Kept& k : kept) {
+  for (const HeaviestSelection::Kept& k : kept) {
     out.heaviest.first.push_back(k.index);
     state->heaviest.push_back({k.index, CharMass{k.ch, ScaledInterval{ScaledNumber::zero(), scaled_of(k.value, top)}},
                                DeferredSlot{k.steps}});
