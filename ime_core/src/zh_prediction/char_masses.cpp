@@ -104,6 +104,26 @@ std::optional<KeptUpperEnds> keep_upper_ends(std::span<const CharMass> list, std
   return KeptUpperEnds{out.first(list.size()), exponent_extremes(list)};
 }
 
+std::uint64_t union_size(std::span<const CharMass> a, std::span<const CharMass> b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  std::uint64_t shared = 0;
+  // A list added to a kept one mostly holds a few of its characters: each sought in the long
+  // list by halvings takes far fewer steps than a walk through all of it.
+  constexpr std::size_t kWalkedPerSought = 16;
+  if (b.size() * kWalkedPerSought < a.size()) {
+    for (const CharMass& entry : b) shared += find_char_mass(a, entry.ch) != nullptr ? 1 : 0;
+    return a.size() + b.size() - shared;
+  }
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    shared += a[i].ch == b[j].ch ? 1 : 0;
+    const bool step_a = a[i].ch <= b[j].ch;
+    const bool step_b = b[j].ch <= a[i].ch;
+    i += step_a ? 1 : 0;
+    j += step_b ? 1 : 0;
+  }
+  return a.size() + b.size() - shared;
+}
+
 bool mass_in_safe_range(const ScaledInterval& x) {
   return check_scaled_interval(x).has_value() && exponent_in_safe_range(x.lo) && exponent_in_safe_range(x.hi);
 }

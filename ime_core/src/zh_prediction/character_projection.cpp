@@ -434,19 +434,6 @@ PredictionResult<void> apply_evidence(PredictionSource& source, const EvidenceRe
   return {};
 }
 
-// How many characters two ascending lists hold together.
-std::uint64_t union_size(std::span<const CharMass> a, std::span<const CharMass> b) {
-  std::uint64_t shared = 0;
-  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
-    shared += a[i].ch == b[j].ch ? 1 : 0;
-    const bool step_a = a[i].ch <= b[j].ch;
-    const bool step_b = b[j].ch <= a[i].ch;
-    i += step_a ? 1 : 0;
-    j += step_b ? 1 : 0;
-  }
-  return a.size() + b.size() - shared;
-}
-
 // The projection onto the prefix of the range given; the state's tokens have been checked.
 PredictionResult<CharacterProjection> project_in_range(PredictionSource& source, std::uint64_t handle,
                                                        const LatticeState& state, std::string_view prefix,

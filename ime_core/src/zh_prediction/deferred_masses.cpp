@@ -703,8 +703,10 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
   auto filter = excluded.begin();
   std::uint64_t with_mass = 0;
   std::uint64_t counted = 0;
-  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
-  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+  // Every end is a positive normal binary64 relative to the same top, so the extremes of their
+  // exponents are those of the smallest and the largest end.
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = 0.0;
   std::uint32_t index = 0;
   const auto visit = [&](const Term& slot, std::uint64_t base, double ratio) {
     while (filter != excluded.end() && filter->first < slot.ch) ++filter;
@@ -720,10 +722,9 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
     const std::uint32_t i = index++;
     if (!carries) return true;
     const double end = upper * kMargin;
-    const std::int64_t exponent = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(end) >> 52) - 1023 + top;
     ++with_mass;
-    lowest = std::min(lowest, exponent);
-    highest = std::max(highest, exponent);
+    lowest = std::min(lowest, end);
+    highest = std::max(highest, end);
     heaviest.offer(end, i, slot.ch, slot.steps);
     return true;
   };
@@ -743,8 +744,8 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
                                DeferredSlot{k.steps}});
   }
   out.heaviest.with_mass = {with_mass, 0};
-  out.heaviest.in_safe_range = {with_mass == 0 || (exponent_in_safe_range(ScaledNumber{1.0, lowest}) &&
-                                                   exponent_in_safe_range(ScaledNumber{1.0, highest})),
+  out.heaviest.in_safe_range = {with_mass == 0 || (exponent_in_safe_range(scaled_of(lowest, top)) &&
+                                                   exponent_in_safe_range(scaled_of(highest, top))),
                                 true};
   base_listed_ = {counted, 0};
   lazy_ = std::move(state);

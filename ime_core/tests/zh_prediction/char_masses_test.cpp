@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <set>
 #include <utility>
 
 #include "../../src/zh_prediction/char_count_seek.h"
@@ -34,6 +35,37 @@ TEST(CharMasses, MergesAscendingListsAddingEqualCharacters) {
   ASSERT_EQ(list_of(masses).size(), 5u);
   EXPECT_EQ(list_of(masses)[1], (CharMass{0x4E01, ScaledInterval::point({1.25, -1})}));
   EXPECT_EQ(list_of(masses)[4].ch, 0x4E06u);
+}
+
+// Lists of like lengths are walked together; a short one beside a long one is sought in it. Both
+// count each shared character once, whichever list is given first.
+TEST(CharMasses, UnionSizeCountsSharedCharactersOnce) {
+  const auto list = [](std::uint32_t first, std::uint32_t count, std::uint32_t stride) {
+    CharMassList out;
+    for (std::uint32_t k = 0; k < count; ++k) out.push_back({first + k * stride, m1});
+    return out;
+  };
+  struct Case {
+    const char* name;
+    CharMassList a, b;
+  };
+  const Case cases[] = {
+      {"both empty", {}, {}},
+      {"one empty", list(0x4E00, 40, 1), {}},
+      {"like lengths, interleaved", list(0x4E00, 30, 2), list(0x4E01, 30, 3)},
+      {"like lengths, the same", list(0x4E00, 30, 1), list(0x4E00, 30, 1)},
+      {"short inside long", list(0x4E00, 400, 1), list(0x4E10, 9, 7)},
+      {"short partly outside long", list(0x4E00, 400, 1), {{0x4D00, m2}, {0x4E00, m2}, {0x4E05, m2}, {0x5000, m2}}},
+      {"short around long's ends", list(0x4E00, 400, 2), {{0x4E00, m2}, {0x4E01, m2}, {0x4E00 + 798, m2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<std::uint32_t> chars;
+    for (const CharMass& e : c.a) chars.insert(e.ch);
+    for (const CharMass& e : c.b) chars.insert(e.ch);
+    EXPECT_EQ(union_size(c.a, c.b), chars.size());
+    EXPECT_EQ(union_size(c.b, c.a), chars.size());
+  }
 }
 
 TEST(CharMasses, AnEmptyAccumulatorTakesTheListAndAnEmptyListChangesNothing) {

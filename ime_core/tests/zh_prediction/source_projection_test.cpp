@@ -762,6 +762,8 @@ TEST(ProjectStateCharacters, AKeptListsScaleWaitsAndStandsForTheCopiedList) {
       EXPECT_EQ(got->lent_holder.get(), f.index.get());
     }
     EXPECT_EQ(listed_of(*got), listed);
+    // The entries counted are those of the list the waiting scale stands for.
+    EXPECT_EQ(source.stats.projected_entries.value(), listed.size());
   }
 }
 

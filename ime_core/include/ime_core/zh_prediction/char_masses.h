@@ -55,6 +55,9 @@ inline const CharMass* find_char_mass(std::span<const CharMass> list, std::uint3
   return find_char_entry(list, ch);
 }
 
+// How many characters two ascending lists hold together.
+std::uint64_t union_size(std::span<const CharMass> a, std::span<const CharMass> b);
+
 // An entry's character and upper end in 16 bytes instead of 40: all that a deferred distribution
 // reads of each entry of a kept list, which is read far more often than it is kept.
 struct UpperEnd {
