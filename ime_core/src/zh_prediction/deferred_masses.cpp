@@ -138,7 +138,7 @@ class HeaviestSelection {
   }
 
   // Heaviest first.
-  const std::vector<Kept>& kept() const { return kept_; }
+  std::span<const Kept> kept() const { return {kept_.data(), kept_.size()}; }
 
   std::vector<std::uint32_t> in_order() const {
     std::vector<std::uint32_t> indices;
@@ -152,7 +152,7 @@ class HeaviestSelection {
 
   std::size_t count_;
   double lightest_;  // below every value while there is room
-  std::vector<Kept> kept_;
+  boost::container::small_vector<Kept, DeferredMasses::kHeldHeaviest> kept_;
 };
 
 std::unexpected<PredictionStatus> filter_subtraction_fault() {
@@ -675,19 +675,6 @@ const CharCount* find_char_count(const PrefixRange& range, std::uint32_t ch) {
 
 }  // namespace
 
-// What a lazy listing keeps: the listed characters, and the heaviest entries with their slots.
-struct DeferredMasses::LazyListing {
-  struct Heavy {
-    std::uint32_t index;
-    CharMass entry;
-    DeferredSlot slot;
-  };
-  std::vector<std::uint32_t> listed;  // ascending
-  std::vector<Heavy> heaviest;
-  std::size_t heaviest_count = 0;
-  std::optional<CharMassList> whole;
-};
-
 DeferredMasses::DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
     : layers_(std::move(layers)), base_total_(base_total) {}
 DeferredMasses::~DeferredMasses() = default;
@@ -728,11 +715,14 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
     heaviest.offer(end, i, slot.ch, slot.steps);
     return true;
   };
-  auto state = std::make_unique<LazyListing>();
+  LazyListing* state = &lazy_.emplace();
   sums.list_touched();
   const std::span<const std::uint32_t> listed = sums.listed();
   state->listed.assign(listed.begin(), listed.end());
-  if (!sums.take(visit)) return std::nullopt;
+  if (!sums.take(visit)) {
+    lazy_.reset();
+    return std::nullopt;
+  }
   MassEnclosures out;
   const auto& kept = heaviest.kept();
   out.heaviest.first.reserve(kept.size());
@@ -748,7 +738,6 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
                                                    exponent_in_safe_range(scaled_of(highest, top))),
                                 true};
   base_listed_ = {counted, 0};
-  lazy_ = std::move(state);
   return out;
 }
 

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "ime_core/base/cancel_flag.h"
 #include "ime_core/zh_prediction/char_masses.h"
 #include "ime_core/zh_prediction/prediction_status.h"
@@ -98,7 +100,7 @@ class DeferredMasses {
 
   // Whether the enclosures left the listing of every character until it is asked for: then only
   // the heaviest entries are known, and enclosures() gave no masses.
-  bool lists_lazily() const { return lazy_ != nullptr; }
+  bool lists_lazily() const { return lazy_.has_value(); }
   // With lists_lazily: how many characters the listing has, whether it lists ch, the entry at i
   // (one of the heaviest, or any once the whole listing is made), and the whole listing, made on
   // first use with the bits enclosures() would have given.
@@ -107,8 +109,22 @@ class DeferredMasses {
   const CharMass& entry(std::size_t i) const;
   PredictionResult<const CharMassList*> whole_listing() const;
 
+  // The heaviest entries a bundle orders: room for them beside the distribution.
+  static constexpr std::size_t kHeldHeaviest = 8;
+
  private:
-  struct LazyListing;
+  // What a lazy listing keeps: the listed characters, and the heaviest entries with their slots.
+  struct LazyListing {
+    struct Heavy {
+      std::uint32_t index;
+      CharMass entry;
+      DeferredSlot slot;
+    };
+    std::vector<std::uint32_t> listed;  // ascending
+    boost::container::small_vector<Heavy, kHeldHeaviest> heaviest;
+    std::size_t heaviest_count = 0;
+    std::optional<CharMassList> whole;
+  };
 
   // The enclosures worked out for the heaviest entries alone, the listing left to be made when it
   // is asked for; nullopt when the tracked step's filter takes more than a base count.
@@ -132,9 +148,9 @@ class DeferredMasses {
   // One per listed character, written whole by the enclosures; mass() notes there where it keeps
   // the mass it worked out.
   mutable std::unique_ptr<DeferredSlot[]> slots_;
-  mutable std::vector<ScaledInterval> asked_;
+  mutable boost::container::small_vector<ScaledInterval, kHeldHeaviest> asked_;
   bool lazy_allowed_ = true;
-  mutable std::unique_ptr<LazyListing> lazy_;
+  mutable std::optional<LazyListing> lazy_;
 };
 
 }  // namespace tavn
