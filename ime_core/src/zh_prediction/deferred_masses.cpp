@@ -418,18 +418,21 @@ class DenseSums {
   bool take(Take take) {
     const std::size_t count = list_touched();
     const std::uint32_t* touched = listed_.get();
-    for (; taken_ < count; ++taken_) {
-      if (taken_ + kLookAhead < count) __builtin_prefetch(&cells_[touched[taken_ + kLookAhead]], 1);
-      const std::uint32_t ch = touched[taken_];
+    // A local place: the cells' cleared steps are words the member could alias.
+    std::size_t at = taken_;
+    for (; at < count; ++at) {
+      if (at + kLookAhead < count) __builtin_prefetch(&cells_[touched[at + kLookAhead]], 1);
+      const std::uint32_t ch = touched[at];
       Cell& cell = cells_[ch];
       const Term sum{ch, cell.upper != 0.0 ? 1u : 0u, cell.upper, cell.steps};
       cell.upper = 0.0;
       cell.steps = 0;
       if (!take(sum, cell.count, cell.ratio)) {
-        ++taken_;
+        taken_ = at + 1;
         return false;
       }
     }
+    taken_ = at;
     return true;
   }
 
@@ -695,31 +698,40 @@ std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const Mass
   double lowest = std::numeric_limits<double>::infinity();
   double highest = 0.0;
   std::uint32_t index = 0;
-  const auto visit = [&](const Term& slot, std::uint64_t base, double ratio) {
-    while (filter != excluded.end() && filter->first < slot.ch) ++filter;
-    const std::uint64_t taken = filter != excluded.end() && filter->first == slot.ch ? filter->second : 0;
-    counted += base != 0 ? 1 : 0;
-    if (taken > base) return false;
-    double upper = slot.upper;
-    bool carries = slot.carries != 0;
-    if (taken != base) {
-      upper += scaled * (taken == 0 ? ratio : ratio_of(base - taken, base_total_));
-      carries = true;
-    }
-    const std::uint32_t i = index++;
-    if (!carries) return true;
-    const double end = upper * kMargin;
-    ++with_mass;
-    lowest = std::min(lowest, end);
-    highest = std::max(highest, end);
-    heaviest.offer(end, i, slot.ch, slot.steps);
-    return true;
+  // Most tracked steps filter nothing: their pass walks no filter, and so makes no call that would
+  // send the running values out of registers.
+  const auto visit_filtered = [&](auto filtered) {
+    return [&](const Term& slot, std::uint64_t base, double ratio) {
+      std::uint64_t taken = 0;
+      if constexpr (decltype(filtered)::value) {
+        while (filter != excluded.end() && filter->first < slot.ch) ++filter;
+        taken = filter != excluded.end() && filter->first == slot.ch ? filter->second : 0;
+      }
+      counted += base != 0 ? 1 : 0;
+      if (taken > base) return false;
+      double upper = slot.upper;
+      bool carries = slot.carries != 0;
+      if (taken != base) {
+        upper += scaled * (taken == 0 ? ratio : ratio_of(base - taken, base_total_));
+        carries = true;
+      }
+      const std::uint32_t i = index++;
+      if (!carries) return true;
+      const double end = upper * kMargin;
+      ++with_mass;
+      lowest = std::min(lowest, end);
+      highest = std::max(highest, end);
+      heaviest.offer(end, i, slot.ch, slot.steps);
+      return true;
+    };
   };
   LazyListing* state = &lazy_.emplace();
   sums.list_touched();
   const std::span<const std::uint32_t> listed = sums.listed();
   state->listed.assign(listed.begin(), listed.end());
-  if (!sums.take(visit)) {
+  const bool whole = excluded.empty() ? sums.take(visit_filtered(std::false_type{}))
+                                      : sums.take(visit_filtered(std::true_type{}));
+  if (!whole) {
     lazy_.reset();
     return std::nullopt;
   }
