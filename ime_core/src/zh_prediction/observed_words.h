@@ -76,6 +76,14 @@ PredictionResult<char32_t> first_character(const StaticIndex& index, std::uint32
 PredictionResult<char32_t> character_after(PredictionSource& source, const StaticIndex& index, std::string_view prefix,
                                            std::uint32_t id, std::string_view exact_word_failure);
 
+// Whether the engine word layer or the user layer holds any context rule: without one, every
+// context is free of them.
+inline bool has_context_rules(const EngineView& view) {
+  const BlockTables& block = view.engine->assets.block;
+  return !block.blocked_word_pairs.empty() || !block.blocked_association_pairs.empty() ||
+         (view.user_layer && !view.user_layer->blocked_association_pairs.empty());
+}
+
 // Calls visit(texts) with the text set of every context rule whose suffix ends the context: the
 // engine word layer's two tables, then the user layer's. visit answers whether to go on.
 template <class Visit>

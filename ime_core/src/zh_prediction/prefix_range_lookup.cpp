@@ -330,7 +330,9 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   }
   // Under the last context, when it is free of rules, a prefix whose range the request keeps has
   // its answer there: most lookups end here, with nothing to build or keep.
-  const bool known_free = context && caches.rule_free.knows(*context) && caches.rule_free.rule_free;
+  // Without any rule every context is free of them: nothing of it is hashed, sought or learnt.
+  const bool known_free = context && (!observed_words::has_context_rules(source.view) ||
+                                      (caches.rule_free.knows(*context) && caches.rule_free.rule_free));
   if (known_free && source.static_index && known.entry != nullptr && known.entry->unconditional &&
       (prefix.empty() || known.entry->group)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");

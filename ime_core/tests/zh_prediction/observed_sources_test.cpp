@@ -469,6 +469,30 @@ TEST(PrefixRange, ContextsFreeOfRulesTakeTheUnconditionalRange) {
   }
 }
 
+// Without any context rule, no context is learnt or keyed: each takes the unconditional range of
+// its prefix, as a rule-free context does. A user layer's rule is a rule all the same.
+TEST(PrefixRange, WithoutAnyRuleEveryContextTakesTheUnconditionalRange) {
+  for (const bool user_rule : {false, true}) {
+    SCOPED_TRACE(user_rule ? "a user layer rule" : "no rule at all");
+    Fixture f;
+    f.engine->assets.block.blocked_words = {"国"};
+    auto user = std::make_shared<UserModel>();
+    if (user_rule) user->blocked_association_pairs = {{"人", {"文"}}};
+    PredictionSource source = f.source(user);
+    for (const char* context : {"好", "大", "好大", ""}) {
+      SCOPED_TRACE(context);
+      const PrefixRangeRef got = lookup(source, "中", context);
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(got->filtered, (std::set<std::uint32_t>{kZhongGuo}));
+      const PrefixRangeRef* unconditional = source.prefix_ranges.prefixes.unconditional("中");
+      ASSERT_NE(unconditional, nullptr);
+      EXPECT_EQ(got, *unconditional);
+    }
+    EXPECT_TRUE(source.prefix_ranges.ranges.empty());
+    EXPECT_EQ(source.prefix_ranges.rule_free.valid, user_rule);
+  }
+}
+
 TEST(PrefixRange, UserLayerCountsOnlyWhenAttached) {
   Fixture f;
   f.engine->assets.block.blocked_word_pairs = {{"大", {"国"}}};
