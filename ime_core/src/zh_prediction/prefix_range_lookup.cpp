@@ -237,7 +237,7 @@ const PrefixRangeRef* keep_pending(PrefixRangeCaches& caches, std::string_view p
 // `span` holds the words of a non-empty prefix without a kept group; the lookup came here
 // because its words may exist. `hashes` are the prefix's and the key's; `known` is what the
 // request kept of the prefix.
-PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::string_view prefix,
+PredictionResult<const PrefixRangeRef*> lookup_uncached(PredictionSource& source, std::string_view prefix,
                                                  std::optional<std::string_view> context, KeyHashes hashes,
                                                  const PrefixEntries::Entry* known, observed_words::WordSpan span,
                                                  bool rule_free, const CancelFlag* cancel) {
@@ -267,7 +267,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   if (group->lo == group->hi) {
     if (pending.barren) caches.prefixes.mark_barren(prefix, hashes.prefix);
     caches.last.remember(prefix, context, nullptr);
-    return caches.empty;
+    return &caches.empty;
   }
 
   PrefixRangeRef range;
@@ -294,7 +294,7 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
       if (is_cancelled(cancel)) return prediction_fail("cancelled");
       if (const PrefixRangeRef* kept = keep_pending(caches, prefix, hashes.prefix, pending)) kept_unconditional = kept;
       caches.last.remember(prefix, context, kept_unconditional);
-      return unconditional;
+      return kept_unconditional;
     }
     auto ruled = apply_context_rules(source, prefix, *context, unconditional, cancel);
     if (!ruled) return std::unexpected(ruled.error());
@@ -305,19 +305,20 @@ PredictionResult<PrefixRangeRef> lookup_uncached(PredictionSource& source, std::
   keep_pending(caches, prefix, hashes.prefix, pending);
   const PrefixRangeRef* stored = caches.ranges.emplace(PrefixRangeKeyView{prefix, context}, hashes.key, range);
   caches.last.remember(prefix, context, stored);
-  return range;
+  return stored;
 }
 
 }  // namespace
 
-PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
-                                                     std::optional<std::string_view> context, const CancelFlag* cancel) {
+PredictionResult<const PrefixRangeRef*> find_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                          std::optional<std::string_view> context,
+                                                          const CancelFlag* cancel) {
   PrefixRangeCaches& caches = source.prefix_ranges;
   // A barren prefix is never in the range cache: its answer comes with the lookup's cancel test.
   if (caches.last.matches(prefix, context)) {
-    if (caches.last.entry != nullptr) return *caches.last.entry;
+    if (caches.last.entry != nullptr) return caches.last.entry;
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
-    return caches.empty;
+    return &caches.empty;
   }
   // Nothing extends a barren prefix under any context: it needs no key with the context.
   const bool indexed = !prefix.empty() && source.static_index;
@@ -326,7 +327,7 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   if (indexed && known.barren) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     caches.last.remember(prefix, context, nullptr);
-    return caches.empty;
+    return &caches.empty;
   }
   // Under the last context, when it is free of rules, a prefix whose range the request keeps has
   // its answer there: most lookups end here, with nothing to build or keep.
@@ -337,7 +338,7 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
       (prefix.empty() || known.entry->group)) {
     if (is_cancelled(cancel)) return prediction_fail("cancelled");
     caches.last.remember(prefix, context, &known.entry->unconditional);
-    return known.entry->unconditional;
+    return &known.entry->unconditional;
   }
   // What the request knows of the prefix without its last character decides most barren prefixes
   // before any key with the context is built; the index, which other requests read, is not told.
@@ -356,7 +357,7 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
         return std::unexpected(resource_allocation_failed());
       }
       caches.last.remember(prefix, context, nullptr);
-      return caches.empty;
+      return &caches.empty;
     }
   }
   try {
@@ -368,7 +369,7 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
       hashes.key = PrefixRangeTable::key_hash(prefix_hash, context);
       if (const PrefixRangeRef* hit = caches.ranges.find(PrefixRangeKeyView{prefix, context}, hashes.key)) {
         caches.last.remember(prefix, context, hit);
-        return *hit;
+        return hit;
       }
       if (context && source.static_index) {
         const auto free_of_rules = is_rule_free(source, *context, cancel);
@@ -384,18 +385,33 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
   }
 }
 
-PredictionResult<PrefixRangeRef> lookup_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
-                                                              std::optional<std::string_view> context,
-                                                              const CancelFlag* cancel) {
+PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                     std::optional<std::string_view> context, const CancelFlag* cancel) {
+  const auto found = find_prefix_range(source, prefix, context, cancel);
+  if (!found) return std::unexpected(found.error());
+  return **found;
+}
+
+PredictionResult<const PrefixRangeRef*> find_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                                   std::optional<std::string_view> context,
+                                                                   const CancelFlag* cancel) {
   // Without the index the lookup fails; the empty prefix begins every word.
-  if (prefix.empty() || !source.static_index) return lookup_prefix_range(source, prefix, context, cancel);
+  if (prefix.empty() || !source.static_index) return find_prefix_range(source, prefix, context, cancel);
   if (is_cancelled(cancel)) return prediction_fail("cancelled");
   try {
     source.prefix_ranges.prefixes.mark_barren(prefix);
   } catch (const std::bad_alloc&) {
     return std::unexpected(resource_allocation_failed());
   }
-  return source.prefix_ranges.empty;
+  return &source.prefix_ranges.empty;
+}
+
+PredictionResult<PrefixRangeRef> lookup_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                              std::optional<std::string_view> context,
+                                                              const CancelFlag* cancel) {
+  const auto found = find_wordless_prefix_range(source, prefix, context, cancel);
+  if (!found) return std::unexpected(found.error());
+  return **found;
 }
 
 PredictionResult<void> filter_extension_word(PredictionSource& source, std::string_view prefix,

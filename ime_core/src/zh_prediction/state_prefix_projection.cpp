@@ -199,13 +199,13 @@ PredictionResult<StateProjection> project_in_range(PredictionSource& source, std
 }  // namespace
 
 PredictionResult<const PrefixRangeRef*> PositionRange::get() {
-  if (!range_) {
-    auto range = wordless_ ? lookup_wordless_prefix_range(source_, prefix_, context_, cancel_)
-                           : lookup_prefix_range(source_, prefix_, context_, cancel_);
+  if (range_ == nullptr) {
+    const auto range = wordless_ ? find_wordless_prefix_range(source_, prefix_, context_, cancel_)
+                                 : find_prefix_range(source_, prefix_, context_, cancel_);
     if (!range) return std::unexpected(range.error());
-    range_ = std::move(*range);
+    range_ = *range;
   }
-  return &range_;
+  return range_;
 }
 
 PredictionResult<StateProjection> PrefixProjector::project(const LatticeState& state) try {

@@ -25,6 +25,14 @@ PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, s
 PredictionResult<PrefixRangeRef> lookup_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
                                                               std::optional<std::string_view> context,
                                                               const CancelFlag* cancel);
+// The same two, answering with the range where the source's caches keep it: it stays there, as it
+// is, while the source lives, and a caller that reads it there takes no hold of its own.
+PredictionResult<const PrefixRangeRef*> find_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                          std::optional<std::string_view> context,
+                                                          const CancelFlag* cancel);
+PredictionResult<const PrefixRangeRef*> find_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
+                                                                   std::optional<std::string_view> context,
+                                                                   const CancelFlag* cancel);
 
 // The row's counts over the range by next character, less the counts of the range's filtered
 // words: characters ascending, no zero counts.

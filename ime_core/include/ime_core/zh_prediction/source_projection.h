@@ -59,7 +59,7 @@ class PositionRange {
   std::optional<std::string_view> context_;
   const CancelFlag* cancel_;
   bool wordless_;
-  PrefixRangeRef range_;  // null until looked up
+  const PrefixRangeRef* range_ = nullptr;  // where the source keeps it; null until looked up
 };
 
 // The states of one lattice position projected onto one prefix in turn, each as
