@@ -386,7 +386,8 @@ PredictionResult<const PrefixRangeRef*> find_prefix_range(PredictionSource& sour
 }
 
 PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
-                                                     std::optional<std::string_view> context, const CancelFlag* cancel) {
+                                                     std::optional<std::string_view> context,
+                                                     const CancelFlag* cancel) {
   const auto found = find_prefix_range(source, prefix, context, cancel);
   if (!found) return std::unexpected(found.error());
   return **found;
