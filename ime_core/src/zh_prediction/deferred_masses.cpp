@@ -678,11 +678,6 @@ const CharCount* find_char_count(const PrefixRange& range, std::uint32_t ch) {
 
 }  // namespace
 
-DeferredMasses::DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
-    : layers_(std::move(layers)), base_total_(base_total) {}
-DeferredMasses::~DeferredMasses() = default;
-DeferredMasses::DeferredMasses(DeferredMasses&&) noexcept = default;
-
 template <class Sums>
 std::optional<MassEnclosures> DeferredMasses::list_lazily(Sums& sums, const MassLayer& tracked, double scaled,
                                                           std::size_t heaviest_count, std::int64_t top) {

@@ -308,6 +308,12 @@ PredictionResult<const PrefixRangeRef*> lookup_uncached(PredictionSource& source
   return stored;
 }
 
+// The range where the caches keep it, as a hold of the caller's own.
+PredictionResult<PrefixRangeRef> held(const PredictionResult<const PrefixRangeRef*>& found) {
+  if (!found) return std::unexpected(found.error());
+  return **found;
+}
+
 }  // namespace
 
 PredictionResult<const PrefixRangeRef*> find_prefix_range(PredictionSource& source, std::string_view prefix,
@@ -388,9 +394,7 @@ PredictionResult<const PrefixRangeRef*> find_prefix_range(PredictionSource& sour
 PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
                                                      std::optional<std::string_view> context,
                                                      const CancelFlag* cancel) {
-  const auto found = find_prefix_range(source, prefix, context, cancel);
-  if (!found) return std::unexpected(found.error());
-  return **found;
+  return held(find_prefix_range(source, prefix, context, cancel));
 }
 
 PredictionResult<const PrefixRangeRef*> find_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
@@ -410,9 +414,7 @@ PredictionResult<const PrefixRangeRef*> find_wordless_prefix_range(PredictionSou
 PredictionResult<PrefixRangeRef> lookup_wordless_prefix_range(PredictionSource& source, std::string_view prefix,
                                                               std::optional<std::string_view> context,
                                                               const CancelFlag* cancel) {
-  const auto found = find_wordless_prefix_range(source, prefix, context, cancel);
-  if (!found) return std::unexpected(found.error());
-  return **found;
+  return held(find_wordless_prefix_range(source, prefix, context, cancel));
 }
 
 PredictionResult<void> filter_extension_word(PredictionSource& source, std::string_view prefix,

@@ -72,9 +72,8 @@ struct DeferredSlot {
 
 class DeferredMasses {
  public:
-  DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total);
-  ~DeferredMasses();
-  DeferredMasses(DeferredMasses&&) noexcept;
+  DeferredMasses(std::vector<MassLayer> layers, std::uint64_t base_total)
+      : layers_(std::move(layers)), base_total_(base_total) {}
 
   // Every character the whole sum would list, ascending, each with [0, upper] holding its mass,
   // or zero when the sum gives it none, and the heaviest of them, at most heaviest_count. False in
