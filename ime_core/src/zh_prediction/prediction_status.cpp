@@ -16,6 +16,12 @@ PredictionCategory category_of(std::string_view text) {
 
 }  // namespace
 
+PredictionStatus::PredictionStatus(const PredictionStatus& other) = default;
+PredictionStatus::PredictionStatus(PredictionStatus&& other) noexcept = default;
+PredictionStatus& PredictionStatus::operator=(const PredictionStatus& other) = default;
+PredictionStatus& PredictionStatus::operator=(PredictionStatus&& other) noexcept = default;
+PredictionStatus::~PredictionStatus() = default;
+
 PredictionStatus classify_prediction_text(std::string_view text) {
   const PredictionCategory category = category_of(text);
   if (category == PredictionCategory::Cancelled) return PredictionStatus{category, {}};

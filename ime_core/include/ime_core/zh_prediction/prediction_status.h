@@ -6,6 +6,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tavn {
 
@@ -22,6 +23,16 @@ struct PredictionStatus {
   PredictionCategory category = PredictionCategory::Failed;
   std::string text;  // empty when cancelled
 
+  PredictionStatus() = default;
+  PredictionStatus(PredictionCategory c, std::string t) : category(c), text(std::move(t)) {}
+  // A status is copied, moved and dropped only where something failed: out of line and cold, so
+  // that the many paths handing one up are laid out away from the common ones too.
+  [[gnu::cold]] PredictionStatus(const PredictionStatus& other);
+  [[gnu::cold]] PredictionStatus(PredictionStatus&& other) noexcept;
+  [[gnu::cold]] PredictionStatus& operator=(const PredictionStatus& other);
+  [[gnu::cold]] PredictionStatus& operator=(PredictionStatus&& other) noexcept;
+  [[gnu::cold]] ~PredictionStatus();
+
   bool is_cancelled() const { return category == PredictionCategory::Cancelled; }
   // The text as reported, "cancelled" for a cancellation.
   std::string_view code() const { return is_cancelled() ? std::string_view("cancelled") : std::string_view(text); }
@@ -31,21 +42,23 @@ struct PredictionStatus {
 template <class T>
 using PredictionResult = std::expected<T, PredictionStatus>;
 
+// Failures are rare: their builders are cold, so that every path that builds one is laid out
+// away from the kernels' common paths, which then take fewer instruction cache lines.
 // The status of a failure text, its category taken from the text alone (byte comparisons only).
-PredictionStatus classify_prediction_text(std::string_view text);
+[[gnu::cold]] PredictionStatus classify_prediction_text(std::string_view text);
 
 inline std::unexpected<PredictionStatus> prediction_fail(std::string_view text) {
   return std::unexpected(classify_prediction_text(text));
 }
 
 // Statuses whose category is fixed where they are built, whatever their text would classify as.
-PredictionStatus prediction_status_with(PredictionCategory category, std::string_view text);
-PredictionStatus resource_allocation_failed();
-PredictionStatus complete_search_missing_has_more();
-PredictionStatus invalid_nonleading_utf16_surrogate();
-PredictionStatus chinese_engine_required();
-PredictionStatus host_exceeds_utf16_limit();
-PredictionStatus candidate_certificate_count_mismatch();
-PredictionStatus candidate_certificate_identity_mismatch();
+[[gnu::cold]] PredictionStatus prediction_status_with(PredictionCategory category, std::string_view text);
+[[gnu::cold]] PredictionStatus resource_allocation_failed();
+[[gnu::cold]] PredictionStatus complete_search_missing_has_more();
+[[gnu::cold]] PredictionStatus invalid_nonleading_utf16_surrogate();
+[[gnu::cold]] PredictionStatus chinese_engine_required();
+[[gnu::cold]] PredictionStatus host_exceeds_utf16_limit();
+[[gnu::cold]] PredictionStatus candidate_certificate_count_mismatch();
+[[gnu::cold]] PredictionStatus candidate_certificate_identity_mismatch();
 
 }  // namespace tavn

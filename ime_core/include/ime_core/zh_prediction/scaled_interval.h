@@ -39,19 +39,23 @@ PredictionResult<ScaledNumber> scaled_div(ScaledNumber x, ScaledNumber y, Roundi
 PredictionResult<ScaledNumber> scaled_sub_saturating(ScaledNumber x, ScaledNumber y, Rounding rounding);
 
 // The step-by-step forms: every operand checked in turn, every end computed in turn, the first
-// fault reported. The inline operations below call them only off their common path.
+// fault reported. The inline operations below call them only off their common path, so they are
+// cold: the callers' paths into them are laid out apart from the common ones.
 namespace scaled_steps {
-PredictionResult<void> check_scaled_interval(const ScaledInterval& a);
-PredictionResult<ScaledInterval> interval_add(const ScaledInterval& a, const ScaledInterval& b);
-PredictionResult<ScaledInterval> interval_mul(const ScaledInterval& a, const ScaledInterval& b);
-PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d);
-PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor, const ScaledInterval& mass,
-                                                    const ScaledInterval& total, std::uint64_t n);
+[[gnu::cold]] PredictionResult<void> check_scaled_interval(const ScaledInterval& a);
+[[gnu::cold]] PredictionResult<ScaledInterval> interval_add(const ScaledInterval& a, const ScaledInterval& b);
+[[gnu::cold]] PredictionResult<ScaledInterval> interval_mul(const ScaledInterval& a, const ScaledInterval& b);
+[[gnu::cold]] PredictionResult<ScaledInterval> integer_ratio(std::uint64_t n, std::uint64_t d);
+[[gnu::cold]] PredictionResult<ScaledShare> interval_scaled_share(const ScaledInterval& factor,
+                                                                  const ScaledInterval& mass,
+                                                                  const ScaledInterval& total, std::uint64_t n);
 // sum + a x b with its fault, sum unchanged; no cancel test.
-PredictionResult<void> interval_add_product(ScaledInterval& sum, const ScaledInterval& a, const ScaledInterval& b);
+[[gnu::cold]] PredictionResult<void> interval_add_product(ScaledInterval& sum, const ScaledInterval& a,
+                                                        const ScaledInterval& b);
 // The cancellable forms' second test, applied to a result computed step by step.
-PredictionResult<ScaledInterval> tested_after(PredictionResult<ScaledInterval> result, const CancelFlag* cancel);
-std::unexpected<PredictionStatus> cancelled();
+[[gnu::cold]] PredictionResult<ScaledInterval> tested_after(PredictionResult<ScaledInterval> result,
+                                                           const CancelFlag* cancel);
+[[gnu::cold]] std::unexpected<PredictionStatus> cancelled();
 }  // namespace scaled_steps
 
 // Fails with the fault text when the interval is ill-formed or a significand is not one of a
