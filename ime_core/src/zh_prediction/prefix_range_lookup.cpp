@@ -100,14 +100,13 @@ PredictionResult<std::shared_ptr<const PrefixGroup>> build_prefix_group(Predicti
 }
 
 // The group the engine's requests found before, null for a barren prefix; nothing when none did.
-std::optional<std::shared_ptr<const PrefixGroup>> kept_prefix_group(const StaticIndex& index, std::string_view prefix,
-                                                                    std::size_t hash) {
-  const auto kept = index.prefix_groups.find(prefix, hash);
+// It is read where the index keeps it, held through the index.
+std::optional<std::shared_ptr<const PrefixGroup>> kept_prefix_group(const std::shared_ptr<const StaticIndex>& index,
+                                                                    std::string_view prefix, std::size_t hash) {
+  const auto kept = index->prefix_groups.find(prefix, hash);
   if (!kept) return std::nullopt;
   if (kept->barren) return nullptr;
-  return std::make_shared<const PrefixGroup>(
-      PrefixGroup{CharCounts(kept->groups.begin(), kept->groups.end()), kept->largest, kept->lo, kept->hi,
-                  std::vector<std::uint32_t>(kept->starts.begin(), kept->starts.end())});
+  return std::shared_ptr<const PrefixGroup>(index, kept->group);
 }
 
 PredictionResult<void> filter_blocked_words(PredictionSource& source, std::string_view prefix, const PrefixGroup& group,
@@ -253,7 +252,7 @@ PredictionResult<const PrefixRangeRef*> lookup_uncached(PredictionSource& source
   } else if (known != nullptr && known->group) {
     group = known->group;
   } else {
-    auto found = kept_prefix_group(**index, prefix, hashes.prefix);
+    auto found = kept_prefix_group(source.static_index, prefix, hashes.prefix);
     if (!found) {
       auto built = build_prefix_group(source, **index, prefix, span, cancel);
       if (!built) return std::unexpected(built.error());

@@ -141,9 +141,7 @@ std::optional<SharedPrefixGroups::Kept> SharedPrefixGroups::find(std::string_vie
   if (!slots_) return std::nullopt;
   const Slot* slot = slot_of(prefix, hash);
   if (slot->key == nullptr) return std::nullopt;
-  using Starts = std::span<const std::uint32_t>;
-  return Kept{slot->barren, {slot->groups, slot->length}, slot->largest, slot->lo, slot->hi,
-              slot->starts ? Starts(slot->starts, slot->length) : Starts()};
+  return Kept{slot->barren, slot->group};
 }
 
 void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group) const {
@@ -165,18 +163,11 @@ void SharedPrefixGroups::keep(std::string_view prefix, const PrefixGroup* group)
     std::ranges::copy(prefix, key.begin());
     Slot kept{key.data(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(hash >> 32)};
     if (group) {
-      const std::span<Group> room = blocks_.room_for(length);
-      std::ranges::copy(group->groups, room.begin());
-      kept.groups = room.data();
-      kept.length = static_cast<std::uint32_t>(length);
-      kept.lo = group->lo;
-      kept.hi = group->hi;
-      kept.largest = group->largest;
-      if (group->starts.size() == length && length > 0) {
-        const std::span<std::uint32_t> starts = starts_.room_for(length);
-        std::ranges::copy(group->starts, starts.begin());
-        kept.starts = starts.data();
-      }
+      // Starts are kept only when they name every group.
+      std::pmr::vector<std::uint32_t> starts(&memory_);
+      if (group->starts.size() == length && length > 0) starts.assign(group->starts.begin(), group->starts.end());
+      kept.group = &groups_.emplace_back(
+          PrefixGroup{CharCounts(group->groups, &memory_), group->largest, group->lo, group->hi, std::move(starts)});
     } else {
       kept.barren = true;
     }

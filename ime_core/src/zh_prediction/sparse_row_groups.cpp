@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "ime_core/zh_prediction/observed_sources.h"
@@ -16,7 +17,7 @@ namespace {
 class RunWalk {
  public:
   // One start per group, ascending; anything else tells nothing.
-  RunWalk(const std::vector<std::uint32_t>& starts, const CharCounts& groups)
+  RunWalk(std::span<const std::uint32_t> starts, const CharCounts& groups)
       : starts_(starts), groups_(groups), known_(!starts.empty() && starts.size() == groups.size()) {}
 
   // Whether at(id) is the character of a word id of the group at or past the last one asked.
@@ -36,7 +37,7 @@ class RunWalk {
   }
 
  private:
-  const std::vector<std::uint32_t>& starts_;
+  std::span<const std::uint32_t> starts_;
   const CharCounts& groups_;
   bool known_;
   std::size_t run_ = 0;

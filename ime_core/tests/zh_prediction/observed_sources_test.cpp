@@ -778,7 +778,7 @@ TEST(SparseRowGroups, CharactersFromTheGroupsStartsWithoutWordText) {
       PredictionSource source = f.source();
       const PrefixRangeRef range = lookup(source, c.prefix);
       ASSERT_NE(range, nullptr);
-      EXPECT_EQ(range->group->starts, c.starts);
+      EXPECT_EQ(std::vector<std::uint32_t>(range->group->starts.begin(), range->group->starts.end()), c.starts);
       HandRow hand(c.entries);
       const auto reads = source.stats.word_text_reads.value();
       const auto groups = sparse_row_groups(source, hand.row, c.prefix, *range, nullptr);

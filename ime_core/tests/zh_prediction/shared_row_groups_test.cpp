@@ -250,10 +250,23 @@ TEST(SharedPrefixGroups, KeepsGroupsAndBarrenPrefixesUpToTheLimit) {
     ASSERT_EQ(kept.has_value(), s.want.has_value());
     if (!kept) continue;
     EXPECT_EQ(kept->barren, s.keep && *s.keep == nullptr);
-    const PrefixGroup got{CharCounts(kept->groups.begin(), kept->groups.end()), kept->largest, kept->lo, kept->hi};
-    EXPECT_EQ(got, *s.want);
+    EXPECT_EQ(kept->group == nullptr, kept->barren);
+    EXPECT_EQ(kept->group ? *kept->group : PrefixGroup{}, *s.want);
   }
   EXPECT_FALSE(SharedPrefixGroups(memo).find("中").has_value());
+}
+
+// Requests read the kept group in place long after the one that found it has dropped its own.
+TEST(SharedPrefixGroups, KeepsItsOwnCopyOfTheGroup) {
+  const SharedPrefixGroups memo;
+  auto found = std::make_unique<PrefixGroup>(PrefixGroup{groups_of(3), 3, 4, 9, {4, 6, 8}});
+  const PrefixGroup want = *found;
+  memo.keep("中", found.get());
+  found->groups.assign(1, {U'x', 1});
+  found.reset();
+  const auto kept = memo.find("中");
+  ASSERT_TRUE(kept.has_value() && kept->group != nullptr);
+  EXPECT_EQ(*kept->group, want);
 }
 
 // A later request reads the characters of the group's words from the kept starts; starts that do
@@ -272,11 +285,11 @@ TEST(SharedPrefixGroups, KeepsOneStartPerGroupOrNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const SharedPrefixGroups memo;
-    const PrefixGroup group{groups_of(3), 3, 4, 9, c.starts};
+    const PrefixGroup group{groups_of(3), 3, 4, 9, {c.starts.begin(), c.starts.end()}};
     memo.keep("中", &group);
     const auto kept = memo.find("中");
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(std::vector<std::uint32_t>(kept->starts.begin(), kept->starts.end()), c.want);
+    ASSERT_TRUE(kept.has_value() && kept->group != nullptr);
+    EXPECT_EQ(std::vector<std::uint32_t>(kept->group->starts.begin(), kept->group->starts.end()), c.want);
   }
 }
 

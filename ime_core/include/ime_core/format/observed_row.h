@@ -3,6 +3,7 @@
 // mass for it. Its entries stay in the lexicon map, so a row must not outlive its engine.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -11,8 +12,9 @@
 
 namespace tavn {
 
-// (next character, summed count) pairs, characters strictly ascending.
-using CharCounts = std::vector<std::pair<char32_t, std::uint64_t>>;
+// (next character, summed count) pairs, characters strictly ascending. Polymorphic, so that the
+// lists an engine keeps for all its requests can live in the engine's own memory.
+using CharCounts = std::pmr::vector<std::pair<char32_t, std::uint64_t>>;
 
 using RowGroupMemo = PmrTextMap<std::shared_ptr<const CharCounts>>;
 

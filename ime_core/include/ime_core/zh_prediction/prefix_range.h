@@ -33,7 +33,7 @@ struct PrefixGroup {
   std::uint32_t hi = 0;        // one past the last; lo == hi: nothing extends it
   // The first id of each group's words, in the groups' order; empty when not known. A row's
   // entries over the group find the character after the prefix here, not in their words' text.
-  std::vector<std::uint32_t> starts = {};
+  std::pmr::vector<std::uint32_t> starts = {};
   friend bool operator==(const PrefixGroup&, const PrefixGroup&) = default;
 };
 

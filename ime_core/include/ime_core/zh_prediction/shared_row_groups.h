@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -137,10 +139,9 @@ class SharedRowGroups {
 };
 
 // The groups of non-empty prefixes, for every request on one engine, and the prefixes no word
-// extends; kept the same way as the rows' groups.
+// extends; kept the same way as the rows' groups, whole, so that requests hold them in place.
 class SharedPrefixGroups {
  public:
-  using Group = CharCounts::value_type;
   static constexpr std::size_t kHeldGroupLimit = std::size_t{1} << 22;
 
   explicit SharedPrefixGroups(std::size_t group_limit = kHeldGroupLimit) : group_limit_(group_limit) {}
@@ -148,12 +149,8 @@ class SharedPrefixGroups {
   SharedPrefixGroups& operator=(const SharedPrefixGroups&) = delete;
 
   struct Kept {
-    bool barren = false;  // nothing extends the prefix; the rest is empty
-    std::span<const Group> groups;
-    std::uint64_t largest = 0;
-    std::uint32_t lo = 0;
-    std::uint32_t hi = 0;
-    std::span<const std::uint32_t> starts;  // one per group, or none when the group had none
+    bool barren = false;                 // nothing extends the prefix; no group
+    const PrefixGroup* group = nullptr;  // in the memo's own memory, in place as long as the memo
   };
   std::optional<Kept> find(std::string_view prefix) const;
   // `hash` is std::hash<std::string_view> of the prefix, which a request's own tables file it under.
@@ -174,13 +171,8 @@ class SharedPrefixGroups {
     const char* key = nullptr;  // null: free
     std::uint32_t key_length = 0;
     std::uint32_t hash = 0;  // the high half of the key's hash, compared before the key
-    const Group* groups = nullptr;
-    std::uint32_t length = 0;
-    std::uint32_t lo = 0;
-    std::uint32_t hi = 0;
+    const PrefixGroup* group = nullptr;
     bool barren = false;
-    std::uint64_t largest = 0;
-    const std::uint32_t* starts = nullptr;  // null: not kept
   };
   Slot* slot_of(std::string_view prefix, std::size_t hash) const;
 
@@ -189,9 +181,12 @@ class SharedPrefixGroups {
   mutable TableArray<Slot> slots_;
   mutable std::atomic<const Slot*> published_{nullptr};  // slots_ once made, for prefetch without the lock
   mutable std::size_t held_prefixes_ = 0;
-  mutable FixedBlocks<Group> blocks_;
   mutable FixedBlocks<char> keys_;
-  mutable FixedBlocks<std::uint32_t> starts_;
+  // The kept groups and their lists, in large blocks of their own: every request reads them in
+  // place, and nothing a request allocates lies among them.
+  static constexpr std::size_t kFirstBlockBytes = std::size_t{1} << 20;
+  mutable std::pmr::monotonic_buffer_resource memory_{kFirstBlockBytes, std::pmr::new_delete_resource()};
+  mutable std::pmr::deque<PrefixGroup> groups_{&memory_};
   mutable std::size_t held_groups_ = 0;
 };
 
