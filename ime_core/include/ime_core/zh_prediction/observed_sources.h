@@ -17,7 +17,8 @@
 namespace tavn {
 
 // The prefix's strict id range with its base counts by next character; with a context, less the
-// words that the block lists and the context's rules take out.
+// words that the block lists and the context's rules take out. A range lives in the source's
+// arena: no one may hold it past the source.
 PredictionResult<PrefixRangeRef> lookup_prefix_range(PredictionSource& source, std::string_view prefix,
                                                      std::optional<std::string_view> context, const CancelFlag* cancel);
 // lookup_prefix_range of a prefix that the caller knows no vocabulary word begins with: the

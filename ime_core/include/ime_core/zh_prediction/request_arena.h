@@ -1,6 +1,7 @@
 #pragma once
-// Where a request's node-based memos take their memory: a bump arena that hands out small blocks
-// from a few large ones and frees nothing until the request ends, when it is rewound as a whole.
+// Where a request's node-based memos, and the ranges and row groups it makes, take their memory:
+// a bump arena that hands out small blocks from a few large ones and frees nothing until the
+// request ends, when it is rewound as a whole.
 // The large blocks are kept per thread for the next request, as capacity only: a lease rewinds the
 // arena before it gives it back, so nothing one request kept can be reached by the next.
 #include <cstddef>
