@@ -55,9 +55,7 @@ PredictionSource::PredictionSource(std::shared_ptr<const Engine> query_engine)
     : PredictionSource(engine_view(std::move(query_engine))) {}
 
 ObservedRowRef PredictionSource::make_row(RowSlice entries, std::uint64_t full_mass, std::uint64_t backoff_mass) {
-  return std::allocate_shared<ObservedRow>(
-      std::pmr::polymorphic_allocator<ObservedRow>(arena.resource()),
-      ObservedRow{entries, full_mass, backoff_mass, RowGroupMemo(arena.resource())});
+  return make_in_arena<ObservedRow>(ObservedRow{entries, full_mass, backoff_mass, RowGroupMemo(arena.resource())});
 }
 
 std::uint32_t PredictionSource::add_external_word(std::string_view word) {

@@ -138,12 +138,6 @@ std::vector<FrequencyLimit> group_limits(const PrefixGroup& group) {
   return limits;
 }
 
-// A range the request made, in the request's arena: it lives no longer than the request's caches.
-PrefixRangeRef request_range(PredictionSource& source, PrefixRange&& range) {
-  return std::allocate_shared<const PrefixRange>(std::pmr::polymorphic_allocator<PrefixRange>(source.arena.resource()),
-                                                 std::move(range));
-}
-
 // S[hi] - S[lo] of the group. A non-empty prefix's group was built from this index's prefix sums,
 // one block per next character: its counts add up to the same difference, modulo 2^64 as each
 // count is, without reading the sums again.
@@ -169,13 +163,13 @@ PredictionResult<PrefixRangeRef> build_unconditional_range(PredictionSource& sou
   const auto total = group_total(index, prefix, g);
   if (!total) return std::unexpected(total.error());
   range.remaining = *total;
-  if (range.filtered.empty()) return request_range(source, std::move(range));
+  if (range.filtered.empty()) return source.make_in_arena<const PrefixRange>(std::move(range));
   const std::vector<FrequencyLimit> limits = group_limits(g);
   for (const std::uint32_t id : range.filtered) {
     auto charged = check_unigram_filter(source, id, prefix.size(), limits, range.excluded, range.remaining, cancel);
     if (!charged) return std::unexpected(charged.error());
   }
-  return request_range(source, std::move(range));
+  return source.make_in_arena<const PrefixRange>(std::move(range));
 }
 
 // The unconditional range less the words that the context's rules take out; the unconditional
@@ -205,7 +199,7 @@ PredictionResult<PrefixRangeRef> apply_context_rules(PredictionSource& source, s
     auto charged = check_unigram_filter(source, id, prefix.size(), limits, range.excluded, range.remaining, cancel);
     if (!charged) return std::unexpected(charged.error());
   }
-  return request_range(source, std::move(range));
+  return source.make_in_arena<const PrefixRange>(std::move(range));
 }
 
 struct KeyHashes {
@@ -282,7 +276,7 @@ PredictionResult<const PrefixRangeRef*> lookup_uncached(PredictionSource& source
     PrefixRange whole;
     whole.group = group;
     whole.remaining = *total;
-    range = request_range(source, std::move(whole));
+    range = source.make_in_arena<const PrefixRange>(std::move(whole));
   } else {
     PrefixRangeRef unconditional;
     const PrefixRangeRef* kept_unconditional = nullptr;

@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <memory_resource>
 #include <new>
 #include <span>
 #include <utility>
@@ -84,7 +82,7 @@ PredictionResult<std::shared_ptr<const CharCounts>> group_row_entries(Prediction
   const std::uint64_t begin = observed_words::first_entry_from(entries, group.lo);
   const std::uint64_t end = observed_words::first_entry_from(entries, group.hi);
   // The list lives in the request's arena, as the row and its memo do.
-  auto groups = std::allocate_shared<CharCounts>(std::pmr::polymorphic_allocator<CharCounts>(source.arena.resource()));
+  auto groups = source.make_in_arena<CharCounts>();
   // The row's characters are among the group's, and a row of a short prefix names hundreds: room
   // for them at once instead of a list regrown step by step.
   groups->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end - begin, group.groups.size())));

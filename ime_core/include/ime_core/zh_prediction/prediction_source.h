@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ime_core/base/text_map.h"
@@ -191,6 +192,11 @@ struct PredictionSource {
   // The request's own row object: it and its group memo live in the arena, so no row may be held
   // past the source.
   ObservedRowRef make_row(RowSlice entries, std::uint64_t full_mass, std::uint64_t backoff_mass);
+  // An object of the request's own, made in the arena: no one may hold it past the source.
+  template <class T, class... Args>
+  std::shared_ptr<T> make_in_arena(Args&&... args) {
+    return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(arena.resource()), std::forward<Args>(args)...);
+  }
 };
 
 }  // namespace tavn
