@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "ipc/connection.h"
-#include "ipc/dispatch.h"
+#include "server/connection.h"
+#include "server/dispatch.h"
 #include "log/log_sink.h"
 #include "scripted_pages/test_service_context.h"
 #include "session/input_requests.h"

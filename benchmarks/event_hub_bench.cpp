@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "session/event_hub.h"
+#include "shared_state/event_hub.h"
 #include "typing_loop.h"
 
 namespace tavn {

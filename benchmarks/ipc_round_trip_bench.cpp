@@ -18,7 +18,7 @@
 
 #include "ipc/message_codecs.h"
 #include "ipc/pipe_name.h"
-#include "ipc/server.h"
+#include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "key_session_bench.h"
 #include "session/input_requests.h"

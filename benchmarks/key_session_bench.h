@@ -13,7 +13,7 @@
 
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/engine_slot.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "keymap/embedded_layouts.h"
 #include "keymap/key_layout.h"
 #include "keymap/key_names.h"

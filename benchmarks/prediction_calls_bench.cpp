@@ -16,6 +16,7 @@
 
 #include "default_packs/prediction_hosts.h"
 #include "default_zh_pack.h"
+#include "ime_core/base/utf8.h"
 #include "pack_query_timing.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/prediction_calls.h"

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "ime_core/platform/child_process.h"
-#include "ipc/dispatch.h"
+#include "server/dispatch.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
 #include "temp_dir/temp_dir.h"

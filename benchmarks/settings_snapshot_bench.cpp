@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "log/log_sink.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace {
 

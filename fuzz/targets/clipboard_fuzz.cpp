@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ime_core/base/utf8.h"
-#include "net/client_config.h"
-#include "net/clipboard_history.h"
+#include "net_records/client_config.h"
+#include "net_records/clipboard_history.h"
 #include "support/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // is an object with a string summary, and what is sent of it reads back as the same record.
 #include <string>
 
-#include "crash_report/crash_upload.h"
+#include "net/crash_upload.h"
 #include "support/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/base/utf8.h"
 #include "ipc/messages.h"
 
 namespace tavn::testdata {

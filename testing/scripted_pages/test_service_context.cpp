@@ -3,7 +3,7 @@
 #include "phrase/phrase_entry.h"
 #include "session/service_context.h"
 #include "session/session_life.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn::testdata {
 

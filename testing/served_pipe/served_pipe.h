@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ipc/server.h"
+#include "server/server.h"
 
 namespace tavn {
 struct ServiceContext;

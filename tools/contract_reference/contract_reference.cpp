@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "data_files/read_json_file.h"
-#include "engine_mgr/contract/contract_json.h"
-#include "engine_mgr/contract/query_replay.h"
-#include "engine_mgr/contract/scenario_replay.h"
+#include "contract/contract_json.h"
+#include "contract/query_replay.h"
+#include "contract/scenario_replay.h"
 #include "ime_core/base/bytes.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/file_system.h"

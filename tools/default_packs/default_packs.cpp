@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "dirs/install_dirs.h"
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "engine_mgr/language_load.h"
 
 namespace tavn {

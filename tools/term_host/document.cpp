@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ime_core/base/utf8.h"
-#include "ime_core/zh_prediction/host_text.h"
 
 namespace tavn {
 namespace {

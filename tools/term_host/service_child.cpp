@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ime_core/platform/child_process.h"
-#include "ipc/dispatch.h"
+#include "server/dispatch.h"
 #include "ipc_client/ipc_client.h"
 #include "term_host/host_session.h"
 

@@ -151,6 +151,23 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::u16string utf16_units_next(std::string_view text) {
+  const std::string owned = is_valid_utf8(text) ? std::string(text) : utf8_lossy(as_bytes(text));
+  std::u16string units;
+  units.reserve(owned.size());
+  std::string_view rest = owned;
+  while (!rest.empty()) {
+    const char32_t c = next_code_point(rest);
+    if (c < 0x10000) {
+      units.push_back(static_cast<char16_t>(c));
+    } else {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  return units;
+}
+
 char32_t next_code_point(std::string_view& text) {
   if (text.empty()) return kNoCodePoint;
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());

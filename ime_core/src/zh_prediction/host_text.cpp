@@ -116,23 +116,6 @@ void ContextExtension::extend(std::string_view more, PredictionContext& out) con
   cut_valid_utf8(out, utf16_length_of_utf8(out.text));
 }
 
-std::u16string utf16_units_next(std::string_view text) {
-  const std::string owned = well_formed(std::string(text));
-  std::u16string units;
-  units.reserve(owned.size());
-  std::string_view rest = owned;
-  while (!rest.empty()) {
-    const char32_t c = next_code_point(rest);
-    if (c < 0x10000) {
-      units.push_back(static_cast<char16_t>(c));
-    } else {
-      units.push_back(static_cast<char16_t>(kHighFirst + ((c - 0x10000) >> 10)));
-      units.push_back(static_cast<char16_t>(kLowFirst + ((c - 0x10000) & 0x3FF)));
-    }
-  }
-  return units;
-}
-
 std::string json_quote_string_ctl(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;

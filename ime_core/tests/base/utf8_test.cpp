@@ -89,6 +89,12 @@ const std::string kStray = "\x80\xBF";         // continuation bytes with no lea
 const std::string kOverlong = "\xC0\xAF";      // a lead byte that begins no sequence, then a continuation byte
 const std::string kSurrogate = "\xED\xA0\x80";  // well-shaped, but a surrogate
 
+TEST(Utf8, Utf16UnitsEncodePairsAndMendIllFormedBytes) {
+  EXPECT_EQ(utf16_units_next("a\xE4\xBD\xA0\xF0\x9F\x98\x80"), (std::u16string{u'a', 0x4F60, 0xD83D, 0xDE00}));
+  EXPECT_EQ(utf16_units_next(""), u"");
+  EXPECT_EQ(utf16_units_next("a\xFF" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
+}
+
 TEST(Utf8, WalkTakesEachWellFormedSequenceOrOneIllFormedByte) {
   struct Step {
     char32_t code_point;

@@ -1,4 +1,5 @@
 #include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/base/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +63,6 @@ TEST(HostTextTailUtf8, RefusesAnyOtherUnpairedHalf) {
     EXPECT_EQ(tail.error(), invalid_nonleading_utf16_surrogate());
     EXPECT_EQ(tail.error().category, PredictionCategory::InvalidInput);
   }
-}
-
-TEST(Utf16UnitsNext, EncodesPairsAndMendsIllFormedBytes) {
-  EXPECT_EQ(utf16_units_next("a\xE4\xBD\xA0" + kGrin), (std::u16string{u'a', 0x4F60, kHigh, kLow}));
-  EXPECT_EQ(utf16_units_next(""), u"");
-  EXPECT_EQ(utf16_units_next("a\xFF" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
 }
 
 // The UTF-8 paths cut without going through UTF-16; they must agree with the UTF-16 one.

@@ -15,7 +15,7 @@
 
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/native_engine_ops.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "ipc/message_codecs.h"
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"

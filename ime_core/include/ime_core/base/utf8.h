@@ -35,6 +35,9 @@ std::string utf8_lossy(ByteSpan bytes);
 // Appends the UTF-8 form of a scalar value.
 void append_utf8(std::string& out, char32_t code_point);
 
+// The UTF-16 units of text, its ill-formed parts first replaced as utf8_lossy replaces them.
+std::u16string utf16_units_next(std::string_view text);
+
 // Walks over text that may hold ill-formed UTF-8 (texts of older lexicons, overlays, typed text):
 // a well-formed sequence is one character, and a byte that begins none is a character of its own
 // that decodes to kNoCodePoint, so a walk never fails, never reads past the text and can copy

@@ -49,8 +49,6 @@ class ContextExtension {
   std::size_t base_units_;
 };
 
-std::u16string utf16_units_next(std::string_view text);
-
 // UTF-16 units of UTF-8 text counted from its bytes alone: a four-byte lead counts 2, any other
 // byte that is not a continuation byte 1.
 std::size_t utf16_length_of_utf8(std::string_view text);

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "crash_report/panic_hook.h"
-#include "session/event_hub.h"
+#include "threads/panic.h"
+#include "shared_state/event_hub.h"
 #include "session/input_session.h"
 #include "threads/named_thread.h"
 

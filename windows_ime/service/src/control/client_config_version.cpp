@@ -1,5 +1,5 @@
-#include "control/connection_context.h"
-#include "settings/settings_store.h"
+#include "control/handler_context.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

@@ -2,25 +2,25 @@
 
 #include <variant>
 
-#include "control/connection_context.h"
+#include "control/handler_context.h"
 #include "control/control_handlers.h"
 #include "net/backup_upload.h"
 #include "phrase/phrase_file.h"
-#include "phrase/phrase_store.h"
-#include "settings/settings_store.h"
-#include "ui/ui_strings.h"
+#include "session/input_session.h"
+#include "store/phrase_store.h"
+#include "store/settings_store.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 
 std::string backup_endpoint_path(Language language) { return fmt::format("/api/v1/backup/{}", language_code(language)); }
 
-Response cloud_backup_action(Connection& connection, std::string_view lang) {
-  BackupPreparation prepared = prepare_cloud_backup(connection, lang);
+Response cloud_backup_action(ServiceContext& context, std::string_view lang) {
+  SettingsStore& store = *context.settings;
+  BackupPreparation prepared = prepare_cloud_backup(store, lang);
   if (auto* answer = std::get_if<response::ControlAck>(&prepared)) return std::move(*answer);
   const BackupMaterial& material = std::get<BackupMaterial>(prepared);
-  ServiceContext& context = connection_context(connection);
   EngineManager& manager = context_engine_manager(context);
-  SettingsStore& store = *context.settings;
   flush_user_models(manager);
   const std::optional<std::string> snapshot = apply_lexicon_snapshot(manager, material.language);
   const std::string phrases = phrases_file_text(*current_phrases(store));

@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "engine_mgr/language.h"
-#include "ipc/connection.h"
+#include "language/language.h"
 #include "ipc/messages.h"
 
 namespace tavn {
 
 class EngineManager;
 class SettingsStore;
+struct ServiceContext;
 
-ServiceStatus build_service_status(const Connection& connection);
+ServiceStatus build_service_status(ServiceContext& context);
 
 inline constexpr std::string_view kLexiconLockBroken = "个人词库锁失效";
 inline constexpr std::string_view kPackLockBusy = "词库正被其他程序使用，请稍后重试";
@@ -27,7 +27,7 @@ void flush_user_models(EngineManager& manager);
 void flush_user_models_within(EngineManager& manager, std::chrono::milliseconds limit);
 
 // ClearUserModel: lang empty clears mvf, mn_cyrl and zh.
-response::ControlAck clear_user_lexicon(Connection& connection, std::string_view lang);
+response::ControlAck clear_user_lexicon(ServiceContext& context, std::string_view lang);
 
 // RemovePack: unloads the language and removes its installed pack, unless a session holds it.
 response::ControlAck remove_lexicon_files(ServiceContext& context, std::string_view lang);
@@ -39,11 +39,8 @@ void reload_settings(SettingsStore& store);
 void engine_flag_update(EngineManager& manager, Language language);
 
 // CloudBackup: a ControlAck, or the answer the backup's preparation gave instead.
-Response cloud_backup_action(Connection& connection, std::string_view lang);
+Response cloud_backup_action(ServiceContext& context, std::string_view lang);
 // Where a language's backup is uploaded, under the API base.
 std::string backup_endpoint_path(Language language);
-
-// Takes account.bin again into the cached account state when it differs.
-void refresh_account_state(SettingsStore& store);
 
 }  // namespace tavn

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 
 namespace tavn {
 

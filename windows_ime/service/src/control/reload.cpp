@@ -2,8 +2,9 @@
 #include "phrase/phrase_file.h"
 #include "platform/file_stamp.h"
 #include "quirks/quirks.h"
-#include "session/panel_feeds.h"
-#include "settings/settings_store.h"
+#include "store/account_refresh.h"
+#include "store/phrase_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

@@ -1,16 +1,16 @@
-#include "control/connection_context.h"
+#include "control/handler_context.h"
 #include "control/control_handlers.h"
 #include "control/pack_languages.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language_load.h"
-#include "net/signed_in_account.h"
+#include "session/input_session.h"
+#include "store/signed_in_account.h"
 #include "product/version.h"
 #include "session/key_utils.h"
 
 namespace tavn {
 
-ServiceStatus build_service_status(const Connection& connection) {
-  ServiceContext& context = connection_context(connection);
+ServiceStatus build_service_status(ServiceContext& context) {
   const PackDirs& dirs = context_engine_manager(context).pack_dirs;
   ServiceStatus status;
   status.build = std::string(kServiceBuild);

@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "control/connection_context.h"
+#include "control/handler_context.h"
 #include "control/control_handlers.h"
 #include "control/pack_languages.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language_load.h"
 #include "engine_mgr/native_engine.h"
-#include "engine_mgr/session_engine.h"
+#include "session/input_session.h"
+#include "session/session_engine.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/engine_owner/model_store_calls.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
@@ -52,7 +53,7 @@ void flush_user_models_within(EngineManager& manager, std::chrono::milliseconds 
   for (const std::shared_ptr<NativeEngine>& engine : loaded_engines(manager)) persist_user_model_logged(*engine, limit);
 }
 
-response::ControlAck clear_user_lexicon(Connection& connection, std::string_view lang) {
+response::ControlAck clear_user_lexicon(ServiceContext& context, std::string_view lang) {
   std::vector<Language> selected;
   if (lang.empty()) {
     for (const PackLanguage& entry : kPackLanguages) selected.push_back(entry.language);
@@ -61,7 +62,7 @@ response::ControlAck clear_user_lexicon(Connection& connection, std::string_view
   } else {
     return refused(fmt::format("未知语种码：{}", lang));
   }
-  EngineManager& manager = *connection_context(connection).engines->manager;
+  EngineManager& manager = *context.engines->manager;
   for (Language language : selected) {
     auto load_lock = manager.load_locks[static_cast<std::size_t>(language)].lock();
     if (!load_lock) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "crash_report/panic_hook.h"
+#include "log/service_log.h"
 #include "threads/named_thread.h"
 
 namespace tavn {
@@ -12,6 +13,11 @@ namespace {
 std::mutex slot_mutex;
 std::shared_ptr<CrashQueue> slot_owner;
 std::atomic<CrashQueue*> slot{nullptr};
+
+// What report_error hands over, once the slot is filled: an error record.
+void queue_error_record(std::string_view summary, std::string detail) {
+  queue_crash_record(kCrashKindError, std::string(summary), std::move(detail));
+}
 
 using RecentTable = std::map<std::pair<std::string, std::string>, std::chrono::steady_clock::time_point>;
 
@@ -97,6 +103,7 @@ bool fill_crash_queue_slot(std::shared_ptr<CrashQueue> queue) {
   if (slot_owner) return false;
   slot_owner = std::move(queue);
   slot.store(slot_owner.get());
+  set_error_record_sink(queue_error_record);
   return true;
 }
 
@@ -124,6 +131,8 @@ void runtime_log_loop(CrashQueue& queue, std::string_view process, const CrashRe
 }
 
 void start_crash_records(std::string_view process, std::source_location where) {
+  // The writer thread's own faults name where it began too.
+  set_thread_start_hook(note_thread_fault_location);
   auto queue = std::make_shared<CrashQueue>();
   const bool started = start_named_thread(
       "tavn-runtime-log",

@@ -10,7 +10,7 @@
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
 #include "ime_core/platform/process.h"
-#include "net/device_id.h"
+#include "device/device_id.h"
 #include "product/version.h"
 
 namespace tavn {

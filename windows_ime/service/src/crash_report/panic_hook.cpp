@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include <fmt/format.h>
 
 #include "crash_report/crash_record.h"
 #include "ime_core/platform/file_system.h"
-#include "net/device_id.h"
+#include "device/device_id.h"
 #include "platform/fatal_signal.h"
-#include "platform/stack_trace.h"
 #include "product/version.h"
 #include "threads/named_thread.h"
 
@@ -22,19 +20,6 @@ namespace tavn {
 namespace {
 
 constexpr unsigned kCrashFolderPermissions = 0700;
-
-void print_panic(const PanicInfo& info) {
-  const std::string text = panic_message_text(info, current_thread_name());
-  (void)std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
-std::mutex hook_mutex;
-std::shared_ptr<const PanicHook> installed_hook = std::make_shared<const PanicHook>(print_panic);
-
-std::shared_ptr<const PanicHook> current_hook() {
-  std::lock_guard lock(hook_mutex);
-  return installed_hook;
-}
 
 // ---- the fatal-signal record, made only of what was prepared at installation ----
 
@@ -200,46 +185,6 @@ void on_terminate() {
 
 }  // namespace
 
-Panic::Panic(std::string message, std::source_location where)
-    : info_{where, std::move(message), current_stack_trace(1)} {}
-
-void panic(std::string message, std::source_location where) { throw Panic(std::move(message), where); }
-
-std::string panic_summary(const std::source_location& where) {
-  return fmt::format("panic at {}:{}", where.file_name(), where.line());
-}
-
-std::string panic_message_text(const PanicInfo& info, std::string_view thread_name) {
-  return fmt::format("thread '{}' panicked at {}:{}:\n{}\n", thread_name.empty() ? "<unnamed>" : thread_name,
-                     info.location.file_name(), info.location.line(), info.message);
-}
-
-void chain_panic_hook(const std::function<PanicHook(PanicHook previous)>& make) {
-  std::lock_guard lock(hook_mutex);
-  installed_hook = std::make_shared<const PanicHook>(make(*installed_hook));
-}
-
-void run_panic_hook(const PanicInfo& info) noexcept {
-  try {
-    const std::shared_ptr<const PanicHook> hook = current_hook();
-    if (hook && *hook) (*hook)(info);
-  } catch (...) {
-  }
-}
-
-PanicInfo panic_info_of(std::exception_ptr escaped, std::source_location fallback) {
-  try {
-    if (escaped) std::rethrow_exception(escaped);
-    return PanicInfo{fallback, "std::terminate called", current_stack_trace(1)};
-  } catch (const Panic& raised) {
-    return raised.info();
-  } catch (const std::exception& error) {
-    return PanicInfo{fallback, error.what(), current_stack_trace(1)};
-  } catch (...) {
-    return PanicInfo{fallback, "unknown exception", current_stack_trace(1)};
-  }
-}
-
 void note_thread_fault_location(std::source_location where) noexcept {
   thread_fault_location = where;
   thread_fault_noted = true;
@@ -251,6 +196,7 @@ void note_thread_fault_location(std::source_location where) noexcept {
 }
 
 void install_panic_hook(std::string_view process, std::source_location where) {
+  set_thread_start_hook(note_thread_fault_location);
   chain_panic_hook([process = std::string(process)](PanicHook previous) -> PanicHook {
     return [process, previous = std::move(previous)](const PanicInfo& info) {
       // Straight to the folder: no queue, no duplicate test, no cap.

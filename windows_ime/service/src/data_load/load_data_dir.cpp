@@ -9,7 +9,7 @@
 #include "data_files/read_data_file.h"
 #include "dirs/install_dirs.h"
 #include "ime_core/base/utf8.h"
-#include "net/clipboard_history.h"
+#include "net_records/clipboard_history.h"
 #include "phrase/phrase_file.h"
 #include "platform/file_stamp.h"
 #include "quirks/quirks.h"

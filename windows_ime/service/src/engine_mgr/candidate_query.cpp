@@ -5,8 +5,8 @@
 
 #include "engine_mgr/owner_call.h"
 #include "engine_mgr/user_model_store.h"
+#include "ime_core/base/utf8.h"
 #include "ime_core/engine_owner/last_error.h"
-#include "ime_core/zh_prediction/host_text.h"
 
 namespace tavn {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine_mgr/engine_slot.h"
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "engine_mgr/model_writer.h"
 #include "engine_mgr/thread_starter.h"
 #include "ime_core/base/poison_lock.h"

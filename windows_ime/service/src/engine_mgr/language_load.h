@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine_mgr/engine_manager.h"
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "ime_core/base/result.h"
 #include "ime_core/platform/file_lock.h"
 #include "log/log_sink.h"

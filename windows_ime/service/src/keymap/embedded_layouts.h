@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "keymap/key_layout.h"
 #include "log/log_sink.h"
 #include "settings/settings_values.h"

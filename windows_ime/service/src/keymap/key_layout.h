@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "ime_core/base/result.h"
 
 namespace tavn {

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <system_error>
 
-#include "crash_report/crash_queue.h"
 #include "ime_core/platform/fd_io.h"
 
 namespace tavn {
@@ -19,6 +19,8 @@ std::optional<std::string_view> level_tag(LogLevel level) {
     default: return std::nullopt;
   }
 }
+
+std::atomic<ErrorRecordSink> error_record_sink{nullptr};
 
 }  // namespace
 
@@ -93,11 +95,15 @@ std::string source_location_text(const std::source_location& where) {
 }
 
 void report_error(std::string_view message, std::source_location where) {
-  try {
-    queue_crash_record(kCrashKindError, std::string(kRuntimeErrorSummary), source_location_text(where));
-  } catch (...) {
+  if (const ErrorRecordSink sink = error_record_sink.load()) {
+    try {
+      sink(kRuntimeErrorSummary, source_location_text(where));
+    } catch (...) {
+    }
   }
   write_log_line(LogLevel::Error, message);
 }
+
+void set_error_record_sink(ErrorRecordSink sink) noexcept { error_record_sink.store(sink); }
 
 }  // namespace tavn

@@ -58,9 +58,14 @@ void set_log_file_path(std::filesystem::path path);
 
 void write_log_line(LogLevel level, std::string_view message);
 
-// Queues an error record naming the call site (never the message, which may hold user data) and
-// logs the message at ERROR.
+// Hands an error record naming the call site (never the message, which may hold user data) to the
+// error record sink and logs the message at ERROR.
 void report_error(std::string_view message, std::source_location where = std::source_location::current());
+
+// Where report_error's records go: the crash queue sets itself once it takes records; until then,
+// and in programs without one, errors are only logged.
+using ErrorRecordSink = void (*)(std::string_view summary, std::string detail);
+void set_error_record_sink(ErrorRecordSink sink) noexcept;
 
 // "<file>:<line>" of a source location, as records name it.
 std::string source_location_text(const std::source_location& where);

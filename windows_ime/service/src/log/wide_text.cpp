@@ -1,6 +1,6 @@
 #include "log/wide_text.h"
 
-#include "ime_core/zh_prediction/host_text.h"
+#include "ime_core/base/utf8.h"
 
 namespace tavn {
 

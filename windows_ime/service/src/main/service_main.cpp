@@ -12,7 +12,7 @@
 #include "crash_report/crash_queue.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
-#include "engine_mgr/contract/contract_verification.h"
+#include "contract/contract_verification.h"
 #include "ime_core/platform/file_lock.h"
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
@@ -22,7 +22,7 @@
 #include "product/version.h"
 #include "service_start/service_start.h"
 #include "threads/named_thread.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 #include "ui/ui_thread.h"
 
 namespace tavn {

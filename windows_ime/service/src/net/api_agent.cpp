@@ -3,7 +3,7 @@
 
 #include "crash_report/crash_record.h"
 #include "crash_report/crash_queue.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

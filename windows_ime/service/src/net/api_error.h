@@ -8,7 +8,7 @@
 
 #include "ime_core/json/json.h"
 #include "platform/http_client.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

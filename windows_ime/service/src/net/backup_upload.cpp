@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "control/unbuilt_actions.h"
-#include "net/signed_in_account.h"
-#include "settings/settings_store.h"
+#include "ipc/unbuilt_actions.h"
+#include "store/signed_in_account.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 
@@ -21,11 +21,10 @@ response::ControlAck refused(std::string_view message) { return response::Contro
 
 }  // namespace
 
-BackupPreparation prepare_cloud_backup(Connection& connection, std::string_view lang) {
+BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view lang) {
   const std::optional<Language> language = backup_language(lang);
   if (!language) return refused(fmt::format("未知语种码：{}", lang));
   if (offline_mode_switch()) return refused(kOfflineModeText);
-  SettingsStore& store = *connection.session->context->settings;
   std::optional<std::string> token = signed_in_account(store);
   if (!token) return refused(kSignedOutText);
   std::string base = current_settings(store)->api_base_url;

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine_mgr/language.h"
-#include "ipc/connection.h"
+#include "language/language.h"
 #include "ipc/messages.h"
 #include "net/api_agent.h"
 #include "net/api_error.h"
@@ -17,6 +16,7 @@
 namespace tavn {
 
 class EngineManager;
+class SettingsStore;
 
 // What a backup needs once the request has passed its checks.
 struct BackupMaterial {
@@ -30,7 +30,7 @@ using BackupPreparation = std::variant<BackupMaterial, response::ControlAck>;
 
 // Refuses a language other than mvf, mn_cyrl and zh ("未知语种码：<lang>"), offline mode and a
 // user who is not signed in (their network texts); else the material from the current settings.
-BackupPreparation prepare_cloud_backup(Connection& connection, std::string_view lang);
+BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view lang);
 
 // The language's personal lexicon as its model store holds it (a user model's JSON text); none
 // without a loaded engine or a stored model.

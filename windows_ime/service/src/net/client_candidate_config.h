@@ -1,6 +1,6 @@
 #pragma once
 // The candidate settings the maker's client configuration gives every loaded engine.
-#include "net/client_config.h"
+#include "net_records/client_config.h"
 
 namespace tavn {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "net/client_candidate_config.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

@@ -1,11 +1,11 @@
 #include "net/cloud_restore.h"
 
-#include "control/unbuilt_actions.h"
+#include "ipc/unbuilt_actions.h"
 
 namespace tavn {
 
 // Fetching a backup is not built yet.
-response::ControlAck cloud_restore(Connection&, std::string_view, bool, bool, bool, bool) {
+response::ControlAck cloud_restore(SettingsStore&, std::string_view, bool, bool, bool, bool) {
   return not_yet_available_ack();
 }
 

@@ -3,12 +3,13 @@
 // replacing the current one, and its settings and phrases when asked for.
 #include <string_view>
 
-#include "ipc/connection.h"
 #include "ipc/messages.h"
 
 namespace tavn {
 
-response::ControlAck cloud_restore(Connection& connection, std::string_view lang, bool merge, bool lexicon,
+class SettingsStore;
+
+response::ControlAck cloud_restore(SettingsStore& store, std::string_view lang, bool merge, bool lexicon,
                                    bool settings, bool phrases);
 
 }  // namespace tavn

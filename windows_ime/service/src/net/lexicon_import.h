@@ -3,7 +3,7 @@
 // loaded language's model through its model writer, merged into the current model or replacing it.
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "ime_core/base/result.h"
 
 namespace tavn {

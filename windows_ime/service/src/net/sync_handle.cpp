@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/address_wait.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "net/sync_signal.h"
+#include "net_records/sync_signal.h"
 
 namespace tavn {
 

@@ -1,6 +1,6 @@
 #include "net/sync_record.h"
 
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

@@ -3,7 +3,7 @@
 // which the worker fills while it runs and empties when it ends.
 #include <memory>
 
-#include "net/sync_signal.h"
+#include "net_records/sync_signal.h"
 
 namespace tavn {
 

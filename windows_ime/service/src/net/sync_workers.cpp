@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "ime_core/platform/process.h"
-#include "net/device_id.h"
+#include "device/device_id.h"
 #include "platform/address_wait.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

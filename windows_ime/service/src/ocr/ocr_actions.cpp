@@ -4,7 +4,7 @@
 #include <array>
 #include <system_error>
 
-#include "control/unbuilt_actions.h"
+#include "ipc/unbuilt_actions.h"
 
 namespace tavn {
 
@@ -35,16 +35,16 @@ bool accepted_batch_file(const fs::path& path) {
 }  // namespace
 
 // Translation and recognition are not built yet.
-response::ControlResult translate_action(Connection&, std::string_view, std::string_view, std::string_view) {
+response::ControlResult translate_action(SettingsStore&, std::string_view, std::string_view, std::string_view) {
   return not_yet_available_result();
 }
 
-response::ControlResult screenshot_ocr_action(Connection&, std::string_view, std::string_view, std::string_view,
+response::ControlResult screenshot_ocr_action(SettingsStore&, std::string_view, std::string_view, std::string_view,
                                               std::uint64_t) {
   return not_yet_available_result();
 }
 
-response::ControlResult ocr_file_action(Connection&, std::string_view, std::string_view,
+response::ControlResult ocr_file_action(SettingsStore&, std::string_view, std::string_view,
                                         const std::optional<std::string>&) {
   return not_yet_available_result();
 }

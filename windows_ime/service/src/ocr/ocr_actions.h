@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "ipc/connection.h"
 #include "ipc/messages.h"
 
 namespace tavn {
@@ -18,16 +17,16 @@ class SettingsStore;
 struct UiHandle;
 
 // The translated text and its source, or ok false with the error text.
-response::ControlResult translate_action(Connection& connection, std::string_view text, std::string_view source,
+response::ControlResult translate_action(SettingsStore& store, std::string_view text, std::string_view source,
                                          std::string_view target);
 
 // A screenshot recognised with the local OCR kit.
-response::ControlResult screenshot_ocr_action(Connection& connection, std::string_view file_name,
+response::ControlResult screenshot_ocr_action(SettingsStore& store, std::string_view file_name,
                                               std::string_view lang, std::string_view api_base,
                                               std::uint64_t account_id);
 
 // An image file recognised locally when the OCR kit serves the language, else by the cloud.
-response::ControlResult ocr_file_action(Connection& connection, std::string_view path, std::string_view lang,
+response::ControlResult ocr_file_action(SettingsStore& store, std::string_view path, std::string_view lang,
                                         const std::optional<std::string>& file_key);
 
 // Opens the batch OCR window on its own thread, one at a time; true when it is open.

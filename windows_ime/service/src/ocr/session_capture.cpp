@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "ime_core/base/utf8.h"
-#include "ui/popup.h"
-#include "ui/ui_strings.h"
+#include "shared_state/popup.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 namespace {

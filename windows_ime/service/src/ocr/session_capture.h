@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "session/event_hub.h"
+#include "shared_state/event_hub.h"
 #include "settings/settings_values.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

@@ -1,7 +1,7 @@
 #include "offline/offline_actions.h"
 
-#include "control/control_handlers.h"
-#include "control/unbuilt_actions.h"
+#include "store/account_refresh.h"
+#include "ipc/unbuilt_actions.h"
 
 namespace tavn {
 

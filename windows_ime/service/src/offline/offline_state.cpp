@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

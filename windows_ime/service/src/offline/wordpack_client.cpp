@@ -8,7 +8,7 @@
 #include "ime_core/base/utf8.h"
 #include "net/api_agent.h"
 #include "net/api_url.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "log/log_sink.h"
 #include "offline/wordpack_manifest.h"
 

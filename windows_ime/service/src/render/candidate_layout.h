@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "render/skin_palette.h"
 #include "settings/settings_values.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 
 namespace tavn {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "ime_core/zh_prediction/host_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "session/input_session.h"
 #include "session/key_outcome.h"
 #include "settings/settings.h"

@@ -11,7 +11,7 @@
 
 #include "data_files/wall_clock.h"
 #include "engine_mgr/engine_manager.h"
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "engine_mgr/thread_starter.h"
 #include "log/log_sink.h"
 #include "offline/wordpack_client.h"

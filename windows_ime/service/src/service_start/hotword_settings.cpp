@@ -1,6 +1,6 @@
 #include "service_start/hotword_settings.h"
 
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

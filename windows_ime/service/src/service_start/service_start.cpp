@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "control/control_handlers.h"
-#include "crash_report/crash_upload.h"
+#include "net/crash_upload.h"
 #include "data_load/load_data_dir.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
@@ -20,7 +20,7 @@
 #include "session/candidate_config.h"
 #include "session/service_context.h"
 #include "session/shared_records.h"
-#include "ui/ui_strings.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "ipc/server.h"
+#include "server/server.h"
 #include "log/log_sink.h"
 #include "net/sync_handle.h"
 #include "pack_install/pack_install.h"
 #include "session/input_session.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

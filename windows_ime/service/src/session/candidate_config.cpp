@@ -2,7 +2,7 @@
 
 #include "net/client_candidate_config.h"
 #include "session/session_life.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

@@ -9,7 +9,7 @@
 #include "session/outcome_builder.h"
 #include "session/session_requests.h"
 #include "session/session_notice.h"
-#include "ui/ui_strings.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 Response handle_candidate_action(InputSession& session, const request::CandidateAction& action) {

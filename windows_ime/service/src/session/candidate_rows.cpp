@@ -12,7 +12,7 @@
 #include "session/mixed_rows.h"
 #include "session/phrase_rows.h"
 #include "session/query_context.h"
-#include "session/query_pattern.h"
+#include "engine_mgr/query_pattern.h"
 #include "session/suffix_kind.h"
 #include "session/typed_case.h"
 

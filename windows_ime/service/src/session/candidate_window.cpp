@@ -5,7 +5,7 @@
 
 #include "session/panel_feeds.h"
 #include "session/suffix_kind.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 

@@ -6,7 +6,7 @@
 #include "session/commit_tokens.h"
 #include "session/outcome_builder.h"
 #include "session/session_steps.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {

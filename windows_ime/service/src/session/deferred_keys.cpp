@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
 #include "session/candidate_queries.h"

@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "engine_mgr/engine_manager.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 
 namespace tavn {
 namespace {

@@ -17,6 +17,7 @@
 #include "session/outcome_builder.h"
 #include "session/panel_feeds.h"
 #include "session/shift_tap.h"
+#include "shared_state/ui_updates.h"
 
 namespace tavn {
 namespace {

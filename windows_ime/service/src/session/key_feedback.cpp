@@ -6,9 +6,9 @@
 #include <mutex>
 #include <numbers>
 
-#include "ui/popup.h"
-#include "ui/ui_post.h"
-#include "ui/ui_strings.h"
+#include "shared_state/popup.h"
+#include "shared_state/ui_post.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "platform/audio_output.h"
 #include "session/input_session.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

@@ -7,7 +7,7 @@
 #include "session/key_feedback.h"
 #include "session/outcome_builder.h"
 #include "session_choice/composition_key.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

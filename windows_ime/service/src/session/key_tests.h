@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "session/input_session.h"
 #include "session/key_outcome.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "keymap/embedded_layouts.h"
 #include "session/input_session.h"
 

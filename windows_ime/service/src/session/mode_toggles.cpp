@@ -5,7 +5,7 @@
 
 #include "session/session_log.h"
 #include "session/session_notice.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

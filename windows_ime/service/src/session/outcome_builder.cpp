@@ -1,7 +1,7 @@
 #include "session/outcome_builder.h"
 
 #include "engine_mgr/composition_trace.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "session/candidate_layout.h"
 #include "session/candidate_rows.h"
 #include "session/chinese_page.h"

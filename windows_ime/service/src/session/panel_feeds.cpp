@@ -7,10 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "phrase/phrase_store.h"
+#include "shared_state/ui_updates.h"
+#include "store/phrase_store.h"
 #include "platform/address_wait.h"
 #include "session/session_life.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {
@@ -78,17 +79,6 @@ void replace_under(PoisonMutex<T>& slot, T value) {
 
 }  // namespace
 
-bool queue_ui_update(UiHandle& ui, std::uint64_t connection_id, UiRequest request) {
-  {
-    auto queue = ui.requests.lock();
-    if (!queue) return false;
-    while ((*queue)->size() >= kUiRequestQueueLimit) (*queue)->pop_front();
-    (*queue)->emplace_back(connection_id, std::move(request));
-  }
-  request_redraw(ui);
-  return true;
-}
-
 std::vector<ClipItem> list_clipboard_items(SettingsStore& store) {
   auto history = store.clipboard.lock();
   if (!history) return {};
@@ -119,24 +109,6 @@ std::vector<PhraseEntry> order_phrase_entries(const PhraseTable& table, bool rec
     return a.id < b.id;
   });
   return entries;
-}
-
-void notify_store_waiters(StoreNotifier& notifier) {
-  if (auto changed = notifier.changed.lock()) **changed = true;
-  notifier.wake_counter.fetch_add(1);
-  wake_by_address_all(notifier.wake_counter);
-}
-
-Result<void> load_phrase_file(SettingsStore& store, const PhraseTable& phrases) {
-  if (auto saved = save_phrases(store, phrases); !saved) return saved;
-  notify_store_waiters(store.phrases.notifier);
-  return {};
-}
-
-Result<void> update_phrases_and_notify(SettingsStore& store, const PhraseChange& change) {
-  if (auto updated = update_phrases(store, change); !updated) return updated;
-  notify_store_waiters(store.phrases.notifier);
-  return {};
 }
 
 std::vector<PhraseEntry> phrase_presets(Language language) {
@@ -209,48 +181,6 @@ void clear_candidate_window(UiHandle& ui, std::uint64_t connection_id) {
     view.items.clear();
   }
   request_redraw(ui);
-}
-
-void set_recording_indicator(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, bool show) {
-  {
-    auto state = ui.state.lock();
-    if (!state) return;
-    RecordingIndicator& indicator = (*state)->recording;
-    if (show) {
-      indicator = {connection_id, capture, RecordingState::Shown};
-    } else if (indicator.state != RecordingState::Ended && indicator.owner == connection_id &&
-               indicator.capture == capture) {
-      indicator.state = RecordingState::Ended;
-    }
-  }
-  request_redraw(ui);
-}
-
-void forget_ui_connection(UiHandle& ui, std::uint64_t connection_id) {
-  bool owned_panel = false;
-  {
-    auto state = ui.state.lock();
-    if (!state) return;
-    UiPendingState& host = **state;
-    host.connection_languages.erase(connection_id);
-    host.connection_native.erase(connection_id);
-    host.connection_host_windows.erase(connection_id);
-    host.connection_captures.erase(connection_id);
-    host.connection_carets.erase(connection_id);
-    if (host.last_native_connection == connection_id) host.last_native_connection.reset();
-    host.shift_release_claimed.erase(connection_id);
-    if (host.focused_connection == connection_id) host.focused_connection.reset();
-    if (host.recording.owner == connection_id && host.recording.state == RecordingState::Shown) {
-      host.recording.state = RecordingState::Ended;
-    }
-    for (auto* owner : {&host.emoji_panel_owner, &host.translation_panel_owner}) {
-      if (*owner == connection_id) {
-        owner->reset();
-        owned_panel = true;
-      }
-    }
-  }
-  if (owned_panel) request_redraw(ui);
 }
 
 }  // namespace tavn

@@ -4,14 +4,14 @@
 #include <string>
 #include <utility>
 
-#include "net/signed_in_account.h"
+#include "store/signed_in_account.h"
 #include "ocr/session_capture.h"
 #include "session/panel_feeds.h"
 #include "session/session_notice.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 #include "threads/named_thread.h"
-#include "ui/popup.h"
-#include "ui/ui_strings.h"
+#include "shared_state/popup.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 namespace {

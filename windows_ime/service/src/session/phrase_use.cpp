@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "phrase/phrase_store.h"
-#include "session/panel_feeds.h"
-#include "settings/settings_store.h"
+#include "store/phrase_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "control/control_settings.h"
+#include "session/control_settings.h"
 #include "session/engine_binding.h"
 #include "keymap/embedded_layouts.h"
 #include "session/candidate_config.h"
@@ -13,10 +13,10 @@
 #include "session/session_life.h"
 #include "session/session_reset.h"
 #include "session/session_requests.h"
-#include "settings/settings_store.h"
-#include "ui/ui_post.h"
-#include "ui/ui_strings.h"
-#include "voice/announce.h"
+#include "store/settings_store.h"
+#include "shared_state/ui_post.h"
+#include "text_catalog/ui_strings.h"
+#include "shared_state/announce.h"
 
 namespace tavn {
 namespace {

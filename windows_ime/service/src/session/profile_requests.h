@@ -3,7 +3,7 @@
 // which language a session types in, and what the status bar shows for it.
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "ipc/messages.h"
 #include "session/input_session.h"
 

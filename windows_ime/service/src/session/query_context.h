@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "session/input_session.h"
 
 namespace tavn {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "session/shared_records.h"
-#include "ui/ui_strings.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 

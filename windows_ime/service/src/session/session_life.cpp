@@ -3,8 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "crash_report/panic_hook.h"
-#include "phrase/phrase_store.h"
+#include "threads/panic.h"
+#include "shared_state/ui_updates.h"
+#include "store/phrase_store.h"
 #include "session/candidate_config.h"
 #include "session/commit_records.h"
 #include "session/final_commit.h"

@@ -11,7 +11,7 @@
 #include "session/input_session.h"
 #include "session/key_outcome.h"
 #include "session/session_reset.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

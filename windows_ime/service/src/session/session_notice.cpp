@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ui/popup.h"
-#include "ui/ui_strings.h"
+#include "shared_state/popup.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "crash_report/panic_hook.h"
+#include "threads/panic.h"
 #include "inline_calc/inline_calc.h"
 #include "session/candidate_queries.h"
 #include "session/commit_records.h"

@@ -2,9 +2,9 @@
 // The records the service's threads share, as they start out.
 #include <memory>
 
-#include "engine_mgr/language.h"
-#include "session/event_hub.h"
-#include "ui/ui_handle.h"
+#include "language/language.h"
+#include "shared_state/event_hub.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

@@ -6,7 +6,7 @@
 
 #include "ipc/messages.h"
 #include "session/input_session.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

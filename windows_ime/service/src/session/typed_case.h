@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 
 namespace tavn {
 

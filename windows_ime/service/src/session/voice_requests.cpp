@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "ime_core/base/result.h"
-#include "net/signed_in_account.h"
+#include "shared_state/ui_updates.h"
+#include "store/signed_in_account.h"
 #include "session/panel_feeds.h"
 #include "session/session_life.h"
 #include "session/session_notice.h"
-#include "settings/settings_store.h"
-#include "ui/popup.h"
+#include "store/settings_store.h"
+#include "shared_state/popup.h"
 #include "voice/voice_session.h"
 
 namespace tavn {

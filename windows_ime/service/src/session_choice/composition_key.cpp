@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine_mgr/composition_trace.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/base/utf8.h"
 #include "keymap/key_codes.h"

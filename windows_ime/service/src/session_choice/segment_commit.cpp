@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine_mgr/engine_texts.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "ime_core/base/utf8.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/zh_prediction/host_text.h"

@@ -1,16 +1,17 @@
 #include "threads/named_thread.h"
 
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <new>
 #include <memory>
 #include <thread>
 
-#include "crash_report/panic_hook.h"
 #include "ime_core/platform/process.h"
 #include "ime_core/platform/os_text.h"
 #include "platform/fatal_signal.h"
 #include "platform/sized_thread.h"
+#include "threads/panic.h"
 
 namespace tavn {
 namespace {
@@ -18,12 +19,13 @@ namespace {
 constexpr std::size_t kKernelNameLimit = 15;
 
 thread_local std::string thread_name;
+std::atomic<ThreadStartHook> start_hook{nullptr};
 
 void run_named(const std::string& name, const std::function<void()>& body, std::source_location where) noexcept {
   try {
     thread_name = name;
     name_current_thread(name.substr(0, kKernelNameLimit));
-    note_thread_fault_location(where);
+    if (const ThreadStartHook hook = start_hook.load()) hook(where);
     prepare_fatal_signal_stack();
     body();
   } catch (...) {
@@ -60,5 +62,7 @@ Result<void> start_named_thread_with_stack(std::string name, std::size_t stack_b
 }
 
 const std::string& current_thread_name() noexcept { return thread_name; }
+
+void set_thread_start_hook(ThreadStartHook hook) noexcept { start_hook.store(hook); }
 
 }  // namespace tavn

@@ -1,7 +1,7 @@
 #pragma once
 // The one way the service starts a long-lived thread: named, detached, and guarded, so that
 // whatever leaves its body ends that thread only and reaches the panic hook (locks it held are
-// left broken by their own guards).
+// left broken by their own guards). The crash records learn of each start through a hook.
 #include <cstddef>
 #include <functional>
 #include <source_location>
@@ -24,5 +24,10 @@ Result<void> start_named_thread_with_stack(std::string name, std::size_t stack_b
 
 // The full name of the calling thread; empty for threads this starter did not start.
 const std::string& current_thread_name() noexcept;
+
+// Called on every thread this starter starts, before its body, with the place it was started
+// from; none until set. The crash records set it so that a fault names where its thread began.
+using ThreadStartHook = void (*)(std::source_location where) noexcept;
+void set_thread_start_hook(ThreadStartHook hook) noexcept;
 
 }  // namespace tavn

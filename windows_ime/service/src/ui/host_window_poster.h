@@ -2,7 +2,7 @@
 // The UI host window as other threads reach it: a post to the window the UI thread made, which
 // the UI host publishes in UiHandle::host_window once it exists.
 #include "platform/message_loop.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

@@ -2,7 +2,7 @@
 
 #include "platform/message_loop.h"
 #include "ui/host_window_poster.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 #include "watchdog/ui_watchdog.h"
 
 namespace tavn {

@@ -3,7 +3,7 @@
 // that runs until the service is told to quit.
 #include <memory>
 
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ime_core/base/poison_lock.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 

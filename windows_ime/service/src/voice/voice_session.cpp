@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "ime_core/base/utf8.h"
-#include "session/panel_feeds.h"
-#include "ui/ui_post.h"
-#include "ui/ui_strings.h"
+#include "shared_state/ui_post.h"
+#include "shared_state/ui_updates.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 namespace {

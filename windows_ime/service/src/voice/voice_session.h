@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine_mgr/language.h"
+#include "language/language.h"
 #include "ime_core/base/result.h"
 #include "settings/settings.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 #include "voice/voice_owner.h"
 
 namespace tavn {

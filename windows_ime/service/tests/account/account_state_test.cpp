@@ -1,4 +1,4 @@
-#include "account/account_state.h"
+#include "store/account_state.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "candidate_task/candidate_task.h"
-#include "session/event_hub.h"
+#include "shared_state/event_hub.h"
 #include "session/input_session.h"
 
 namespace tavn {

@@ -1,4 +1,4 @@
-#include "engine_mgr/contract/contract_json.h"
+#include "contract/contract_json.h"
 
 #include <gtest/gtest.h>
 

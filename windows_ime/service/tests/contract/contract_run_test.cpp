@@ -7,9 +7,9 @@
 
 #include "contract_reference/contract_reference.h"
 #include "contract_values.h"
-#include "engine_mgr/contract/contract_json.h"
-#include "engine_mgr/contract/contract_verification.h"
-#include "engine_mgr/contract/scenario_replay.h"
+#include "contract/contract_json.h"
+#include "contract/contract_verification.h"
+#include "contract/scenario_replay.h"
 #include "ime_core/sha256/sha256.h"
 #include "temp_dir/temp_dir_test.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../dirs/scoped_env.h"
-#include "engine_mgr/contract/contract_json.h"
+#include "contract/contract_json.h"
 #include "ime_core/json/json.h"
 #include "temp_dir/temp_dir_test.h"
 

@@ -1,4 +1,4 @@
-#include "engine_mgr/contract/contract_verification.h"
+#include "contract/contract_verification.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "contract_values.h"
-#include "engine_mgr/contract/contract_json.h"
-#include "engine_mgr/contract/contract_scratch.h"
+#include "contract/contract_json.h"
+#include "contract/contract_scratch.h"
 #include "ime_core/sha256/sha256.h"
 #include "product/engine_identity.h"
 #include "temp_dir/temp_dir_test.h"

@@ -1,7 +1,7 @@
 // The query contract's replay: the checks of a query and of the two files, what a query hands the
 // engine, the result records, and whole contracts replayed on fresh engines against a reference
 // recorded from this build.
-#include "engine_mgr/contract/query_replay.h"
+#include "contract/query_replay.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
-#include "engine_mgr/contract/contract_json.h"
-#include "engine_mgr/contract/scenario_replay.h"
+#include "contract/contract_json.h"
+#include "contract/scenario_replay.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "product/engine_identity.h"
 

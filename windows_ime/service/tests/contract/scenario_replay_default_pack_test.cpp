@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "contract_values.h"
-#include "engine_mgr/contract/contract_json.h"
-#include "engine_mgr/contract/scenario_replay.h"
+#include "contract/contract_json.h"
+#include "contract/scenario_replay.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {

@@ -1,5 +1,5 @@
 // Scenario replay on the small generated zh pack (你好, 你, 好, 你们 added) and on the real default pack.
-#include "engine_mgr/contract/scenario_replay.h"
+#include "contract/scenario_replay.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
-#include "engine_mgr/contract/contract_json.h"
+#include "contract/contract_json.h"
 #include "contract_values.h"
-#include "engine_mgr/contract/host_document.h"
+#include "contract/host_document.h"
 
 namespace tavn {
 namespace {

@@ -1,7 +1,7 @@
 // The pages of one segment on an engine over a real owner whose pages a script answers, for the
 // pages the real engine never gives: two rows of one text and reading, a grown page that changes
 // its front, a count that would overflow.
-#include "engine_mgr/contract/segment_pages.h"
+#include "contract/segment_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
-#include "engine_mgr/contract/contract_json.h"
+#include "contract/contract_json.h"
 
 namespace tavn {
 namespace {

@@ -4,6 +4,7 @@
 #include "../account/account_fixture.h"
 #include "account/account_file.h"
 #include "control/control_handlers.h"
+#include "store/account_refresh.h"
 #include "store_fixture.h"
 #include "loopback_server/loopback_server.h"
 #include "net/backup_upload.h"
@@ -49,7 +50,7 @@ TEST_F(CloudBackupTest, TheRequestIsCheckedBeforeAnythingIsGathered) {
     refresh_account_state(*store_);
     if (c.signed_in) sign_in();
     set_offline_mode_switch(c.offline);
-    const response::ControlAck answer = ack_of(cloud_backup_action(connection_, c.lang));
+    const response::ControlAck answer = ack_of(cloud_backup_action(*context_, c.lang));
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.message, c.message);
   }
@@ -58,7 +59,7 @@ TEST_F(CloudBackupTest, TheRequestIsCheckedBeforeAnythingIsGathered) {
 TEST_F(CloudBackupTest, ThePreparedMaterialCarriesTheTokenAndTheApiBase) {
   make_context();
   sign_in();
-  BackupPreparation prepared = prepare_cloud_backup(connection_, "mn_cyrl");
+  BackupPreparation prepared = prepare_cloud_backup(*store_, "mn_cyrl");
   ASSERT_TRUE(std::holds_alternative<BackupMaterial>(prepared));
   const BackupMaterial& material = std::get<BackupMaterial>(prepared);
   EXPECT_EQ(material.language, Language::MnCyrl);

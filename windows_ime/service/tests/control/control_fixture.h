@@ -1,8 +1,8 @@
 #pragma once
 // A service context for the control handlers that reach the engine manager: the manager over a
 // temporary data folder with its shipped packs (see manager_fixture.h), the settings store of that
-// folder as start-up loads it, the UI host, and a control connection in it. Files that include
-// this cannot include the settings store's header (store_fixture.h is the other side).
+// folder as start-up loads it, and the UI host. Files that include this cannot include the
+// settings store's header (store_fixture.h is the other side).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,7 +17,6 @@
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/engine_owner/model_store_calls.h"
 #include "ime_core/user_model/model_writer.h"
-#include "ipc/connection.h"
 #include "session/service_context.h"
 
 namespace tavn::testdata {
@@ -30,7 +29,6 @@ class ControlTest : public ManagerTest {
     config_.emplace("XDG_CONFIG_HOME", (dir_ / "config").c_str());
   }
   void TearDown() override {
-    connection_.session.reset();
     context_.reset();
     store_.reset();
     manager_.reset();
@@ -38,15 +36,11 @@ class ControlTest : public ManagerTest {
     ManagerTest::TearDown();
   }
 
-  // The context over a manager made with tweak, and one control connection in it.
+  // The context over a manager made with tweak.
   void make_context(const std::function<void(EngineManagerEnv&)>& tweak = {}) {
     manager_ = make_manager(tweak);
     store_ = open_data_store(data(), *log_);
     context_ = make_service_context(manager_, std::make_shared<UiHandle>(), store_);
-    connection_.id = 1;
-    connection_.session = std::make_unique<InputSession>();
-    connection_.session->context = context_;
-    connection_.session->role = SessionRole::Control;
   }
 
   std::filesystem::path data() const { return dir_ / "data"; }
@@ -87,7 +81,6 @@ class ControlTest : public ManagerTest {
   std::shared_ptr<EngineManager> manager_;
   std::shared_ptr<SettingsStore> store_;
   std::shared_ptr<ServiceContext> context_;
-  Connection connection_;
 
  private:
   std::optional<ScopedEnv> config_;

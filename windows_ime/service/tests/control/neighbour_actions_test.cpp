@@ -6,7 +6,7 @@
 
 #include "../account/account_fixture.h"
 #include "account/account_file.h"
-#include "control/unbuilt_actions.h"
+#include "ipc/unbuilt_actions.h"
 #include "control/control_handlers.h"
 #include "store_fixture.h"
 #include "net/cloud_restore.h"
@@ -61,16 +61,16 @@ TEST_F(NeighbourActionsTest, EveryOfflineActionTakesTheAccountFileFirst) {
 TEST_F(NeighbourActionsTest, ActionsOfSubsystemsNotBuiltAnswerNotYetAvailable) {
   make_context();
   const std::vector<response::ControlResult> results = {
-      asr_file_action(connection_, "/tmp/a.wav", "zh"),
-      translate_action(connection_, "你好", "zh", "en"),
-      screenshot_ocr_action(connection_, "shot.png", "zh", "https://api.example", 1),
-      ocr_file_action(connection_, "/tmp/a.png", "zh", std::nullopt),
+      asr_file_action(*store_, "/tmp/a.wav", "zh"),
+      translate_action(*store_, "你好", "zh", "en"),
+      screenshot_ocr_action(*store_, "shot.png", "zh", "https://api.example", 1),
+      ocr_file_action(*store_, "/tmp/a.png", "zh", std::nullopt),
   };
   for (const response::ControlResult& result : results) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "not yet available");
   }
-  const response::ControlAck restored = cloud_restore(connection_, "zh", true, true, false, false);
+  const response::ControlAck restored = cloud_restore(*store_, "zh", true, true, false, false);
   EXPECT_FALSE(restored.ok);
   EXPECT_EQ(restored.message, "not yet available");
   EXPECT_FALSE(open_batch_ocr_window(*store_));

@@ -6,9 +6,10 @@
 
 #include "account/account_file.h"
 #include "control/control_handlers.h"
+#include "store/account_refresh.h"
 #include "store_fixture.h"
 #include "phrase/phrase_file.h"
-#include "phrase/phrase_store.h"
+#include "store/phrase_store.h"
 #include "quirks/quirks.h"
 #include "../account/account_fixture.h"
 

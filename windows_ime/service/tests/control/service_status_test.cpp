@@ -8,6 +8,7 @@
 #include "account/account_file.h"
 #include "control_fixture.h"
 #include "product/version.h"
+#include "store/account_refresh.h"
 
 namespace tavn {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(ServiceStatusTest, WithNothingInstalledOnlyPackFilesAreAvailable) {
   ship_file("mn_cyrl.imp.part");
   fs::create_directories(bundle() / "zh.imp");  // a folder is no pack
   context_->live_connections.store(3);
-  const ServiceStatus status = build_service_status(connection_);
+  const ServiceStatus status = build_service_status(*context_);
   EXPECT_EQ(status.build, "tavn_service/1.1.99");
   EXPECT_EQ(status.version_code, 10199u);
   EXPECT_EQ(status.config_version, 0u);
@@ -49,7 +50,7 @@ TEST_F(ServiceStatusTest, InstalledLanguagesAreListedInOrderAndNotAsAvailable) {
   install_folder(AssetLanguage::zh_v5);
   fs::remove(packs() / "zh" / "verified.ok");
   for (const char* name : {"mvf.imp", "mn_cyrl.imp", "zh.imp"}) ship_file(name);
-  const ServiceStatus status = build_service_status(connection_);
+  const ServiceStatus status = build_service_status(*context_);
   EXPECT_EQ(status.installed_langs, (Langs{"mvf", "mn_cyrl"}));
   EXPECT_EQ(status.available_langs, Langs{"zh"});
 }
@@ -61,7 +62,7 @@ TEST_F(ServiceStatusTest, ASignedInAccountAndTheClientConfigurationOfTheApiBaseA
   make_context();
   ASSERT_TRUE(store_account_file(data() / "account.bin", AccountRecord{testdata::token_for_user(9), "", false}));
   refresh_account_state(*store_);
-  const ServiceStatus status = build_service_status(connection_);
+  const ServiceStatus status = build_service_status(*context_);
   EXPECT_TRUE(status.logged_in);
   EXPECT_EQ(status.config_version, 77u);
 }
@@ -72,7 +73,7 @@ TEST_F(ServiceStatusTest, TheConfigurationOfAnotherApiBaseCountsAsNone) {
   write_text(data() / "client-config.json",
              R"({"api_base": "https://other.example", "config": {"schema": 1, "config_version": 77}})");
   make_context();
-  EXPECT_EQ(build_service_status(connection_).config_version, 0u);
+  EXPECT_EQ(build_service_status(*context_).config_version, 0u);
 }
 
 }  // namespace

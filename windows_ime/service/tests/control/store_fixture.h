@@ -1,7 +1,6 @@
 #pragma once
 // A service context for the control handlers that reach only the settings store: the store of a
-// temporary data folder as start-up loads it, the UI host, no engine manager, and a control
-// connection in it.
+// temporary data folder as start-up loads it, the UI host and no engine manager.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,9 +11,8 @@
 #include "../dirs/scoped_env.h"
 #include "../settings/recording_log.h"
 #include "data_load/load_data_dir.h"
-#include "ipc/connection.h"
 #include "session/service_context.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn::testdata {
@@ -27,7 +25,6 @@ class StoreTest : public TempDirTest {
     config_.emplace("XDG_CONFIG_HOME", (dir_ / "config").c_str());
   }
   void TearDown() override {
-    connection_.session.reset();
     context_.reset();
     store_.reset();
     config_.reset();
@@ -38,10 +35,6 @@ class StoreTest : public TempDirTest {
     std::filesystem::create_directories(data());
     store_ = load_data_dir(data_paths_in(data()), log_);
     context_ = make_service_context(nullptr, std::make_shared<UiHandle>(), store_);
-    connection_.id = 1;
-    connection_.session = std::make_unique<InputSession>();
-    connection_.session->context = context_;
-    connection_.session->role = SessionRole::Control;
   }
 
   std::filesystem::path data() const { return dir_ / "data"; }
@@ -61,7 +54,6 @@ class StoreTest : public TempDirTest {
   RecordingLog log_;
   std::shared_ptr<SettingsStore> store_;
   std::shared_ptr<ServiceContext> context_;
-  Connection connection_;
 
  private:
   std::optional<ScopedEnv> config_;

@@ -35,7 +35,7 @@ TEST_F(UserModelsTest, ClearingResetsTheSelectedStoresOfLanguagesWithoutASlot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);
     for (const char* code : {"mvf", "mn_cyrl", "zh"}) store_model_with_word(code, "词语");
-    const response::ControlAck answer = clear_user_lexicon(connection_, c.lang);
+    const response::ControlAck answer = clear_user_lexicon(*context_, c.lang);
     EXPECT_TRUE(answer.ok);
     EXPECT_EQ(answer.message, c.message);
     EXPECT_EQ(answer.status, std::nullopt);
@@ -53,7 +53,7 @@ TEST_F(UserModelsTest, AnUnknownLanguageIsRefusedAndNothingIsTouched) {
   std::filesystem::create_directories(packs());
   std::ofstream(packs() / "zh_user.bin") << "legacy";
   for (const char* lang : {"bo", "ZH", "latin", "zh "}) {
-    const response::ControlAck answer = clear_user_lexicon(connection_, lang);
+    const response::ControlAck answer = clear_user_lexicon(*context_, lang);
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.message, std::string("未知语种码：") + lang);
   }
@@ -76,7 +76,7 @@ TEST_F(UserModelsTest, ALoadedLanguageIsClearedThroughItsModelWriter) {
   auto slot = load_now(manager_, Language::Zh);
   ASSERT_EQ(engine_state_of(slot).kind, EngineStateKind::Loaded);
 
-  const response::ControlAck answer = clear_user_lexicon(connection_, "zh");
+  const response::ControlAck answer = clear_user_lexicon(*context_, "zh");
   EXPECT_TRUE(answer.ok) << answer.message;
   EXPECT_EQ(answer.message, "已清除 1 个用户模型");
   EXPECT_EQ(clears->load(), 1);
@@ -97,7 +97,7 @@ TEST_F(UserModelsTest, AWriterThatEndsWithoutReplyingIsTheAnswerAndStopsTheLangu
   auto slot = load_now(manager_, Language::Mvf);
   ASSERT_EQ(engine_state_of(slot).kind, EngineStateKind::Loaded);
   refuse->store(true);
-  const response::ControlAck answer = clear_user_lexicon(connection_, "");
+  const response::ControlAck answer = clear_user_lexicon(*context_, "");
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.message, "模型写入线程提前退出");
   EXPECT_NE(stored_model("zh").find("词语"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "../dirs/scoped_env.h"
 #include "crash_report/panic_hook.h"
 #include "crash_slot/crash_slot.h"
+#include "log/service_log.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
@@ -160,6 +161,18 @@ TEST(CrashQueue, StalledWriterCostsSendersNothing) {
   const auto took = steady_clock::now() - start;
   EXPECT_LT(took, 50ms) << std::chrono::duration_cast<std::chrono::microseconds>(took).count() << " us";
   EXPECT_EQ(testdata::take_crash_messages().size(), kCrashQueueCapacity);
+}
+
+// The log knows no crash code: a filled slot is what makes report_error queue an error record.
+TEST(CrashQueue, AFilledSlotTakesTheRecordsOfReportedErrors) {
+  testdata::take_crash_messages();
+  const unsigned line = __LINE__ + 1;
+  report_error("an error with user text");
+  const std::vector<CrashMessage> queued = testdata::take_crash_messages();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].kind, kCrashKindError);
+  EXPECT_EQ(queued[0].summary, "运行错误");
+  EXPECT_EQ(queued[0].detail, std::string(__FILE__) + ":" + std::to_string(line));
 }
 
 }  // namespace

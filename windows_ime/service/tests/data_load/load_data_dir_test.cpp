@@ -13,7 +13,7 @@
 #include "../settings/recording_log.h"
 #include "account/account_file.h"
 #include "data_files/file_transaction.h"
-#include "phrase/phrase_store.h"
+#include "store/phrase_store.h"
 #include "platform/file_stamp.h"
 
 namespace tavn {

@@ -9,7 +9,7 @@
 #include "../account/account_fixture.h"
 #include "../settings/recording_log.h"
 #include "account/account_file.h"
-#include "phrase/phrase_store.h"
+#include "store/phrase_store.h"
 
 namespace tavn {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine_mgr/engine_json.h"
 #include "engine_mgr/engine_texts.h"
 #include "ime_core/engine_owner/last_error.h"
-#include "session/query_pattern.h"
+#include "engine_mgr/query_pattern.h"
 
 namespace tavn {
 namespace {

@@ -23,11 +23,11 @@
 #include "ime_core/sha256/sha256.h"
 #include "input_assets_writer/input_assets_writer.h"
 #include "engine_mgr/engine_manager.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "log/log_sink.h"
 #include "pack_install/install_ledger.h"
 #include "pack_writer/pack_writer.h"
-#include "session/event_hub.h"
+#include "shared_state/event_hub.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn::testdata {

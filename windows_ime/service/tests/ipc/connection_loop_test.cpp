@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ipc/conn.h"
+#include "server/conn.h"
 #include "ipc/framing.h"
-#include "ipc/handshake.h"
+#include "server/handshake.h"
 #include "ipc/message_codecs.h"
 #include "pipe_fixture.h"
 

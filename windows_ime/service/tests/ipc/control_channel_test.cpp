@@ -1,4 +1,4 @@
-#include "ipc/control_channel.h"
+#include "server/control_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/unbuilt_actions.h"
+#include "ipc/unbuilt_actions.h"
 #include "dispatch_fixture.h"
 #include "ipc/message_codecs.h"
 #include "scripted_pages/test_service_context.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../session/session_fixture.h"
-#include "ipc/connection.h"
-#include "ipc/dispatch.h"
+#include "server/connection.h"
+#include "server/dispatch.h"
 #include "ipc/messages.h"
 #include "session/session_life.h"
 

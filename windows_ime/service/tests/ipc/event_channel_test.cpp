@@ -1,4 +1,4 @@
-#include "ipc/event_channel.h"
+#include "server/event_channel.h"
 
 #include <gtest/gtest.h>
 

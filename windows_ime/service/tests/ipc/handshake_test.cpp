@@ -1,4 +1,4 @@
-#include "ipc/handshake.h"
+#include "server/handshake.h"
 
 #include <gtest/gtest.h>
 

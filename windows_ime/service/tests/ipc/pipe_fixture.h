@@ -12,7 +12,7 @@
 
 #include "../session/session_fixture.h"
 #include "ipc/pipe_name.h"
-#include "ipc/server.h"
+#include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "platform/user_identity.h"
 #include "scripted_pages/test_service_context.h"

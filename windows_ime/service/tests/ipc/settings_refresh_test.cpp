@@ -1,4 +1,4 @@
-#include "ipc/settings_refresh.h"
+#include "server/settings_refresh.h"
 
 #include <gtest/gtest.h>
 

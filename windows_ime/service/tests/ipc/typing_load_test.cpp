@@ -20,7 +20,7 @@
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "ipc/pipe_name.h"
-#include "ipc/server.h"
+#include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "crash_slot/crash_slot.h"
 #include "log/wide_text.h"
 #include "temp_dir/temp_dir_test.h"
 
@@ -162,8 +162,25 @@ TEST_F(LogWriterTest, LinesOfManyThreadsStayWhole) {
   }
 }
 
-TEST_F(LogWriterTest, ReportErrorNamesItsCallSiteNotTheMessage) {
-  testdata::take_crash_messages();
+// The records report_error hands to its sink: (summary, detail) pairs.
+std::vector<std::pair<std::string, std::string>> sunk_records;
+
+void keep_record(std::string_view summary, std::string detail) { sunk_records.emplace_back(summary, std::move(detail)); }
+
+class ReportErrorTest : public LogWriterTest {
+ protected:
+  void SetUp() override {
+    LogWriterTest::SetUp();
+    sunk_records.clear();
+    set_error_record_sink(keep_record);
+  }
+  void TearDown() override {
+    set_error_record_sink(nullptr);
+    LogWriterTest::TearDown();
+  }
+};
+
+TEST_F(ReportErrorTest, ReportErrorNamesItsCallSiteNotTheMessage) {
   const auto file = dir_ / "service.log";
   set_log_file_path(file);
   const unsigned line = __LINE__ + 1;
@@ -171,16 +188,13 @@ TEST_F(LogWriterTest, ReportErrorNamesItsCallSiteNotTheMessage) {
   const std::string text = testdata::read_file(file);
   EXPECT_TRUE(text.ends_with("] ERROR a\n")) << text;
 
-  const std::vector<CrashMessage> queued = testdata::take_crash_messages();
-  ASSERT_EQ(queued.size(), 1u);
-  EXPECT_EQ(queued[0].kind, kCrashKindError);
-  EXPECT_EQ(queued[0].summary, "运行错误");
-  EXPECT_EQ(queued[0].detail, std::string(__FILE__) + ":" + std::to_string(line));
+  ASSERT_EQ(sunk_records.size(), 1u);
+  EXPECT_EQ(sunk_records[0].first, "运行错误");
+  EXPECT_EQ(sunk_records[0].second, std::string(__FILE__) + ":" + std::to_string(line));
 }
 
-// Modules are handed a sink; the service's must still queue the record, naming the module's call.
-TEST_F(LogWriterTest, TheServiceSinkReportsThroughTheOneReportError) {
-  testdata::take_crash_messages();
+// Modules are handed a sink; the service's must still hand over the record, naming the module's call.
+TEST_F(ReportErrorTest, TheServiceSinkReportsThroughTheOneReportError) {
   const auto file = dir_ / "service.log";
   set_log_file_path(file);
   ServiceLogSink sink;
@@ -189,9 +203,15 @@ TEST_F(LogWriterTest, TheServiceSinkReportsThroughTheOneReportError) {
   report_error(log, "b");
   EXPECT_TRUE(testdata::read_file(file).ends_with("] ERROR b\n"));
 
-  const std::vector<CrashMessage> queued = testdata::take_crash_messages();
-  ASSERT_EQ(queued.size(), 1u);
-  EXPECT_EQ(queued[0].detail, std::string(__FILE__) + ":" + std::to_string(line));
+  ASSERT_EQ(sunk_records.size(), 1u);
+  EXPECT_EQ(sunk_records[0].second, std::string(__FILE__) + ":" + std::to_string(line));
+}
+
+TEST_F(LogWriterTest, WithoutASinkAnErrorIsOnlyLogged) {
+  const auto file = dir_ / "service.log";
+  set_log_file_path(file);
+  report_error("c");
+  EXPECT_TRUE(testdata::read_file(file).ends_with("] ERROR c\n"));
 }
 
 TEST(ToWide, Utf16UnitsEndingInZero) {

@@ -1,4 +1,4 @@
-#include "net/clipboard_history.h"
+#include "net_records/clipboard_history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/device_id.h"
+#include "device/device_id.h"
 
 #include <gtest/gtest.h>
 

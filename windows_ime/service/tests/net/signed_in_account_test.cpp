@@ -1,9 +1,9 @@
-#include "net/signed_in_account.h"
+#include "store/signed_in_account.h"
 
 #include <gtest/gtest.h>
 
 #include "../account/account_fixture.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

@@ -5,7 +5,7 @@
 #include "data_store_fixture/data_store_fixture.h"
 #include "log/log_sink.h"
 #include "net/sync_record.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {

@@ -1,5 +1,5 @@
 // The lexicon change count the sessions keep for the sync worker.
-#include "net/sync_signal.h"
+#include "net_records/sync_signal.h"
 
 #include <gtest/gtest.h>
 

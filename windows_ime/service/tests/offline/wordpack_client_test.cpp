@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "loopback_server/loopback_server.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 namespace {

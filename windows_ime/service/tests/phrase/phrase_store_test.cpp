@@ -1,4 +1,4 @@
-#include "phrase/phrase_store.h"
+#include "store/phrase_store.h"
 
 #include <gtest/gtest.h>
 

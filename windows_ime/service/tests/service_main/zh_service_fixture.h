@@ -23,7 +23,7 @@
 
 #include "../engine_mgr/engine_ops_fixture.h"
 #include "ime_core/base/utf8.h"
-#include "ipc/dispatch.h"
+#include "server/dispatch.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
 #include "served_pipe/served_pipe.h"

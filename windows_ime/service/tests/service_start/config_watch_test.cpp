@@ -18,10 +18,10 @@
 #include "../dirs/scoped_env.h"
 #include "data_load/load_data_dir.h"
 #include "ime_core/platform/child_process.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 #include "temp_dir/temp_dir_test.h"
-#include "ui/ui_handle.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_handle.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {

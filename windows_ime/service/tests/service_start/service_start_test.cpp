@@ -11,7 +11,7 @@
 
 #include "../ipc/pipe_fixture.h"
 #include "ipc/pipe_name.h"
-#include "session/event_hub.h"
+#include "shared_state/event_hub.h"
 
 namespace tavn {
 namespace {

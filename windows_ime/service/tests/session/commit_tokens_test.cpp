@@ -8,7 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "phrase/phrase_store.h"
+#include "store/phrase_store.h"
 #include "session/candidate_window.h"
 #include "session/phrase_use.h"
 #include "session_fixture.h"

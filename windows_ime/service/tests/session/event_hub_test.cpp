@@ -1,4 +1,4 @@
-#include "session/event_hub.h"
+#include "shared_state/event_hub.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "session/profile_requests.h"
 #include "session/session_requests.h"
 #include "session_fixture.h"
-#include "ui/ui_handle.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 namespace {

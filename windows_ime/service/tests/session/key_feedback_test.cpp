@@ -7,7 +7,7 @@
 #include "net/sync_record.h"
 #include "session/key_feedback.h"
 #include "session_fixture.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {

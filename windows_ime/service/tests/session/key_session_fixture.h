@@ -8,7 +8,7 @@
 #include "candidate_fixture.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/engine_slot.h"
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "keymap/embedded_layouts.h"
 #include "keymap/key_layout.h"
 #include "log/log_sink.h"

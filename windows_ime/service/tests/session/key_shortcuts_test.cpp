@@ -15,7 +15,7 @@
 #include "platform/audio_output.h"
 #include "rules/language_rules.h"
 #include "session/key_feedback.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 #include "tool_fixture.h"
 
 namespace tavn {

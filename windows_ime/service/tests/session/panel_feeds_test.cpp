@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "phrase/phrase_store.h"
+#include "shared_state/ui_updates.h"
+#include "store/phrase_store.h"
 #include "session_fixture.h"
 
 namespace tavn {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_mgr/session_engine.h"
-#include "voice/announce.h"
+#include "session/session_engine.h"
+#include "shared_state/announce.h"
 
 namespace tavn {
 namespace {

@@ -13,7 +13,7 @@
 #include "log/log_sink.h"
 #include "session/input_session.h"
 #include "session/session_life.h"
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn::testdata {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "crash_report/panic_hook.h"
-#include "phrase/phrase_store.h"
+#include "threads/panic.h"
+#include "shared_state/ui_updates.h"
+#include "store/phrase_store.h"
 #include "session/panel_feeds.h"
 #include "session/session_steps.h"
 #include "session_fixture.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine_mgr/session_engine.h"
+#include "session/session_engine.h"
 #include "session/service_context.h"
-#include "ui/ui_post.h"
-#include "voice/announce.h"
+#include "shared_state/ui_post.h"
+#include "shared_state/announce.h"
 
 namespace tavn {
 namespace {

@@ -2,7 +2,7 @@
 // checks that stop a restore before anything is written, the device's own keys, the no-change
 // answer, phrases merged by id, the lexicon merged or replaced, and a restore racing the settings
 // program's own edits of settings.json and phrases.tsv.
-#include "settings/settings_restore.h"
+#include "net/settings_restore.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,7 +14,7 @@
 #include "data_files/file_transaction.h"
 #include "net/cloud_backup.h"
 #include "net/lexicon_import.h"
-#include "phrase/phrase_store.h"
+#include "store/phrase_store.h"
 #include "settings/settings_backup.h"
 #include "settings_fixture/settings_fixture.h"
 #include "temp_dir/temp_dir_test.h"

@@ -1,4 +1,4 @@
-#include "settings/settings_store.h"
+#include "store/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +14,8 @@
 #include "data_files/file_transaction.h"
 #include "ime_core/sha256/sha256.h"
 #include "recording_log.h"
+#include "shared_state/announce.h"
+#include "shared_state/input_language.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {

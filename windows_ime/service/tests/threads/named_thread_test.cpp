@@ -11,7 +11,7 @@
 #include <thread>
 #include <tuple>
 
-#include "crash_report/panic_hook.h"
+#include "threads/panic.h"
 #include "ime_core/base/poison_lock.h"
 
 namespace tavn {

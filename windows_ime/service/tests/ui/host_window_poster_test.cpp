@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {

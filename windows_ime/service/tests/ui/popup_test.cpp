@@ -1,4 +1,4 @@
-#include "ui/popup.h"
+#include "shared_state/popup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {

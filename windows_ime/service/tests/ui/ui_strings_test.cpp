@@ -1,4 +1,4 @@
-#include "ui/ui_strings.h"
+#include "text_catalog/ui_strings.h"
 
 #include <gtest/gtest.h>
 

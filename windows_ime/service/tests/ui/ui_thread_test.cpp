@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "ui/host_window_poster.h"
-#include "ui/ui_post.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {

@@ -1,0 +1,146 @@
+#include "device/device_id.h"
+
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "data_files/file_transaction.h"
+#include "data_files/read_data_file.h"
+#include "dirs/install_dirs.h"
+#include "ime_core/base/utf8.h"
+#include "ime_core/platform/os_random.h"
+#include "ime_core/platform/process.h"
+#include "log/service_log.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::size_t kIdentifierDigits = 32;
+
+bool is_identifier(std::string_view text) {
+  if (text.size() != kIdentifierDigits) return false;
+  for (const char c : text) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+// The thread's key: drawn once from the OS, its first half raised by one after every use.
+struct ThreadKey {
+  std::array<std::uint64_t, 2> halves{};
+  bool drawn = false;
+};
+
+std::array<std::uint64_t, 2> take_thread_key() {
+  thread_local ThreadKey key;
+  if (!key.drawn) {
+    std::array<std::uint8_t, 16> bytes{};
+    if (!fill_random_bytes(bytes)) {
+      // No random source at all: the clock still keeps identifiers of two moments apart.
+      const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(now >> (8 * (i % 8)));
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+      key.halves[0] |= std::uint64_t{bytes[i]} << (8 * i);
+      key.halves[1] |= std::uint64_t{bytes[8 + i]} << (8 * i);
+    }
+    key.drawn = true;
+  }
+  const std::array<std::uint64_t, 2> current = key.halves;
+  key.halves[0] += 1;
+  return current;
+}
+
+struct MacFree {
+  void operator()(EVP_MAC* mac) const { EVP_MAC_free(mac); }
+  void operator()(EVP_MAC_CTX* context) const { EVP_MAC_CTX_free(context); }
+};
+
+// SipHash-1-3 of the eight little-endian bytes of value.
+std::uint64_t siphash13(const std::array<std::uint64_t, 2>& key, std::uint64_t value) {
+  std::array<unsigned char, 16> key_bytes{};
+  std::array<unsigned char, 8> message{};
+  for (std::size_t i = 0; i < 8; ++i) {
+    key_bytes[i] = static_cast<unsigned char>(key[0] >> (8 * i));
+    key_bytes[8 + i] = static_cast<unsigned char>(key[1] >> (8 * i));
+    message[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+  const std::unique_ptr<EVP_MAC, MacFree> mac(EVP_MAC_fetch(nullptr, "SIPHASH", nullptr));
+  const std::unique_ptr<EVP_MAC_CTX, MacFree> context(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
+  std::size_t size = 8;
+  unsigned compression_rounds = 1;
+  unsigned finalization_rounds = 3;
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t("size", &size),
+                               OSSL_PARAM_construct_uint("c-rounds", &compression_rounds),
+                               OSSL_PARAM_construct_uint("d-rounds", &finalization_rounds), OSSL_PARAM_END};
+  std::array<unsigned char, 8> out{};
+  std::size_t written = 0;
+  if (!context || EVP_MAC_init(context.get(), key_bytes.data(), key_bytes.size(), params) != 1 ||
+      EVP_MAC_update(context.get(), message.data(), message.size()) != 1 ||
+      EVP_MAC_final(context.get(), out.data(), &written, out.size()) != 1 || written != out.size()) {
+    // The library lacks the hash: the key and the value still give distinct digits.
+    return key[0] ^ (key[1] * 0x9E3779B97F4A7C15ULL) ^ value;
+  }
+  std::uint64_t result = 0;
+  for (std::size_t i = 0; i < 8; ++i) result |= std::uint64_t{out[i]} << (8 * i);
+  return result;
+}
+
+std::uint64_t identifier_seed() {
+  const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  const std::uint64_t nanos = since < 0 ? 0 : static_cast<std::uint64_t>(since);
+  return nanos ^ (static_cast<std::uint64_t>(current_process_id()) << 32);
+}
+
+std::string device_name(const EnvironmentLookup& environment) {
+  for (const std::string_view variable : {"COMPUTERNAME", "HOSTNAME"}) {
+    std::optional<std::string> value = environment(variable);
+    if (!value || !is_valid_utf8(*value)) continue;
+    if (trim_unicode_white_space(*value).empty()) return std::string(kDefaultDeviceName);
+    return std::move(*value);
+  }
+  return std::string(kDefaultDeviceName);
+}
+
+}  // namespace
+
+std::string make_device_identifier(std::uint64_t seed) {
+  const std::array<std::uint64_t, 2> key = take_thread_key();
+  std::string identifier;
+  identifier.reserve(kIdentifierDigits);
+  for (std::uint64_t block = 0; block < 4; ++block) {
+    identifier += fmt::format("{:016x}", siphash13(key, seed ^ block)).substr(0, 8);
+  }
+  return identifier;
+}
+
+DeviceIdentity device_id_in(const std::filesystem::path& data_dir, LogSink& log, const EnvironmentLookup& environment) {
+  const std::filesystem::path path = data_dir / "device.id";
+  std::string identifier;
+  if (std::optional<std::string> stored = read_data_file_or_none(path); stored && is_valid_utf8(*stored)) {
+    const std::string_view trimmed = trim_unicode_white_space(*stored);
+    if (is_identifier(trimmed)) identifier = std::string(trimmed);
+  }
+  if (identifier.empty()) {
+    identifier = make_device_identifier(identifier_seed());
+    if (auto written = write_file_atomic(path, as_bytes(identifier)); !written) {
+      log.write(LogLevel::Warn, std::string(kDeviceIdNotStored) + written.error());
+    }
+  }
+  return DeviceIdentity{std::move(identifier), device_name(environment)};
+}
+
+DeviceIdentity device_id() {
+  ServiceLogSink log;
+  return device_id_in(resolve_data_root(), log, environment_value);
+}
+
+}  // namespace tavn

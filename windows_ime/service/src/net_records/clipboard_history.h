@@ -1,0 +1,57 @@
+#pragma once
+// The clipboard history and its file clipboard.json: a JSON array of items (objects of "text",
+// "at", "pinned", "src"), written only by the service.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ime_core/base/result.h"
+#include "net_records/client_config.h"
+
+namespace tavn {
+
+inline constexpr std::size_t kClipTextMaxChars = 2000;
+inline constexpr std::int64_t kClipLifetimeSeconds = 7'776'000;  // 90 days
+inline constexpr std::string_view kClipboardWriteFailed = "写剪贴板历史失败：";
+
+struct ClipboardHistory {
+  std::deque<ClipItem> items;  // newest first
+  std::size_t limit = 20;
+};
+
+// The capacity of a clipboard_limit setting: 0 counts as 1.
+std::size_t clip_capacity(std::uint8_t clipboard_limit);
+
+// The items of a clipboard.json text: each an object (other members ignored) or an array of text,
+// at, pinned, src (trailing ones may be left out). Nothing when any part is not valid: a syntax
+// error, a wrong type, a missing text, a member given twice.
+std::optional<std::vector<ClipItem>> parse_clipboard_text(std::string_view text);
+
+// The text's first 2000 characters.
+std::string clamp_clip_text(std::string_view text);
+
+// Removes the unpinned items whose at lies more than 90 days before now (an item from the future
+// stays).
+void prune_expired_clips(ClipboardHistory& history, std::int64_t now);
+
+// While there are more items than the limit, removes the unpinned item nearest the end; pinned
+// items stay even above the limit.
+void enforce_clip_capacity(ClipboardHistory& history);
+
+// The history as start-up reads it: items with a blank text dropped, texts clamped, the file's
+// order kept, the capacity enforced, expired items pruned. Empty when the file cannot be read or is
+// not valid.
+ClipboardHistory read_clipboard_history(const std::filesystem::path& path, std::size_t limit, std::int64_t now);
+
+// The compact array of the items, newest first; "src" only when it is not empty.
+std::string clipboard_history_text(const ClipboardHistory& history);
+
+// Replaces clipboard.json by the history; "写剪贴板历史失败：<error>".
+Result<void> write_clipboard_history(const ClipboardHistory& history, const std::filesystem::path& path);
+
+}  // namespace tavn

@@ -1,0 +1,255 @@
+#pragma once
+// The UI host as the threads outside the UI thread see it. They never touch a window: they write
+// what the UI needs into this shared state under its locks and post a private message to the host
+// window. Here: the input-language switch (its mutex, the language waiting for the UI thread to
+// activate the input profile, the flag that coalesces activation requests), the repaint request
+// (WM_APP+1, at most one queued), the UI request queue, the panel rows, the UI's settings copy,
+// the candidate view, the recording indicator, focus and the per-connection tables, the current
+// popup, and the catalog lookup of the texts reported back.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "language/language.h"
+#include "ime_core/base/poison_lock.h"
+#include "ipc/messages.h"
+#include "net_records/client_config.h"
+#include "render/candidate_layout.h"
+#include "settings/settings.h"
+#include "settings/settings_values.h"
+
+namespace tavn {
+
+inline constexpr std::uint32_t kWmApp = 0x8000;
+// Repaint: the UI thread drains the request queue and redraws what changed (WM_APP+1).
+inline constexpr std::uint32_t kUiRepaintMessage = kWmApp + 1;
+// Quit: the UI thread leaves its message loop and the service shuts down (WM_APP+2).
+inline constexpr std::uint32_t kUiQuitMessage = kWmApp + 2;
+// The private message on which the UI host examines and activates the input profile (WM_APP+6).
+inline constexpr std::uint32_t kUiActivateProfileMessage = kWmApp + 6;
+
+// The UI host window as other threads see it: a posted message, both parameters given.
+class UiPoster {
+ public:
+  virtual ~UiPoster() = default;
+  // False when the message could not be queued.
+  virtual bool post(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+};
+
+// The host window's poster as every thread reads it: swapped whole under a mutex held only to copy
+// or swap the pointer. (Not std::atomic<std::shared_ptr>: g++ 12's releases its load with a relaxed
+// store, so the UI thread publishing its window races a watcher's load.)
+class HostWindowSlot {
+ public:
+  std::shared_ptr<UiPoster> load() const {
+    std::lock_guard guard(mutex_);
+    return poster_;
+  }
+  void store(std::shared_ptr<UiPoster> poster) {
+    {
+      std::lock_guard guard(mutex_);
+      poster_.swap(poster);
+    }
+    // The one replaced is released here, outside the lock.
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<UiPoster> poster_;
+};
+
+// Hands the code of a new input language to the input session that is current, if any, as its
+// server event.
+class InputLanguageAnnouncer {
+ public:
+  virtual ~InputLanguageAnnouncer() = default;
+  virtual void announce_to_current_session(std::string_view code) = 0;
+};
+
+// A catalog text in an interface language; the key itself when no table holds it.
+using UiTextLookup = std::function<std::string(UiLanguage, std::string_view key)>;
+
+// What a session asks of the UI thread, by kind.
+enum class UiRequestKind : std::uint8_t {
+  OpenEmojiPanel = 0,
+  CloseEmojiPanel = 1,  // capture 0: whatever the connection owns
+  OpenTranslationPanel = 2,
+  CloseTranslationPanel = 3,  // capture 0: any
+  OpenTranslationWindow = 4,  // without a capture: translation or AI writing
+  ShowToolPanel = 5,
+  PanelKey = 6,  // a navigation key for the tool panel that has the keyboard
+};
+
+// The modes of the translation window.
+inline constexpr std::uint8_t kTranslationMode = 0;
+inline constexpr std::uint8_t kAiWritingMode = 1;
+
+// Tool panels whose rows the session publishes before it asks for them.
+inline constexpr std::uint8_t kClipboardPanel = 2;
+inline constexpr std::uint8_t kPhrasePanel = 10;
+
+struct UiRequest {
+  UiRequestKind kind = UiRequestKind::OpenEmojiPanel;
+  std::uint64_t capture = 0;
+  std::uint64_t host_window = 0;
+  std::string selected_text;        // translation panel
+  bool replace_selection = false;   // translation panel
+  std::uint8_t panel = 0;           // tool panel: the tool's number, its place in the shortcut list
+  std::uint8_t window_mode = 0;     // translation window
+  std::uint32_t vk = 0;             // panel key
+  std::uint32_t mods = 0;           // panel key
+  friend bool operator==(const UiRequest&, const UiRequest&) = default;
+};
+
+inline constexpr std::size_t kUiRequestQueueLimit = 16;
+
+struct PhraseRow {
+  std::string id;
+  std::string text;
+  std::string shortcut;
+  bool pinned = false;
+  friend bool operator==(const PhraseRow&, const PhraseRow&) = default;
+};
+
+struct CandidateView {
+  bool shown = false;
+  std::optional<std::uint64_t> owner;  // connection id; none: nobody's
+  std::vector<Cand> items;
+  // What the window draws the items with: the list's language and revision, the highlighted row
+  // (none when the highlight is not drawn), paging, and the laid-out page with the settings it was
+  // laid out for.
+  Language language = Language::Latin;
+  std::uint64_t revision = 0;
+  std::optional<std::uint64_t> selected{};
+  std::uint64_t page = 0;
+  std::uint64_t page_count = 0;
+  bool has_more = false;
+  bool expanded = false;
+  PageLayout layout{};
+  CandidateOrientation candidate_layout = CandidateOrientation::Horizontal;
+  std::uint8_t win_font_size = 0;
+};
+
+// Where a session's caret is, as its last CaretRect told: the rectangle in screen pixels, the
+// scale it was given in (96 for 100 %), and whether the window goes below the host's fallback
+// position instead.
+struct CaretPlacement {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  std::uint32_t dpi = 96;
+  bool fallback = false;
+  friend bool operator==(const CaretPlacement&, const CaretPlacement&) = default;
+};
+
+enum class RecordingState : std::uint8_t { None = 0, Shown = 1, Ended = 2 };
+
+struct RecordingIndicator {
+  std::uint64_t owner = 0;  // connection id
+  std::uint64_t capture = 0;
+  RecordingState state = RecordingState::None;
+};
+
+// What the voice HUD shows of a session's voice capture.
+enum class VoiceState : std::uint8_t { None = 0, Recording = 1, Recognizing = 2, Stopped = 3 };
+
+struct VoiceStateRecord {
+  std::uint64_t owner = 0;  // connection id
+  std::uint64_t capture = 0;
+  VoiceState state = VoiceState::None;
+  friend bool operator==(const VoiceStateRecord&, const VoiceStateRecord&) = default;
+};
+
+inline constexpr std::uint8_t kHudPopup = 0;
+inline constexpr std::uint8_t kNoticePopup = 1;
+// Flags of a popup: the HUD of the Latin input mode.
+inline constexpr std::uint32_t kLatinHudFlag = 1;
+
+// A HUD line or a notice, shown until its time runs out or a newer one replaces it.
+struct Popup {
+  std::string text;
+  std::uint8_t kind = 0;
+  std::uint32_t flags = 0;
+};
+
+// The UI host's shared state, behind the handle's own lock.
+struct UiPendingState {
+  std::optional<Language> pending_language;
+  // Set by the event hub once sessions exist; nobody to tell before.
+  std::shared_ptr<InputLanguageAnnouncer> announcer;
+
+  CandidateView candidate_view;
+  RecordingIndicator recording;
+  VoiceStateRecord voice_state;
+  std::optional<std::uint64_t> focused_connection;
+  // The per-connection tables, cleared at a connection's teardown.
+  std::map<std::uint64_t, Language> connection_languages;
+  std::map<std::uint64_t, bool> connection_native;
+  std::map<std::uint64_t, std::uint64_t> connection_host_windows;
+  std::map<std::uint64_t, std::uint64_t> connection_captures;
+  std::map<std::uint64_t, CaretPlacement> connection_carets;
+  // The focused session that last typed in a native language profile.
+  std::optional<std::uint64_t> last_native_connection;
+  // Owner slots of the emoji and the translation panel.
+  std::optional<std::uint64_t> emoji_panel_owner;
+  std::optional<std::uint64_t> translation_panel_owner;
+  std::uint8_t tool_panel = 0;
+  // Sessions whose next Shift release the UI has claimed (status-bar keyboard navigation).
+  std::set<std::uint64_t> shift_release_claimed;
+  std::optional<Popup> popup;
+  std::uint64_t popup_serial = 0;
+  // A status-bar language activation waiting for this session to be focused, and the session and
+  // language it went to once it was.
+  std::optional<std::uint64_t> activation_waiting;
+  std::optional<std::pair<std::uint64_t, Language>> activation_target;
+  // Set by the UI while a tool panel shows a selectable item.
+  bool panel_key_focus = false;
+};
+
+struct UiHandle {
+  // Held around a whole input-language switch.
+  PoisonMutex<std::monostate> language_switch;
+  // The handle's own lock: what the UI thread takes when it activates the profile.
+  PoisonMutex<UiPendingState> state;
+  // Set from false to true by the one caller that posts the activation message; cleared by the UI
+  // thread when it handles it.
+  std::atomic<bool> activation_requested{false};
+  // Absent until the UI thread has made its host window.
+  HostWindowSlot host_window;
+  // Set by a quit asked for at any time, before the host window exists too; the UI thread reads
+  // it once it has published its window, so an early quit is not lost.
+  std::atomic<bool> quit_requested{false};
+  // Until the text catalog is there, every key reads as itself.
+  UiTextLookup text_lookup;
+
+  // Set by whoever posts the repaint message; cleared by the UI thread when it handles it.
+  std::atomic<bool> redraw_pending{false};
+  // The input language the UI shows, from the settings at start.
+  std::atomic<Language> current_language{Language::Zh};
+  // The window that has the keyboard focus in the foreground, or none (also when it cannot be asked).
+  std::function<std::optional<std::uint64_t>()> focus_query;
+  PoisonMutex<std::deque<std::pair<std::uint64_t, UiRequest>>> requests;
+  PoisonMutex<std::vector<ClipItem>> clipboard_rows;
+  PoisonMutex<std::vector<PhraseRow>> phrase_rows;
+  PoisonMutex<std::shared_ptr<const Settings>> settings_copy{std::make_shared<const Settings>()};
+  // Whether the UI could load its emoji font; sessions copy it at creation.
+  std::atomic<bool> emoji_font_loaded{false};
+
+  std::string text(UiLanguage language, std::string_view key) const {
+    return text_lookup ? text_lookup(language, key) : std::string(key);
+  }
+};
+
+}  // namespace tavn
