@@ -13,7 +13,7 @@
 #include "server/dispatch.h"
 #include "log/log_sink.h"
 #include "scripted_pages/test_service_context.h"
-#include "session/input_requests.h"
+#include "input_channel/input_requests.h"
 
 namespace tavn {
 namespace {

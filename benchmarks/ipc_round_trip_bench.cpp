@@ -21,7 +21,7 @@
 #include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "key_session_bench.h"
-#include "session/input_requests.h"
+#include "input_channel/input_requests.h"
 
 namespace tavn {
 namespace {

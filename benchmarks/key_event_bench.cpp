@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "key_session_bench.h"
-#include "session/deferred_keys.h"
-#include "session/input_requests.h"
-#include "session/key_event.h"
+#include "input_channel/deferred_keys.h"
+#include "input_channel/input_requests.h"
+#include "input_channel/key_event.h"
 
 namespace tavn {
 namespace {

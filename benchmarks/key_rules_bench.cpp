@@ -11,7 +11,7 @@
 #include "keymap/key_names.h"
 #include "log/log_sink.h"
 #include "keymap/layout_rules.h"
-#include "rules/punctuation.h"
+#include "session_choice/punctuation.h"
 #include "session/input_session.h"
 #include "session/session_steps.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ime_core/platform/os_random.h"
-#include "server/dispatch.h"
+#include "ipc/messages.h"
 #include "ipc/message_codecs.h"
 #include "keymap/key_names.h"
 

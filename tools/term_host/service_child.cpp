@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ime_core/platform/child_process.h"
-#include "server/dispatch.h"
+#include "ipc/messages.h"
 #include "ipc_client/ipc_client.h"
 #include "term_host/host_session.h"
 

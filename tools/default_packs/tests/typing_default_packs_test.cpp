@@ -20,7 +20,7 @@
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"
 #include "scripted_pages/test_service_context.h"
-#include "session/input_requests.h"
+#include "input_channel/input_requests.h"
 #include "temp_dir/temp_dir.h"
 
 namespace tavn {

@@ -5,7 +5,6 @@
 
 #include "threads/panic.h"
 #include "shared_state/event_hub.h"
-#include "session/input_session.h"
 #include "threads/named_thread.h"
 
 namespace tavn {
@@ -30,7 +29,7 @@ PoisonMutex<CandidateTask::State>::Guard CandidateTask::lock() {
 
 void CandidateTask::cancel_work(State& state) {
   if (state.in_flight) state.in_flight->cancel();
-  if (state.pending && state.pending->state) state.pending->state->cancel_token->cancel();
+  if (state.pending && state.pending->cancel) state.pending->cancel->cancel();
 }
 
 void CandidateTask::wake_one() {
@@ -101,7 +100,7 @@ void CandidateTask::run() {
       request = std::move(*state->pending);
       state->pending.reset();
       state->busy = true;
-      state->in_flight = request.state->cancel_token;
+      state->in_flight = request.cancel;
     }
 
     continuation_(*request.state);
@@ -110,7 +109,7 @@ void CandidateTask::run() {
     state->in_flight.reset();
     state->busy = false;
     wake_all();
-    const bool wanted = !state->stop && !request.state->cancel_token->cancelled() && state->target_set &&
+    const bool wanted = !state->stop && !request.cancel->cancelled() && state->target_set &&
                         state->target_generation == request.generation &&
                         state->target_revision == request.revision;
     if (!wanted) continue;

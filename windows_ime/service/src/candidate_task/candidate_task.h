@@ -26,6 +26,8 @@ using PageContinuation = std::function<void(SessionComposition& state)>;
 struct CandidateTaskRequest {
   std::uint64_t generation = 0;
   std::uint64_t revision = 0;
+  // The copy's own query token, which cancelling the copy sets.
+  std::shared_ptr<QueryCancelToken> cancel;
   std::shared_ptr<SessionComposition> state;
 };
 

@@ -12,6 +12,9 @@
 
 namespace tavn {
 
+// The version of this message set that every Hello names; the service refuses any other.
+inline constexpr std::uint32_t kProtocolVersion = 24;
+
 // A text as its UTF-16 code units, in order; surrogates are not paired up here.
 using Utf16Text = std::vector<std::uint16_t>;
 

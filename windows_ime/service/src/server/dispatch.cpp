@@ -6,8 +6,8 @@
 #include "server/event_channel.h"
 #include "server/handshake.h"
 #include "server/settings_refresh.h"
-#include "session/input_requests.h"
-#include "session/shift_tap.h"
+#include "input_channel/input_requests.h"
+#include "input_channel/shift_tap.h"
 
 namespace tavn {
 namespace {

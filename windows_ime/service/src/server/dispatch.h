@@ -9,8 +9,6 @@
 
 namespace tavn {
 
-inline constexpr std::uint32_t kProtocolVersion = 24;
-
 // The answer to the request; none ends the connection (the loop answers Ack first). The
 // connection's session must exist.
 std::optional<Response> dispatch_request(Connection& connection, const Request& request);

@@ -51,9 +51,7 @@ bool refresh_if_stale(InputSession& session);
 
 std::uint64_t current_candidate_revision(InputSession& session);
 
-KeyOutcome candidate_action(InputSession& session, std::uint32_t action, std::int64_t argument);
 std::optional<KeyOutcome> page_candidates(InputSession& session, std::int64_t delta);
-KeyOutcome select_candidate(InputSession& session, std::uint64_t index);
 std::optional<std::string> visible_candidate_text(InputSession& session, std::uint64_t index);
 void drop_native_trace(SessionComposition& state);
 

@@ -57,7 +57,7 @@ class CandidateTaskTest : public testing::Test {
     auto state = std::make_shared<SessionComposition>();
     state->composing = std::move(keys);
     state->query_revision = revision;
-    return {generation, revision, std::move(state)};
+    return {generation, revision, state->cancel_token, std::move(state)};
   }
   std::optional<server_event::CandidatesReady> ready(std::uint64_t connection, std::chrono::milliseconds within) {
     auto event = hub_->wait_session_event(connection, EventHub::Clock::now() + within);

@@ -1,6 +1,6 @@
 // Loading languages from shipped packs through real load and writer threads: installation and its
 // reuse, the checks of an installed pack, the Chinese input assets and their generation, legacy
-// learning records, the publication in the slot and what sessions see of it.
+// learning records and the publication in the slot.
 #include "engine_mgr/language_load.h"
 
 #include <gtest/gtest.h>
@@ -188,77 +188,6 @@ TEST_F(LanguageLoadTest, ALegacyRecordBesideAnExistingModelIsSetAsideAndTheLoadG
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(zh_user\.bin\.conflict-[0-9]{8}T[0-9]{6}Z)"))) << aside[0];
   EXPECT_EQ(testdata::read_bytes(packs() / aside[0]), testdata::bytes_of(legacy));
-}
-
-TEST_F(LanguageLoadTest, ReinstallingZhMakesThePreviewReportAChangedGeneration) {
-  ship(testdata::language_pack(AssetLanguage::zh_v5, dir_ / "zh-assets", "1"));
-  auto manager = make_manager();
-  InputSession& zh = session(Language::Zh, 5);
-  bind_session_engine(*context_, zh);
-  auto slot = engine_slot_for_language(*manager, Language::Zh)->slot;
-  wait_done(slot);
-  bind_session_engine(*context_, zh);  // now attaches the loaded engine
-  ASSERT_NE(zh.engine, nullptr);
-  EXPECT_FALSE(zh.waiting_for_engine);
-  ASSERT_NE(zh.chinese_input, nullptr);
-  zh.composing = "zhongguo";
-  auto shown = engine_input_call(zh);
-  ASSERT_TRUE(shown.has_value()) << shown.error();
-  EXPECT_EQ(**shown, "zhong'guo");
-
-  // Another version is shipped and installed by a second service's load.
-  ship(testdata::language_pack(AssetLanguage::zh_v5, dir_ / "zh-assets-2", "2"));
-  auto other = make_manager();
-  auto reinstalled = load_now(other, Language::Zh);
-  ASSERT_EQ(engine_state_of(reinstalled).kind, EngineStateKind::Loaded);
-  EXPECT_EQ(log_->count(LogLevel::Info, "zh 词库内容或安装状态变化（1 → 2），重新解封"), 1u);
-
-  auto stale = engine_input_call(zh);
-  ASSERT_FALSE(stale.has_value());
-  EXPECT_EQ(stale.error(), "input_generation_changed");
-  EXPECT_TRUE(std::holds_alternative<InputStale>(chinese_input_if_loaded(*manager)));
-
-  const auto fresh = input_state_of(reinstalled).handle;
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_GT(fresh->input_generation, zh.chinese_input->input_generation);
-  EXPECT_TRUE(session_adopt_input(zh, zh, fresh));
-  EXPECT_FALSE(session_adopt_input(zh, zh, fresh));  // already held
-  auto again = engine_input_call(zh);
-  ASSERT_TRUE(again.has_value()) << again.error();
-  EXPECT_EQ(**again, "zhong'guo");
-}
-
-TEST_F(LanguageLoadTest, AWriterThatStopsOnItsOwnFailsItsSlotAndABindAfterThePauseLoadsAgain) {
-  auto fail_prepare = std::make_shared<std::atomic<bool>>(false);
-  ship(testdata::language_pack(AssetLanguage::zh_v5, dir_ / "zh-assets"));
-  auto manager = make_manager([&](EngineManagerEnv& env) {
-    env.writer_calls.prepare = [fail_prepare, real = env.writer_calls.prepare](WriterWork** work, PreparedWork** out) {
-      if (!fail_prepare->load()) return real(work, out);
-      set_engine_last_error("disk gone");
-      return -1;
-    };
-  });
-  auto slot = load_now(manager, Language::Zh);
-  auto engine = engine_state_of(slot).engine;
-  ASSERT_NE(engine, nullptr);
-  fail_prepare->store(true);
-  auto flushed = flush_user_model(*engine->writer.shared);
-  ASSERT_FALSE(flushed.has_value());
-  EXPECT_EQ(flushed.error(), kWriterGone);
-  EXPECT_EQ(engine_state_of(slot).kind, EngineStateKind::Failed);
-  EXPECT_EQ(log_->count(LogLevel::Error, "模型写入线程异常退出：valid exclusive writer work: disk gone"), 1u);
-  engine.reset();
-
-  fail_prepare->store(false);
-  InputSession& later = session(Language::Zh, 2);
-  bind_session_engine(*context_, later);
-  EXPECT_EQ(engine_slot_for_language(*manager, Language::Zh)->slot, slot);  // within the pause
-  clock_.advance(1s);
-  bind_session_engine(*context_, later);
-  auto retried = engine_slot_for_language(*manager, Language::Zh)->slot;
-  ASSERT_NE(retried, slot);
-  wait_done(retried);
-  EXPECT_EQ(engine_state_of(retried).kind, EngineStateKind::Loaded);
 }
 
 TEST_F(LanguageLoadTest, AConfigurationUpdateReachesEveryLoadedEngine) {

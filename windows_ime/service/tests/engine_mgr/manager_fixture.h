@@ -23,11 +23,9 @@
 #include "ime_core/sha256/sha256.h"
 #include "input_assets_writer/input_assets_writer.h"
 #include "engine_mgr/engine_manager.h"
-#include "session/session_engine.h"
 #include "log/log_sink.h"
 #include "pack_install/install_ledger.h"
 #include "pack_writer/pack_writer.h"
-#include "shared_state/event_hub.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn::testdata {
@@ -123,28 +121,13 @@ class ManagerTest : public TempDirTest {
     env.start_thread = threads_.starter();
     env.log = log_;
     if (tweak) tweak(env);
-    auto manager = std::make_shared<EngineManager>(PackDirs{bundle(), packs()}, std::move(env));
-    context_ = std::make_unique<EngineSessionContext>();
-    context_->manager = manager;
-    context_->events = &hub_;
-    return manager;
+    return std::make_shared<EngineManager>(PackDirs{bundle(), packs()}, std::move(env));
   }
   void ship(const PackTables& pack) {
     std::filesystem::create_directories(bundle());
     write_pack(pack, bundle() / (pack.language + ".imp"));
   }
   static void wait_done(const std::shared_ptr<EngineSlot>& slot) { wait_for_slot(*slot); }
-  // A session of the language registered (and current) with the hub.
-  InputSession& session(Language language, std::uint64_t key) {
-    auto made = std::make_unique<InputSession>();
-    made->connection_id = key;
-    made->session_id = "session-" + std::to_string(key);
-    made->language = language;
-    hub_.register_input_session(key, made->session_id, 100);
-    hub_.activate_event_session(key);
-    sessions_.push_back(std::move(made));
-    return *sessions_.back();
-  }
   // Starts the language's load when its slot is new and waits for the end; answers the slot.
   static std::shared_ptr<EngineSlot> load_now(const std::shared_ptr<EngineManager>& manager, Language language) {
     auto lookup = engine_slot_for_language(*manager, language);
@@ -179,26 +162,6 @@ class ManagerTest : public TempDirTest {
   std::shared_ptr<CapturedLog> log_ = std::make_shared<CapturedLog>();
   TestClock clock_;
   CountingStarter threads_;
-  EventHub hub_;
-  std::unique_ptr<EngineSessionContext> context_;
-  std::vector<std::unique_ptr<InputSession>> sessions_;
 };
-
-// The EngineReady the hub stores for a session, as (lang, generation); none when nothing is stored.
-inline std::optional<server_event::EngineReady> kept_ready(EventHub& hub, std::uint64_t key) {
-  auto state = hub.state_for_tests().lock();
-  if (!state) return std::nullopt;
-  auto kept = (*state)->stored_engine_events.find(key);
-  if (kept == (*state)->stored_engine_events.end()) return std::nullopt;
-  if (const auto* ready = std::get_if<server_event::EngineReady>(&kept->second)) return *ready;
-  return std::nullopt;
-}
-
-// Takes every event queued for the owner, without waiting.
-inline std::vector<ServerEvent> take_queued(EventHub& hub, std::uint64_t owner) {
-  std::vector<ServerEvent> events;
-  while (auto event = hub.wait_session_event(owner, EventHub::Clock::now())) events.push_back(std::move(*event));
-  return events;
-}
 
 }  // namespace tavn::testdata

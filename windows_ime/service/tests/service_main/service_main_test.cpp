@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "../ipc/pipe_fixture.h"
+#include "../server/pipe_fixture.h"
 #include "service_run.h"
 #include "ime_core/platform/child_process.h"
 #include "ime_core/platform/fd_io.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "../ipc/pipe_fixture.h"
+#include "../server/pipe_fixture.h"
 #include "ipc/pipe_name.h"
 #include "shared_state/event_hub.h"
 

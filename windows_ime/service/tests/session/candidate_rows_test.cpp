@@ -10,6 +10,7 @@
 #include "rules/case_suffix.h"
 #include "rules/language_rules.h"
 #include "ime_core/menksoft/code_point_walk.h"
+#include "session_choice/candidate_actions.h"
 
 namespace tavn {
 namespace {

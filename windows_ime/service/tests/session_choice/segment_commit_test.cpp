@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
-#include "../rules/rules_fixture.h"
+#include "rules_fixture.h"
 #include "session/candidate_queries.h"
 #include "session/commit_records.h"
 #include "session/learning_action.h"
@@ -19,6 +19,7 @@
 #include "session/final_commit.h"
 #include "session/final_commit_record.h"
 #include "session/outcome_builder.h"
+#include "session_choice/candidate_actions.h"
 
 namespace tavn {
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "net/cloud_backup.h"
 #include "recording_log.h"
 #include "settings/settings_file.h"
 #include "settings_fixture/settings_fixture.h"
@@ -61,21 +60,6 @@ TEST(SettingsBackupForm, TheDefaultRecordsFormHoldsEveryKeyInByteOrderAtEveryLev
   const std::string text = backup_json_text(form);
   if (std::getenv("TAVN_GOLDEN_WRITE") != nullptr) testdata::write_file(golden_path(), text);
   EXPECT_EQ(text, testdata::read_file(golden_path()));
-}
-
-TEST(SettingsBackupForm, TheBackupsSettingsMemberLeavesTheFourteenDeviceLocalKeysOut) {
-  const Settings record = testdata::full_settings_record();
-  const JsonValue whole = serialize_settings(record);
-  const JsonValue member = backup_settings_member(record);
-  EXPECT_EQ(member.members.size(), 62u);
-  expect_byte_order(member);
-  std::vector<std::string> kept = keys_of(whole);
-  std::erase_if(kept, [](const std::string& key) {
-    return std::find(kDeviceLocalSettingsKeys.begin(), kDeviceLocalSettingsKeys.end(), key) != kDeviceLocalSettingsKeys.end();
-  });
-  EXPECT_EQ(keys_of(member), kept);
-  for (const JsonMember& m : member.members) EXPECT_EQ(backup_json_text(m.value), backup_json_text(*whole.find(m.key)));
-  EXPECT_EQ(backup_settings_member(Settings{}).members.size(), 62u);
 }
 
 TEST(SettingsBackupForm, EachValueIsWhatSettingsJsonHoldsAndReadsBackToTheRecord) {

@@ -1,0 +1,116 @@
+#include "input_channel/preserved_keys.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "session/commit_tokens.h"
+#include "input_channel/end_input.h"
+#include "session/mode_toggles.h"
+#include "session/panel_feeds.h"
+#include "session/panel_requests.h"
+#include "session/session_log.h"
+#include "session/toolbar_feed.h"
+#include "session/voice_requests.h"
+#include "shortcut/shortcut.h"
+
+namespace tavn {
+namespace {
+
+// The tool's number: its place in the shortcut list.
+std::uint8_t tool_number(std::string_view id) {
+  const auto* place = std::find(kShortcutActions.begin(), kShortcutActions.end(), id);
+  return static_cast<std::uint8_t>(place - kShortcutActions.begin());
+}
+
+void become_event_owner(InputSession& session) {
+  if (session.context && session.context->hub) session.context->hub->activate_event_session(session.connection_id);
+}
+
+// What a key that ended the input answers: its outcome, stamped once the candidate window is
+// gone.
+Response ended_input_answer(InputSession& session, KeyOutcome outcome) {
+  clear_session_candidate_window(session);
+  return stamp_commit_token(session, std::move(outcome));
+}
+
+Response eaten_answer(InputSession& session, KeyOutcome outcome, std::optional<bool> requested_native_mode = {}) {
+  Response answer = ended_input_answer(session, std::move(outcome));
+  if (auto* key = std::get_if<response::KeyResponse>(&answer)) {
+    key->eaten = true;
+    key->requested_native_mode = requested_native_mode;
+  }
+  return answer;
+}
+
+// The tools that end the input as typed and then run: the event owner first, so that what they
+// produce reaches this session.
+Response run_tool(InputSession& session, std::string_view id) {
+  become_event_owner(session);
+  KeyOutcome outcome = end_input(session, false);
+  const std::uint8_t tool = tool_number(id);
+  if (id != "emoji") feed_toolbar_action(session, tool);
+  if (id == "voice") start_voice_from_click(session);
+  toggle_mode_setting(session, tool);  // only the three mode tools have a setting
+  return eaten_answer(session, std::move(outcome));
+}
+
+// Speech must not go into a password field, nor start while one of the session's own runs.
+bool voice_start_refused(InputSession& session) {
+  if (session.in_password_field || session.voice_flags[kVoiceByShortcut]) return true;
+  return session.voice_flags[kVoiceByClick] && session.context && session.context->voice &&
+         voice_is_recording(*session.context->voice);
+}
+
+Response start_voice_click(InputSession& session) {
+  if (voice_start_refused(session)) return response::KeyResponse{};
+  become_event_owner(session);
+  KeyOutcome outcome = end_input(session, false);
+  start_voice_from_click(session);
+  session.voice_flags[kVoiceByClick] = session.voice_flags[kVoiceByShortcut];
+  session.voice_flags[kVoiceByShortcut] = false;
+  return ended_input_answer(session, std::move(outcome));
+}
+
+void open_translation_window(InputSession& session, std::uint8_t mode) {
+  UiRequest open;
+  open.kind = UiRequestKind::OpenTranslationWindow;
+  open.window_mode = mode;
+  load_session_languages(session, std::move(open));
+}
+
+}  // namespace
+
+Response switch_input_mode(InputSession& session) {
+  become_event_owner(session);
+  const bool discard = session.profile_native_mode && !session.settings->latin_switch_commits_composing;
+  KeyOutcome outcome = end_input(session, discard);
+  feed_toolbar_action(session, kToolbarToggleLang);
+  return eaten_answer(session, std::move(outcome), !session.profile_native_mode);
+}
+
+Response handle_preserved_key(InputSession& session, const request::PreservedKey& request) {
+  const std::string_view id = request.id;
+  if (id == "toggle_lang") return switch_input_mode(session);
+  if (id == "voice" && session.in_password_field) return response::KeyResponse{};
+  if (id == "emoji" || id == "clipboard" || id == "voice" || id == "zh_trad" || id == "fullwidth" || id == "punct" ||
+      id == "phrases") {
+    return run_tool(session, id);
+  }
+  if (id == "voice_click_start") return start_voice_click(session);
+  if (id == "translate" || id == "ai") {
+    open_translation_window(session, id == "ai" ? kAiWritingMode : kTranslationMode);
+  } else if (id == "ocr") {
+    if (session.context) show_no_target_notice(*session.context);
+  } else if (id == "voice_click_stop" || id == "voice_end") {
+    stop_session_voice(session);
+  } else if (id == "voice_click_cancel" || id == "voice_click_escape") {
+    cancel_session_voice(session, id == "voice_click_escape");
+  } else {
+    session_warn(session, std::string(kUnknownPreservedKey) + request.id);
+  }
+  return response::KeyResponse{};
+}
+
+}  // namespace tavn
