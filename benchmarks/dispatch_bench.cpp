@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "server/connection.h"
-#include "server/dispatch.h"
+#include "input_channel/input_requests.h"
 #include "log/log_sink.h"
 #include "scripted_pages/test_service_context.h"
-#include "input_channel/input_requests.h"
+#include "server/connection.h"
+#include "server/dispatch.h"
 
 namespace tavn {
 namespace {

@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "input_channel/input_requests.h"
 #include "ipc/message_codecs.h"
 #include "ipc/pipe_name.h"
-#include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "key_session_bench.h"
-#include "input_channel/input_requests.h"
+#include "server/server.h"
 
 namespace tavn {
 namespace {

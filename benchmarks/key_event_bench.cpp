@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "key_session_bench.h"
 #include "input_channel/deferred_keys.h"
 #include "input_channel/input_requests.h"
 #include "input_channel/key_event.h"
+#include "key_session_bench.h"
 
 namespace tavn {
 namespace {

@@ -9,11 +9,11 @@
 #include "keymap/embedded_layouts.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
-#include "log/log_sink.h"
 #include "keymap/layout_rules.h"
-#include "session_choice/punctuation.h"
+#include "log/log_sink.h"
 #include "session/input_session.h"
 #include "session/session_steps.h"
+#include "session_choice/punctuation.h"
 
 namespace tavn {
 namespace {

@@ -13,7 +13,6 @@
 
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/engine_slot.h"
-#include "session/session_engine.h"
 #include "keymap/embedded_layouts.h"
 #include "keymap/key_layout.h"
 #include "keymap/key_names.h"
@@ -21,6 +20,7 @@
 #include "scripted_pages/scripted_pages.h"
 #include "scripted_pages/test_service_context.h"
 #include "session/input_session.h"
+#include "session/session_engine.h"
 
 namespace tavn {
 

@@ -17,12 +17,12 @@
 #include "default_packs/prediction_hosts.h"
 #include "default_zh_pack.h"
 #include "ime_core/base/utf8.h"
-#include "pack_query_timing.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/prediction_calls.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 #include "ime_core/zh_input_assets_ffi/input_asset_calls.h"
 #include "ime_core/zh_prediction/host_text.h"
+#include "pack_query_timing.h"
 
 namespace {
 

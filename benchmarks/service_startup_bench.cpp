@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "ime_core/platform/child_process.h"
-#include "server/dispatch.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
+#include "server/dispatch.h"
 #include "temp_dir/temp_dir.h"
 #include "term_host/host_session.h"
 #include "term_host/key_script.h"

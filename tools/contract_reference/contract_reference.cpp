@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "data_files/read_json_file.h"
 #include "contract/contract_json.h"
 #include "contract/query_replay.h"
 #include "contract/scenario_replay.h"
+#include "data_files/read_json_file.h"
 #include "ime_core/base/bytes.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/file_system.h"

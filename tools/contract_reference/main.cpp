@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "contract/contract_scratch.h"
 #include "contract_reference/contract_reference.h"
 #include "data_files/read_json_file.h"
 #include "dirs/install_dirs.h"
-#include "contract/contract_scratch.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "dirs/install_dirs.h"
-#include "language/language.h"
 #include "engine_mgr/language_load.h"
+#include "language/language.h"
 
 namespace tavn {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "ime_core/platform/os_random.h"
-#include "ipc/messages.h"
 #include "ipc/message_codecs.h"
+#include "ipc/messages.h"
 #include "keymap/key_names.h"
 
 namespace tavn {

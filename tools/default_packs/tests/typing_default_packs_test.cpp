@@ -15,12 +15,12 @@
 
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/native_engine_ops.h"
-#include "session/session_engine.h"
+#include "input_channel/input_requests.h"
 #include "ipc/message_codecs.h"
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"
 #include "scripted_pages/test_service_context.h"
-#include "input_channel/input_requests.h"
+#include "session/session_engine.h"
 #include "temp_dir/temp_dir.h"
 
 namespace tavn {

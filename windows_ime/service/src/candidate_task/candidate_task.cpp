@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "threads/panic.h"
 #include "shared_state/event_hub.h"
 #include "threads/named_thread.h"
+#include "threads/panic.h"
 
 namespace tavn {
 

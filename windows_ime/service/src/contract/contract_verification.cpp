@@ -7,12 +7,12 @@
 #include <system_error>
 #include <utility>
 
-#include "data_files/read_json_file.h"
-#include "dirs/install_dirs.h"
 #include "contract/contract_json.h"
 #include "contract/contract_scratch.h"
 #include "contract/query_replay.h"
 #include "contract/scenario_replay.h"
+#include "data_files/read_json_file.h"
+#include "dirs/install_dirs.h"
 #include "ime_core/base/bytes.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/file_system.h"

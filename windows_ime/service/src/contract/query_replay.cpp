@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine_mgr/candidate_query.h"
 #include "contract/contract_json.h"
 #include "contract/scenario_replay.h"
+#include "engine_mgr/candidate_query.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "product/engine_identity.h"
 

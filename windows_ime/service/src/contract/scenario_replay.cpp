@@ -6,18 +6,18 @@
 #include <optional>
 #include <utility>
 
-#include "engine_mgr/choice_traces.h"
 #include "contract/contract_json.h"
 #include "contract/host_document.h"
 #include "contract/segment_pages.h"
+#include "engine_mgr/choice_traces.h"
 #include "engine_mgr/language_load.h"
 #include "engine_mgr/model_writer.h"
+#include "engine_mgr/query_pattern.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/json/json_describe.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "session/chinese_page.h"
 #include "session/final_commit_record.h"
-#include "engine_mgr/query_pattern.h"
 #include "session_choice/segment_commit.h"
 
 namespace tavn {

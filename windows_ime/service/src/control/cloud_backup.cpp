@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "control/handler_context.h"
 #include "control/control_handlers.h"
+#include "control/handler_context.h"
 #include "net/backup_upload.h"
 #include "phrase/phrase_file.h"
 #include "session/input_session.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "language/language.h"
 #include "ipc/messages.h"
+#include "language/language.h"
 
 namespace tavn {
 

@@ -7,9 +7,9 @@
 #include "control/pack_languages.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language_load.h"
-#include "session/session_engine.h"
 #include "pack_install/overlay_dirs.h"
 #include "session/key_utils.h"
+#include "session/session_engine.h"
 
 namespace tavn {
 

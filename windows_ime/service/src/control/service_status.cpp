@@ -3,10 +3,10 @@
 #include "control/pack_languages.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language_load.h"
-#include "session/input_session.h"
-#include "store/signed_in_account.h"
 #include "product/version.h"
+#include "session/input_session.h"
 #include "session/key_utils.h"
+#include "store/signed_in_account.h"
 
 namespace tavn {
 

@@ -2,17 +2,17 @@
 
 #include <vector>
 
-#include "control/handler_context.h"
 #include "control/control_handlers.h"
+#include "control/handler_context.h"
 #include "control/pack_languages.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language_load.h"
 #include "engine_mgr/native_engine.h"
-#include "session/input_session.h"
-#include "session/session_engine.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/engine_owner/model_store_calls.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
+#include "session/input_session.h"
+#include "session/session_engine.h"
 
 namespace tavn {
 

@@ -5,12 +5,12 @@
 #include <atomic>
 
 #include "data_files/file_transaction.h"
+#include "device/device_id.h"
 #include "dirs/install_dirs.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
 #include "ime_core/platform/process.h"
-#include "device/device_id.h"
 #include "product/version.h"
 
 namespace tavn {

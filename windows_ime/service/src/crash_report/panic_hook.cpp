@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include "crash_report/crash_record.h"
-#include "ime_core/platform/file_system.h"
 #include "device/device_id.h"
+#include "ime_core/platform/file_system.h"
 #include "platform/fatal_signal.h"
 #include "product/version.h"
 #include "threads/named_thread.h"

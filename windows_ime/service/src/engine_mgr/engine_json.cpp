@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "engine_mgr/query_pattern.h"
 #include "ime_core/json/json_cursor.h"
 #include "ime_core/json/json_record.h"
-#include "engine_mgr/query_pattern.h"
 
 namespace tavn {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine_mgr/engine_slot.h"
-#include "language/language.h"
 #include "engine_mgr/model_writer.h"
 #include "engine_mgr/thread_starter.h"
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/choice_projection/projection_budget.h"
+#include "language/language.h"
 #include "log/log_sink.h"
 #include "pack_install/pack_install.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine_mgr/engine_manager.h"
-#include "language/language.h"
 #include "ime_core/base/result.h"
 #include "ime_core/platform/file_lock.h"
+#include "language/language.h"
 #include "log/log_sink.h"
 
 namespace tavn {

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "engine_mgr/chinese_input.h"
-#include "language/language.h"
 #include "engine_mgr/model_writer.h"
 #include "engine_mgr/page_source.h"
 #include "ime_core/base/poison_lock.h"
+#include "language/language.h"
 
 namespace tavn {
 

@@ -7,8 +7,8 @@
 #include "session/commit_tokens.h"
 #include "session/engine_binding.h"
 #include "session/outcome_builder.h"
-#include "session/session_requests.h"
 #include "session/session_notice.h"
+#include "session/session_requests.h"
 #include "session_choice/candidate_actions.h"
 #include "text_catalog/ui_strings.h"
 

@@ -4,19 +4,19 @@
 #include <utility>
 #include <vector>
 
-#include "session/session_engine.h"
+#include "input_channel/key_tests.h"
+#include "input_channel/shift_tap.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
 #include "session/candidate_queries.h"
 #include "session/commit_tokens.h"
 #include "session/engine_binding.h"
 #include "session/final_commit.h"
-#include "input_channel/key_tests.h"
 #include "session/key_utils.h"
 #include "session/outcome_builder.h"
+#include "session/session_engine.h"
 #include "session/session_reset.h"
 #include "session/session_trial.h"
-#include "input_channel/shift_tap.h"
 #include "session_choice/composition_key.h"
 #include "session_choice/pending_keys.h"
 

@@ -4,17 +4,17 @@
 #include <utility>
 #include <vector>
 
-#include "session/engine_binding.h"
 #include "ime_core/base/utf8.h"
+#include "input_channel/shift_tap.h"
 #include "quirks/foreground_state.h"
 #include "session/candidate_queries.h"
+#include "session/engine_binding.h"
 #include "session/key_feedback.h"
 #include "session/outcome_builder.h"
 #include "session/panel_feeds.h"
 #include "session/recent_text.h"
 #include "session/session_life.h"
 #include "session/session_reset.h"
-#include "input_channel/shift_tap.h"
 
 namespace tavn {
 namespace {

@@ -3,14 +3,14 @@
 #include <variant>
 
 #include "input_channel/candidate_requests.h"
-#include "session/caret_rect.h"
-#include "session/commit_applied.h"
 #include "input_channel/focus_change.h"
 #include "input_channel/key_event.h"
-#include "session/panel_requests.h"
 #include "input_channel/preserved_keys.h"
-#include "session/profile_requests.h"
 #include "input_channel/refresh_requests.h"
+#include "session/caret_rect.h"
+#include "session/commit_applied.h"
+#include "session/panel_requests.h"
+#include "session/profile_requests.h"
 #include "session/session_requests.h"
 #include "session/voice_requests.h"
 

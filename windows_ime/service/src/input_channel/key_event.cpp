@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "ime_core/zh_prediction/host_text.h"
+#include "input_channel/deferred_keys.h"
+#include "input_channel/key_segment.h"
+#include "input_channel/key_tests.h"
+#include "input_channel/shift_tap.h"
 #include "keymap/key_codes.h"
 #include "session/candidate_queries.h"
 #include "session/commit_tokens.h"
-#include "input_channel/deferred_keys.h"
 #include "session/engine_binding.h"
 #include "session/key_feedback.h"
-#include "input_channel/key_segment.h"
-#include "input_channel/key_tests.h"
 #include "session/mode_toggles.h"
 #include "session/outcome_builder.h"
 #include "session/panel_feeds.h"
-#include "input_channel/shift_tap.h"
 #include "shared_state/ui_updates.h"
 
 namespace tavn {

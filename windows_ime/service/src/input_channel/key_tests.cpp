@@ -6,16 +6,16 @@
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/zh_prediction/host_text.h"
+#include "input_channel/shift_tap.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
 #include "keymap/layout_rules.h"
-#include "session_choice/typing_aids.h"
 #include "session/key_utils.h"
 #include "session/outcome_builder.h"
 #include "session/recent_text.h"
 #include "session/session_trial.h"
-#include "input_channel/shift_tap.h"
 #include "session_choice/composition_key.h"
+#include "session_choice/typing_aids.h"
 
 namespace tavn {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "session/commit_tokens.h"
 #include "input_channel/end_input.h"
+#include "session/commit_tokens.h"
 #include "session/mode_toggles.h"
 #include "session/panel_feeds.h"
 #include "session/panel_requests.h"

@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "session/candidate_queries.h"
-#include "session/commit_tokens.h"
 #include "input_channel/deferred_keys.h"
 #include "input_channel/key_tests.h"
+#include "session/candidate_queries.h"
+#include "session/commit_tokens.h"
 #include "session/outcome_builder.h"
 #include "session/session_notice.h"
 #include "session/session_requests.h"

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "input_channel/preserved_keys.h"
 #include "keymap/key_codes.h"
 #include "platform/monotonic_clock.h"
 #include "session/commit_tokens.h"
 #include "session/outcome_builder.h"
-#include "input_channel/preserved_keys.h"
 #include "session_choice/pending_keys.h"
 
 namespace tavn {

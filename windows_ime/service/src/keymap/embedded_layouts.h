@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "language/language.h"
 #include "keymap/key_layout.h"
+#include "language/language.h"
 #include "log/log_sink.h"
 #include "settings/settings_values.h"
 

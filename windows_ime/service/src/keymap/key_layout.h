@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "language/language.h"
 #include "ime_core/base/result.h"
+#include "language/language.h"
 
 namespace tavn {
 

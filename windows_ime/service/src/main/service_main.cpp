@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "contract/contract_verification.h"
 #include "crash_report/crash_queue.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
-#include "contract/contract_verification.h"
 #include "ime_core/platform/file_lock.h"
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
@@ -21,8 +21,8 @@
 #include "product/engine_identity.h"
 #include "product/version.h"
 #include "service_start/service_start.h"
-#include "threads/named_thread.h"
 #include "shared_state/ui_post.h"
+#include "threads/named_thread.h"
 #include "ui/ui_thread.h"
 
 namespace tavn {

@@ -1,8 +1,8 @@
 #include "net/api_agent.h"
 
 
-#include "crash_report/crash_record.h"
 #include "crash_report/crash_queue.h"
+#include "crash_report/crash_record.h"
 #include "store/settings_store.h"
 
 namespace tavn {

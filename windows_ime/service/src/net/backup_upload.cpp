@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "ipc/unbuilt_actions.h"
-#include "store/signed_in_account.h"
 #include "store/settings_store.h"
+#include "store/signed_in_account.h"
 
 namespace tavn {
 

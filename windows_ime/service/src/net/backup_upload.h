@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "language/language.h"
 #include "ipc/messages.h"
+#include "language/language.h"
 #include "net/api_agent.h"
 #include "net/api_error.h"
 #include "net/api_url.h"

@@ -9,8 +9,8 @@
 #include "log/service_log.h"
 #include "net/api_error.h"
 #include "net/api_url.h"
-#include "store/signed_in_account.h"
 #include "store/settings_store.h"
+#include "store/signed_in_account.h"
 #include "threads/named_thread.h"
 
 namespace tavn {

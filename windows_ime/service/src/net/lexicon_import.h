@@ -3,8 +3,8 @@
 // loaded language's model through its model writer, merged into the current model or replacing it.
 #include <string_view>
 
-#include "language/language.h"
 #include "ime_core/base/result.h"
+#include "language/language.h"
 
 namespace tavn {
 

@@ -7,8 +7,8 @@
 #include "ime_core/engine/model_creation.h"
 #include "ime_core/user_model/model_reader.h"
 #include "net/lexicon_import.h"
-#include "store/phrase_store.h"
 #include "settings/settings_backup.h"
+#include "store/phrase_store.h"
 
 namespace tavn {
 

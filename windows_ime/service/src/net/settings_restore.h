@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "language/language.h"
 #include "ime_core/base/result.h"
 #include "ime_core/json/json.h"
+#include "language/language.h"
 #include "phrase/phrase_entry.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"

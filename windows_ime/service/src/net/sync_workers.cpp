@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ime_core/platform/process.h"
 #include "device/device_id.h"
+#include "ime_core/platform/process.h"
 #include "platform/address_wait.h"
 #include "store/settings_store.h"
 

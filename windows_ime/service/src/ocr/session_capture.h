@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "shared_state/event_hub.h"
 #include "settings/settings_values.h"
+#include "shared_state/event_hub.h"
 #include "shared_state/ui_handle.h"
 
 namespace tavn {

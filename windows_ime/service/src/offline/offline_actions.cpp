@@ -1,7 +1,7 @@
 #include "offline/offline_actions.h"
 
-#include "store/account_refresh.h"
 #include "ipc/unbuilt_actions.h"
+#include "store/account_refresh.h"
 
 namespace tavn {
 

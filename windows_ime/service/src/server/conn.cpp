@@ -5,13 +5,13 @@
 #include <optional>
 #include <utility>
 
-#include "server/connection.h"
-#include "server/dispatch.h"
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
-#include "server/server.h"
 #include "platform/local_socket.h"
 #include "platform/private_folder.h"
+#include "server/connection.h"
+#include "server/dispatch.h"
+#include "server/server.h"
 #include "session/session_life.h"
 #include "session/session_log.h"
 #include "store/settings_store.h"

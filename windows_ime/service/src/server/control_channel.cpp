@@ -6,20 +6,20 @@
 #include <utility>
 #include <variant>
 
-#include "shared_state/ui_updates.h"
-#include "store/account_refresh.h"
 #include "control/control_handlers.h"
-#include "session/control_settings.h"
 #include "net/cloud_restore.h"
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
 #include "session/candidate_config.h"
+#include "session/control_settings.h"
 #include "session/engine_binding.h"
 #include "session/panel_feeds.h"
 #include "session/session_log.h"
+#include "shared_state/ui_post.h"
+#include "shared_state/ui_updates.h"
+#include "store/account_refresh.h"
 #include "store/account_state.h"
 #include "store/settings_store.h"
-#include "shared_state/ui_post.h"
 #include "text_catalog/ui_strings.h"
 #include "voice/asr_file.h"
 

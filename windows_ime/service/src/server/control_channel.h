@@ -3,8 +3,8 @@
 // handlers, the input language read or set, and the end of the connection on Bye.
 #include <optional>
 
-#include "server/connection.h"
 #include "ipc/messages.h"
+#include "server/connection.h"
 
 namespace tavn {
 

@@ -2,12 +2,12 @@
 
 #include <variant>
 
+#include "input_channel/input_requests.h"
+#include "input_channel/shift_tap.h"
 #include "server/control_channel.h"
 #include "server/event_channel.h"
 #include "server/handshake.h"
 #include "server/settings_refresh.h"
-#include "input_channel/input_requests.h"
-#include "input_channel/shift_tap.h"
 
 namespace tavn {
 namespace {

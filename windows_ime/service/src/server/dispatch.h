@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "server/connection.h"
 #include "ipc/messages.h"
+#include "server/connection.h"
 
 namespace tavn {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "server/dispatch.h"
 #include "product/version.h"
+#include "server/dispatch.h"
 #include "session/phrase_rows.h"
 #include "session/session_life.h"
 #include "session/session_log.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "server/connection.h"
 #include "ipc/messages.h"
+#include "server/connection.h"
 
 namespace tavn {
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "ime_core/platform/os_text.h"
-#include "server/conn.h"
 #include "platform/local_socket.h"
+#include "server/conn.h"
 #include "session/session_log.h"
 #include "threads/named_thread.h"
 

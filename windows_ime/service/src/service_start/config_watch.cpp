@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "control/control_handlers.h"
+#include "shared_state/ui_post.h"
 #include "store/settings_store.h"
 #include "threads/named_thread.h"
-#include "shared_state/ui_post.h"
 
 namespace tavn {
 

@@ -11,8 +11,8 @@
 
 #include "data_files/wall_clock.h"
 #include "engine_mgr/engine_manager.h"
-#include "language/language.h"
 #include "engine_mgr/thread_starter.h"
+#include "language/language.h"
 #include "log/log_sink.h"
 #include "offline/wordpack_client.h"
 

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "control/control_handlers.h"
-#include "net/crash_upload.h"
 #include "data_load/load_data_dir.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "log/service_log.h"
 #include "net/client_config_worker.h"
+#include "net/crash_upload.h"
 #include "net/sync_workers.h"
 #include "offline/offline_state.h"
 #include "platform/tls_provider.h"

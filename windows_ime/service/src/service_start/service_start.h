@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "server/server.h"
 #include "log/log_sink.h"
 #include "net/sync_handle.h"
 #include "pack_install/pack_install.h"
+#include "server/server.h"
 #include "session/input_session.h"
 #include "store/settings_store.h"
 

@@ -19,8 +19,8 @@
 #include "session/outcome_builder.h"
 #include "session/query_context.h"
 #include "session/recent_text.h"
-#include "session/session_steps.h"
 #include "session/session_log.h"
+#include "session/session_steps.h"
 
 namespace tavn {
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine_mgr/query_pattern.h"
 #include "ime_core/user_model/user_model.h"
 #include "inline_calc/inline_calc.h"
 #include "platform/local_time.h"
@@ -12,7 +13,6 @@
 #include "session/mixed_rows.h"
 #include "session/phrase_rows.h"
 #include "session/query_context.h"
-#include "engine_mgr/query_pattern.h"
 #include "session/suffix_kind.h"
 #include "session/typed_case.h"
 

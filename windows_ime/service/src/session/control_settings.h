@@ -2,8 +2,8 @@
 // Settings the control plane changes for its clients (ActivateLang, InputLanguage).
 #include <string_view>
 
-#include "language/language.h"
 #include "ime_core/base/result.h"
+#include "language/language.h"
 #include "session/input_session.h"
 
 namespace tavn {

@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "candidate_task/query_cancel.h"
-#include "language/language.h"
-#include "platform/monitor_work_area.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "ipc/messages.h"
+#include "language/language.h"
+#include "platform/monitor_work_area.h"
 #include "quirks/quirks.h"
 #include "rules/language_rules.h"
-#include "shared_state/event_hub.h"
 #include "session/key_outcome.h"
 #include "session/session_row.h"
 #include "settings/settings.h"
+#include "shared_state/event_hub.h"
 #include "shared_state/ui_handle.h"
 #include "voice/voice_owner.h"
 

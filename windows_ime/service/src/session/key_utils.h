@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "language/language.h"
 #include "keymap/embedded_layouts.h"
+#include "language/language.h"
 #include "session/input_session.h"
 
 namespace tavn {

@@ -1,10 +1,10 @@
 #include "session/outcome_builder.h"
 
 #include "engine_mgr/composition_trace.h"
-#include "session/session_engine.h"
 #include "session/candidate_layout.h"
 #include "session/candidate_rows.h"
 #include "session/chinese_page.h"
+#include "session/session_engine.h"
 #include "session/session_steps.h"
 
 namespace tavn {

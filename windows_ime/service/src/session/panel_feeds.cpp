@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "shared_state/ui_updates.h"
-#include "store/phrase_store.h"
 #include "platform/address_wait.h"
 #include "session/session_life.h"
 #include "shared_state/ui_post.h"
+#include "shared_state/ui_updates.h"
+#include "store/phrase_store.h"
 
 namespace tavn {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "ime_core/base/result.h"
 #include "phrase/phrase_entry.h"
-#include "session/candidate_window.h"
 #include "phrase/phrase_file.h"
+#include "session/candidate_window.h"
 #include "session/input_session.h"
-#include "store/settings_store.h"
 #include "shared_state/ui_handle.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <utility>
 
-#include "store/signed_in_account.h"
 #include "ocr/session_capture.h"
 #include "session/panel_feeds.h"
 #include "session/session_notice.h"
-#include "store/settings_store.h"
-#include "threads/named_thread.h"
 #include "shared_state/popup.h"
+#include "store/settings_store.h"
+#include "store/signed_in_account.h"
 #include "text_catalog/ui_strings.h"
+#include "threads/named_thread.h"
 
 namespace tavn {
 namespace {

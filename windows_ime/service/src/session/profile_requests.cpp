@@ -4,19 +4,19 @@
 #include <string>
 #include <utility>
 
-#include "session/control_settings.h"
-#include "session/engine_binding.h"
 #include "keymap/embedded_layouts.h"
 #include "session/candidate_config.h"
+#include "session/control_settings.h"
+#include "session/engine_binding.h"
 #include "session/key_feedback.h"
 #include "session/panel_feeds.h"
 #include "session/session_life.h"
-#include "session/session_reset.h"
 #include "session/session_requests.h"
-#include "store/settings_store.h"
-#include "shared_state/ui_post.h"
-#include "text_catalog/ui_strings.h"
+#include "session/session_reset.h"
 #include "shared_state/announce.h"
+#include "shared_state/ui_post.h"
+#include "store/settings_store.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 namespace {

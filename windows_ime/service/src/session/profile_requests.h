@@ -3,8 +3,8 @@
 // which language a session types in, and what the status bar shows for it.
 #include <string_view>
 
-#include "language/language.h"
 #include "ipc/messages.h"
+#include "language/language.h"
 #include "session/input_session.h"
 
 namespace tavn {

@@ -3,14 +3,14 @@
 #include <string>
 #include <utility>
 
-#include "threads/panic.h"
-#include "shared_state/ui_updates.h"
-#include "store/phrase_store.h"
 #include "session/candidate_config.h"
 #include "session/commit_records.h"
 #include "session/final_commit.h"
 #include "session/panel_feeds.h"
 #include "session/session_steps.h"
+#include "shared_state/ui_updates.h"
+#include "store/phrase_store.h"
+#include "threads/panic.h"
 
 namespace tavn {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "threads/panic.h"
 #include "inline_calc/inline_calc.h"
 #include "session/candidate_queries.h"
 #include "session/commit_records.h"
 #include "session/outcome_builder.h"
+#include "threads/panic.h"
 
 namespace tavn {
 

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "ime_core/base/result.h"
-#include "shared_state/ui_updates.h"
-#include "store/signed_in_account.h"
 #include "session/panel_feeds.h"
 #include "session/session_life.h"
 #include "session/session_notice.h"
-#include "store/settings_store.h"
 #include "shared_state/popup.h"
+#include "shared_state/ui_updates.h"
+#include "store/settings_store.h"
+#include "store/signed_in_account.h"
 #include "voice/voice_session.h"
 
 namespace tavn {

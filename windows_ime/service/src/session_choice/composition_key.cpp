@@ -5,23 +5,23 @@
 #include <utility>
 
 #include "engine_mgr/composition_trace.h"
-#include "session/session_engine.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/base/utf8.h"
 #include "keymap/key_codes.h"
 #include "keymap/layout_rules.h"
-#include "session_choice/punctuation.h"
-#include "session_choice/typing_aids.h"
 #include "session/candidate_layout.h"
 #include "session/candidate_queries.h"
 #include "session/candidate_rows.h"
 #include "session/commit_records.h"
 #include "session/outcome_builder.h"
 #include "session/recent_text.h"
+#include "session/session_engine.h"
 #include "session/session_steps.h"
 #include "session_choice/mongolian_context.h"
+#include "session_choice/punctuation.h"
 #include "session_choice/segment_commit.h"
 #include "session_choice/segment_event.h"
+#include "session_choice/typing_aids.h"
 #include "session_choice/typing_mirror.h"
 
 namespace tavn {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "session/session_engine.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "keymap/key_codes.h"
 #include "session/commit_records.h"
+#include "session/session_engine.h"
 #include "session/session_steps.h"
 #include "session_choice/composition_key.h"
 

@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "session/session_engine.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "ime_core/zh_prediction/host_text.h"
 #include "rules/punctuation_tables.h"
-#include "session_choice/typing_aids.h"
 #include "session/commit_records.h"
 #include "session/key_utils.h"
+#include "session/session_engine.h"
 #include "session/session_steps.h"
 #include "session_choice/mongolian_context.h"
+#include "session_choice/typing_aids.h"
 #include "unicode/char_props.h"
 
 namespace tavn {

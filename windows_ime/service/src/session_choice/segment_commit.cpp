@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "engine_mgr/engine_texts.h"
-#include "session/session_engine.h"
-#include "ime_core/base/utf8.h"
 #include "engine_mgr/user_model_store.h"
+#include "ime_core/base/utf8.h"
 #include "ime_core/zh_prediction/host_text.h"
-#include "session_choice/punctuation.h"
-#include "session_choice/typing_aids.h"
 #include "session/candidate_queries.h"
 #include "session/commit_records.h"
 #include "session/final_commit.h"
 #include "session/final_commit_record.h"
 #include "session/learning_action.h"
+#include "session/session_engine.h"
 #include "session/session_steps.h"
 #include "session/typed_case.h"
 #include "session_choice/mongolian_context.h"
+#include "session_choice/punctuation.h"
+#include "session_choice/typing_aids.h"
 
 namespace tavn {
 namespace {

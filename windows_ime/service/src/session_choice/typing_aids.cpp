@@ -9,10 +9,10 @@
 #include "ime_core/menksoft/menksoft.h"
 #include "keymap/key_codes.h"
 #include "rules/case_suffix.h"
-#include "session_choice/punctuation.h"
 #include "session/commit_records.h"
 #include "session/session_steps.h"
 #include "session_choice/mongolian_context.h"
+#include "session_choice/punctuation.h"
 #include "unicode/char_props.h"
 
 namespace tavn {

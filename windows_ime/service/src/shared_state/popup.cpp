@@ -3,8 +3,8 @@
 #include <thread>
 #include <utility>
 
-#include "threads/named_thread.h"
 #include "shared_state/ui_post.h"
+#include "threads/named_thread.h"
 
 namespace tavn {
 

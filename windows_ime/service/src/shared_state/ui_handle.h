@@ -21,9 +21,9 @@
 #include <variant>
 #include <vector>
 
-#include "language/language.h"
 #include "ime_core/base/poison_lock.h"
 #include "ipc/messages.h"
+#include "language/language.h"
 #include "net_records/client_config.h"
 #include "render/candidate_layout.h"
 #include "settings/settings.h"

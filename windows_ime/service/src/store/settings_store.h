@@ -17,9 +17,9 @@
 
 #include "account/account_slot.h"
 #include "data_files/file_transaction.h"
-#include "language/language.h"
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/base/result.h"
+#include "language/language.h"
 #include "log/log_sink.h"
 #include "net_records/client_config.h"
 #include "net_records/clipboard_history.h"

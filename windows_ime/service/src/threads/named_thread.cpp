@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "ime_core/platform/process.h"
 #include "ime_core/platform/os_text.h"
+#include "ime_core/platform/process.h"
 #include "platform/fatal_signal.h"
 #include "platform/sized_thread.h"
 #include "threads/panic.h"

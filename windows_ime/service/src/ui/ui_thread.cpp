@@ -1,8 +1,8 @@
 #include "ui/ui_thread.h"
 
 #include "platform/message_loop.h"
-#include "ui/host_window_poster.h"
 #include "shared_state/ui_post.h"
+#include "ui/host_window_poster.h"
 #include "watchdog/ui_watchdog.h"
 
 namespace tavn {

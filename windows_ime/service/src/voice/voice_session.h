@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "language/language.h"
 #include "ime_core/base/result.h"
+#include "language/language.h"
 #include "settings/settings.h"
 #include "shared_state/ui_handle.h"
 #include "voice/voice_owner.h"

@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "candidate_task/candidate_task.h"
-#include "shared_state/event_hub.h"
 #include "session/input_session.h"
+#include "shared_state/event_hub.h"
 
 namespace tavn {
 namespace {

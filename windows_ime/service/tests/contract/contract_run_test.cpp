@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "contract_reference/contract_reference.h"
-#include "contract_values.h"
 #include "contract/contract_json.h"
 #include "contract/contract_verification.h"
 #include "contract/scenario_replay.h"
+#include "contract_reference/contract_reference.h"
+#include "contract_values.h"
 #include "ime_core/sha256/sha256.h"
 #include "temp_dir/temp_dir_test.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "contract_values.h"
 #include "contract/contract_json.h"
 #include "contract/contract_scratch.h"
+#include "contract_values.h"
 #include "ime_core/sha256/sha256.h"
 #include "product/engine_identity.h"
 #include "temp_dir/temp_dir_test.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "contract_values.h"
 #include "contract/contract_json.h"
 #include "contract/scenario_replay.h"
+#include "contract_values.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {

@@ -10,8 +10,8 @@
 
 #include "../engine_mgr/engine_ops_fixture.h"
 #include "contract/contract_json.h"
-#include "contract_values.h"
 #include "contract/host_document.h"
+#include "contract_values.h"
 
 namespace tavn {
 namespace {

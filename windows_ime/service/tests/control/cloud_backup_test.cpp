@@ -4,10 +4,10 @@
 #include "../account/account_fixture.h"
 #include "account/account_file.h"
 #include "control/control_handlers.h"
-#include "store/account_refresh.h"
-#include "store_fixture.h"
 #include "loopback_server/loopback_server.h"
 #include "net/backup_upload.h"
+#include "store/account_refresh.h"
+#include "store_fixture.h"
 
 namespace tavn {
 namespace {

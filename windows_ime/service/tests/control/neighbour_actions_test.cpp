@@ -6,12 +6,12 @@
 
 #include "../account/account_fixture.h"
 #include "account/account_file.h"
-#include "ipc/unbuilt_actions.h"
 #include "control/control_handlers.h"
-#include "store_fixture.h"
+#include "ipc/unbuilt_actions.h"
 #include "net/cloud_restore.h"
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
+#include "store_fixture.h"
 #include "voice/asr_file.h"
 
 namespace tavn {

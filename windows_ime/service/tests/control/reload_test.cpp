@@ -4,14 +4,14 @@
 
 #include <fstream>
 
+#include "../account/account_fixture.h"
 #include "account/account_file.h"
 #include "control/control_handlers.h"
-#include "store/account_refresh.h"
-#include "store_fixture.h"
 #include "phrase/phrase_file.h"
-#include "store/phrase_store.h"
 #include "quirks/quirks.h"
-#include "../account/account_fixture.h"
+#include "store/account_refresh.h"
+#include "store/phrase_store.h"
+#include "store_fixture.h"
 
 namespace tavn {
 namespace {

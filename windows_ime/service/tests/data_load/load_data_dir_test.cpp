@@ -13,8 +13,8 @@
 #include "../settings/recording_log.h"
 #include "account/account_file.h"
 #include "data_files/file_transaction.h"
-#include "store/phrase_store.h"
 #include "platform/file_stamp.h"
+#include "store/phrase_store.h"
 
 namespace tavn {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "engine_mgr/engine_json.h"
 #include "engine_mgr/engine_texts.h"
-#include "ime_core/engine_owner/last_error.h"
 #include "engine_mgr/query_pattern.h"
+#include "ime_core/engine_owner/last_error.h"
 
 namespace tavn {
 namespace {

@@ -10,9 +10,9 @@
 #include "engine_mgr/preview_text.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
+#include "ime_core/sha256/sha256.h"
 #include "ime_core/user_model/model_writer.h"
 #include "manager_fixture.h"
-#include "ime_core/sha256/sha256.h"
 #include "pack_install/install_ledger.h"
 
 namespace tavn {

@@ -18,11 +18,11 @@
 
 #include "asset_builder/asset_builder.h"
 #include "captured_log/captured_log.h"
+#include "engine_mgr/engine_manager.h"
 #include "engine_mgr/language_load.h"
 #include "ime_core/engine/engine_load.h"
 #include "ime_core/sha256/sha256.h"
 #include "input_assets_writer/input_assets_writer.h"
-#include "engine_mgr/engine_manager.h"
 #include "log/log_sink.h"
 #include "pack_install/install_ledger.h"
 #include "pack_writer/pack_writer.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine_mgr/query_pattern.h"
 #include "engine_mgr/user_model_store.h"
 #include "engine_ops_fixture.h"
 #include "ime_core/choice_event/prospective_choice.h"
-#include "engine_mgr/query_pattern.h"
 
 namespace tavn {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../session/session_fixture.h"
+#include "input_channel/focus_change.h"
 #include "session/caret_rect.h"
 #include "session/commit_applied.h"
 #include "session/commit_tokens.h"
-#include "input_channel/focus_change.h"
 #include "session/profile_requests.h"
 #include "session/session_requests.h"
-#include "../session/session_fixture.h"
 #include "shared_state/ui_handle.h"
 
 namespace tavn {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../session/key_session_fixture.h"
+#include "input_channel/key_event.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
-#include "input_channel/key_event.h"
 
 namespace tavn::testdata {
 

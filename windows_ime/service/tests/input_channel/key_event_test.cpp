@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "key_event_fixture.h"
-#include "session/commit_tokens.h"
 #include "input_channel/deferred_keys.h"
 #include "input_channel/key_tests.h"
+#include "key_event_fixture.h"
+#include "session/commit_tokens.h"
 #include "session_choice/pending_keys.h"
 
 namespace tavn {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../session/tool_fixture.h"
 #include "keymap/embedded_layouts.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_layout.h"
@@ -16,7 +17,6 @@
 #include "rules/language_rules.h"
 #include "session/key_feedback.h"
 #include "store/settings_store.h"
-#include "../session/tool_fixture.h"
 
 namespace tavn {
 namespace {

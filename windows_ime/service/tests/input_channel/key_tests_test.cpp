@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../session_choice/rules_fixture.h"
+#include "input_channel/shift_tap.h"
 #include "keymap/key_codes.h"
 #include "keymap/key_names.h"
-#include "input_channel/shift_tap.h"
 
 namespace tavn {
 namespace {

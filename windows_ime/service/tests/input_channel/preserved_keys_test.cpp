@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "../session/tool_fixture.h"
 #include "rules/language_rules.h"
 #include "session/voice_requests.h"
-#include "../session/tool_fixture.h"
 
 namespace tavn {
 namespace {

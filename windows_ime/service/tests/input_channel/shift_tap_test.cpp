@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "key_event_fixture.h"
 #include "input_channel/key_event.h"
+#include "key_event_fixture.h"
 
 namespace tavn {
 namespace {

@@ -17,11 +17,11 @@
 #include "../engine_mgr/engine_ops_fixture.h"
 #include "engine_mgr/engine_texts.h"
 #include "ime_core/base/utf8.h"
+#include "input_channel/input_requests.h"
 #include "ipc/message_codecs.h"
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"
 #include "scripted_pages/test_service_context.h"
-#include "input_channel/input_requests.h"
 
 namespace tavn {
 namespace {

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <vector>
 
+#include "../settings/recording_log.h"
 #include "crash_report/crash_record.h"
 #include "crash_slot/crash_slot.h"
 #include "ime_core/json/json.h"
 #include "loopback_server/loopback_server.h"
-#include "../settings/recording_log.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {

@@ -14,9 +14,9 @@
 #include "data_files/file_transaction.h"
 #include "net/cloud_backup.h"
 #include "net/lexicon_import.h"
-#include "store/phrase_store.h"
 #include "settings/settings_backup.h"
 #include "settings_fixture/settings_fixture.h"
+#include "store/phrase_store.h"
 #include "temp_dir/temp_dir_test.h"
 #include "writer_engine/writer_engine.h"
 

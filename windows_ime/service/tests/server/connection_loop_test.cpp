@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "server/conn.h"
 #include "ipc/framing.h"
-#include "server/handshake.h"
 #include "ipc/message_codecs.h"
 #include "pipe_fixture.h"
+#include "server/conn.h"
+#include "server/handshake.h"
 
 namespace tavn {
 namespace {

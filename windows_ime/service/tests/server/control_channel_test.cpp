@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ipc/unbuilt_actions.h"
 #include "dispatch_fixture.h"
 #include "ipc/message_codecs.h"
+#include "ipc/unbuilt_actions.h"
 #include "scripted_pages/test_service_context.h"
 
 namespace tavn {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "../session/session_fixture.h"
+#include "ipc/messages.h"
 #include "server/connection.h"
 #include "server/dispatch.h"
-#include "ipc/messages.h"
 #include "session/session_life.h"
 
 namespace tavn::testdata {

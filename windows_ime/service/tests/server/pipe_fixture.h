@@ -12,11 +12,11 @@
 
 #include "../session/session_fixture.h"
 #include "ipc/pipe_name.h"
-#include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "platform/user_identity.h"
 #include "scripted_pages/test_service_context.h"
 #include "served_pipe/served_pipe.h"
+#include "server/server.h"
 
 namespace tavn::testdata {
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "server/conn.h"
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "pipe_fixture.h"
+#include "server/conn.h"
 #include "threads/named_thread.h"
 
 namespace tavn {

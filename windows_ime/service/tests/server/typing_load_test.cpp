@@ -20,12 +20,12 @@
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "ipc/pipe_name.h"
-#include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"
 #include "scripted_pages/test_service_context.h"
 #include "served_pipe/served_pipe.h"
+#include "server/server.h"
 
 namespace tavn {
 namespace {

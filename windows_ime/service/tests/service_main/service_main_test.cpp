@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "../server/pipe_fixture.h"
-#include "service_run.h"
+#include "ime_core/json/json.h"
 #include "ime_core/platform/child_process.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_lock.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
-#include "ime_core/json/json.h"
 #include "product/engine_identity.h"
 #include "served_pipe/served_pipe.h"
+#include "service_run.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {

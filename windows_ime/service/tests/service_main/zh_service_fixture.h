@@ -23,10 +23,10 @@
 
 #include "../engine_mgr/engine_ops_fixture.h"
 #include "ime_core/base/utf8.h"
-#include "server/dispatch.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
 #include "served_pipe/served_pipe.h"
+#include "server/dispatch.h"
 #include "service_run.h"
 #include "term_host/host_session.h"
 #include "term_host/key_script.h"

@@ -18,10 +18,10 @@
 #include "../dirs/scoped_env.h"
 #include "data_load/load_data_dir.h"
 #include "ime_core/platform/child_process.h"
-#include "store/settings_store.h"
-#include "temp_dir/temp_dir_test.h"
 #include "shared_state/ui_handle.h"
 #include "shared_state/ui_post.h"
+#include "store/settings_store.h"
+#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {

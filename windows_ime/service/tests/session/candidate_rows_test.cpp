@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "candidate_fixture.h"
+#include "ime_core/menksoft/code_point_walk.h"
+#include "rules/case_suffix.h"
+#include "rules/language_rules.h"
 #include "session/candidate_queries.h"
 #include "session/candidate_rows.h"
 #include "session/outcome_builder.h"
 #include "session/recent_text.h"
-#include "rules/case_suffix.h"
-#include "rules/language_rules.h"
-#include "ime_core/menksoft/code_point_walk.h"
 #include "session_choice/candidate_actions.h"
 
 namespace tavn {

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "store/phrase_store.h"
 #include "session/candidate_window.h"
 #include "session/phrase_use.h"
 #include "session_fixture.h"
+#include "store/phrase_store.h"
 
 namespace tavn {
 namespace {

@@ -8,10 +8,10 @@
 #include "candidate_fixture.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/engine_slot.h"
-#include "session/session_engine.h"
 #include "keymap/embedded_layouts.h"
 #include "keymap/key_layout.h"
 #include "log/log_sink.h"
+#include "session/session_engine.h"
 
 namespace tavn::testdata {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "session_fixture.h"
 #include "shared_state/ui_updates.h"
 #include "store/phrase_store.h"
-#include "session_fixture.h"
 
 namespace tavn {
 namespace {

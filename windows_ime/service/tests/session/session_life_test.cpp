@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "threads/panic.h"
-#include "shared_state/ui_updates.h"
-#include "store/phrase_store.h"
 #include "session/panel_feeds.h"
 #include "session/session_steps.h"
 #include "session_fixture.h"
+#include "shared_state/ui_updates.h"
+#include "store/phrase_store.h"
+#include "threads/panic.h"
 
 namespace tavn {
 namespace {

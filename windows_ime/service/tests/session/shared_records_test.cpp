@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "session/session_engine.h"
 #include "session/service_context.h"
-#include "shared_state/ui_post.h"
+#include "session/session_engine.h"
 #include "shared_state/announce.h"
+#include "shared_state/ui_post.h"
 
 namespace tavn {
 namespace {

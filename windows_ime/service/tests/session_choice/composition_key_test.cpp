@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
-#include "rules_fixture.h"
 #include "../session/candidate_fixture.h"
 #include "keymap/key_codes.h"
+#include "rules_fixture.h"
 #include "session/candidate_queries.h"
 #include "session/outcome_builder.h"
 #include "session_choice/candidate_actions.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
+#include "ime_core/menksoft/menksoft.h"
 #include "rules_fixture.h"
 #include "session/candidate_queries.h"
 #include "session/commit_records.h"
-#include "session/learning_action.h"
-#include "ime_core/menksoft/menksoft.h"
 #include "session/final_commit.h"
 #include "session/final_commit_record.h"
+#include "session/learning_action.h"
 #include "session/outcome_builder.h"
 #include "session_choice/candidate_actions.h"
 

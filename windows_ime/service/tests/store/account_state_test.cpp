@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../settings/recording_log.h"
 #include "../account/account_fixture.h"
+#include "../settings/recording_log.h"
 #include "platform/named_mutex.h"
 
 namespace tavn {

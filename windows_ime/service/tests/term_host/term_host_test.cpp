@@ -15,10 +15,10 @@
 #include "ime_core/platform/child_process.h"
 #include "ime_core/platform/fd_io.h"
 #include "ipc/pipe_name.h"
-#include "server/server.h"
 #include "ipc_client/ipc_client.h"
 #include "scripted_pages/test_service_context.h"
 #include "served_pipe/served_pipe.h"
+#include "server/server.h"
 
 namespace tavn {
 namespace {

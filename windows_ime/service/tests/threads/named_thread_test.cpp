@@ -11,8 +11,8 @@
 #include <thread>
 #include <tuple>
 
-#include "threads/panic.h"
 #include "ime_core/base/poison_lock.h"
+#include "threads/panic.h"
 
 namespace tavn {
 namespace {

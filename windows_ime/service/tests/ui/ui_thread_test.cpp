@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "ui/host_window_poster.h"
 #include "shared_state/ui_post.h"
+#include "ui/host_window_poster.h"
 
 namespace tavn {
 namespace {
