@@ -65,11 +65,8 @@ TEST_F(SettingsStoreTest, ARecordFromAnOlderSnapshotKeepsTheNewInputLanguageAndP
 }
 
 TEST_F(SettingsStoreTest, ABrokenFileStaysByteForByteAfterASwitch) {
-  write_file(settings(), "{}");
-  SettingsStore& store = open();
-  ASSERT_TRUE(update_settings(store, [](Settings& s) { s.win_font_size = 14; }));
-  const std::string broken = "{\"win_font_size\": 14,";
-  write_file(settings(), broken);
+  SettingsStore& store = open_over_broken_file();
+  const std::string broken(kBrokenSettings);
   UiHandle ui;
   auto poster = std::make_shared<RecordingPoster>();
   ui.host_window.store(poster);
@@ -147,13 +144,6 @@ TEST_F(SettingsStoreTest, SwitchInputLanguage) {
 TEST_F(SettingsStoreTest, ASwitchAnswersWithTheTextsOfBrokenLocks) {
   SettingsStore& store = open();
   UiHandle ui;
-  const auto break_lock = [](auto& mutex) {
-    try {
-      auto guard = mutex.lock();
-      throw 1;
-    } catch (int) {
-    }
-  };
   break_lock(store.write_mutex);
   EXPECT_EQ(switch_input_language(ui, store, Language::Mvf).error(), "设置写入锁不可用");
   EXPECT_FALSE(fs::exists(settings()));

@@ -208,11 +208,8 @@ TEST_F(SettingsStoreTest, AnEditUnderTheLockByAnotherProgramSurvivesTheServicesU
 }
 
 TEST_F(SettingsStoreTest, ABrokenFileStaysByteForByteAfterEveryWriterAndReload) {
-  write_file(settings(), "{}");
-  SettingsStore& store = open();
-  ASSERT_TRUE(update_settings(store, [](Settings& s) { s.win_font_size = 14; }));
-  const std::string broken = "{\"win_font_size\": 14,";
-  write_file(settings(), broken);
+  SettingsStore& store = open_over_broken_file();
+  const std::string broken(kBrokenSettings);
   const auto good = current_settings(store);
 
   struct Writer {
@@ -327,13 +324,6 @@ TEST_F(SettingsStoreTest, StatusBarOriginWrittenOnlyWhenItMoves) {
 
 TEST_F(SettingsStoreTest, BrokenLocksAnswerWithTheirTexts) {
   SettingsStore& store = open();
-  const auto break_lock = [](auto& mutex) {
-    try {
-      auto guard = mutex.lock();
-      throw 1;
-    } catch (int) {
-    }
-  };
   break_lock(store.write_mutex);
   EXPECT_EQ(update_settings(store, SettingsChange{}).error(), "设置写入锁不可用");
   EXPECT_EQ(save_status_bar_origin(store, 1, 1).error(), "设置写入锁不可用");
