@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/address_wait.h"
 #include "shared_state/event_hub.h"
 #include "threads/named_thread.h"
 #include "threads/panic.h"
@@ -40,6 +41,8 @@ void CandidateTask::wake_one() {
 void CandidateTask::wake_all() {
   wake_.fetch_add(1);
   wake_.notify_all();
+  // std::atomic's notify skips the waiters of take_within, which sleep on the word directly.
+  wake_by_address_all(wake_);
 }
 
 void CandidateTask::submit(CandidateTaskRequest request) {
@@ -53,16 +56,39 @@ void CandidateTask::submit(CandidateTaskRequest request) {
   wake_one();
 }
 
-std::shared_ptr<SessionComposition> CandidateTask::take(std::uint64_t generation, std::uint64_t revision) {
-  auto state = lock();
-  if (!state->target_set || state->target_generation != generation || state->target_revision != revision) {
+std::shared_ptr<SessionComposition> CandidateTask::take_published(State& state, std::uint64_t generation,
+                                                                   std::uint64_t revision) {
+  if (!state.target_set || state.target_generation != generation || state.target_revision != revision) {
     return nullptr;
   }
-  if (!state->published) return nullptr;
-  std::shared_ptr<SessionComposition> page = std::move(state->published);
-  state->published.reset();
-  if (state->published_generation != generation || state->published_revision != revision) return nullptr;
+  if (!state.published) return nullptr;
+  std::shared_ptr<SessionComposition> page = std::move(state.published);
+  state.published.reset();
+  if (state.published_generation != generation || state.published_revision != revision) return nullptr;
   return page;
+}
+
+std::shared_ptr<SessionComposition> CandidateTask::take(std::uint64_t generation, std::uint64_t revision) {
+  auto state = lock();
+  return take_published(*state, generation, revision);
+}
+
+std::shared_ptr<SessionComposition> CandidateTask::take_within(std::uint64_t generation, std::uint64_t revision,
+                                                               std::chrono::nanoseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const std::uint32_t seen = wake_.load();
+    {
+      auto state = lock();
+      if (auto page = take_published(*state, generation, revision)) return page;
+      const bool coming = state->target_set && state->target_generation == generation &&
+                          state->target_revision == revision && (state->busy || state->pending);
+      if (!coming) return nullptr;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return nullptr;
+    wait_on_address(wake_, seen, deadline - now);
+  }
 }
 
 void CandidateTask::cancel() {

@@ -5,6 +5,7 @@
 // that pair. A newer request, a cancel or a stop cancels the copy in flight, whose result is then
 // dropped. The task lock is taken before the hub's, never the other way.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,10 @@ class CandidateTask {
   // The page published for exactly (generation, revision); a stored page of other numbers is
   // dropped, anything else is left as it is.
   std::shared_ptr<SessionComposition> take(std::uint64_t generation, std::uint64_t revision);
+  // The same, waiting at most limit while that page is still being made; none at once when the
+  // task works for another pair or has nothing in hand.
+  std::shared_ptr<SessionComposition> take_within(std::uint64_t generation, std::uint64_t revision,
+                                                  std::chrono::nanoseconds limit);
   // Cancels the work in flight and waiting, drops the published page and clears the target.
   void cancel();
   // The same, and the worker ends.
@@ -71,6 +76,9 @@ class CandidateTask {
   };
 
   PoisonMutex<State>::Guard lock();
+  // take under the lock already held.
+  static std::shared_ptr<SessionComposition> take_published(State& state, std::uint64_t generation,
+                                                            std::uint64_t revision);
   static void cancel_work(State& state);
   void wake_one();
   void wake_all();

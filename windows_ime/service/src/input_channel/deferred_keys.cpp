@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "input_channel/answer_batch.h"
 #include "input_channel/key_tests.h"
 #include "input_channel/shift_tap.h"
 #include "keymap/key_codes.h"
@@ -139,22 +140,6 @@ std::optional<Response> general_case(InputSession& session, const request::KeyEv
   if (!key_must_wait(session, key)) return std::nullopt;
   if (key.test_only) return Response{eaten_only(true)};
   return Response{queue_key(session, key, forced_eaten)};
-}
-
-void append_answer(std::vector<Response>& answers, Response answer) {
-  if (auto* batch = std::get_if<response::KeyBatch>(&answer)) {
-    for (Response& part : batch->responses) answers.push_back(std::move(part));
-    return;
-  }
-  answers.push_back(std::move(answer));
-}
-
-Response one_or_batch(std::vector<Response> answers) {
-  if (answers.size() == 1) return std::move(answers.front());
-  response::KeyBatch batch;
-  batch.eaten = true;
-  batch.responses = std::move(answers);
-  return Response{std::move(batch)};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ime_core/zh_prediction/host_text.h"
+#include "input_channel/answer_batch.h"
 #include "input_channel/deferred_keys.h"
 #include "input_channel/key_segment.h"
 #include "input_channel/key_tests.h"
@@ -68,14 +69,6 @@ void take_focus(InputSession& session) {
   if (!session.context) return;
   if (session.context->hub) session.context->hub->activate_event_session(session.connection_id);
   if (session.context->ui) publish_focus_language(*session.context->ui, session.connection_id, session.language, true);
-}
-
-void append_answer(std::vector<Response>& answers, Response answer) {
-  if (auto* batch = std::get_if<response::KeyBatch>(&answer)) {
-    for (Response& part : batch->responses) answers.push_back(std::move(part));
-    return;
-  }
-  if (std::holds_alternative<response::KeyResponse>(answer)) answers.push_back(std::move(answer));
 }
 
 bool eaten_of(const Response& answer) {

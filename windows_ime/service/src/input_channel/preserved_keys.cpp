@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "input_channel/answer_batch.h"
 #include "input_channel/end_input.h"
 #include "session/commit_tokens.h"
 #include "session/mode_toggles.h"
@@ -29,31 +31,32 @@ void become_event_owner(InputSession& session) {
 }
 
 // What a key that ended the input answers: its outcome, stamped once the candidate window is
-// gone.
-Response ended_input_answer(InputSession& session, KeyOutcome outcome) {
+// gone, after what the held keys it resolved answer. eaten: the key's own answer says it was eaten
+// and which input mode it asks for.
+Response ended_input_answer(InputSession& session, EndedInput ended, bool eaten = false,
+                            std::optional<bool> requested_native_mode = {}) {
   clear_session_candidate_window(session);
-  return stamp_commit_token(session, std::move(outcome));
-}
-
-Response eaten_answer(InputSession& session, KeyOutcome outcome, std::optional<bool> requested_native_mode = {}) {
-  Response answer = ended_input_answer(session, std::move(outcome));
-  if (auto* key = std::get_if<response::KeyResponse>(&answer)) {
+  Response answer = stamp_commit_token(session, std::move(ended.outcome));
+  if (auto* key = std::get_if<response::KeyResponse>(&answer); key && eaten) {
     key->eaten = true;
     key->requested_native_mode = requested_native_mode;
   }
-  return answer;
+  if (ended.resolved.empty()) return answer;
+  std::vector<Response> answers = std::move(ended.resolved);
+  append_answer(answers, std::move(answer));
+  return one_or_batch(std::move(answers));
 }
 
 // The tools that end the input as typed and then run: the event owner first, so that what they
 // produce reaches this session.
 Response run_tool(InputSession& session, std::string_view id) {
   become_event_owner(session);
-  KeyOutcome outcome = end_input(session, false);
+  EndedInput ended = end_input(session, false);
   const std::uint8_t tool = tool_number(id);
   if (id != "emoji") feed_toolbar_action(session, tool);
   if (id == "voice") start_voice_from_click(session);
   toggle_mode_setting(session, tool);  // only the three mode tools have a setting
-  return eaten_answer(session, std::move(outcome));
+  return ended_input_answer(session, std::move(ended), true);
 }
 
 // Speech must not go into a password field, nor start while one of the session's own runs.
@@ -66,11 +69,11 @@ bool voice_start_refused(InputSession& session) {
 Response start_voice_click(InputSession& session) {
   if (voice_start_refused(session)) return response::KeyResponse{};
   become_event_owner(session);
-  KeyOutcome outcome = end_input(session, false);
+  EndedInput ended = end_input(session, false);
   start_voice_from_click(session);
   session.voice_flags[kVoiceByClick] = session.voice_flags[kVoiceByShortcut];
   session.voice_flags[kVoiceByShortcut] = false;
-  return ended_input_answer(session, std::move(outcome));
+  return ended_input_answer(session, std::move(ended));
 }
 
 void open_translation_window(InputSession& session, std::uint8_t mode) {
@@ -85,9 +88,9 @@ void open_translation_window(InputSession& session, std::uint8_t mode) {
 Response switch_input_mode(InputSession& session) {
   become_event_owner(session);
   const bool discard = session.profile_native_mode && !session.settings->latin_switch_commits_composing;
-  KeyOutcome outcome = end_input(session, discard);
+  EndedInput ended = end_input(session, discard);
   feed_toolbar_action(session, kToolbarToggleLang);
-  return eaten_answer(session, std::move(outcome), !session.profile_native_mode);
+  return ended_input_answer(session, std::move(ended), true, !session.profile_native_mode);
 }
 
 Response handle_preserved_key(InputSession& session, const request::PreservedKey& request) {

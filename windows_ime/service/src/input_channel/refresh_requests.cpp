@@ -17,10 +17,11 @@ namespace {
 
 Response ack() { return Response{response::Ack{}}; }
 
-// An answer counts only for the binding it was announced for, while the session owns the events,
-// outside a password field.
+// An answer counts only for the binding it was announced for, while the session owns the events or
+// holds keys back, outside a password field.
 bool answers_current_wait(const InputSession& session, std::uint64_t generation) {
-  return generation == session.bind_generation && owns_session_events(session) && !session.in_password_field;
+  return generation == session.bind_generation && (owns_session_events(session) || session.pending_input) &&
+         !session.in_password_field;
 }
 
 }  // namespace
@@ -39,6 +40,10 @@ Response handle_refresh_candidates(InputSession& session, const request::Refresh
   // A revision that is not the one published has nothing to answer with.
   std::shared_ptr<SessionComposition> page = take_task_result(*session.task, refresh.generation, refresh.revision);
   if (!page) return ack();
+  return take_in_published_page(session, std::move(page));
+}
+
+Response take_in_published_page(InputSession& session, std::shared_ptr<SessionComposition> page) {
   if (!adopt_task_result(session, std::move(page))) {
     submit_candidate_task(session);
     return stamp_commit_token(session, build_key_response(session));

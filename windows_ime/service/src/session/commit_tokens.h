@@ -16,8 +16,6 @@
 namespace tavn {
 
 inline constexpr std::string_view kCommitTokenExhausted = "commit token exhausted";
-// How long a commit waits for the host's confirmation before the session stops waiting for it.
-inline constexpr std::uint64_t kCommitConfirmationTimeoutNs = 3'000'000'000;
 
 // A commit waiting for the host's CommitApplied: the learning it carries, the text sent, the
 // composition before it (for undo), and the range the host must hold.

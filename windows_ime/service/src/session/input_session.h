@@ -33,6 +33,8 @@
 namespace tavn {
 
 inline constexpr std::size_t kRecentCharsLimit = 8;
+// How long a commit waits for the host's confirmation before the session stops waiting for it.
+inline constexpr std::uint64_t kCommitConfirmationTimeoutNs = 3'000'000'000;
 inline constexpr std::size_t kContextTextsLimit = 8;
 inline constexpr std::size_t kCommittedWordsLimit = 48;
 inline constexpr float kDefaultMaxCandidateWidth = 900.0F;
@@ -222,6 +224,10 @@ struct PendingInput {
   bool holds_selection = false;
   std::vector<PendingKey> keys{};
   std::string typed_text{};
+  // The compositions held picks took off the copy, as typed, each with the length of the typed
+  // text when it was taken: in its place they are what the input ends with when the picks' page
+  // never comes.
+  std::vector<std::pair<std::size_t, std::string>> picks{};
   // The query revision for which a navigation key already waited.
   std::optional<std::uint64_t> navigation_waited{};
 };
@@ -262,6 +268,9 @@ struct InputSession : SessionComposition {
   bool shift_other_key = false;
   // The monotonic clock of the Shift tap, in nanoseconds; none: the machine's. Tests put theirs in.
   std::function<std::uint64_t()> monotonic_clock;
+  // How long ending the input waits for the page a held key waits for: as long as a held key waits
+  // for a commit's confirmation. Tests shorten it.
+  std::chrono::nanoseconds held_page_wait{kCommitConfirmationTimeoutNs};
   std::shared_ptr<ServiceContext> context;
   std::shared_ptr<CandidateTask> task;
   std::uint64_t connection_id = 0;

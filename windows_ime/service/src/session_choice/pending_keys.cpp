@@ -1,5 +1,6 @@
 #include "session_choice/pending_keys.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ime_core/zh_prediction/host_text.h"
@@ -115,12 +116,14 @@ KeyOutcome hand_pending_key(InputSession& session, PendingKey key) {
   if (picks) {
     // Shown as it was; the replay selects, so the copy goes on from an empty composition.
     outcome.composing = rendered_composition(session);
-    (void)on_pending_copy(session, [](InputSession& s) {
-      (void)commit_composition(s);
+    std::string picked;
+    (void)on_pending_copy(session, [&picked](InputSession& s) {
+      picked = commit_composition(s);
       s.candidate_focus = true;
       query_candidates(s, false);
       return KeyOutcome{};
     });
+    pending.picks.emplace_back(pending.typed_text.size(), std::move(picked));
     return outcome;
   }
   if (key.waits) {
@@ -149,16 +152,38 @@ KeyOutcome apply_pending_key(InputSession& session, const PendingKey& key) {
   return outcome;
 }
 
-std::string rendered_composition(InputSession& session) {
-  if (!session.pending_input) return {};
-  std::string shown = session.pending_input->typed_text;
+namespace {
+
+// What the pending copy's engine shows of its composition.
+std::string copy_composing(InputSession& session) {
   KeyOutcome composing = on_pending_copy(session, [](InputSession& s) {
     KeyOutcome outcome;
     if (auto text = engine_input_call(s); text && *text) outcome.composing = std::move(**text);
     return outcome;
   });
-  if (composing.composing) shown += *composing.composing;
-  return shown;
+  return composing.composing.value_or(std::string());
+}
+
+}  // namespace
+
+std::string rendered_composition(InputSession& session) {
+  if (!session.pending_input) return {};
+  return session.pending_input->typed_text + copy_composing(session);
+}
+
+HeldInputText held_input_text(InputSession& session) {
+  if (!session.pending_input) return {};
+  const PendingInput& pending = *session.pending_input;
+  std::string typed;
+  std::size_t from = 0;
+  for (const auto& [at, picked] : pending.picks) {
+    // Text deleted since the pick moves it back to where the typed text now ends.
+    const std::size_t to = std::clamp(at, from, pending.typed_text.size());
+    typed.append(pending.typed_text, from, to - from).append(picked);
+    from = to;
+  }
+  typed.append(pending.typed_text, std::min(from, pending.typed_text.size()));
+  return {std::move(typed), copy_composing(session)};
 }
 
 }  // namespace tavn

@@ -23,4 +23,12 @@ KeyOutcome apply_pending_key(InputSession& session, const PendingKey& key);
 // What the pending copy shows: the text it typed meanwhile, then its engine's composing text.
 std::string rendered_composition(InputSession& session);
 
+// The held input as typed: its typed text with each pick's composition as typed in place of the
+// row it would have chosen, and apart the copy's composing text. Empty without held input.
+struct HeldInputText {
+  std::string typed;
+  std::string composing;
+};
+HeldInputText held_input_text(InputSession& session);
+
 }  // namespace tavn

@@ -32,10 +32,25 @@ bool replaced_by(const ServerEvent& queued, const ServerEvent& pushed) {
          std::holds_alternative<ActivateLang>(pushed);
 }
 
-void push_shared(HubState& state, ServerEvent event) {
-  std::erase_if(state.shared_queue, [&](const ServerEvent& queued) { return replaced_by(queued, event); });
-  while (state.shared_queue.size() >= kHubQueueLimit) state.shared_queue.pop_front();
-  state.shared_queue.push_back(std::move(event));
+void push_coalesced(std::deque<ServerEvent>& queue, ServerEvent event) {
+  std::erase_if(queue, [&](const ServerEvent& queued) { return replaced_by(queued, event); });
+  while (queue.size() >= kHubQueueLimit) queue.pop_front();
+  queue.push_back(std::move(event));
+}
+
+void push_shared(HubState& state, ServerEvent event) { push_coalesced(state.shared_queue, std::move(event)); }
+
+// What a session's held keys wait for: the page they select on, the confirmation they follow.
+bool is_held_input_announcement(const ServerEvent& event) {
+  return std::holds_alternative<CandidatesReady>(event) || std::holds_alternative<InputReady>(event);
+}
+
+// The owner's held-input announcements still queued become its own before its queue goes.
+void keep_held_input_announcements(HubState& state) {
+  if (!state.owner || !state.registry.contains(*state.owner)) return;
+  for (ServerEvent& event : state.shared_queue) {
+    if (is_held_input_announcement(event)) push_coalesced(state.held_input_queues[*state.owner], std::move(event));
+  }
 }
 
 void push_for_owner(HubState& state, std::uint64_t connection, ServerEvent event) {
@@ -69,6 +84,7 @@ std::uint64_t engine_event_generation(const ServerEvent& event) {
 void drop_events_of(HubState& state, std::uint64_t connection) {
   state.targeted_queues.erase(connection);
   state.event_targets.erase(connection);
+  state.held_input_queues.erase(connection);
   if (state.owner == connection) {
     state.owner.reset();
     state.shared_queue.clear();
@@ -141,6 +157,7 @@ void EventHub::activate_event_session(std::uint64_t connection) {
   if (!state) return;
   HubState& hub = **state;
   if (hub.owner == connection) return;
+  keep_held_input_announcements(hub);
   hub.owner = connection;
   hub.shared_queue.clear();
   if (auto stored = hub.stored_engine_events.find(connection); stored != hub.stored_engine_events.end()) {
@@ -156,8 +173,15 @@ std::optional<std::uint64_t> EventHub::current_event_session() {
 
 bool EventHub::push_session_event(std::uint64_t connection, ServerEvent event) {
   auto state = state_.lock();
-  if (!state || (*state)->closed || (*state)->owner != connection) return false;
-  push_for_owner(**state, connection, std::move(event));
+  if (!state || (*state)->closed) return false;
+  HubState& hub = **state;
+  if (hub.owner == connection) {
+    push_for_owner(hub, connection, std::move(event));
+    return true;
+  }
+  if (!is_held_input_announcement(event) || !hub.registry.contains(connection)) return false;
+  push_coalesced(hub.held_input_queues[connection], std::move(event));
+  wake_session(hub, connection);
   return true;
 }
 
@@ -231,6 +255,12 @@ std::optional<ServerEvent> EventHub::wait_session_event(std::uint64_t connection
         queue->second.pop_front();
         return event;
       }
+      if (auto queue = hub.held_input_queues.find(connection);
+          queue != hub.held_input_queues.end() && !queue->second.empty()) {
+        ServerEvent event = std::move(queue->second.front());
+        queue->second.pop_front();
+        return event;
+      }
       if (hub.owner == connection && !hub.shared_queue.empty()) {
         ServerEvent event = std::move(hub.shared_queue.front());
         hub.shared_queue.pop_front();
@@ -294,6 +324,7 @@ void EventHub::close() {
   hub.registry.clear();
   hub.targeted_queues.clear();
   hub.event_targets.clear();
+  hub.held_input_queues.clear();
 }
 
 }  // namespace tavn

@@ -42,6 +42,10 @@ struct HubState {
   std::map<std::uint64_t, ServerEvent> stored_engine_events;
   std::map<std::uint64_t, std::deque<ServerEvent>> targeted_queues;
   std::map<std::uint64_t, std::uint64_t> event_targets;  // connection id -> capture
+  // The announcements a session's held keys wait for (CandidatesReady, InputReady), pushed while
+  // another session owned the events or queued for an owner that lost the events: they stay that
+  // session's, so that no typed key is lost to a change of owner.
+  std::map<std::uint64_t, std::deque<ServerEvent>> held_input_queues;
   std::optional<std::uint64_t> owner;
   bool closed = false;
 };
@@ -61,11 +65,14 @@ class EventHub final : public EngineEventSink, public InputLanguageAnnouncer {
   std::optional<std::string> registered_session_id(std::uint64_t connection);
   std::optional<std::uint32_t> registered_peer_pid(std::uint64_t connection);
 
-  // Makes the connection the owner: the previous owner's queued events are dropped and the new
-  // owner's stored engine event is queued again.
+  // Makes the connection the owner: the previous owner's queued events are dropped (but for the
+  // announcements its held keys wait for, which stay its own) and the new owner's stored engine
+  // event is queued again.
   void activate_event_session(std::uint64_t connection);
   std::optional<std::uint64_t> current_event_session();
-  // Queue an owner event for the connection (when it is the owner) or for whoever is the owner.
+  // Queue an owner event for the connection (when it is the owner) or for whoever is the owner. An
+  // announcement held keys wait for (CandidatesReady, InputReady) reaches a registered connection
+  // that is not the owner too.
   bool push_session_event(std::uint64_t connection, ServerEvent event);
   bool push_current_event(ServerEvent event);
   // Drops the ActivateLang events still queued for the owner, when the connection is the owner.
@@ -80,8 +87,9 @@ class EventHub final : public EngineEventSink, public InputLanguageAnnouncer {
   // Delivers one panel result (emoji or translation commit or cancel) for the awaited capture.
   bool post_session_event(std::uint64_t connection, ServerEvent event);
 
-  // The next event for the connection: its panel results first, then owner events while it is the
-  // owner; sleeps until one arrives or the deadline passes. None when it is not registered.
+  // The next event for the connection: its panel results first, then what its held keys wait for,
+  // then owner events while it is the owner; sleeps until one arrives or the deadline passes. None
+  // when it is not registered.
   std::optional<ServerEvent> wait_session_event(std::uint64_t connection, Clock::time_point deadline);
 
   // Removes the registration (waking its poller), the stored engine event and the session's events.

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "candidate_task/candidate_task.h"
 #include "session/input_session.h"
@@ -91,15 +92,37 @@ TEST_F(CandidateTaskTest, APageIsAnnouncedWithItsNumbersAndTakenOnlyForThem) {
   EXPECT_EQ(task_->take(3, 10), nullptr);  // taken once
 }
 
-TEST_F(CandidateTaskTest, APagePublishedWhileAnotherSessionOwnsTheEventsIsTakenLater) {
+// Keys the session holds back wait for this page, whoever owns the events meanwhile.
+TEST_F(CandidateTaskTest, APagePublishedWhileAnotherSessionOwnsTheEventsIsStillAnnouncedToItsSession) {
   hub_->activate_event_session(2);
   const std::uint32_t seen = task_->wake_word().load();
   task_->submit(request(1, 1));
   wait_finished(seen);
   EXPECT_FALSE(ready(2, std::chrono::milliseconds(50)).has_value());
-  hub_->activate_event_session(1);
-  EXPECT_FALSE(ready(1, std::chrono::milliseconds(50)).has_value());  // the hub dropped it
+  const auto announced = ready(1, std::chrono::milliseconds(50));
+  ASSERT_TRUE(announced.has_value());
+  EXPECT_EQ(announced->revision, 1u);
   EXPECT_NE(task_->take(1, 1), nullptr);
+}
+
+TEST_F(CandidateTaskTest, TakeWithinWaitsForThePageBeingMadeAndNotForOneThatIsNot) {
+  gate_->hold = true;
+  task_->submit(request(1, 1));
+  gate_->wait_inside();
+  EXPECT_EQ(task_->take_within(1, 1, std::chrono::milliseconds(20)), nullptr);  // still being made
+  EXPECT_EQ(task_->take_within(1, 2, std::chrono::seconds(10)), nullptr);       // another pair: at once
+  std::thread opener([gate = gate_] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    gate->open();
+  });
+  const auto page = task_->take_within(1, 1, std::chrono::seconds(10));
+  opener.join();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->composing, "ni+done");
+  // Taken: nothing is being made any more, so a second wait ends at once.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(task_->take_within(1, 1, std::chrono::seconds(10)), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(CandidateTaskTest, ANewerRequestCancelsTheOneInFlightWhoseResultIsDropped) {

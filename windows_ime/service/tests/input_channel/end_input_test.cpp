@@ -19,7 +19,7 @@ TEST_F(KeySessionTest, EndingWithoutDiscardCommitsTheCompositionAsTypedAndRebind
   ASSERT_FALSE(session.candidates.empty());
   const std::uint64_t generation = session.bind_generation;
 
-  KeyOutcome outcome = end_input(session, false);
+  KeyOutcome outcome = end_input(session, false).outcome;
   EXPECT_TRUE(outcome.eaten);
   EXPECT_EQ(outcome.commit_text, "nihao");
   EXPECT_TRUE(session.composing.empty());
@@ -34,7 +34,7 @@ TEST_F(KeySessionTest, EndingWithDiscardDropsTheCompositionAndRequeriesWithoutCo
   session.space_pending = true;
   const std::uint64_t list = session.candidate_generation;
 
-  KeyOutcome outcome = end_input(session, true);
+  KeyOutcome outcome = end_input(session, true).outcome;
   EXPECT_FALSE(outcome.commit_text.has_value());
   EXPECT_FALSE(outcome.composing.has_value());
   EXPECT_TRUE(session.composing.empty());
@@ -44,7 +44,7 @@ TEST_F(KeySessionTest, EndingWithDiscardDropsTheCompositionAndRequeriesWithoutCo
 
   // Nothing composed: nothing to do, no new list.
   const std::uint64_t after = session.candidate_generation;
-  KeyOutcome empty = end_input(session, true);
+  KeyOutcome empty = end_input(session, true).outcome;
   EXPECT_FALSE(empty.eaten);
   EXPECT_FALSE(empty.commit_text.has_value());
   EXPECT_EQ(session.candidate_generation, after);
@@ -66,7 +66,7 @@ TEST_P(HeldKeysEndTest, HeldBackKeysStandForTheInputAndTheEngineIsBoundAgain) {
   ASSERT_EQ(rendered_composition(session), "niha");
   const std::uint64_t generation = session.bind_generation;
 
-  KeyOutcome outcome = end_input(session, discard);
+  KeyOutcome outcome = end_input(session, discard).outcome;
   EXPECT_FALSE(session.pending_input.has_value());
   EXPECT_FALSE(outcome.composing.has_value());
   if (discard) {
@@ -80,6 +80,24 @@ TEST_P(HeldKeysEndTest, HeldBackKeysStandForTheInputAndTheEngineIsBoundAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommitOrDiscard, HeldKeysEndTest, testing::Bool());
+
+// Dropping the composition drops what is composed, not what the held copy already typed out.
+TEST_F(KeySessionTest, DroppingTheCompositionKeepsTextTheHeldCopyTyped) {
+  InputSession& session = bound_zh_session(true);
+  {
+    std::lock_guard guard(script_->mutex);
+    script_->hold = true;
+  }
+  type(session, "ni");
+  (void)hand_pending_key(session, PendingKey{.vk = 'H', .scan = 0x23});
+  session.pending_input->typed_text = "你，";
+  ASSERT_EQ(rendered_composition(session), "你，nih");
+
+  const KeyOutcome dropped = end_input(session, true).outcome;
+  EXPECT_EQ(dropped.commit_text, "你，");
+  EXPECT_FALSE(session.pending_input.has_value());
+  script_->release();
+}
 
 }  // namespace
 }  // namespace tavn

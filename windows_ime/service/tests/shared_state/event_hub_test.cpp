@@ -90,6 +90,31 @@ TEST(EventHubOwner, ActivationDropsTheOldOwnersEventsAndRequeuesTheStoredEngineR
   EXPECT_EQ(drain(hub, 2), (std::vector<ServerEvent>{EngineReady{"mvf", 4}}));
 }
 
+// A session's held keys wait for its page or its commit's confirmation, whoever owns the events.
+TEST(EventHubOwner, WhatHeldKeysWaitForStaysTheirSessionsAcrossAChangeOfOwner) {
+  EventHub hub;
+  hub.register_input_session(1, "a", 100);
+  hub.register_input_session(2, "b", 100);
+  hub.activate_event_session(1);
+  EXPECT_TRUE(hub.push_session_event(1, CandidatesReady{7, 3}));
+  EXPECT_TRUE(hub.push_session_event(1, Notice{"for 1"}));
+  EXPECT_TRUE(hub.push_session_event(2, InputReady{7}));    // not the owner: kept for 2 itself
+  EXPECT_TRUE(hub.push_session_event(2, CandidatesReady{7, 4}));
+  EXPECT_TRUE(hub.push_session_event(2, CandidatesReady{7, 5}));  // replaces the older page
+  EXPECT_FALSE(hub.push_session_event(2, Notice{"for 2"}));  // an owner event is still the owner's
+  EXPECT_FALSE(hub.push_session_event(9, CandidatesReady{7, 1}));  // nobody registered
+
+  hub.activate_event_session(2);
+  EXPECT_EQ(drain(hub, 1), (std::vector<ServerEvent>{CandidatesReady{7, 3}}));
+  EXPECT_EQ(drain(hub, 2), (std::vector<ServerEvent>{InputReady{7}, CandidatesReady{7, 5}}));
+
+  // A session that goes takes what was kept for it along.
+  EXPECT_TRUE(hub.push_session_event(1, CandidatesReady{7, 6}));
+  hub.unregister_session_events(1);
+  hub.register_input_session(1, "a", 100);
+  EXPECT_TRUE(drain(hub, 1).empty());
+}
+
 TEST(EventHubOwner, AnUnregisteredOwnerReceivesNothingAndItsEventsGoAtTheNextActivation) {
   EventHub hub;
   hub.register_input_session(2, "b", 100);
