@@ -10,6 +10,8 @@ TAVN_FUZZ_SEEDS(crash_record) {
       {"record", tavn::crash_record_json(fields)},
       {"spaced", " {\"summary\" : \"s\", \"detail\": \"\\u0001\", \"x\": {\"b\": [1.50, null], \"a\": true}}\n"},
       {"repeated-key", R"({"summary":"a","summary":"b"})"},
+      {"repeated-summary-of-another-kind", R"({"summary":"a","summary":1})"},
+      {"repeated-nested-key", R"({"summary":"a","detail":{"x":1,"x":2}})"},
       {"no-summary", R"({"detail":"x"})"},
       {"array", "[]"},
       {"number-summary", R"({"summary":7})"},

@@ -1,11 +1,13 @@
 #include "ime_core/model_storage/model_file_store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <utility>
 
+#include "ime_core/base/staging_names.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/os_text.h"
@@ -16,6 +18,8 @@ namespace tavn {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kModelArtifactPrefix = ".ime-model-v2-";
 
 // One counter for the staging names of every store in the process.
 std::atomic<std::uint64_t> staging_counter{0};
@@ -97,7 +101,19 @@ ModelResult<std::string> model_artifact_name(const fs::path& destination) {
   Sha256 hasher;
   hasher.update(std::string_view(canonical->native()));
   Sha256Digest digest = hasher.finish();
-  return ".ime-model-v2-" + hex_lower(digest) + "-";
+  return std::string(kModelArtifactPrefix) + hex_lower(digest) + "-";
+}
+
+std::optional<std::int64_t> model_staging_writer(std::string_view name) {
+  constexpr std::size_t kDigestDigits = 64;
+  if (!name.starts_with(kModelArtifactPrefix)) return std::nullopt;
+  const std::string_view digest = name.substr(kModelArtifactPrefix.size(), kDigestDigits);
+  const bool lower_hex = digest.size() == kDigestDigits && std::all_of(digest.begin(), digest.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+  const std::size_t digest_end = kModelArtifactPrefix.size() + kDigestDigits;
+  if (!lower_hex || name.size() <= digest_end || name[digest_end] != '-') return std::nullopt;
+  return numbered_staging_pid(name, name.substr(0, digest_end + 1));
 }
 
 ModelResult<CreatedStagingFile> create_staging_file(const fs::path& folder, std::string_view prefix,

@@ -8,9 +8,11 @@
 #include <expected>
 #include <string>
 
+#include "ime_core/base/staging_names.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/os_random.h"
 #include "ime_core/platform/os_text.h"
+#include "ime_core/platform/process.h"
 
 namespace tavn {
 namespace {
@@ -72,6 +74,19 @@ Result<void> replace_file(const std::filesystem::path& from, const std::filesyst
   return {};
 }
 
+std::optional<std::int64_t> atomic_write_temporary_writer(std::string_view name) {
+  // ".", the target's name, ".", the pid, ".", the suffix, ".tmp"; the suffix holds no dot.
+  constexpr std::string_view kTail = ".tmp";
+  if (!name.starts_with('.') || !name.ends_with(kTail)) return std::nullopt;
+  std::string_view body = name.substr(1, name.size() - 1 - kTail.size());
+  const std::size_t suffix_dot = body.rfind('.');
+  if (suffix_dot == std::string_view::npos || suffix_dot + 1 == body.size()) return std::nullopt;
+  body = body.substr(0, suffix_dot);
+  const std::size_t pid_dot = body.rfind('.');
+  if (pid_dot == std::string_view::npos || pid_dot == 0) return std::nullopt;
+  return staging_pid(body.substr(pid_dot + 1));
+}
+
 Result<void> write_file_atomically(const std::filesystem::path& path, ByteSpan bytes, mode_t mode) {
   auto written = write_file_atomically_or_errno(path, bytes, mode);
   if (!written) return os_error(written.error());
@@ -91,8 +106,10 @@ std::expected<void, int> write_file_atomically_or_errno(const std::filesystem::p
     }
     return hex;
   };
-  // Cut a long name so ".<name>.<suffix>.tmp" still fits the 255-byte name limit.
-  const std::string stem = "." + path.filename().string().substr(0, 200) + ".";
+  // Cut a long name so ".<name>.<pid>.<suffix>.tmp" still fits the 255-byte name limit. The pid
+  // tells a later start whose temporary a leftover is.
+  const std::string stem =
+      "." + path.filename().string().substr(0, 200) + "." + std::to_string(current_process_id()) + ".";
   std::filesystem::path temp;
   int fd = -1;
   while (fd < 0) {

@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace tavn {
@@ -30,6 +32,12 @@ std::optional<std::filesystem::path> current_executable_path() {
 }
 
 std::int64_t current_process_id() { return ::getpid(); }
+
+bool process_is_running(std::int64_t pid) {
+  // 0 and negative ids would name process groups.
+  if (pid < 1 || pid > std::numeric_limits<pid_t>::max()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 void name_current_thread(const std::string& name) { (void)::pthread_setname_np(::pthread_self(), name.c_str()); }
 

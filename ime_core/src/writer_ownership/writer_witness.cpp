@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "ime_core/base/staging_names.h"
 #include "ime_core/model_storage/model_file_store.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/file_replace.h"
@@ -17,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kStagingPrefix = ".ime-writer-";
+
 // One counter for every writer file of the process; the process id keeps processes apart.
 std::atomic<std::uint64_t> witness_counter{0};
 
@@ -26,6 +29,10 @@ void remove_quietly(const fs::path& path) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> writer_witness_staging_writer(std::string_view name) {
+  return numbered_staging_pid(name, kStagingPrefix);
+}
 
 ModelResult<void> write_writer_witness(const fs::path& target, std::string_view bytes) {
   if (target.native().find('\0') != std::string::npos) return invalid_input("NUL in writer witness path");
@@ -37,7 +44,7 @@ ModelResult<void> write_writer_witness(const fs::path& target, std::string_view 
   if (!canonical_target) return std::unexpected(canonical_target.error());
   const fs::path folder = canonical_target->parent_path();
 
-  const std::string prefix = ".ime-writer-" + std::to_string(current_process_id()) + "-";
+  const std::string prefix = std::string(kStagingPrefix) + std::to_string(current_process_id()) + "-";
   auto created = create_staging_file(folder, prefix, witness_counter, *canonical_target);
   if (!created) return std::unexpected(created.error());
   const fs::path staged = std::move(created->path);

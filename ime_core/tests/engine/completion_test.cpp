@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -153,7 +154,8 @@ TEST(CompletionRoot, NumericContextCountsOnlyAfterANumberOrLatinWord) {
 TEST(CompletionRoot, ABlockedFollowerOfTheLastContextWordIsDropped) {
   testdata::TempDir dir;
   EngineTables t = tea_tables();
-  t.assets["_block.tsv"] = "tea salt\tblock_word\n";
+  // Only a blocked word's pair drops its follower; a blocked association's pair does not.
+  t.assets["_block.tsv"] = "tea salt\tblock_word\ntea sugar\tblock_assoc\n";
   const EngineHandle view = loaded_engine::load_engine(dir, t);
   auto got = completion_root(view, "s", std::vector<std::string>{"tea"}, 9);
   ASSERT_TRUE(got) << got.error();
@@ -161,6 +163,42 @@ TEST(CompletionRoot, ABlockedFollowerOfTheLastContextWordIsDropped) {
   got = completion_root(view, "s", std::vector<std::string>{"milk"}, 9);
   ASSERT_TRUE(got) << got.error();
   EXPECT_EQ(texts(*got), (std::vector<std::string>{"salt", "sugar"}));
+}
+
+// With a source-model lexicon the context's evidence names the blocked followers: those of the
+// blocked words' pairs only, matched against the whole context's end.
+TEST(CompletionRoot, WithEvidenceTheBlockedWordsFollowersOfTheContextAreDropped) {
+  const std::string ren = "\xE4\xBA\xBA";                       // 人
+  const std::string renmin = "\xE4\xBA\xBA\xE6\xB0\x91";       // 人民
+  const std::string zhongguo = "\xE4\xB8\xAD\xE5\x9B\xBD";     // 中国
+  EngineTables t;
+  t.language = "zh";
+  t.version = 5;
+  t.words = {{ren, 50}, {renmin, 25}, {zhongguo, 25}};
+  t.rows = {{{loaded_engine::kStart}, {{zhongguo, 500000000}}}, {{zhongguo}, {{renmin, 500000000}}}};
+  t.assets["_segmentation.tsv"] = ren + "\t50\n" + renmin + "\t25\n" + zhongguo + "\t25\n";
+  t.assets["_translit.tsv"] = ren + "\tren\n" + renmin + "\trenmin\n" + zhongguo + "\tzhongguo\n";
+  t.assets["_block.tsv"] = zhongguo + " " + ren + "\tblock_word\n" + zhongguo + " " + renmin + "\tblock_assoc\n";
+  testdata::TempDir dir;
+  const EngineHandle view = loaded_engine::load_engine(dir, t);
+  ASSERT_TRUE(view.engine && view.engine->chinese);
+  struct Case {
+    std::vector<std::string> context;
+    std::vector<std::string> pooled;
+  };
+  const Case cases[] = {
+      {{}, {ren, renmin}},
+      {{zhongguo}, {renmin}},
+      {{"\xE5\x9C\xA8" + zhongguo}, {renmin}},  // 在中国: the pair's word ends the context
+      {{ren}, {ren, renmin}},
+  };
+  for (const Case& c : cases) {
+    const auto got = completion_root(view, ren, c.context, 9);
+    ASSERT_TRUE(got) << got.error();
+    std::vector<std::string> pooled = texts(*got);
+    std::sort(pooled.begin(), pooled.end());
+    EXPECT_EQ(pooled, c.pooled) << (c.context.empty() ? "" : c.context[0]);
+  }
 }
 
 TEST(CompletionRoot, LearnedWordsArePooledFromTheAttachedModelOrTheLayer) {

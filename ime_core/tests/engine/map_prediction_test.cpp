@@ -290,11 +290,12 @@ TEST_F(CyrillicMapPredictionTest, LearnedAndCachedNextWordsJoinAtZeroBeforeTheBl
 
 EngineTables phrase_tables() {
   EngineTables t = cyrillic_tables();
+  // A blocked pair, walked first so that it would be offered before the improvements run out.
+  t.extras.push_back({kNom + " " + kSar + " x", 30});
   for (int i = 1; i <= 8; ++i) {
     t.extras.push_back({kNom + " p" + std::to_string(i) + " x", static_cast<std::uint32_t>(i)});
   }
   t.extras.push_back({kNom + " " + kKhel, 12});            // one word after ном: whitelisted only
-  t.extras.push_back({kNom + " " + kSar + " x", 30});      // a blocked pair
   t.extras.push_back({kKhel + " " + kNom + " y z", 5});    // two words of context
   return t;
 }
@@ -320,7 +321,10 @@ TEST(MapPhraseRests, AtMostSixRestsImproveTheMapAndOnlyWithPhraseAssociation) {
   };
   for (const Case& c : cases) {
     EngineTables t = phrase_tables();
-    if (c.whitelist) t.assets["_phrase_wl.tsv"] = kNom + " p1 x\n" + kNom + " " + kKhel + "\n";
+    // The blocked phrase whitelisted too: a blocked pair keeps it out of both walks.
+    if (c.whitelist) {
+      t.assets["_phrase_wl.tsv"] = kNom + " p1 x\n" + kNom + " " + kKhel + "\n" + kNom + " " + kSar + " x\n";
+    }
     testdata::TempDir dir;
     EngineHandle view = loaded_engine::load_engine(dir, t);
     view.options[kOptionPhraseAssociation] = c.phrase_assoc;

@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ime_core/platform/process.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
@@ -98,9 +101,10 @@ TEST_F(FileReplace, TakenTemporaryNamesArePassedOverAndLeftUntouched) {
   testdata::write_file(target, "old");
   // A stray temporary from a crash, and a link to a file outside placed at the next name: neither
   // is opened, written or removed.
-  testdata::write_file(dir_ / ".settings.json.a.tmp", "stray");
+  const std::string stem = ".settings.json." + std::to_string(current_process_id()) + ".";
+  testdata::write_file(dir_ / (stem + "a.tmp"), "stray");
   testdata::write_file(dir_ / "outside", "not to be written");
-  std::filesystem::create_symlink(dir_ / "outside", dir_ / ".settings.json.b.tmp");
+  std::filesystem::create_symlink(dir_ / "outside", dir_ / (stem + "b.tmp"));
   std::vector<std::string> tried;
   const char* suffixes[] = {"a", "b", "c"};
   const TempSuffixSource source = [&]() -> std::expected<std::string, int> {
@@ -111,10 +115,30 @@ TEST_F(FileReplace, TakenTemporaryNamesArePassedOverAndLeftUntouched) {
   ASSERT_TRUE(written.has_value()) << written.error();
   EXPECT_EQ(tried, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(testdata::read_file(target), "new");
-  EXPECT_EQ(testdata::read_file(dir_ / ".settings.json.a.tmp"), "stray");
+  EXPECT_EQ(testdata::read_file(dir_ / (stem + "a.tmp")), "stray");
   EXPECT_EQ(testdata::read_file(dir_ / "outside"), "not to be written");
-  EXPECT_EQ(entries(), (std::vector<std::string>{".settings.json.a.tmp", ".settings.json.b.tmp", "outside",
-                                                 "settings.json"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{stem + "a.tmp", stem + "b.tmp", "outside", "settings.json"}));
+}
+
+TEST(AtomicWriteTemporaryWriter, ThePidOfTheTemporariesThisWriterNames) {
+  const struct {
+    std::string_view name;
+    std::optional<std::int64_t> writer;
+  } cases[] = {
+      {".settings.json.4242.0123456789abcdef.tmp", 4242},
+      {".phrases.tsv.7.a.tmp", 7},
+      {".a.b.c.12.x.tmp", 12},  // the target's own dots stay in its name
+      {".settings.json.0123456789abcdef.tmp", std::nullopt},  // no pid: "json" is no number
+      {".settings.json.42.tmp", std::nullopt},                // no suffix after the pid
+      {".settings.json.42..tmp", std::nullopt},
+      {"..42.x.tmp", std::nullopt},  // no target
+      {"settings.json.42.x.tmp", std::nullopt},
+      {".settings.json.42.x.tmp.old", std::nullopt},
+      {".settings.json.042.x.tmp", std::nullopt},
+      {".settings.json.-42.x.tmp", std::nullopt},
+      {".settings.json.1234567890123456789.x.tmp", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(atomic_write_temporary_writer(c.name), c.writer) << c.name;
 }
 
 TEST_F(FileReplace, ErrnoFormReportsTheCodeAndASourceFailureCreatesNothing) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "ime_core/platform/child_process.h"
+
 namespace tavn {
 namespace {
 
@@ -29,6 +31,19 @@ TEST(Process, ExecutablePathIsThisProgramsFile) {
   EXPECT_TRUE(exe->is_absolute());
   EXPECT_TRUE(std::filesystem::is_regular_file(*exe));
   EXPECT_EQ(exe->filename(), "ime_core_platform_tests");
+}
+
+TEST(Process, RunningIsTheProcessesThatExistNow) {
+  EXPECT_TRUE(process_is_running(current_process_id()));
+  // The init process of the namespace, which this process may not signal.
+  EXPECT_TRUE(process_is_running(1));
+  auto child = spawn_child_process("/bin/true", {});
+  ASSERT_TRUE(child.has_value()) << child.error();
+  ASSERT_TRUE(wait_child_process(child->pid).has_value());
+  EXPECT_FALSE(process_is_running(child->pid));
+  for (const std::int64_t none : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{1} << 40}) {
+    EXPECT_FALSE(process_is_running(none)) << none;
+  }
 }
 
 std::string name_seen_in(const std::string& name) {

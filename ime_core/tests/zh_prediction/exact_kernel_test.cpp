@@ -107,6 +107,59 @@ TEST(ExactTextProbability, ACharacterNoWordOffersHasNoRootMassToShare) {
 }
 
 
+// The six words with only the sentence start's row (中 takes half of its mass), so that a start
+// of sentence and an open context give other probabilities.
+std::shared_ptr<Engine> sentence_row_engine() {
+  testdata::ImlxTables tables = testdata::minimal_v5_tables(kWords);
+  tables.counts = {5, 2, 6, 3, 4, 1};
+  return testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+}
+
+TEST(ExactTextProbability, APassRestartedWhereNoWordGoesOnStartsFromAnOpenContext) {
+  const auto engine = sentence_row_engine();
+  const auto probability = [&](const PredictionContext& host, const std::string& ch) {
+    PredictionSource source(engine_view(engine), *build_static_index(*engine, nullptr));
+    ExactPrefixMemo memo;
+    ExactBitBudget budget;
+    const auto p = exact_text_probability(memo, source, host, ch, budget, nullptr);
+    EXPECT_TRUE(p.has_value()) << host.text << " " << ch << ": " << p.error().text;
+    return p.value_or(ExactFraction{});
+  };
+  // 好 is no word and begins none: the pass restarts after it, at the sentence's start or not.
+  for (const std::string ch : {"中", "人", "国", "民"}) {
+    SCOPED_TRACE(ch);
+    const ExactFraction open = probability(context("ab"), ch);
+    EXPECT_EQ(probability(context("好", true), ch), open);
+    EXPECT_EQ(probability(context("好"), ch), open);
+  }
+  EXPECT_NE(probability(context("", true), "中"), probability(context("ab"), "中"));
+}
+
+// 个 is a measure word: right after a digit it has the measure words' evidence.
+TEST(ExactTextProbability, OnlyTheEmptyRunAfterADigitHasTheDigitsEvidence) {
+  testdata::ImlxTables tables = testdata::minimal_v5_tables({"个", "中", "人", "国"});
+  tables.counts = {1, 5, 6, 4};
+  const auto engine = testdata::with_ngram_sums(testdata::engine_from_tables(tables));
+  PredictionSource source(engine_view(engine), *build_static_index(*engine, nullptr));
+  ExactBitBudget budget;
+  const auto probability = [&](const std::string& host, const std::string& ch) {
+    ExactPrefixMemo memo;
+    const auto p = exact_text_probability(memo, source, context(host), ch, budget, nullptr);
+    EXPECT_TRUE(p.has_value()) << host << " " << ch << ": " << p.error().text;
+    return p.value_or(ExactFraction{});
+  };
+  const ExactFraction after_digit_p = probability("3", "个");
+  const ExactFraction after_letter_p = probability("a", "个");
+  // Denominators are positive.
+  EXPECT_GT(after_digit_p.numerator * after_letter_p.denominator, after_letter_p.numerator * after_digit_p.denominator);
+  // After 3人 the empty prefix of the run follows the digit, the prefix 人 does not.
+  (void)probability("3人", "个");
+  std::vector<std::string> after_digit;
+  for (const auto& [text, id] : source.evidence_memo[1]) after_digit.emplace_back(text);
+  EXPECT_EQ(after_digit, std::vector<std::string>{""});
+  EXPECT_TRUE(source.evidence_memo[0].contains(std::string_view("人")));
+}
+
 // 中 (count 3) and 国 (count 1), V = 4; after 中 the row gives 国 half the mass and backs off with
 // the other half. After the host 中:
 //   P(国) = (3/4 x 1/2 + 3/4 x 1/2 x 1/4) / (3/4 x 1/2 + 3/4 x 1/2) = 5/8, P(中) = 3/8;

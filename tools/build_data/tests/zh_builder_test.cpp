@@ -165,5 +165,18 @@ TEST_F(ZhBuilderTest, MissingCorpusIsNamed) {
   }
 }
 
+TEST_F(ZhBuilderTest, AVocabularyThatComesOutEmptyIsRefusedBeforeAnythingIsWritten) {
+  // Readings, but no character of the standard table: no word of either source can be typed.
+  write(inputs_.work / "Unihan_Readings.txt", "U+6211\tkHanyuPinlu\twǒ(5000)\nU+4EEC\tkHanyuPinlu\tmen(3000)\n");
+  const auto folder = dir_ / "zh";
+  try {
+    build_zh(inputs_, folder);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "build_zh: the Chinese vocabulary came out empty");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "zh.imlx"));
+}
+
 }  // namespace
 }  // namespace tavn::builddata

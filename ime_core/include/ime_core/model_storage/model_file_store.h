@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ime_core/platform/unique_fd.h"
 #include "ime_core/sha256/sha256.h"
@@ -61,6 +62,11 @@ ModelResult<std::filesystem::path> canonical_model_destination(const std::filesy
 
 // ".ime-model-v2-" + SHA-256 hex of the canonical destination + "-".
 ModelResult<std::string> model_artifact_name(const std::filesystem::path& destination);
+
+// The process that stages (or staged) a model file, read from a staging file's name
+// ".ime-model-v2-<digest>-<pid>-<n>.tmp", whichever destination the digest names; nothing for a
+// name of another form.
+std::optional<std::int64_t> model_staging_writer(std::string_view name);
 
 // A new file <folder>/<prefix><n>.tmp made by this call (create-new, 0600, links not followed),
 // n the next value of counter whose name is free and is not `target`: the staging files of one

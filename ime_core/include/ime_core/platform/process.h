@@ -22,6 +22,10 @@ std::optional<std::filesystem::path> current_executable_path();
 // This process's id, e.g. to keep the temporary names of two processes apart.
 std::int64_t current_process_id();
 
+// Whether a process with this id exists now (one that has ended but is not yet waited for
+// included, and one this process may not signal). Ids below 1 and beyond the OS's range name none.
+bool process_is_running(std::int64_t pid);
+
 // Names the calling thread for debuggers and the system's process listings. The name must already
 // fit the kernel's 15 bytes; a name that cannot be set is left unset, as it is only an aid.
 void name_current_thread(const std::string& name);

@@ -109,6 +109,10 @@ ModelResult<InstallationIdentity> open_installation_identity(const std::filesyst
 // Replaces a writer data file (ownership record, identity) through a staged file and a rename.
 ModelResult<void> write_writer_witness(const std::filesystem::path& target, std::string_view bytes);
 
+// The process that stages (or staged) a writer data file, read from the staged file's name
+// ".ime-writer-<pid>-<n>.tmp"; nothing for a name of another form.
+std::optional<std::int64_t> writer_witness_staging_writer(std::string_view name);
+
 // The canonical path of a model file: its folder resolved through links, the name appended, then
 // the whole path resolved when a file is there; a folder or a link there is refused.
 ModelResult<std::filesystem::path> resolve_model_destination(const std::filesystem::path& path);

@@ -50,7 +50,9 @@ std::optional<JsonValue> token_payload(std::string_view token) {
   while (standard.size() % 4 != 0) standard += '=';
   std::optional<std::string> bytes = decode_base64(standard);
   if (!bytes) return std::nullopt;
-  auto payload = parse_json(*bytes);
+  // A claim given twice names no one user or expiry: the payload is refused, as a JWT reader must
+  // do or take the last of them.
+  auto payload = parse_json(*bytes, JsonParseOptions{.refuse_duplicate_keys = true});
   if (!payload || !payload->is_object()) return std::nullopt;
   return std::move(*payload);
 }

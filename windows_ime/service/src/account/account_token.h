@@ -23,7 +23,7 @@ struct AccountIdentity {
 };
 
 // The payload of a token as a JSON object, or nothing: not three non-empty parts, not base64url,
-// not one JSON object.
+// not one JSON object, or one with a key given twice.
 std::optional<JsonValue> token_payload(std::string_view token);
 
 // The identity of a token whose payload has "user_id" written as an integer from 1 to 2^64 - 1.

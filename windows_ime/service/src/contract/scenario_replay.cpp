@@ -139,6 +139,16 @@ Result<JsonValue> user_model_snapshot(ContractEngine& engine, bool missing_allow
   return contract_object({{"count", member_copy(*model, "n")}, {"unigrams", member_copy(*model, "uni")}});
 }
 
+Result<void> check_learned_words(const JsonValue& snapshot, const std::vector<std::string>& learned) {
+  const JsonValue* unigrams = snapshot.find("unigrams");
+  for (const std::string& word : learned) {
+    const JsonValue* count = unigrams != nullptr ? unigrams->find(word) : nullptr;
+    const std::optional<double> value = count != nullptr && count->is_number() ? count->as_binary64() : std::nullopt;
+    if (!value || !(*value > 0.0)) return fail("宿主确认后缺少学习词：" + word);
+  }
+  return {};
+}
+
 bool same_snapshot(const JsonValue& a, const JsonValue& b) {
   return contract_json_compact(a) == contract_json_compact(b);
 }
@@ -293,12 +303,7 @@ Result<JsonValue> replay_scenario(const JsonValue& contract, const JsonValue& sc
 
   auto snapshot1 = user_model_snapshot(engine, false);
   if (!snapshot1) return fail(std::move(snapshot1.error()));
-  const JsonValue* unigrams = snapshot1->find("unigrams");
-  for (const std::string& word : learned) {
-    const JsonValue* count = unigrams != nullptr ? unigrams->find(word) : nullptr;
-    const std::optional<double> value = count != nullptr && count->is_number() ? count->as_binary64() : std::nullopt;
-    if (!value || !(*value > 0.0)) return fail("宿主确认后缺少学习词：" + word);
-  }
+  if (auto checked = check_learned_words(*snapshot1, learned); !checked) return fail(std::move(checked.error()));
 
   // The last reference to the engine closes its owner and waits for the writer, so the learned
   // model is on disk before it is opened again.

@@ -46,6 +46,9 @@ Result<ContractEngine> open_contract_engine(const std::filesystem::path& install
 // {"count": the model's "n", "unigrams": its "uni"} after a flush; with no model yet
 // {"count":0.0,"unigrams":{}} when missing_allowed, else "模型快照缺失".
 Result<JsonValue> user_model_snapshot(ContractEngine& engine, bool missing_allowed);
+// Every learned word, in order, must have a number above 0 under its own key in the snapshot's
+// "unigrams": else "宿主确认后缺少学习词：" and the first word that has not.
+Result<void> check_learned_words(const JsonValue& snapshot, const std::vector<std::string>& learned);
 // Exact equality of two snapshots: the same compact text (objects sorted, numbers as written), so
 // no tolerance of the comparison rules applies to a word that happens to be named "s".
 bool same_snapshot(const JsonValue& a, const JsonValue& b);

@@ -131,9 +131,10 @@ void write_fatal_record(int signal_number) noexcept {
   temporary.put(plan->folder);
   temporary.put(".");
   temporary.put(std::string_view(name, name_size));
+  // Named as an atomic write names its temporary, so that a later start knows whose it is.
   temporary.put(".");
   temporary.put_decimal(static_cast<std::uint64_t>(pid));
-  temporary.put(".tmp");
+  temporary.put(".fatal.tmp");
   if (name_size == 0 || !final_path.whole || !temporary.whole) return;
   plan->final_path[final_path.used] = '\0';
   plan->temporary_path[temporary.used] = '\0';

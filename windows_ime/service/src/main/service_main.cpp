@@ -21,6 +21,7 @@
 #include "product/engine_identity.h"
 #include "product/version.h"
 #include "service_start/service_start.h"
+#include "service_start/staging_sweep.h"
 #include "shared_state/ui_post.h"
 #include "threads/named_thread.h"
 #include "ui/ui_thread.h"
@@ -109,6 +110,9 @@ int run_service() {
     write_log_line(LogLevel::Info, std::string(kSecondInstanceLine));
     return 0;
   }
+  // What runs that ended midway left goes before the data is read; this run's own staging files
+  // name a running process and stay.
+  remove_stale_staging_files(service_staging_folders());
 
   ServiceStartOptions start;
   start.crash_upload = true;

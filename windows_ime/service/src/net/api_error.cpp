@@ -7,7 +7,9 @@ namespace tavn {
 
 ApiResult classify_status(long status, std::string_view body) {
   if (status == 401 || status == 403) return std::unexpected(ApiError{ApiError::Kind::SignedOut, {}, 0});
-  auto parsed = parse_json(body);
+  // A key given twice leaves the answer meaning two things, and whoever reads it would take the
+  // first of them: such a body is no answer.
+  auto parsed = parse_json(body, JsonParseOptions{.refuse_duplicate_keys = true});
   if (status >= 200 && status <= 299) {
     if (!parsed) {
       return std::unexpected(ApiError{ApiError::Kind::InvalidResponse, describe_json_error(parsed.error(), body), 0});

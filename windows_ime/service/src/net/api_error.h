@@ -36,8 +36,9 @@ struct ApiError {
 
 using ApiResult = std::expected<JsonValue, ApiError>;
 
-// 401 and 403 sign out; 2xx bodies must be JSON; anything else is a Service error with the body's
-// string "detail" as its message, else "服务异常".
+// 401 and 403 sign out; 2xx bodies must be JSON with no key given twice in an object; anything
+// else is a Service error with the body's string "detail" as its message, else "服务异常" (also
+// when the body gives a key twice).
 ApiResult classify_status(long status, std::string_view body);
 
 // The outcome of a request sent on an API agent: a transport failure is Network; a body that is

@@ -91,7 +91,9 @@ std::string sorted_json(const JsonValue& value) {
 }
 
 std::optional<JsonValue> parse_crash_record(std::string_view text) {
-  auto parsed = parse_json(text, JsonParseOptions{.max_depth = kRecordDepthLimit});
+  // A key given twice is refused at any depth: what is sent is written from a map, which keeps one
+  // of the two, so the record sent would not be the record that was checked.
+  auto parsed = parse_json(text, JsonParseOptions{.max_depth = kRecordDepthLimit, .refuse_duplicate_keys = true});
   if (!parsed || !parsed->is_object()) return std::nullopt;
   const JsonValue* summary = parsed->find("summary");
   if (summary == nullptr || !summary->is_string()) return std::nullopt;

@@ -44,7 +44,8 @@ std::string crash_upload_url(std::string_view api_base);
 std::string sorted_json(const JsonValue& value);
 
 // The record a queued file holds: a JSON object (white space around it allowed) with a string
-// "summary"; nothing for any other content, which the uploader deletes unsent.
+// "summary" and no key given twice in any of its objects; nothing for any other content, which the
+// uploader deletes unsent.
 std::optional<JsonValue> parse_crash_record(std::string_view text);
 
 // {"reports":[...]} of the records in the order given.

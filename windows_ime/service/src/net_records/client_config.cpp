@@ -34,7 +34,8 @@ Result<ClientConfig> parse_client_config_cache(const JsonValue& value) {
 }
 
 Result<CachedConfig> parse_cached_config_text(std::string_view text) {
-  auto parsed = parse_json(text);
+  // The service writes no key twice, so a file that has one was written by someone else.
+  auto parsed = parse_json(text, JsonParseOptions{.refuse_duplicate_keys = true});
   if (!parsed) return fail(describe_json_error(parsed.error(), text));
   auto fields = record_fields(*parsed, "api_base", "config", "CachedConfig");
   if (!fields) return std::unexpected(std::move(fields.error()));

@@ -42,7 +42,8 @@ struct ClipItem {
 // array form. A member given twice, a missing one or one of the wrong type is an error.
 Result<ClientConfig> parse_client_config_cache(const JsonValue& value);
 
-// client-config.json: {"api_base": text, "config": configuration} or [api_base, configuration].
+// client-config.json: {"api_base": text, "config": configuration} or [api_base, configuration];
+// a key given twice anywhere in the file makes it unreadable.
 Result<CachedConfig> parse_cached_config_text(std::string_view text);
 
 }  // namespace tavn

@@ -17,8 +17,6 @@ namespace {
 constexpr std::string_view kManifestWriteFailed = "云词库清单落盘失败：";
 constexpr std::string_view kHotwordsWriteFailed = "热词落盘失败：";
 
-fs::path language_dir(const fs::path& packs_dir, std::string_view code) { return packs_dir / ".overlays" / code; }
-
 fs::path tsv_path(const fs::path& dir, std::string_view id) {
   std::string name(id);
   name += ".tsv";
@@ -66,7 +64,7 @@ std::optional<Language> wordpack_language(std::string_view code) {
 
 fs::path wordpack_dir(const fs::path& packs_dir, std::string_view code, LogSink& log) {
   if (auto moved = migrate_overlays_dir(packs_dir, code); !moved) log.write(LogLevel::Warn, moved.error());
-  return language_dir(packs_dir, code);
+  return overlays_dir(packs_dir, code);
 }
 
 fs::path hotwords_file_path(const fs::path& packs_dir, std::string_view code, LogSink& log) {
@@ -84,7 +82,7 @@ std::unique_lock<std::mutex> lock_wordpack_dir(const fs::path& packs_dir, std::s
   std::mutex* dir_lock = nullptr;
   {
     std::lock_guard held(*guard);
-    std::unique_ptr<std::mutex>& slot = (*locks)[language_dir(packs_dir, code).lexically_normal().string()];
+    std::unique_ptr<std::mutex>& slot = (*locks)[overlays_dir(packs_dir, code).lexically_normal().string()];
     if (!slot) slot = std::make_unique<std::mutex>();
     dir_lock = slot.get();
   }

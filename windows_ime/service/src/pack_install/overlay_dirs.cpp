@@ -16,10 +16,14 @@ bool metadata_readable(const std::filesystem::path& path) { return path_info(pat
 
 }  // namespace
 
+std::filesystem::path overlays_dir(const std::filesystem::path& installed_root, std::string_view lang) {
+  return installed_root / ".overlays" / lang;
+}
+
 Result<void> migrate_overlays_dir(const std::filesystem::path& installed_root, std::string_view lang) {
   const auto legacy = installed_root / lang / "overlays";
-  const auto parent = installed_root / ".overlays";
-  const auto target = parent / lang;
+  const auto target = overlays_dir(installed_root, lang);
+  const auto parent = target.parent_path();
   if (!metadata_readable(legacy)) return {};
   std::error_code ec;
   std::filesystem::create_directories(parent, ec);

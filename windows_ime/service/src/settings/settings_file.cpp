@@ -184,6 +184,12 @@ Result<LoadedSettings> load_settings(const std::filesystem::path& path, bool fai
   return std::move(*loaded);
 }
 
+std::filesystem::path settings_temporary_path(const std::filesystem::path& path) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  return temporary;
+}
+
 Result<LoadedSettings> write_settings_file(const std::filesystem::path& path, const Settings& settings) {
   return write_settings_file(path, settings, {});
 }
@@ -197,8 +203,7 @@ Result<LoadedSettings> write_settings_file(const std::filesystem::path& path, co
     return fail(std::string(kSettingsSerializeFailed) + e.what());
   }
 
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
+  const std::filesystem::path temporary = settings_temporary_path(path);
   {
     auto file = open_file(temporary, FileOpen{.access = FileAccess::Write,
                                               .creation = FileCreation::CreateOrTruncate,

@@ -60,6 +60,10 @@ std::string settings_file_text(const Settings& settings);
 // controls as \u00xx, everything else (the solidus and non-ASCII too) as its bytes.
 void append_settings_json_string(std::string& out, std::string_view text);
 
+// "<path>.tmp": where the record is written before it moves over path. Only a holder of the file's
+// transaction lock writes it.
+std::filesystem::path settings_temporary_path(const std::filesystem::path& path);
+
 // Writes the record to "<path>.tmp", flushes it, moves it over path and flushes the folder; answers
 // the record with the digest of the bytes written. Takes no lock: callers hold the store's write
 // mutex and the file's transaction lock.

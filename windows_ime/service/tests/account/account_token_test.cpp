@@ -32,6 +32,8 @@ TEST(AccountToken, UserIdOfTheTokenPayload) {
       {"negative", token_with_payload(R"({"user_id":-12})"), std::nullopt},
       {"string", token_with_payload(R"({"user_id":"12"})"), std::nullopt},
       {"absent", token_with_payload(R"({"uid":12})"), std::nullopt},
+      {"given twice", token_with_payload(R"({"user_id":12,"user_id":13})"), std::nullopt},
+      {"another key given twice", token_with_payload(R"({"user_id":12,"n":{"a":1,"a":1}})"), std::nullopt},
       {"payload an array", token_with_payload(R"([12])"), std::nullopt},
       {"payload not JSON", token_with_payload("user_id=12"), std::nullopt},
       {"four parts", token_with_payload(R"({"user_id":12})") + ".more", std::nullopt},
@@ -88,6 +90,8 @@ TEST(AccountToken, UsableAccessToken) {
       {"no exp", record(token_with_payload(R"({"user_id":1})")), 1000, true},
       {"exp not a number", record(token_with_payload(R"({"exp":"10"})")), 1000, true},
       {"payload undecodable", record("a.b*.c"), 1000, true},
+      // Which expiry holds is the server's to say: a payload that gives it twice is not read.
+      {"exp given twice", record(token_with_payload(R"({"exp":10,"exp":2000})")), 1000, true},
       {"not a token at all", record("opaque"), 1000, true},
   };
   for (const Case& c : cases) {

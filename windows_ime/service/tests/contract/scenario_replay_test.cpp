@@ -210,6 +210,34 @@ TEST_F(ScenarioReplayTest, AcceptanceRefusesABrokenTraceLockBeforeTheOwner) {
   EXPECT_EQ(contract_json_compact(*snapshot), R"({"count":0.0,"unigrams":{}})");
 }
 
+TEST(CheckLearnedWords, EveryWordMustBeCountedAboveZeroUnderItsOwnKey) {
+  const std::vector<std::string> learned = {"你", "好"};
+  struct Case {
+    const char* snapshot;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {R"({"count":2.0,"unigrams":{"你":1.0,"好":0.5}})", ""},
+      {R"({"count":2.0,"unigrams":{"你":1.0,"好":0.0}})", "宿主确认后缺少学习词：好"},
+      {R"({"count":2.0,"unigrams":{"你":1.0,"好":-1.0}})", "宿主确认后缺少学习词：好"},
+      {R"({"count":2.0,"unigrams":{"你":0,"好":1.0}})", "宿主确认后缺少学习词：你"},
+      {R"({"count":2.0,"unigrams":{"你":1.0}})", "宿主确认后缺少学习词：好"},
+      {R"({"count":2.0,"unigrams":{"你":1.0,"好":"1.0"}})", "宿主确认后缺少学习词：好"},
+      {R"({"count":2.0,"unigrams":{"你":1.0,"你好":1.0}})", "宿主确认后缺少学习词：好"},
+      {R"({"count":2.0,"unigrams":null})", "宿主确认后缺少学习词：你"},
+      {R"({"count":2.0})", "宿主确认后缺少学习词：你"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.snapshot);
+    const auto checked = check_learned_words(*parse_json(c.snapshot), learned);
+    EXPECT_EQ(checked.has_value(), c.error.empty());
+    if (!checked) {
+      EXPECT_EQ(checked.error(), c.error);
+    }
+  }
+  EXPECT_TRUE(check_learned_words(*parse_json(R"({"unigrams":{}})"), {}).has_value());
+}
+
 TEST(FindSelectionRows, MatchesTextAndCarriedReadingInPageOrder) {
   auto row = [](std::string text, std::optional<std::string> reading) {
     EngineCandidate candidate;

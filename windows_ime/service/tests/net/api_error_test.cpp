@@ -28,6 +28,7 @@ TEST(ClassifyStatus, StatusAndBodyDecide) {
       {502, "plain text", Kind::Service, "服务异常"},
       {404, "", Kind::Service, "服务异常"},
       {409, R"({"detail":"conflict"})", Kind::Service, "conflict"},
+      {500, R"({"detail":"a","detail":"b"})", Kind::Service, "服务异常"},
   };
   for (const auto& c : failures) {
     const ApiResult result = classify_status(c.status, c.body);
@@ -36,7 +37,9 @@ TEST(ClassifyStatus, StatusAndBodyDecide) {
     EXPECT_EQ(result.error().text, c.text) << c.body;
     EXPECT_EQ(result.error().status, c.kind == Kind::Service ? c.status : 0);
   }
-  for (const auto& [status, body] : {std::pair<long, std::string>{200, ""}, {200, "nope"}, {204, ""}, {201, "{"}}) {
+  // A key given twice, at the top or deeper down, leaves the answer meaning two things.
+  for (const auto& [status, body] : {std::pair<long, std::string>{200, ""}, {200, "nope"}, {204, ""}, {201, "{"},
+                                     {200, R"({"accepted":1,"accepted":2})"}, {200, R"([{"a":{"b":1,"b":1}}])"}}) {
     const ApiResult result = classify_status(status, body);
     ASSERT_FALSE(result) << status << " " << body;
     EXPECT_EQ(result.error().kind, Kind::InvalidResponse);

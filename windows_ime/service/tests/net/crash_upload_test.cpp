@@ -125,6 +125,10 @@ TEST_F(CrashUploadTest, MalformedRecordsAreDeletedUnsent) {
   std::filesystem::create_directory(dir_ / "error-1-1-5.json");
   testdata::write_file(dir_ / ".error-1-1-6.json.abc.tmp", R"({"summary":"half")");
   testdata::write_file(dir_ / "notes.txt", R"({"summary":"not a record"})");
+  // A key given twice, the checked summary first or deeper down: what would be sent is not what was checked.
+  testdata::write_file(dir_ / "error-1-1-7.json", R"({"summary":"a","summary":1})");
+  testdata::write_file(dir_ / "error-1-1-8.json", R"({"summary":"a","detail":{"x":1,"x":2}})");
+  testdata::write_file(dir_ / "error-1-1-9.json", R"({"summary":"a","summary":"a"})");
   testdata::LoopbackHttpServer server(accept_all);
   crash_upload_pass(context(server));
   EXPECT_TRUE(server.requests().empty());
@@ -169,12 +173,12 @@ TEST_F(CrashUploadTest, RequestShapeWithAndWithoutAToken) {
 TEST_F(CrashUploadTest, RecordsAreSentCompactWithKeysInOrder) {
   testdata::write_file(dir_ / "panic-1-2-3.json",
                        "  {\"summary\": \"s\", \"detail\": \"a\\u0001\\\"蒙\", \"nested\": {\"b\": [1.50, null], "
-                       "\"a\": true}, \"detail\": \"last wins\"}\n");
+                       "\"a\": true}}\n");
   testdata::LoopbackHttpServer server(accept_all);
   crash_upload_pass(context(server));
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0].body,
-            R"({"reports":[{"detail":"last wins","nested":{"a":true,"b":[1.50,null]},"summary":"s"}]})");
+            R"({"reports":[{"detail":"a\u0001\"蒙","nested":{"a":true,"b":[1.50,null]},"summary":"s"}]})");
 }
 
 TEST_F(CrashUploadTest, FailedUploadWarnsKeepsFilesAndRecordsNothing) {

@@ -108,6 +108,9 @@ TEST(ClientConfigText, CachedConfigForms) {
       {R"({"api_base":"b","config":{"schema":1}})", std::nullopt},
       {R"({"api_base":"b","config":{"schema":1,"schema":1,"config_version":1}})", std::nullopt},
       {R"({"api_base":"b","api_base":"c","config":{"schema":1,"config_version":1}})", std::nullopt},
+      // Members no reader looks at, given twice: still not a file the service wrote.
+      {R"({"api_base":"b","more":1,"more":1,"config":{"schema":1,"config_version":1}})", std::nullopt},
+      {R"({"api_base":"b","config":{"schema":1,"config_version":1,"x":[{"y":1,"y":2}]}})", std::nullopt},
       {R"({"api_base":"b","config":{"schema":4294967296,"config_version":1}})", std::nullopt},
       {R"({"api_base":"b","config":{"schema":1,"config_version":-1}})", std::nullopt},
       {R"({"api_base":"b","config":{"schema":"1","config_version":1}})", std::nullopt},
