@@ -15,6 +15,12 @@ constexpr std::size_t kEncodeCapacity = 128;
 
 FrameError io_error(std::string detail) { return FrameError{FrameErrorKind::Io, std::move(detail), 0, false}; }
 
+FrameError read_failure(const SocketReadFailure& failure) {
+  FrameError error = io_error(failure.error != 0 ? os_error_text(failure.error) : std::string("end of stream"));
+  error.end_of_stream = failure.end_of_stream;
+  return error;
+}
+
 void put_length(std::string& out, std::size_t at, std::uint32_t length) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
 }
@@ -42,14 +48,33 @@ std::string frame_error_text(const FrameError& error) {
 std::expected<void, FrameError> read_pipe_exact(int fd, std::span<std::uint8_t> out) {
   auto read = read_socket_exact(fd, out);
   if (read) return {};
-  FrameError error = io_error(read.error().error != 0 ? os_error_text(read.error().error) : std::string("end of stream"));
-  error.end_of_stream = read.error().end_of_stream;
-  return std::unexpected(std::move(error));
+  return std::unexpected(read_failure(read.error()));
 }
 
 std::expected<std::string, FrameError> read_frame_payload(int fd) {
+  struct Unheard final : FrameProgress {
+    void begun() override {}
+    void whole() override {}
+  } unheard;
+  return read_frame_payload(fd, unheard);
+}
+
+std::expected<std::string, FrameError> read_frame_payload(int fd, FrameProgress& progress) {
+  // The wait for a frame's first bytes has no end of its own. The rest is taken without waiting
+  // when it is all there, which is how frames come, so only a frame that is not is told of.
+  bool begun = false;
+  auto read_rest = [&](std::span<std::uint8_t> rest) -> std::expected<void, FrameError> {
+    if (rest.empty()) return {};
+    if (!begun) {
+      begun = true;
+      progress.begun();
+    }
+    return read_pipe_exact(fd, rest);
+  };
   std::uint8_t prefix[4];
-  if (auto read = read_pipe_exact(fd, prefix); !read) return std::unexpected(std::move(read.error()));
+  auto first = read_socket_some(fd, prefix);
+  if (!first) return std::unexpected(read_failure(first.error()));
+  if (auto read = read_rest(std::span(prefix).subspan(*first)); !read) return std::unexpected(std::move(read.error()));
   const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) | (static_cast<std::uint32_t>(prefix[1]) << 8) |
                                (static_cast<std::uint32_t>(prefix[2]) << 16) |
                                (static_cast<std::uint32_t>(prefix[3]) << 24);
@@ -57,7 +82,14 @@ std::expected<std::string, FrameError> read_frame_payload(int fd) {
   if (length > kFrameLimit) return std::unexpected(FrameError{FrameErrorKind::TooLarge, {}, length, false});
   std::string payload(length, '\0');
   auto bytes = std::span(reinterpret_cast<std::uint8_t*>(payload.data()), payload.size());
-  if (auto read = read_pipe_exact(fd, bytes); !read) return std::unexpected(std::move(read.error()));
+  std::size_t ready = 0;
+  if (!begun) {
+    auto got = read_socket_ready(fd, bytes);
+    if (!got) return std::unexpected(read_failure(got.error()));
+    ready = *got;
+  }
+  if (auto read = read_rest(bytes.subspan(ready)); !read) return std::unexpected(std::move(read.error()));
+  if (begun) progress.whole();
   return payload;
 }
 

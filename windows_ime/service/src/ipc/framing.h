@@ -33,6 +33,21 @@ std::expected<void, FrameError> read_pipe_exact(int fd, std::span<std::uint8_t> 
 // the limit is refused before any payload byte is read.
 std::expected<std::string, FrameError> read_frame_payload(int fd);
 
+// What a reader hears of a frame that does not come at once: that it has begun (some of its bytes
+// are read, the rest not there yet) and then that it is whole. A frame that is all there when its
+// first bytes are read is never told of.
+class FrameProgress {
+ public:
+  virtual void begun() = 0;
+  virtual void whole() = 0;
+
+ protected:
+  ~FrameProgress() = default;
+};
+
+// read_frame_payload, telling progress of a frame that keeps the reader waiting part way through.
+std::expected<std::string, FrameError> read_frame_payload(int fd, FrameProgress& progress);
+
 // The response in one frame, written at once; over the limit nothing is written.
 std::expected<void, FrameError> write_frame(int fd, const Response& response);
 // The same for a payload already encoded.

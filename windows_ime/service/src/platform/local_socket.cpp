@@ -43,6 +43,19 @@ std::expected<void, int> remove_stale_socket(const std::filesystem::path& path) 
   return {};
 }
 
+// One receive into out, retried when interrupted: at least one byte, or why none came.
+std::expected<std::size_t, SocketReadFailure> receive_once(int fd, std::span<std::uint8_t> out, int flags) {
+  for (;;) {
+    const ssize_t got = ::recv(fd, out.data(), out.size(), flags);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got == 0) return std::unexpected(SocketReadFailure{true, 0});
+    if (errno == EINTR) continue;
+    // A peer that closed with our answer still unread resets the stream instead of ending it.
+    if (errno == ECONNRESET) return std::unexpected(SocketReadFailure{true, errno});
+    return std::unexpected(SocketReadFailure{false, errno});
+  }
+}
+
 }  // namespace
 
 std::expected<LocalListener, ListenFailure> LocalListener::open(const std::filesystem::path& socket_path) {
@@ -131,18 +144,21 @@ std::expected<SocketPeer, int> socket_peer(int fd) {
 std::expected<void, SocketReadFailure> read_socket_exact(int fd, std::span<std::uint8_t> out) {
   std::size_t filled = 0;
   while (filled < out.size()) {
-    const ssize_t got = ::recv(fd, out.data() + filled, out.size() - filled, 0);
-    if (got > 0) {
-      filled += static_cast<std::size_t>(got);
-      continue;
-    }
-    if (got == 0) return std::unexpected(SocketReadFailure{true, 0});
-    if (errno == EINTR) continue;
-    // A peer that closed with our answer still unread resets the stream instead of ending it.
-    if (errno == ECONNRESET) return std::unexpected(SocketReadFailure{true, errno});
-    return std::unexpected(SocketReadFailure{false, errno});
+    auto got = receive_once(fd, out.subspan(filled), 0);
+    if (!got) return std::unexpected(got.error());
+    filled += *got;
   }
   return {};
+}
+
+std::expected<std::size_t, SocketReadFailure> read_socket_some(int fd, std::span<std::uint8_t> out) {
+  return receive_once(fd, out, 0);
+}
+
+std::expected<std::size_t, SocketReadFailure> read_socket_ready(int fd, std::span<std::uint8_t> out) {
+  auto got = receive_once(fd, out, MSG_DONTWAIT);
+  if (!got && got.error().error == EAGAIN) return 0;
+  return got;
 }
 
 std::expected<void, int> write_socket_all(int fd, ByteSpan bytes) {
@@ -170,9 +186,11 @@ std::expected<bool, int> wait_socket_readable(int fd, std::chrono::milliseconds 
   }
 }
 
+void shutdown_local_socket(int fd) { (void)::shutdown(fd, SHUT_RDWR); }
+
 void close_local_socket(UniqueFd socket, bool disconnect) {
   if (!socket) return;
-  if (disconnect) (void)::shutdown(socket.get(), SHUT_RDWR);
+  if (disconnect) shutdown_local_socket(socket.get());
   socket.reset();
 }
 

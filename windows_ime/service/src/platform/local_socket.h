@@ -78,11 +78,21 @@ struct SocketReadFailure {
 // Reads until out is full.
 std::expected<void, SocketReadFailure> read_socket_exact(int fd, std::span<std::uint8_t> out);
 
+// Reads what has come, at least one byte, waiting as long as nothing has; never more than out holds.
+std::expected<std::size_t, SocketReadFailure> read_socket_some(int fd, std::span<std::uint8_t> out);
+
+// Reads what has come without waiting: 0 when nothing has yet.
+std::expected<std::size_t, SocketReadFailure> read_socket_ready(int fd, std::span<std::uint8_t> out);
+
 // Writes all of bytes; a closed peer is an error (EPIPE or ECONNRESET), never a SIGPIPE.
 std::expected<void, int> write_socket_all(int fd, ByteSpan bytes);
 
 // Whether something can be read (data or the end of the stream) within wait.
 std::expected<bool, int> wait_socket_readable(int fd, std::chrono::milliseconds wait);
+
+// Shuts both directions: the peer sees the end, and a thread of ours reading or writing the socket
+// returns at once (an end of stream, a closed peer). The descriptor stays open for its owner.
+void shutdown_local_socket(int fd);
 
 // disconnect: both directions are shut down first, so the peer sees the end even while another
 // copy of the descriptor stays open (a child process that inherited it).

@@ -14,10 +14,14 @@ inline constexpr std::string_view kPeerNotThisUser = "对端不是本用户，�
 inline constexpr std::string_view kFrameReadFailed = "读帧失败：";
 inline constexpr std::string_view kFrameWriteFailed = "写帧失败：";
 
-// Serves the connected client: a peer of another user is closed before anything is read; else
-// frames are read, dispatched and answered until the client goes, a frame is bad, a write fails
-// or the dispatcher ends the connection (then with one {"t":"Ack"}). Ends with the session's
-// teardown and the pipe closed with disconnect.
-void serve_connection(std::uint64_t id, std::shared_ptr<ServiceContext> context, UniqueFd pipe, bool disconnect);
+class ConnectionWatch;
+
+// Serves the connected client, which watch has admitted: a peer of another user is closed before
+// anything is read; else frames are read, dispatched and answered until the client goes, a frame
+// is bad, a write fails, the dispatcher ends the connection (then with one {"t":"Ack"}) or the
+// watch closes it (one line says why, and no other). Ends with the session's teardown and the pipe
+// closed with disconnect, after the connection has left the watch.
+void serve_connection(std::uint64_t id, std::shared_ptr<ServiceContext> context, UniqueFd pipe, bool disconnect,
+                      ConnectionWatch& watch);
 
 }  // namespace tavn

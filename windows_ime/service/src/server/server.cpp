@@ -10,6 +10,7 @@
 #include "ime_core/platform/os_text.h"
 #include "platform/local_socket.h"
 #include "server/conn.h"
+#include "server/connection_watch.h"
 #include "session/session_log.h"
 #include "threads/named_thread.h"
 
@@ -20,14 +21,8 @@ namespace {
 class ConnectionSlots {
  public:
   explicit ConnectionSlots(std::uint32_t limit) : free_(static_cast<std::ptrdiff_t>(limit)) {}
-  // Waits for a place; before_wait runs first when there is none. True when it had to wait.
-  template <class F>
-  bool take(F&& before_wait) {
-    if (free_.try_acquire()) return false;
-    before_wait();
-    free_.acquire();
-    return true;
-  }
+  bool try_take() { return free_.try_acquire(); }
+  void take() { free_.acquire(); }
   void give_back() { free_.release(); }
 
  private:
@@ -51,6 +46,7 @@ struct ConnectionStart {
   std::uint64_t id = 0;
   std::shared_ptr<ServiceContext> context;
   UniqueFd pipe;
+  std::shared_ptr<ConnectionWatch> watch;
 };
 
 void pause_for(const PipeServerOptions& options, std::chrono::milliseconds wait) {
@@ -63,12 +59,14 @@ void pause_for(const PipeServerOptions& options, std::chrono::milliseconds wait)
 
 // Starts "tavn-conn-<id>"; when the thread is refused, its connection is closed here.
 void start_connection(std::uint64_t id, const std::shared_ptr<ServiceContext>& context, UniqueFd pipe,
-                      const std::shared_ptr<ConnectionSlots>& slots, const PipeServerOptions& options) {
+                      const std::shared_ptr<ConnectionSlots>& slots, const std::shared_ptr<ConnectionWatch>& watch,
+                      const PipeServerOptions& options) {
   LogSink& log = service_log(*context);
-  auto start = std::make_shared<ConnectionStart>(ConnectionStart{id, context, std::move(pipe)});
+  watch->admit(id, pipe.get());
+  auto start = std::make_shared<ConnectionStart>(ConnectionStart{id, context, std::move(pipe), watch});
   std::function<void()> body = [start, slots] {
     SlotHold hold{slots};
-    serve_connection(start->id, std::move(start->context), std::move(start->pipe), true);
+    serve_connection(start->id, std::move(start->context), std::move(start->pipe), true, *start->watch);
   };
   std::string name = fmt::format("tavn-conn-{}", id);
   auto started = options.start_thread
@@ -76,27 +74,50 @@ void start_connection(std::uint64_t id, const std::shared_ptr<ServiceContext>& c
                      : start_named_thread_with_stack(std::move(name), kConnectionStackBytes, std::move(body));
   if (started) return;
   report_error(log, std::string(kConnectionThreadFailed) + started.error());
+  (void)watch->leave(id);
   close_pipe_handle(std::move(start->pipe), true);
   start->context.reset();
   slots->give_back();
+}
+
+// A place for the client just accepted. At the limit the watch makes room for it, closing the
+// oldest connection that has not shaken hands; when every one has, the client waits, connected but
+// unread, until one ends, and one line says so for each time the server fills up.
+void take_slot(ConnectionSlots& slots, ConnectionWatch& watch, std::uint32_t limit, bool& was_full, LogSink& log) {
+  if (slots.try_take()) {
+    was_full = false;
+    return;
+  }
+  if (!watch.make_room()) {
+    if (!was_full) log.write(LogLevel::Warn, connections_full_text(limit));
+    was_full = true;
+  }
+  slots.take();
+}
+
+// The watch's thread lives while the loop admits or a connection it admitted lives on.
+std::shared_ptr<ConnectionWatch> start_watch(const PipeServerOptions& options, LogSink& log) {
+  auto watch = std::make_shared<ConnectionWatch>(options.clock ? options.clock : steady_connection_clock());
+  if (!start_named_thread("tavn-time-limit", [watch] { watch->run(); })) {
+    report_error(log, kTimeLimitThreadFailed);
+  }
+  return watch;
 }
 
 // Passes of the loop until the stop flag is seen; the listener is the caller's.
 void serve_clients(const LocalListener& listener, const std::shared_ptr<ServiceContext>& context,
                    const std::atomic<bool>& stop, const PipeServerOptions& options, LogSink& log) {
   auto slots = std::make_shared<ConnectionSlots>(options.max_connections);
+  const std::shared_ptr<ConnectionWatch> watch = start_watch(options, log);
+  struct Finish {
+    ConnectionWatch& watch;
+    ~Finish() { watch.finish(); }
+  } finish{*watch};
   std::uint64_t next_id = 1;
   bool was_full = false;
   while (!stop.load()) {
-    // At the limit the next client stays in the backlog, connected but unread, until one ends;
-    // one line says so for each time the server fills up.
-    const bool full = slots->take([&] {
-      if (!was_full) log.write(LogLevel::Warn, connections_full_text(options.max_connections));
-    });
-    was_full = full;
     auto client = listener.accept();
     if (!client) {
-      slots->give_back();
       log.write(LogLevel::Warn, std::string(kConnectionWaitFailed) + os_error_text(client.error()));
       // A shortage of descriptors or memory fails every accept at once while it lasts.
       pause_for(options, kAcceptRetryPause);
@@ -104,12 +125,12 @@ void serve_clients(const LocalListener& listener, const std::shared_ptr<ServiceC
     }
     if (stop.load()) {
       close_pipe_handle(std::move(*client), true);
-      slots->give_back();
       return;
     }
+    take_slot(*slots, *watch, options.max_connections, was_full, log);
     // Taken before the start, so that an id is never used twice, a refused thread's included.
     const std::uint64_t id = next_id++;
-    start_connection(id, context, std::move(*client), slots, options);
+    start_connection(id, context, std::move(*client), slots, watch, options);
   }
 }
 

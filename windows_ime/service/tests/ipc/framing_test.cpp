@@ -4,7 +4,10 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ime_core/platform/unique_fd.h"
 #include "ipc/message_codecs.h"
@@ -94,6 +97,66 @@ TEST(ReadFramePayload, EndOfStreamIsToldApartFromAFaultyFrame) {
     EXPECT_EQ(read.error().kind, c.kind);
     EXPECT_EQ(read.error().end_of_stream, c.end_of_stream);
   }
+}
+
+// Counts what a reader says of a frame's progress.
+struct CountedProgress final : FrameProgress {
+  void begun() override { ++begins; }
+  void whole() override { ++wholes; }
+  std::atomic<int> begins{0};
+  std::atomic<int> wholes{0};
+};
+
+// A frame that is all there when its reader comes is read without a word of progress; one whose
+// bytes stop part way is told begun once, as soon as its reader waits for the rest, and whole once
+// they have come.
+TEST(ReadFramePayload, OnlyAFrameThatKeepsItsReaderWaitingIsToldOf) {
+  const std::string payload = R"({"t":"Bye"})";
+  const std::string frame = frame_length_prefix(static_cast<std::uint32_t>(payload.size())) + payload;
+  struct Case {
+    std::string name;
+    std::size_t first_part;  // bytes there before the reader comes; the rest once it has said begun
+    int begins;
+  };
+  const Case cases[] = {
+      {"all there", frame.size(), 0},
+      {"half a length", 2, 1},
+      {"the length alone", 4, 1},
+      {"half the payload", 4 + payload.size() / 2, 1},
+      {"all but the last byte", frame.size() - 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocketPair pair;
+    ASSERT_TRUE(write_pipe_bytes(pair.client.get(), frame.substr(0, c.first_part)).has_value());
+    CountedProgress progress;
+    std::expected<std::string, FrameError> read = std::unexpected(FrameError{});
+    std::thread reader([&] { read = read_frame_payload(pair.service.get(), progress); });
+    if (c.begins > 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (progress.begins.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      EXPECT_EQ(progress.wholes.load(), 0);
+      ASSERT_TRUE(write_pipe_bytes(pair.client.get(), frame.substr(c.first_part)).has_value());
+    }
+    reader.join();
+    ASSERT_TRUE(read.has_value()) << frame_error_text(read.error());
+    EXPECT_EQ(*read, payload);
+    EXPECT_EQ(progress.begins.load(), c.begins);
+    EXPECT_EQ(progress.wholes.load(), c.begins);
+  }
+}
+
+// A frame whose client goes part way through is begun and never whole.
+TEST(ReadFramePayload, FrameCutShortIsBegunAndNeverWhole) {
+  SocketPair pair;
+  ASSERT_TRUE(write_pipe_bytes(pair.client.get(), std::string("\x05\0\0\0ab", 6)).has_value());
+  pair.client.reset();
+  CountedProgress progress;
+  auto read = read_frame_payload(pair.service.get(), progress);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_TRUE(read.error().end_of_stream);
+  EXPECT_EQ(progress.begins.load(), 1);
+  EXPECT_EQ(progress.wholes.load(), 0);
 }
 
 }  // namespace

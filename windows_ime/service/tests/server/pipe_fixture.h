@@ -17,6 +17,7 @@
 #include "scripted_pages/test_service_context.h"
 #include "served_pipe/served_pipe.h"
 #include "server/server.h"
+#include "threads/named_thread.h"
 
 namespace tavn::testdata {
 
@@ -32,6 +33,31 @@ inline bool eventually(const std::function<bool()>& done,
   }
   return true;
 }
+
+// A clock of the connections' time limits that moves only when the test moves it. It counts its
+// readings on connection threads, which read it only when a frame keeps them waiting part way
+// through: a test knows by that count that the server has seen its half frames begin.
+class ManualConnectionClock final : public ConnectionClock {
+ public:
+  TimePoint now() const override {
+    if (current_thread_name().starts_with("tavn-conn-")) connection_reads_.fetch_add(1);
+    return TimePoint(std::chrono::nanoseconds(nanos_.load()));
+  }
+  // Reads the clock again soon: a move of the test's is seen within a millisecond.
+  void wait_until(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, TimePoint) const override {
+    wake.wait_for(lock, std::chrono::milliseconds(1));
+  }
+  void advance(std::chrono::nanoseconds by) { nanos_.fetch_add(by.count()); }
+  std::uint64_t connection_reads() const { return connection_reads_.load(); }
+  // Waits until connection threads have read the clock count times in all.
+  bool read_by_connections(std::uint64_t count) const {
+    return eventually([&] { return connection_reads() >= count; });
+  }
+
+ private:
+  std::atomic<std::int64_t> nanos_{std::chrono::nanoseconds(std::chrono::hours(1000)).count()};
+  mutable std::atomic<std::uint64_t> connection_reads_{0};
+};
 
 inline Request hello_request(Role role, std::string session_id, std::string process = "notepad.exe") {
   return Request{request::Hello{kProtoVersion, std::move(session_id), "tip/1.0", role, std::move(process)}};

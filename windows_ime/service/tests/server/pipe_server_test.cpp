@@ -129,15 +129,23 @@ TEST_F(PipeServerTest, ClientBeyondTheLimitWaitsForAPlace) {
   ASSERT_TRUE(std::holds_alternative<response::HelloAck>(*answer));
   EXPECT_TRUE(std::get<response::HelloAck>(*answer).accepted);
   EXPECT_EQ(context_->hub->find_session_by_id("three"), 3U);
-  // One line for the whole time the server stayed full, though it waited again after the third.
+
+  // Full again: a fourth waits in turn, and one line still says so for the whole time.
+  IpcClient fourth = connect();
+  ASSERT_TRUE(fourth.send(hello_request(Role::input, "four")).has_value());
+  EXPECT_FALSE(fourth.readable_within(300ms));
+  second.close();
+  ASSERT_TRUE(fourth.readable_within(5s));
+  EXPECT_EQ(context_->hub->find_session_by_id("four"), 4U);
   EXPECT_EQ(lines_starting(LogLevel::Warn, "连接数已达上限").size(), 1U);
 }
 
-// The limit the service runs with: 255 clients are served at once, the 256th once one has gone.
+// The limit the service runs with: 255 clients that shook hands are served at once, the 256th once
+// one has gone.
 TEST_F(PipeServerTest, TwoHundredFiftyFiveClientsAreServedAtOnceTheNextWaits) {
   start();
   std::vector<IpcClient> clients;
-  for (std::uint32_t i = 0; i < kMaxLiveConnections; ++i) clients.push_back(connect());
+  for (std::uint32_t i = 0; i < kMaxLiveConnections; ++i) clients.push_back(input_client(fmt::format("client-{}", i)));
   ASSERT_TRUE(eventually([&] { return context_->live_connections.load() == kMaxLiveConnections; }));
   IpcClient waiting = connect();
   ASSERT_TRUE(waiting.send(hello_request(Role::input, "256th")).has_value());

@@ -171,7 +171,8 @@ TEST_F(ServiceMainTest, StartUpLogsInOrderAndRunsItsNamedThreads) {
   ServiceRun run({});
   ASSERT_TRUE(hello_answered());
   const std::set<std::string> expected = {"tavn-runtime-lo", "tavn-crash-repo", "tavn-config-wat", "tavn-accept",
-                                          "tavn-ui-watchdo", "tavn-signal",     "tavn-sync",       "tavn-sync-ws"};
+                                          "tavn-time-limit", "tavn-ui-watchdo", "tavn-signal",     "tavn-sync",
+                                          "tavn-sync-ws"};
   std::set<std::string> names;
   EXPECT_TRUE(eventually([&] {
     names = thread_names(run.pid());
