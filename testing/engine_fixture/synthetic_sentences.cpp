@@ -37,7 +37,12 @@ SyntheticZhCorpus synthetic_zh_corpus(std::size_t word_count, std::size_t contex
   for (std::size_t r = 0; r < contexts; ++r) {
     auto& row = rows[ranked[r]];
     const std::size_t followers = 8 + random() % 24;
-    for (std::size_t f = 0; f < followers; ++f) row.emplace_back(skewed_pick(ranked, common, random), 1 + random() % 50);
+    for (std::size_t f = 0; f < followers; ++f) {
+      // Drawn one by one, count first: the order gcc gave the two arguments, which the golden
+      // products were made with, and which the language leaves to each compiler.
+      const std::uint32_t count = 1 + random() % 50;
+      row.emplace_back(skewed_pick(ranked, common, random), count);
+    }
     std::sort(row.begin(), row.end());
     row.erase(std::unique(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
               row.end());

@@ -329,7 +329,6 @@ TEST(SelectCandidate, ExactResolutionEmitsInExactOrderWithCertificatesThatReveri
   ASSERT_EQ(s.stats.rows.size(), o.surfaces.size());
 
   std::vector<std::string> before;
-  std::size_t unicode_keys = 0;
   for (const PredictionRow& row : s.stats.rows) {
     SCOPED_TRACE(row.surface);
     const std::size_t left = o.surfaces.size() - before.size();
@@ -357,7 +356,6 @@ TEST(SelectCandidate, ExactResolutionEmitsInExactOrderWithCertificatesThatReveri
       const char* key = gain != 0 ? "gain" : utility != 0 ? "utility" : probability != 0 ? "probability"
                                                                                             : "unicode_surface";
       EXPECT_EQ(c.key, key);
-      unicode_keys += c.key == "unicode_surface";
     }
     // Nothing left ranks before the emitted candidate.
     for (const std::string& other : o.surfaces) {

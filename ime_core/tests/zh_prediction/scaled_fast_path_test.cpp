@@ -202,7 +202,8 @@ class EdgeOperands {
       case 2:
         return static_cast<std::int64_t>(random_());
       case 3:
-        return near + static_cast<std::int64_t>(pick(140)) - 70;
+        // Wraps where near lies at an end of the range, as the other cases reach the ends too.
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(near) + pick(140) - 70);
       default:
         return static_cast<std::int64_t>(pick(300)) - 150;
     }

@@ -114,7 +114,7 @@ TEST(NaturalToInterval, EnclosesRandomNaturalsTightly) {
       hi >>= 53 - bits;
     }
     const mpz_class head = n >> shift;
-    const bool exact = head << shift == n;
+    const bool exact = (head << shift) == n;
     EXPECT_EQ(lo, head) << n.get_str(16);
     EXPECT_EQ(hi, exact ? head : head + 1) << n.get_str(16);
   }

@@ -360,7 +360,8 @@ TEST(SharedObservedRows, StopsTakingContextsWhenFullAndStillAnswersTheKeptOnes) 
 TEST(SharedObservedRows, ReadersWhileRowsAreKeptSeeARowWholeOrNotAtAll) {
   // Finds take no lock: a context kept while another thread looks must never show a row with
   // some of its fields still unwritten.
-  static const std::uint8_t bytes[1] = {};
+  // Room for every row's entries below, so that each span lies inside the array.
+  static const std::uint8_t bytes[8 + 997] = {};
   constexpr std::uint64_t kContexts = 60000;
   const auto row_of = [](std::uint64_t key) {
     return KeptObservedRow{true, {bytes + (key & 7), 1 + key % 997}, 2 * key + 5 + key % 13, key + 5};

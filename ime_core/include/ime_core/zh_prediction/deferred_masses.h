@@ -121,7 +121,9 @@ class DeferredMasses {
     };
     std::vector<std::uint32_t> listed;  // ascending
     boost::container::small_vector<Heavy, kHeldHeaviest> heaviest;
-    std::size_t heaviest_count = 0;
+    // Zeroed by emplace()'s value initialisation: a member initialiser here would make the
+    // struct unusable in the optional below while the enclosing class is incomplete, for clang.
+    std::size_t heaviest_count;
     std::optional<CharMassList> whole;
   };
 

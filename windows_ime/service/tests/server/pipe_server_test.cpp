@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/platform/os_text.h"
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "pipe_fixture.h"
@@ -174,6 +175,13 @@ TEST_F(PipeServerTest, FailedAcceptIsLoggedAndPausedThenTheClientIsServed) {
     if (pauses.size() == 3) ::setrlimit(RLIMIT_NOFILE, &original);
   };
   start(std::move(options));
+  // One client served first, and left idle: the loop has then reached its accept, so that only
+  // the accept meets the lowered limit, not the server's own start nor a connection's end. A
+  // sanitizer checks each dynamic type once with a pipe of its own, so the failure's error text is
+  // made once too while descriptors are there.
+  IpcClient first = connect();
+  ASSERT_TRUE(hello(first, Role::input, "first").accepted);
+  (void)os_error_text(EMFILE);
 
   UniqueFd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   ASSERT_TRUE(client);
@@ -205,7 +213,7 @@ TEST_F(PipeServerTest, FailedAcceptIsLoggedAndPausedThenTheClientIsServed) {
   EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(3, kAcceptRetryPause));
   EXPECT_EQ(lines_starting(LogLevel::Warn, "等待连接失败："),
             std::vector<std::string>(3, "等待连接失败：Too many open files (os error 24)"));
-  EXPECT_EQ(context_->hub->find_session_by_id("patient"), 1U);
+  EXPECT_EQ(context_->hub->find_session_by_id("patient"), 2U);
 }
 
 // A refused connection thread is reported, its client closed unserved, and its id is not given

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
 #include "candidate_task/candidate_task.h"
@@ -28,8 +29,19 @@ class CandidateSessionTest : public EngineOpsTest {
   }
   void TearDown() override {
     script_->release();
+    std::vector<std::weak_ptr<CandidateTask>> tasks;
+    for (auto& session : sessions_) tasks.push_back(session->task);
     for (auto& session : sessions_) end_test_session(*session);
     sessions_.clear();
+    // The workers run on detached threads: one still finishing a released page when the test
+    // program exits would write into objects the exit has already destroyed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const auto& task : tasks) {
+      while (!task.expired() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_TRUE(task.expired()) << "a candidate worker did not end";
+    }
     engine_.reset();
     EngineOpsTest::TearDown();
   }
