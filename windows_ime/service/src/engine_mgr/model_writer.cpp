@@ -43,7 +43,20 @@ void writer_gone(WriterShared& shared, std::optional<OwnershipGuard> held, std::
   guard->pending.clear();
 }
 
+// A writer record in hand: a step that fails leaves its record in the slot, and the writer that
+// stops then frees it, with the engine parts it holds.
+template <class Record>
+struct HeldRecord {
+  Record* record = nullptr;
+  HeldRecord() = default;
+  HeldRecord(const HeldRecord&) = delete;
+  HeldRecord& operator=(const HeldRecord&) = delete;
+  ~HeldRecord() { delete record; }
+};
+
 }  // namespace
+
+WriterOwnership::~WriterOwnership() { delete owner; }
 
 WriterCalls native_writer_calls() {
   WriterCalls calls;
@@ -67,9 +80,9 @@ void run_model_writer(WriterShared& shared) {
     if (!locked) return writer_gone(shared, std::nullopt, kOwnershipLockBroken);
     std::optional<OwnershipGuard> guard(std::move(*locked));
 
-    WriterWork* work = nullptr;
+    HeldRecord<WriterWork> work;
     for (;;) {
-      const std::int32_t taken = shared.calls.take((*guard)->owner, &work);
+      const std::int32_t taken = shared.calls.take((*guard)->owner, &work.record);
       if (taken == 0) break;
       if (taken != 1) return writer_gone(shared, std::move(guard), step_failure("native writer order"));
       // Read under the lock: a submission after this read changes the word and wakes the wait.
@@ -82,22 +95,22 @@ void run_model_writer(WriterShared& shared) {
     }
     guard.reset();
 
-    PreparedWork* prepared = nullptr;
-    if (shared.calls.prepare(&work, &prepared) != 0) {
+    HeldRecord<PreparedWork> prepared;
+    if (shared.calls.prepare(&work.record, &prepared.record) != 0) {
       return writer_gone(shared, std::nullopt, step_failure("valid exclusive writer work"));
     }
-    PublishedWork* published = nullptr;
+    HeldRecord<PublishedWork> published;
     {
       auto relocked = shared.ownership.lock();
       if (!relocked) return writer_gone(shared, std::nullopt, kOwnershipLockBroken);
       guard.emplace(std::move(*relocked));
-      if (shared.calls.publish((*guard)->owner, &prepared, &published) != 0) {
+      if (shared.calls.publish((*guard)->owner, &prepared.record, &published.record) != 0) {
         return writer_gone(shared, std::move(guard), step_failure("prepared work returns to its exact owner"));
       }
       guard.reset();
     }
-    FinalizedWork* finalized = nullptr;
-    if (shared.calls.finalize(&published, &finalized) != 0) {
+    HeldRecord<FinalizedWork> finalized;
+    if (shared.calls.finalize(&published.record, &finalized.record) != 0) {
       return writer_gone(shared, std::nullopt, step_failure("exclusive finalization"));
     }
 
@@ -108,7 +121,7 @@ void run_model_writer(WriterShared& shared) {
       if (!relocked) return writer_gone(shared, std::nullopt, kOwnershipLockBroken);
       guard.emplace(std::move(*relocked));
       WriterResult* result = nullptr;
-      if (shared.calls.acknowledge((*guard)->owner, &finalized, &result) != 0) {
+      if (shared.calls.acknowledge((*guard)->owner, &finalized.record, &result) != 0) {
         return writer_gone(shared, std::move(guard), step_failure("ordered acknowledgement"));
       }
       if (result == nullptr) {

@@ -53,6 +53,13 @@ WriterCalls native_writer_calls();
 
 // What the model ownership lock guards.
 struct WriterOwnership {
+  WriterOwnership() = default;
+  WriterOwnership(const WriterOwnership&) = delete;
+  WriterOwnership& operator=(const WriterOwnership&) = delete;
+  // An owner whose writer stopped without its close can never be closed: it goes with the last
+  // holder of the writer's state instead of staying for the life of the process.
+  ~WriterOwnership();
+
   EngineOwner* owner = nullptr;
   std::unordered_map<std::uint64_t, std::promise<WriterReply>> pending;
   // Set once the writer has stopped without its close: nothing submitted now would be answered.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -58,9 +59,18 @@ class ModelWriterTest : public testdata::TempDirTest {
     model->language = "zh";
     model->attachment = ModelAttachment{dir_ / ".user" / "zh_user.json", 0};
     std::filesystem::create_directories(dir_ / ".user");
-    EngineHandle handle = make_engine_handle(std::make_shared<const Engine>());
+    auto engine = std::make_shared<const Engine>();
+    engine_alive_ = engine;
+    EngineHandle handle = make_engine_handle(std::move(engine));
     handle.user_model = std::move(model);
     return handle;
+  }
+  // Whether the owner and every writer record that held the engine let it go; the writer thread's
+  // last reference may still be on its way out when the engine is dropped.
+  bool engine_freed() const {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!engine_alive_.expired() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    return engine_alive_.expired();
   }
   Result<WriterLink> spawn(WriterSetup setup = {}) {
     setup.log = log_;
@@ -79,6 +89,7 @@ class ModelWriterTest : public testdata::TempDirTest {
   }
 
   std::shared_ptr<testdata::CapturedLog> log_ = std::make_shared<testdata::CapturedLog>();
+  mutable std::weak_ptr<const Engine> engine_alive_;
 };
 
 TEST_F(ModelWriterTest, AFlushSubmittedWhileTheWriterSleepsIsAcknowledged) {
@@ -220,6 +231,8 @@ TEST_F(ModelWriterTest, AWriterFailedOnPurposeLeavesNoWaiterHanging) {
   EXPECT_EQ(gone_calls.load(), 1);
   EXPECT_EQ(log_->lines(LogLevel::Error),
             std::vector<std::string>{"模型写入线程异常退出：valid exclusive writer work: boom"});
+  // The failed step left its work in hand and the owner was never closed: both are freed.
+  EXPECT_TRUE(engine_freed());
 }
 
 TEST_F(ModelWriterTest, ACloseAcknowledgedWithAFailureStillEndsTheWriter) {
@@ -233,6 +246,7 @@ TEST_F(ModelWriterTest, ACloseAcknowledgedWithAFailureStillEndsTheWriter) {
   ASSERT_TRUE(testdata::finishes_within([&engine] { engine.reset(); }, 20s));
   EXPECT_EQ(thread->ended.load(), 1u);
   EXPECT_EQ(log_->lines(LogLevel::Error), std::vector<std::string>{"关闭模型所有权失败：模型事务失败"});
+  EXPECT_TRUE(engine_freed());
 }
 
 TEST_F(ModelWriterTest, ABrokenOwnershipLockFailsTransactionsAndDroppingTheEngineDoesNotWait) {
@@ -260,6 +274,7 @@ TEST_F(ModelWriterTest, AWriterThatCannotStartClosesItsOwnerOnTheCallingThread) 
   EXPECT_EQ(link.error(), "创建模型写入线程失败：Resource temporarily unavailable (os error 11)");
   // The close was handled and the owner freed for good: nothing was reported.
   EXPECT_TRUE(log_->lines(LogLevel::Error).empty());
+  EXPECT_TRUE(engine_freed());
 }
 
 TEST_F(ModelWriterTest, OverlaysAndLoggedFlushesOnlyWarnOfTheirFailures) {
