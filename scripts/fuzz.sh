@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes every target (or the named ones) for SECONDS each with libFuzzer under address and
-# undefined-behaviour checks, after writing the seeds. Builds with Debian's clang-19 in build-fuzz/
-# (clang 14 cannot compile the project) and installs it when missing.
+# undefined-behaviour checks, after writing the seeds. Builds with clang 19 in build-fuzz/
+# (scripts/fuzz-common.sh).
 #   scripts/fuzz.sh SECONDS [TARGET...]        e.g. scripts/fuzz.sh 60 json key_parse
 # New inputs go to build-fuzz/corpus/<target>/; findings to build-fuzz/findings/<target>/. With
 # FUZZ_MERGE=1 the new inputs that add coverage are merged into the saved corpus fuzz/corpus/.
@@ -11,25 +11,14 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
 shift
 
-if ! command -v clang++-19 >/dev/null; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update
-  $sudo apt-get install -y --no-install-recommends clang-19 libclang-rt-19-dev
-fi
 scripts/install-deps.sh
+source scripts/fuzz-common.sh
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DTAVN_FUZZ=ON \
-  -DTAVN_BUILD_TESTS=OFF -DTAVN_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  for source in fuzz/targets/*_fuzz.cpp; do
-    name=$(basename "$source" .cpp)
-    targets+=("${name%_fuzz}")
-  done
+  mapfile -t targets < <(fuzz_targets)
 fi
-cmake --build build-fuzz -j "$(nproc)" --target tavn_fuzz_seeds "${targets[@]/%/_fuzz}"
+fuzz_build tavn_fuzz_seeds "${targets[@]/%/_fuzz}"
 build-fuzz/fuzz/tavn_fuzz_seeds build-fuzz/seeds "${targets[@]}" >/dev/null
 
 failed=()

@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  # the clang build of the fuzz targets and of the sanitizer suite (clang 14 cannot compile the code)
+  clang-19 libclang-rt-19-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev
   libzstd-dev
