@@ -37,7 +37,8 @@ void print_location(const char* what, const std::source_location& where) {
 
 [[noreturn]] void probe_panic() { tavn::panic("probe panic", panic_site); }
 
-void write_through_null() {
+// The fault itself is the point: the undefined-behaviour checks would end the probe before the write.
+__attribute__((no_sanitize("undefined"))) void write_through_null() {
   volatile int* volatile target = nullptr;
   *target = 1;
 }

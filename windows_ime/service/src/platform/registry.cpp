@@ -12,28 +12,38 @@
 
 namespace tavn {
 
+namespace {
+
+// The path as last made, made again only when the variables it comes from change: it is asked
+// for at every key press.
+struct RegistryFileMemo {
+  std::mutex mutex;
+  std::optional<std::string> config_seen;
+  std::optional<std::string> home_seen;
+  std::filesystem::path file;
+  bool made = false;
+};
+
+}  // namespace
+
 std::filesystem::path current_user_registry_file() {
-  // Made again only when the variables it comes from change: it is asked for at every key press.
-  static std::mutex mutex;
-  static std::optional<std::string> config_seen;
-  static std::optional<std::string> home_seen;
-  static std::filesystem::path file;
-  static bool made = false;
+  // Never destroyed: a detached worker may still ask while the process exits.
+  static RegistryFileMemo& memo = *new RegistryFileMemo;
   std::optional<std::string> config = environment_value("XDG_CONFIG_HOME");
   std::optional<std::string> home = environment_value("HOME");
-  std::lock_guard guard(mutex);
-  if (made && config == config_seen && home == home_seen) return file;
+  std::lock_guard guard(memo.mutex);
+  if (memo.made && config == memo.config_seen && home == memo.home_seen) return memo.file;
   if (config && !config->empty()) {
-    file = std::filesystem::path(*config) / "TavnType" / "registry.json";
+    memo.file = std::filesystem::path(*config) / "TavnType" / "registry.json";
   } else if (home && !home->empty()) {
-    file = std::filesystem::path(*home) / ".config" / "TavnType" / "registry.json";
+    memo.file = std::filesystem::path(*home) / ".config" / "TavnType" / "registry.json";
   } else {
-    file.clear();
+    memo.file.clear();
   }
-  config_seen = std::move(config);
-  home_seen = std::move(home);
-  made = true;
-  return file;
+  memo.config_seen = std::move(config);
+  memo.home_seen = std::move(home);
+  memo.made = true;
+  return memo.file;
 }
 
 namespace {
@@ -48,7 +58,7 @@ struct HiveCache {
 };
 
 std::shared_ptr<const JsonValue> current_user_hive() {
-  static HiveCache cache;
+  static HiveCache& cache = *new HiveCache;  // never destroyed, as the path's memo
   const std::filesystem::path file = current_user_registry_file();
   if (file.empty()) return nullptr;
   const FileStamp stamp = file_stamp(file);
