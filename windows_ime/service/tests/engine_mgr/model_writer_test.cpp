@@ -17,6 +17,7 @@
 #include "ime_core/user_model/model_writer.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
+#include "eventually/eventually.h"
 #include "manager_fixture.h"
 
 namespace tavn {
@@ -68,9 +69,7 @@ class ModelWriterTest : public testdata::TempDirTest {
   // Whether the owner and every writer record that held the engine let it go; the writer thread's
   // last reference may still be on its way out when the engine is dropped.
   bool engine_freed() const {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!engine_alive_.expired() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-    return engine_alive_.expired();
+    return testdata::eventually([this] { return engine_alive_.expired(); });
   }
   Result<WriterLink> spawn(WriterSetup setup = {}) {
     setup.log = log_;

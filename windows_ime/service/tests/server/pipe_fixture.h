@@ -17,22 +17,12 @@
 #include "scripted_pages/test_service_context.h"
 #include "served_pipe/served_pipe.h"
 #include "server/server.h"
+#include "eventually/eventually.h"
 #include "threads/named_thread.h"
 
 namespace tavn::testdata {
 
 inline constexpr std::uint32_t kProtoVersion = 24;
-
-// Polls until done() or the time runs out; the result of the last poll.
-inline bool eventually(const std::function<bool()>& done,
-                       std::chrono::milliseconds within = std::chrono::milliseconds(5000)) {
-  const auto deadline = std::chrono::steady_clock::now() + within;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 // A clock of the connections' time limits that moves only when the test moves it. It counts its
 // readings on connection threads, which read it only when a frame keeps them waiting part way

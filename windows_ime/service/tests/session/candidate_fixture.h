@@ -14,6 +14,7 @@
 
 #include "../engine_mgr/engine_ops_fixture.h"
 #include "candidate_task/candidate_task.h"
+#include "eventually/eventually.h"
 #include "session/candidate_queries.h"
 #include "session/chinese_page.h"
 #include "scripted_pages/scripted_pages.h"
@@ -35,12 +36,9 @@ class CandidateSessionTest : public EngineOpsTest {
     sessions_.clear();
     // The workers run on detached threads: one still finishing a released page when the test
     // program exits would write into objects the exit has already destroyed.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (const auto& task : tasks) {
-      while (!task.expired() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      EXPECT_TRUE(task.expired()) << "a candidate worker did not end";
+      EXPECT_TRUE(eventually([&task] { return task.expired(); }, std::chrono::seconds(10)))
+          << "a candidate worker did not end";
     }
     engine_.reset();
     EngineOpsTest::TearDown();
