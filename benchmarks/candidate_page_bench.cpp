@@ -103,7 +103,7 @@ void BM_QueryPageCall(benchmark::State& state) {
     CandidatePage* page = nullptr;
     create_query(s.owner, &query);
     const std::int32_t status =
-        query_page_call(&query, input.keys.c_str(), 0, 0, 0, "我们", 9, 0, nullptr, &page);
+        query_page_call(&query, input.keys.c_str(), 0, 0, 0, "我们", 9, 0, nullptr, nullptr, &page);
     if (status != 0) state.SkipWithError("page call failed");
     PageInfo info;
     page_info_call(page, &info);

@@ -113,7 +113,7 @@ bool accept_third_full_row(Owner& o, const std::string& keys) {
     if (create_query(o.owner, &query) != 0) return false;
   }
   CandidatePage* page = nullptr;
-  if (query_page_call(&query, keys.c_str(), 0, 0, 0, "", 9, 0, nullptr, &page) != 0) return false;
+  if (query_page_call(&query, keys.c_str(), 0, 0, 0, "", 9, 0, nullptr, nullptr, &page) != 0) return false;
   TimedLock lock(o, kSessionAccept);
   std::optional<std::uint32_t> row;
   std::size_t full = 0;

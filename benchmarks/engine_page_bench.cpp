@@ -45,7 +45,7 @@ Setup& setup() {
       if (!query) std::abort();
       QueryHandle* slot = query->handle.release();
       CandidatePage* page = nullptr;
-      if (query_page_call(&slot, s->keys.back().c_str(), 0, 0, 0, "我们", kRows, 0, nullptr, &page) != 0) std::abort();
+      if (query_page_call(&slot, s->keys.back().c_str(), 0, 0, 0, "我们", kRows, 0, nullptr, nullptr, &page) != 0) std::abort();
       s->pages.push_back(page);
     }
     return s;
@@ -57,7 +57,7 @@ Setup& setup() {
 PageSourceRef replayed_pages(const Setup& s) {
   auto source = std::make_shared<PageSource>(*native_page_source());
   source->query_page = [&s](QueryHandle** query, const char* keys, std::uint32_t, std::int32_t, std::uint32_t,
-                            const char*, std::uint32_t, std::uint32_t, const CancelFlag*,
+                            const char*, std::uint32_t, std::uint32_t, const CancelFlag*, CompositionMemo*,
                             CandidatePage** out) -> std::int32_t {
     free_query_handle(query);
     for (std::size_t i = 0; i < s.keys.size(); ++i) {
@@ -124,7 +124,7 @@ void BM_CallSurfaceQuery(benchmark::State& state) {
       create_query((*owner)->owner, &slot);
     }
     CandidatePage* page = nullptr;
-    if (query_page_call(&slot, s.keys[next].c_str(), 0, 0, 0, "我们", kRows, 0, nullptr, &page) != 0) {
+    if (query_page_call(&slot, s.keys[next].c_str(), 0, 0, 0, "我们", kRows, 0, nullptr, nullptr, &page) != 0) {
       state.SkipWithError("page call failed");
       break;
     }

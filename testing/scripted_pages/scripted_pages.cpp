@@ -53,7 +53,7 @@ std::string raw_composition(std::string_view keys) {
 PageSourceRef chinese_source(std::shared_ptr<ChineseScript> script) {
   auto source = std::make_shared<PageSource>();
   source->query_page = [script](QueryHandle** query, const char* keys, std::uint32_t, std::int32_t, std::uint32_t,
-                                const char*, std::uint32_t desired, std::uint32_t, const CancelFlag* cancel,
+                                const char*, std::uint32_t desired, std::uint32_t, const CancelFlag* cancel, CompositionMemo*,
                                 CandidatePage** out) -> std::int32_t {
     free_query_handle(query);
     std::unique_lock lock(script->mutex);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "ime_core/platform/os_random.h"
@@ -84,6 +85,10 @@ Result<void> HostSession::apply(const Response& answer, const std::optional<Term
     eaten = key->eaten;
     if (tells_composition(*key)) awaiting_event_ = key->candidates_pending;
     if (auto applied = apply_key_response(*key); !applied) return applied;
+    if (tells_composition(*key) && !key->candidates_pending && !view_.composing.empty() && !key_page_.to_page) {
+      key_page_.to_page = std::chrono::steady_clock::now() - key_pressed_;
+      key_page_.in_answer = answering_press_;
+    }
   } else if (const auto* batch = std::get_if<response::KeyBatch>(&answer)) {
     eaten = batch->eaten;
     for (const Response& part : batch->responses) {
@@ -163,9 +168,14 @@ Result<void> HostSession::take_events(std::chrono::milliseconds wait) {
 
 Result<void> HostSession::type(const TermKey& key) {
   request::KeyEvent down{.vk = key.vk, .scan = key.scan, .mods = key.mods};
+  key_page_ = {};
+  key_pressed_ = std::chrono::steady_clock::now();
   auto pressed = call(Request{down});
   if (!pressed) return fail(pressed.error());
-  if (auto applied = apply(*pressed, key); !applied) return applied;
+  answering_press_ = true;
+  auto applied_press = apply(*pressed, key);
+  answering_press_ = false;
+  if (!applied_press) return applied_press;
   request::KeyEvent up = down;
   up.key_up = true;
   if (key.shift_tap) up.mods &= ~kShiftMod;
@@ -201,6 +211,21 @@ Result<void> HostSession::wait_for_engine(std::chrono::milliseconds wait) {
     if (left <= 0ms || !events_.readable_within(left)) break;
     if (auto taken = take_events(0ms); !taken) return taken;
   }
+  return {};
+}
+
+Result<void> HostSession::wait_for_pages(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const TermKey letter = parse_key_script("a")->front();
+  const TermKey escape = *named_key("esc");
+  for (;;) {
+    if (auto typed = type(letter); !typed) return typed;
+    const bool served = !view_.candidates.empty();
+    if (auto dropped = type(escape); !dropped) return dropped;
+    if (served || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  (void)take_line();
   return {};
 }
 

@@ -30,6 +30,15 @@ struct HostOptions {
   std::chrono::milliseconds settle_wait{3000};
 };
 
+// What the host saw of its last key's candidate page.
+struct KeyPage {
+  // From the press sent until the key's page was applied; none for a key that left no page owed
+  // or whose page did not come in time.
+  std::optional<std::chrono::steady_clock::duration> to_page;
+  // The page came in the press's own answer, with no event to wait for.
+  bool in_answer = false;
+};
+
 class HostSession {
  public:
   // Both channels connected and said Hello, the profile and the focus sent. The error of a socket
@@ -47,6 +56,10 @@ class HostSession {
   Result<void> finish(std::chrono::milliseconds wait);
   // Events taken until the service says the profile's engine is ready, for at most wait.
   Result<void> wait_for_engine(std::chrono::milliseconds wait);
+  // Until the service serves candidate pages, for at most wait: a letter typed and dropped with
+  // Escape again until its page comes, as the first page needs the engine's input assets too.
+  Result<void> wait_for_pages(std::chrono::milliseconds wait);
+  const KeyPage& last_key_page() const { return key_page_; }
   // Events that arrive within wait, each handled; wait 0 takes only those already here.
   Result<void> take_events(std::chrono::milliseconds wait);
 
@@ -83,6 +96,9 @@ class HostSession {
   // The last answer said its page or a held key's replay comes with an event.
   bool awaiting_event_ = false;
   bool engine_ready_ = false;
+  std::chrono::steady_clock::time_point key_pressed_;
+  bool answering_press_ = false;
+  KeyPage key_page_;
 };
 
 }  // namespace tavn

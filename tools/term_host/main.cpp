@@ -36,8 +36,10 @@ constexpr std::string_view kUsage =
     "  --json          print the frames exchanged instead of the lines\n"
     "  --with-service  start the service (tavn_service beside this program) when none answers on\n"
     "                  this user's socket, and stop it at the end\n"
-    "  --timing        print the time per key (median, p99) to standard error at the end; with\n"
-    "                  --with-service the keys wait for the engine to be loaded first\n"
+    "  --timing        print to standard error at the end how long the keys took (median, p99),\n"
+    "                  from the press sent until the key's candidate page was applied, and until\n"
+    "                  the answers of keys that owed no page; the keys wait until the service\n"
+    "                  serves pages\n"
     "In the terminal: Ctrl-Space taps Shift, Ctrl-D ends.\n";
 
 struct Options {
@@ -74,19 +76,28 @@ void print_line(const std::string& line) {
 }
 
 int type_script(HostSession& session, const std::vector<TermKey>& keys, const Options& options) {
-  // Timed keys are all typed against the loaded engine.
-  if (options.timing && options.with_service) {
-    if (auto ready = session.wait_for_engine(kEngineWait); !ready) {
+  // Timed keys are all typed against a service that serves pages.
+  if (options.timing) {
+    // A service started here announces its engine; one already running may have loaded it.
+    Result<void> ready = options.with_service ? session.wait_for_engine(kEngineWait) : Result<void>{};
+    if (ready) ready = session.wait_for_pages(kEngineWait);
+    if (!ready) {
       std::fprintf(stderr, "tavn-term: %s\n", ready.error().c_str());
       return 1;
     }
   }
-  KeyTiming timing;
+  KeyTiming to_page;
+  KeyTiming to_answer;
   std::string last_line;
   for (const TermKey& key : keys) {
     const auto start = std::chrono::steady_clock::now();
     auto typed = session.type(key);
-    timing.add(std::chrono::steady_clock::now() - start);
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (const KeyPage& page = session.last_key_page(); page.to_page) {
+      to_page.add(*page.to_page);
+    } else {
+      to_answer.add(took);
+    }
     if (!typed) {
       std::fprintf(stderr, "tavn-term: %s\n", typed.error().c_str());
       return 1;
@@ -100,7 +111,10 @@ int type_script(HostSession& session, const std::vector<TermKey>& keys, const Op
     return 1;
   }
   if (const std::string line = session.take_line(); line != last_line && !options.json) print_line(line + "\n");
-  if (options.timing) std::fprintf(stderr, "%s\n", timing.summary().c_str());
+  if (options.timing) {
+    std::fprintf(stderr, "key → page applied, %s\n", to_page.summary().c_str());
+    std::fprintf(stderr, "key → answer (no page owed), %s\n", to_answer.summary().c_str());
+  }
   return 0;
 }
 

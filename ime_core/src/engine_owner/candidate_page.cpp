@@ -208,10 +208,12 @@ std::expected<std::unique_ptr<CandidatePage>, OwnerError> assemble_candidate_pag
 
 std::expected<std::unique_ptr<CandidatePage>, OwnerError> build_query_page(QueryHandle query,
                                                                            const PageQueryInput& input,
-                                                                           const CancelFlag* cancel) {
+                                                                           const CancelFlag* cancel,
+                                                                           CompositionMemo* composition) {
   const RealtimeQuery request = realtime_query_of(input);
   RealtimeQueryOptions options;
   options.cancel = cancel;
+  options.composition = composition;
   options.strict = (input.flags & kPageStrict) != 0;
   auto product = realtime_query(query.engine, request, options);
   if (!product) return std::unexpected(OwnerError::query(std::move(product.error())));

@@ -61,7 +61,8 @@ void free_query_handle(QueryHandle** slot) noexcept {
 
 std::int32_t query_page_call(QueryHandle** query_slot, const char* keys, std::uint32_t layout, std::int32_t fuzzy_mask,
                              std::uint32_t flags, const char* context, std::uint32_t desired_count,
-                             std::uint32_t extra_count, const CancelFlag* cancel, CandidatePage** out_page) noexcept {
+                             std::uint32_t extra_count, const CancelFlag* cancel, CompositionMemo* composition,
+                             CandidatePage** out_page) noexcept {
   if (!check_output_slot(out_page)) return kCallInvalidArgument;
   if (query_slot == nullptr || *query_slot == nullptr) return invalid("null query");
   std::optional<std::string> key_text = read_c_string_arg(keys);
@@ -80,7 +81,7 @@ std::int32_t query_page_call(QueryHandle** query_slot, const char* keys, std::ui
   input.layout = layout;
   input.fuzzy_mask = fuzzy_mask;
   input.flags = flags;
-  auto page = build_query_page(std::move(*query), input, cancel);
+  auto page = build_query_page(std::move(*query), input, cancel, composition);
   query.reset();
   if (!page) {
     if (is_cancelled_build(page.error())) return kCallCancelled;

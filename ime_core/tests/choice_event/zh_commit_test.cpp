@@ -49,7 +49,7 @@ class ZhCommitTest : public testdata::LatticeFixture {
   void page_of(const std::string& keys, const std::string& context, PageSlot& out) {
     QueryHandle* query = nullptr;
     ASSERT_EQ(create_query(&owner(), &query), 0) << last_error_text();
-    ASSERT_EQ(query_page_call(&query, keys.c_str(), 0, 0, 0, context.c_str(), 9, 0, nullptr, &out.page), 0)
+    ASSERT_EQ(query_page_call(&query, keys.c_str(), 0, 0, 0, context.c_str(), 9, 0, nullptr, nullptr, &out.page), 0)
         << last_error_text();
   }
   // The page row of this text and key count, from the engine's own paths.
@@ -213,7 +213,7 @@ TEST_F(ZhCommitTest, AProspectiveChoiceOutlivesTheSessionOnTheWriterThread) {
       std::lock_guard lock(owner_mutex);
       ASSERT_EQ(create_query(&owner(), &query), 0);
     }
-    ASSERT_EQ(query_page_call(&query, "nihao", 0, 0, 0, "", 9, 0, nullptr, &page.page), 0) << last_error_text();
+    ASSERT_EQ(query_page_call(&query, "nihao", 0, 0, 0, "", 9, 0, nullptr, nullptr, &page.page), 0) << last_error_text();
     std::vector<std::unique_ptr<ActionSlot>> actions;
     {
       std::lock_guard lock(owner_mutex);

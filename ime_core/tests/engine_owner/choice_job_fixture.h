@@ -69,7 +69,7 @@ class ChoiceJobFixture : public LatticeFixture {
     auto slot = std::make_unique<PageSlot>();
     QueryHandle* query = nullptr;
     EXPECT_EQ(create_query(&owner, &query), 0) << last_error_text();
-    EXPECT_EQ(query_page_call(&query, keys.c_str(), layout, fuzzy, 0, context.c_str(), 9, 0, nullptr, &slot->page), 0)
+    EXPECT_EQ(query_page_call(&query, keys.c_str(), layout, fuzzy, 0, context.c_str(), 9, 0, nullptr, nullptr, &slot->page), 0)
         << last_error_text();
     return slot;
   }

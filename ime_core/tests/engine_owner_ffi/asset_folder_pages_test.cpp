@@ -44,7 +44,7 @@ TEST(AssetFolderPages, LettersApostrophesAndDigitsOnBothLexiconVersions) {
       QueryHandle* query = nullptr;
       ASSERT_EQ(create_query(owner.owner, &query), 0);
       CandidatePage* page = nullptr;
-      ASSERT_EQ(query_page_call(&query, r.keys, r.layout, 0, 0, "", 9, 0, nullptr, &page), 0)
+      ASSERT_EQ(query_page_call(&query, r.keys, r.layout, 0, 0, "", 9, 0, nullptr, nullptr, &page), 0)
           << testdata::last_error_text();
       EXPECT_EQ(query, nullptr);
       PageInfo info;

@@ -26,7 +26,7 @@ const std::string kClosedText = "engine owner: Closed";
 static_assert(noexcept(create_owner(nullptr, nullptr, nullptr)) && noexcept(close_owner_final(nullptr)) &&
               noexcept(text_list_call(nullptr, nullptr, 0, nullptr)) &&
               noexcept(word_lists_call(nullptr, nullptr, 0, nullptr, 0, nullptr)) &&
-              noexcept(query_page_call(nullptr, nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr)) &&
+              noexcept(query_page_call(nullptr, nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr)) &&
               noexcept(publish_choice_rows(nullptr, nullptr, nullptr, nullptr, 0, nullptr)) &&
               noexcept(take_writer_work(nullptr, nullptr)) && noexcept(acknowledge_writer_work(nullptr, nullptr, nullptr)));
 

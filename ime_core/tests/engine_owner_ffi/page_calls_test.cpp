@@ -62,7 +62,7 @@ class PageCallsTest : public testdata::LatticeFixture {
     QuerySlot query;
     EXPECT_EQ(create_query(owner_.owner, &query.query), 0) << last_error_text();
     const std::int32_t status = query_page_call(&query.query, r.keys.c_str(), r.layout, 0, r.flags, r.context.c_str(),
-                                                r.desired, r.extra, cancel, &out.page);
+                                                r.desired, r.extra, cancel, nullptr, &out.page);
     EXPECT_EQ(query.query, nullptr) << "a page call that ran leaves its query slot empty";
     return status;
   }
@@ -183,7 +183,7 @@ TEST_F(PageCallsTest, TheQueryIsTheOwnersStateWhenItWasMade) {
   owner_.owner->view_revision = 5;
   owner_.owner->engine.options[0] = false;
   PageSlot page;
-  ASSERT_EQ(query_page_call(&query.query, "nihao", 0, 0, 0, "", 9, 0, nullptr, &page.page), 0) << last_error_text();
+  ASSERT_EQ(query_page_call(&query.query, "nihao", 0, 0, 0, "", 9, 0, nullptr, nullptr, &page.page), 0) << last_error_text();
   EXPECT_EQ(page.page->view_revision, 1u);
   EXPECT_EQ(page.page->shown->stamp, *stamp);
   EXPECT_EQ(page.page->identity, owner_.owner->identity);
@@ -248,14 +248,14 @@ TEST_F(PageCallsTest, PageCallChecksInOrderAndKeepTheQuery) {
     PageSlot page;
     const std::int32_t status = query_page_call(c.null_query ? nullptr : &query.query, c.keys, c.layout, 0, c.flags,
                                                 c.context, c.desired, c.extra, nullptr,
-                                                c.null_page_slot ? nullptr : &page.page);
+                                                nullptr, c.null_page_slot ? nullptr : &page.page);
     EXPECT_EQ(status, -1) << c.what;
     EXPECT_EQ(last_error_text(), c.error) << c.what;
     EXPECT_EQ(query.query, held) << c.what;  // nothing consumed
     EXPECT_EQ(page.page, nullptr) << c.what;
     if (c.null_query) continue;
     // The query that was kept still makes a page.
-    ASSERT_EQ(query_page_call(&query.query, "nihao", 0, 0, 0, "", 9, 0, nullptr, &page.page), 0) << c.what;
+    ASSERT_EQ(query_page_call(&query.query, "nihao", 0, 0, 0, "", 9, 0, nullptr, nullptr, &page.page), 0) << c.what;
     EXPECT_EQ(query.query, nullptr);
   }
 
@@ -264,7 +264,7 @@ TEST_F(PageCallsTest, PageCallChecksInOrderAndKeepTheQuery) {
   ASSERT_EQ(page_of({"nihao"}, full), 0);
   QuerySlot query;
   ASSERT_EQ(create_query(owner_.owner, &query.query), 0);
-  EXPECT_EQ(query_page_call(&query.query, "nihao", 0, 0, 0, "", 9, 0, nullptr, &full.page), -1);
+  EXPECT_EQ(query_page_call(&query.query, "nihao", 0, 0, 0, "", 9, 0, nullptr, nullptr, &full.page), -1);
   EXPECT_EQ(last_error_text(), "output must point to an empty handle slot");
   EXPECT_NE(query.query, nullptr);
 }

@@ -41,7 +41,7 @@ class PageThreadsTest : public testdata::LatticeFixture {
     QueryHandle* query = nullptr;
     CandidatePage* page = nullptr;
     ASSERT_EQ(create_query(owner_.owner, &query), 0);
-    ASSERT_EQ(query_page_call(&query, "nihao", 0, 0, 0, "", 9, 0, nullptr, &page), 0);
+    ASSERT_EQ(query_page_call(&query, "nihao", 0, 0, 0, "", 9, 0, nullptr, nullptr, &page), 0);
     free_candidate_page(&page);
   }
   testdata::OwnerSlot owner_;
@@ -72,7 +72,7 @@ TEST_F(PageThreadsTest, CancelBytesSetAtRandomWhilePagesAreBuilt) {
         }
         CandidatePage* page = nullptr;
         const char* typed = keys[(i + t) % std::size(keys)];
-        const std::int32_t status = query_page_call(&query, typed, 0, 0, 0, "我", 9, 3, &cancels[t], &page);
+        const std::int32_t status = query_page_call(&query, typed, 0, 0, 0, "我", 9, 3, &cancels[t], nullptr, &page);
         if (status == 0) {
           PageInfo info;
           if (page == nullptr || page_info_call(page, &info) != 0 || info.rows_json == nullptr) ++out.other;

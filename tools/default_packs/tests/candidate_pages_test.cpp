@@ -48,7 +48,7 @@ TEST(DefaultPackPages, EveryPrefixOfTheEverydaySentencesPages) {
         QueryHandle* query = nullptr;
         ASSERT_EQ(create_query(owner, &query), 0);
         CandidatePage* page = nullptr;
-        ASSERT_EQ(query_page_call(&query, prefix.c_str(), 0, 0, kind.flags, "", 9, kind.extra, nullptr, &page), 0)
+        ASSERT_EQ(query_page_call(&query, prefix.c_str(), 0, 0, kind.flags, "", 9, kind.extra, nullptr, nullptr, &page), 0)
             << engine_last_error().value_or("");
         ++pages;
         PageInfo info;

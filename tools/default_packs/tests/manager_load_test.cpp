@@ -43,7 +43,7 @@ double query_ms(NativeEngine& engine, const char* keys) {
     EXPECT_EQ(create_query((*guard)->owner, &query), 0);
   }
   CandidatePage* page = nullptr;
-  EXPECT_EQ(query_page_call(&query, keys, 0, 0, 0, "", 9, 0, nullptr, &page), 0);
+  EXPECT_EQ(query_page_call(&query, keys, 0, 0, 0, "", 9, 0, nullptr, nullptr, &page), 0);
   PageInfo info;
   EXPECT_EQ(page_info_call(page, &info), 0);
   EXPECT_GT(info.row_count, 0u);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "default_packs/everyday_chinese.h"
+#include "engine_mgr/candidate_query.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/native_engine_ops.h"
 #include "input_channel/input_requests.h"
@@ -20,6 +22,8 @@
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"
 #include "scripted_pages/test_service_context.h"
+#include "session/candidate_queries.h"
+#include "session/chinese_page.h"
 #include "session/session_engine.h"
 #include "temp_dir/temp_dir.h"
 
@@ -105,6 +109,25 @@ class DefaultPackTyping : public ::testing::Test {
     }
     return std::nullopt;
   }
+  // The events a host answers, answered until nothing is held back or pending.
+  bool settle() {
+    const auto deadline = EventHub::Clock::now() + 30s;
+    while (session_->pending_input || session_->candidates_pending) {
+      auto event = context_->hub->wait_session_event(1, deadline);
+      if (!event) return false;
+      if (const auto* ready = std::get_if<server_event::CandidatesReady>(&*event)) {
+        send(fmt::format(R"({{"t":"RefreshCandidates","generation":{},"revision":{}}})", ready->generation,
+                         ready->revision));
+      } else if (const auto* input = std::get_if<server_event::InputReady>(&*event)) {
+        // The replayed keys' commits are confirmed as they come.
+        for (const auto& key :
+             testdata::key_responses(send(fmt::format(R"({{"t":"ResumeInput","generation":{}}})", input->generation)))) {
+          if (key.commit_token) confirm(key);
+        }
+      }
+    }
+    return true;
+  }
   // The host applied the answer's commit where it said and reads back its text.
   void confirm(const response::KeyResponse& sent) {
     std::string target;
@@ -174,6 +197,51 @@ TEST_F(DefaultPackTyping, MongolianWordsCommitThroughTheirLayouts) {
     EXPECT_NE(committed->find(c.word), std::string::npos) << *committed;
     EXPECT_TRUE(session_->pending_commits.empty());
   }
+}
+
+// The page's three texts as the engine wrote them: rows, syllables and preview.
+std::string page_texts(const engine_mgr::CandidatePage& page) {
+  PageInfo info;
+  if (!page.page_holder || page_info_call(page.page_holder->page(), &info) != 0) return "no page";
+  return fmt::format("{}\n{}\n{}\n{}", info.rows_json, info.syllables_json, info.preview_json, info.has_more);
+}
+
+// The session's queries continue one memo per composition; each key's page is the page the
+// engine makes of the same query from nothing, byte for byte, also once commits have learned and
+// given the queries a context. The memo goes with the composition it belongs to.
+TEST_F(DefaultPackTyping, EveryKeysPageIsThePageOfTheSameQueryWithoutTheMemo) {
+  switch_to("zh");
+  const auto engine = session_->engine;
+  ASSERT_NE(engine, nullptr);
+  for (std::size_t s = 0; s < testdata::kEverydayChecks; ++s) {
+    const std::string_view keys = testdata::kEverydayChinese[s].keys;
+    for (char c : keys) {
+      type(std::string(1, c));
+      ASSERT_TRUE(settle()) << keys << " at " << c;
+      ASSERT_NE(session_->query_memo, nullptr);
+      ASSERT_NE(session_->chinese_page, nullptr);
+      ASSERT_TRUE(session_->chinese_query.has_value());
+      const ChineseQuery& query = *session_->chinese_query;
+      const engine_mgr::CandidatePage& shown = session_->chinese_page->page;
+      ChineseKeysRequest alone{query.text, query.context, query.fuzzy_mask,
+                               static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
+      auto fresh = engine_candidate_page(*engine, alone, kFirstRowLimit, shown.owner_identity, shown.revision, nullptr);
+      ASSERT_TRUE(fresh.has_value()) << fresh.error();
+      ASSERT_EQ(page_texts(*fresh), page_texts(shown)) << query.text << " after " << query.context.size() << " texts";
+    }
+    for (const auto& key : space()) {
+      if (key.commit_token) confirm(key);
+    }
+    ASSERT_TRUE(settle()) << keys;
+    EXPECT_EQ(session_->pending_commits.size(), 0u) << keys;
+    EXPECT_EQ(session_->query_memo, nullptr) << keys;
+    ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  }
+  type("ni");
+  ASSERT_TRUE(settle());
+  ASSERT_NE(session_->query_memo, nullptr);
+  send(R"({"t":"KeyEvent","vk":27,"scan":1,"mods":0})");
+  EXPECT_EQ(session_->query_memo, nullptr) << "a composition given up keeps its memo";
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 
 namespace tavn {
 
+struct CompositionMemo;
+
 // What create_query takes of an owner; it never sees the owner's later changes.
 struct QueryHandle {
   AuthorityStamp stamp;  // made with the owner's published revision
@@ -114,9 +116,11 @@ std::expected<std::unique_ptr<CandidatePage>, OwnerError> assemble_candidate_pag
                                                                                   const CancelFlag* cancel);
 
 // Runs the realtime query of the request once on the query's engine and assembles its page. A
-// realtime failure is Query with its text ("cancelled" when cancelled).
+// realtime failure is Query with its text ("cancelled" when cancelled). The query continues the
+// composition memo when one is given.
 std::expected<std::unique_ptr<CandidatePage>, OwnerError> build_query_page(QueryHandle query,
                                                                            const PageQueryInput& input,
-                                                                           const CancelFlag* cancel);
+                                                                           const CancelFlag* cancel,
+                                                                           CompositionMemo* composition = nullptr);
 
 }  // namespace tavn

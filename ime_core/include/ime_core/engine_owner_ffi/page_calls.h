@@ -10,16 +10,20 @@
 
 namespace tavn {
 
+struct CompositionMemo;
+
 // Made under the owner's mutex, which the caller holds.
 std::int32_t create_query(const EngineOwner* owner, QueryHandle** out_slot) noexcept;
 // A null slot or an empty one is ignored.
 void free_query_handle(QueryHandle** slot) noexcept;
 
 // The context is its texts joined by U+001F (an empty text is no context). Once the arguments
-// pass, the query leaves its slot whatever the outcome; 2 when the build was cancelled.
+// pass, the query leaves its slot whatever the outcome; 2 when the build was cancelled. The memo,
+// if any, is the one of the composition the keys continue; the caller holds it alone during the call.
 std::int32_t query_page_call(QueryHandle** query_slot, const char* keys, std::uint32_t layout, std::int32_t fuzzy_mask,
                              std::uint32_t flags, const char* context, std::uint32_t desired_count,
-                             std::uint32_t extra_count, const CancelFlag* cancel, CandidatePage** out_page) noexcept;
+                             std::uint32_t extra_count, const CancelFlag* cancel, CompositionMemo* composition,
+                             CandidatePage** out_page) noexcept;
 
 std::int32_t page_info_call(const CandidatePage* page, PageInfo* info) noexcept;
 // A null slot or an empty one is ignored.

@@ -68,7 +68,8 @@ Result<engine_mgr::CandidatePage> chinese_page(PreparedQuery& query, const Chine
   CandidatePage* made = nullptr;
   const std::int32_t code = source->query_page(&slot, keys->c_str(), kLettersLayout,
                                                static_cast<std::int32_t>(request.fuzzy_mask), request.switches,
-                                               context->c_str(), desired_count, kPageMode, cancel, &made);
+                                               context->c_str(), desired_count, kPageMode, cancel, request.composition,
+                                               &made);
   query.handle.reset(slot);  // empty once consumed
   if (code == kPageCallCancelled) return fail(std::string(kPageCancelled));
   if (code != 0) return fail(take_engine_last_error());

@@ -32,6 +32,9 @@ struct ChineseKeysRequest {
   std::vector<std::string> context;
   std::uint32_t fuzzy_mask = 0;
   std::uint8_t switches = 0;  // the call surface's page flags
+  // The memo of the composition the keys continue, which the caller holds alone for the call; a
+  // page is the same with or without it, only slower without.
+  CompositionMemo* composition = nullptr;
 };
 
 struct AssociationRequest {

@@ -15,7 +15,8 @@ namespace tavn {
 struct PageSource {
   std::function<std::int32_t(QueryHandle** query_slot, const char* keys, std::uint32_t layout, std::int32_t fuzzy_mask,
                              std::uint32_t switches, const char* context, std::uint32_t desired_count,
-                             std::uint32_t mode, const CancelFlag* cancel, CandidatePage** out_page)>
+                             std::uint32_t mode, const CancelFlag* cancel, CompositionMemo* composition,
+                             CandidatePage** out_page)>
       query_page;
   std::function<std::int32_t(const CandidatePage* page, PageInfo* info)> page_info;
   std::function<void(CandidatePage** slot)> free_page;

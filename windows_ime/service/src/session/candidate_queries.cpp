@@ -17,6 +17,7 @@
 #include "session/commit_records.h"
 #include "session/final_commit.h"
 #include "session/outcome_builder.h"
+#include "session/query_memo.h"
 #include "session/query_context.h"
 #include "session/recent_text.h"
 #include "session/session_log.h"
@@ -157,6 +158,7 @@ void start_candidate_query(SessionComposition& state, bool association) {
   state.display_rows.reset();
   state.expanded = false;
 
+  keep_query_memo(state);
   if (state.password_copy || state.language == Language::Latin) return;
   const std::string& text = state.composing;
   if (state.language == Language::Zh && !text.empty()) {

@@ -13,6 +13,7 @@
 #include "session/mixed_rows.h"
 #include "session/phrase_rows.h"
 #include "session/query_context.h"
+#include "session/query_memo.h"
 #include "session/suffix_kind.h"
 #include "session/typed_case.h"
 
@@ -260,6 +261,8 @@ std::shared_ptr<const ChinesePage> query_chinese_page(SessionComposition& sessio
   const ChineseQuery& query = *session.chinese_query;
   ChineseKeysRequest request{query.text, query.context, query.fuzzy_mask,
                              static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
+  const QueryMemoLease memo(session.query_memo);
+  request.composition = memo.memo();
   auto page = ops.candidate_page(*session.engine, request, session.row_limit, view.owner_identity, view.revision,
                                  &session.cancel_token->flag);
   if (!page) {

@@ -79,6 +79,7 @@ struct PhraseEntry;
 class SettingsStore;
 struct NativeEngineOps;
 struct CandidateLayoutCache;
+struct ChineseQueryMemo;
 struct PublishedCandidateState;
 struct NativeActionKey;
 class ScreenOcr;
@@ -163,6 +164,8 @@ struct SessionComposition {
   std::uint64_t editor_identity = 0;
   std::uint64_t composition_identity = 1;
   std::shared_ptr<CompositionTrace> composition_trace;
+  // What this composition's Chinese queries keep for the next key (session/query_memo.h).
+  std::shared_ptr<ChineseQueryMemo> query_memo;
   std::shared_ptr<const SessionComposition> undo_copy;
   float max_candidate_width = kDefaultMaxCandidateWidth;
   std::uint32_t final_commit_kind = 0;

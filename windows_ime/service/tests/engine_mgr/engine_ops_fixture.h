@@ -57,7 +57,7 @@ inline PageSourceRef scripted_source(std::shared_ptr<PageScript> script) {
   static CandidatePage* const kScriptedPage = reinterpret_cast<CandidatePage*>(&page_mark);
   auto source = std::make_shared<PageSource>();
   source->query_page = [script](QueryHandle** query, const char*, std::uint32_t, std::int32_t, std::uint32_t switches,
-                                const char* context, std::uint32_t desired, std::uint32_t, const CancelFlag*,
+                                const char* context, std::uint32_t desired, std::uint32_t, const CancelFlag*, CompositionMemo*,
                                 CandidatePage** out) -> std::int32_t {
     ++script->page_calls;
     script->desired_count = desired;

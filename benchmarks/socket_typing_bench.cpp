@@ -1,0 +1,147 @@
+// The everyday sentences typed through tavn_service's socket as a person types them: a terminal
+// host's session, one key at a time with a pause between keys (120 ms, or none: the next key as
+// soon as the last page is shown), each sentence committed with Space. Each run starts a service
+// of its own over a freshly installed data folder, so what earlier runs learned is not there.
+// Per letter, key -> page: from the press sent until its candidate page was applied, whether it
+// came in the press's answer or with CandidatesReady. Also printed: the share of letters whose
+// page came in the answer (speculated_hits), the service's CPU per key and the part of it its
+// speculation threads spent, and the service's peak RSS.
+// Run e.g. build/benchmarks/socket_typing_bench (tools/build-data first).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "default_packs/everyday_chinese.h"
+#include "service_process.h"
+#include "term_host/host_session.h"
+#include "term_host/key_script.h"
+#include "typing_loop.h"
+
+namespace tavn {
+namespace {
+
+using namespace bench;
+
+constexpr std::string_view kSpeculationThread = "tavn-speculate";
+
+// utime + stime of a /proc stat line, in ms; the fields after the command's closing parenthesis.
+double stat_cpu_ms(const std::filesystem::path& stat) {
+  std::ifstream in(stat);
+  std::string line;
+  std::getline(in, line);
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);
+    if (i == 15) break;
+  }
+  return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::string read_line(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+struct ServiceCpu {
+  double total_ms = 0;
+  double speculation_ms = 0;
+};
+
+ServiceCpu service_cpu(std::int64_t pid) {
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  ServiceCpu cpu;
+  cpu.total_ms = stat_cpu_ms(proc / "stat");
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
+    if (read_line(task.path() / "comm") == kSpeculationThread) cpu.speculation_ms += stat_cpu_ms(task.path() / "stat");
+  }
+  return cpu;
+}
+
+double peak_rss_of(std::int64_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
+  std::vector<double> to_page_us;
+  double hits = 0;
+  double letters = 0;
+  ServiceCpu spent;
+  double peak_rss_mb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WarmData warm;
+    if (auto failed = warm_up(warm)) return state.SkipWithError(failed->c_str());
+    const std::filesystem::path socket = warm.place_next_start();
+    auto service = ServiceProcess::start();
+    if (!service) return state.SkipWithError(service.error().c_str());
+    if (auto client = connect_when_listening(socket, *service); !client) {
+      return state.SkipWithError(client.error().c_str());
+    }
+    auto session = HostSession::open(socket, HostOptions{});
+    if (!session) return state.SkipWithError(session.error().c_str());
+    if (auto ready = session->wait_for_pages(60s); !ready) return state.SkipWithError(ready.error().c_str());
+    const ServiceCpu before = service_cpu(service->pid());
+    state.ResumeTiming();
+
+    for (const testdata::TypedText& sentence : testdata::kEverydayChinese) {
+      auto keys = parse_key_script(std::string(sentence.keys) + "{space}");
+      if (!keys) return state.SkipWithError(keys.error().c_str());
+      for (const TermKey& key : *keys) {
+        if (gap.count() > 0) std::this_thread::sleep_for(gap);
+        if (auto typed = session->type(key); !typed) return state.SkipWithError(typed.error().c_str());
+        const KeyPage& page = session->last_key_page();
+        if (key == *named_key("space")) continue;
+        letters += 1;
+        if (!page.to_page) continue;
+        to_page_us.push_back(std::chrono::duration<double, std::micro>(*page.to_page).count());
+        if (page.in_answer) hits += 1;
+      }
+    }
+
+    state.PauseTiming();
+    const ServiceCpu after = service_cpu(service->pid());
+    spent.total_ms += after.total_ms - before.total_ms;
+    spent.speculation_ms += after.speculation_ms - before.speculation_ms;
+    peak_rss_mb = std::max(peak_rss_mb, peak_rss_of(service->pid()));
+    session->close();
+    if (!service->stop()) return state.SkipWithError("the service did not shut down cleanly");
+    state.ResumeTiming();
+  }
+  state.counters["letters"] = letters;
+  state.counters["paged"] = static_cast<double>(to_page_us.size());
+  state.counters["median_us"] = percentile(to_page_us, 0.5);
+  state.counters["p99_us"] = percentile(to_page_us, 0.99);
+  state.counters["max_us"] = percentile(to_page_us, 1.0);
+  state.counters["speculated_hits"] = letters > 0 ? hits / letters : 0;
+  state.counters["cpu_per_key_us"] = letters > 0 ? spent.total_ms * 1000.0 / letters : 0;
+  state.counters["speculation_cpu_per_key_us"] = letters > 0 ? spent.speculation_ms * 1000.0 / letters : 0;
+  state.counters["service_peak_rss_MB"] = peak_rss_mb;
+}
+
+void BM_SocketTypingEverydayGap120ms(benchmark::State& state) { type_everyday(state, 120ms); }
+void BM_SocketTypingEverydayNoGap(benchmark::State& state) { type_everyday(state, 0ms); }
+
+BENCHMARK(BM_SocketTypingEverydayGap120ms)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocketTypingEverydayNoGap)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavn
