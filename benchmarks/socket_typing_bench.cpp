@@ -5,7 +5,8 @@
 // Per letter, key -> page: from the press sent until its candidate page was applied, whether it
 // came in the press's answer or with CandidatesReady. Also printed: the share of letters whose
 // page came in the answer (speculated_hits), the service's CPU per key and the part of it its
-// speculation threads spent, and the service's peak RSS.
+// speculation threads spent, the service's peak RSS, and the round trip of a request answered at
+// once after the same gap (idle_round_trip_us: what waking the machine costs).
 // Run e.g. build/benchmarks/socket_typing_bench (tools/build-data first).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "default_packs/everyday_chinese.h"
+#include "ipc/messages.h"
 #include "service_process.h"
 #include "term_host/host_session.h"
 #include "term_host/key_script.h"
@@ -80,8 +82,32 @@ double peak_rss_of(std::int64_t pid) {
   return 0;
 }
 
+// The round trip of a request the service answers at once (a caret rectangle), each after the
+// gap: what waking an idle machine costs, below which no page can be shown.
+Result<double> idle_round_trip_us(const std::filesystem::path& socket, std::chrono::milliseconds gap, int count) {
+  auto client = IpcClient::connect(socket);
+  if (!client) return fail("no second connection");
+  auto hello = client->call(Request{request::Hello{kProtocolVersion, "bench-idle", "tip/1.0", Role::input,
+                                                   std::string("bench.exe")}});
+  if (!hello) return fail("no answer to Hello");
+  std::vector<double> micros;
+  for (int i = 0; i < count; ++i) {
+    if (gap.count() > 0) std::this_thread::sleep_for(gap);
+    const auto start = ServiceClock::now();
+    if (!client->call(Request{request::CaretRect{.x = i, .y = 0, .w = 1, .h = 20, .dpi = 96}})) {
+      return fail("no answer to CaretRect");
+    }
+    micros.push_back(std::chrono::duration<double, std::micro>(ServiceClock::now() - start).count());
+  }
+  client->close();
+  return percentile(micros, 0.5);
+}
+
 void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
   std::vector<double> to_page_us;
+  std::vector<double> hit_us;
+  std::vector<double> miss_us;
+  double idle_us = 0;
   double hits = 0;
   double letters = 0;
   ServiceCpu spent;
@@ -113,6 +139,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
         letters += 1;
         if (!page.to_page) continue;
         to_page_us.push_back(std::chrono::duration<double, std::micro>(*page.to_page).count());
+        (page.in_answer ? hit_us : miss_us).push_back(to_page_us.back());
         if (page.in_answer) hits += 1;
       }
     }
@@ -122,6 +149,9 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
     spent.total_ms += after.total_ms - before.total_ms;
     spent.speculation_ms += after.speculation_ms - before.speculation_ms;
     peak_rss_mb = std::max(peak_rss_mb, peak_rss_of(service->pid()));
+    auto idle = idle_round_trip_us(socket, gap, 50);
+    if (!idle) return state.SkipWithError(idle.error().c_str());
+    idle_us = *idle;
     session->close();
     if (!service->stop()) return state.SkipWithError("the service did not shut down cleanly");
     state.ResumeTiming();
@@ -132,6 +162,9 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
   state.counters["p99_us"] = percentile(to_page_us, 0.99);
   state.counters["max_us"] = percentile(to_page_us, 1.0);
   state.counters["speculated_hits"] = letters > 0 ? hits / letters : 0;
+  state.counters["hit_median_us"] = percentile(hit_us, 0.5);
+  state.counters["miss_median_us"] = percentile(miss_us, 0.5);
+  state.counters["idle_round_trip_us"] = idle_us;
   state.counters["cpu_per_key_us"] = letters > 0 ? spent.total_ms * 1000.0 / letters : 0;
   state.counters["speculation_cpu_per_key_us"] = letters > 0 ? spent.speculation_ms * 1000.0 / letters : 0;
   state.counters["service_peak_rss_MB"] = peak_rss_mb;

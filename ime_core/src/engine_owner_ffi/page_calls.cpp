@@ -1,5 +1,6 @@
 #include "ime_core/engine_owner_ffi/page_calls.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/call_arguments.h"
+#include "ime_core/realtime_product/next_keys.h"
 
 namespace tavn {
 namespace {
@@ -89,6 +91,18 @@ std::int32_t query_page_call(QueryHandle** query_slot, const char* keys, std::ui
   }
   *out_page = page->release();
   return kCallOk;
+}
+
+std::int32_t next_keys_call(const QueryHandle* query, const char* keys, std::uint32_t layout, char* out,
+                            std::uint32_t capacity) noexcept {
+  if (query == nullptr || out == nullptr) return invalid("null query or output");
+  std::optional<std::string> key_text = read_c_string_arg(keys);
+  if (!key_text) return kCallInvalidArgument;
+  if (layout > static_cast<std::uint32_t>(ChineseInputLayout::paired_letters)) return invalid("invalid Chinese layout");
+  const std::string next = likely_next_keys(query->engine, *key_text, static_cast<ChineseInputLayout>(layout));
+  const std::size_t count = std::min<std::size_t>(next.size(), capacity);
+  std::copy_n(next.data(), count, out);
+  return static_cast<std::int32_t>(count);
 }
 
 std::int32_t page_info_call(const CandidatePage* page, PageInfo* info) noexcept {

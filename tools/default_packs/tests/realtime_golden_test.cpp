@@ -25,6 +25,7 @@
 #include "default_packs/everyday_chinese.h"
 #include "engine_fixture/synthetic_sentences.h"
 #include "ime_core/pinyin/syllable_inventory.h"
+#include "ime_core/realtime_product/next_keys.h"
 #include "ime_core/realtime_product/composition_memo.h"
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "ime_core/realtime_product/retained_pool.h"
@@ -384,6 +385,25 @@ TEST_F(DefaultPackGolden, CompositionMemoDigitKeysAndOptions) {
   const std::vector<GoldenQuery> options = options_and_generated_corpus();
   corpus.insert(corpus.end(), options.begin(), options.end());
   check_memo_changes_nothing(zh_->handle, corpus);
+}
+
+// The guesses of what comes next: letters that can go on with the composition, the likeliest by the
+// pack's words first; every digit key; nothing the layout cannot type.
+TEST_F(DefaultPackGolden, LikelyNextKeysFollowThePacksReadings) {
+  const EngineHandle& view = zh_->handle;
+  const std::string after_zho = likely_next_keys(view, "zho", ChineseInputLayout::letters);
+  ASSERT_FALSE(after_zho.empty());
+  EXPECT_EQ(after_zho.front(), 'n') << after_zho;
+  const std::string after_zh = likely_next_keys(view, "zh", ChineseInputLayout::letters);
+  EXPECT_EQ(std::string(after_zh.substr(0, 5)).find_first_not_of("aeiou"), std::string::npos) << after_zh;
+  const std::string after_ni = likely_next_keys(view, "ni", ChineseInputLayout::letters);
+  // 你好 is typed far more than the pack holds words spelt ni'h...: h is among the first twelve.
+  EXPECT_LT(after_ni.find('h'), 12u) << after_ni;
+  EXPECT_EQ(after_ni.find('i'), std::string::npos) << "nii reads as no syllable: " << after_ni;
+  EXPECT_FALSE(likely_next_keys(view, "", ChineseInputLayout::letters).empty());
+  EXPECT_EQ(likely_next_keys(view, "94", ChineseInputLayout::digits), "23456789");
+  EXPECT_EQ(likely_next_keys(view, "ni1", ChineseInputLayout::letters), "");
+  EXPECT_EQ(likely_next_keys(view, "ni", ChineseInputLayout::paired_letters), "");
 }
 
 TEST(RealtimeGolden, GeneratedEngineProductsAreUnchanged) {

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "candidate_task/speculation_pool.h"
 #include "default_packs/everyday_chinese.h"
 #include "engine_mgr/candidate_query.h"
 #include "engine_mgr/engine_manager.h"
@@ -24,6 +26,7 @@
 #include "scripted_pages/test_service_context.h"
 #include "session/candidate_queries.h"
 #include "session/chinese_page.h"
+#include "session/pages_ahead.h"
 #include "session/session_engine.h"
 #include "temp_dir/temp_dir.h"
 
@@ -206,42 +209,125 @@ std::string page_texts(const engine_mgr::CandidatePage& page) {
   return fmt::format("{}\n{}\n{}\n{}", info.rows_json, info.syllables_json, info.preview_json, info.has_more);
 }
 
-// The session's queries continue one memo per composition; each key's page is the page the
-// engine makes of the same query from nothing, byte for byte, also once commits have learned and
-// given the queries a context. The memo goes with the composition it belongs to.
-TEST_F(DefaultPackTyping, EveryKeysPageIsThePageOfTheSameQueryWithoutTheMemo) {
-  switch_to("zh");
-  const auto engine = session_->engine;
-  ASSERT_NE(engine, nullptr);
-  for (std::size_t s = 0; s < testdata::kEverydayChecks; ++s) {
-    const std::string_view keys = testdata::kEverydayChinese[s].keys;
-    for (char c : keys) {
-      type(std::string(1, c));
-      ASSERT_TRUE(settle()) << keys << " at " << c;
-      ASSERT_NE(session_->query_memo, nullptr);
-      ASSERT_NE(session_->chinese_page, nullptr);
-      ASSERT_TRUE(session_->chinese_query.has_value());
-      const ChineseQuery& query = *session_->chinese_query;
-      const engine_mgr::CandidatePage& shown = session_->chinese_page->page;
-      ChineseKeysRequest alone{query.text, query.context, query.fuzzy_mask,
-                               static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
-      auto fresh = engine_candidate_page(*engine, alone, kFirstRowLimit, shown.owner_identity, shown.revision, nullptr);
-      ASSERT_TRUE(fresh.has_value()) << fresh.error();
-      ASSERT_EQ(page_texts(*fresh), page_texts(shown)) << query.text << " after " << query.context.size() << " texts";
+// Typing with the time between keys a person leaves: each key's page is awaited, then the work
+// between keys, before the next key.
+class PagesAheadTyping : public DefaultPackTyping {
+ protected:
+  // One key: a letter, or '<' for Backspace; whether its page came with its own answer.
+  bool press(char c) {
+    const auto [vk, scan] = c == '<' ? std::pair<std::uint32_t, std::uint32_t>{8, 14} : letter_key(c);
+    const auto answer = testdata::key_responses(
+        send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":0}})", vk, scan)));
+    send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":0,"key_up":true}})", vk, scan));
+    return !answer.empty() && !answer.front().candidates_pending && answer.front().candidates &&
+           !answer.front().candidates->empty();
+  }
+  // The session's page is the page the engine makes of the same query now, from nothing.
+  void expect_fresh_page(std::string_view typed) {
+    ASSERT_TRUE(settle()) << typed;
+    if (session_->composing.empty()) return;
+    ASSERT_NE(session_->chinese_page, nullptr) << typed;
+    ASSERT_TRUE(session_->chinese_query.has_value());
+    const ChineseQuery& query = *session_->chinese_query;
+    const engine_mgr::CandidatePage& shown = session_->chinese_page->page;
+    const auto view = engine_owner_view_revision(*session_->engine);
+    ASSERT_TRUE(view.has_value());
+    ASSERT_EQ(shown.revision, view->revision) << typed << ": a page of an older view is shown";
+    ChineseKeysRequest alone{query.text, query.context, query.fuzzy_mask,
+                             static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
+    auto fresh = engine_candidate_page(*session_->engine, alone, kFirstRowLimit, view->owner_identity,
+                                       view->revision, nullptr);
+    ASSERT_TRUE(fresh.has_value()) << fresh.error();
+    ASSERT_EQ(page_texts(*fresh), page_texts(shown)) << query.text << " after " << query.context.size() << " texts";
+  }
+  // Types the keys, each checked; how many pages came with their key's answer.
+  std::size_t type_checked(std::string_view keys) {
+    std::size_t in_answer = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_TRUE(SpeculationPool::shared().wait_idle(30s));
+      if (press(keys[i])) ++in_answer;
+      expect_fresh_page(keys.substr(0, i + 1));
+      if (::testing::Test::HasFatalFailure()) return in_answer;
     }
+    return in_answer;
+  }
+  void commit() {
     for (const auto& key : space()) {
       if (key.commit_token) confirm(key);
     }
-    ASSERT_TRUE(settle()) << keys;
-    EXPECT_EQ(session_->pending_commits.size(), 0u) << keys;
-    EXPECT_EQ(session_->query_memo, nullptr) << keys;
-    ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(flush_user_model(*session_->engine->writer.shared).has_value());
   }
-  type("ni");
-  ASSERT_TRUE(settle());
-  ASSERT_NE(session_->query_memo, nullptr);
+};
+
+// The session's queries continue one memo per composition and take the pages made between keys;
+// each key's page is the page the engine makes of the same query from nothing, byte for byte, also
+// once commits have learned and given the queries a context. The memo goes with its composition.
+TEST_F(PagesAheadTyping, EveryKeysPageIsThePageOfTheSameQueryMadeFromNothing) {
+  switch_to("zh");
+  std::size_t in_answer = 0;
+  std::size_t keys = 0;
+  for (std::size_t s = 0; s < testdata::kEverydayChecks; ++s) {
+    const std::string_view typed = testdata::kEverydayChinese[s].keys;
+    in_answer += type_checked(typed);
+    if (HasFatalFailure()) return;
+    keys += typed.size();
+    ASSERT_NE(session_->query_memo, nullptr);
+    commit();
+    EXPECT_EQ(session_->query_memo, nullptr) << typed;
+  }
+  // Most letters of everyday sentences are among the likely ones.
+  EXPECT_GT(in_answer, keys / 2) << in_answer << " of " << keys;
+  type_checked("ni");
   send(R"({"t":"KeyEvent","vk":27,"scan":1,"mods":0})");
   EXPECT_EQ(session_->query_memo, nullptr) << "a composition given up keeps its memo";
+}
+
+// Keys no sentence would have, Backspace among them: a page taken for a key is still its page.
+TEST_F(PagesAheadTyping, RandomKeysAndBackspacesShowTheirOwnPages) {
+  switch_to("zh");
+  std::mt19937 random(98);
+  const std::string keys = "abcdefghijklmnopqrstuvwxyz<<<";
+  std::size_t in_answer = 0;
+  for (int round = 0; round < 6; ++round) {
+    std::string typed;
+    const std::size_t length = 3 + random() % 8;
+    for (std::size_t i = 0; i < length; ++i) typed.push_back(keys[random() % keys.size()]);
+    typed += "<" + std::string(1, typed.front() == '<' ? 'a' : typed.front());
+    SCOPED_TRACE(typed);
+    in_answer += type_checked(typed);
+    if (HasFatalFailure()) return;
+    send(R"({"t":"KeyEvent","vk":27,"scan":1,"mods":0})");
+    ASSERT_TRUE(settle());
+  }
+  EXPECT_GT(in_answer, 0u);
+}
+
+// What the user model learns between two keys makes the pages made before it stale: the next key
+// waits for its own page instead.
+TEST_F(PagesAheadTyping, APageMadeBeforeALearningWriteIsNeverTaken) {
+  switch_to("zh");
+  type_checked("ni");
+  ASSERT_FALSE(HasFatalFailure());
+  // Without the write, h takes the page made ahead, and Backspace the page shown before it.
+  ASSERT_TRUE(SpeculationPool::shared().wait_idle(30s));
+  EXPECT_TRUE(press('h'));
+  expect_fresh_page("nih");
+  EXPECT_TRUE(press('<'));
+  expect_fresh_page("ni");
+  ASSERT_TRUE(SpeculationPool::shared().wait_idle(30s));
+  ASSERT_GT(session_->pages_ahead->ahead_count(), 0u);
+  const auto engine = session_->engine;
+  const auto before = engine_owner_view_revision(*engine);
+  auto token = engine_prepare_commit_token(*engine, {"你好"}, {});
+  ASSERT_TRUE(token.has_value()) << token.error();
+  ASSERT_TRUE(engine_accept_commit_token(*engine, *token).has_value());
+  ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  const auto after = engine_owner_view_revision(*engine);
+  ASSERT_TRUE(before && after);
+  ASSERT_NE(before->revision, after->revision);
+  EXPECT_FALSE(press('h')) << "the page of nih was taken from before the write";
+  expect_fresh_page("nih");
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ std::int32_t query_page_call(QueryHandle** query_slot, const char* keys, std::ui
                              std::uint32_t extra_count, const CancelFlag* cancel, CompositionMemo* composition,
                              CandidatePage** out_page) noexcept;
 
+// The keys likely to follow keys under the layout, most likely first, written to out without a
+// terminator; the count written (at most capacity), or -1 with the last error for bad arguments.
+std::int32_t next_keys_call(const QueryHandle* query, const char* keys, std::uint32_t layout, char* out,
+                            std::uint32_t capacity) noexcept;
+
 std::int32_t page_info_call(const CandidatePage* page, PageInfo* info) noexcept;
 // A null slot or an empty one is ignored.
 void free_candidate_page(CandidatePage** slot) noexcept;

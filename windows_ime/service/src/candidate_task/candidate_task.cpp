@@ -1,5 +1,6 @@
 #include "candidate_task/candidate_task.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,15 +12,19 @@
 namespace tavn {
 
 std::shared_ptr<CandidateTask> CandidateTask::start(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
-                                                    PageContinuation continuation) {
-  auto task = std::make_shared<CandidateTask>(std::move(hub), connection_id, std::move(continuation));
+                                                    PageContinuation continuation, SpeculationPlanner planner) {
+  auto task =
+      std::make_shared<CandidateTask>(std::move(hub), connection_id, std::move(continuation), std::move(planner));
   if (!start_named_thread("", [task] { task->run(); })) panic("candidate worker thread could not be started");
   return task;
 }
 
 CandidateTask::CandidateTask(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
-                             PageContinuation continuation)
-    : hub_(std::move(hub)), connection_id_(connection_id), continuation_(std::move(continuation)) {}
+                             PageContinuation continuation, SpeculationPlanner planner)
+    : hub_(std::move(hub)),
+      connection_id_(connection_id),
+      continuation_(std::move(continuation)),
+      planner_(std::move(planner)) {}
 
 PoisonMutex<CandidateTask::State>::Guard CandidateTask::lock() {
   auto guard = state_.lock();
@@ -32,6 +37,40 @@ void CandidateTask::cancel_work(State& state) {
   if (state.in_flight) state.in_flight->cancel();
   if (state.pending && state.pending->cancel) state.pending->cancel->cancel();
 }
+
+void CandidateTask::cancel_speculation(State& state) {
+  if (!state.speculation) return;
+  if (!state.speculation->ended.load()) state.preempted = true;
+  state.speculation->token.cancel();
+  state.speculation.reset();
+}
+
+void CandidateTask::speculate(const SessionComposition& shown) {
+  if (planner_) begin_speculation(planner_(shown));
+}
+
+void CandidateTask::begin_speculation(std::optional<SpeculationJob> job) {
+  if (!job) return;
+  auto ticket = std::make_shared<SpeculationTicket>();
+  std::size_t depth = 0;
+  {
+    auto state = lock();
+    if (state->stop || state->pending || state->busy) return;
+    cancel_speculation(*state);
+    if (job->composition != state->speculated_composition) {
+      state->depth = state->preempted ? std::max<std::size_t>(1, state->depth / 2)
+                                      : std::min(kPagesAheadDefault, state->depth * 2);
+      state->speculated_composition = job->composition;
+      state->preempted = false;
+    }
+    depth = state->depth;
+    state->speculation = ticket;
+  }
+  SpeculationPool::shared().run(std::move(ticket),
+                                [run = std::move(job->run), depth](const CancelFlag* cancel) { run(cancel, depth); });
+}
+
+std::size_t CandidateTask::speculation_depth() { return lock()->depth; }
 
 void CandidateTask::wake_one() {
   wake_.fetch_add(1);
@@ -48,6 +87,7 @@ void CandidateTask::wake_all() {
 void CandidateTask::submit(CandidateTaskRequest request) {
   auto state = lock();
   cancel_work(*state);
+  cancel_speculation(*state);
   state->target_set = true;
   state->target_generation = request.generation;
   state->target_revision = request.revision;
@@ -94,6 +134,7 @@ std::shared_ptr<SessionComposition> CandidateTask::take_within(std::uint64_t gen
 void CandidateTask::cancel() {
   auto state = lock();
   cancel_work(*state);
+  cancel_speculation(*state);
   state->pending.reset();
   state->published.reset();
   state->target_set = false;
@@ -103,6 +144,7 @@ void CandidateTask::stop() {
   auto state = lock();
   state->stop = true;
   cancel_work(*state);
+  cancel_speculation(*state);
   state->pending.reset();
   state->published.reset();
   wake_one();
@@ -130,21 +172,27 @@ void CandidateTask::run() {
     }
 
     continuation_(*request.state);
+    // Planned while the copy is the worker's alone: once published, the session takes it apart.
+    std::optional<SpeculationJob> ahead =
+        planner_ && !request.cancel->cancelled() ? planner_(*request.state) : std::nullopt;
 
-    auto state = lock();
-    state->in_flight.reset();
-    state->busy = false;
-    wake_all();
-    const bool wanted = !state->stop && !request.cancel->cancelled() && state->target_set &&
-                        state->target_generation == request.generation &&
-                        state->target_revision == request.revision;
-    if (!wanted) continue;
-    state->published = std::move(request.state);
-    state->published_generation = request.generation;
-    state->published_revision = request.revision;
-    // Under the task lock: the page is there before anyone can read the announcement.
-    hub_->push_session_event(connection_id_,
-                             ServerEvent{server_event::CandidatesReady{request.generation, request.revision}});
+    {
+      auto state = lock();
+      state->in_flight.reset();
+      state->busy = false;
+      wake_all();
+      const bool wanted = !state->stop && !request.cancel->cancelled() && state->target_set &&
+                          state->target_generation == request.generation &&
+                          state->target_revision == request.revision;
+      if (!wanted) continue;
+      state->published = std::move(request.state);
+      state->published_generation = request.generation;
+      state->published_revision = request.revision;
+      // Under the task lock: the page is there before anyone can read the announcement.
+      hub_->push_session_event(connection_id_,
+                               ServerEvent{server_event::CandidatesReady{request.generation, request.revision}});
+    }
+    begin_speculation(std::move(ahead));
   }
 }
 

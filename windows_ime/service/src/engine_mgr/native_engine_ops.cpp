@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "engine_mgr/owner_call.h"
 #include "ime_core/engine_owner_ffi/owner_calls.h"
+#include "ime_core/engine_owner_ffi/page_calls.h"
 #include "ime_core/engine_owner_ffi/prediction_calls.h"
 #include "ime_core/engine_owner_ffi/query_json_calls.h"
 
@@ -114,6 +116,18 @@ Result<engine_mgr::CandidatePage> engine_candidate_page(const NativeEngine& engi
   return page;
 }
 
+Result<std::string> engine_next_keys(const NativeEngine& engine, std::string_view keys) {
+  auto query = prepare_engine_query(engine);
+  if (!query) return fail(std::move(query.error()));
+  auto text = to_c_string(keys);
+  if (!text) return fail(std::move(text.error()));
+  std::array<char, 32> next{};
+  const std::int32_t count = next_keys_call(query->handle.get(), text->c_str(), 0, next.data(),
+                                            static_cast<std::uint32_t>(next.size()));
+  if (count < 0) return fail(take_engine_last_error());
+  return std::string(next.data(), static_cast<std::size_t>(count));
+}
+
 Result<CompositionTraceRef> engine_begin_composition_trace(const NativeEngine& engine, TraceTarget target,
                                                            const CandidateRequest& request,
                                                            const std::vector<std::string>& history,
@@ -198,7 +212,8 @@ const NativeEngineOps& native_engine_ops() {
                                        engine_accept_choice,
                                        engine_prepare_commit_token,
                                        engine_accept_commit_token,
-                                       engine_forget_words};
+                                       engine_forget_words,
+                                       engine_next_keys};
   return ops;
 }
 

@@ -89,6 +89,10 @@ Result<void> engine_accept_commit_token(const NativeEngine& engine, CommitTokenH
 // Queues forgetting the texts in the user model; a failure is only logged.
 void engine_forget_words(const NativeEngine& engine, const std::vector<std::string>& texts);
 
+// The letters likely to follow the Chinese keys, most likely first: a guess of what to compute
+// before it is typed.
+Result<std::string> engine_next_keys(const NativeEngine& engine, std::string_view keys);
+
 // Drops one reference; the last one closes the owner and ends the writer.
 void engine_release(std::shared_ptr<NativeEngine>& engine);
 
@@ -107,6 +111,7 @@ struct NativeEngineOps {
   decltype(&engine_prepare_commit_token) prepare_commit_token;
   decltype(&engine_accept_commit_token) accept_commit_token;
   decltype(&engine_forget_words) forget_words;
+  decltype(&engine_next_keys) next_keys;
 };
 
 const NativeEngineOps& native_engine_ops();

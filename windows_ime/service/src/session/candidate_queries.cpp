@@ -17,6 +17,7 @@
 #include "session/commit_records.h"
 #include "session/final_commit.h"
 #include "session/outcome_builder.h"
+#include "session/pages_ahead.h"
 #include "session/query_memo.h"
 #include "session/query_context.h"
 #include "session/recent_text.h"
@@ -159,6 +160,7 @@ void start_candidate_query(SessionComposition& state, bool association) {
   state.expanded = false;
 
   keep_query_memo(state);
+  if (state.language == Language::Zh && !state.pages_ahead) state.pages_ahead = std::make_shared<PagesAhead>();
   if (state.password_copy || state.language == Language::Latin) return;
   const std::string& text = state.composing;
   if (state.language == Language::Zh && !text.empty()) {
@@ -175,13 +177,16 @@ void start_candidate_query(SessionComposition& state, bool association) {
   }
 }
 
-void run_or_defer_query(SessionComposition& state) {
-  if (state.password_copy || state.language == Language::Latin) return;
-  if (defers_query(state)) {
+bool run_or_defer_query(SessionComposition& state) {
+  if (state.password_copy || state.language == Language::Latin) return false;
+  // A page made between keys is shown with the key's own answer.
+  const bool made_ahead = defers_query(state) && page_made_ahead(state);
+  if (defers_query(state) && !made_ahead) {
     state.candidates_pending = true;
-    return;
+    return false;
   }
   build_candidate_rows(state);
+  return made_ahead;
 }
 
 void query_candidates(InputSession& session, bool association) {
@@ -190,7 +195,7 @@ void query_candidates(InputSession& session, bool association) {
     session_warn(session, std::string(kTraceUpdateFailed) + *failed);
     session.trace_error = std::move(*failed);
   }
-  run_or_defer_query(session);
+  if (run_or_defer_query(session) && session.task) session.task->speculate(session);
 }
 
 void check_published_page(SessionComposition& state) {
@@ -212,7 +217,7 @@ void check_published_page(SessionComposition& state) {
 std::shared_ptr<CandidateTask> make_candidate_task(const InputSession& session) {
   std::shared_ptr<EventHub> hub = session.context ? session.context->hub : nullptr;
   if (!hub) return nullptr;
-  return CandidateTask::start(std::move(hub), session.connection_id, check_published_page);
+  return CandidateTask::start(std::move(hub), session.connection_id, check_published_page, plan_pages_ahead);
 }
 
 void load_more_candidates(InputSession& session) {

@@ -26,9 +26,10 @@ inline constexpr std::uint64_t kFirstRowLimit = 9;
 inline constexpr std::uint64_t kLoadMoreRows = 9;
 
 // The query's steps before the composition trace is told (query_candidates is the whole query),
-// and after it: the rows built at once, or left to the worker.
+// and after it: the rows built at once, or left to the worker; true when they were built at once
+// from a page made between keys.
 void start_candidate_query(SessionComposition& state, bool association);
-void run_or_defer_query(SessionComposition& state);
+bool run_or_defer_query(SessionComposition& state);
 
 // What the candidate worker does with a copied composition: the next page of a load-more, or the
 // whole list again, and its laid-out rows.

@@ -11,6 +11,7 @@
 #include "platform/local_time.h"
 #include "session/builtin_emoji.h"
 #include "session/mixed_rows.h"
+#include "session/pages_ahead.h"
 #include "session/phrase_rows.h"
 #include "session/query_context.h"
 #include "session/query_memo.h"
@@ -261,14 +262,20 @@ std::shared_ptr<const ChinesePage> query_chinese_page(SessionComposition& sessio
   const ChineseQuery& query = *session.chinese_query;
   ChineseKeysRequest request{query.text, query.context, query.fuzzy_mask,
                              static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
-  const QueryMemoLease memo(session.query_memo);
-  request.composition = memo.memo();
-  auto page = ops.candidate_page(*session.engine, request, session.row_limit, view.owner_identity, view.revision,
-                                 &session.cancel_token->flag);
+  PageStamp stamp = page_stamp(*session.engine, request, session.row_limit, view.owner_identity, view.revision);
+  std::optional<engine_mgr::CandidatePage> ahead;
+  if (session.pages_ahead && input_ready(*session.engine)) ahead = session.pages_ahead->find(stamp);
+  Result<engine_mgr::CandidatePage> page = ahead ? std::move(*ahead) : [&] {
+    const QueryMemoLease memo(session.query_memo);
+    request.composition = memo.memo();
+    return ops.candidate_page(*session.engine, request, session.row_limit, view.owner_identity, view.revision,
+                              &session.cancel_token->flag);
+  }();
   if (!page) {
     session.candidate_error = std::move(page.error());
     return nullptr;
   }
+  if (session.pages_ahead) session.pages_ahead->keep_shown(std::move(stamp), *page);
   auto made = std::make_shared<ChinesePage>();
   made->page = std::move(*page);
   made->engine = session.engine;

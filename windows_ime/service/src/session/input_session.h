@@ -80,6 +80,7 @@ class SettingsStore;
 struct NativeEngineOps;
 struct CandidateLayoutCache;
 struct ChineseQueryMemo;
+class PagesAhead;
 struct PublishedCandidateState;
 struct NativeActionKey;
 class ScreenOcr;
@@ -166,6 +167,8 @@ struct SessionComposition {
   std::shared_ptr<CompositionTrace> composition_trace;
   // What this composition's Chinese queries keep for the next key (session/query_memo.h).
   std::shared_ptr<ChineseQueryMemo> query_memo;
+  // The composition's pages made between keys and its last pages shown (session/pages_ahead.h).
+  std::shared_ptr<PagesAhead> pages_ahead;
   std::shared_ptr<const SessionComposition> undo_copy;
   float max_candidate_width = kDefaultMaxCandidateWidth;
   std::uint32_t final_commit_kind = 0;

@@ -1,0 +1,76 @@
+#include "candidate_task/speculation_pool.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/thread_priority.h"
+#include "threads/named_thread.h"
+
+namespace tavn {
+
+struct SpeculationPool::State {
+  struct Queued {
+    std::shared_ptr<SpeculationTicket> ticket;
+    std::function<void(const CancelFlag*)> job;
+  };
+  std::mutex mutex;
+  std::condition_variable work;
+  std::condition_variable idle;
+  std::deque<Queued> queue;
+  std::size_t running = 0;
+};
+
+SpeculationPool& SpeculationPool::shared() {
+  // Never destroyed: sessions may still hand it work while the process exits.
+  static SpeculationPool& pool = *new SpeculationPool();
+  return pool;
+}
+
+SpeculationPool::SpeculationPool() : state_(new State) {
+  for (std::size_t i = 0; i < kSpeculationThreads; ++i) {
+    (void)start_named_thread(std::string(kSpeculationThreadName), [this] {
+      // Without the idle class the work still runs, only at the priority of the rest.
+      (void)make_current_thread_idle();
+      serve();
+    });
+  }
+}
+
+void SpeculationPool::run(std::shared_ptr<SpeculationTicket> ticket, std::function<void(const CancelFlag*)> job) {
+  {
+    std::lock_guard guard(state_->mutex);
+    state_->queue.push_back(State::Queued{std::move(ticket), std::move(job)});
+  }
+  state_->work.notify_one();
+}
+
+bool SpeculationPool::wait_idle(std::chrono::nanoseconds limit) {
+  std::unique_lock lock(state_->mutex);
+  return state_->idle.wait_for(lock, limit, [&] { return state_->queue.empty() && state_->running == 0; });
+}
+
+void SpeculationPool::serve() {
+  for (;;) {
+    State::Queued next;
+    {
+      std::unique_lock lock(state_->mutex);
+      state_->work.wait(lock, [&] { return !state_->queue.empty(); });
+      next = std::move(state_->queue.front());
+      state_->queue.pop_front();
+      ++state_->running;
+    }
+    if (!next.ticket->token.cancelled()) next.job(&next.ticket->token.flag);
+    next.ticket->ended.store(true);
+    next = {};
+    {
+      std::lock_guard guard(state_->mutex);
+      --state_->running;
+    }
+    state_->idle.notify_all();
+  }
+}
+
+}  // namespace tavn

@@ -1,0 +1,54 @@
+#pragma once
+// The threads that make pages between keys for every session of the service: two, at the lowest
+// priority, so that they take only time nothing else wants. Each job runs with its own cancel
+// token; a job cancelled before it starts is skipped, one cancelled while it runs stops at its
+// next check of the token.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "candidate_task/query_cancel.h"
+#include "ime_core/base/cancel_flag.h"
+
+namespace tavn {
+
+inline constexpr std::size_t kSpeculationThreads = 2;
+inline constexpr std::string_view kSpeculationThreadName = "tavn-speculate";
+
+// What a candidate task runs between keys: the work, given its flag and how many pages ahead it
+// may make, for the composition it belongs to.
+using SpeculationRun = std::function<void(const CancelFlag* cancel, std::size_t depth)>;
+struct SpeculationJob {
+  std::uint64_t composition = 0;
+  SpeculationRun run;
+};
+
+// One job handed to the pool: its token, and whether it has ended (run, skipped or stopped).
+struct SpeculationTicket {
+  QueryCancelToken token;
+  std::atomic<bool> ended{false};
+};
+
+class SpeculationPool {
+ public:
+  // The pool of the process, its threads started on first use; it lives until the process ends.
+  static SpeculationPool& shared();
+
+  // Queues the job; its ticket ends once it has run or was skipped.
+  void run(std::shared_ptr<SpeculationTicket> ticket, std::function<void(const CancelFlag*)> job);
+  // Waits until no job is queued or running, at most limit; whether it got there.
+  bool wait_idle(std::chrono::nanoseconds limit);
+
+ private:
+  struct State;
+  SpeculationPool();
+  void serve();
+  State* state_;
+};
+
+}  // namespace tavn

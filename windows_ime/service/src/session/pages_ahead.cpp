@@ -1,0 +1,118 @@
+#include "session/pages_ahead.h"
+
+#include <utility>
+
+#include "engine_mgr/chinese_input.h"
+#include "ime_core/realtime_product/composition_memo.h"
+#include "session/chinese_page.h"
+#include "session/input_session.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::size_t kShownKept = 2;
+
+ChineseKeysRequest request_of(const ChineseQuery& query, std::string keys) {
+  return ChineseKeysRequest{std::move(keys), query.context, query.fuzzy_mask,
+                            static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
+}
+
+}  // namespace
+
+PageStamp page_stamp(const NativeEngine& engine, const ChineseKeysRequest& request, std::uint64_t desired_count,
+                     std::uint64_t owner_identity, std::uint64_t revision) {
+  PageStamp stamp;
+  stamp.engine = &engine;
+  stamp.owner_identity = owner_identity;
+  stamp.revision = revision;
+  stamp.input = engine.chinese_input.get();
+  stamp.input_generation = engine.chinese_input ? engine.chinese_input->input_generation : 0;
+  stamp.keys = request.keys;
+  stamp.context = request.context;
+  stamp.fuzzy_mask = request.fuzzy_mask;
+  stamp.switches = request.switches;
+  stamp.desired_count = desired_count;
+  return stamp;
+}
+
+std::optional<engine_mgr::CandidatePage> PagesAhead::find(const PageStamp& stamp) const {
+  std::lock_guard guard(mutex_);
+  for (const Entry& entry : ahead_) {
+    if (entry.stamp == stamp) return entry.page;
+  }
+  for (const Entry& entry : shown_) {
+    if (entry.stamp == stamp) return entry.page;
+  }
+  return std::nullopt;
+}
+
+void PagesAhead::keep_shown(PageStamp stamp, engine_mgr::CandidatePage page) {
+  std::lock_guard guard(mutex_);
+  for (const Entry& entry : shown_) {
+    if (entry.stamp == stamp) return;
+  }
+  shown_.push_back(Entry{std::move(stamp), std::move(page)});
+  while (shown_.size() > kShownKept) shown_.pop_front();
+}
+
+void PagesAhead::keep_ahead(PageStamp stamp, engine_mgr::CandidatePage page) {
+  std::lock_guard guard(mutex_);
+  if (ahead_.size() >= kPagesAheadLimit) return;
+  ahead_.push_back(Entry{std::move(stamp), std::move(page)});
+}
+
+void PagesAhead::begin_ahead() {
+  std::lock_guard guard(mutex_);
+  ahead_.clear();
+}
+
+std::size_t PagesAhead::ahead_count() const {
+  std::lock_guard guard(mutex_);
+  return ahead_.size();
+}
+
+bool input_ready(const NativeEngine& engine) {
+  return !engine.chinese_input || input_generation_current(*engine.chinese_input);
+}
+
+std::optional<engine_mgr::CandidatePage> page_made_ahead(const SessionComposition& state) {
+  if (!state.pages_ahead || !state.engine || !state.chinese_query || state.association || state.appending ||
+      !input_ready(*state.engine)) {
+    return std::nullopt;
+  }
+  auto view = session_engine_ops(state).owner_view_revision(*state.engine);
+  if (!view) return std::nullopt;
+  const ChineseQuery& query = *state.chinese_query;
+  return state.pages_ahead->find(
+      page_stamp(*state.engine, request_of(query, query.text), state.row_limit, view->owner_identity, view->revision));
+}
+
+std::optional<SpeculationJob> plan_pages_ahead(const SessionComposition& shown) {
+  if (!shown.pages_ahead || !shown.engine || !shown.chinese_query || shown.association || !shown.chinese_page ||
+      shown.language != Language::Zh) {
+    return std::nullopt;
+  }
+  const EngineViewStamp view = shown.chinese_page->view();
+  return SpeculationJob{shown.composition_identity, [pages = shown.pages_ahead, engine = shown.engine, ops = &session_engine_ops(shown),
+          query = *shown.chinese_query, desired = shown.row_limit, view](const CancelFlag* cancel, std::size_t depth) {
+    pages->begin_ahead();
+    // The view may have moved on since the page was made: its pages would never be taken.
+    auto now = ops->owner_view_revision(*engine);
+    if (!now || EngineViewStamp{now->owner_identity, now->revision} != view) return;
+    auto next = ops->next_keys(*engine, query.text);
+    if (!next) return;
+    // The pages of one key share its keys, so one memo serves them all; it goes with the job, so
+    // that nothing of the engine it read outlives the work.
+    CompositionMemo memo;
+    for (std::size_t i = 0; i < next->size() && i < depth; ++i) {
+      if (is_cancelled(cancel)) return;
+      ChineseKeysRequest request = request_of(query, query.text + (*next)[i]);
+      PageStamp stamp = page_stamp(*engine, request, desired, view.owner_identity, view.revision);
+      request.composition = &memo;
+      auto page = ops->candidate_page(*engine, request, desired, view.owner_identity, view.revision, cancel);
+      if (page) pages->keep_ahead(std::move(stamp), std::move(*page));
+    }
+  }};
+}
+
+}  // namespace tavn

@@ -1,0 +1,84 @@
+#pragma once
+// The engine pages of a composition made between its keys: the pages of the letters likely to come
+// next, made on the speculation threads, and the last pages the composition showed, for Backspace.
+// A page is taken only for the stamp it was made for: the same engine, owner and view revision
+// (every learning write, overlay or option change makes a new view), the same Chinese input
+// generation, and the same request (keys, context, fuzzy mask, page flags, row count). So a page
+// taken is the page the engine would make for the key at that moment, byte for byte.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "candidate_task/speculation_pool.h"
+#include "engine_mgr/candidate_query.h"
+#include "ime_core/base/cancel_flag.h"
+
+namespace tavn {
+
+struct SessionComposition;
+struct NativeEngine;
+struct ChineseInputHandle;
+
+// At most this many pages of next keys are made ahead of one key.
+inline constexpr std::size_t kPagesAheadLimit = 12;
+
+struct PageStamp {
+  const NativeEngine* engine = nullptr;
+  std::uint64_t owner_identity = 0;
+  std::uint64_t revision = 0;
+  const ChineseInputHandle* input = nullptr;
+  std::uint64_t input_generation = 0;
+  std::string keys;
+  std::vector<std::string> context;
+  std::uint32_t fuzzy_mask = 0;
+  std::uint8_t switches = 0;
+  std::uint64_t desired_count = 0;
+  bool operator==(const PageStamp&) const = default;
+};
+
+// The stamp of a page asked for with this request and view.
+PageStamp page_stamp(const NativeEngine& engine, const ChineseKeysRequest& request, std::uint64_t desired_count,
+                     std::uint64_t owner_identity, std::uint64_t revision);
+
+// Shared by a session and the copies its candidate worker and speculation threads work on.
+class PagesAhead {
+ public:
+  std::optional<engine_mgr::CandidatePage> find(const PageStamp& stamp) const;
+  // A page the composition showed; the last two are kept.
+  void keep_shown(PageStamp stamp, engine_mgr::CandidatePage page);
+  // A page made ahead; at most kPagesAheadLimit, those of an earlier key dropped by begin_ahead.
+  void keep_ahead(PageStamp stamp, engine_mgr::CandidatePage page);
+  // The pages made ahead of the last key are of no more use.
+  void begin_ahead();
+  std::size_t ahead_count() const;
+
+ private:
+  struct Entry {
+    PageStamp stamp;
+    engine_mgr::CandidatePage page;
+  };
+  mutable std::mutex mutex_;
+  std::deque<Entry> shown_;
+  std::vector<Entry> ahead_;
+};
+
+// Whether the engine's Chinese input assets are still those of its pages: a page of replaced
+// assets is never taken.
+bool input_ready(const NativeEngine& engine);
+
+// The page of the session's Chinese query at the engine's current view, when one was made ahead or
+// shown; none otherwise, or when the session has no such query.
+std::optional<engine_mgr::CandidatePage> page_made_ahead(const SessionComposition& state);
+
+// The work between keys after the composition's page was shown: the pages of up to depth likely
+// next letters at the view of the page shown, each checked against the cancel flag; none when the
+// composition has no Chinese query, no engine or no page of its own.
+std::optional<SpeculationJob> plan_pages_ahead(const SessionComposition& shown);
+
+}  // namespace tavn
