@@ -5,7 +5,8 @@
 // Per letter, key -> page: from the press sent until its candidate page was applied, whether it
 // came in the press's answer or with CandidatesReady. Also printed: the share of letters whose
 // page came in the answer (speculated_hits), the service's CPU per key and the part of it its
-// speculation threads spent, the service's peak RSS, and the round trip of a request answered at
+// speculation threads spent, the service's peak RSS since it started (the pack's load included)
+// and the most it held after any key while typing (typing_rss_MB), and the round trip of a request answered at
 // once after the same gap (idle_round_trip_us: what waking the machine costs).
 // Run e.g. build/benchmarks/socket_typing_bench (tools/build-data first).
 #include <benchmark/benchmark.h>
@@ -74,10 +75,11 @@ ServiceCpu service_cpu(std::int64_t pid) {
   return cpu;
 }
 
-double peak_rss_of(std::int64_t pid) {
+// A field of the process's status in MB: VmHWM (its peak since exec) or VmRSS (now).
+double status_mb(std::int64_t pid, std::string_view field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) / 1024.0;
   }
   return 0;
 }
@@ -112,6 +114,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
   double letters = 0;
   ServiceCpu spent;
   double peak_rss_mb = 0;
+  double typing_rss_mb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     WarmData warm;
@@ -135,6 +138,9 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
         if (gap.count() > 0) std::this_thread::sleep_for(gap);
         if (auto typed = session->type(key); !typed) return state.SkipWithError(typed.error().c_str());
         const KeyPage& page = session->last_key_page();
+        state.PauseTiming();
+        typing_rss_mb = std::max(typing_rss_mb, status_mb(service->pid(), "VmRSS:"));
+        state.ResumeTiming();
         if (key == *named_key("space")) continue;
         letters += 1;
         if (!page.to_page) continue;
@@ -148,7 +154,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
     const ServiceCpu after = service_cpu(service->pid());
     spent.total_ms += after.total_ms - before.total_ms;
     spent.speculation_ms += after.speculation_ms - before.speculation_ms;
-    peak_rss_mb = std::max(peak_rss_mb, peak_rss_of(service->pid()));
+    peak_rss_mb = std::max(peak_rss_mb, status_mb(service->pid(), "VmHWM:"));
     auto idle = idle_round_trip_us(socket, gap, 50);
     if (!idle) return state.SkipWithError(idle.error().c_str());
     idle_us = *idle;
@@ -168,6 +174,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
   state.counters["cpu_per_key_us"] = letters > 0 ? spent.total_ms * 1000.0 / letters : 0;
   state.counters["speculation_cpu_per_key_us"] = letters > 0 ? spent.speculation_ms * 1000.0 / letters : 0;
   state.counters["service_peak_rss_MB"] = peak_rss_mb;
+  state.counters["typing_rss_MB"] = typing_rss_mb;
 }
 
 void BM_SocketTypingEverydayGap120ms(benchmark::State& state) { type_everyday(state, 120ms); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/memory_release.h"
 #include "platform/thread_priority.h"
 #include "threads/named_thread.h"
 
@@ -65,6 +66,7 @@ void SpeculationPool::serve() {
     if (!next.ticket->token.cancelled()) next.job(&next.ticket->token.flag);
     next.ticket->ended.store(true);
     next = {};
+    release_free_memory();
     {
       std::lock_guard guard(state_->mutex);
       --state_->running;
