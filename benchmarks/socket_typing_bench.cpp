@@ -4,8 +4,8 @@
 // of its own over a freshly installed data folder, so what earlier runs learned is not there.
 // Per letter, key -> page: from the press sent until its candidate page was applied, whether it
 // came in the press's answer or with CandidatesReady. Also printed: the share of letters whose
-// page came in the answer (speculated_hits), the service's CPU per key and the part of it its
-// speculation threads spent, the service's peak RSS since it started (the pack's load included)
+// page came in the answer (ahead_hits), the service's CPU per key and the part of it its
+// lookahead threads spent, the service's peak RSS since it started (the pack's load included)
 // and the most it held after any key while typing (typing_rss_MB), and the round trip of a request answered at
 // once after the same gap (idle_round_trip_us: what waking the machine costs).
 // Run e.g. build/benchmarks/socket_typing_bench (tools/build-data first).
@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "candidate_task/lookahead_pool.h"
 #include "default_packs/everyday_chinese.h"
 #include "ipc/messages.h"
 #include "service_process.h"
@@ -32,8 +33,6 @@ namespace tavn {
 namespace {
 
 using namespace bench;
-
-constexpr std::string_view kSpeculationThread = "tavn-speculate";
 
 // utime + stime of a /proc stat line, in ms; the fields after the command's closing parenthesis.
 double stat_cpu_ms(const std::filesystem::path& stat) {
@@ -61,7 +60,7 @@ std::string read_line(const std::filesystem::path& file) {
 
 struct ServiceCpu {
   double total_ms = 0;
-  double speculation_ms = 0;
+  double lookahead_ms = 0;
 };
 
 ServiceCpu service_cpu(std::int64_t pid) {
@@ -70,7 +69,7 @@ ServiceCpu service_cpu(std::int64_t pid) {
   cpu.total_ms = stat_cpu_ms(proc / "stat");
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
-    if (read_line(task.path() / "comm") == kSpeculationThread) cpu.speculation_ms += stat_cpu_ms(task.path() / "stat");
+    if (read_line(task.path() / "comm") == kLookaheadThreadName) cpu.lookahead_ms += stat_cpu_ms(task.path() / "stat");
   }
   return cpu;
 }
@@ -153,7 +152,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
     state.PauseTiming();
     const ServiceCpu after = service_cpu(service->pid());
     spent.total_ms += after.total_ms - before.total_ms;
-    spent.speculation_ms += after.speculation_ms - before.speculation_ms;
+    spent.lookahead_ms += after.lookahead_ms - before.lookahead_ms;
     peak_rss_mb = std::max(peak_rss_mb, status_mb(service->pid(), "VmHWM:"));
     auto idle = idle_round_trip_us(socket, gap, 50);
     if (!idle) return state.SkipWithError(idle.error().c_str());
@@ -167,12 +166,12 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
   state.counters["median_us"] = percentile(to_page_us, 0.5);
   state.counters["p99_us"] = percentile(to_page_us, 0.99);
   state.counters["max_us"] = percentile(to_page_us, 1.0);
-  state.counters["speculated_hits"] = letters > 0 ? hits / letters : 0;
+  state.counters["ahead_hits"] = letters > 0 ? hits / letters : 0;
   state.counters["hit_median_us"] = percentile(hit_us, 0.5);
   state.counters["miss_median_us"] = percentile(miss_us, 0.5);
   state.counters["idle_round_trip_us"] = idle_us;
   state.counters["cpu_per_key_us"] = letters > 0 ? spent.total_ms * 1000.0 / letters : 0;
-  state.counters["speculation_cpu_per_key_us"] = letters > 0 ? spent.speculation_ms * 1000.0 / letters : 0;
+  state.counters["lookahead_cpu_per_key_us"] = letters > 0 ? spent.lookahead_ms * 1000.0 / letters : 0;
   state.counters["service_peak_rss_MB"] = peak_rss_mb;
   state.counters["typing_rss_MB"] = typing_rss_mb;
 }

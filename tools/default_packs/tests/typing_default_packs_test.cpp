@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "candidate_task/speculation_pool.h"
+#include "candidate_task/lookahead_pool.h"
 #include "default_packs/everyday_chinese.h"
 #include "engine_mgr/candidate_query.h"
 #include "engine_mgr/engine_manager.h"
@@ -244,7 +244,7 @@ class PagesAheadTyping : public DefaultPackTyping {
   std::size_t type_checked(std::string_view keys) {
     std::size_t in_answer = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      EXPECT_TRUE(SpeculationPool::shared().wait_idle(30s));
+      EXPECT_TRUE(LookaheadPool::shared().wait_idle(30s));
       if (press(keys[i])) ++in_answer;
       expect_fresh_page(keys.substr(0, i + 1));
       if (::testing::Test::HasFatalFailure()) return in_answer;
@@ -310,12 +310,12 @@ TEST_F(PagesAheadTyping, APageMadeBeforeALearningWriteIsNeverTaken) {
   type_checked("ni");
   ASSERT_FALSE(HasFatalFailure());
   // Without the write, h takes the page made ahead, and Backspace the page shown before it.
-  ASSERT_TRUE(SpeculationPool::shared().wait_idle(30s));
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(30s));
   EXPECT_TRUE(press('h'));
   expect_fresh_page("nih");
   EXPECT_TRUE(press('<'));
   expect_fresh_page("ni");
-  ASSERT_TRUE(SpeculationPool::shared().wait_idle(30s));
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(30s));
   ASSERT_GT(session_->pages_ahead->ahead_count(), 0u);
   const auto engine = session_->engine;
   const auto before = engine_owner_view_revision(*engine);

@@ -12,7 +12,7 @@
 namespace tavn {
 
 std::shared_ptr<CandidateTask> CandidateTask::start(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
-                                                    PageContinuation continuation, SpeculationPlanner planner) {
+                                                    PageContinuation continuation, LookaheadPlanner planner) {
   auto task =
       std::make_shared<CandidateTask>(std::move(hub), connection_id, std::move(continuation), std::move(planner));
   if (!start_named_thread("", [task] { task->run(); })) panic("candidate worker thread could not be started");
@@ -20,7 +20,7 @@ std::shared_ptr<CandidateTask> CandidateTask::start(std::shared_ptr<EventHub> hu
 }
 
 CandidateTask::CandidateTask(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
-                             PageContinuation continuation, SpeculationPlanner planner)
+                             PageContinuation continuation, LookaheadPlanner planner)
     : hub_(std::move(hub)),
       connection_id_(connection_id),
       continuation_(std::move(continuation)),
@@ -38,39 +38,37 @@ void CandidateTask::cancel_work(State& state) {
   if (state.pending && state.pending->cancel) state.pending->cancel->cancel();
 }
 
-void CandidateTask::cancel_speculation(State& state) {
-  if (!state.speculation) return;
-  if (!state.speculation->ended.load()) state.preempted = true;
-  state.speculation->token.cancel();
-  state.speculation.reset();
+void CandidateTask::cancel_lookahead(State& state) {
+  if (!state.lookahead) return;
+  if (!state.lookahead->ended.load()) state.preempted = true;
+  state.lookahead->token.cancel();
+  state.lookahead.reset();
 }
 
-void CandidateTask::speculate(const SessionComposition& shown) {
-  if (planner_) begin_speculation(planner_(shown));
+void CandidateTask::look_ahead(const SessionComposition& shown) {
+  if (planner_) begin_lookahead(planner_(shown));
 }
 
-void CandidateTask::begin_speculation(std::optional<SpeculationJob> job) {
+void CandidateTask::begin_lookahead(std::optional<LookaheadJob> job) {
   if (!job) return;
-  auto ticket = std::make_shared<SpeculationTicket>();
+  auto ticket = std::make_shared<LookaheadTicket>();
   std::size_t depth = 0;
   {
     auto state = lock();
     if (state->stop || state->pending || state->busy) return;
-    cancel_speculation(*state);
-    if (job->composition != state->speculated_composition) {
+    cancel_lookahead(*state);
+    if (job->composition != state->lookahead_composition) {
       state->depth = state->preempted ? std::max<std::size_t>(1, state->depth / 2)
-                                      : std::min(kPagesAheadDefault, state->depth * 2);
-      state->speculated_composition = job->composition;
+                                      : std::min(kPagesAheadLimit, state->depth * 2);
+      state->lookahead_composition = job->composition;
       state->preempted = false;
     }
     depth = state->depth;
-    state->speculation = ticket;
+    state->lookahead = ticket;
   }
-  SpeculationPool::shared().run(std::move(ticket),
+  LookaheadPool::shared().run(std::move(ticket),
                                 [run = std::move(job->run), depth](const CancelFlag* cancel) { run(cancel, depth); });
 }
-
-std::size_t CandidateTask::speculation_depth() { return lock()->depth; }
 
 void CandidateTask::wake_one() {
   wake_.fetch_add(1);
@@ -87,7 +85,7 @@ void CandidateTask::wake_all() {
 void CandidateTask::submit(CandidateTaskRequest request) {
   auto state = lock();
   cancel_work(*state);
-  cancel_speculation(*state);
+  cancel_lookahead(*state);
   state->target_set = true;
   state->target_generation = request.generation;
   state->target_revision = request.revision;
@@ -134,7 +132,7 @@ std::shared_ptr<SessionComposition> CandidateTask::take_within(std::uint64_t gen
 void CandidateTask::cancel() {
   auto state = lock();
   cancel_work(*state);
-  cancel_speculation(*state);
+  cancel_lookahead(*state);
   state->pending.reset();
   state->published.reset();
   state->target_set = false;
@@ -144,7 +142,7 @@ void CandidateTask::stop() {
   auto state = lock();
   state->stop = true;
   cancel_work(*state);
-  cancel_speculation(*state);
+  cancel_lookahead(*state);
   state->pending.reset();
   state->published.reset();
   wake_one();
@@ -173,7 +171,7 @@ void CandidateTask::run() {
 
     continuation_(*request.state);
     // Planned while the copy is the worker's alone: once published, the session takes it apart.
-    std::optional<SpeculationJob> ahead =
+    std::optional<LookaheadJob> ahead =
         planner_ && !request.cancel->cancelled() ? planner_(*request.state) : std::nullopt;
 
     {
@@ -192,7 +190,7 @@ void CandidateTask::run() {
       hub_->push_session_event(connection_id_,
                                ServerEvent{server_event::CandidatesReady{request.generation, request.revision}});
     }
-    begin_speculation(std::move(ahead));
+    begin_lookahead(std::move(ahead));
   }
 }
 

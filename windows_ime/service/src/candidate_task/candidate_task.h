@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "candidate_task/query_cancel.h"
-#include "candidate_task/speculation_pool.h"
+#include "candidate_task/lookahead_pool.h"
 #include "ime_core/base/poison_lock.h"
 
 namespace tavn {
@@ -25,7 +25,7 @@ inline constexpr std::string_view kCandidateTaskLockBroken = "candidate task loc
 // Continues a copied composition in place: runs its query and builds its rows.
 using PageContinuation = std::function<void(SessionComposition& state)>;
 // The work between keys after a composition's page was shown, if any.
-using SpeculationPlanner = std::function<std::optional<SpeculationJob>(const SessionComposition& shown)>;
+using LookaheadPlanner = std::function<std::optional<LookaheadJob>(const SessionComposition& shown)>;
 
 struct CandidateTaskRequest {
   std::uint64_t generation = 0;
@@ -39,10 +39,10 @@ class CandidateTask {
  public:
   // The worker starts at once and holds the task, the hub and the connection id until it ends.
   static std::shared_ptr<CandidateTask> start(std::shared_ptr<EventHub> hub, std::uint64_t connection_id,
-                                              PageContinuation continuation, SpeculationPlanner planner = {});
+                                              PageContinuation continuation, LookaheadPlanner planner = {});
 
   CandidateTask(std::shared_ptr<EventHub> hub, std::uint64_t connection_id, PageContinuation continuation,
-                SpeculationPlanner planner = {});
+                LookaheadPlanner planner = {});
   CandidateTask(const CandidateTask&) = delete;
   CandidateTask& operator=(const CandidateTask&) = delete;
 
@@ -53,9 +53,7 @@ class CandidateTask {
   // while a page is asked for. The worker calls it for each page it publishes; the session for a
   // page it showed at once. A composition whose work was cut short by a key makes half as many
   // pages ahead for the next one; one that was not makes twice as many, up to the limit.
-  void speculate(const SessionComposition& shown);
-  // How many pages ahead the next work may make.
-  std::size_t speculation_depth();
+  void look_ahead(const SessionComposition& shown);
   // The page published for exactly (generation, revision); a stored page of other numbers is
   // dropped, anything else is left as it is.
   std::shared_ptr<SessionComposition> take(std::uint64_t generation, std::uint64_t revision);
@@ -84,20 +82,19 @@ class CandidateTask {
     std::shared_ptr<SessionComposition> published;
     bool busy = false;
     bool stop = false;
-    std::shared_ptr<SpeculationTicket> speculation;
-    std::uint64_t speculated_composition = 0;
+    std::shared_ptr<LookaheadTicket> lookahead;
+    std::uint64_t lookahead_composition = 0;
     bool preempted = false;
-    std::size_t depth = kPagesAheadDefault;
+    std::size_t depth = kPagesAheadLimit;
   };
-  static constexpr std::size_t kPagesAheadDefault = 12;
 
   PoisonMutex<State>::Guard lock();
   // take under the lock already held.
   static std::shared_ptr<SessionComposition> take_published(State& state, std::uint64_t generation,
                                                             std::uint64_t revision);
   static void cancel_work(State& state);
-  static void cancel_speculation(State& state);
-  void begin_speculation(std::optional<SpeculationJob> job);
+  static void cancel_lookahead(State& state);
+  void begin_lookahead(std::optional<LookaheadJob> job);
   void wake_one();
   void wake_all();
   // publish_candidate_page: the worker's loop, until stop.
@@ -106,7 +103,7 @@ class CandidateTask {
   const std::shared_ptr<EventHub> hub_;
   const std::uint64_t connection_id_;
   const PageContinuation continuation_;
-  const SpeculationPlanner planner_;
+  const LookaheadPlanner planner_;
   PoisonMutex<State> state_;
   std::atomic<std::uint32_t> wake_{0};
 };

@@ -118,8 +118,7 @@ std::optional<std::string> update_native_trace(InputSession& session) {
   if (!session.segments.empty()) return std::string(kSegmentWithoutTrace);
   if (!session.chinese_query) return std::nullopt;
   const ChineseQuery& query = *session.chinese_query;
-  ChineseKeysRequest request{query.text, query.context, query.fuzzy_mask,
-                             static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
+  const ChineseKeysRequest request = keys_request(query, query.text);
   auto trace = session_engine_ops(session).begin_composition_trace(
       *session.engine, TraceTarget{session.editor_identity, session.composition_identity}, request, query.context,
       static_cast<std::uint32_t>(kQueryContextLimit));
@@ -195,7 +194,7 @@ void query_candidates(InputSession& session, bool association) {
     session_warn(session, std::string(kTraceUpdateFailed) + *failed);
     session.trace_error = std::move(*failed);
   }
-  if (run_or_defer_query(session) && session.task) session.task->speculate(session);
+  if (run_or_defer_query(session) && session.task) session.task->look_ahead(session);
 }
 
 void check_published_page(SessionComposition& state) {

@@ -260,8 +260,7 @@ std::shared_ptr<const ChinesePage> query_chinese_page(SessionComposition& sessio
     view = {fresh->owner_identity, fresh->revision};
   }
   const ChineseQuery& query = *session.chinese_query;
-  ChineseKeysRequest request{query.text, query.context, query.fuzzy_mask,
-                             static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
+  ChineseKeysRequest request = keys_request(query, query.text);
   PageStamp stamp = page_stamp(*session.engine, request, session.row_limit, view.owner_identity, view.revision);
   std::optional<engine_mgr::CandidatePage> ahead;
   if (session.pages_ahead && input_ready(*session.engine)) ahead = session.pages_ahead->find(stamp);

@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::size_t kShownKept = 2;
 
-ChineseKeysRequest request_of(const ChineseQuery& query, std::string keys) {
+}  // namespace
+
+ChineseKeysRequest keys_request(const ChineseQuery& query, std::string keys) {
   return ChineseKeysRequest{std::move(keys), query.context, query.fuzzy_mask,
                             static_cast<std::uint8_t>(query.traditional ? 1 : 0)};
 }
-
-}  // namespace
 
 PageStamp page_stamp(const NativeEngine& engine, const ChineseKeysRequest& request, std::uint64_t desired_count,
                      std::uint64_t owner_identity, std::uint64_t revision) {
@@ -35,15 +35,25 @@ PageStamp page_stamp(const NativeEngine& engine, const ChineseKeysRequest& reque
   return stamp;
 }
 
-std::optional<engine_mgr::CandidatePage> PagesAhead::find(const PageStamp& stamp) const {
-  std::lock_guard guard(mutex_);
+const PagesAhead::Entry* PagesAhead::entry_of(const PageStamp& stamp) const {
   for (const Entry& entry : ahead_) {
-    if (entry.stamp == stamp) return entry.page;
+    if (entry.stamp == stamp) return &entry;
   }
   for (const Entry& entry : shown_) {
-    if (entry.stamp == stamp) return entry.page;
+    if (entry.stamp == stamp) return &entry;
   }
+  return nullptr;
+}
+
+std::optional<engine_mgr::CandidatePage> PagesAhead::find(const PageStamp& stamp) const {
+  std::lock_guard guard(mutex_);
+  if (const Entry* entry = entry_of(stamp)) return entry->page;
   return std::nullopt;
+}
+
+bool PagesAhead::holds(const PageStamp& stamp) const {
+  std::lock_guard guard(mutex_);
+  return entry_of(stamp) != nullptr;
 }
 
 void PagesAhead::keep_shown(PageStamp stamp, engine_mgr::CandidatePage page) {
@@ -75,25 +85,25 @@ bool input_ready(const NativeEngine& engine) {
   return !engine.chinese_input || input_generation_current(*engine.chinese_input);
 }
 
-std::optional<engine_mgr::CandidatePage> page_made_ahead(const SessionComposition& state) {
+bool page_made_ahead(const SessionComposition& state) {
   if (!state.pages_ahead || !state.engine || !state.chinese_query || state.association || state.appending ||
       !input_ready(*state.engine)) {
-    return std::nullopt;
+    return false;
   }
   auto view = session_engine_ops(state).owner_view_revision(*state.engine);
-  if (!view) return std::nullopt;
+  if (!view) return false;
   const ChineseQuery& query = *state.chinese_query;
-  return state.pages_ahead->find(
-      page_stamp(*state.engine, request_of(query, query.text), state.row_limit, view->owner_identity, view->revision));
+  return state.pages_ahead->holds(
+      page_stamp(*state.engine, keys_request(query, query.text), state.row_limit, view->owner_identity, view->revision));
 }
 
-std::optional<SpeculationJob> plan_pages_ahead(const SessionComposition& shown) {
+std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
   if (!shown.pages_ahead || !shown.engine || !shown.chinese_query || shown.association || !shown.chinese_page ||
       shown.language != Language::Zh) {
     return std::nullopt;
   }
   const EngineViewStamp view = shown.chinese_page->view();
-  return SpeculationJob{shown.composition_identity, [pages = shown.pages_ahead, engine = shown.engine, ops = &session_engine_ops(shown),
+  return LookaheadJob{shown.composition_identity, [pages = shown.pages_ahead, engine = shown.engine, ops = &session_engine_ops(shown),
           query = *shown.chinese_query, desired = shown.row_limit, view](const CancelFlag* cancel, std::size_t depth) {
     pages->begin_ahead();
     // The view may have moved on since the page was made: its pages would never be taken.
@@ -106,7 +116,7 @@ std::optional<SpeculationJob> plan_pages_ahead(const SessionComposition& shown) 
     CompositionMemo memo;
     for (std::size_t i = 0; i < next->size() && i < depth; ++i) {
       if (is_cancelled(cancel)) return;
-      ChineseKeysRequest request = request_of(query, query.text + (*next)[i]);
+      ChineseKeysRequest request = keys_request(query, query.text + (*next)[i]);
       PageStamp stamp = page_stamp(*engine, request, desired, view.owner_identity, view.revision);
       request.composition = &memo;
       auto page = ops->candidate_page(*engine, request, desired, view.owner_identity, view.revision, cancel);

@@ -1,6 +1,6 @@
 #pragma once
 // The engine pages of a composition made between its keys: the pages of the letters likely to come
-// next, made on the speculation threads, and the last pages the composition showed, for Backspace.
+// next, made on the lookahead threads, and the last pages the composition showed, for Backspace.
 // A page is taken only for the stamp it was made for: the same engine, owner and view revision
 // (every learning write, overlay or option change makes a new view), the same Chinese input
 // generation, and the same request (keys, context, fuzzy mask, page flags, row count). So a page
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "candidate_task/speculation_pool.h"
+#include "candidate_task/lookahead_pool.h"
 #include "engine_mgr/candidate_query.h"
 #include "ime_core/base/cancel_flag.h"
 
@@ -24,9 +24,7 @@ namespace tavn {
 struct SessionComposition;
 struct NativeEngine;
 struct ChineseInputHandle;
-
-// At most this many pages of next keys are made ahead of one key.
-inline constexpr std::size_t kPagesAheadLimit = 12;
+struct ChineseQuery;
 
 struct PageStamp {
   const NativeEngine* engine = nullptr;
@@ -42,14 +40,18 @@ struct PageStamp {
   bool operator==(const PageStamp&) const = default;
 };
 
+// The request of the Chinese query, for its own keys or the keys given.
+ChineseKeysRequest keys_request(const ChineseQuery& query, std::string keys);
+
 // The stamp of a page asked for with this request and view.
 PageStamp page_stamp(const NativeEngine& engine, const ChineseKeysRequest& request, std::uint64_t desired_count,
                      std::uint64_t owner_identity, std::uint64_t revision);
 
-// Shared by a session and the copies its candidate worker and speculation threads work on.
+// Shared by a session and the copies its candidate worker and lookahead threads work on.
 class PagesAhead {
  public:
   std::optional<engine_mgr::CandidatePage> find(const PageStamp& stamp) const;
+  bool holds(const PageStamp& stamp) const;
   // A page the composition showed; the last two are kept.
   void keep_shown(PageStamp stamp, engine_mgr::CandidatePage page);
   // A page made ahead; at most kPagesAheadLimit, those of an earlier key dropped by begin_ahead.
@@ -63,6 +65,8 @@ class PagesAhead {
     PageStamp stamp;
     engine_mgr::CandidatePage page;
   };
+  // Under the lock.
+  const Entry* entry_of(const PageStamp& stamp) const;
   mutable std::mutex mutex_;
   std::deque<Entry> shown_;
   std::vector<Entry> ahead_;
@@ -72,13 +76,13 @@ class PagesAhead {
 // assets is never taken.
 bool input_ready(const NativeEngine& engine);
 
-// The page of the session's Chinese query at the engine's current view, when one was made ahead or
-// shown; none otherwise, or when the session has no such query.
-std::optional<engine_mgr::CandidatePage> page_made_ahead(const SessionComposition& state);
+// Whether a page of the session's Chinese query at the engine's current view was made ahead or
+// shown; false when the session has no such query.
+bool page_made_ahead(const SessionComposition& state);
 
 // The work between keys after the composition's page was shown: the pages of up to depth likely
 // next letters at the view of the page shown, each checked against the cancel flag; none when the
 // composition has no Chinese query, no engine or no page of its own.
-std::optional<SpeculationJob> plan_pages_ahead(const SessionComposition& shown);
+std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown);
 
 }  // namespace tavn

@@ -1,4 +1,4 @@
-#include "candidate_task/speculation_pool.h"
+#include "candidate_task/lookahead_pool.h"
 
 #include <condition_variable>
 #include <deque>
@@ -12,9 +12,9 @@
 
 namespace tavn {
 
-struct SpeculationPool::State {
+struct LookaheadPool::State {
   struct Queued {
-    std::shared_ptr<SpeculationTicket> ticket;
+    std::shared_ptr<LookaheadTicket> ticket;
     std::function<void(const CancelFlag*)> job;
   };
   std::mutex mutex;
@@ -24,15 +24,15 @@ struct SpeculationPool::State {
   std::size_t running = 0;
 };
 
-SpeculationPool& SpeculationPool::shared() {
+LookaheadPool& LookaheadPool::shared() {
   // Never destroyed: sessions may still hand it work while the process exits.
-  static SpeculationPool& pool = *new SpeculationPool();
+  static LookaheadPool& pool = *new LookaheadPool();
   return pool;
 }
 
-SpeculationPool::SpeculationPool() : state_(new State) {
-  for (std::size_t i = 0; i < kSpeculationThreads; ++i) {
-    (void)start_named_thread(std::string(kSpeculationThreadName), [this] {
+LookaheadPool::LookaheadPool() : state_(new State) {
+  for (std::size_t i = 0; i < kLookaheadThreads; ++i) {
+    (void)start_named_thread(std::string(kLookaheadThreadName), [this] {
       // Without the idle class the work still runs, only at the priority of the rest.
       (void)make_current_thread_idle();
       serve();
@@ -40,7 +40,7 @@ SpeculationPool::SpeculationPool() : state_(new State) {
   }
 }
 
-void SpeculationPool::run(std::shared_ptr<SpeculationTicket> ticket, std::function<void(const CancelFlag*)> job) {
+void LookaheadPool::run(std::shared_ptr<LookaheadTicket> ticket, std::function<void(const CancelFlag*)> job) {
   {
     std::lock_guard guard(state_->mutex);
     state_->queue.push_back(State::Queued{std::move(ticket), std::move(job)});
@@ -48,12 +48,12 @@ void SpeculationPool::run(std::shared_ptr<SpeculationTicket> ticket, std::functi
   state_->work.notify_one();
 }
 
-bool SpeculationPool::wait_idle(std::chrono::nanoseconds limit) {
+bool LookaheadPool::wait_idle(std::chrono::nanoseconds limit) {
   std::unique_lock lock(state_->mutex);
   return state_->idle.wait_for(lock, limit, [&] { return state_->queue.empty() && state_->running == 0; });
 }
 
-void SpeculationPool::serve() {
+void LookaheadPool::serve() {
   for (;;) {
     State::Queued next;
     {

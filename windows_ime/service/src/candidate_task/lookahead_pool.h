@@ -17,36 +17,38 @@
 
 namespace tavn {
 
-inline constexpr std::size_t kSpeculationThreads = 2;
-inline constexpr std::string_view kSpeculationThreadName = "tavn-speculate";
+inline constexpr std::size_t kLookaheadThreads = 2;
+// At most this many pages of next keys are made ahead of one key.
+inline constexpr std::size_t kPagesAheadLimit = 12;
+inline constexpr std::string_view kLookaheadThreadName = "tavn-lookahead";
 
 // What a candidate task runs between keys: the work, given its flag and how many pages ahead it
 // may make, for the composition it belongs to.
-using SpeculationRun = std::function<void(const CancelFlag* cancel, std::size_t depth)>;
-struct SpeculationJob {
+using LookaheadRun = std::function<void(const CancelFlag* cancel, std::size_t depth)>;
+struct LookaheadJob {
   std::uint64_t composition = 0;
-  SpeculationRun run;
+  LookaheadRun run;
 };
 
 // One job handed to the pool: its token, and whether it has ended (run, skipped or stopped).
-struct SpeculationTicket {
+struct LookaheadTicket {
   QueryCancelToken token;
   std::atomic<bool> ended{false};
 };
 
-class SpeculationPool {
+class LookaheadPool {
  public:
   // The pool of the process, its threads started on first use; it lives until the process ends.
-  static SpeculationPool& shared();
+  static LookaheadPool& shared();
 
   // Queues the job; its ticket ends once it has run or was skipped.
-  void run(std::shared_ptr<SpeculationTicket> ticket, std::function<void(const CancelFlag*)> job);
+  void run(std::shared_ptr<LookaheadTicket> ticket, std::function<void(const CancelFlag*)> job);
   // Waits until no job is queued or running, at most limit; whether it got there.
   bool wait_idle(std::chrono::nanoseconds limit);
 
  private:
   struct State;
-  SpeculationPool();
+  LookaheadPool();
   void serve();
   State* state_;
 };
