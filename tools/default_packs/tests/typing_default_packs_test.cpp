@@ -19,6 +19,7 @@
 #include "engine_mgr/candidate_query.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/native_engine_ops.h"
+#include "engine_mgr/preview_text.h"
 #include "input_channel/input_requests.h"
 #include "ipc/message_codecs.h"
 #include "keymap/key_names.h"
@@ -219,6 +220,7 @@ class PagesAheadTyping : public DefaultPackTyping {
     const auto answer = testdata::key_responses(
         send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":0}})", vk, scan)));
     send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":0,"key_up":true}})", vk, scan));
+    shown_composing_ = answer.empty() ? std::nullopt : answer.front().composing;
     return !answer.empty() && !answer.front().candidates_pending && answer.front().candidates &&
            !answer.front().candidates->empty();
   }
@@ -239,7 +241,14 @@ class PagesAheadTyping : public DefaultPackTyping {
                                        view->revision, nullptr);
     ASSERT_TRUE(fresh.has_value()) << fresh.error();
     ASSERT_EQ(page_texts(*fresh), page_texts(shown)) << query.text << " after " << query.context.size() << " texts";
+    // The key's answer showed the preview the assets make of the keys now.
+    const Settings& settings = *session_->settings;
+    auto preview = chinese_preview_text(*session_->chinese_input, session_->composing, settings.zh_fuzzy_mask,
+                                        settings.recall.typo_correction);
+    ASSERT_TRUE(preview.has_value()) << preview.error();
+    ASSERT_EQ(shown_composing_, *preview) << typed;
   }
+  std::optional<std::string> shown_composing_;
   // Types the keys, each checked; how many pages came with their key's answer.
   std::size_t type_checked(std::string_view keys) {
     std::size_t in_answer = 0;
@@ -328,6 +337,21 @@ TEST_F(PagesAheadTyping, APageMadeBeforeALearningWriteIsNeverTaken) {
   ASSERT_NE(before->revision, after->revision);
   EXPECT_FALSE(press('h')) << "the page of nih was taken from before the write";
   expect_fresh_page("nih");
+}
+
+// The preview of a key made ahead is shown only with the settings it was made with: typo
+// correction reads "sih" as one syllable, without it the h stands apart.
+TEST_F(PagesAheadTyping, APreviewMadeAheadIsShownOnlyWithItsSettings) {
+  switch_to("zh");
+  type_checked("si");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(30s));
+  auto changed = std::make_shared<Settings>(*session_->settings);
+  changed->recall.typo_correction = !changed->recall.typo_correction;
+  session_->settings = changed;
+  press('h');
+  expect_fresh_page("sih");
+  EXPECT_EQ(shown_composing_, changed->recall.typo_correction ? "sih" : "si'h");
 }
 
 }  // namespace

@@ -50,24 +50,23 @@ void CandidateTask::look_ahead(const SessionComposition& shown) {
 }
 
 void CandidateTask::begin_lookahead(std::optional<LookaheadJob> job) {
-  if (!job) return;
-  auto ticket = std::make_shared<LookaheadTicket>();
-  std::size_t depth = 0;
-  {
-    auto state = lock();
-    if (state->stop || state->pending || state->busy) return;
-    cancel_lookahead(*state);
-    if (job->composition != state->lookahead_composition) {
-      state->depth = state->preempted ? std::max<std::size_t>(1, state->depth / 2)
-                                      : std::min(kPagesAheadLimit, state->depth * 2);
-      state->lookahead_composition = job->composition;
-      state->preempted = false;
-    }
-    depth = state->depth;
-    state->lookahead = ticket;
+  auto state = lock();
+  begin_lookahead(*state, std::move(job));
+}
+
+void CandidateTask::begin_lookahead(State& state, std::optional<LookaheadJob> job) {
+  if (!job || state.stop || state.pending || state.busy) return;
+  cancel_lookahead(state);
+  if (job->composition != state.lookahead_composition) {
+    state.depth = state.preempted ? std::max<std::size_t>(1, state.depth / 2)
+                                  : std::min(kPagesAheadLimit, state.depth * 2);
+    state.lookahead_composition = job->composition;
+    state.preempted = false;
   }
-  LookaheadPool::shared().run(std::move(ticket),
-                                [run = std::move(job->run), depth](const CancelFlag* cancel) { run(cancel, depth); });
+  auto ticket = std::make_shared<LookaheadTicket>();
+  state.lookahead = ticket;
+  LookaheadPool::shared().run(std::move(ticket), [run = std::move(job->run), depth = state.depth](
+                                                     const CancelFlag* cancel) { run(cancel, depth); });
 }
 
 void CandidateTask::wake_one() {
@@ -186,11 +185,12 @@ void CandidateTask::run() {
       state->published = std::move(request.state);
       state->published_generation = request.generation;
       state->published_revision = request.revision;
-      // Under the task lock: the page is there before anyone can read the announcement.
+      // Under the task lock: the page, and the work after it, are there before anyone can read
+      // the announcement.
+      begin_lookahead(*state, std::move(ahead));
       hub_->push_session_event(connection_id_,
                                ServerEvent{server_event::CandidatesReady{request.generation, request.revision}});
     }
-    begin_lookahead(std::move(ahead));
   }
 }
 

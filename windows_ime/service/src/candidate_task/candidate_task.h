@@ -95,6 +95,8 @@ class CandidateTask {
   static void cancel_work(State& state);
   static void cancel_lookahead(State& state);
   void begin_lookahead(std::optional<LookaheadJob> job);
+  // Under the task lock.
+  static void begin_lookahead(State& state, std::optional<LookaheadJob> job);
   void wake_one();
   void wake_all();
   // publish_candidate_page: the worker's loop, until stop.

@@ -5,6 +5,7 @@
 #include "engine_mgr/process_counter.h"
 
 #include <atomic>
+#include <vector>
 
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/engine_owner/last_error.h"
@@ -14,14 +15,42 @@ namespace {
 
 std::atomic<std::uint64_t> g_input_generation{1};
 
+struct IdentitySeen {
+  const ChineseInputHandle* handle = nullptr;
+  std::uint64_t input_generation = 0;
+  bool unchanged = false;
+};
+
+// The answers of the pack identity scope open on this thread; none outside one.
+struct IdentityScopeState {
+  int depth = 0;
+  std::vector<IdentitySeen> seen;
+};
+
+thread_local IdentityScopeState t_identity_scope;
+
 bool identity_unchanged(const ChineseInputHandle& handle) {
+  IdentityScopeState& scope = t_identity_scope;
+  if (scope.depth > 0) {
+    for (const IdentitySeen& seen : scope.seen) {
+      if (seen.handle == &handle && seen.input_generation == handle.input_generation) return seen.unchanged;
+    }
+  }
   auto now = file_identity(handle.pack_dir);
-  return now && *now == handle.identity;
+  const bool unchanged = now && *now == handle.identity;
+  if (scope.depth > 0) scope.seen.push_back(IdentitySeen{&handle, handle.input_generation, unchanged});
+  return unchanged;
 }
 
 }  // namespace
 
 std::atomic<std::uint64_t>& input_generation_counter() { return g_input_generation; }
+
+PackIdentityScope::PackIdentityScope() { ++t_identity_scope.depth; }
+
+PackIdentityScope::~PackIdentityScope() {
+  if (--t_identity_scope.depth == 0) t_identity_scope.seen.clear();
+}
 
 std::optional<std::uint64_t> next_input_generation() { return take_next_value(g_input_generation); }
 

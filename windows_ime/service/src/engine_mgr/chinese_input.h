@@ -47,6 +47,17 @@ void release_input_assets(ChineseInputHandle& handle);
 // Whether the handle still holds its assets and the folder at its path is the one it was made from.
 bool input_generation_current(const ChineseInputHandle& handle);
 
+// While one is open on a thread, the folder of a handle is read once: a request asks whether the
+// pack is still the same several times, and one answer serves them all, as if a replacement came
+// just after the request.
+class PackIdentityScope {
+ public:
+  PackIdentityScope();
+  ~PackIdentityScope();
+  PackIdentityScope(const PackIdentityScope&) = delete;
+  PackIdentityScope& operator=(const PackIdentityScope&) = delete;
+};
+
 // The preview JSON of keys, made under the handle's mutex while the handle is current;
 // "input_generation_changed" when it is not, the call surface's text when the preview fails.
 Result<std::string> chinese_preview_json(const ChineseInputHandle& handle, const std::string& keys,

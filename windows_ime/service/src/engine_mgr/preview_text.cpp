@@ -33,4 +33,11 @@ Result<std::string> preview_display_text(std::string_view preview_json) {
   return shown;
 }
 
+Result<std::string> chinese_preview_text(const ChineseInputHandle& handle, const std::string& keys,
+                                         FuzzyMask fuzzy_mask, bool typo_correction) {
+  auto json = chinese_preview_json(handle, keys, fuzzy_mask, typo_correction);
+  if (!json) return fail(std::move(json.error()));
+  return preview_display_text(*json);
+}
+
 }  // namespace tavn

@@ -89,7 +89,7 @@ bool ends_held_input(const InputSession& session, std::uint32_t vk) {
   return vk == kVkDelete && !session.pending_input && !session.host_key_token;
 }
 
-bool composition_shown(const InputSession& session) {
+bool composition_shown(InputSession& session) {
   if (session.pending_input) return true;
   auto text = engine_input_call(session);
   return text && *text && !(*text)->empty();

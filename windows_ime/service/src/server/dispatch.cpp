@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "engine_mgr/chinese_input.h"
 #include "input_channel/input_requests.h"
 #include "input_channel/shift_tap.h"
 #include "server/control_channel.h"
@@ -36,6 +37,7 @@ std::optional<Response> handle_input(InputSession& session, const Request& reque
 }  // namespace
 
 std::optional<Response> dispatch_request(Connection& connection, const Request& request) {
+  const PackIdentityScope one_pack_identity;
   if (!connection.hello_accepted) return handle_handshake(connection, request);
   if (!skips_refresh(request)) refresh_session_settings(connection);
   InputSession& session = *connection.session;

@@ -262,23 +262,27 @@ std::shared_ptr<const ChinesePage> query_chinese_page(SessionComposition& sessio
   const ChineseQuery& query = *session.chinese_query;
   ChineseKeysRequest request = keys_request(query, query.text);
   PageStamp stamp = page_stamp(*session.engine, request, session.row_limit, view.owner_identity, view.revision);
-  std::optional<engine_mgr::CandidatePage> ahead;
+  std::optional<PageKept> ahead;
   if (session.pages_ahead && input_ready(*session.engine)) ahead = session.pages_ahead->find(stamp);
-  Result<engine_mgr::CandidatePage> page = ahead ? std::move(*ahead) : [&] {
+  std::shared_ptr<const ChinesePage> made;
+  if (ahead) {
+    made = std::move(ahead->page);
+    if (ahead->preview) session.preview = *ahead->preview;
+  } else {
     const QueryMemoLease memo(session.query_memo);
     request.composition = memo.memo();
-    return ops.candidate_page(*session.engine, request, session.row_limit, view.owner_identity, view.revision,
-                              &session.cancel_token->flag);
-  }();
-  if (!page) {
-    session.candidate_error = std::move(page.error());
-    return nullptr;
+    Result<engine_mgr::CandidatePage> page = ops.candidate_page(
+        *session.engine, request, session.row_limit, view.owner_identity, view.revision, &session.cancel_token->flag);
+    if (!page) {
+      session.candidate_error = std::move(page.error());
+      return nullptr;
+    }
+    auto fresh = std::make_shared<ChinesePage>();
+    fresh->page = std::move(*page);
+    fresh->engine = session.engine;
+    fresh->input = session.engine->chinese_input;
+    made = std::move(fresh);
   }
-  if (session.pages_ahead) session.pages_ahead->keep_shown(std::move(stamp), *page);
-  auto made = std::make_shared<ChinesePage>();
-  made->page = std::move(*page);
-  made->engine = session.engine;
-  made->input = session.engine->chinese_input;
   const ChineseComposition* pattern = made->pattern();
   const bool fits = query.text.empty() ? (pattern == nullptr || (pattern->keys.empty() && pattern->spans.empty()))
                                        : (pattern != nullptr && match_query_pattern(*pattern, query.text));
@@ -286,6 +290,7 @@ std::shared_ptr<const ChinesePage> query_chinese_page(SessionComposition& sessio
     session.candidate_error = std::string(kInvalidChinesePage);
     return nullptr;
   }
+  if (session.pages_ahead) session.pages_ahead->keep_shown(std::move(stamp), made);
   session.engine_view = view;
   return made;
 }

@@ -54,12 +54,21 @@ struct SessionSegment {
   std::shared_ptr<SegmentChoiceEvent> choice_event{};
 };
 
-// The last candidate query of a composition, for telling whether its page still answers the keys.
-struct CandidateQueryRecord {
-  std::string keys;
+struct ChineseInputHandle;
+
+// The shown preview of a composition's keys, for the input assets and settings it was made with.
+struct ChinesePreviewRecord {
+  const ChineseInputHandle* input = nullptr;
   std::uint64_t input_generation = 0;
+  std::string keys;
+  std::uint32_t fuzzy_mask = 0;
+  bool typo_correction = false;
   std::string display_text;
-  bool finished = false;
+  // Whether it is the preview of the same keys, assets and settings; the text is not compared.
+  bool answers(const ChinesePreviewRecord& asked) const {
+    return input == asked.input && input_generation == asked.input_generation && keys == asked.keys &&
+           fuzzy_mask == asked.fuzzy_mask && typo_correction == asked.typo_correction;
+  }
 };
 
 // Records whose shape belongs to the engine's paging, choice tracing and learning; the session
@@ -74,7 +83,6 @@ class KeyLayout;
 struct PendingCommit;
 struct EngineSessionContext;
 struct NativeEngine;
-struct ChineseInputHandle;
 struct PhraseEntry;
 class SettingsStore;
 struct NativeEngineOps;
@@ -149,9 +157,10 @@ struct SessionComposition {
   std::shared_ptr<QueryCancelToken> cancel_token = std::make_shared<QueryCancelToken>();
   std::uint64_t row_limit = 1;
   std::shared_ptr<NativeEngine> engine;
-  // The Chinese input handle this composition previews with, and its last candidate query.
+  // The Chinese input handle this composition previews with, and the last preview it showed, so
+  // that the answers of one key preview its keys once.
   std::shared_ptr<ChineseInputHandle> chinese_input;
-  std::optional<CandidateQueryRecord> last_query;
+  std::optional<ChinesePreviewRecord> preview;
   std::shared_ptr<const SessionPhrases> phrases;
   std::uint64_t candidate_generation = 0;
   std::uint64_t query_revision = 0;

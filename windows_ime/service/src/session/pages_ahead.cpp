@@ -3,9 +3,12 @@
 #include <utility>
 
 #include "engine_mgr/chinese_input.h"
+#include "engine_mgr/preview_text.h"
 #include "ime_core/realtime_product/composition_memo.h"
+#include "session/candidate_queries.h"
 #include "session/chinese_page.h"
 #include "session/input_session.h"
+#include "session/session_engine.h"
 
 namespace tavn {
 namespace {
@@ -45,9 +48,9 @@ const PagesAhead::Entry* PagesAhead::entry_of(const PageStamp& stamp) const {
   return nullptr;
 }
 
-std::optional<engine_mgr::CandidatePage> PagesAhead::find(const PageStamp& stamp) const {
+std::optional<PageKept> PagesAhead::find(const PageStamp& stamp) const {
   std::lock_guard guard(mutex_);
-  if (const Entry* entry = entry_of(stamp)) return entry->page;
+  if (const Entry* entry = entry_of(stamp)) return entry->kept;
   return std::nullopt;
 }
 
@@ -56,19 +59,19 @@ bool PagesAhead::holds(const PageStamp& stamp) const {
   return entry_of(stamp) != nullptr;
 }
 
-void PagesAhead::keep_shown(PageStamp stamp, engine_mgr::CandidatePage page) {
+void PagesAhead::keep_shown(PageStamp stamp, std::shared_ptr<const ChinesePage> page) {
   std::lock_guard guard(mutex_);
   for (const Entry& entry : shown_) {
     if (entry.stamp == stamp) return;
   }
-  shown_.push_back(Entry{std::move(stamp), std::move(page)});
+  shown_.push_back(Entry{std::move(stamp), PageKept{std::move(page), nullptr}});
   while (shown_.size() > kShownKept) shown_.pop_front();
 }
 
-void PagesAhead::keep_ahead(PageStamp stamp, engine_mgr::CandidatePage page) {
+void PagesAhead::keep_ahead(PageStamp stamp, PageKept kept) {
   std::lock_guard guard(mutex_);
   if (ahead_.size() >= kPagesAheadLimit) return;
-  ahead_.push_back(Entry{std::move(stamp), std::move(page)});
+  ahead_.push_back(Entry{std::move(stamp), std::move(kept)});
 }
 
 void PagesAhead::begin_ahead() {
@@ -80,6 +83,21 @@ std::size_t PagesAhead::ahead_count() const {
   std::lock_guard guard(mutex_);
   return ahead_.size();
 }
+
+namespace {
+
+// The key's preview goes with its page, so that the key shows both without asking the assets.
+std::shared_ptr<const ChinesePreviewRecord> preview_ahead(const ChineseInputHandle* input, const std::string& keys,
+                                                          const Settings& settings) {
+  if (input == nullptr || keys.find('\0') != std::string::npos) return nullptr;
+  ChinesePreviewRecord record = preview_asked(*input, keys, settings);
+  auto text = chinese_preview_text(*input, keys, record.fuzzy_mask, record.typo_correction);
+  if (!text) return nullptr;
+  record.display_text = std::move(*text);
+  return std::make_shared<const ChinesePreviewRecord>(std::move(record));
+}
+
+}  // namespace
 
 bool input_ready(const NativeEngine& engine) {
   return !engine.chinese_input || input_generation_current(*engine.chinese_input);
@@ -103,8 +121,11 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
     return std::nullopt;
   }
   const EngineViewStamp view = shown.chinese_page->view();
-  return LookaheadJob{shown.composition_identity, [pages = shown.pages_ahead, engine = shown.engine, ops = &session_engine_ops(shown),
-          query = *shown.chinese_query, desired = shown.row_limit, view](const CancelFlag* cancel, std::size_t depth) {
+  // The next key's query asks for the first rows again, whatever this one showed.
+  return LookaheadJob{shown.composition_identity, [pages = shown.pages_ahead, engine = shown.engine,
+                                                   ops = &session_engine_ops(shown), query = *shown.chinese_query,
+                                                   desired = kFirstRowLimit, settings = shown.settings,
+                                                   view](const CancelFlag* cancel, std::size_t depth) {
     pages->begin_ahead();
     // The view may have moved on since the page was made: its pages would never be taken.
     auto now = ops->owner_view_revision(*engine);
@@ -120,7 +141,13 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
       PageStamp stamp = page_stamp(*engine, request, desired, view.owner_identity, view.revision);
       request.composition = &memo;
       auto page = ops->candidate_page(*engine, request, desired, view.owner_identity, view.revision, cancel);
-      if (page) pages->keep_ahead(std::move(stamp), std::move(*page));
+      if (!page) continue;
+      auto made = std::make_shared<ChinesePage>();
+      made->page = std::move(*page);
+      made->engine = engine;
+      made->input = engine->chinese_input;
+      auto preview = preview_ahead(made->input.get(), request.keys, *settings);
+      pages->keep_ahead(std::move(stamp), PageKept{std::move(made), std::move(preview)});
     }
   }};
 }

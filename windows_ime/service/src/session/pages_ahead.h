@@ -25,6 +25,8 @@ struct SessionComposition;
 struct NativeEngine;
 struct ChineseInputHandle;
 struct ChineseQuery;
+struct ChinesePage;
+struct ChinesePreviewRecord;
 
 struct PageStamp {
   const NativeEngine* engine = nullptr;
@@ -47,15 +49,21 @@ ChineseKeysRequest keys_request(const ChineseQuery& query, std::string keys);
 PageStamp page_stamp(const NativeEngine& engine, const ChineseKeysRequest& request, std::uint64_t desired_count,
                      std::uint64_t owner_identity, std::uint64_t revision);
 
+// A page kept for a stamp, with the preview of its keys when that was made with it.
+struct PageKept {
+  std::shared_ptr<const ChinesePage> page;
+  std::shared_ptr<const ChinesePreviewRecord> preview;
+};
+
 // Shared by a session and the copies its candidate worker and lookahead threads work on.
 class PagesAhead {
  public:
-  std::optional<engine_mgr::CandidatePage> find(const PageStamp& stamp) const;
+  std::optional<PageKept> find(const PageStamp& stamp) const;
   bool holds(const PageStamp& stamp) const;
   // A page the composition showed; the last two are kept.
-  void keep_shown(PageStamp stamp, engine_mgr::CandidatePage page);
+  void keep_shown(PageStamp stamp, std::shared_ptr<const ChinesePage> page);
   // A page made ahead; at most kPagesAheadLimit, those of an earlier key dropped by begin_ahead.
-  void keep_ahead(PageStamp stamp, engine_mgr::CandidatePage page);
+  void keep_ahead(PageStamp stamp, PageKept kept);
   // The pages made ahead of the last key are of no more use.
   void begin_ahead();
   std::size_t ahead_count() const;
@@ -63,7 +71,7 @@ class PagesAhead {
  private:
   struct Entry {
     PageStamp stamp;
-    engine_mgr::CandidatePage page;
+    PageKept kept;
   };
   // Under the lock.
   const Entry* entry_of(const PageStamp& stamp) const;

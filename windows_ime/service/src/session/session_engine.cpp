@@ -76,24 +76,30 @@ std::shared_ptr<NativeEngine> loaded_engine_of(EngineManager& manager, Language 
   return state->engine;
 }
 
-bool query_still_valid(const InputSession& session, const CandidateQueryRecord& query) {
-  const auto& handle = session.chinese_input;
-  return query.finished && query.keys == session.composing && handle &&
-         query.input_generation == handle->input_generation && input_generation_current(*handle);
+}  // namespace
+
+ChinesePreviewRecord preview_asked(const ChineseInputHandle& handle, std::string keys, const Settings& settings) {
+  return ChinesePreviewRecord{&handle, handle.input_generation, std::move(keys), settings.zh_fuzzy_mask,
+                              settings.recall.typo_correction, {}};
 }
 
-Result<std::string> chinese_preview(const InputSession& session) {
+namespace {
+
+Result<std::string> chinese_preview(SessionComposition& session) {
   const std::string& keys = session.composing;
   if (keys.empty()) return std::string();
-  if (const auto& query = session.last_query; query && query_still_valid(session, *query)) {
-    return query->display_text;
-  }
   const auto& handle = session.chinese_input;
   if (!handle || keys.find('\0') != std::string::npos) return keys;
-  auto json = chinese_preview_json(*handle, keys, session.settings->zh_fuzzy_mask,
-                                   session.settings->recall.typo_correction);
-  if (!json) return fail(std::move(json.error()));
-  return preview_display_text(*json);
+  ChinesePreviewRecord asked = preview_asked(*handle, keys, *session.settings);
+  // The record is only as good as the assets: replaced ones fail the preview as before.
+  if (session.preview && session.preview->answers(asked) && input_generation_current(*handle)) {
+    return session.preview->display_text;
+  }
+  auto text = chinese_preview_text(*handle, keys, asked.fuzzy_mask, asked.typo_correction);
+  if (!text) return fail(std::move(text.error()));
+  asked.display_text = *text;
+  session.preview = std::move(asked);
+  return text;
 }
 
 }  // namespace
@@ -145,11 +151,6 @@ bool session_adopt_input(InputSession& session, SessionComposition& state,
   if (session.language != Language::Zh || !handle || !input_generation_current(*handle)) return false;
   if (state.chinese_input == handle) return false;
   state.chinese_input = handle;
-  if (!state.last_query) return true;
-  const CandidateQueryRecord& query = *state.last_query;
-  const bool up_to_date = query.finished && query.input_generation == handle->input_generation && session.engine &&
-                          session.engine->chinese_input == handle;
-  if (!up_to_date) query_candidates(session, false);
   return true;
 }
 
@@ -164,7 +165,7 @@ response::KeyResponse session_attach_engine(InputSession& session, const std::sh
   return final_commit_check(session, std::move(response));
 }
 
-Result<std::optional<std::string>> engine_input_call(const InputSession& session) {
+Result<std::optional<std::string>> engine_input_call(InputSession& session) {
   if (session.composing.empty() && session.segments.empty()) return std::optional<std::string>();
   if (session.language == Language::Zh) {
     std::string text;

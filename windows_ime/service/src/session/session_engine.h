@@ -37,7 +37,10 @@ bool session_adopt_input(InputSession& session, SessionComposition& state,
 // The session takes the engine (and its Chinese input handle); answers the fresh composition.
 response::KeyResponse session_attach_engine(InputSession& session, const std::shared_ptr<NativeEngine>& engine);
 
+// What a preview of the keys with the handle's assets and these settings is asked for.
+ChinesePreviewRecord preview_asked(const ChineseInputHandle& handle, std::string keys, const Settings& settings);
+
 // The composition text of the session's chosen segments and pending keys; none when it has neither.
-Result<std::optional<std::string>> engine_input_call(const InputSession& session);
+Result<std::optional<std::string>> engine_input_call(InputSession& session);
 
 }  // namespace tavn

@@ -10,6 +10,7 @@
 #include <latch>
 #include <thread>
 
+#include "engine_mgr/chinese_input.h"
 #include "engine_mgr/preview_text.h"
 #include "ime_core/engine_owner/last_error.h"
 #include "session_engine_fixture.h"
@@ -130,10 +131,18 @@ TEST_F(SessionEngineTest, ReinstallingZhMakesThePreviewReportAChangedGeneration)
   ASSERT_TRUE(shown.has_value()) << shown.error();
   EXPECT_EQ(**shown, "zhong'guo");
 
-  // Another version is shipped and installed by a second service's load.
-  ship(testdata::language_pack(AssetLanguage::zh_v5, dir_ / "zh-assets-2", "2"));
-  auto other = make_manager();
-  auto reinstalled = load_now(other, Language::Zh);
+  // Another version is shipped and installed by a second service's load. A request that had
+  // already asked keeps its answer; the next one sees the new pack.
+  std::shared_ptr<EngineManager> other;
+  std::shared_ptr<EngineSlot> reinstalled;
+  {
+    const PackIdentityScope request;
+    ASSERT_TRUE(input_generation_current(*zh.chinese_input));
+    ship(testdata::language_pack(AssetLanguage::zh_v5, dir_ / "zh-assets-2", "2"));
+    other = make_manager();
+    reinstalled = load_now(other, Language::Zh);
+    EXPECT_TRUE(input_generation_current(*zh.chinese_input));
+  }
   ASSERT_EQ(engine_state_of(reinstalled).kind, EngineStateKind::Loaded);
   EXPECT_EQ(log_->count(LogLevel::Info, "zh 词库内容或安装状态变化（1 → 2），重新解封"), 1u);
 
