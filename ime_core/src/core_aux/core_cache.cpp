@@ -131,6 +131,7 @@ std::optional<CoreCacheTables> map_core_aux(const std::filesystem::path& path, c
   core.extra_prefix = std::move(*extra_prefix);
   tables.phrase_table = std::move(*phrases);
   tables.stem_bigram_table = std::move(*stem);
+  cache->release_resident();
   return tables;
 }
 

@@ -65,6 +65,7 @@ std::optional<ReadingIndex> map_reading_aux(const std::filesystem::path& path, c
   const std::string_view spellings = as_text(cache->section(kSpellings));
   const auto words = checked_word_count(starts, records.size(), lexicon.word_count);
   if (!words || !spellings_inside(records, spellings.size())) return std::nullopt;
+  cache->release_resident();
   return ReadingIndex(std::move(starts), std::move(records), PackedText(cache, spellings), *words);
 }
 

@@ -58,6 +58,7 @@ std::optional<S2tTables> map_s2t_aux(const std::filesystem::path& path, std::uin
     if (!is_scalar_value(traditional) || !is_scalar_value(simplified)) return std::nullopt;
     tables.t2s_chars.emplace(traditional, simplified);
   }
+  cache->release_resident();
   return tables;
 }
 

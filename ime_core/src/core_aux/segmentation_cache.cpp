@@ -67,6 +67,7 @@ std::optional<SegmentationCacheTables> map_segmentation_aux(const std::filesyste
   tables.model = std::make_unique<const SegmentationModel>(std::move(counts), total,
                                                            static_cast<std::size_t>(max_word_chars));
   tables.prediction_order = std::move(order);
+  cache->release_resident();
   return tables;
 }
 

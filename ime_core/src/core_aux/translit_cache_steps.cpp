@@ -67,6 +67,7 @@ Result<bool> load_translit_aux(const std::shared_ptr<Engine>& engine, const std:
   e.phrase_table = std::move(*phrases);
   // Derived from the key list: rebuilt from the loaded one on next use.
   if (e.chinese) e.chinese->translit_prior_blocks.store(nullptr);
+  cache->release_resident();
   return true;
 }
 

@@ -397,6 +397,8 @@ std::expected<LexiconFile, LexiconError> open_imlx(const std::filesystem::path& 
   }
 
   lexicon.mapping = std::move(*mapped);
+  // The checks above read every row; typing reads only what its keys reach.
+  lexicon.mapping.release_resident();
   return lexicon;
 }
 

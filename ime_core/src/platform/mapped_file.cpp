@@ -32,6 +32,11 @@ void MappedFile::release() noexcept {
   size_ = 0;
 }
 
+void MappedFile::release_resident() const noexcept {
+  // Never written, so nothing of the process's own is lost: a failed advice only keeps the pages.
+  if (data_ != nullptr && size_ > 0) (void)::madvise(const_cast<std::uint8_t*>(data_), size_, MADV_DONTNEED);
+}
+
 std::expected<MappedFile, std::error_code> MappedFile::open(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(std::error_code(errno, std::system_category()));

@@ -66,6 +66,8 @@ class AuxCache {
     return mapping_.bytes().subspan(sections_[k].start, sections_[k].length);
   }
   std::uint64_t section_length(std::size_t k) const { return sections_[k].length; }
+  // Once the checks of a mapped cache have read it through (MappedFile::release_resident).
+  void release_resident() const noexcept { mapping_.release_resident(); }
 
  private:
   MappedFile mapping_;

@@ -24,6 +24,9 @@ class MappedFile {
 
   ByteSpan bytes() const { return {data_, size_}; }
   std::uint64_t size() const { return size_; }
+  // Lets go of the pages read so far: a check that read the whole file leaves only what is read
+  // again counted against the process. The bytes are unchanged, read back when next touched.
+  void release_resident() const noexcept;
 
  private:
   void release() noexcept;
