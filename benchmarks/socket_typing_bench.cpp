@@ -16,7 +16,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "candidate_task/lookahead_pool.h"
 #include "default_packs/everyday_chinese.h"
 #include "ipc/messages.h"
+#include "process_cpu.h"
 #include "service_process.h"
 #include "term_host/host_session.h"
 #include "term_host/key_script.h"
@@ -33,46 +33,6 @@ namespace tavn {
 namespace {
 
 using namespace bench;
-
-// utime + stime of a /proc stat line, in ms; the fields after the command's closing parenthesis.
-double stat_cpu_ms(const std::filesystem::path& stat) {
-  std::ifstream in(stat);
-  std::string line;
-  std::getline(in, line);
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stod(field);
-    if (i == 15) break;
-  }
-  return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-std::string read_line(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-struct ServiceCpu {
-  double total_ms = 0;
-  double lookahead_ms = 0;
-};
-
-ServiceCpu service_cpu(std::int64_t pid) {
-  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-  ServiceCpu cpu;
-  cpu.total_ms = stat_cpu_ms(proc / "stat");
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
-    if (read_line(task.path() / "comm") == kLookaheadThreadName) cpu.lookahead_ms += stat_cpu_ms(task.path() / "stat");
-  }
-  return cpu;
-}
 
 // A field of the process's status in MB: VmHWM (its peak since exec) or VmRSS (now).
 double status_mb(std::int64_t pid, std::string_view field) {
@@ -111,7 +71,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
   double idle_us = 0;
   double hits = 0;
   double letters = 0;
-  ServiceCpu spent;
+  ProcessCpu spent;
   double peak_rss_mb = 0;
   double typing_rss_mb = 0;
   for (auto _ : state) {
@@ -127,7 +87,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
     auto session = HostSession::open(socket, HostOptions{});
     if (!session) return state.SkipWithError(session.error().c_str());
     if (auto ready = session->wait_for_pages(60s); !ready) return state.SkipWithError(ready.error().c_str());
-    const ServiceCpu before = service_cpu(service->pid());
+    const ProcessCpu before = process_cpu(service->pid(), kLookaheadThreadName);
     state.ResumeTiming();
 
     for (const testdata::TypedText& sentence : testdata::kEverydayChinese) {
@@ -150,9 +110,9 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
     }
 
     state.PauseTiming();
-    const ServiceCpu after = service_cpu(service->pid());
+    const ProcessCpu after = process_cpu(service->pid(), kLookaheadThreadName);
     spent.total_ms += after.total_ms - before.total_ms;
-    spent.lookahead_ms += after.lookahead_ms - before.lookahead_ms;
+    spent.named_ms += after.named_ms - before.named_ms;
     peak_rss_mb = std::max(peak_rss_mb, status_mb(service->pid(), "VmHWM:"));
     auto idle = idle_round_trip_us(socket, gap, 50);
     if (!idle) return state.SkipWithError(idle.error().c_str());
@@ -171,7 +131,7 @@ void type_everyday(benchmark::State& state, std::chrono::milliseconds gap) {
   state.counters["miss_median_us"] = percentile(miss_us, 0.5);
   state.counters["idle_round_trip_us"] = idle_us;
   state.counters["cpu_per_key_us"] = letters > 0 ? spent.total_ms * 1000.0 / letters : 0;
-  state.counters["lookahead_cpu_per_key_us"] = letters > 0 ? spent.lookahead_ms * 1000.0 / letters : 0;
+  state.counters["lookahead_cpu_per_key_us"] = letters > 0 ? spent.named_ms * 1000.0 / letters : 0;
   state.counters["service_peak_rss_MB"] = peak_rss_mb;
   state.counters["typing_rss_MB"] = typing_rss_mb;
 }
