@@ -1,9 +1,9 @@
 // The everyday sentences typed in process as the service's candidate task schedules the work, on
 // the letter layout and on the phone digit keys (which no setting of the service chooses, so their
 // figure comes from here): after each key's page the pages of its likely next keys are made on the
-// lookahead pool (two idle threads, each key's own memo), and the next key comes 120 ms later. A
-// key whose page was made ahead is shown at once; any other cancels the work and is queried then,
-// continuing the composition's memo. Per key: key -> page median, p99 and max, the share made
+// lookahead pool (two idle threads, going on with the composition's memo), and the next key comes
+// 120 ms later. A key whose page was made ahead is shown at once; any other cancels the work and is
+// queried then, on the same memo. Per key: key -> page median, p99 and max, the share made
 // ahead (ahead_hits), the pool's CPU per key, and the process's peak RSS.
 // Run e.g. build/benchmarks/lookahead_typing_bench (tools/build-data first).
 #include <benchmark/benchmark.h>
@@ -48,20 +48,26 @@ struct PagesMade {
   std::map<std::string, RealtimeProduct> pages;
 };
 
+// The composition's memo, held by one query at a time: the key's or the work between keys'.
+struct SharedMemo {
+  std::mutex mutex;
+  CompositionMemo memo;
+};
+
 // The work between keys after the page of `keys`: the pages of its likely next keys, at most
-// kPagesAheadLimit, one memo for them all.
+// kPagesAheadLimit, on the composition's memo.
 std::shared_ptr<LookaheadTicket> look_ahead(const EngineHandle& view, std::string keys, ChineseInputLayout layout,
-                                            std::shared_ptr<PagesMade> made) {
+                                            std::shared_ptr<PagesMade> made, std::shared_ptr<SharedMemo> memo) {
   auto ticket = std::make_shared<LookaheadTicket>();
-  LookaheadPool::shared().run(ticket, [&view, keys = std::move(keys), layout, made](const CancelFlag* cancel) {
+  LookaheadPool::shared().run(ticket, [&view, keys = std::move(keys), layout, made, memo](const CancelFlag* cancel) {
     const std::string next = likely_next_keys(view, keys, layout);
-    CompositionMemo memo;
+    std::lock_guard held(memo->mutex);
     for (std::size_t i = 0; i < next.size() && i < kPagesAheadLimit; ++i) {
       if (is_cancelled(cancel)) return;
       const std::string longer = keys + next[i];
       RealtimeQueryOptions options;
       options.cancel = cancel;
-      options.composition = &memo;
+      options.composition = &memo->memo;
       auto page = realtime_query(view, query_of(longer, layout), options);
       if (!page) continue;
       std::lock_guard guard(made->mutex);
@@ -85,7 +91,7 @@ void type_with_lookahead(benchmark::State& state, ChineseInputLayout layout) {
     for (const testdata::TypedText& sentence : testdata::kEverydayChinese) {
       std::string keys(sentence.keys);
       if (layout != ChineseInputLayout::letters) keys = map_layout_letters(keys, layout);
-      CompositionMemo memo;
+      auto memo = std::make_shared<SharedMemo>();
       auto made = std::make_shared<PagesMade>();
       std::shared_ptr<LookaheadTicket> working;
       for (std::size_t n = 1; n <= keys.size(); ++n) {
@@ -104,8 +110,10 @@ void type_with_lookahead(benchmark::State& state, ChineseInputLayout layout) {
         if (page) {
           hits += 1;
         } else {
+          // The work between keys lets go of the memo at its next check of the cancelled token.
+          std::lock_guard held(memo->mutex);
           RealtimeQueryOptions options;
-          options.composition = &memo;
+          options.composition = &memo->memo;
           auto fresh = realtime_query(view, query_of(typed, layout), options);
           if (!fresh) return state.SkipWithError(fresh.error().c_str());
           page = std::move(*fresh);
@@ -113,7 +121,7 @@ void type_with_lookahead(benchmark::State& state, ChineseInputLayout layout) {
         to_page_us.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
         benchmark::DoNotOptimize(page);
-        working = look_ahead(view, typed, layout, made);
+        working = look_ahead(view, typed, layout, made, memo);
       }
       if (working) working->token.cancel();
       if (!LookaheadPool::shared().wait_idle(30s)) return state.SkipWithError("the lookahead pool did not stop");

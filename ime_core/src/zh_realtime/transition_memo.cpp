@@ -28,7 +28,7 @@ std::uint32_t filter_bit(std::uint32_t context) { return (context * 0x9E3779B1u)
 bool TransitionMemo::hold_for(const EngineHandle& view, std::span<const std::string> context_texts) {
   if (engine_ == view.engine && layer_ == view.layer && user_model_ == view.user_model &&
       cache_weight_ == view.cache_weight && std::ranges::equal(context_texts_, context_texts)) {
-    return true;
+    if (scores_ <= kKeptScoreLimit) return true;
   }
   clear();
   engine_ = view.engine;

@@ -68,6 +68,25 @@ TEST(TransitionMemo, KeepsScoresOnlyUnderTheInputsTheyWereMadeUnder) {
   }
 }
 
+// The pages made between keys store the pairs of every letter they try: a memo that holds more
+// than its limit starts over at the next query instead of growing through the composition.
+TEST(TransitionMemo, StartsOverOnlyOnceItHoldsMoreThanItsLimit) {
+  const auto engine = testdata::with_ngram_sums(testdata::engine_from_tables(count_tables()));
+  const EngineHandle view = make_engine_handle(engine);
+  const std::vector<std::string> context = {"你好"};
+  TransitionMemo memo;
+  memo.hold_for(view, context);
+  const std::uint32_t id = memo.context_id({A, B}, false);
+  for (std::uint32_t word = 0; word < TransitionMemo::kKeptScoreLimit; ++word) memo.store(id, word, -1.0);
+  ASSERT_EQ(memo.score_count(), TransitionMemo::kKeptScoreLimit);
+  EXPECT_TRUE(memo.hold_for(view, context)) << "at the limit the scores stay";
+  ASSERT_NE(memo.find(memo.context_id({A, B}, false), 7), nullptr);
+  memo.store(memo.context_id({A, B}, false), TransitionMemo::kKeptScoreLimit, -1.0);
+  EXPECT_FALSE(memo.hold_for(view, context));
+  EXPECT_EQ(memo.score_count(), 0u);
+  EXPECT_EQ(memo.find(memo.context_id({A, B}, false), 7), nullptr);
+}
+
 TEST(TransitionMemo, FindsAScoreOnlyUnderItsOwnContextAndWordInAnyOrder) {
   TransitionMemo memo;
   const std::vector<std::pair<WordHistory, bool>> histories = {

@@ -20,6 +20,7 @@
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/native_engine_ops.h"
 #include "engine_mgr/preview_text.h"
+#include "ime_core/realtime_product/composition_memo.h"
 #include "input_channel/input_requests.h"
 #include "ipc/message_codecs.h"
 #include "keymap/key_names.h"
@@ -28,6 +29,7 @@
 #include "session/candidate_queries.h"
 #include "session/chinese_page.h"
 #include "session/pages_ahead.h"
+#include "session/query_memo.h"
 #include "session/session_engine.h"
 #include "temp_dir/temp_dir.h"
 
@@ -310,6 +312,20 @@ TEST_F(PagesAheadTyping, RandomKeysAndBackspacesShowTheirOwnPages) {
     ASSERT_TRUE(settle());
   }
   EXPECT_GT(in_answer, 0u);
+}
+
+// The pages of the next letters go on from the composition's memo and leave it to the next key,
+// which then starts from the rows of the keys typed so far instead of from nothing.
+TEST_F(PagesAheadTyping, TheWorkBetweenKeysGoesOnWithTheCompositionsMemo) {
+  switch_to("zh");
+  type_checked("ni");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(30s));
+  ASSERT_GT(session_->pages_ahead->ahead_count(), 0u);
+  const QueryMemoLease lease(session_->query_memo);
+  ASSERT_NE(lease.memo(), nullptr) << "the work between keys let go of the memo";
+  ASSERT_NE(lease.memo()->forward.graph, nullptr);
+  EXPECT_EQ(lease.memo()->forward.last, 3u) << "the memo's last query was a page of three keys made ahead";
 }
 
 // What the user model learns between two keys makes the pages made before it stale: the next key

@@ -20,8 +20,13 @@ namespace tavn {
 
 class TransitionMemo {
  public:
+  // The pages made between keys score the pairs of every letter they try, and most are never
+  // asked again: a memo holding more than this many scores starts over at its next query.
+  static constexpr std::size_t kKeptScoreLimit = std::size_t{1} << 17;
+
   // Keeps what the memo holds when the handle's parts and the context texts are the ones it was
-  // filled under, else empties it and holds these. True when it kept what it held.
+  // filled under and it holds at most kKeptScoreLimit scores, else empties it and holds these.
+  // True when it kept what it held.
   bool hold_for(const EngineHandle& view, std::span<const std::string> context_texts);
 
   // What an earlier query built for a context, read where a query would build it again: all

@@ -8,6 +8,7 @@
 #include "session/candidate_queries.h"
 #include "session/chinese_page.h"
 #include "session/input_session.h"
+#include "session/query_memo.h"
 #include "session/session_engine.h"
 
 namespace tavn {
@@ -125,6 +126,7 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
   return LookaheadJob{shown.composition_identity, [pages = shown.pages_ahead, engine = shown.engine,
                                                    ops = &session_engine_ops(shown), query = *shown.chinese_query,
                                                    desired = kFirstRowLimit, settings = shown.settings,
+                                                   memo = shown.query_memo,
                                                    view](const CancelFlag* cancel, std::size_t depth) {
     pages->begin_ahead();
     // The view may have moved on since the page was made: its pages would never be taken.
@@ -132,14 +134,18 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
     if (!now || EngineViewStamp{now->owner_identity, now->revision} != view) return;
     auto next = ops->next_keys(*engine, query.text);
     if (!next) return;
-    // The pages of one key share its keys, so one memo serves them all; it goes with the job, so
-    // that nothing of the engine it read outlives the work.
-    CompositionMemo memo;
+    // The pages of one key share its keys, so the composition's memo serves them all and keeps
+    // those keys' rows for the next key. Held by a query, it is not waited for: a memo of the job's
+    // own goes with the job, so that nothing of the engine it read outlives the work.
+    const QueryMemoLease lease(memo, QueryMemoLease::Wait::no);
+    std::unique_ptr<CompositionMemo> own;
+    CompositionMemo* composition = lease.memo();
+    if (composition == nullptr) composition = (own = std::make_unique<CompositionMemo>()).get();
     for (std::size_t i = 0; i < next->size() && i < depth; ++i) {
-      if (is_cancelled(cancel)) return;
+      if (is_cancelled(cancel) || lease.wanted()) return;
       ChineseKeysRequest request = keys_request(query, query.text + (*next)[i]);
       PageStamp stamp = page_stamp(*engine, request, desired, view.owner_identity, view.revision);
-      request.composition = &memo;
+      request.composition = composition;
       auto page = ops->candidate_page(*engine, request, desired, view.owner_identity, view.revision, cancel);
       if (!page) continue;
       auto made = std::make_shared<ChinesePage>();

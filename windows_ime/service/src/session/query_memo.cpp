@@ -1,5 +1,6 @@
 #include "session/query_memo.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -11,7 +12,8 @@ namespace tavn {
 struct ChineseQueryMemo {
   std::uint64_t composition_identity = 0;
   const NativeEngine* engine = nullptr;
-  std::mutex mutex;
+  std::timed_mutex mutex;
+  std::atomic<std::uint32_t> waiting{0};
   CompositionMemo memo;
 };
 
@@ -27,14 +29,23 @@ void keep_query_memo(SessionComposition& state) {
       memo->engine == state.engine.get()) {
     return;
   }
-  auto made = std::make_shared<ChineseQueryMemo>();
-  made->composition_identity = state.composition_identity;
-  made->engine = state.engine.get();
-  state.query_memo = std::move(made);
+  state.query_memo = new_query_memo(state.composition_identity, state.engine.get());
 }
 
-QueryMemoLease::QueryMemoLease(std::shared_ptr<ChineseQueryMemo> memo) : memo_(std::move(memo)) {
-  if (memo_) held_ = memo_->mutex.try_lock();
+std::shared_ptr<ChineseQueryMemo> new_query_memo(std::uint64_t composition_identity, const NativeEngine* engine) {
+  auto made = std::make_shared<ChineseQueryMemo>();
+  made->composition_identity = composition_identity;
+  made->engine = engine;
+  return made;
+}
+
+QueryMemoLease::QueryMemoLease(std::shared_ptr<ChineseQueryMemo> memo, Wait wait) : memo_(std::move(memo)) {
+  if (!memo_) return;
+  held_ = memo_->mutex.try_lock();
+  if (held_ || wait == Wait::no) return;
+  memo_->waiting.fetch_add(1);
+  held_ = memo_->mutex.try_lock_for(kQueryMemoWait);
+  memo_->waiting.fetch_sub(1);
 }
 
 QueryMemoLease::~QueryMemoLease() {
@@ -42,5 +53,7 @@ QueryMemoLease::~QueryMemoLease() {
 }
 
 CompositionMemo* QueryMemoLease::memo() const { return held_ ? &memo_->memo : nullptr; }
+
+bool QueryMemoLease::wanted() const { return held_ && memo_->waiting.load() > 0; }
 
 }  // namespace tavn
