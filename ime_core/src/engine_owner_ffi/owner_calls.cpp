@@ -64,4 +64,11 @@ std::int32_t owner_view_revision_call(const EngineOwner* owner, std::uint64_t* o
   return kCallOk;
 }
 
+std::int32_t owner_changes_pending_call(const EngineOwner* owner, std::uint32_t* out_pending) noexcept {
+  if (owner == nullptr || out_pending == nullptr) return invalid("null owner or pending flag");
+  if (owner->retired()) return report_owner_error(OwnerError::plain(OwnerErrorKind::Closed));
+  *out_pending = !owner->queue.empty() || owner->flight != WriterFlight::Idle ? 1 : 0;
+  return kCallOk;
+}
+
 }  // namespace tavn

@@ -298,6 +298,36 @@ TEST(OwnerJobs, AClosingOwnerRefusesEveryJobAndToken) {
   EXPECT_EQ(owner_view_revision_call(&owner, nullptr), -1);
 }
 
+// Changes are pending from their queueing until the writer has given back the last one it took.
+TEST(OwnerJobs, ChangesArePendingWhileQueuedOrInTheWritersHands) {
+  OwnerSlot slot;
+  create_volatile_owner(slot);
+  EngineOwner& owner = *slot.owner;
+  std::uint32_t pending = 9;
+  ASSERT_EQ(owner_changes_pending_call(&owner, &pending), 0);
+  EXPECT_EQ(pending, 0u);
+  std::uint64_t sequence = 0;
+  ASSERT_EQ(flush_owner_call(&owner, &sequence), 0);
+  ASSERT_EQ(owner_changes_pending_call(&owner, &pending), 0);
+  EXPECT_EQ(pending, 1u) << "queued";
+  owner.queue.clear();
+  owner.flight = WriterFlight::Taken;
+  ASSERT_EQ(owner_changes_pending_call(&owner, &pending), 0);
+  EXPECT_EQ(pending, 1u) << "taken by the writer";
+  owner.flight = WriterFlight::Published;
+  ASSERT_EQ(owner_changes_pending_call(&owner, &pending), 0);
+  EXPECT_EQ(pending, 1u) << "published, not yet acknowledged";
+  owner.flight = WriterFlight::Idle;
+  ASSERT_EQ(owner_changes_pending_call(&owner, &pending), 0);
+  EXPECT_EQ(pending, 0u);
+  EXPECT_EQ(owner_changes_pending_call(nullptr, &pending), -1);
+  EXPECT_EQ(last_error_text(), "null owner or pending flag");
+  EXPECT_EQ(owner_changes_pending_call(&owner, nullptr), -1);
+  retire_owner(owner);
+  EXPECT_EQ(owner_changes_pending_call(&owner, &pending), -2);
+  EXPECT_EQ(last_error_text(), kClosedText);
+}
+
 TEST(OwnerJobs, CountersNeverWrap) {
   OwnerSlot slot;
   create_volatile_owner(slot);

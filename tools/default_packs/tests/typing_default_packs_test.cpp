@@ -355,6 +355,39 @@ TEST_F(PagesAheadTyping, APageMadeBeforeALearningWriteIsNeverTaken) {
   expect_fresh_page("nih");
 }
 
+// After a commit the first letters of the next composition come with their pages, made once the
+// commit's learning was written; a page made before a later write is not taken.
+TEST_F(PagesAheadTyping, TheFirstLettersAfterACommitComeWithPagesOfTheLearnedView) {
+  switch_to("zh");
+  type_checked("nihao");
+  ASSERT_FALSE(HasFatalFailure());
+  commit();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(30s));
+  const auto next = engine_next_keys(*session_->engine, "");
+  ASSERT_TRUE(next.has_value()) << next.error();
+  const std::string first = *next;
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_TRUE(press(first[0])) << "the first letter waited for its page";
+  expect_fresh_page(first.substr(0, 1));
+  send(R"({"t":"KeyEvent","vk":27,"scan":1,"mods":0})");
+  ASSERT_TRUE(settle());
+
+  type_checked("ni");
+  ASSERT_FALSE(HasFatalFailure());
+  commit();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(30s));
+  ASSERT_GT(session_->pages_ahead->ahead_count(), 0u);
+  const auto engine = session_->engine;
+  auto token = engine_prepare_commit_token(*engine, {"你好"}, {});
+  ASSERT_TRUE(token.has_value()) << token.error();
+  ASSERT_TRUE(engine_accept_commit_token(*engine, *token).has_value());
+  ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  EXPECT_FALSE(press(first[1])) << "the page of the view before the write was taken";
+  expect_fresh_page(first.substr(1, 1));
+}
+
 // The preview of a key made ahead is shown only with the settings it was made with: typo
 // correction reads "sih" as one syllable, without it the h stands apart.
 TEST_F(PagesAheadTyping, APreviewMadeAheadIsShownOnlyWithItsSettings) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine owner's calls of the call surface: creating and freeing an owner, its close, its
-// view revision, and the job calls that queue a change of its model or its learning settings.
+// view revision and whether changes are pending, and the job calls that queue a change of its
+// model or its learning settings.
 // Each answers a status code and leaves a failure's text in the calling thread's last error. The
 // owner is not synchronised: its holder makes every call that takes it under the owner's mutex.
 // Every call of the surface is noexcept: nothing is thrown across it, and running out of memory
@@ -21,6 +22,9 @@ std::int32_t close_owner_call(EngineOwner* owner, std::uint64_t* out_sequence) n
 // Frees the owner once its close is published and no work remains; -5 before that.
 std::int32_t close_owner_final(EngineOwner** owner_slot) noexcept;
 std::int32_t owner_view_revision_call(const EngineOwner* owner, std::uint64_t* out_revision) noexcept;
+// Stores 1 while a change is queued or its writer has it in hand, so that the view is about to
+// move on; 0 once the writer has nothing left.
+std::int32_t owner_changes_pending_call(const EngineOwner* owner, std::uint32_t* out_pending) noexcept;
 
 // Job calls: each stores the queued job's sequence number.
 std::int32_t clear_owner_call(EngineOwner* owner, std::uint64_t* out_sequence) noexcept;

@@ -40,7 +40,7 @@ void CandidateTask::cancel_work(State& state) {
 
 void CandidateTask::cancel_lookahead(State& state) {
   if (!state.lookahead) return;
-  if (!state.lookahead->ended.load()) state.preempted = true;
+  if (!state.lookahead->ended.load() && state.lookahead_backs_off) state.preempted = true;
   state.lookahead->token.cancel();
   state.lookahead.reset();
 }
@@ -56,7 +56,10 @@ void CandidateTask::begin_lookahead(std::optional<LookaheadJob> job) {
 
 void CandidateTask::begin_lookahead(State& state, std::optional<LookaheadJob> job) {
   if (!job || state.stop || state.pending || state.busy) return;
+  if (state.lookahead && !state.lookahead->ended.load() && state.lookahead_plan == job->plan) return;
   cancel_lookahead(state);
+  state.lookahead_plan = std::move(job->plan);
+  state.lookahead_backs_off = job->backs_off;
   if (job->composition != state.lookahead_composition) {
     state.depth = state.preempted ? std::max<std::size_t>(1, state.depth / 2)
                                   : std::min(kPagesAheadLimit, state.depth * 2);
@@ -84,7 +87,9 @@ void CandidateTask::wake_all() {
 void CandidateTask::submit(CandidateTaskRequest request) {
   auto state = lock();
   cancel_work(*state);
-  cancel_lookahead(*state);
+  // A query with nothing composed (the prediction after a commit) leaves the pages of the next
+  // composition's first letters to be made; a key cancels them.
+  if (request.composes) cancel_lookahead(*state);
   state->target_set = true;
   state->target_generation = request.generation;
   state->target_revision = request.revision;

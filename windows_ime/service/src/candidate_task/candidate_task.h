@@ -33,6 +33,9 @@ struct CandidateTaskRequest {
   // The copy's own query token, which cancelling the copy sets.
   std::shared_ptr<QueryCancelToken> cancel;
   std::shared_ptr<SessionComposition> state;
+  // Whether the composition has keys; a query with none (the prediction after a commit) leaves
+  // the work between keys running.
+  bool composes = true;
 };
 
 class CandidateTask {
@@ -46,11 +49,12 @@ class CandidateTask {
   CandidateTask(const CandidateTask&) = delete;
   CandidateTask& operator=(const CandidateTask&) = delete;
 
-  // Cancels whatever is in flight or waiting, and the work between keys, sets the target to the
-  // request's pair, drops the published page and wakes the worker.
+  // Cancels whatever is in flight or waiting, and the work between keys unless the request's
+  // composition has nothing composed, sets the target to the request's pair, drops the published
+  // page and wakes the worker.
   void submit(CandidateTaskRequest request);
   // Hands the pool the work between keys that follows the shown page, in place of the last; nothing
-  // while a page is asked for. The worker calls it for each page it publishes; the session for a
+  // while a page is asked for or while the last job of the same plan still runs. The worker calls it for each page it publishes; the session for a
   // page it showed at once. A composition whose work was cut short by a key makes half as many
   // pages ahead for the next one; one that was not makes twice as many, up to the limit.
   void look_ahead(const SessionComposition& shown);
@@ -84,6 +88,8 @@ class CandidateTask {
     bool stop = false;
     std::shared_ptr<LookaheadTicket> lookahead;
     std::uint64_t lookahead_composition = 0;
+    std::string lookahead_plan;
+    bool lookahead_backs_off = true;
     bool preempted = false;
     std::size_t depth = kPagesAheadLimit;
   };

@@ -25,9 +25,14 @@ inline constexpr std::string_view kLookaheadThreadName = "tavn-lookahead";
 // What a candidate task runs between keys: the work, given its flag and how many pages ahead it
 // may make, for the composition it belongs to.
 using LookaheadRun = std::function<void(const CancelFlag* cancel, std::size_t depth)>;
+// The same plan asked for again while its job still runs goes on with that job.
 struct LookaheadJob {
   std::uint64_t composition = 0;
+  std::string plan;
   LookaheadRun run;
+  // Whether a key that cuts it short tells that there was no time for it. A job that mostly
+  // waits (for a write to land) says nothing of the time between keys.
+  bool backs_off = true;
 };
 
 // One job handed to the pool: its token, and whether it has ended (run, skipped or stopped).

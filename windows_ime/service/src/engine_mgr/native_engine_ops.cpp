@@ -92,6 +92,14 @@ Result<OwnerView> engine_owner_view_revision(const NativeEngine& engine) {
   return OwnerView{engine.owner_identity, revision};
 }
 
+Result<bool> engine_owner_settled(const NativeEngine& engine) {
+  std::uint32_t pending = 0;
+  auto read = owner_call(*engine.writer.shared,
+                         [&](EngineOwner* owner) { return owner_changes_pending_call(owner, &pending); });
+  if (!read) return fail(fmt::format("owner changes pending: {}", read.error()));
+  return pending == 0;
+}
+
 Result<engine_mgr::CandidatePage> engine_candidate_page(const NativeEngine& engine, const CandidateRequest& request,
                                                         std::uint64_t desired_count,
                                                         std::uint64_t expected_owner_identity,
@@ -213,7 +221,8 @@ const NativeEngineOps& native_engine_ops() {
                                        engine_prepare_commit_token,
                                        engine_accept_commit_token,
                                        engine_forget_words,
-                                       engine_next_keys};
+                                       engine_next_keys,
+                                       engine_owner_settled};
   return ops;
 }
 

@@ -57,6 +57,10 @@ struct OwnerView {
 // which callers treat as a failed candidate query.
 Result<OwnerView> engine_owner_view_revision(const NativeEngine& engine);
 
+// Whether the owner's writer has no change queued or in hand, so that its view stays as it is
+// until the next change. A failure is "owner changes pending: <text>".
+Result<bool> engine_owner_settled(const NativeEngine& engine);
+
 // A page asked for against the view engine_owner_view_revision gave: "cancelled" when the flag is
 // set on entry, "model_changed" when the owner or its model moved since, "input_generation_changed"
 // when the Chinese input assets were replaced.
@@ -112,6 +116,7 @@ struct NativeEngineOps {
   decltype(&engine_accept_commit_token) accept_commit_token;
   decltype(&engine_forget_words) forget_words;
   decltype(&engine_next_keys) next_keys;
+  decltype(&engine_owner_settled) owner_settled;
 };
 
 const NativeEngineOps& native_engine_ops();

@@ -194,7 +194,10 @@ void query_candidates(InputSession& session, bool association) {
     session_warn(session, std::string(kTraceUpdateFailed) + *failed);
     session.trace_error = std::move(*failed);
   }
-  if (run_or_defer_query(session) && session.task) session.task->look_ahead(session);
+  const bool made_ahead = run_or_defer_query(session);
+  // The work between keys follows a page made ahead, and nothing composed shown at once.
+  const bool nothing_composed = session.composing.empty() && !session.candidates_pending;
+  if ((made_ahead || nothing_composed) && session.task) session.task->look_ahead(session);
 }
 
 void check_published_page(SessionComposition& state) {
@@ -246,7 +249,8 @@ void submit_candidate_task(InputSession& session) {
   }
   session.candidates_submitted = true;
   auto copy = std::make_shared<SessionComposition>(static_cast<const SessionComposition&>(session));
-  session.task->submit({session.bind_generation, session.query_revision, copy->cancel_token, std::move(copy)});
+  const bool composes = !session.composing.empty();
+  session.task->submit({session.bind_generation, session.query_revision, copy->cancel_token, std::move(copy), composes});
 }
 
 std::shared_ptr<SessionComposition> take_task_result(CandidateTask& task, std::uint64_t generation,

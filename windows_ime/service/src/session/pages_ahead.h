@@ -18,6 +18,7 @@
 #include "candidate_task/lookahead_pool.h"
 #include "engine_mgr/candidate_query.h"
 #include "ime_core/base/cancel_flag.h"
+#include "session/input_session.h"
 
 namespace tavn {
 
@@ -64,8 +65,9 @@ class PagesAhead {
   void keep_shown(PageStamp stamp, std::shared_ptr<const ChinesePage> page);
   // A page made ahead; at most kPagesAheadLimit, those of an earlier key dropped by begin_ahead.
   void keep_ahead(PageStamp stamp, PageKept kept);
-  // The pages made ahead of the last key are of no more use.
-  void begin_ahead();
+  // The work between keys of this plan begins on this view: the pages made ahead for another plan
+  // (the keys, context and settings they follow) or on another view are of no more use.
+  void begin_ahead(std::string plan, EngineViewStamp view);
   std::size_t ahead_count() const;
 
  private:
@@ -78,6 +80,7 @@ class PagesAhead {
   mutable std::mutex mutex_;
   std::deque<Entry> shown_;
   std::vector<Entry> ahead_;
+  std::string plan_;
 };
 
 // Whether the engine's Chinese input assets are still those of its pages: a page of replaced
@@ -89,8 +92,10 @@ bool input_ready(const NativeEngine& engine);
 bool page_made_ahead(const SessionComposition& state);
 
 // The work between keys after the composition's page was shown: the pages of up to depth likely
-// next letters at the view of the page shown, each checked against the cancel flag; none when the
-// composition has no Chinese query, no engine or no page of its own.
+// next letters at the view of the page shown, each checked against the cancel flag. With nothing
+// composed, the pages of the likely first letters of the next composition, once the owner's
+// writer has nothing left to write. None without an engine, and with a composition that has no
+// Chinese query or no page of its own.
 std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown);
 
 }  // namespace tavn

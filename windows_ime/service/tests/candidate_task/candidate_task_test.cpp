@@ -2,11 +2,13 @@
 // what a newer request, a cancel or a stop leaves of the work in flight.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "candidate_task/candidate_task.h"
+#include "candidate_task/lookahead_pool.h"
 #include "session/input_session.h"
 #include "shared_state/event_hub.h"
 
@@ -163,6 +165,114 @@ TEST_F(CandidateTaskTest, ACancelDropsThePublishedPageAndTheTarget) {
   ASSERT_TRUE(ready(1, std::chrono::seconds(10)).has_value());
   task_->cancel();
   EXPECT_EQ(task_->take(1, 1), nullptr);
+}
+
+// The work between keys as the task schedules it: each job runs until cancelled and records the
+// depth it was given. A shown composition's text names its plan, its identity the composition.
+class LookaheadScheduleTest : public testing::Test {
+ protected:
+  struct Run {
+    std::string plan;
+    std::size_t depth = 0;
+    std::atomic<bool> cancelled{false};
+  };
+  void SetUp() override {
+    task_ = CandidateTask::start(
+        hub_, 1, [](SessionComposition& state) { state.candidates_pending = false; },
+        [this](const SessionComposition& shown) -> std::optional<LookaheadJob> {
+          if (shown.composing == "none") return std::nullopt;
+          return LookaheadJob{shown.composition_identity, shown.composing,
+                              [this, plan = shown.composing](const CancelFlag* cancel, std::size_t depth) {
+                                auto run = std::make_shared<Run>();
+                                run->plan = plan;
+                                run->depth = depth;
+                                {
+                                  std::lock_guard guard(mutex_);
+                                  runs_.push_back(run);
+                                }
+                                while (!is_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                run->cancelled = true;
+                              },
+                              shown.composing != "waits"};
+        });
+  }
+  void TearDown() override {
+    task_->cancel();
+    EXPECT_TRUE(LookaheadPool::shared().wait_idle(std::chrono::seconds(10)));
+    task_->stop();
+  }
+  void show(std::string text, std::uint64_t composition) {
+    SessionComposition shown;
+    shown.composing = std::move(text);
+    shown.composition_identity = composition;
+    task_->look_ahead(shown);
+  }
+  // The runs once count have started, or those started within the time.
+  std::vector<std::shared_ptr<Run>> runs(std::size_t count, std::chrono::milliseconds within = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (;;) {
+      {
+        std::lock_guard guard(mutex_);
+        if (runs_.size() >= count || std::chrono::steady_clock::now() > deadline) return runs_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  CandidateTaskRequest request(bool composes) {
+    auto state = std::make_shared<SessionComposition>();
+    state->composing = "none";
+    return {1, ++revision_, state->cancel_token, std::move(state), composes};
+  }
+
+  std::shared_ptr<EventHub> hub_ = std::make_shared<EventHub>();
+  std::shared_ptr<CandidateTask> task_;
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<Run>> runs_;
+  std::uint64_t revision_ = 0;
+};
+
+// The same plan shown again goes on with the job that runs; a query with nothing composed leaves
+// it running, a key's query and another plan cancel it.
+TEST_F(LookaheadScheduleTest, APlanShownAgainGoesOnAndOnlyAKeyOrAnotherPlanCancelsIt) {
+  hub_->register_input_session(1, "one", 0);
+  show("first letters", 1);
+  ASSERT_EQ(runs(1).size(), 1u);
+  show("first letters", 1);
+  task_->submit(request(false));
+  auto started = runs(2, std::chrono::milliseconds(50));
+  ASSERT_EQ(started.size(), 1u) << "the plan shown again started a job of its own";
+  EXPECT_FALSE(started[0]->cancelled.load()) << "a query with nothing composed cancelled the work";
+  task_->submit(request(true));
+  for (int i = 0; i < 1000 && !started[0]->cancelled.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(started[0]->cancelled.load()) << "a key's query left the work running";
+
+  show("n", 1);
+  ASSERT_EQ(runs(2).size(), 2u);
+  show("ni", 1);
+  started = runs(3);
+  ASSERT_EQ(started.size(), 3u);
+  for (int i = 0; i < 1000 && !started[1]->cancelled.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(started[1]->cancelled.load()) << "another plan left the last one running";
+  EXPECT_EQ(started[2]->plan, "ni");
+}
+
+// A job cut short by a key halves the depth of the next composition's work; one that mostly
+// waits for a write does not, and a composition whose work ran out doubles it, up to the limit.
+TEST_F(LookaheadScheduleTest, OnlyWorkCutShortWhileMakingPagesHalvesTheNextCompositionsDepth) {
+  hub_->register_input_session(1, "one", 0);
+  show("a", 1);
+  ASSERT_EQ(runs(1).size(), 1u);
+  show("waits", 2);  // cuts "a" short
+  ASSERT_EQ(runs(2).size(), 2u);
+  show("b", 3);  // cuts "waits" short, which says nothing
+  ASSERT_EQ(runs(3).size(), 3u);
+  show("c", 4);
+  const auto started = runs(4);
+  ASSERT_EQ(started.size(), 4u);
+  EXPECT_EQ(started[0]->depth, kPagesAheadLimit);
+  EXPECT_EQ(started[1]->depth, kPagesAheadLimit / 2);
+  EXPECT_EQ(started[2]->depth, kPagesAheadLimit);
+  EXPECT_EQ(started[3]->depth, kPagesAheadLimit / 2);
 }
 
 TEST(QueryCancelToken, CancelsOnceAndItsJobsOutsideItsLock) {
