@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <numeric>
 
 #include "ime_core/engine/engine.h"
+#include "ime_core/format/imlx.h"
 #include "ime_core/format/lexicon_access.h"
 #include "ime_core/pinyin/syllable_inventory.h"
 
@@ -14,6 +16,8 @@ namespace tavn {
 namespace {
 
 constexpr std::size_t kLongestSpelling = 6;
+// How much the words' own counts weigh in the first letters beside the sentence starts.
+constexpr double kWordStartShare = 1e-3;
 
 std::size_t letter_index(char c) { return static_cast<std::size_t>(c - 'a'); }
 
@@ -29,6 +33,29 @@ bool inventory_allows(const SyllableInventory& inventory, std::string_view keys,
     if (!inventory.open_prefixes_for(ChineseInputLayout::letters, tail).empty()) return true;
   }
   return false;
+}
+
+}  // namespace
+
+namespace {
+
+// How often the pack's sentences begin with a word spelt from each letter, from the successors of
+// the sentence start; all zero without them.
+std::array<double, 26> sentence_first_letters(const Engine& engine) {
+  std::array<double, 26> first{};
+  const ReadingIndex& readings = engine.chinese->readings;
+  auto row = bigram_successors(engine.lexicon, kSentenceStartWordId);
+  if (!row || !*row) return first;
+  for (std::uint64_t i = 0; i < (*row)->count; ++i) {
+    const RowEntry entry = (*row)->entry(i);
+    const auto [begin, end] = readings.records_of(entry.word);
+    for (std::size_t r = begin; r < end; ++r) {
+      const std::string_view spelling = readings.spelling_at(r);
+      if (spelling.empty() || !is_letter(spelling.front())) continue;
+      first[letter_index(spelling.front())] += entry.value * std::exp(readings.log_probability_at(r));
+    }
+  }
+  return first;
 }
 
 }  // namespace
@@ -53,6 +80,17 @@ NextLetterTable count_next_letters(const Engine& engine) {
         before = last;
         last = next;
       }
+    }
+  }
+  // A composition mostly begins where a sentence or clause does, which 的 never does: its first
+  // letters go by the sentence starts, the words' own counts only breaking ties.
+  const std::array<double, 26> sentence = sentence_first_letters(engine);
+  auto& start = table.counts[NextLetterTable::kStart][NextLetterTable::kStart];
+  const double sentence_total = std::accumulate(sentence.begin(), sentence.end(), 0.0);
+  const double word_total = std::accumulate(start.begin(), start.end(), 0.0);
+  if (sentence_total > 0 && word_total > 0) {
+    for (std::size_t c = 0; c < 26; ++c) {
+      start[c] = sentence[c] / sentence_total + kWordStartShare * start[c] / word_total;
     }
   }
   return table;

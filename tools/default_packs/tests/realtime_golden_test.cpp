@@ -400,7 +400,11 @@ TEST_F(DefaultPackGolden, LikelyNextKeysFollowThePacksReadings) {
   // 你好 is typed far more than the pack holds words spelt ni'h...: h is among the first twelve.
   EXPECT_LT(after_ni.find('h'), 12u) << after_ni;
   EXPECT_EQ(after_ni.find('i'), std::string::npos) << "nii reads as no syllable: " << after_ni;
-  EXPECT_FALSE(likely_next_keys(view, "", ChineseInputLayout::letters).empty());
+  // A composition begins where sentences do, as with 我, not where 的 and the other words that
+  // seldom begin one do: the words' own counts put w ninth.
+  const std::string first = likely_next_keys(view, "", ChineseInputLayout::letters);
+  ASSERT_FALSE(first.empty());
+  EXPECT_LT(first.find('w'), 6u) << first;
   EXPECT_EQ(likely_next_keys(view, "94", ChineseInputLayout::digits), "23456789");
   EXPECT_EQ(likely_next_keys(view, "ni1", ChineseInputLayout::letters), "");
   EXPECT_EQ(likely_next_keys(view, "ni", ChineseInputLayout::paired_letters), "");

@@ -16,7 +16,9 @@ namespace tavn {
 
 // How often each letter follows two letters in the readings, spellings joined without their
 // apostrophes as they are typed, each spelling weighted by its word's count and its share of the
-// word; index 26 stands for "no letter" before the composition's start.
+// word; index 26 stands for "no letter" before the composition's start. A composition's first
+// letter goes by how often the pack's sentences begin with a word spelt from it, where the pack
+// counts what follows the sentence start.
 struct NextLetterTable {
   static constexpr std::size_t kStart = 26;
   std::array<std::array<std::array<double, 26>, 27>, 27> counts{};
