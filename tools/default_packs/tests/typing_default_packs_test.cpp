@@ -328,6 +328,22 @@ TEST_F(PagesAheadTyping, TheWorkBetweenKeysGoesOnWithTheCompositionsMemo) {
   EXPECT_EQ(lease.memo()->forward.last, 3u) << "the memo's last query was a page of three keys made ahead";
 }
 
+// The pages made after the list was expanded are still those of the first rows, which the next
+// key asks for again.
+TEST_F(PagesAheadTyping, PagesMadeAfterAnExpandedListAreThoseTheNextKeyAsksFor) {
+  switch_to("zh");
+  type_checked("ni");
+  ASSERT_FALSE(HasFatalFailure());
+  send(R"({"t":"KeyEvent","vk":40,"scan":80,"mods":0})");
+  send(R"({"t":"KeyEvent","vk":40,"scan":80,"mods":0,"key_up":true})");
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(session_->expanded);
+  ASSERT_GT(session_->row_limit, kFirstRowLimit);
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(30s));
+  EXPECT_TRUE(press('h')) << "the page of nih was made for the expanded row count";
+  expect_fresh_page("nih");
+}
+
 // What the user model learns between two keys makes the pages made before it stale: the next key
 // waits for its own page instead.
 TEST_F(PagesAheadTyping, APageMadeBeforeALearningWriteIsNeverTaken) {
