@@ -3,8 +3,9 @@
 // figure comes from here): after each key's page the pages of its likely next keys are made on the
 // lookahead pool (two idle threads, going on with the composition's memo), and the next key comes
 // 120 ms later. A key whose page was made ahead is shown at once; any other cancels the work and is
-// queried then, on the same memo. Per key: key -> page median, p99 and max, the share made
-// ahead (ahead_hits), the pool's CPU per key, and the process's peak RSS.
+// queried then, on the same memo. Per key: key -> page median, p99 and max, the median of the keys
+// not made ahead, the share made ahead (ahead_hits), the pool's CPU per key, and the process's
+// peak RSS.
 // Run e.g. build/benchmarks/lookahead_typing_bench (tools/build-data first).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -84,6 +85,7 @@ void type_with_lookahead(benchmark::State& state, ChineseInputLayout layout) {
   if (!pack.zh) return state.SkipWithError(pack.error.c_str());
   const EngineHandle& view = pack.zh->handle;
   std::vector<double> to_page_us;
+  std::vector<double> miss_us;
   double hits = 0;
   bench::ProcessCpu spent;
   for (auto _ : state) {
@@ -107,6 +109,7 @@ void type_with_lookahead(benchmark::State& state, ChineseInputLayout layout) {
           if (auto found = made->pages.find(typed); found != made->pages.end()) page = std::move(found->second);
           made->pages.clear();
         }
+        const bool hit_now = page.has_value();
         if (page) {
           hits += 1;
         } else {
@@ -120,6 +123,7 @@ void type_with_lookahead(benchmark::State& state, ChineseInputLayout layout) {
         }
         to_page_us.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        if (!hit_now) miss_us.push_back(to_page_us.back());
         benchmark::DoNotOptimize(page);
         working = look_ahead(view, typed, layout, made, memo);
       }
@@ -137,6 +141,7 @@ void type_with_lookahead(benchmark::State& state, ChineseInputLayout layout) {
   state.counters["ahead_hits"] = keys > 0 ? hits / keys : 0;
   state.counters["lookahead_cpu_per_key_us"] = keys > 0 ? spent.named_ms * 1000.0 / keys : 0;
   state.counters["peak_rss_MB"] = bench::peak_rss_mb();
+  state.counters["miss_median_us"] = bench::percentile(miss_us, 0.5);
 }
 
 void BM_LookaheadTypingLetters(benchmark::State& state) { type_with_lookahead(state, ChineseInputLayout::letters); }
