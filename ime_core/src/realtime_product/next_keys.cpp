@@ -35,10 +35,6 @@ bool inventory_allows(const SyllableInventory& inventory, std::string_view keys,
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // How often the pack's sentences begin with a word spelt from each letter, from the successors of
 // the sentence start; all zero without them.
 std::array<double, 26> sentence_first_letters(const Engine& engine) {

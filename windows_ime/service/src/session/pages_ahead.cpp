@@ -142,6 +142,7 @@ struct AheadWork {
   ChineseQuery query;  // its text is the keys typed so far
   decltype(SessionComposition::settings) settings;
   std::shared_ptr<ChineseQueryMemo> memo;
+  std::string plan;  // plan_of(query)
 };
 
 // What a job makes pages of: a second plan of the same goes on with the first one's pages.
@@ -221,7 +222,7 @@ void make_first_pages(const AheadWork& work, std::size_t depth, const CancelFlag
     if (!wait_until_settled(work, cancel)) return;
     const auto view = current_view(work);
     if (!view) return;
-    work.pages->begin_ahead(plan_of(work.query), *view);
+    work.pages->begin_ahead(work.plan, *view);
     const AheadEnd end = make_pages_ahead(work, *view, depth, cancel, true);
     if (end == AheadEnd::stopped) return;
     if (end == AheadEnd::done && (!wait_until_settled(work, cancel) || current_view(work) == view)) return;
@@ -240,7 +241,8 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
     // The query the first key will make.
     work.query = ChineseQuery{"", query_context(shown.language, shown.context_texts, shown.segments),
                               shown.settings->zh_fuzzy_mask, shown.settings->zh_traditional_output};
-    std::string plan = plan_of(work.query);
+    work.plan = plan_of(work.query);
+    std::string plan = work.plan;
     return LookaheadJob{shown.composition_identity, std::move(plan),
                         [work = std::move(work)](const CancelFlag* cancel, std::size_t depth) {
                           make_first_pages(work, depth, cancel);
@@ -249,14 +251,15 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
   }
   if (!shown.chinese_query || shown.association || !shown.chinese_page) return std::nullopt;
   work.query = *shown.chinese_query;
-  std::string plan = plan_of(work.query);
+  work.plan = plan_of(work.query);
+  std::string plan = work.plan;
   return LookaheadJob{shown.composition_identity, std::move(plan),
                       [work = std::move(work), view = shown.chinese_page->view()](const CancelFlag* cancel,
                                                                                   std::size_t depth) {
                         // The view may have moved on since the page was made: its pages would never
                         // be taken.
                         const auto now = current_view(work);
-                        work.pages->begin_ahead(plan_of(work.query), now.value_or(EngineViewStamp{}));
+                        work.pages->begin_ahead(work.plan, now.value_or(EngineViewStamp{}));
                         if (now != view) return;
                         (void)make_pages_ahead(work, view, depth, cancel, false);
                       }};

@@ -245,6 +245,8 @@ TEST_F(LookaheadScheduleTest, APlanShownAgainGoesOnAndOnlyAKeyOrAnotherPlanCance
   task_->submit(request(true));
   for (int i = 0; i < 1000 && !started[0]->cancelled.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(started[0]->cancelled.load()) << "a key's query left the work running";
+  // No work between keys is planned while a page is asked for.
+  ASSERT_NE(task_->take_within(1, revision_, std::chrono::seconds(10)), nullptr);
 
   show("n", 1);
   ASSERT_EQ(runs(2).size(), 2u);
