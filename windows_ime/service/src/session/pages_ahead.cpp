@@ -81,14 +81,15 @@ void PagesAhead::keep_shown(PageStamp stamp, std::shared_ptr<const ChinesePage> 
   while (shown_.size() > kShownKept) shown_.pop_front();
 }
 
-void PagesAhead::keep_ahead(PageStamp stamp, PageKept kept) {
+void PagesAhead::keep_ahead(PageStamp stamp, PageKept kept, const CancelFlag* cancel) {
   std::lock_guard guard(mutex_);
-  if (ahead_.size() >= kPagesAheadLimit) return;
+  if (is_cancelled(cancel) || ahead_.size() >= kPagesAheadLimit) return;
   ahead_.push_back(Entry{std::move(stamp), std::move(kept)});
 }
 
-void PagesAhead::begin_ahead(std::string plan, EngineViewStamp view) {
+void PagesAhead::begin_ahead(std::string plan, EngineViewStamp view, const CancelFlag* cancel) {
   std::lock_guard guard(mutex_);
+  if (is_cancelled(cancel)) return;
   if (plan != plan_) ahead_.clear();
   plan_ = std::move(plan);
   std::erase_if(ahead_, [&](const Entry& entry) {
@@ -191,7 +192,7 @@ AheadEnd make_pages_ahead(const AheadWork& work, EngineViewStamp view, std::size
     made->engine = work.engine;
     made->input = work.engine->chinese_input;
     auto preview = preview_ahead(made->input.get(), request.keys, *work.settings);
-    work.pages->keep_ahead(std::move(stamp), PageKept{std::move(made), std::move(preview)});
+    work.pages->keep_ahead(std::move(stamp), PageKept{std::move(made), std::move(preview)}, cancel);
   }
   return AheadEnd::done;
 }
@@ -222,7 +223,7 @@ void make_first_pages(const AheadWork& work, std::size_t depth, const CancelFlag
     if (!wait_until_settled(work, cancel)) return;
     const auto view = current_view(work);
     if (!view) return;
-    work.pages->begin_ahead(work.plan, *view);
+    work.pages->begin_ahead(work.plan, *view, cancel);
     const AheadEnd end = make_pages_ahead(work, *view, depth, cancel, true);
     if (end == AheadEnd::stopped) return;
     if (end == AheadEnd::done && (!wait_until_settled(work, cancel) || current_view(work) == view)) return;
@@ -259,7 +260,7 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
                         // The view may have moved on since the page was made: its pages would never
                         // be taken.
                         const auto now = current_view(work);
-                        work.pages->begin_ahead(work.plan, now.value_or(EngineViewStamp{}));
+                        work.pages->begin_ahead(work.plan, now.value_or(EngineViewStamp{}), cancel);
                         if (now != view) return;
                         (void)make_pages_ahead(work, view, depth, cancel, false);
                       }};

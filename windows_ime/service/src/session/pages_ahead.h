@@ -63,11 +63,13 @@ class PagesAhead {
   bool holds(const PageStamp& stamp) const;
   // A page the composition showed; the last two are kept.
   void keep_shown(PageStamp stamp, std::shared_ptr<const ChinesePage> page);
+  // Both are refused, under the lock, to a job whose flag is set: the key that cancelled it may
+  // already have begun the next job, whose pages a late call would drop or crowd out.
   // A page made ahead; at most kPagesAheadLimit, those of an earlier key dropped by begin_ahead.
-  void keep_ahead(PageStamp stamp, PageKept kept);
+  void keep_ahead(PageStamp stamp, PageKept kept, const CancelFlag* cancel);
   // The work between keys of this plan begins on this view: the pages made ahead for another plan
   // (the keys, context and settings they follow) or on another view are of no more use.
-  void begin_ahead(std::string plan, EngineViewStamp view);
+  void begin_ahead(std::string plan, EngineViewStamp view, const CancelFlag* cancel);
   std::size_t ahead_count() const;
 
  private:
