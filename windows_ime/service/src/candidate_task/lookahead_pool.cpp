@@ -22,6 +22,7 @@ struct LookaheadPool::State {
   std::condition_variable idle;
   std::deque<Queued> queue;
   std::size_t running = 0;
+  std::atomic<std::uint64_t> given_back{0};
 };
 
 LookaheadPool& LookaheadPool::shared() {
@@ -53,6 +54,13 @@ bool LookaheadPool::wait_idle(std::chrono::nanoseconds limit) {
   return state_->idle.wait_for(lock, limit, [&] { return state_->queue.empty() && state_->running == 0; });
 }
 
+std::uint64_t LookaheadPool::times_memory_given_back() const { return state_->given_back.load(); }
+
+bool LookaheadPool::queue_empty() {
+  std::lock_guard guard(state_->mutex);
+  return state_->queue.empty();
+}
+
 void LookaheadPool::serve() {
   for (;;) {
     State::Queued next;
@@ -65,8 +73,12 @@ void LookaheadPool::serve() {
     }
     if (!next.ticket->token.cancelled()) next.job(&next.ticket->token.flag);
     next.ticket->ended.store(true);
+    const bool cut_short = next.ticket->token.cancelled();
     next = {};
-    release_free_memory();
+    if (!cut_short && queue_empty()) {
+      release_free_memory();
+      state_->given_back.fetch_add(1);
+    }
     {
       std::lock_guard guard(state_->mutex);
       --state_->running;

@@ -50,11 +50,16 @@ class LookaheadPool {
   void run(std::shared_ptr<LookaheadTicket> ticket, std::function<void(const CancelFlag*)> job);
   // Waits until no job is queued or running, at most limit; whether it got there.
   bool wait_idle(std::chrono::nanoseconds limit);
+  // How many times the pool has given freed memory back to the system. It does so after a job
+  // that ran to its end with nothing queued behind it: a job cut short means a key is being
+  // answered, and trimming then would take away the pages its query is about to reuse.
+  std::uint64_t times_memory_given_back() const;
 
  private:
   struct State;
   LookaheadPool();
   void serve();
+  bool queue_empty();
   State* state_;
 };
 

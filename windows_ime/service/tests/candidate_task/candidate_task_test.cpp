@@ -292,5 +292,52 @@ TEST(QueryCancelToken, CancelsOnceAndItsJobsOutsideItsLock) {
   EXPECT_TRUE(token.cancelled());
 }
 
+// Giving freed memory back after a job that a key cut short, or with more work queued, only
+// makes the next query fault its pages in again.
+TEST(LookaheadPool, GivesMemoryBackOnlyAfterAJobThatRanToItsEndWithNothingQueued) {
+  LookaheadPool& pool = LookaheadPool::shared();
+  ASSERT_TRUE(pool.wait_idle(std::chrono::seconds(10)));
+  const auto wait_until = [](const std::atomic<bool>& flag) {
+    while (!flag.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  const std::uint64_t at_start = pool.times_memory_given_back();
+
+  pool.run(std::make_shared<LookaheadTicket>(), [](const CancelFlag*) {});
+  ASSERT_TRUE(pool.wait_idle(std::chrono::seconds(10)));
+  EXPECT_EQ(pool.times_memory_given_back(), at_start + 1) << "a job that ran to its end";
+
+  auto cut = std::make_shared<LookaheadTicket>();
+  std::atomic<bool> started{false};
+  pool.run(cut, [&](const CancelFlag* cancel) {
+    started = true;
+    while (!is_cancelled(cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  wait_until(started);
+  cut->token.cancel();
+  ASSERT_TRUE(pool.wait_idle(std::chrono::seconds(10)));
+  EXPECT_EQ(pool.times_memory_given_back(), at_start + 1) << "a job cut short";
+
+  // Both threads busy and a third job queued: the first to end finds it waiting.
+  static_assert(kLookaheadThreads == 2);
+  std::atomic<bool> first_running{false}, second_running{false}, first_may_end{false}, second_may_end{false};
+  std::atomic<bool> third_ran{false};
+  pool.run(std::make_shared<LookaheadTicket>(), [&](const CancelFlag*) {
+    first_running = true;
+    wait_until(first_may_end);
+  });
+  pool.run(std::make_shared<LookaheadTicket>(), [&](const CancelFlag*) {
+    second_running = true;
+    wait_until(second_may_end);
+  });
+  wait_until(first_running);
+  wait_until(second_running);
+  pool.run(std::make_shared<LookaheadTicket>(), [&](const CancelFlag*) { third_ran = true; });
+  first_may_end = true;
+  wait_until(third_ran);
+  second_may_end = true;
+  ASSERT_TRUE(pool.wait_idle(std::chrono::seconds(10)));
+  EXPECT_EQ(pool.times_memory_given_back(), at_start + 3) << "not after the job that left one queued";
+}
+
 }  // namespace
 }  // namespace tavn
