@@ -20,7 +20,8 @@ struct FileIdentityError {
   std::string os_text;
 };
 
-// Opens the path for reading (a folder too) and reads its identity.
+// The identity of what the path names (a folder too); when it cannot be read, whether opening
+// the path for reading failed or reading the identity of what it opened.
 std::expected<FileIdentity, FileIdentityError> read_file_identity(const std::filesystem::path& path);
 
 }  // namespace tavn
