@@ -78,7 +78,10 @@ void PagesAhead::keep_shown(PageStamp stamp, std::shared_ptr<const ChinesePage> 
     if (entry.stamp == stamp) return;
   }
   shown_.push_back(Entry{std::move(stamp), PageKept{std::move(page), nullptr}});
-  while (shown_.size() > kShownKept) shown_.pop_front();
+  while (shown_.size() > kShownKept) {
+    retired_.push_back(std::move(shown_.front()));
+    shown_.pop_front();
+  }
 }
 
 void PagesAhead::keep_ahead(PageStamp stamp, PageKept kept, const CancelFlag* cancel) {
@@ -88,13 +91,19 @@ void PagesAhead::keep_ahead(PageStamp stamp, PageKept kept, const CancelFlag* ca
 }
 
 void PagesAhead::begin_ahead(std::string plan, EngineViewStamp view, const CancelFlag* cancel) {
+  // Freed after the lock, here on the lookahead thread rather than in a key's answer.
+  std::vector<Entry> dropped;
   std::lock_guard guard(mutex_);
   if (is_cancelled(cancel)) return;
-  if (plan != plan_) ahead_.clear();
+  dropped.swap(retired_);
+  const bool same_plan = plan == plan_;
   plan_ = std::move(plan);
-  std::erase_if(ahead_, [&](const Entry& entry) {
-    return EngineViewStamp{entry.stamp.owner_identity, entry.stamp.revision} != view;
-  });
+  std::vector<Entry> kept;
+  for (Entry& entry : ahead_) {
+    const bool same_view = EngineViewStamp{entry.stamp.owner_identity, entry.stamp.revision} == view;
+    (same_plan && same_view ? kept : dropped).push_back(std::move(entry));
+  }
+  ahead_.swap(kept);
 }
 
 std::size_t PagesAhead::ahead_count() const {

@@ -61,7 +61,8 @@ class PagesAhead {
  public:
   std::optional<PageKept> find(const PageStamp& stamp) const;
   bool holds(const PageStamp& stamp) const;
-  // A page the composition showed; the last two are kept.
+  // A page the composition showed; the last two are kept, and an older one is freed by the next
+  // begin_ahead, off the key's path.
   void keep_shown(PageStamp stamp, std::shared_ptr<const ChinesePage> page);
   // Both are refused, under the lock, to a job whose flag is set: the key that cancelled it may
   // already have begun the next job, whose pages a late call would drop or crowd out.
@@ -82,6 +83,8 @@ class PagesAhead {
   mutable std::mutex mutex_;
   std::deque<Entry> shown_;
   std::vector<Entry> ahead_;
+  // Shown pages no longer kept, freed when the next work between keys begins.
+  std::vector<Entry> retired_;
   std::string plan_;
 };
 

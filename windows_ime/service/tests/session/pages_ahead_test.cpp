@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include "session/chinese_page.h"
 
 namespace tavn {
 namespace {
@@ -42,6 +45,26 @@ TEST(PagesAhead, ACancelledJobNeitherDropsNorCrowdsTheNextJobsPages) {
   EXPECT_TRUE(pages.holds(stamp_of("na", 2)));
   pages.begin_ahead("ne", EngineViewStamp{0, 2}, &new_job.flag);
   EXPECT_EQ(pages.ahead_count(), 0u);
+}
+
+// A key's answer keeps the page it shows; the one that leaves the two kept is freed by the work
+// between keys, off the key's path, and is no longer found.
+TEST(PagesAhead, AShownPageNoLongerKeptIsFreedWhenTheNextWorkBegins) {
+  PagesAhead pages;
+  QueryCancelToken job;
+  auto first = std::make_shared<const ChinesePage>();
+  const std::weak_ptr<const ChinesePage> watched = first;
+  pages.keep_shown(stamp_of("n", 1), std::move(first));
+  pages.keep_shown(stamp_of("ni", 1), std::make_shared<const ChinesePage>());
+  pages.keep_shown(stamp_of("nih", 1), std::make_shared<const ChinesePage>());
+  EXPECT_FALSE(pages.holds(stamp_of("n", 1)));
+  EXPECT_TRUE(pages.holds(stamp_of("ni", 1)));
+  EXPECT_TRUE(pages.holds(stamp_of("nih", 1)));
+  EXPECT_FALSE(watched.expired()) << "freed in the key's answer";
+
+  pages.begin_ahead("nih", EngineViewStamp{0, 1}, &job.flag);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(pages.holds(stamp_of("ni", 1)));
 }
 
 }  // namespace
