@@ -31,6 +31,7 @@
 #include "session/pages_ahead.h"
 #include "session/query_memo.h"
 #include "session/session_engine.h"
+#include "session/session_steps.h"
 #include "temp_dir/temp_dir.h"
 
 namespace tavn {
@@ -70,7 +71,10 @@ class DefaultPackTyping : public ::testing::Test {
     auto request = decode_request(json);
     EXPECT_TRUE(request.has_value()) << json;
     if (!request) return Response{response::Ack{}};
-    return handle_input_request(*session_, *request).value_or(Response{response::Ack{}});
+    Response answer = handle_input_request(*session_, *request).value_or(Response{response::Ack{}});
+    // What the connection does once the answer is written.
+    look_ahead_after_answer(*session_);
+    return answer;
   }
   template <class Event>
   std::optional<Event> next_event(std::chrono::seconds within) {

@@ -15,6 +15,7 @@
 #include "server/server.h"
 #include "session/session_life.h"
 #include "session/session_log.h"
+#include "session/session_steps.h"
 #include "store/settings_store.h"
 
 namespace tavn {
@@ -63,6 +64,8 @@ std::optional<std::string> serve_frames(Connection& connection, int pipe, Connec
     if (auto written = write_frame(pipe, *answer); !written) {
       return fmt::format("#{} {}{}", connection.id, kFrameWriteFailed, frame_error_text(written.error()));
     }
+    // Once the answer is out: planning the work between keys does not delay it.
+    if (connection.session) look_ahead_after_answer(*connection.session);
   }
 }
 

@@ -197,7 +197,12 @@ void query_candidates(InputSession& session, bool association) {
   const bool made_ahead = run_or_defer_query(session);
   // The work between keys follows a page made ahead, and nothing composed shown at once.
   const bool nothing_composed = session.composing.empty() && !session.candidates_pending;
-  if ((made_ahead || nothing_composed) && session.task) session.task->look_ahead(session);
+  session.looks_ahead_after_answer = (made_ahead || nothing_composed) && session.task;
+}
+
+void look_ahead_after_answer(InputSession& session) {
+  if (!std::exchange(session.looks_ahead_after_answer, false) || !session.task) return;
+  session.task->look_ahead(session);
 }
 
 void check_published_page(SessionComposition& state) {

@@ -288,6 +288,8 @@ struct InputSession : SessionComposition {
   std::chrono::nanoseconds held_page_wait{kCommitConfirmationTimeoutNs};
   std::shared_ptr<ServiceContext> context;
   std::shared_ptr<CandidateTask> task;
+  // The last query of the request wants the work between keys once its answer is out.
+  bool looks_ahead_after_answer = false;
   std::uint64_t connection_id = 0;
   std::uint64_t bind_generation = 0;  // the binding generation of the last bind
   bool waiting_for_engine = false;    // engine pending: the load is awaited

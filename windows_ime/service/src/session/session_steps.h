@@ -34,6 +34,10 @@ void stop_candidate_task(InputSession& session);
 // the rows are built at once or left to the candidate worker (session/candidate_queries).
 void query_candidates(InputSession& session, bool association);
 
+// After the answer of a request has been written: the work between keys that its last query asked
+// for begins, so that planning it does not delay the answer.
+void look_ahead_after_answer(InputSession& session);
+
 // The shown list starts over: nothing highlighted, not expanded, no laid-out rows.
 void reset_candidate_view(InputSession& session);
 

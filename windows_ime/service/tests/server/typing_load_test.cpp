@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "ipc/pipe_name.h"
+#include "candidate_task/lookahead_pool.h"
 #include "ipc_client/ipc_client.h"
 #include "keymap/key_names.h"
 #include "scripted_pages/key_answers.h"
@@ -135,6 +137,21 @@ class TipClient {
     return true;
   }
 
+  // One letter pressed and released, its page fetched when it was not in the press's answer;
+  // whether it was.
+  bool letter_paged_in_answer(char c) {
+    const KeyName* key = letter(c);
+    auto pressed = key_press(key->vk, key->scan, false);
+    if (!pressed) return false;
+    bool in_answer = false;
+    for (const auto& answer : key_responses(*pressed)) {
+      in_answer = in_answer || (!answer.candidates_pending && answer.candidates && !answer.candidates->empty());
+    }
+    if (!key_press(key->vk, key->scan, true)) return false;
+    if (!in_answer) (void)fetch_row(std::nullopt);
+    return in_answer;
+  }
+
   // Long polls until stop is set; every answer is an event or, when the time ran out, an Ack.
   void poll_events(const std::atomic<bool>& stop) {
     while (!stop.load()) {
@@ -208,8 +225,8 @@ class TipClient {
     return input_call(
         fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":{},"key_up":{}}})", vk, scan, mods, key_up));
   }
-  // Polls the event channel until a page announced there shows the word.
-  bool fetch_row(const std::string& text) {
+  // Polls the event channel until a page announced there shows the word (any page, without one).
+  bool fetch_row(const std::optional<std::string>& text) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < deadline) {
       auto polled = call(*events_, R"({"t":"PollEvent","timeout_ms":1000})");
@@ -223,10 +240,12 @@ class TipClient {
       if (!page) return false;
       // An announcement of an earlier query answers with that query's rows; the next one follows.
       for (const auto& answer : key_responses(*page)) {
-        if (answer.candidates && !answer.candidates->empty() && answer.candidates->front().text == text) return true;
+        if (answer.candidates && !answer.candidates->empty() && (!text || answer.candidates->front().text == *text)) {
+          return true;
+        }
       }
     }
-    return fault("no page for " + text);
+    return fault("no page for " + text.value_or("the keys"));
   }
 
   std::mutex failure_mutex_;
@@ -310,6 +329,22 @@ TEST_F(TypingLoadTest, ThirtyTwoClientsTypeTheirOwnTextWhileAnOversizedFrameEnds
   EXPECT_EQ(log_->lines(LogLevel::Warn),
             std::vector<std::string>{fmt::format("#{} 读帧失败：帧长 2097152 超出上限 1048576", oversized_id)});
   std::cout << "commits: " << total << " by " << kClients << " clients\n";
+}
+
+// The connection begins the work between keys once a key's answer is written: with the time a
+// person leaves between keys, the next letter's page comes with that letter's own answer. The
+// test pack's syllables allow only g after n, and g or u after ng.
+TEST_F(TypingLoadTest, ThroughTheSocketTheNextLettersPageIsMadeWhileTheUserPauses) {
+  TipClient client(pipe_, "tip-ahead");
+  ASSERT_TRUE(client.open()) << client.failure;
+  (void)client.letter_paged_in_answer('n');
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(10s));
+  // Made after n's page, which came later than its answer; g's own page came with its answer,
+  // so what follows g is planned once that answer is out.
+  ASSERT_TRUE(client.letter_paged_in_answer('g')) << client.failure;
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(10s));
+  EXPECT_TRUE(client.letter_paged_in_answer('u')) << client.failure;
+  EXPECT_TRUE(client.close()) << client.failure;
 }
 
 }  // namespace
