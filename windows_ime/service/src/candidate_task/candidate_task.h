@@ -55,9 +55,9 @@ class CandidateTask {
   void submit(CandidateTaskRequest request);
   // Hands the pool the work between keys that follows the shown page, in place of the last; nothing
   // while a page is asked for or while the last job of the same plan still runs. The worker calls
-  // it for each page it publishes; the session for a page it showed at once. A composition whose
-  // work was cut short by a key makes half as many pages ahead for the next one; one that was not
-  // makes twice as many, up to the limit.
+  // it for each page it publishes; the session, once the answer with a page it showed at once is
+  // out. A composition whose work was cut short by a key makes half as many pages ahead for the
+  // next one; one that was not makes twice as many, up to the limit.
   void look_ahead(const SessionComposition& shown);
   // The page published for exactly (generation, revision); a stored page of other numbers is
   // dropped, anything else is left as it is.

@@ -197,7 +197,7 @@ void query_candidates(InputSession& session, bool association) {
   const bool made_ahead = run_or_defer_query(session);
   // The work between keys follows a page made ahead, and nothing composed shown at once.
   const bool nothing_composed = session.composing.empty() && !session.candidates_pending;
-  session.looks_ahead_after_answer = (made_ahead || nothing_composed) && session.task;
+  session.looks_ahead_after_answer = made_ahead || nothing_composed;
 }
 
 void look_ahead_after_answer(InputSession& session) {

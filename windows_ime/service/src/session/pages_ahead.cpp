@@ -245,7 +245,7 @@ std::optional<LookaheadJob> plan_pages_ahead(const SessionComposition& shown) {
   if (!shown.pages_ahead || !shown.engine || shown.language != Language::Zh || shown.password_copy) {
     return std::nullopt;
   }
-  AheadWork work{shown.pages_ahead, shown.engine, &session_engine_ops(shown), {}, shown.settings, shown.query_memo};
+  AheadWork work{shown.pages_ahead, shown.engine, &session_engine_ops(shown), {}, shown.settings, shown.query_memo, {}};
   if (shown.composing.empty() && !shown.chinese_query) {
     if (!shown.engine->chinese_input) return std::nullopt;
     // The query the first key will make.
