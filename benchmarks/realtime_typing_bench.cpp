@@ -1,7 +1,7 @@
 // Typing whole pinyin sentences key by key, one realtime query per key, as an input method does:
 // 200 sentences of 3 to 7 words drawn from the bigram rows of a generated 500,000-word lexicon,
 // and everyday Chinese and long clauses of prose on the default zh pack that tools/build-data made
-// (skipped without it).
+// (skipped without it), the everyday letters also with the options the service gives its engines.
 // Reports the median and 99th-percentile time per key and the process's peak memory. Digit keys
 // read many more syllables per key, so they type the first 40 generated sentences only.
 #include <benchmark/benchmark.h>
@@ -27,6 +27,8 @@
 #include "ime_core/realtime_product/realtime_driver.h"
 #include "temp_dir/temp_dir.h"
 #include "default_zh_pack.h"
+#include "engine_mgr/engine_manager.h"
+#include "engine_mgr/engine_options.h"
 #include "typing_loop.h"
 
 namespace {
@@ -105,12 +107,21 @@ PackSetup& pack_setup() {
   return s;
 }
 
+// The options a handle has as loaded, or those the service gives its engines by default (the
+// recall mask turns on corrections, so every key also parses its likely typos).
+enum class HandleOptions { as_loaded, service_defaults };
+
 void type_on_default_pack(benchmark::State& state, std::span<const testdata::TypedText> texts,
-                          ChineseInputLayout layout) {
+                          ChineseInputLayout layout, HandleOptions options = HandleOptions::as_loaded) {
   PackSetup& s = pack_setup();
   if (!s.zh) {
     state.SkipWithError(s.error.c_str());
     return;
+  }
+  EngineHandle handle = s.zh->handle;
+  if (options == HandleOptions::service_defaults) {
+    const CandidateConfig config;
+    set_engine_options(handle, config.recall_mask, config.phrase_in_complete, config.incognito);
   }
   std::vector<double> per_key_us;
   std::size_t found_in_page = 0;
@@ -120,7 +131,7 @@ void type_on_default_pack(benchmark::State& state, std::span<const testdata::Typ
     for (const testdata::TypedText& typed : texts) {
       std::string keys(typed.keys);
       if (layout != ChineseInputLayout::letters) keys = map_layout_letters(keys, layout);
-      auto on_page = bench::type_key_by_key(s.zh->handle, keys, layout, typed.text, per_key_us);
+      auto on_page = bench::type_key_by_key(handle, keys, layout, typed.text, per_key_us);
       if (!on_page) {
         state.SkipWithError(on_page.error().c_str());
         return;
@@ -135,6 +146,13 @@ void BM_TypeEverydayLettersDefaultPack(benchmark::State& state) {
   type_on_default_pack(state, testdata::kEverydayChinese, ChineseInputLayout::letters);
 }
 BENCHMARK(BM_TypeEverydayLettersDefaultPack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// As the service types them: what its socket figures compare with.
+void BM_TypeEverydayLettersServiceOptions(benchmark::State& state) {
+  type_on_default_pack(state, testdata::kEverydayChinese, ChineseInputLayout::letters,
+                       HandleOptions::service_defaults);
+}
+BENCHMARK(BM_TypeEverydayLettersServiceOptions)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TypeEverydayDigitsDefaultPack(benchmark::State& state) {
   type_on_default_pack(state, testdata::kEverydayChinese, ChineseInputLayout::digits);

@@ -96,11 +96,14 @@ class PersonalWords {
     if (words_->word_index.contains(text) || readings_->word_index.contains(text)) return true;
     if (usage_->empty()) return false;  // most queries: no text to fold and look up
     const UserModel* model = engine_.user_model.get();
-    const std::string key = copy_text(model, text);
-    if (engine_.engine->assets.block.blocked_words.contains(key)) return false;
-    if (model != nullptr && model->blocked_words.contains(key)) return false;
+    std::string folded;
+    std::string_view key = text;
+    if (model != nullptr && model->case_fold) key = folded = copy_text(model, text);
+    // Most texts were never used: the block lists are asked only about those that were.
     const auto weight = usage_->find(key);
-    return weight != usage_->end() && std::isfinite(weight->second) && weight->second > 0.0;
+    if (weight == usage_->end() || !std::isfinite(weight->second) || weight->second <= 0.0) return false;
+    if (engine_.engine->assets.block.blocked_words.contains(key)) return false;
+    return model == nullptr || !model->blocked_words.contains(key);
   }
 
  private:
@@ -237,8 +240,8 @@ std::vector<const RememberedWord*> remembered_entries(const std::vector<LatticeR
 }
 
 // The lexicon words of the arcs for the memo, one entry per key.
-std::vector<RememberedWord> words_to_remember(const std::vector<WordGraphArc>& arcs,
-                                              std::span<const double> log_shares) {
+std::vector<RememberedWord> words_to_remember(const std::vector<WordGraphArc>& arcs, std::span<const double> log_shares,
+                                              std::span<const std::uint8_t> personal = {}) {
   std::vector<RememberedWord> words;
   words.reserve(arcs.size());
   for (std::size_t i = 0; i < arcs.size(); ++i) {
@@ -250,6 +253,7 @@ std::vector<RememberedWord> words_to_remember(const std::vector<WordGraphArc>& a
     word.key = key;
     word.text = arc.text;
     if (!log_shares.empty()) word.log_share = log_shares[i];
+    if (!personal.empty()) word.personal = personal[i] != 0;
   }
   return words;
 }
@@ -276,6 +280,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<Latt
   out.arcs.reserve(sorted.size());
   out.segments.reserve(sorted.size());
   out.log_shares.reserve(sorted.size());
+  out.remembered.reserve(sorted.size());
   for (std::size_t first = 0; first < sorted.size();) {
     std::size_t last = first + 1;
     while (last < sorted.size() && row_order(*sorted[first], *sorted[last]) == 0) ++last;
@@ -296,6 +301,7 @@ Result<WordGraphArcs> word_graph_arcs(const EngineHandle& engine, std::span<Latt
       }
       LatticeRow& row = *sorted[i];
       WordGraphArc& arc = out.arcs.emplace_back();
+      out.remembered.push_back(known[i]);
       if (known[i] != nullptr) {
         arc.text = known[i]->text;
         out.log_shares.push_back(known[i]->log_share);
@@ -348,8 +354,11 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
 
   std::vector<double> base(arcs.size());
   std::set<WordRef> personal;
+  std::vector<std::uint8_t> is_personal(arcs.size(), 0);
   const PersonalWords personal_words(engine);
   const bool no_personal = personal_words.none();
+  // Within a composition the learned state seldom changes, so most arcs' marks are remembered.
+  const bool marks_known = last != nullptr && last->knows_personal_words(engine);
   ComposingLogMemo logs;  // arcs of one word, and words of one count, share a logarithm
   std::vector<double>& log_shares = span->log_shares;
   for (std::size_t i = 0; i < arcs.size(); ++i) {
@@ -362,7 +371,10 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
     auto score = arc_base_score(log_shares[i], arcs[i]);
     if (!score) return fail(std::move(score.error()));
     base[i] = *score;
-    if (!no_personal && personal_words.contains(arcs[i].text)) personal.insert(arcs[i].word);
+    if (no_personal) continue;
+    const RememberedWord* remembered = span->remembered[i];
+    is_personal[i] = marks_known && remembered != nullptr ? remembered->personal : personal_words.contains(arcs[i].text);
+    if (is_personal[i] != 0) personal.insert(arcs[i].word);
   }
 
   graph->position_count = positions;
@@ -394,7 +406,7 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   }
 
   if (request.memo != nullptr) {
-    request.memo->remember(engine.engine, words_to_remember(arcs, log_shares),
+    request.memo->remember(engine, words_to_remember(arcs, log_shares, is_personal),
                            words_to_remember(first_words->arcs, {}));
   }
 

@@ -76,7 +76,7 @@ TEST_F(WordGraphMemoTest, AForgedEntryShowsWhereTheMemoIsRead) {
     forged.key = row_span_key(c.start, c.end, c.word);
     forged.text = "forged";
     forged.log_share = -1.0;
-    memo.remember(same.engine, {forged}, {forged});
+    memo.remember(same, {forged}, {forged});
     auto state = graph(*c.handle, {row(0, 2, 0)}, &memo, c.explain);
     ASSERT_TRUE(state) << state.error();
     const std::string_view expected = c.forged ? "forged" : "\xE4\xBD\xA0";

@@ -10,6 +10,9 @@
 
 #include "engine_fixture/lattice_fixture.h"
 #include "ime_core/engine/user_layer.h"
+#include "ime_core/format/lexicon_access.h"
+#include "ime_core/user_model/user_model.h"
+#include "ime_core/zh_realtime/word_graph_memo.h"
 #include "ime_core/zh_realtime/posterior_probability.h"
 
 namespace tavn {
@@ -62,7 +65,7 @@ class WordGraphTest : public testdata::LatticeFixture {
 
   Result<RealtimeState> graph(std::vector<LatticeRow> span, std::vector<LatticeRow> first = {},
                               ChineseInputLayout layout = ChineseInputLayout::letters, std::string_view raw = "nihao",
-                              const CancelFlag* cancel = nullptr) {
+                              const CancelFlag* cancel = nullptr, WordGraphMemo* memo = nullptr) {
     span_ = std::move(span);
     first_ = std::move(first);
     WordGraphRequest request;
@@ -72,6 +75,7 @@ class WordGraphTest : public testdata::LatticeFixture {
     request.span_rows = span_;
     request.first_word_rows = first_;
     request.cancel = cancel;
+    request.memo = memo;
     return forward_word_graph(handle_, request, TransitionState{});
   }
 
@@ -321,6 +325,65 @@ TEST_F(WordGraphTest, WhatMakesAWordPersonal) {
     auto state = graph(rows);
     ASSERT_TRUE(state) << c.name << ": " << state.error();
     EXPECT_EQ(state->graph->admitted[48], c.personal) << c.name;
+  }
+}
+
+// A graph remembers which span words were personal, and the next graph takes that mark only while
+// the learned state is the one it was taken under: learning between keys, or another model, asks
+// again. A forged mark on the word the crowded span would leave out shows where it is read.
+TEST_F(WordGraphTest, ARememberedPersonalMarkHoldsOnlyUnderItsLearnedState) {
+  std::vector<LatticeRow> rows;
+  for (std::uint32_t i = 0; i < 49; ++i) rows.push_back(row(0, 2, i, -static_cast<double>(i)));
+  rows.push_back(row(2, 5, 59));
+  const auto forged_memo = [&](WordGraphMemo& memo) {
+    RememberedWord forged;
+    forged.key = row_span_key(0, 2, 48);
+    forged.text = *word_text(engine_->lexicon, 48);
+    forged.log_share = *word_log_share(engine_->lexicon, 48);
+    forged.personal = true;
+    memo.remember(handle_, {forged}, {});
+  };
+  const auto fresh = [&] {
+    handle_ = make_engine_handle(engine_);
+    engine_layer_make_mut(handle_.layer).volatile_words[han(59)] = 1.0;  // someone is personal, not 48
+  };
+  struct Case {
+    const char* name;
+    void (*between)(EngineHandle&);
+    bool read;
+  };
+  const Case cases[] = {
+      {"same state", [](EngineHandle&) {}, true},
+      {"learned between keys",
+       [](EngineHandle& h) { engine_layer_make_mut(h.layer).volatile_words["\xE5\xA5\xBD"] = 1.0; }, false},
+      {"a model attached",
+       [](EngineHandle& h) {
+         auto model = std::make_shared<UserModel>();
+         model->unigrams[han(59)] = 1.0;
+         h.user_model = std::move(model);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    WordGraphMemo memo;
+    forged_memo(memo);
+    c.between(handle_);
+    auto state = graph(rows, {}, ChineseInputLayout::letters, "nihao", nullptr, &memo);
+    ASSERT_TRUE(state) << state.error();
+    EXPECT_EQ(state->graph->admitted[48], c.read ? 1 : 0);
+  }
+
+  // A graph's own marks: word 59 is personal, the rest are not.
+  fresh();
+  WordGraphMemo memo;
+  ASSERT_TRUE(graph(rows, {}, ChineseInputLayout::letters, "nihao", nullptr, &memo));
+  ASSERT_TRUE(memo.knows_personal_words(handle_));
+  const auto remembered = memo.span_words(*engine_);
+  ASSERT_EQ(remembered.size(), 50u);
+  for (const RememberedWord& word : remembered) {
+    EXPECT_EQ(word.personal, word.key == row_span_key(2, 5, 59)) << std::hex << word.key;
   }
 }
 

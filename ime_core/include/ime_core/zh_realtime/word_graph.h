@@ -59,6 +59,7 @@ struct WordGraphArcs {
   std::vector<WordGraphArc> arcs;
   std::vector<SpellingPieces> segments;  // entry i: the pieces of arc i's group
   std::vector<double> log_shares;        // entry i: arc i's remembered log share, else NaN
+  std::vector<const RememberedWord*> remembered;  // entry i: arc i's remembered entry, else null
 };
 
 struct WordGraph {

@@ -4,6 +4,8 @@
 // typing a key keeps most arcs of the last graph, so the next graph takes them from here instead
 // of missing the cache on the lexicon again. Entries go by (start, end, word), the order the
 // graph's rows sort in, so a graph finds its arcs' entries in one pass beside its own rows.
+// Whether a span arc's word is personal depends on the learned state too: that mark is read only
+// under the learned state it was taken under.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -14,6 +16,9 @@
 namespace tavn {
 
 struct Engine;
+struct EngineHandle;
+struct UserLayer;
+struct UserModel;
 
 // The packed (start, end, word) that rows sort by first.
 inline std::uint64_t row_span_key(std::uint64_t start, std::uint64_t end, std::uint32_t word) {
@@ -25,6 +30,7 @@ struct RememberedWord {
   std::string_view text;  // a view into the lexicon the memo holds alive
   // ln of the word's unigram share; NaN where the graph took none (first-word arcs).
   double log_share = std::numeric_limits<double>::quiet_NaN();
+  bool personal = false;  // span arcs: whether the word counted as the user's own or used
 };
 
 class WordGraphMemo {
@@ -34,13 +40,20 @@ class WordGraphMemo {
   std::span<const RememberedWord> span_words(const Engine& engine) const;
   std::span<const RememberedWord> first_words(const Engine& engine) const;
 
-  // Replaces the entries with those of a graph read from the engine. Each list must ascend by key
+  // Whether the span entries' personal marks were taken under this handle's engine and learned
+  // state.
+  bool knows_personal_words(const EngineHandle& handle) const;
+
+  // Replaces the entries with those of a graph read from the handle. Each list must ascend by key
   // and hold lexicon words only.
-  void remember(std::shared_ptr<const Engine> engine, std::vector<RememberedWord> span_words,
+  void remember(const EngineHandle& handle, std::vector<RememberedWord> span_words,
                 std::vector<RememberedWord> first_words);
 
  private:
-  std::shared_ptr<const Engine> engine_;  // held so that its address and lexicon outlive the views
+  // Held so that their addresses, and the lexicon the texts view, outlive the comparisons.
+  std::shared_ptr<const Engine> engine_;
+  std::shared_ptr<const UserModel> user_model_;
+  std::shared_ptr<const UserLayer> layer_;
   std::vector<RememberedWord> span_words_;
   std::vector<RememberedWord> first_words_;
 };
