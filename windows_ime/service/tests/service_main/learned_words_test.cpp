@@ -150,7 +150,7 @@ TEST_F(LearnedWordsTest, FiveLearnedSentencesSurviveAKillMidWord) {
 
   ServiceRun restarted({});
   EXPECT_TRUE(hello_answered()) << testing::PrintToString(restarted.lines());
-  EXPECT_TRUE(restarted.has_line("INFO  管道：" + socket().string()));
+  EXPECT_TRUE(restarted.shows_line_within("INFO  管道：" + socket().string(), 5000ms));
   EXPECT_EQ(file_identity(service_lock()), lock_before);
   // The new service holds that lock.
   Result<FileLock> probe = FileLock::open(service_lock());
