@@ -6,7 +6,6 @@
 #include <compare>
 #include <iterator>
 #include <limits>
-#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -194,7 +193,7 @@ bool same_span(const WordGraphArc& a, const WordGraphArc& b) { return a.start ==
 // by span: a span with no more arcs than one group admits takes them all whatever their kinds,
 // and a crowded one deals its arcs out by kind and ranks only the groups that overflow.
 Result<void> admit_arcs(const std::vector<WordGraphArc>& arcs, const std::vector<double>& base,
-                        const std::set<WordRef>& personal, std::vector<std::uint8_t>& admitted,
+                        const std::vector<std::uint8_t>& personal, std::vector<std::uint8_t>& admitted,
                         const CancelFlag* cancel) {
   std::array<std::vector<AdmissionKey>, kAdmissionKinds> groups;
   for (std::size_t run = 0; run < arcs.size();) {
@@ -218,7 +217,7 @@ Result<void> admit_arcs(const std::vector<WordGraphArc>& arcs, const std::vector
       if (cut != group.end()) std::nth_element(group.begin(), cut, group.end(), ranks_before);
       for (auto it = group.begin(); it != group.end(); ++it) {
         const std::uint64_t i = it->arc;
-        admitted[i] = it < cut || personal.contains(arcs[i].word);
+        admitted[i] = it < cut || personal[i] != 0;
       }
     }
     run = run_end;
@@ -353,7 +352,6 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   const std::vector<WordGraphArc>& arcs = graph->arcs;
 
   std::vector<double> base(arcs.size());
-  std::set<WordRef> personal;
   std::vector<std::uint8_t> is_personal(arcs.size(), 0);
   const PersonalWords personal_words(engine);
   const bool no_personal = personal_words.none();
@@ -374,7 +372,6 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
     if (no_personal) continue;
     const RememberedWord* remembered = span->remembered[i];
     is_personal[i] = marks_known && remembered != nullptr ? remembered->personal : personal_words.contains(arcs[i].text);
-    if (is_personal[i] != 0) personal.insert(arcs[i].word);
   }
 
   graph->position_count = positions;
@@ -401,7 +398,7 @@ Result<RealtimeState> forward_word_graph(const EngineHandle& engine, const WordG
   }
 
   graph->admitted.assign(arcs.size(), 0);
-  if (auto admitted = admit_arcs(arcs, base, personal, graph->admitted, cancel); !admitted) {
+  if (auto admitted = admit_arcs(arcs, base, is_personal, graph->admitted, cancel); !admitted) {
     return fail(std::move(admitted.error()));
   }
 

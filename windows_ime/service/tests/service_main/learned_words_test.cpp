@@ -150,7 +150,8 @@ TEST_F(LearnedWordsTest, FiveLearnedSentencesSurviveAKillMidWord) {
 
   ServiceRun restarted({});
   EXPECT_TRUE(hello_answered()) << testing::PrintToString(restarted.lines());
-  EXPECT_TRUE(restarted.shows_line_within("INFO  管道：" + socket().string(), 5000ms));
+  // The output is read on a thread of its own: the line may come after the Hello's answer.
+  EXPECT_TRUE(within(5000ms, [&] { return restarted.has_line("INFO  管道：" + socket().string()); }));
   EXPECT_EQ(file_identity(service_lock()), lock_before);
   // The new service holds that lock.
   Result<FileLock> probe = FileLock::open(service_lock());

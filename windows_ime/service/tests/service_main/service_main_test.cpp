@@ -144,8 +144,9 @@ TEST_F(ServiceMainTest, TheIdentityOptionAnywherePrintsTheBuildIdentityAndMakesN
 TEST_F(ServiceMainTest, VerifyOptionAsThirdArgumentStartsTheServiceAndSigtermShutsItDown) {
   ServiceRun run({"a", "--verify-core-contract", "b", "c", "d"});
   EXPECT_TRUE(hello_answered());
-  EXPECT_TRUE(run.shows_line_within("INFO  启动 tavn_service/1.1.99", 5000ms));
-  EXPECT_TRUE(run.shows_line_within("INFO  管道：" + pipe_socket_path(runtime_).string(), 5000ms));
+  // The output is read on a thread of its own: these lines may come after the Hello's answer.
+  EXPECT_TRUE(eventually([&] { return run.has_line("INFO  启动 tavn_service/1.1.99"); }, 5000ms));
+  EXPECT_TRUE(eventually([&] { return run.has_line("INFO  管道：" + pipe_socket_path(runtime_).string()); }, 5000ms));
   EXPECT_TRUE(std::filesystem::is_directory(data_ / "packs"));
   EXPECT_TRUE(std::filesystem::is_regular_file(data_ / "logs" / "service.log"));
   run.signal(SIGTERM);

@@ -69,16 +69,6 @@ class ServiceRun {
     }
     return false;
   }
-  // The output is read on a thread of its own, so a line written before the service answered may
-  // not be read yet when the answer comes.
-  bool shows_line_within(const std::string& line, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!has_line(line)) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
   bool has_line_starting(const std::string& prefix) {
     for (const std::string& seen : lines()) {
       if (seen.starts_with(prefix)) return true;
