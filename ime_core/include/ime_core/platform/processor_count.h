@@ -3,7 +3,7 @@
 
 namespace tavn {
 
-// Never 0, even where the count cannot be found.
+// Never 0, even where the count cannot be found. Counted at the first call.
 unsigned processor_count();
 
 }  // namespace tavn

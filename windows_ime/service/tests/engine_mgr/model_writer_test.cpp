@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine_mgr/native_engine.h"
+#include "engine_mgr/native_engine_ops.h"
+#include "engine_mgr/owner_call.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/engine_owner/model_store_calls.h"
 #include "ime_core/user_model/model_writer.h"
@@ -102,6 +104,30 @@ TEST_F(ModelWriterTest, AFlushSubmittedWhileTheWriterSleepsIsAcknowledged) {
   engine.reset();
   EXPECT_TRUE(log_->lines(LogLevel::Error).empty());
   EXPECT_TRUE(log_->lines(LogLevel::Warn).empty());
+}
+
+// A key makes several reads of the owner; only a call that leaves a change queued wakes the writer,
+// and that change is still taken and done.
+TEST_F(ModelWriterTest, OnlyACallThatQueuesAChangeWakesTheWriter) {
+  auto link = spawn();
+  ASSERT_TRUE(link.has_value()) << link.error();
+  auto engine = engine_over(std::move(*link));
+  std::this_thread::sleep_for(50ms);  // the writer has found nothing and sleeps on its word
+  WriterShared& shared = *engine->writer.shared;
+  const std::uint32_t word = shared.wake.load();
+  ASSERT_TRUE(engine_owner_view_revision(*engine).has_value());
+  ASSERT_TRUE(engine_owner_settled(*engine).has_value());
+  EXPECT_EQ(shared.wake.load(), word) << "reads woke the writer";
+
+  const auto failed = owner_call(shared, [](EngineOwner* owner) { return owner_view_revision_call(owner, nullptr); });
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "null owner or revision") << "the call's own error, not the pending read's";
+
+  std::uint64_t sequence = 0;
+  ASSERT_TRUE(owner_call(shared, [&](EngineOwner* owner) { return set_cache_gamma(owner, 0.15, &sequence); }));
+  EXPECT_EQ(shared.wake.load(), word + 1);
+  EXPECT_TRUE(testdata::eventually([&] { return engine_owner_settled(*engine).value_or(false); }))
+      << "the queued change was never taken";
 }
 
 TEST_F(ModelWriterTest, ThreadsSubmittingAtOnceEachGetTheAcknowledgementOfTheirOwnTicket) {
