@@ -87,4 +87,12 @@ void LookaheadPool::serve() {
   }
 }
 
+void free_between_keys(std::function<void()> free) noexcept {
+  try {
+    LookaheadPool::shared().run(std::make_shared<LookaheadTicket>(), [free](const CancelFlag*) { free(); });
+  } catch (...) {
+    free();
+  }
+}
+
 }  // namespace tavn

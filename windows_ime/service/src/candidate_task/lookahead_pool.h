@@ -63,4 +63,15 @@ class LookaheadPool {
   State* state_;
 };
 
+// Runs free on a pool thread, or here when it cannot be queued.
+void free_between_keys(std::function<void()> free) noexcept;
+
+// A T whose holders may let go of it on a key's path: whichever lets go last, it is freed on a
+// pool thread. A composition's memo is many small blocks, and freeing them took over a
+// millisecond of a commit's answer.
+template <class T>
+std::shared_ptr<T> make_freed_between_keys() {
+  return std::shared_ptr<T>(new T(), [](T* made) { free_between_keys([made] { delete made; }); });
+}
+
 }  // namespace tavn

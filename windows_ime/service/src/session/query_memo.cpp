@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "candidate_task/lookahead_pool.h"
 #include "ime_core/realtime_product/composition_memo.h"
 #include "session/input_session.h"
 
@@ -33,7 +34,7 @@ void keep_query_memo(SessionComposition& state) {
 }
 
 std::shared_ptr<ChineseQueryMemo> new_query_memo(std::uint64_t composition_identity, const NativeEngine* engine) {
-  auto made = std::make_shared<ChineseQueryMemo>();
+  auto made = make_freed_between_keys<ChineseQueryMemo>();
   made->composition_identity = composition_identity;
   made->engine = engine;
   return made;

@@ -11,6 +11,7 @@
 #include "candidate_task/lookahead_pool.h"
 #include "session/input_session.h"
 #include "shared_state/event_hub.h"
+#include "threads/named_thread.h"
 
 namespace tavn {
 namespace {
@@ -337,6 +338,26 @@ TEST(LookaheadPool, GivesMemoryBackOnlyAfterAJobThatRanToItsEndWithNothingQueued
   second_may_end = true;
   ASSERT_TRUE(pool.wait_idle(std::chrono::seconds(10)));
   EXPECT_EQ(pool.times_memory_given_back(), at_start + 3) << "not after the job that left one queued";
+}
+
+// A composition's memo is let go of on a key's path (the commit's answer); it is freed on a pool
+// thread, whichever holder lets go last.
+TEST(LookaheadPool, WhatIsMadeToBeFreedBetweenKeysIsFreedOnAPoolThread) {
+  struct Probe {
+    std::string* freed_on = nullptr;
+    ~Probe() { *freed_on = current_thread_name(); }
+  };
+  LookaheadPool& pool = LookaheadPool::shared();
+  ASSERT_TRUE(pool.wait_idle(std::chrono::seconds(10)));
+  std::string freed_on = "not freed";
+  auto probe = make_freed_between_keys<Probe>();
+  probe->freed_on = &freed_on;
+  auto second_holder = probe;
+  probe.reset();
+  EXPECT_EQ(freed_on, "not freed") << "freed while a holder remained";
+  second_holder.reset();
+  ASSERT_TRUE(pool.wait_idle(std::chrono::seconds(10)));
+  EXPECT_EQ(freed_on, kLookaheadThreadName);
 }
 
 }  // namespace
