@@ -25,9 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CHECK(tavn::write_pipe_bytes(client.get(), input).has_value());
   client.reset();
 
+  // Read as the connection loop reads, taking what has come past each frame for the next.
+  tavn::FrameReader frames(service.get());
   std::size_t consumed = 0;
   for (;;) {
-    auto payload = tavn::read_frame_payload(service.get());
+    auto payload = frames.next();
     if (!payload) {
       const tavn::FrameError& error = payload.error();
       if (error.kind == tavn::FrameErrorKind::Io) {

@@ -12,6 +12,8 @@ namespace tavn {
 namespace {
 
 constexpr std::size_t kEncodeCapacity = 128;
+// Room for the frames a key sends, with their prefixes.
+constexpr std::size_t kReadAhead = 4096;
 
 FrameError io_error(std::string detail) { return FrameError{FrameErrorKind::Io, std::move(detail), 0, false}; }
 
@@ -51,44 +53,68 @@ std::expected<void, FrameError> read_pipe_exact(int fd, std::span<std::uint8_t> 
   return std::unexpected(read_failure(read.error()));
 }
 
-std::expected<std::string, FrameError> read_frame_payload(int fd) {
+std::expected<std::string, FrameError> read_frame_payload(int fd) { return FrameReader(fd, false).next(); }
+
+std::expected<std::string, FrameError> read_frame_payload(int fd, FrameProgress& progress) {
+  return FrameReader(fd, false).next(progress);
+}
+
+std::expected<std::string, FrameError> FrameReader::next() {
   struct Unheard final : FrameProgress {
     void begun() override {}
     void whole() override {}
   } unheard;
-  return read_frame_payload(fd, unheard);
+  return next(unheard);
 }
 
-std::expected<std::string, FrameError> read_frame_payload(int fd, FrameProgress& progress) {
+std::expected<std::string, FrameError> FrameReader::next(FrameProgress& progress) {
   // The wait for a frame's first bytes has no end of its own. The rest is taken without waiting
   // when it is all there, which is how frames come, so only a frame that is not is told of.
   bool begun = false;
-  auto read_rest = [&](std::span<std::uint8_t> rest) -> std::expected<void, FrameError> {
-    if (rest.empty()) return {};
-    if (!begun) {
+  auto append = [this](std::span<const std::uint8_t> bytes) {
+    kept_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  if (kept_.empty()) {
+    std::uint8_t first[kReadAhead];
+    auto got = read_socket_some(fd_, std::span(first, read_ahead_ ? kReadAhead : 4));
+    if (!got) return std::unexpected(read_failure(got.error()));
+    append(std::span(first, *got));
+  }
+  if (kept_.size() < 4) {
+    std::uint8_t rest[4];
+    const auto missing = std::span(rest, 4 - kept_.size());
+    auto got = read_socket_ready(fd_, missing);
+    if (!got) return std::unexpected(read_failure(got.error()));
+    if (*got < missing.size()) {
       begun = true;
       progress.begun();
+      if (auto read = read_pipe_exact(fd_, missing.subspan(*got)); !read) return std::unexpected(std::move(read.error()));
     }
-    return read_pipe_exact(fd, rest);
-  };
-  std::uint8_t prefix[4];
-  auto first = read_socket_some(fd, prefix);
-  if (!first) return std::unexpected(read_failure(first.error()));
-  if (auto read = read_rest(std::span(prefix).subspan(*first)); !read) return std::unexpected(std::move(read.error()));
+    append(missing);
+  }
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(kept_.data());
   const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) | (static_cast<std::uint32_t>(prefix[1]) << 8) |
                                (static_cast<std::uint32_t>(prefix[2]) << 16) |
                                (static_cast<std::uint32_t>(prefix[3]) << 24);
   if (length == 0) return std::unexpected(FrameError{FrameErrorKind::Empty, {}, 0, false});
   if (length > kFrameLimit) return std::unexpected(FrameError{FrameErrorKind::TooLarge, {}, length, false});
+  // One allocation of the announced length; only what this frame lacks is read into it.
+  const std::size_t had = std::min<std::size_t>(length, kept_.size() - 4);
   std::string payload(length, '\0');
-  auto bytes = std::span(reinterpret_cast<std::uint8_t*>(payload.data()), payload.size());
+  kept_.copy(payload.data(), had, 4);
+  kept_.erase(0, 4 + had);
+  auto bytes = std::span(reinterpret_cast<std::uint8_t*>(payload.data()), payload.size()).subspan(had);
   std::size_t ready = 0;
-  if (!begun) {
-    auto got = read_socket_ready(fd, bytes);
+  if (!begun && !bytes.empty()) {
+    auto got = read_socket_ready(fd_, bytes);
     if (!got) return std::unexpected(read_failure(got.error()));
     ready = *got;
+    if (ready < bytes.size()) {
+      begun = true;
+      progress.begun();
+    }
   }
-  if (auto read = read_rest(bytes.subspan(ready)); !read) return std::unexpected(std::move(read.error()));
+  if (auto read = read_pipe_exact(fd_, bytes.subspan(ready)); !read) return std::unexpected(std::move(read.error()));
   if (begun) progress.whole();
   return payload;
 }

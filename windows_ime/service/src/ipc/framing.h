@@ -48,6 +48,24 @@ class FrameProgress {
 // read_frame_payload, telling progress of a frame that keeps the reader waiting part way through.
 std::expected<std::string, FrameError> read_frame_payload(int fd, FrameProgress& progress);
 
+// Reads the frames of one stream as read_frame_payload does, but its wait for a frame takes all
+// that has come, up to a few kilobytes: a small frame then comes in one read instead of two, and
+// on a thread just woken each read costs tens of microseconds. What comes past a frame is the
+// start of the next, kept for it; so all reads of the stream go through one reader.
+class FrameReader {
+ public:
+  explicit FrameReader(int fd, bool read_ahead = true) : fd_(fd), read_ahead_(read_ahead) {}
+  std::expected<std::string, FrameError> next(FrameProgress& progress);
+  std::expected<std::string, FrameError> next();
+  // Bytes read past the last frame.
+  std::size_t kept() const { return kept_.size(); }
+
+ private:
+  int fd_;
+  bool read_ahead_;
+  std::string kept_;
+};
+
 // The response in one frame, written at once; over the limit nothing is written.
 std::expected<void, FrameError> write_frame(int fd, const Response& response);
 // The same for a payload already encoded.

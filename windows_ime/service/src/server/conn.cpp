@@ -35,8 +35,8 @@ class WatchedFrames final : public FrameProgress {
 
 // The one request of a frame, or why the connection ends: the peer's end of stream (no fault of
 // anyone's, so not logged) or a bad frame.
-std::expected<Request, FrameError> read_request(int pipe, FrameProgress& progress) {
-  auto payload = read_frame_payload(pipe, progress);
+std::expected<Request, FrameError> read_request(FrameReader& frames, FrameProgress& progress) {
+  auto payload = frames.next(progress);
   if (!payload) return std::unexpected(std::move(payload.error()));
   auto request = decode_request(*payload);
   if (!request) return std::unexpected(FrameError{FrameErrorKind::Json, std::move(request.error()), 0, false});
@@ -46,8 +46,9 @@ std::expected<Request, FrameError> read_request(int pipe, FrameProgress& progres
 // Serves frames until the connection ends; the line that says why, when it is a fault.
 std::optional<std::string> serve_frames(Connection& connection, int pipe, ConnectionWatch& watch) {
   WatchedFrames progress(watch, connection.id);
+  FrameReader frames(pipe);
   for (;;) {
-    auto request = read_request(pipe, progress);
+    auto request = read_request(frames, progress);
     if (!request) {
       if (request.error().end_of_stream) return std::nullopt;
       return fmt::format("#{} {}{}", connection.id, kFrameReadFailed, frame_error_text(request.error()));

@@ -73,6 +73,14 @@ TEST(WriteFrame, LengthIsLittleEndianBeforeTheCompactJson) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), sizeof bytes), std::string("\x0b\0\0\0", 4) + R"({"t":"Ack"})");
 }
 
+// Counts what a reader says of a frame's progress.
+struct CountedProgress final : FrameProgress {
+  void begun() override { ++begins; }
+  void whole() override { ++wholes; }
+  std::atomic<int> begins{0};
+  std::atomic<int> wholes{0};
+};
+
 TEST(ReadFramePayload, EndOfStreamIsToldApartFromAFaultyFrame) {
   struct Case {
     std::string name;
@@ -87,25 +95,20 @@ TEST(ReadFramePayload, EndOfStreamIsToldApartFromAFaultyFrame) {
       {"length 0", std::string(4, '\0'), FrameErrorKind::Empty, false},
       {"length over the limit", frame_length_prefix(kFrameLimit + 1), FrameErrorKind::TooLarge, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SocketPair pair;
-    ASSERT_TRUE(write_pipe_bytes(pair.client.get(), c.bytes).has_value());
-    pair.client.reset();
-    auto read = read_frame_payload(pair.service.get());
-    ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error().kind, c.kind);
-    EXPECT_EQ(read.error().end_of_stream, c.end_of_stream);
+  for (const bool read_ahead : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (read_ahead ? ", reading ahead" : ""));
+      SocketPair pair;
+      ASSERT_TRUE(write_pipe_bytes(pair.client.get(), c.bytes).has_value());
+      pair.client.reset();
+      CountedProgress progress;
+      auto read = FrameReader(pair.service.get(), read_ahead).next(progress);
+      ASSERT_FALSE(read.has_value());
+      EXPECT_EQ(read.error().kind, c.kind);
+      EXPECT_EQ(read.error().end_of_stream, c.end_of_stream);
+    }
   }
 }
-
-// Counts what a reader says of a frame's progress.
-struct CountedProgress final : FrameProgress {
-  void begun() override { ++begins; }
-  void whole() override { ++wholes; }
-  std::atomic<int> begins{0};
-  std::atomic<int> wholes{0};
-};
 
 // A frame that is all there when its reader comes is read without a word of progress; one whose
 // bytes stop part way is told begun once, as soon as its reader waits for the rest, and whole once
@@ -125,24 +128,26 @@ TEST(ReadFramePayload, OnlyAFrameThatKeepsItsReaderWaitingIsToldOf) {
       {"half the payload", 4 + payload.size() / 2, 1},
       {"all but the last byte", frame.size() - 1, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SocketPair pair;
-    ASSERT_TRUE(write_pipe_bytes(pair.client.get(), frame.substr(0, c.first_part)).has_value());
-    CountedProgress progress;
-    std::expected<std::string, FrameError> read = std::unexpected(FrameError{});
-    std::thread reader([&] { read = read_frame_payload(pair.service.get(), progress); });
-    if (c.begins > 0) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (progress.begins.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-      EXPECT_EQ(progress.wholes.load(), 0);
-      ASSERT_TRUE(write_pipe_bytes(pair.client.get(), frame.substr(c.first_part)).has_value());
+  for (const bool read_ahead : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (read_ahead ? ", reading ahead" : ""));
+      SocketPair pair;
+      ASSERT_TRUE(write_pipe_bytes(pair.client.get(), frame.substr(0, c.first_part)).has_value());
+      CountedProgress progress;
+      std::expected<std::string, FrameError> read = std::unexpected(FrameError{});
+      std::thread reader([&] { read = FrameReader(pair.service.get(), read_ahead).next(progress); });
+      if (c.begins > 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (progress.begins.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        EXPECT_EQ(progress.wholes.load(), 0);
+        ASSERT_TRUE(write_pipe_bytes(pair.client.get(), frame.substr(c.first_part)).has_value());
+      }
+      reader.join();
+      ASSERT_TRUE(read.has_value()) << frame_error_text(read.error());
+      EXPECT_EQ(*read, payload);
+      EXPECT_EQ(progress.begins.load(), c.begins);
+      EXPECT_EQ(progress.wholes.load(), c.begins);
     }
-    reader.join();
-    ASSERT_TRUE(read.has_value()) << frame_error_text(read.error());
-    EXPECT_EQ(*read, payload);
-    EXPECT_EQ(progress.begins.load(), c.begins);
-    EXPECT_EQ(progress.wholes.load(), c.begins);
   }
 }
 
@@ -157,6 +162,42 @@ TEST(ReadFramePayload, FrameCutShortIsBegunAndNeverWhole) {
   EXPECT_TRUE(read.error().end_of_stream);
   EXPECT_EQ(progress.begins.load(), 1);
   EXPECT_EQ(progress.wholes.load(), 0);
+}
+
+// What one read takes past a frame is the next frames' start: they are read in order, one that is
+// all there without a word of progress, one that is not told begun until the rest comes; a frame
+// larger than a read takes is read whole.
+TEST(FrameReader, KeepsWhatComesPastAFrameForTheNext) {
+  auto framed = [](const std::string& payload) {
+    return frame_length_prefix(static_cast<std::uint32_t>(payload.size())) + payload;
+  };
+  const std::string big(10000, 'x');
+  const std::string third = framed(R"({"t":"Bye"})");
+  SocketPair pair;
+  FrameReader frames(pair.service.get());
+  ASSERT_TRUE(write_pipe_bytes(pair.client.get(), framed("{}") + framed(big) + third.substr(0, 6)).has_value());
+  CountedProgress progress;
+  auto first = frames.next(progress);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, "{}");
+  EXPECT_GT(frames.kept(), 0u);
+  auto second = frames.next(progress);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(*second, big);
+  EXPECT_EQ(progress.begins.load(), 0);
+
+  std::expected<std::string, FrameError> last = std::unexpected(FrameError{});
+  std::thread reader([&] { last = frames.next(progress); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (progress.begins.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(progress.wholes.load(), 0);
+  ASSERT_TRUE(write_pipe_bytes(pair.client.get(), third.substr(6)).has_value());
+  reader.join();
+  ASSERT_TRUE(last.has_value()) << frame_error_text(last.error());
+  EXPECT_EQ(*last, R"({"t":"Bye"})");
+  EXPECT_EQ(progress.begins.load(), 1);
+  EXPECT_EQ(progress.wholes.load(), 1);
+  EXPECT_EQ(frames.kept(), 0u);
 }
 
 }  // namespace
