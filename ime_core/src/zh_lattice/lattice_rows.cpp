@@ -36,6 +36,19 @@ constexpr double kPartialPenalty = -3.5;
 constexpr double kCorrectedPenalty = -4.5;
 constexpr double kCrossPenalty = -4.5;  // edge kinds 1 and 2
 
+// The segments a row's arcs and its replay point at.
+void segments_read(std::span<const LatticeArc> arcs, std::span<const LatticeArc> initial, const RowReplay* replay,
+                   std::vector<const InputSegment*>& read) {
+  read.clear();
+  for (const auto list : {arcs, initial}) {
+    for (const LatticeArc& arc : list) read.insert(read.end(), arc.segments.begin(), arc.segments.end());
+  }
+  if (replay == nullptr) return;
+  for (const RowReplay::Pop& pop : replay->pops) {
+    if (pop.segment != nullptr) read.push_back(pop.segment);
+  }
+}
+
 struct SearchState {
   std::string_view text;  // syllable spellings joined by apostrophes, in the call's path texts
   bool on_index = true;
@@ -160,6 +173,7 @@ class LatticeCall {
   };
   std::vector<WordReading> words_;  // reused per edge
   std::string text_buffer_;           // reused per edge
+  std::vector<const InputSegment*> read_;  // reused per resumed row
 };
 
 Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, std::vector<LatticeArc>& row,
@@ -174,8 +188,6 @@ Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, st
   if (!searched) return std::unexpected(std::move(searched.error()));
   const bool resumed = resumable && *searched != Search::abandoned;
   resumed_ = resumed;
-  // The replayed states and the kept arcs read the last key's segments.
-  if (resumed && resume.storage != nullptr) storage_->hold_segments_of(*resume.storage);
   if (*searched == Search::abandoned) {
     if (record) {
       *record = RowReplay();
@@ -200,6 +212,12 @@ Result<void> LatticeCall::build_row(std::uint16_t p, const RowResume& resume, st
   if (record) {
     record->plain_arcs = counts.arcs;
     record->plain_initial = counts.initial;
+  }
+  // The replayed states and the kept arcs read the last key's segments.
+  if (resumed && resume.storage != nullptr) {
+    segments_read(std::span(row).subspan(row_before), std::span(initial).subspan(initial_before), record.get(),
+                  read_);
+    storage_->hold_segments_of(*resume.storage, read_);
   }
   replay = std::move(record);
   storage = std::move(storage_);

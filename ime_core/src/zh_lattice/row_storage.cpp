@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace tavn {
 namespace {
@@ -23,10 +24,41 @@ const InputSegment* RowStorage::hold(SharedSegment segment) {
   return at;
 }
 
-void RowStorage::hold_segments_of(const RowStorage& other) {
+void RowStorage::hold_segments_of(const RowStorage& other, std::span<const InputSegment* const> read) {
   // Its made segments stay behind: they are unfinished tails, which end at the input's end, and a
   // resumed row takes only arcs and states that end before the first position read differently.
-  for (const SegmentList& list : other.parses_) hold(list);
+  struct Range {
+    const InputSegment* begin;
+    const InputSegment* end;
+    std::size_t list;
+  };
+  const std::less<const InputSegment*> before;
+  std::vector<Range> ranges;
+  ranges.reserve(other.parses_.size());
+  for (std::size_t i = 0; i < other.parses_.size(); ++i) {
+    const std::span<const InputSegment> all = other.parses_[i].all();
+    ranges.push_back({all.data(), all.data() + all.size(), i});
+  }
+  std::sort(ranges.begin(), ranges.end(), [&](const Range& a, const Range& b) { return before(a.begin, b.begin); });
+  std::vector<bool> used(ranges.size(), false);
+  std::size_t left = ranges.size();
+  const InputSegment* last = nullptr;
+  for (const InputSegment* segment : read) {
+    if (left == 0) break;
+    if (segment == last) continue;  // arcs of one path read the same segments one after another
+    last = segment;
+    auto after = std::upper_bound(ranges.begin(), ranges.end(), segment,
+                                  [&](const InputSegment* s, const Range& r) { return before(s, r.begin); });
+    if (after == ranges.begin()) continue;
+    const Range& range = *(after - 1);
+    if (before(segment, range.end) && !used[range.list]) {
+      used[range.list] = true;
+      --left;
+    }
+  }
+  for (std::size_t i = 0; i < other.parses_.size(); ++i) {
+    if (used[i]) hold(other.parses_[i]);
+  }
 }
 
 bool RowStorage::keeps(const InputSegment* segment) const {

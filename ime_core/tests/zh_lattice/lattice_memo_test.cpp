@@ -160,6 +160,28 @@ TEST_F(LatticeMemoTest, AQueryThatDoesNotReadStillLeavesItsRows) {
   EXPECT_GT(memo_.rows_taken(), 0u);
 }
 
+TEST_F(LatticeMemoTest, RowsLetGoOfTheParsesOfLettersTriedAheadAndOfEarlierKeys) {
+  // Typed one key at a time, with other letters tried on the memo before each key as the work
+  // between keys does: the rows left keep only the parses their arcs and paths read.
+  const std::string typed = "nihaozhongguorenmin";
+  std::vector<std::weak_ptr<const InputSegment>> parses;
+  const auto query = [&](const std::string& keys) {
+    const KeyParse p = parse(keys);
+    if (p.segments.empty()) return;  // a letter no syllable begins with
+    parses.push_back(p.segments.share(0));
+    auto got = build_lattice_parallel(handle_, p, ChineseInputLayout::letters, nullptr, {&memo_, true});
+    ASSERT_TRUE(got) << got.error();
+    expect_pieces_held(got->span_rows, got->storage, keys.c_str());
+  };
+  for (std::size_t n = 1; n <= typed.size(); ++n) {
+    for (const char tried : std::string("aeiu")) query(typed.substr(0, n - 1) + tried);
+    query(typed.substr(0, n));
+  }
+  EXPECT_GT(memo_.rows_resumed(), 0u);
+  const auto alive = std::count_if(parses.begin(), parses.end(), [](const auto& p) { return !p.expired(); });
+  EXPECT_LE(static_cast<std::size_t>(alive), typed.size()) << "of " << parses.size() << " parses";
+}
+
 TEST_F(LatticeMemoTest, PartsReadAlikeUpToTheFirstPositionThatDiffers) {
   struct Case {
     const char* name;

@@ -79,13 +79,40 @@ TEST(RowStorageTest, KeepsParseSegmentsOnceAndOnlyItsOwnMadeSegments) {
 
   // A resumed row's storage keeps the last row's parse segments but not its unfinished tails.
   RowStorage next;
-  next.hold_segments_of(*storage);
+  std::vector<const InputSegment*> read = {made, kept};
+  next.hold_segments_of(*storage, read);
   EXPECT_TRUE(next.keeps(kept));
   EXPECT_FALSE(next.keeps(made));
   storage.reset();
   EXPECT_FALSE(parse_segment.expired());
   EXPECT_TRUE(made_segment.expired());
   EXPECT_EQ(kept->text, "hao");
+}
+
+TEST(RowStorageTest, AResumedRowKeepsOnlyTheParsesItsArcsAndPathsRead) {
+  // One parse per key typed and per letter tried ahead: a row that held every parse of the row it
+  // resumed would keep all of them until the composition ends.
+  std::vector<SegmentList> parses;
+  std::vector<std::weak_ptr<const InputSegment>> watched;
+  RowStorage last;
+  for (int key = 0; key < 6; ++key) {
+    parses.push_back(list_of({"a", "b", "c"}));
+    watched.push_back(parses.back().share(0));
+    last.hold(parses.back());
+  }
+  // The first of one parse, the last of another, and a segment of no parse the row keeps.
+  const InputSegment outside;
+  std::vector<const InputSegment*> read = {&parses[4][2], &outside, &parses[1][0], &parses[4][0]};
+  RowStorage next;
+  next.hold_segments_of(last, read);
+  EXPECT_TRUE(next.keeps(&parses[1][0]));
+  EXPECT_TRUE(next.keeps(&parses[4][2]));
+  EXPECT_FALSE(next.keeps(&outside));
+  last = RowStorage();
+  parses.clear();
+  for (std::size_t key = 0; key < watched.size(); ++key) {
+    EXPECT_EQ(watched[key].expired(), key != 1 && key != 4) << "parse " << key;
+  }
 }
 
 TEST(RowStorageTest, ArcsFromElsewhereMoveInSharingOneCopyPerListAndSpelling) {
@@ -97,7 +124,8 @@ TEST(RowStorageTest, ArcsFromElsewhereMoveInSharingOneCopyPerListAndSpelling) {
   nihao[1] = &parse[1];
   const std::string_view spelled = last.keep_text("ni'hao");
   RowStorage storage;
-  storage.hold_segments_of(last);
+  std::vector<const InputSegment*> read(nihao.begin(), nihao.end());
+  storage.hold_segments_of(last, read);
   const std::span<const InputSegment*> ma = storage.place_pieces(1);
   ma[0] = &parse[2];
   const std::string_view own = storage.keep_text("ma");

@@ -24,9 +24,11 @@ class RowStorage {
   void hold(const SegmentList& segments);
   // Keeps a segment made for the row and answers where it stays.
   const InputSegment* hold(SharedSegment segment);
-  // Keeps the parse segments the other storage keeps: a resumed row takes the last search's
-  // paths and its arcs below the resume limit, none of which reads an unfinished tail.
-  void hold_segments_of(const RowStorage& other);
+  // Keeps those of the other storage's parses that hold one of the segments read: a resumed row
+  // takes the last search's paths and its arcs below the resume limit, none of which reads an
+  // unfinished tail. Holding them all would keep every parse a composition's keys and the letters
+  // tried ahead of them ever made.
+  void hold_segments_of(const RowStorage& other, std::span<const InputSegment* const> read);
 
   // True when the segment is one the storage keeps.
   bool keeps(const InputSegment* segment) const;
