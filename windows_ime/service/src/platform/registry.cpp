@@ -57,7 +57,11 @@ struct HiveCache {
   std::shared_ptr<const JsonValue> root;
 };
 
-std::shared_ptr<const JsonValue> current_user_hive() {
+// The scope open on this thread, if any; a plain pointer, as a detached worker may still read
+// while the process exits.
+thread_local UserHiveScope* t_hive_scope = nullptr;
+
+std::shared_ptr<const JsonValue> hive_as_stamped() {
   static HiveCache& cache = *new HiveCache;  // never destroyed, as the path's memo
   const std::filesystem::path file = current_user_registry_file();
   if (file.empty()) return nullptr;
@@ -76,6 +80,24 @@ std::shared_ptr<const JsonValue> current_user_hive() {
 }
 
 }  // namespace
+
+UserHiveScope::UserHiveScope() {
+  if (t_hive_scope == nullptr) t_hive_scope = this;
+}
+
+UserHiveScope::~UserHiveScope() {
+  if (t_hive_scope == this) t_hive_scope = nullptr;
+}
+
+std::shared_ptr<const JsonValue> current_user_hive() {
+  UserHiveScope* scope = t_hive_scope;
+  if (scope == nullptr) return hive_as_stamped();
+  if (!scope->looked_) {
+    scope->root_ = hive_as_stamped();
+    scope->looked_ = true;
+  }
+  return scope->root_;
+}
 
 std::optional<std::uint32_t> read_user_dword(std::string_view key, std::string_view name) {
   const std::shared_ptr<const JsonValue> root = current_user_hive();

@@ -5,6 +5,7 @@
 #include "engine_mgr/chinese_input.h"
 #include "input_channel/input_requests.h"
 #include "input_channel/shift_tap.h"
+#include "platform/registry.h"
 #include "server/control_channel.h"
 #include "server/event_channel.h"
 #include "server/handshake.h"
@@ -38,6 +39,7 @@ std::optional<Response> handle_input(InputSession& session, const Request& reque
 
 std::optional<Response> dispatch_request(Connection& connection, const Request& request) {
   const PackIdentityScope one_pack_identity;
+  const UserHiveScope one_theme_read;
   if (!connection.hello_accepted) return handle_handshake(connection, request);
   if (!skips_refresh(request)) refresh_session_settings(connection);
   InputSession& session = *connection.session;
