@@ -30,17 +30,17 @@ void RowStorage::hold_segments_of(const RowStorage& other, std::span<const Input
   struct Range {
     const InputSegment* begin;
     const InputSegment* end;
-    std::size_t list;
+    const SegmentList* list;
+    bool read = false;
   };
   const std::less<const InputSegment*> before;
   std::vector<Range> ranges;
   ranges.reserve(other.parses_.size());
-  for (std::size_t i = 0; i < other.parses_.size(); ++i) {
-    const std::span<const InputSegment> all = other.parses_[i].all();
-    ranges.push_back({all.data(), all.data() + all.size(), i});
+  for (const SegmentList& list : other.parses_) {
+    const std::span<const InputSegment> all = list.all();
+    ranges.push_back({all.data(), all.data() + all.size(), &list});
   }
   std::sort(ranges.begin(), ranges.end(), [&](const Range& a, const Range& b) { return before(a.begin, b.begin); });
-  std::vector<bool> used(ranges.size(), false);
   std::size_t left = ranges.size();
   const InputSegment* last = nullptr;
   for (const InputSegment* segment : read) {
@@ -50,14 +50,14 @@ void RowStorage::hold_segments_of(const RowStorage& other, std::span<const Input
     auto after = std::upper_bound(ranges.begin(), ranges.end(), segment,
                                   [&](const InputSegment* s, const Range& r) { return before(s, r.begin); });
     if (after == ranges.begin()) continue;
-    const Range& range = *(after - 1);
-    if (before(segment, range.end) && !used[range.list]) {
-      used[range.list] = true;
+    Range& range = *(after - 1);
+    if (before(segment, range.end) && !range.read) {
+      range.read = true;
       --left;
     }
   }
-  for (std::size_t i = 0; i < other.parses_.size(); ++i) {
-    if (used[i]) hold(other.parses_[i]);
+  for (const Range& range : ranges) {
+    if (range.read) hold(*range.list);
   }
 }
 
