@@ -373,11 +373,16 @@ TEST_F(ChinesePredictionOnDefaultPack, ACancelFromAnotherThreadEndsTheRequestWit
   }
   EXPECT_GT(cancelled, 0u);
 
-  // The search alone keeps what it wrote and stays running.
+  // The search alone keeps what it wrote and stays running. Its delays are shares of its own time,
+  // which warm caches make much shorter than the first whole request's.
+  const auto search_timed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(search(context, kRows).result.has_value());
+  const auto search_full =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - search_timed);
   std::optional<Searched> stopped;
-  for (const int share : {2, 4, 16}) {
-    auto searched =
-        with_cancel_after(full / share, [&](const CancelFlag* cancel) { return search(context, kRows, cancel); });
+  for (const int share : {2, 4, 16, 64}) {
+    auto searched = with_cancel_after(search_full / share,
+                                      [&](const CancelFlag* cancel) { return search(context, kRows, cancel); });
     if (searched.result.has_value()) continue;
     stopped = std::move(searched);
     break;
@@ -389,8 +394,8 @@ TEST_F(ChinesePredictionOnDefaultPack, ACancelFromAnotherThreadEndsTheRequestWit
   EXPECT_EQ(stopped->stats.rows.size(), stopped->stats.emitted.size());
   EXPECT_LE(stopped->stats.emitted.size(), kRows);
 
-  std::printf("an uncancelled request %.1f ms; %zu cancelled, %zu finished first: %.2f s\n", full.count() / 1000.0,
-              cancelled, finished, seconds_since(started));
+  std::printf("an uncancelled request %.1f ms, its search %.1f ms; %zu cancelled, %zu finished first: %.2f s\n",
+              full.count() / 1000.0, search_full.count() / 1000.0, cancelled, finished, seconds_since(started));
 }
 
 }  // namespace
