@@ -14,6 +14,10 @@ packages=(
   libssl-dev
   # HTTP client of the service; loopback HTTP servers of the tests
   libcurl4-openssl-dev libboost-dev
+  # fonts: parsing, shaping, the system-font lookup, the fonts that draw every script, and the
+  # generator of the small test fonts
+  libfreetype-dev libharfbuzz-dev fontconfig libfontconfig-dev
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji python3-fonttools
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils

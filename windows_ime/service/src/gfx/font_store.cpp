@@ -1,72 +1,101 @@
 #include "gfx/font_store.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-#include <unicode/ustring.h>
+#include <array>
+#include <utility>
 
-#include <string>
+#include "dirs/install_dirs.h"
+#include "log/service_log.h"
+#include "platform/font_files.h"
 
 namespace tavn {
 namespace {
 
-constexpr std::size_t kMaxEmojiUnits = 128;
+constexpr std::string_view kSystemKeyPrefix = "@sys/";
 
-// The text in UTF-16, with U+FE0F put back after each emoji character that shows as text by
-// default: CLDR and many keyboards write sequences without it ("🧎‍♂" for "🧎‍♂️"), and an
-// emoji face draws both alike.
-bool qualified_units(std::string_view text, UChar* units, std::int32_t& length) {
-  length = 0;
-  std::int32_t offset = 0;
-  const auto size = static_cast<std::int32_t>(text.size());
-  while (offset < size) {
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), offset, size, c);
-    if (c < 0 || length + 3 > static_cast<std::int32_t>(kMaxEmojiUnits)) return false;
-    U16_APPEND_UNSAFE(units, length, c);
-    UChar32 next = -1;
-    if (offset < size) {
-      std::int32_t peek = offset;
-      U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), peek, size, next);
-    }
-    const bool text_default = u_hasBinaryProperty(c, UCHAR_EMOJI) && !u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION);
-    if (text_default && next != 0xFE0F && !(next >= 0 && u_hasBinaryProperty(next, UCHAR_EMOJI_MODIFIER))) {
-      units[length++] = 0xFE0F;
-    }
-  }
-  return true;
+// Where the system font of a Windows file name is: that name in the folder set for them, else the
+// installed font that stands for it.
+std::optional<SystemFontFile> system_font_file(const FontStore& store, std::string_view name) {
+  if (store.system_fonts_dir()) return SystemFontFile{*store.system_fonts_dir() / std::string(name), 0};
+  return find_system_font(name);
 }
 
-class HeadlessFontStore final : public FontStore {
- public:
-  bool draws_as_one_emoji_glyph(std::string_view text) override {
-    if (text.empty() || text.size() > kMaxEmojiUnits) return false;
-    UChar units[kMaxEmojiUnits];
-    std::int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(units, static_cast<std::int32_t>(kMaxEmojiUnits), &length, text.data(),
-                  static_cast<std::int32_t>(text.size()), &status);
-    if (U_FAILURE(status) || length > static_cast<std::int32_t>(kMaxEmojiUnits)) return false;
-    if (u_stringHasBinaryProperty(units, length, UCHAR_RGI_EMOJI)) return true;
-    return qualified_units(text, units, length) && u_stringHasBinaryProperty(units, length, UCHAR_RGI_EMOJI);
-  }
-};
+std::unique_ptr<const FontFace> load_system_face(const FontStore& store, std::string_view name) {
+  const auto file = system_font_file(store, name);
+  if (!file) return nullptr;
+  auto bytes = read_font_file(file->path);
+  if (!bytes) return nullptr;
+  auto face = parse_font_face(std::move(*bytes), file->face_index);
+  if (!face) return nullptr;
+  return std::move(*face);
+}
 
 }  // namespace
 
-bool font_store_load_all(FontStore& store, std::string_view text) { return store.draws_as_one_emoji_glyph(text); }
+FontStore::FontStore(std::filesystem::path installation_fonts_dir,
+                     std::optional<std::filesystem::path> system_fonts_dir, LogSink& log)
+    : installation_fonts_dir_(std::move(installation_fonts_dir)),
+      system_fonts_dir_(std::move(system_fonts_dir)),
+      log_(&log) {}
 
-std::unique_ptr<FontStore> make_headless_font_store() { return std::make_unique<HeadlessFontStore>(); }
+bool FontStore::first_missing_chinese_font() { return !std::exchange(warned_missing_chinese_, true); }
+
+std::filesystem::path app_fonts_dir() { return install_dir() / "assets" / "fonts"; }
+
+FontStore new_font_store(std::filesystem::path installation_fonts_dir) {
+  static ServiceLogSink service_log;
+  return FontStore(std::move(installation_fonts_dir), system_fonts_dir_setting(), service_log);
+}
+
+const FontFace* load_named_font(FontStore& store, std::string_view file_name) {
+  if (const auto known = store.faces_.find(file_name); known != store.faces_.end()) return known->second.get();
+  const std::filesystem::path path = store.installation_fonts_dir_ / std::string(file_name);
+  std::unique_ptr<const FontFace> face;
+  if (auto bytes = read_font_file(path); !bytes) {
+    store.log_->report("字体读取失败 " + path.string() + "：" + bytes.error(), std::source_location::current());
+  } else if (auto parsed = parse_font_face(std::move(*bytes)); !parsed) {
+    store.log_->report("字体解析失败：" + path.string(), std::source_location::current());
+  } else {
+    face = std::move(*parsed);
+  }
+  return store.faces_.emplace(std::string(file_name), std::move(face)).first->second.get();
+}
+
+const FontFace* load_system_cjk_font(FontStore& store, std::span<const std::string_view> file_names) {
+  // Keys are built in place: a chain looks up several of them for every text it measures.
+  std::array<char, 96> key_text{};
+  kSystemKeyPrefix.copy(key_text.data(), kSystemKeyPrefix.size());
+  for (const std::string_view name : file_names) {
+    std::string long_key;
+    std::string_view key;
+    if (kSystemKeyPrefix.size() + name.size() <= key_text.size()) {
+      name.copy(key_text.data() + kSystemKeyPrefix.size(), name.size());
+      key = std::string_view(key_text.data(), kSystemKeyPrefix.size() + name.size());
+    } else {
+      long_key = std::string(kSystemKeyPrefix) + std::string(name);
+      key = long_key;
+    }
+    if (const auto known = store.faces_.find(key); known != store.faces_.end()) {
+      if (known->second) return known->second.get();
+      continue;
+    }
+    const FontFace* face =
+        store.faces_.emplace(std::string(key), load_system_face(store, name)).first->second.get();
+    if (face != nullptr) return face;
+  }
+  return nullptr;
+}
+
+const FontFace* load_emoji_face(FontStore& store) { return load_system_cjk_font(store, kEmojiSystemFonts); }
 
 SharedFontStore& process_font_store() {
-  static SharedFontStore store(make_headless_font_store());
+  static SharedFontStore store(std::make_unique<FontStore>(new_font_store(app_fonts_dir())));
   return store;
 }
 
 bool emoji_font_draws(SharedFontStore& fonts, std::string_view text) {
   auto guard = fonts.lock();
   if (!guard || !**guard) return false;
-  return font_store_load_all(***guard, text);
+  return emoji_has_own_glyph(***guard, text);
 }
 
 }  // namespace tavn

@@ -1,36 +1,92 @@
 #pragma once
-// The fonts the painters draw with, shared by the whole process under one lock. Until the
-// painters land, the process's store is a headless one: its emoji face draws exactly the texts
-// that are one emoji sequence of the Unicode emoji data, each as a single glyph.
+// The fonts a painter draws with: the installation's own fonts and the system's, each file read and
+// parsed once, at its first request, and kept with its bytes for the store's life. A load that
+// failed is remembered, so a missing font is looked for once per store. Whoever paints owns a
+// store; the input sessions share one process-wide store behind a lock.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "gfx/font_face.h"
 #include "ime_core/base/poison_lock.h"
+#include "log/log_sink.h"
 
 namespace tavn {
 
+inline constexpr std::string_view kChineseSystemFonts[] = {"msyh.ttc", "msyh.ttf", "msyhl.ttc", "simsun.ttc",
+                                                           "simhei.ttf"};
+inline constexpr std::string_view kLatinSystemFonts[] = {"segoeui.ttf", "arial.ttf"};
+inline constexpr std::string_view kBoldChineseSystemFonts[] = {"msyhbd.ttc", "msyhbd.ttf"};
+inline constexpr std::string_view kEmojiSystemFonts[] = {"seguiemj.ttf", "seguisym.ttf"};
+
 class FontStore {
  public:
-  virtual ~FontStore() = default;
-  // Whether the emoji face (loaded on first use) draws text as one glyph of its own, and not as
-  // the glyph of a shorter sequence it begins with; false when the face cannot be loaded.
-  virtual bool draws_as_one_emoji_glyph(std::string_view text) = 0;
+  // system_fonts_dir: a folder of fonts under their Windows names; none: each name is looked up
+  // among the installed fonts.
+  FontStore(std::filesystem::path installation_fonts_dir, std::optional<std::filesystem::path> system_fonts_dir,
+            LogSink& log);
+  FontStore(FontStore&&) = default;
+  FontStore& operator=(FontStore&&) = default;
+
+  const std::filesystem::path& installation_fonts_dir() const { return installation_fonts_dir_; }
+  const std::optional<std::filesystem::path>& system_fonts_dir() const { return system_fonts_dir_; }
+  LogSink& log() const { return *log_; }
+
+  // True once: the store warns of a missing Chinese font on the first chain built without one,
+  // not on every chain (chains are built for every text measured).
+  bool first_missing_chinese_font();
+
+ private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  using FaceCache = std::unordered_map<std::string, std::unique_ptr<const FontFace>, KeyHash, std::equal_to<>>;
+
+  friend const FontFace* load_named_font(FontStore& store, std::string_view file_name);
+  friend const FontFace* load_system_cjk_font(FontStore& store, std::span<const std::string_view> file_names);
+
+  std::filesystem::path installation_fonts_dir_;
+  std::optional<std::filesystem::path> system_fonts_dir_;
+  LogSink* log_;
+  // A key's entry never changes once made; each face has an allocation of its own, so references
+  // stay valid as the cache grows. A null face is a remembered failure.
+  FaceCache faces_;
+  bool warned_missing_chinese_ = false;
 };
 
-// Whether the emoji font draws text as one glyph; the caller holds the store's lock.
-bool font_store_load_all(FontStore& store, std::string_view text);
+// <installation folder>/assets/fonts.
+std::filesystem::path app_fonts_dir();
 
-// The store with no face files: one emoji sequence (RGI_Emoji, also without the U+FE0F a
-// fully qualified form adds) is one glyph, anything else none.
-std::unique_ptr<FontStore> make_headless_font_store();
+// An empty store over the installation fonts folder, with the system fonts of
+// TAVN_SYSTEM_FONTS_DIR (that folder itself) when it is set, else of the installed fonts, logging
+// to the service log. Reads no font.
+FontStore new_font_store(std::filesystem::path installation_fonts_dir);
+
+// An installation font by file name; a file that cannot be read or parsed is reported once.
+const FontFace* load_named_font(FontStore& store, std::string_view file_name);
+
+// The first system font of the list that loads, silently passing over those that do not.
+const FontFace* load_system_cjk_font(FontStore& store, std::span<const std::string_view> file_names);
+
+const FontFace* load_emoji_face(FontStore& store);
+
+// Whether the emoji face draws text as one glyph of its own, and not as the glyph of the part
+// before a joiner, keycap or tag that it merely begins with. False without an emoji face.
+bool emoji_has_own_glyph(FontStore& store, std::string_view text);
 
 using SharedFontStore = PoisonMutex<std::unique_ptr<FontStore>>;
 
-// The process-wide store.
+// The input sessions' store: made over app_fonts_dir() at the first use, kept for the process's life.
 SharedFontStore& process_font_store();
 
-// font_store_load_all under the store's lock, taken for this one call; a broken lock or a store
-// without a face draws nothing.
+// emoji_has_own_glyph under the store's lock, taken for this one check; a broken lock or no store
+// draws nothing.
 bool emoji_font_draws(SharedFontStore& fonts, std::string_view text);
 
 }  // namespace tavn

@@ -3,48 +3,114 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
+
+#include "captured_log/captured_log.h"
+#include "font_fixture/font_fixture.h"
+#include "../dirs/scoped_env.h"
+#include "temp_dir/temp_dir.h"
 
 namespace tavn {
 namespace {
 
-TEST(HeadlessFontStore, DrawsOneEmojiSequenceAsOneGlyph) {
-  struct Case {
-    std::string_view text;
-    bool drawn;
-  };
-  const Case cases[] = {
-      {"\U0001F600", true},                                  // 😀
-      {"\u2764\uFE0F", true},                                // ❤️
-      {"\u2764", true},                                      // ❤ written without its selector
-      {"1\uFE0F\u20E3", true},                               // keycap 1
-      {"1\u20E3", true},                                     // keycap without the selector
-      {"\U0001F9CE\u200D\u2642", true},                      // 🧎‍♂ as the annotations write it
-      {"\U0001F9CE\u200D\u2642\uFE0F", true},
-      {"\U0001F9CE\u200D\u2642\uFE0F\uFE0F", false},        // a selector too many
-      {"\u261D\U0001F3FB", true},                            // a modifier needs no selector
-      {"\u00A9", true},
-      {"1", false},
-      {"#", false},
-      {"\U0001F468\u200D\U0001F469\u200D\U0001F467", true},  // family
-      {"\U0001F468\u200D", false},                           // a joiner with nothing after it
-      {"\U0001F1E8\U0001F1F3", true},                        // flag CN
-      {"\U0001F1E8", false},                                 // half a flag
-      {"\U0001F44D\U0001F3FD", true},                        // thumbs up, medium skin tone
-      {"\U0001F600\U0001F600", false},                       // two emoji
-      {"a", false},
-      {"", false},
-      {"\xF0\x9F\x98", false},                               // cut-off UTF-8
-  };
-  const auto store = make_headless_font_store();
-  for (const Case& c : cases) EXPECT_EQ(font_store_load_all(*store, c.text), c.drawn) << c.text;
+using testdata::CapturedLog;
+using testdata::FontFolders;
+using testdata::generated_font;
+using testdata::ScopedEnv;
+
+TEST(FontFolders, InstallationFontsComeFromTheInstallFolderAndSystemFontsFromTheirFolderAsSet) {
+  ScopedEnv install("TAVN_INSTALL_DIR", "/opt/tavn");
+  EXPECT_EQ(app_fonts_dir(), std::filesystem::path("/opt/tavn/assets/fonts"));
+  {
+    ScopedEnv fonts("TAVN_SYSTEM_FONTS_DIR", "/srv/fonts");
+    const FontStore store = new_font_store(app_fonts_dir());
+    EXPECT_EQ(store.installation_fonts_dir(), std::filesystem::path("/opt/tavn/assets/fonts"));
+    EXPECT_EQ(store.system_fonts_dir(), std::optional<std::filesystem::path>("/srv/fonts"));
+  }
+  ScopedEnv empty("TAVN_SYSTEM_FONTS_DIR", "");
+  EXPECT_EQ(new_font_store(app_fonts_dir()).system_fonts_dir(), std::nullopt);
+}
+
+TEST(FontStore, AMissingInstallationFontIsReadOnceAndReportedOnce) {
+  FontFolders folders;
+  CapturedLog log;
+  FontStore store = folders.store(log);
+  EXPECT_EQ(load_named_font(store, "Himalaya-I.ttf"), nullptr);
+  // The font put in place afterwards is not seen by this store, and nothing is reported again.
+  folders.install("Himalaya-I.ttf", generated_font("fixture_tibetan.ttf"));
+  EXPECT_EQ(load_named_font(store, "Himalaya-I.ttf"), nullptr);
+  const std::string path = (folders.installation_dir() / "Himalaya-I.ttf").string();
+  EXPECT_EQ(log.lines(LogLevel::Error),
+            (std::vector<std::string>{"字体读取失败 " + path + "：No such file or directory (os error 2)"}));
+  // A store made later sees it.
+  FontStore later = folders.store(log);
+  EXPECT_NE(load_named_font(later, "Himalaya-I.ttf"), nullptr);
+}
+
+TEST(FontStore, AnUnparsableInstallationFontIsReportedByItsPath) {
+  FontFolders folders;
+  testdata::write_file(folders.installation_dir() / "OrhonChaganTig.ttf", "not a font");
+  CapturedLog log;
+  FontStore store = folders.store(log);
+  EXPECT_EQ(load_named_font(store, "OrhonChaganTig.ttf"), nullptr);
+  EXPECT_EQ(load_named_font(store, "OrhonChaganTig.ttf"), nullptr);
+  EXPECT_EQ(log.lines(LogLevel::Error),
+            (std::vector<std::string>{"字体解析失败：" + (folders.installation_dir() / "OrhonChaganTig.ttf").string()}));
+}
+
+TEST(FontStore, ABrokenSystemFontIsPassedOverSilentlyAndNotTriedAgain) {
+  FontFolders folders;
+  testdata::write_file(folders.system_dir() / "msyh.ttc", "broken");
+  folders.system("msyh.ttf", generated_font("fixture_cjk.ttf"));
+  CapturedLog log;
+  FontStore store = folders.store(log);
+  const FontFace* face = load_system_cjk_font(store, kChineseSystemFonts);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->has_glyph(U'\u4F60'));
+  // Repaired meanwhile, msyh.ttc stays a remembered failure.
+  std::filesystem::remove(folders.system_dir() / "msyh.ttc");
+  folders.system("msyh.ttc", generated_font("fixture_cjk_bold.ttf"));
+  EXPECT_EQ(load_system_cjk_font(store, kChineseSystemFonts), face);
+  EXPECT_EQ(log.size(), 0U);
+  EXPECT_EQ(load_system_cjk_font(store, kBoldChineseSystemFonts), nullptr);
+}
+
+TEST(FontStore, AFaceThatDeclaresNoUnitsPerEmHasAThousand) {
+  FontFolders folders;
+  folders.install("Himalaya-I.ttf", generated_font("fixture_upem_zero.ttf"));
+  folders.install("OrhonChaganTig.ttf", generated_font("fixture_latin.ttf"));
+  CapturedLog log;
+  FontStore store = folders.store(log);
+  const FontFace* zero = load_named_font(store, "Himalaya-I.ttf");
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->units_per_em(), 1000.0F);
+  EXPECT_TRUE(zero->has_glyph(U'A'));
+  EXPECT_EQ(zero->ascender(), 800.0F);
+  EXPECT_EQ(zero->descender(), -200.0F);
+  EXPECT_EQ(log.size(), 0U);
+}
+
+TEST(FontStore, FacesKeepTheirAddressAsTheStoreGrows) {
+  FontFolders folders;
+  testdata::install_every_generated_font(folders);
+  CapturedLog log;
+  FontStore store = folders.store(log);
+  const FontFace* first = load_named_font(store, "Himalaya-I.ttf");
+  ASSERT_NE(first, nullptr);
+  for (int i = 0; i < 200; ++i) load_named_font(store, "missing-" + std::to_string(i) + ".ttf");
+  load_system_cjk_font(store, kChineseSystemFonts);
+  FontStore moved = std::move(store);
+  EXPECT_EQ(load_named_font(moved, "Himalaya-I.ttf"), first);
+  EXPECT_TRUE(first->has_glyph(U'\u0F40'));
 }
 
 TEST(SharedFontStore, ABrokenLockOrNoStoreDrawsNothing) {
   SharedFontStore empty;
   EXPECT_FALSE(emoji_font_draws(empty, "\U0001F600"));
 
-  SharedFontStore broken(make_headless_font_store());
+  FontFolders folders;
+  folders.system("seguiemj.ttf", generated_font("fixture_emoji.ttf"));
+  CapturedLog log;
+  SharedFontStore broken(std::make_unique<FontStore>(folders.store(log)));
   EXPECT_TRUE(emoji_font_draws(broken, "\U0001F600"));
   try {
     auto guard = broken.lock();

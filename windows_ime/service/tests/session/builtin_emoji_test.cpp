@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "font_fixture/font_fixture.h"
 #include "gfx/font_store.h"
 #include "ime_core/inline_mix/inline_mix.h"
 
 namespace tavn {
 namespace {
 
-TEST(HeadlessFontStore, DrawsEveryEmojiTheTablesOffer) {
+TEST(ProcessFontStore, DrawsEveryEmojiTheTablesOffer) {
+  testdata::use_debian_fonts_for_the_process_store();
   SharedFontStore& fonts = process_font_store();
   for (const BuiltinEmojiRow& row : kBuiltinEmojiRows) {
     for (const std::string_view emoji : row.emoji) {

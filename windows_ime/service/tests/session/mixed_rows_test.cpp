@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "captured_log/captured_log.h"
+#include "font_fixture/font_fixture.h"
 
 namespace tavn {
 namespace {
@@ -15,18 +20,20 @@ constexpr std::string_view kDog = "\u72D7";
 constexpr std::string_view kPuppy = "\U0001F436";
 constexpr std::string_view kDogEmoji = "\U0001F415";
 
-// An emoji face that draws every text but the refused ones as one glyph.
-class RefusingFontStore final : public FontStore {
+// Emoji faces over fonts of their own: Debian's draws every emoji these rows meet; the generated
+// one has the dog (U+1F415) but neither the puppy face nor the white flag.
+class EmojiFonts {
  public:
-  explicit RefusingFontStore(std::set<std::string> refused) : refused_(std::move(refused)) {}
-  bool draws_as_one_emoji_glyph(std::string_view text) override {
-    ++calls;
-    return !refused_.contains(std::string(text));
+  explicit EmojiFonts(const std::filesystem::path& emoji_font) {
+    folders_.system("seguiemj.ttf", emoji_font);
+    fonts_ = std::make_unique<SharedFontStore>(std::make_unique<FontStore>(folders_.store(log_)));
   }
-  int calls = 0;
+  SharedFontStore& fonts() { return *fonts_; }
 
  private:
-  std::set<std::string> refused_;
+  testdata::FontFolders folders_;
+  testdata::CapturedLog log_;
+  std::unique_ptr<SharedFontStore> fonts_;
 };
 
 SessionRow engine_row(std::string_view text) {
@@ -59,7 +66,8 @@ constexpr auto kEmoji = SessionRowKind::Emoji;
 constexpr auto kWord = SessionRowKind::EnglishWord;
 
 TEST(MixedRows, InsertsTheWordAndEmojiAsRowsOfTheirKinds) {
-  SharedFontStore fonts(std::make_unique<RefusingFontStore>(std::set<std::string>{}));
+  EmojiFonts emoji(testdata::debian_system_font("seguiemj.ttf"));
+  SharedFontStore& fonts = emoji.fonts();
   std::vector<SessionRow> rows = rows_of({"\u7532", kDog, "\u4E59", "\u4E19", "\u4E01", "\u620A", "men"});
   apply_inline_mix(rows, "men", true, true, fonts);
   EXPECT_EQ(shown(rows), (std::vector<Shown>{{"\u7532", kEngine},
@@ -77,19 +85,19 @@ TEST(MixedRows, InsertsTheWordAndEmojiAsRowsOfTheirKinds) {
 }
 
 TEST(MixedRows, EmojiTheFontCannotDrawAreRemoved) {
-  auto store = std::make_unique<RefusingFontStore>(std::set<std::string>{std::string(kPuppy), "\U0001F3F3"});
-  RefusingFontStore* fake = store.get();
-  SharedFontStore fonts(std::move(store));
-  // An emoji row already in the list is checked as well; engine rows are not looked at.
+  EmojiFonts emoji(testdata::generated_font("fixture_emoji.ttf"));
+  SharedFontStore& fonts = emoji.fonts();
+  // An emoji row already in the list is checked as well; engine rows are not looked at (the face
+  // has none of their characters, so they would be dropped).
   std::vector<SessionRow> rows = rows_of({"\u7532", kDog, "\U0001F3F3"});
   rows[2].kind = kEmoji;
   apply_inline_mix(rows, "xq", true, true, fonts);
   EXPECT_EQ(shown(rows), (std::vector<Shown>{{"\u7532", kEngine}, {std::string(kDog), kEngine}, {std::string(kDogEmoji), kEmoji}}));
-  EXPECT_EQ(fake->calls, 3);
 }
 
 TEST(MixedRows, FlagsOffLeaveTheRows) {
-  SharedFontStore fonts(std::make_unique<RefusingFontStore>(std::set<std::string>{}));
+  EmojiFonts emoji(testdata::debian_system_font("seguiemj.ttf"));
+  SharedFontStore& fonts = emoji.fonts();
   const std::vector<SessionRow> before = rows_of({"\u7532", kDog, "hello"});
   std::vector<SessionRow> rows = before;
   apply_inline_mix(rows, "hello", false, false, fonts);

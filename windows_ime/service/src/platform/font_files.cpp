@@ -1,0 +1,138 @@
+#include "platform/font_files.h"
+
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+#include <string>
+
+#include "ime_core/platform/fd_io.h"
+#include "ime_core/platform/os_text.h"
+#include "ime_core/platform/process.h"
+
+namespace tavn {
+namespace {
+
+struct FontWish {
+  std::string_view pattern;  // what fontconfig is asked
+  std::string_view lang;     // the language the answer must cover; empty for none
+  bool bold = false;
+  bool colour = false;
+};
+
+constexpr FontWish kChinese{"sans-serif:lang=zh-cn", "zh-cn"};
+constexpr FontWish kChineseBold{"sans-serif:lang=zh-cn:weight=bold", "zh-cn", true};
+constexpr FontWish kLatin{"sans-serif:lang=en", "en"};
+constexpr FontWish kEmoji{"emoji:color=true", "", false, true};
+
+struct NamedWish {
+  std::string_view windows_name;
+  FontWish wish;
+};
+
+constexpr std::array<NamedWish, 11> kWindowsFonts{{
+    {"msyh.ttc", kChinese},
+    {"msyh.ttf", kChinese},
+    {"msyhl.ttc", kChinese},
+    {"simsun.ttc", kChinese},
+    {"simhei.ttf", kChinese},
+    {"msyhbd.ttc", kChineseBold},
+    {"msyhbd.ttf", kChineseBold},
+    {"segoeui.ttf", kLatin},
+    {"arial.ttf", kLatin},
+    {"seguiemj.ttf", kEmoji},
+    {"seguisym.ttf", kEmoji},
+}};
+
+// fontconfig's configuration is process-wide and its matching is not promised to be thread-safe
+// on every version, so all of it goes through one lock.
+std::mutex& fontconfig_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+bool answer_is_what_was_asked(FcPattern* match, const FontWish& wish) {
+  if (wish.bold) {
+    int weight = 0;
+    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) != FcResultMatch || weight < FC_WEIGHT_BOLD) return false;
+  }
+  if (wish.colour) {
+    FcBool colour = FcFalse;
+    if (FcPatternGetBool(match, FC_COLOR, 0, &colour) != FcResultMatch || !colour) return false;
+  }
+  if (!wish.lang.empty()) {
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) != FcResultMatch) return false;
+    const std::string lang(wish.lang);
+    if (FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(lang.c_str())) == FcLangDifferentLang) return false;
+  }
+  return true;
+}
+
+std::optional<SystemFontFile> match_font(const FontWish& wish) {
+  std::lock_guard guard(fontconfig_lock());
+  if (!FcInit()) return std::nullopt;
+  const std::string text(wish.pattern);
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
+  if (pattern == nullptr) return std::nullopt;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return std::nullopt;
+  std::optional<SystemFontFile> found;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (answer_is_what_was_asked(match, wish) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch && index >= 0) {
+    found = SystemFontFile{reinterpret_cast<const char*>(file), static_cast<unsigned>(index)};
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> system_fonts_dir_setting() {
+  std::optional<std::string> dir = environment_value("TAVN_SYSTEM_FONTS_DIR");
+  if (!dir || dir->empty()) return std::nullopt;
+  return std::filesystem::path(*dir);
+}
+
+std::optional<SystemFontFile> find_system_font(std::string_view windows_name) {
+  for (const NamedWish& named : kWindowsFonts) {
+    if (named.windows_name == windows_name) return match_font(named.wish);
+  }
+  return std::nullopt;
+}
+
+Result<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path) {
+  auto file = open_file(path);
+  if (!file) return fail(os_error_text(file.error()));
+  struct stat st {};
+  if (::fstat(file->get(), &st) != 0) return fail(os_error_text(errno));
+  // A folder under a font's name reads as the OS refuses reading a folder.
+  if (S_ISDIR(st.st_mode)) return fail(os_error_text(EISDIR));
+  std::vector<std::uint8_t> bytes(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+  std::size_t have = 0;
+  // The size is only what the file held when asked: a file that grew meanwhile is read to its end.
+  std::uint8_t more[4096];
+  for (;;) {
+    const bool into_bytes = have < bytes.size();
+    const ssize_t got = into_bytes ? ::read(file->get(), bytes.data() + have, bytes.size() - have)
+                                   : ::read(file->get(), more, sizeof more);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(os_error_text(errno));
+    if (got == 0) break;
+    if (!into_bytes) bytes.insert(bytes.end(), more, more + got);
+    have += static_cast<std::size_t>(got);
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
+}  // namespace tavn

@@ -1,0 +1,32 @@
+#pragma once
+// Where the painters' fonts come from. Windows keeps its fonts in one folder under the names the
+// painters ask for (msyh.ttc, segoeui.ttf, seguiemj.ttf); a Linux machine has other files, so each
+// of those names stands for the installed font that covers the same script and style.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ime_core/base/result.h"
+
+namespace tavn {
+
+struct SystemFontFile {
+  std::filesystem::path path;
+  unsigned face_index = 0;  // the face of a collection that stands for the name
+};
+
+// TAVN_SYSTEM_FONTS_DIR when set and not empty: a folder holding fonts under their Windows names,
+// taken as it is.
+std::optional<std::filesystem::path> system_fonts_dir_setting();
+
+// The installed font that fontconfig finds for a Windows font file name; nothing for a name the
+// table does not know, or when the best installed font is not what the name asks for (a bold face
+// lighter than bold, an emoji face without colour, a face without the name's language).
+std::optional<SystemFontFile> find_system_font(std::string_view windows_name);
+
+// The whole file; the failure is "<OS text> (os error <n>)".
+Result<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path);
+
+}  // namespace tavn
