@@ -22,6 +22,7 @@ from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.misc.timeTools import timestampFromString
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
 ASCENT = 800
 DESCENT = -200
@@ -212,8 +213,26 @@ def emoji():
     return fb
 
 
+def two_cmaps():
+    """Tibetan letters in its full-repertoire subtable, and "B" only in a basic-plane one, which
+    the shaper passes over: the shaper draws "B" as the missing glyph."""
+    font = Font()
+    font.add_chars([0x0F40, 0x0F41], 700, box(700))
+    font.add("B", 500, box(500))
+    fb = font.build("Tavn Fixture Two Cmaps")
+    full = CmapSubtable.newSubtable(12)
+    full.platformID, full.platEncID, full.language = 3, 10, 0
+    full.cmap = {0x0F40: "uni0F40", 0x0F41: "uni0F41"}
+    basic = CmapSubtable.newSubtable(4)
+    basic.platformID, basic.platEncID, basic.language = 3, 1, 0
+    basic.cmap = {0x0F40: "uni0F40", 0x0F41: "uni0F41", ord("B"): "B"}
+    fb.font["cmap"].tables = [basic, full]
+    return fb
+
+
 FONTS = {
     "fixture_upem_zero.ttf": upem_zero,
+    "fixture_two_cmaps.ttf": two_cmaps,
     "fixture_latin.ttf": latin,
     "fixture_cjk.ttf": cjk,
     "fixture_cjk_bold.ttf": cjk_bold,

@@ -72,16 +72,16 @@ bool answer_is_what_was_asked(FcPattern* match, const FontWish& wish) {
   return true;
 }
 
-std::optional<SystemFontFile> match_font(const FontWish& wish) {
+std::optional<SystemFontFile> match_font(FcConfig* config, const FontWish& wish) {
   std::lock_guard guard(fontconfig_lock());
-  if (!FcInit()) return std::nullopt;
+  if (config == nullptr && !FcInit()) return std::nullopt;
   const std::string text(wish.pattern);
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
   if (pattern == nullptr) return std::nullopt;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return std::nullopt;
   std::optional<SystemFontFile> found;
@@ -103,11 +103,34 @@ std::optional<std::filesystem::path> system_fonts_dir_setting() {
   return std::filesystem::path(*dir);
 }
 
-std::optional<SystemFontFile> find_system_font(std::string_view windows_name) {
+SystemFontLookup::SystemFontLookup() = default;
+
+SystemFontLookup::SystemFontLookup(const std::filesystem::path& fonts_conf) {
+  std::lock_guard guard(fontconfig_lock());
+  config_ = FcConfigCreate();
+  if (config_ == nullptr) return;
+  if (!FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(fonts_conf.c_str()), FcTrue) ||
+      !FcConfigBuildFonts(config_)) {
+    FcConfigDestroy(config_);
+    config_ = FcConfigCreate();  // an empty setup finds nothing
+  }
+}
+
+SystemFontLookup::~SystemFontLookup() {
+  std::lock_guard guard(fontconfig_lock());
+  if (config_ != nullptr) FcConfigDestroy(config_);
+}
+
+std::optional<SystemFontFile> SystemFontLookup::find(std::string_view windows_name) const {
   for (const NamedWish& named : kWindowsFonts) {
-    if (named.windows_name == windows_name) return match_font(named.wish);
+    if (named.windows_name == windows_name) return match_font(config_, named.wish);
   }
   return std::nullopt;
+}
+
+std::optional<SystemFontFile> find_system_font(std::string_view windows_name) {
+  static const SystemFontLookup machine;
+  return machine.find(windows_name);
 }
 
 Result<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path) {

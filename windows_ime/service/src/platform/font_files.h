@@ -10,6 +10,8 @@
 
 #include "ime_core/base/result.h"
 
+struct _FcConfig;
+
 namespace tavn {
 
 struct SystemFontFile {
@@ -21,9 +23,27 @@ struct SystemFontFile {
 // taken as it is.
 std::optional<std::filesystem::path> system_fonts_dir_setting();
 
-// The installed font that fontconfig finds for a Windows font file name; nothing for a name the
-// table does not know, or when the best installed font is not what the name asks for (a bold face
-// lighter than bold, an emoji face without colour, a face without the name's language).
+// Finds the installed font that stands for a Windows font file name.
+class SystemFontLookup {
+ public:
+  // The machine's own fontconfig setup.
+  SystemFontLookup();
+  // The setup of one fontconfig configuration file and nothing else.
+  explicit SystemFontLookup(const std::filesystem::path& fonts_conf);
+  ~SystemFontLookup();
+  SystemFontLookup(const SystemFontLookup&) = delete;
+  SystemFontLookup& operator=(const SystemFontLookup&) = delete;
+
+  // Nothing for a name the table does not know, or when the best installed font is not what the
+  // name asks for (a bold face lighter than bold, an emoji face without colour, a face without the
+  // name's language).
+  std::optional<SystemFontFile> find(std::string_view windows_name) const;
+
+ private:
+  _FcConfig* config_ = nullptr;  // null: the machine's
+};
+
+// SystemFontLookup().find over the machine's setup.
 std::optional<SystemFontFile> find_system_font(std::string_view windows_name);
 
 // The whole file; the failure is "<OS text> (os error <n>)".

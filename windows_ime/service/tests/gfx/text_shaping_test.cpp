@@ -72,6 +72,22 @@ TEST_F(GeneratedFontsTest, RunsGoToTheFirstFaceThatHasTheCharacterAndMarksStayWi
   }
 }
 
+TEST(SplitTextIntoFontRuns, AskTheCharacterMapTheShaperDrawsWith) {
+  FontFolders folders;
+  folders.install("Himalaya-I.ttf", testdata::generated_font("fixture_two_cmaps.ttf"))
+      .system("segoeui.ttf", testdata::generated_font("fixture_latin.ttf"));
+  CapturedLog log;
+  FontStore store = folders.store(log);
+  // The primary face maps "B" only in a subtable its shaper does not use: the Latin face draws it.
+  const FontChain chain = font_chain_for_script(store, Language::Bo, false);
+  const std::vector<FontRun> runs = split_text_into_font_runs(chain, "\u0F40B");
+  ASSERT_EQ(runs.size(), 2U);
+  EXPECT_EQ(runs[0].face, load_named_font(store, "Himalaya-I.ttf"));
+  EXPECT_EQ(runs[1].face, load_system_cjk_font(store, kLatinSystemFonts));
+  const ShapedText shaped = shape_text(chain, "\u0F40B", 10.0F, false);
+  for (const PositionedGlyph& glyph : shaped.glyphs) EXPECT_NE(glyph.glyph_id, 0);
+}
+
 TEST_F(GeneratedFontsTest, ShapingScalesFontUnitsToTheSize) {
   const ShapedText shaped = shape_text(ui_fonts_for(store_, Language::Zh, 0), "\u4F60ab", 20.0F, false);
   ASSERT_EQ(shaped.glyphs.size(), 3U);
