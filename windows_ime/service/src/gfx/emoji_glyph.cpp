@@ -31,17 +31,20 @@ std::optional<std::string_view> part_before_joiner(std::string_view text) {
 
 bool emoji_has_own_glyph(FontStore& store, std::string_view text) {
   const FontFace* face = load_emoji_face(store);
-  if (face == nullptr) return false;
+  return face != nullptr && face_has_own_emoji_glyph(*face, text);
+}
+
+bool face_has_own_emoji_glyph(const FontFace& face, std::string_view text) {
   std::vector<PositionedGlyph> glyphs;
-  shape_run(*face, text, face->units_per_em(), false, 0.0F, glyphs);
+  shape_run(face, text, face.units_per_em(), false, 0.0F, glyphs);
   if (glyphs.size() != 1 || glyphs[0].glyph_id == 0) return false;
   const std::uint16_t glyph = glyphs[0].glyph_id;
   if (const auto before = part_before_joiner(text)) {
     glyphs.clear();
-    shape_run(*face, *before, face->units_per_em(), false, 0.0F, glyphs);
+    shape_run(face, *before, face.units_per_em(), false, 0.0F, glyphs);
     if (glyphs.size() == 1 && glyphs[0].glyph_id == glyph) return false;
   }
-  return face->glyph_has_ink(glyph);
+  return face.glyph_has_ink(glyph);
 }
 
 }  // namespace tavn

@@ -79,6 +79,8 @@ const FontFace* load_emoji_face(FontStore& store);
 // Whether the emoji face draws text as one glyph of its own, and not as the glyph of the part
 // before a joiner, keycap or tag that it merely begins with. False without an emoji face.
 bool emoji_has_own_glyph(FontStore& store, std::string_view text);
+// The same question of one face.
+bool face_has_own_emoji_glyph(const FontFace& face, std::string_view text);
 
 using SharedFontStore = PoisonMutex<std::unique_ptr<FontStore>>;
 
