@@ -35,6 +35,7 @@ const FontFace* face_for(const FontChain& chain, UChar32 c) {
 // Calls run(text, face) for each run, in text order.
 template <class Run>
 void for_each_font_run(const FontChain& chain, std::string_view text, Run&& run) {
+  if (chain.empty()) return;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const auto length = static_cast<std::int64_t>(text.size());
   std::int64_t offset = 0;
@@ -118,6 +119,8 @@ float shape_run(const FontFace& face, std::string_view text, float size, bool rt
 
 ShapedText shape_text(const FontChain& chain, std::string_view text, float size, bool rtl) {
   ShapedText shaped;
+  // Callers never shape with an empty chain; should one, it draws nothing rather than fail.
+  if (chain.empty()) return shaped;
   shaped.width = shape_chain(chain, text, size, rtl, shaped.glyphs);
   const FontFace& primary = chain.primary();
   shaped.ascent = primary.ascender() * size / primary.units_per_em();

@@ -133,6 +133,10 @@ TEST(ShapedTextWidth, AnEmptyChainMeasuresNothing) {
   FontStore store = folders.store(log);
   EXPECT_EQ(shaped_text_width(store, Language::Zh, "\u4F60", 18.0F, false, 0), 0.0F);
   EXPECT_EQ(text_advance(store, "abc", 18.0F, 2), 0.0F);
+  const FontChain none = ui_fonts_for(store, Language::Zh, 0);
+  ASSERT_TRUE(none.empty());
+  EXPECT_TRUE(split_text_into_font_runs(none, "abc").empty());
+  EXPECT_TRUE(shape_text(none, "abc", 18.0F, false).glyphs.empty());
 }
 
 TEST(ShapeRun, AUyghurWordRightToLeftComesOutLeftmostGlyphFirst) {
