@@ -1,7 +1,6 @@
 #include "font_fixture/font_fixture.h"
 
-#include <gtest/gtest.h>
-
+#include <stdexcept>
 #include <string>
 
 #include "ime_core/platform/process.h"
@@ -21,8 +20,8 @@ std::filesystem::path build_installation_font(std::string_view name) {
 
 std::filesystem::path debian_system_font(std::string_view windows_name) {
   const auto found = find_system_font(windows_name);
-  EXPECT_TRUE(found.has_value()) << "no installed font stands for " << windows_name;
-  return found ? found->path : std::filesystem::path();
+  if (!found) throw std::runtime_error("no installed font stands for " + std::string(windows_name));
+  return found->path;
 }
 
 FontFolders::FontFolders()

@@ -19,7 +19,7 @@ std::filesystem::path generated_font(std::string_view name);
 std::filesystem::path build_installation_font(std::string_view name);
 
 // The installed Debian font that stands for a Windows font name (msyh.ttc, seguiemj.ttf, ...);
-// the test fails when there is none.
+// throws when there is none.
 std::filesystem::path debian_system_font(std::string_view windows_name);
 
 // The build's own installation fonts folder.
