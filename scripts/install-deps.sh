@@ -18,6 +18,8 @@ packages=(
   # generator of the small test fonts
   libfreetype-dev libharfbuzz-dev fontconfig libfontconfig-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji python3-fonttools
+  # the 2D rasteriser and the PNG codec of the painters
+  libcairo2-dev libpng-dev
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils

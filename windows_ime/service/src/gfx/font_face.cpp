@@ -65,6 +65,23 @@ FontFace::~FontFace() {
   if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
+std::span<const std::uint8_t> FontFace::table(const char (&tag)[5]) const {
+  const std::span<const std::uint8_t> bytes = bytes_;
+  const auto directory = table_directory(bytes, face_index_);
+  if (!directory || *directory + 12 > bytes.size()) return {};
+  const std::size_t tables = (std::size_t{bytes[*directory + 4]} << 8) | bytes[*directory + 5];
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t record = *directory + 12 + i * 16;
+    if (record + 16 > bytes.size()) return {};
+    if (std::memcmp(bytes.data() + record, tag, 4) != 0) continue;
+    const std::size_t offset = read_u32(bytes, record + 8);
+    const std::size_t length = read_u32(bytes, record + 12);
+    if (offset > bytes.size() || length > bytes.size() - offset) return {};
+    return bytes.subspan(offset, length);
+  }
+  return {};
+}
+
 bool FontFace::has_glyph(char32_t c) const {
   hb_codepoint_t glyph = 0;
   return hb_font_get_nominal_glyph(shaping_font_, c, &glyph) && glyph != 0;
@@ -91,6 +108,7 @@ bool FontFace::glyph_has_ink(std::uint32_t glyph) const {
 Result<std::unique_ptr<FontFace>> parse_font_face(std::vector<std::uint8_t> bytes, unsigned face_index) {
   std::unique_ptr<FontFace> face(new FontFace());
   face->bytes_ = std::move(bytes);
+  face->face_index_ = face_index;
   declare_zero_units_per_em_as_1000(face->bytes_, face_index);
   if (FT_Error error = FT_Init_FreeType(&face->library_); error != 0) {
     face->library_ = nullptr;

@@ -5,6 +5,7 @@
 // at a time (the thread of its store, or the holder of the process store's lock).
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "ime_core/base/result.h"
@@ -35,6 +36,9 @@ class FontFace {
   // outlines, a colour bitmap that is not empty.
   bool glyph_has_ink(std::uint32_t glyph) const;
 
+  // The bytes of one table of the face (tag as four characters, "COLR"); empty when it has none.
+  std::span<const std::uint8_t> table(const char (&tag)[5]) const;
+
   // The shaper's font, scaled in font units.
   hb_font_t* shaping_font() const { return shaping_font_; }
   FT_FaceRec_* parsed_face() const { return face_; }
@@ -44,6 +48,7 @@ class FontFace {
   FontFace() = default;
 
   std::vector<std::uint8_t> bytes_;
+  unsigned face_index_ = 0;
   FT_LibraryRec_* library_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
   hb_font_t* shaping_font_ = nullptr;

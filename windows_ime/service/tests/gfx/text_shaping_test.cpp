@@ -151,7 +151,9 @@ TEST(ShapeRun, AUyghurWordRightToLeftComesOutLeftmostGlyphFirst) {
   ASSERT_GE(glyphs.size(), 6U);
   float advances = 0.0F;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    if (i > 0) EXPECT_GT(glyphs[i].x, glyphs[i - 1].x);
+    if (i > 0) {
+      EXPECT_GT(glyphs[i].x, glyphs[i - 1].x);
+    }
     advances += static_cast<float>(hb_font_get_glyph_h_advance(naskh->shaping_font(), glyphs[i].glyph_id)) * 24.0F /
                 naskh->units_per_em();
   }

@@ -1,0 +1,174 @@
+#include "gfx/text_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "captured_log/captured_log.h"
+#include "font_fixture/font_fixture.h"
+#include "gfx/glyph_raster.h"
+#include "gfx/text_shaping.h"
+
+namespace tavn {
+namespace {
+
+using testdata::CapturedLog;
+using testdata::FontFolders;
+
+constexpr Color kBlack{0.0F, 0.0F, 0.0F, 1.0F};
+constexpr std::string_view kUyghur = "\u0626\u06C7\u064A\u063A\u06C7\u0631";
+
+std::uint64_t ink(const Pixmap& picture, std::uint32_t left = 0, std::uint32_t right = UINT32_MAX) {
+  std::uint64_t sum = 0;
+  for (std::uint32_t y = 0; y < picture.height(); ++y) {
+    for (std::uint32_t x = left; x < std::min(right, picture.width()); ++x) sum += picture.pixel(x, y).a;
+  }
+  return sum;
+}
+
+bool same_columns(const Pixmap& a, const Pixmap& b, std::uint32_t left, std::uint32_t right) {
+  for (std::uint32_t y = 0; y < a.height(); ++y) {
+    for (std::uint32_t x = left; x < right; ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+class GeneratedFontsDrawing : public ::testing::Test {
+ protected:
+  static FontFolders& filled(FontFolders& folders) {
+    testdata::install_every_generated_font(folders);
+    folders.install("colr.ttf", testdata::generated_font("fixture_colr.ttf"));
+    return folders;
+  }
+  FontFolders folders_;
+  CapturedLog log_;
+  FontStore store_ = filled(folders_).store(log_);
+  Pixmap canvas_ = *Pixmap::create(300, 60);
+};
+
+TEST_F(GeneratedFontsDrawing, AnEmptyLineDrawsNothing) {
+  draw_text_line(canvas_, store_, "", 10, 40, 20, kBlack, BaseDirection::Automatic, 2);
+  EXPECT_EQ(ink(canvas_), 0U);
+  EXPECT_EQ(draw_text_run(canvas_, store_, Language::Zh, "", 10, 40, 20, kBlack, false, 0), 0.0F);
+}
+
+TEST_F(GeneratedFontsDrawing, EachRunStartsWhereTheLastEndedTheArabicOneRightToLeft) {
+  const std::string text = "ab " + std::string(kUyghur) + " cd";
+  draw_text_line(canvas_, store_, text, 10, 40, 20, kBlack, BaseDirection::Automatic, 0);
+  const BidiLine runs = layout_bidi_lines(text, BaseDirection::Automatic);
+  ASSERT_EQ(runs.size(), 3U);
+  // Drawn one by one, each from the end of the one before, the runs give the same picture.
+  Pixmap by_runs = *Pixmap::create(300, 60);
+  float x = 10;
+  for (const BidiRun& run : runs) {
+    const float start = x;
+    x += draw_text_run(by_runs, store_, run.language, run.text, x, 40, 20, kBlack, run.rtl, 0);
+    EXPECT_GT(x, start);
+  }
+  EXPECT_TRUE(same_columns(canvas_, by_runs, 0, 300));
+  EXPECT_TRUE(runs[1].rtl);
+  EXPECT_FLOAT_EQ(x, 10 + text_advance(store_, text, 20, 0));
+}
+
+TEST_F(GeneratedFontsDrawing, BoldTakesTheBoldFaceUnstrokedAndStrokesTheRest) {
+  const FontFace* bold = load_system_cjk_font(store_, kBoldChineseSystemFonts);
+  const FontFace* latin = load_system_cjk_font(store_, kLatinSystemFonts);
+  ASSERT_TRUE(bold && latin);
+  struct StrokeCase {
+    std::uint8_t weight;
+    const FontFace* face;
+    const FontFace* bold_face;
+    float width;
+  };
+  const StrokeCase cases[] = {
+      {0, latin, bold, 0.0F},          {1, latin, bold, 0.022F * 20},   {1, bold, bold, 0.022F * 20},
+      {2, bold, bold, 0.0F},           {2, latin, bold, 0.045F * 20},   {2, latin, nullptr, 0.045F * 20},
+      {2, bold, nullptr, 0.045F * 20}, {7, latin, nullptr, 0.045F * 20},
+  };
+  for (const StrokeCase& c : cases) EXPECT_FLOAT_EQ(synthetic_stroke_width(20, c.weight, *c.face, c.bold_face), c.width);
+
+  // "你a" bold: the Chinese glyph is the bold face's own, as heavy as that face drawn plainly;
+  // the Latin one is heavier than regular.
+  Pixmap bold_text = *Pixmap::create(300, 60);
+  draw_text_run(bold_text, store_, Language::Zh, "\u4F60a", 10, 40, 20, kBlack, false, 2);
+  Pixmap plain_bold_face = *Pixmap::create(300, 60);
+  FontChain bold_only;
+  bold_only.append(bold);
+  const ShapedText shaped = shape_text(bold_only, "\u4F60", 20, false);
+  rasterize_glyph_run(plain_bold_face, shaped, 20, 10, 40 - shaped.ascent, kBlack, 0, nullptr);
+  EXPECT_TRUE(same_columns(bold_text, plain_bold_face, 0, 30));
+  Pixmap regular_text = *Pixmap::create(300, 60);
+  draw_text_run(regular_text, store_, Language::Zh, "\u4F60a", 10, 40, 20, kBlack, false, 0);
+  EXPECT_GT(ink(bold_text, 30, 45), ink(regular_text, 30, 45));
+  EXPECT_NE(ink(regular_text, 0, 30), ink(bold_text, 0, 30)) << "the bold face is not the regular one";
+}
+
+TEST_F(GeneratedFontsDrawing, ColourGlyphsTakeTheTextColourAreClippedAndNeverStroked) {
+  const FontFace* colr = load_named_font(store_, "colr.ttf");
+  ASSERT_TRUE(colr);
+  FontChain chain;
+  chain.append(colr);
+  const ShapedText glyph = shape_text(chain, "\uE000", 40, false);
+  ASSERT_EQ(glyph.glyphs.size(), 1U);
+  const Color text{0.2F, 0.6F, 1.0F, 1.0F};
+  Pixmap left = *Pixmap::create(100, 60);
+  Pixmap right = *Pixmap::create(100, 60);
+  rasterize_glyph_run(left, glyph, 40, -5, 0, text, 2, nullptr);
+  rasterize_glyph_run(right, glyph, 40, 5, 0, text, 0, nullptr);
+  // The middle layer, in the text colour rounded to bytes; weight 2 adds no stroke.
+  EXPECT_EQ(right.pixel(17, 10), (Rgba8{51, 153, 255, 255}));
+  for (std::uint32_t y = 0; y < 60; ++y) {
+    for (std::uint32_t x = 0; x + 10 < 100; ++x) ASSERT_EQ(left.pixel(x, y), right.pixel(x + 10, y)) << x << "," << y;
+  }
+  // At size 0 the glyph's canvas is 2 × 2 and empty.
+  Pixmap nothing = *Pixmap::create(20, 20);
+  rasterize_glyph_run(nothing, shape_text(chain, "\uE000", 0, false), 0, 5, 5, text, 0, nullptr);
+  EXPECT_EQ(ink(nothing), 0U);
+}
+
+TEST(InkExtent, SpacesHaveNoneXSitsOnTheBaselineGDescends) {
+  CapturedLog log;
+  FontStore store(testdata::build_installation_fonts_dir(), std::nullopt, log);
+  EXPECT_FALSE(measure_ink_extent(store, "   ", 20, 0));
+  EXPECT_FALSE(measure_ink_extent(store, "", 20, 0));
+  const auto x = measure_ink_extent(store, "x", 20, 0);
+  ASSERT_TRUE(x);
+  EXPECT_LT(x->top, -5.0F);
+  EXPECT_NEAR(x->bottom, 0.0F, 0.3F);
+  const auto g = measure_ink_extent(store, "g", 20, 0);
+  ASSERT_TRUE(g);
+  EXPECT_GT(g->bottom, 2.0F);
+  // A mixed line takes the extremes of its runs.
+  const auto mixed = measure_ink_extent(store, "x " + std::string(kUyghur) + " g", 20, 0);
+  ASSERT_TRUE(mixed);
+  EXPECT_LE(mixed->top, x->top);
+  EXPECT_GE(mixed->bottom, g->bottom);
+}
+
+TEST(ShadowCard, AFaintShadowGrowsDownwardAroundACrispBorder) {
+  Pixmap canvas = *Pixmap::create(160, 120);
+  const Color fill{1.0F, 1.0F, 1.0F, 1.0F};
+  const Color border{0.0F, 0.0F, 1.0F, 1.0F};
+  paint_shadow_card(canvas, 20, 20, 100, 60, 8, fill, border, false, 1);
+  // Shadow: 3 px at the sides, 1.5 above, 4.5 below, all faint.
+  EXPECT_GT(canvas.pixel(18, 50).a, 0);
+  EXPECT_LT(canvas.pixel(18, 50).a, 40);
+  EXPECT_EQ(canvas.pixel(16, 50).a, 0);
+  EXPECT_GT(canvas.pixel(70, 18).a, 0);
+  EXPECT_EQ(canvas.pixel(70, 17).a, 0);
+  EXPECT_GT(canvas.pixel(70, 84).a, 0);
+  EXPECT_EQ(canvas.pixel(70, 85).a, 0);
+  EXPECT_EQ(canvas.pixel(123, 50).a, 0) << "the widest layer reaches 3 px";
+  // The border on the half-pixel grid covers its pixel row and column fully.
+  EXPECT_EQ(canvas.pixel(20, 50), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(canvas.pixel(70, 20), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(canvas.pixel(119, 50), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(canvas.pixel(21, 50), (Rgba8{255, 255, 255, 255}));
+  EXPECT_EQ(canvas.pixel(70, 50), (Rgba8{255, 255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace tavn
