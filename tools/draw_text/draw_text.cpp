@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     if (arg == "--lang" && has_value) {
       language = language_from_code(argv[++i]);
     } else if (arg == "--size" && has_value) {
-      size = std::stof(argv[++i]);
+      if (std::sscanf(argv[++i], "%f", &size) != 1) return usage();
     } else if (arg == "--weight" && has_value) {
-      weight = std::stoi(argv[++i]);
+      if (std::sscanf(argv[++i], "%d", &weight) != 1) return usage();
     } else if (arg == "--vertical") {
       vertical = true;
     } else if (arg == "--out" && has_value) {

@@ -33,6 +33,9 @@ Colour glyphs, in glyph order after .notdef, all of advance 1000 and all with th
   U+E00D v1_variable_paint      PaintGlyph square > PaintVarSolid (format 3) blue, alpha 1.0,
                                 VarIndexBase 0xFFFFFFFF (no variation); the font has no fvar,
                                 VarStore or DeltaSetIndexMap
+  U+E00E v1_too_deep            PaintColrLayers of PaintGlyph square > PaintSolid red, then
+                                PaintGlyph v0_middle > PaintSolid blue inside 70 PaintTranslate
+                                by (0, 0): deeper than a painter follows, so only red shows
 
 Unmapped layer shapes, advance 1000, each one rectangle (x0,y0)-(x1,y1):
 
@@ -129,6 +132,13 @@ def sweep(center, start_degrees, end_degrees, extend, stops):
     }
 
 
+def nested_translations(depth, paint):
+    """paint inside `depth` translations by nothing: a graph deeper than a painter follows."""
+    for _ in range(depth):
+        paint = {"Format": PaintFormat.PaintTranslate, "Paint": paint, "dx": 0, "dy": 0}
+    return paint
+
+
 RED_TO_BLUE = [(0.0, RED), (1.0, BLUE)]
 CENTER = (500, 400)
 
@@ -165,6 +175,10 @@ COLOR_GLYPHS = {
         "Alpha": 1.0,
         "VarIndexBase": NO_VARIATION,
     }),
+    "v1_too_deep": {
+        "Format": PaintFormat.PaintColrLayers,
+        "Layers": [glyph("square", solid(RED)), nested_translations(70, glyph("v0_middle", solid(BLUE)))],
+    },
 }
 
 CLIP_BOXES = {"v1_clip_box": (100, 100, 500, 500)}

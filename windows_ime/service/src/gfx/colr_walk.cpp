@@ -12,114 +12,12 @@
 #include <span>
 #include <vector>
 
+#include "gfx/colr_table.h"
+
 namespace tavn {
 namespace {
 
 constexpr int kMaxDepth = 64;
-
-// Big-endian reads that fail past the end instead of reading beyond it.
-class Bytes {
- public:
-  explicit Bytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  bool has(std::size_t at, std::size_t count) const { return at <= bytes_.size() && count <= bytes_.size() - at; }
-  std::optional<std::uint32_t> u8(std::size_t at) const { return read(at, 1); }
-  std::optional<std::uint32_t> u16(std::size_t at) const { return read(at, 2); }
-  std::optional<std::uint32_t> u24(std::size_t at) const { return read(at, 3); }
-  std::optional<std::uint32_t> u32(std::size_t at) const { return read(at, 4); }
-  std::optional<float> i16(std::size_t at) const {
-    const auto v = read(at, 2);
-    if (!v) return std::nullopt;
-    return static_cast<float>(static_cast<std::int16_t>(*v));
-  }
-  std::optional<float> f2dot14(std::size_t at) const {
-    const auto v = i16(at);
-    if (!v) return std::nullopt;
-    return *v / 16384.0F;
-  }
-  std::optional<float> fixed(std::size_t at) const {
-    const auto v = read(at, 4);
-    if (!v) return std::nullopt;
-    return static_cast<float>(static_cast<std::int32_t>(*v)) / 65536.0F;
-  }
-
- private:
-  std::optional<std::uint32_t> read(std::size_t at, std::size_t count) const {
-    if (!has(at, count)) return std::nullopt;
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < count; ++i) v = (v << 8) | bytes_[at + i];
-    return v;
-  }
-  std::span<const std::uint8_t> bytes_;
-};
-
-// Where the parts of a COLR table begin; zero for a part the table does not have.
-struct ColrHeader {
-  std::uint32_t version = 0;
-  std::uint32_t base_glyphs = 0;  // version 0 records
-  std::uint32_t base_glyph_count = 0;
-  std::uint32_t layers = 0;
-  std::uint32_t layer_count = 0;
-  std::uint32_t base_glyph_list = 0;  // version 1
-  std::uint32_t layer_list = 0;
-  std::uint32_t clip_list = 0;
-};
-
-std::optional<ColrHeader> header_of(const Bytes& table) {
-  ColrHeader h;
-  const auto version = table.u16(0);
-  const auto count = table.u16(2);
-  const auto base = table.u32(4);
-  const auto layers = table.u32(8);
-  const auto layer_count = table.u16(12);
-  if (!version || !count || !base || !layers || !layer_count) return std::nullopt;
-  h = {*version, *base, *count, *layers, *layer_count, 0, 0, 0};
-  if (*version >= 1) {
-    const auto list = table.u32(14);
-    const auto layer_list = table.u32(18);
-    const auto clip_list = table.u32(22);
-    if (!list || !layer_list || !clip_list) return std::nullopt;
-    h.base_glyph_list = *list;
-    h.layer_list = *layer_list;
-    h.clip_list = *clip_list;
-  }
-  return h;
-}
-
-// Binary search over sorted records of `size` bytes whose first two bytes are a glyph id.
-std::optional<std::size_t> find_record(const Bytes& table, std::size_t first, std::uint32_t count, std::size_t size,
-                                       std::uint16_t glyph) {
-  std::size_t low = 0;
-  std::size_t high = count;
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    const auto id = table.u16(first + mid * size);
-    if (!id) return std::nullopt;
-    if (*id == glyph) return first + mid * size;
-    if (*id < glyph) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return std::nullopt;
-}
-
-// The paint of a version 1 base glyph, as an offset into the table.
-std::optional<std::size_t> base_paint(const Bytes& table, const ColrHeader& h, std::uint16_t glyph) {
-  if (h.base_glyph_list == 0) return std::nullopt;
-  const auto count = table.u32(h.base_glyph_list);
-  if (!count) return std::nullopt;
-  const auto record = find_record(table, std::size_t{h.base_glyph_list} + 4, *count, 6, glyph);
-  if (!record) return std::nullopt;
-  const auto offset = table.u32(*record + 2);
-  if (!offset) return std::nullopt;
-  return std::size_t{h.base_glyph_list} + *offset;
-}
-
-std::optional<std::size_t> base_layers(const Bytes& table, const ColrHeader& h, std::uint16_t glyph) {
-  if (h.base_glyphs == 0) return std::nullopt;
-  return find_record(table, h.base_glyphs, h.base_glyph_count, 6, glyph);
-}
 
 class Walk {
  public:
@@ -149,7 +47,7 @@ class Walk {
   }
 
   bool base_glyph(std::uint16_t glyph, int depth) {
-    const auto root = base_paint(table_, header_, glyph);
+    const auto root = colr_base_paint(table_, header_, glyph);
     if (!root) return false;
     if (std::find(painting_.begin(), painting_.end(), glyph) != painting_.end()) return false;  // a cycle
     painting_.push_back(glyph);
@@ -416,7 +314,7 @@ class Walk {
     }
   }
 
-  Bytes table_;
+  ColrBytes table_;
   ColrHeader header_;
   ColrColor foreground_;
   ColrPainter& painter_;
@@ -430,20 +328,20 @@ class Walk {
 bool is_colr_glyph(const FontFace& face, std::uint16_t glyph) {
   const auto colr = face.table("COLR");
   if (colr.empty()) return false;
-  const Bytes table(colr);
-  const auto header = header_of(table);
+  const ColrBytes table(colr);
+  const auto header = colr_header(table);
   if (!header) return false;
-  return base_paint(table, *header, glyph).has_value() || base_layers(table, *header, glyph).has_value();
+  return colr_base_paint(table, *header, glyph).has_value() || colr_base_layers(table, *header, glyph).has_value();
 }
 
 bool walk_colr_glyph(const FontFace& face, std::uint16_t glyph, ColrColor foreground, ColrPainter& painter) {
   const auto colr = face.table("COLR");
-  const Bytes table(colr);
-  const auto header = header_of(table);
+  const ColrBytes table(colr);
+  const auto header = colr_header(table);
   if (!header) return false;
   Walk walk(face, colr, *header, foreground, painter);
-  if (base_paint(table, *header, glyph)) return walk.base_glyph(glyph, 0);
-  if (const auto record = base_layers(table, *header, glyph)) return walk.layers_of_version_0(*record);
+  if (colr_base_paint(table, *header, glyph)) return walk.base_glyph(glyph, 0);
+  if (const auto record = colr_base_layers(table, *header, glyph)) return walk.layers_of_version_0(*record);
   return false;
 }
 

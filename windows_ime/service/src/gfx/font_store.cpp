@@ -92,6 +92,11 @@ SharedFontStore& process_font_store() {
   return store;
 }
 
+FontStore& thread_font_store() {
+  thread_local FontStore store = new_font_store(app_fonts_dir());
+  return store;
+}
+
 bool emoji_font_draws(SharedFontStore& fonts, std::string_view text) {
   auto guard = fonts.lock();
   if (!guard || !**guard) return false;

@@ -87,6 +87,10 @@ using SharedFontStore = PoisonMutex<std::unique_ptr<FontStore>>;
 // The input sessions' store: made over app_fonts_dir() at the first use, kept for the process's life.
 SharedFontStore& process_font_store();
 
+// The popups' store (tooltip, selection menu) of the calling thread: made over app_fonts_dir() at
+// its first use there and dropped when the thread ends; a thread that never asks makes none.
+FontStore& thread_font_store();
+
 // emoji_has_own_glyph under the store's lock, taken for this one check; a broken lock or no store
 // draws nothing.
 bool emoji_font_draws(SharedFontStore& fonts, std::string_view text);

@@ -93,6 +93,7 @@ TEST(ColrWalk, PaintGraphsClipCompositeAndStop) {
       {0xE00B, 500, 400, {128, 0, 0, 255}, 2, "grey multiplied onto red"},
       {0xE00C, 500, 400, kRed, 0, "what was painted before the cycle stays"},
       {0xE00D, 500, 400, kBlue, 0, "a variable solid at the default instance"},
+      {0xE00E, 500, 400, kRed, 0, "a graph deeper than 64 paints stops before its end"},
   };
   for (const Probe& probe : probes) expect_near(at(painted(*face, probe.glyph), probe.x, probe.y), probe.colour, probe.tolerance, probe.what);
 
@@ -122,14 +123,14 @@ TEST(ColrWalk, ThePictureOfEveryFixtureGlyph) {
   FontChain chain;
   chain.append(face.get());
   std::string text;
-  for (char32_t c = 0xE000; c <= 0xE00D; ++c) {
-    // U+E000..U+E00D in UTF-8.
+  for (char32_t c = 0xE000; c <= 0xE00E; ++c) {
+    // U+E000..U+E00E in UTF-8.
     text += static_cast<char>(0xEE);
     text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     text += static_cast<char>(0x80 | (c & 0x3F));
   }
   const ShapedText shaped = shape_text(chain, text, 48, false);
-  ASSERT_EQ(shaped.glyphs.size(), 14U);
+  ASSERT_EQ(shaped.glyphs.size(), 15U);
   Pixmap picture = *Pixmap::create(static_cast<std::uint32_t>(shaped.width) + 20, 80);
   for (std::uint32_t& word : picture.words()) word = pack_pixel({255, 255, 255, 255});
   rasterize_glyph_run(picture, shaped, 48, 10, 10, Color{0.1F, 0.5F, 0.2F, 1.0F}, 0, nullptr);
