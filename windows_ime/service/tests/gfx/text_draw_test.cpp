@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "captured_log/captured_log.h"
 #include "font_fixture/font_fixture.h"
 #include "gfx/glyph_raster.h"
+#include "gfx/png.h"
 #include "gfx/text_shaping.h"
 
 namespace tavn {
@@ -168,6 +171,43 @@ TEST(ShadowCard, AFaintShadowGrowsDownwardAroundACrispBorder) {
   EXPECT_EQ(canvas.pixel(119, 50), (Rgba8{0, 0, 255, 255}));
   EXPECT_EQ(canvas.pixel(21, 50), (Rgba8{255, 255, 255, 255}));
   EXPECT_EQ(canvas.pixel(70, 50), (Rgba8{255, 255, 255, 255}));
+}
+
+// Cards with text of each weight, centred in their box by its ink, at two scales in both palettes:
+// build/pictures/cards-<dpi>-<light|dark>.png.
+TEST(CardsPicture, ShadowedCardsWithTextOfEachWeight) {
+  CapturedLog log;
+  FontStore store(testdata::build_installation_fonts_dir(), std::nullopt, log);
+  for (const int dpi : {96, 144}) {
+    for (const bool dark : {false, true}) {
+      const float s = static_cast<float>(dpi) / 96.0F;
+      Pixmap picture = *Pixmap::create(static_cast<std::uint32_t>(360 * s), static_cast<std::uint32_t>(200 * s));
+      const Rgba8 page = dark ? Rgba8{32, 33, 36, 255} : Rgba8{236, 238, 241, 255};
+      for (std::uint32_t& word : picture.words()) word = pack_pixel(page);
+      const Color card = dark ? Color{0.17F, 0.18F, 0.2F, 1.0F} : Color{1.0F, 1.0F, 1.0F, 1.0F};
+      const Color border = dark ? Color{0.3F, 0.31F, 0.34F, 1.0F} : Color{0.82F, 0.83F, 0.86F, 1.0F};
+      const Color text = dark ? Color{0.93F, 0.93F, 0.95F, 1.0F} : Color{0.12F, 0.12F, 0.14F, 1.0F};
+      for (std::uint8_t weight = 0; weight < 3; ++weight) {
+        const float top = (16 + 60 * weight) * s;
+        const float height = 44 * s;
+        paint_shadow_card(picture, 16 * s, top, 328 * s, height, 8 * s, card, border, dark, s);
+        const std::string line = "\u8F93\u5165\u6CD5 Tavn Type \U0001F600 weight " + std::to_string(weight);
+        const auto ink = measure_ink_extent(store, line, 18 * s, weight);
+        ASSERT_TRUE(ink);
+        const float baseline = top + height / 2 - (ink->top + ink->bottom) / 2;
+        draw_text_line(picture, store, line, 28 * s, baseline, 18 * s, text, BaseDirection::Automatic, weight);
+        EXPECT_GT(ink.value().bottom - ink.value().top, 10 * s);
+      }
+      const auto png = encode_png(picture);
+      ASSERT_TRUE(png);
+      std::filesystem::create_directories(TAVN_PICTURES_DIR);
+      std::ofstream(std::filesystem::path(TAVN_PICTURES_DIR) /
+                        ("cards-" + std::to_string(dpi) + (dark ? "-dark" : "-light") + ".png"),
+                    std::ios::binary)
+          .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    }
+  }
+  EXPECT_EQ(log.size(), 0U);
 }
 
 }  // namespace
