@@ -174,11 +174,12 @@ KeyOutcome commit_whole(InputSession& session, const SessionRow& row, bool by_in
   committed += form;
 
   const bool suffix_start = rules.starts_with_suffix_joiner(form);
-  std::string text = committed;
+  std::string text;
   if (language != Language::Latin && !suffix_start) {
     const bool leading = composed ? session.space_pending : mongolian_context_ends_in_letter(session);
-    if (leading) text.insert(0, " ");
+    if (leading) text = " ";
   }
+  text += committed;
   session.space_pending = false;
   session.fvs_pending = false;
 

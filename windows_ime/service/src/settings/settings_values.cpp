@@ -34,9 +34,6 @@ std::optional<std::size_t> index_of(std::string_view text, std::span<const std::
   return std::nullopt;
 }
 
-std::string unknown_name(std::string_view text, std::span<const std::string_view> names) {
-  return fmt::format("unknown variant {}, expected one of {}", json_quoted_for_message(text), name_list(names));
-}
 
 }  // namespace
 
@@ -66,12 +63,12 @@ LatinSwitchKey parse_latin_switch_key(std::string_view text) {
 Result<std::size_t> read_enum_index(const JsonValue& value, std::span<const std::string_view> names) {
   if (value.is_string()) {
     if (auto index = index_of(value.text, names)) return *index;
-    return fail(unknown_name(value.text, names));
+    return fail(unknown_variant_message(value.text, names));
   }
   if (value.is_object() && value.members.size() == 1) {
     const JsonMember& only = value.members.front();
     const auto index = index_of(only.key, names);
-    if (!index) return fail(unknown_name(only.key, names));
+    if (!index) return fail(unknown_variant_message(only.key, names));
     if (!only.value.is_null()) {
       return fail(fmt::format("invalid type: {}, expected null for unit variant \"{}\"",
                               json_value_summary(only.value), names[*index]));
@@ -172,6 +169,10 @@ Result<std::optional<StatusBarPosition>> read_status_bar_position(const JsonValu
     xy[i] = static_cast<std::int32_t>(*n);
   }
   return StatusBarPosition{xy[0], xy[1]};
+}
+
+std::string unknown_variant_message(std::string_view text, std::span<const std::string_view> names) {
+  return fmt::format("unknown variant {}, expected one of {}", json_quoted_for_message(text), name_list(names));
 }
 
 }  // namespace tavn

@@ -128,4 +128,8 @@ struct StatusBarPosition {
 // null: absent; [x, y] of two integers within the signed 32-bit range: the position.
 Result<std::optional<StatusBarPosition>> read_status_bar_position(const JsonValue& value);
 
+// "unknown variant \"x\", expected one of \"a\", \"b\" or \"c\"": the reader's words for a text outside a
+// fixed list of names.
+std::string unknown_variant_message(std::string_view text, std::span<const std::string_view> names);
+
 }  // namespace tavn

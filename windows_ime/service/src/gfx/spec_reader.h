@@ -1,0 +1,48 @@
+#pragma once
+// The reader of the specifications compiled into the program (skins, backdrops): records by member
+// name, numbers as f32 or small integers, faults that say where they were found, and the parse
+// fault of a text that is no single JSON value.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ime_core/base/result.h"
+#include "ime_core/json/json.h"
+#include "ime_core/json/json_record.h"
+
+namespace tavn {
+
+class SpecReader {
+ public:
+  explicit SpecReader(std::string_view text) : text_(text) {}
+
+  template <std::size_t N>
+  Result<void> record(const JsonValue& value, const JsonRecordField (&fields)[N], std::string_view name,
+                      std::array<const JsonValue*, N>& out) const {
+    if (auto read = read_json_record(value, fields, name, out); !read) {
+      return std::unexpected(positioned(read.error().message, read.error().offset));
+    }
+    return {};
+  }
+
+  // Any JSON number, at its nearest f32.
+  Result<float> f32(const JsonValue& value) const;
+  // An integer written without fraction or exponent, within the type.
+  Result<std::uint8_t> u8(const JsonValue& value) const;
+  Result<std::uint32_t> u32(const JsonValue& value) const;
+  Result<std::string> string(const JsonValue& value) const;
+
+  std::string positioned(std::string_view message, std::size_t offset) const;
+  std::unexpected<std::string> fault(std::string_view message, const JsonValue& value) const {
+    return std::unexpected(positioned(message, value.end));
+  }
+
+ private:
+  std::string_view text_;
+};
+
+// The reader's words for a text that is no JSON value, or one with more after it.
+std::string spec_parse_fault(const JsonError& error, std::string_view text);
+
+}  // namespace tavn
