@@ -1,7 +1,7 @@
-// The skin specification and the backdrop catalog as their readers take them: any text reads as a
+// The skins document and the backdrop catalog as their readers take them: any text reads as a
 // record or fails with the message the program would stop with, never reading out of bounds.
 #include "gfx/backdrop_catalog.h"
-#include "gfx/skin_spec.h"
+#include "gfx/candidate_skins.h"
 #include "support/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto skins = parse_skin_spec(text); skins) {
     CHECK(skins->skins.size() == 13);
   } else {
-    CHECK(skins.error().starts_with("candidate skin specification ") || skins.error() == kSkinOrderMessage);
+    CHECK(skins.error().starts_with(kSkinsFaultPrefix) || skins.error() == kSkinOrderMessage);
   }
   if (const auto catalog = parse_backdrop_catalog(text); !catalog) {
-    CHECK(catalog.error().starts_with("desktop backdrop specification "));
+    CHECK(catalog.error().starts_with(kCatalogFaultPrefix));
   }
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-#include "gfx/spec_reader.h"
+#include "gfx/embedded_records.h"
 #include "ime_core/base/embed_file.h"
 #include "settings/settings_values.h"
 #include "threads/panic.h"
@@ -22,7 +22,7 @@ namespace tavn {
 namespace {
 
 constexpr JsonRecordField kCatalogFields[] = {{"default"}, {"items"}, {"sidebar"}, {"statusBar"}, {"thumbnail"}};
-constexpr JsonRecordField kSpecFields[] = {{"id"},     {"file", false}, {"vector", false}, {"focusX"},
+constexpr JsonRecordField kItemFields[] = {{"id"},     {"file", false}, {"vector", false}, {"focusX"},
                                            {"focusY"}, {"stripY"},      {"tone"}};
 constexpr JsonRecordField kVectorFields[] = {{"kind"}, {"palette"}, {"seed"}};
 constexpr JsonRecordField kSidebarFields[] = {{"bandHeight"}, {"minBandHeight"}, {"fadeAbove"}, {"fadeBelow"},
@@ -34,9 +34,9 @@ constexpr JsonRecordField kStatusBarFields[] = {{"height"},          {"horizonta
 constexpr JsonRecordField kThumbnailFields[] = {{"width"}, {"height"}, {"radius"}};
 constexpr std::string_view kTones[] = {"light", "dark"};
 
-class CatalogReader : public SpecReader {
+class CatalogReader : public EmbeddedRecordReader {
  public:
-  using SpecReader::SpecReader;
+  using EmbeddedRecordReader::EmbeddedRecordReader;
 
   Result<BackdropCatalog> catalog(const JsonValue& root) const {
     std::array<const JsonValue*, std::size(kCatalogFields)> f{};
@@ -46,10 +46,10 @@ class CatalogReader : public SpecReader {
     if (!default_id) return std::unexpected(default_id.error());
     catalog.default_id = std::move(*default_id);
     if (!f[1]->is_array()) return fault(json_type_fault(*f[1], "a sequence"), *f[1]);
-    for (const JsonValue& item : f[1]->items) {
-      auto spec = this->spec(item);
-      if (!spec) return std::unexpected(spec.error());
-      catalog.items.push_back(std::move(*spec));
+    for (const JsonValue& value : f[1]->items) {
+      auto read = read_item(value);
+      if (!read) return std::unexpected(read.error());
+      catalog.items.push_back(std::move(*read));
     }
     auto sidebar = floats(*f[2], kSidebarFields, "SidebarSpec");
     if (!sidebar) return std::unexpected(sidebar.error());
@@ -66,23 +66,23 @@ class CatalogReader : public SpecReader {
   }
 
  private:
-  Result<BackdropSpec> spec(const JsonValue& value) const {
-    std::array<const JsonValue*, std::size(kSpecFields)> f{};
-    if (auto read = record(value, kSpecFields, "Spec", f); !read) return std::unexpected(read.error());
-    BackdropSpec spec;
+  Result<BackdropItem> read_item(const JsonValue& value) const {
+    std::array<const JsonValue*, std::size(kItemFields)> f{};
+    if (auto read = record(value, kItemFields, "Spec", f); !read) return std::unexpected(read.error());
+    BackdropItem item;
     auto id = string(*f[0]);
     if (!id) return std::unexpected(id.error());
-    spec.id = std::move(*id);
+    item.id = std::move(*id);
     // An absent file reads as none; a null one is no text and is refused.
     if (f[1] != nullptr) {
       auto file = string(*f[1]);
       if (!file) return std::unexpected(file.error());
-      spec.file = std::move(*file);
+      item.file = std::move(*file);
     }
     if (f[2] != nullptr && !f[2]->is_null()) {
       auto vector = this->vector(*f[2]);
       if (!vector) return std::unexpected(vector.error());
-      spec.vector = std::move(*vector);
+      item.vector = std::move(*vector);
     }
     const auto fx = f32(*f[3]);
     const auto fy = f32(*f[4]);
@@ -90,18 +90,18 @@ class CatalogReader : public SpecReader {
     if (!fx) return std::unexpected(fx.error());
     if (!fy) return std::unexpected(fy.error());
     if (!strip) return std::unexpected(strip.error());
-    spec.focus_x = *fx;
-    spec.focus_y = *fy;
-    spec.strip_y = *strip;
+    item.focus_x = *fx;
+    item.focus_y = *fy;
+    item.strip_y = *strip;
     if (!f[6]->is_string()) return fault(json_type_fault(*f[6], "a string"), *f[6]);
     if (f[6]->text == kTones[0]) {
-      spec.tone = BackdropTone::Light;
+      item.tone = BackdropTone::Light;
     } else if (f[6]->text == kTones[1]) {
-      spec.tone = BackdropTone::Dark;
+      item.tone = BackdropTone::Dark;
     } else {
       return fault(unknown_variant_message(f[6]->text, kTones), *f[6]);
     }
-    return spec;
+    return item;
   }
 
   Result<VectorSpec> vector(const JsonValue& value) const {
@@ -122,20 +122,6 @@ class CatalogReader : public SpecReader {
     vector.seed = *seed;
     return vector;
   }
-
-  template <std::size_t N>
-  Result<std::array<float, N>> floats(const JsonValue& value, const JsonRecordField (&fields)[N],
-                                      std::string_view name) const {
-    std::array<const JsonValue*, N> f{};
-    if (auto read = record(value, fields, name, f); !read) return std::unexpected(read.error());
-    std::array<float, N> out{};
-    for (std::size_t i = 0; i < N; ++i) {
-      auto v = f32(*f[i]);
-      if (!v) return std::unexpected(v.error());
-      out[i] = *v;
-    }
-    return out;
-  }
 };
 
 }  // namespace
@@ -147,9 +133,9 @@ std::string_view embedded_backdrop_catalog_text() {
 
 Result<BackdropCatalog> parse_backdrop_catalog(std::string_view text) {
   auto root = parse_json(text);
-  if (!root) return fail("desktop backdrop specification " + spec_parse_fault(root.error(), text));
+  if (!root) return fail(std::string(kCatalogFaultPrefix) + embedded_parse_fault(root.error(), text));
   auto catalog = CatalogReader(text).catalog(*root);
-  if (!catalog) return fail("desktop backdrop specification " + catalog.error());
+  if (!catalog) return fail(std::string(kCatalogFaultPrefix) + catalog.error());
   return catalog;
 }
 
@@ -165,8 +151,8 @@ const BackdropCatalog& backdrop_catalog() {
   return *catalog;
 }
 
-const BackdropSpec* find_backdrop(const BackdropCatalog& catalog, std::string_view id) {
-  for (const BackdropSpec& item : catalog.items) {
+const BackdropItem* find_backdrop(const BackdropCatalog& catalog, std::string_view id) {
+  for (const BackdropItem& item : catalog.items) {
     if (item.id == id) return &item;
   }
   return nullptr;

@@ -20,7 +20,7 @@ struct VectorSpec {
   std::uint32_t seed = 0;
 };
 
-struct BackdropSpec {
+struct BackdropItem {
   std::string id;
   std::string file;  // a PNG in the backdrop folder; empty when absent
   std::optional<VectorSpec> vector;
@@ -60,11 +60,14 @@ struct ThumbnailSpec {
 
 struct BackdropCatalog {
   std::string default_id;
-  std::vector<BackdropSpec> items;  // in display order
+  std::vector<BackdropItem> items;  // in display order
   SidebarSpec sidebar;
   StatusBarSpec status_bar;
   ThumbnailSpec thumbnail;
 };
+
+// What a catalog that cannot be read stops the program with, before the reader's fault.
+inline constexpr std::string_view kCatalogFaultPrefix = "desktop backdrop specification ";
 
 std::string_view embedded_backdrop_catalog_text();
 
@@ -75,6 +78,6 @@ Result<BackdropCatalog> parse_backdrop_catalog(std::string_view text);
 const BackdropCatalog& backdrop_catalog();
 
 // The first item with the id, byte for byte; nothing when none has it.
-const BackdropSpec* find_backdrop(const BackdropCatalog& catalog, std::string_view id);
+const BackdropItem* find_backdrop(const BackdropCatalog& catalog, std::string_view id);
 
 }  // namespace tavn

@@ -23,7 +23,7 @@ TEST(BackdropCatalog, TheEmbeddedCatalogHoldsElevenBackdropsAndTheSurfaces) {
   const std::string_view ids[] = {"grassland", "snowland", "tianshan", "desert", "starry", "aurora",
                                   "mist",      "linen",    "tide",     "dusk",   "garden"};
   for (std::size_t i = 0; i < 11; ++i) {
-    const BackdropSpec& item = catalog.items[i];
+    const BackdropItem& item = catalog.items[i];
     EXPECT_EQ(item.id, ids[i]);
     if (i < 5) {
       EXPECT_EQ(item.file, std::string(ids[i]) + ".png");
@@ -36,7 +36,7 @@ TEST(BackdropCatalog, TheEmbeddedCatalogHoldsElevenBackdropsAndTheSurfaces) {
       EXPECT_EQ(item.vector->seed, 4096U + i);  // 4101 for aurora, at position 5
     }
   }
-  const BackdropSpec& dusk = catalog.items[9];
+  const BackdropItem& dusk = catalog.items[9];
   EXPECT_EQ(dusk.vector->palette[2], "#E6B69B");
   EXPECT_EQ(dusk.focus_x, 0.56F);
   EXPECT_EQ(dusk.tone, BackdropTone::Dark);
@@ -75,7 +75,7 @@ TEST(BackdropCatalog, WhatAnItemMayLackAndWhatItMayNotBe) {
     const auto read = parse_backdrop_catalog(edited(c.from, c.to));
     EXPECT_EQ(read.has_value(), c.reads) << c.what << (read ? "" : ": " + read.error());
     if (!read) {
-      EXPECT_TRUE(read.error().starts_with("desktop backdrop specification ")) << read.error();
+      EXPECT_TRUE(read.error().starts_with(kCatalogFaultPrefix)) << read.error();
       EXPECT_NE(read.error().find(" at line "), std::string::npos) << read.error();
     }
   }
@@ -86,10 +86,10 @@ TEST(BackdropCatalog, WhatAnItemMayLackAndWhatItMayNotBe) {
             BackdropTone::Light);
   EXPECT_TRUE(parse_backdrop_catalog(edited("\"tone\": \"light\"", "\"tone\": \"Light\""))
                   .error()
-                  .starts_with("desktop backdrop specification unknown variant \"Light\", expected one of \"light\" or \"dark\""));
+                  .starts_with(std::string(kCatalogFaultPrefix) + "unknown variant \"Light\", expected one of \"light\" or \"dark\""));
   EXPECT_TRUE(parse_backdrop_catalog(std::string(embedded_backdrop_catalog_text()) + "}")
                   .error()
-                  .starts_with("desktop backdrop specification trailing characters at line"));
+                  .starts_with(std::string(kCatalogFaultPrefix) + "trailing characters at line"));
 }
 
 TEST(BackdropCatalog, ALookupTakesTheFirstOfTwoEntriesWithOneId) {

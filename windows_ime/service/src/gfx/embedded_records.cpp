@@ -1,4 +1,4 @@
-#include "gfx/spec_reader.h"
+#include "gfx/embedded_records.h"
 
 #include <fmt/format.h>
 
@@ -6,13 +6,13 @@
 
 namespace tavn {
 
-Result<float> SpecReader::f32(const JsonValue& value) const {
+Result<float> EmbeddedRecordReader::f32(const JsonValue& value) const {
   const auto v = value.is_number() ? value.as_binary64() : std::nullopt;
   if (!v) return fault(json_type_fault(value, "f32"), value);
   return static_cast<float>(*v);
 }
 
-Result<std::uint8_t> SpecReader::u8(const JsonValue& value) const {
+Result<std::uint8_t> EmbeddedRecordReader::u8(const JsonValue& value) const {
   // Only an integer written as such: 20.0 is not one.
   const auto v = value.is_number() ? value.as_u64() : std::nullopt;
   if (!v) return fault(json_type_fault(value, "u8"), value);
@@ -20,24 +20,24 @@ Result<std::uint8_t> SpecReader::u8(const JsonValue& value) const {
   return static_cast<std::uint8_t>(*v);
 }
 
-Result<std::uint32_t> SpecReader::u32(const JsonValue& value) const {
+Result<std::uint32_t> EmbeddedRecordReader::u32(const JsonValue& value) const {
   const auto v = value.is_number() ? value.as_u64() : std::nullopt;
   if (!v) return fault(json_type_fault(value, "u32"), value);
   if (*v > 0xFFFFFFFFU) return fault(fmt::format("invalid value: {}, expected u32", json_value_summary(value)), value);
   return static_cast<std::uint32_t>(*v);
 }
 
-Result<std::string> SpecReader::string(const JsonValue& value) const {
+Result<std::string> EmbeddedRecordReader::string(const JsonValue& value) const {
   if (!value.is_string()) return fault(json_type_fault(value, "a string"), value);
   return value.text;
 }
 
-std::string SpecReader::positioned(std::string_view message, std::size_t offset) const {
+std::string EmbeddedRecordReader::positioned(std::string_view message, std::size_t offset) const {
   const JsonPosition at = json_position(text_, offset);
   return fmt::format("{} at line {} column {}", message, at.line, at.column);
 }
 
-std::string spec_parse_fault(const JsonError& error, std::string_view text) {
+std::string embedded_parse_fault(const JsonError& error, std::string_view text) {
   if (error.kind == JsonErrorKind::Syntax && error.offset < text.size() && parse_json(text.substr(0, error.offset))) {
     const JsonPosition at = json_position(text, error.offset);
     return fmt::format("trailing characters at line {} column {}", at.line, at.column);

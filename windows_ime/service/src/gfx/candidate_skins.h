@@ -1,6 +1,6 @@
 #pragma once
 // The thirteen candidate-window skins: the surface metrics they share and, for each, its backdrop
-// or bubble shape and its light and dark palettes, from the skin specification compiled into the
+// or bubble shape and its light and dark palettes, from the skins document compiled into the
 // program and read once.
 #include <cstdint>
 #include <optional>
@@ -96,18 +96,20 @@ struct SkinSpec {
   std::vector<SkinEntry> skins;  // in Skin order
 };
 
+// What a document that cannot be read stops the program with, before the reader's fault.
+inline constexpr std::string_view kSkinsFaultPrefix = "candidate skin specification ";
 inline constexpr std::string_view kSkinOrderMessage = "candidate-skins.json 的皮肤顺序须与 Skin::ALL 一致";
 
-// The specification compiled into the program.
-std::string_view embedded_skin_spec_text();
+// The skins document compiled into the program.
+std::string_view embedded_candidate_skins_text();
 
-// Reads and checks a skin specification; the failure is the message the program stops with.
+// Reads and checks a skins document; the failure is the message the program stops with.
 Result<SkinSpec> parse_skin_spec(std::string_view text);
 
-// The embedded specification, read at the first call on any thread; a defect stops the program.
+// The embedded document, read at the first call on any thread; a defect stops the program.
 const SkinSpec& skin_spec();
 
-// The entry of a skin: its position in the specification, whose order is checked.
+// The entry of a skin: its position in the document, whose order is checked.
 const SkinEntry& skin_entry(Skin skin);
 
 }  // namespace tavn

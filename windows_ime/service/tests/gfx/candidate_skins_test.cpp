@@ -1,4 +1,4 @@
-#include "gfx/skin_spec.h"
+#include "gfx/candidate_skins.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 // The embedded text with its first `from` replaced by `to`.
 std::string edited(std::string_view from, std::string_view to) {
-  std::string text(embedded_skin_spec_text());
+  std::string text(embedded_candidate_skins_text());
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -21,16 +21,16 @@ constexpr std::string_view kPaperLight =
     "\"bg\": \"#F7F2E8\",\n        \"border\": \"#D8D0C2\"";
 
 TEST(SkinSpec, TheEmbeddedSpecificationHoldsTheThirteenSkins) {
-  const SkinSpec& spec = skin_spec();
-  EXPECT_EQ(&skin_spec(), &spec);
-  ASSERT_EQ(spec.skins.size(), 13U);
-  EXPECT_EQ(spec.surface.radius, 8.0F);
-  EXPECT_EQ(spec.surface.bg_alpha, 0.97F);
-  EXPECT_EQ(spec.surface.sheen.light.top, 0.3F);
-  EXPECT_EQ(spec.surface.sheen.dark.bottom, 0.06F);
-  EXPECT_EQ(spec.surface.shadow.dark, 0.24F);
-  EXPECT_EQ(spec.surface.strip.anchor_span, 360.0F);
-  EXPECT_EQ(spec.surface.strip.dark_scrim, 0.28F);
+  const SkinSpec& skins = skin_spec();
+  EXPECT_EQ(&skin_spec(), &skins);
+  ASSERT_EQ(skins.skins.size(), 13U);
+  EXPECT_EQ(skins.surface.radius, 8.0F);
+  EXPECT_EQ(skins.surface.bg_alpha, 0.97F);
+  EXPECT_EQ(skins.surface.sheen.light.top, 0.3F);
+  EXPECT_EQ(skins.surface.sheen.dark.bottom, 0.06F);
+  EXPECT_EQ(skins.surface.shadow.dark, 0.24F);
+  EXPECT_EQ(skins.surface.strip.anchor_span, 360.0F);
+  EXPECT_EQ(skins.surface.strip.dark_scrim, 0.28F);
 
   const SkinEntry& paper = skin_entry(Skin::Paper);
   EXPECT_EQ(paper.id, "paper");
@@ -71,7 +71,7 @@ TEST(SkinSpec, OptionalMembersAndUnknownOnes) {
   EXPECT_FALSE(no_bubble->skins[10].bubble);
   const auto null_frost = parse_skin_spec(edited("\"frost\": \"#FFFDF7\"", "\"frost\": null"));
   ASSERT_FALSE(null_frost);
-  EXPECT_TRUE(null_frost.error().starts_with("candidate skin specification invalid type: null, expected a string"))
+  EXPECT_TRUE(null_frost.error().starts_with(std::string(kSkinsFaultPrefix) + "invalid type: null, expected a string"))
       << null_frost.error();
 }
 
@@ -84,7 +84,7 @@ TEST(SkinSpec, ColoursAreAHashAndSixHexDigits) {
   for (const std::string_view bad : {"#12345", "ABCDEF0", "#12345G", "#+12345", "#1234567"}) {
     const auto read = parse_skin_spec(edited("\"#F7F2E8\"", "\"" + std::string(bad) + "\""));
     ASSERT_FALSE(read) << bad;
-    EXPECT_TRUE(read.error().starts_with("candidate skin specification 色值格式应为 #RRGGBB：" + std::string(bad) + " at line "))
+    EXPECT_TRUE(read.error().starts_with(std::string(kSkinsFaultPrefix) + "色值格式应为 #RRGGBB：" + std::string(bad) + " at line "))
         << read.error();
   }
 }
@@ -128,7 +128,7 @@ TEST(SkinSpec, TheSkinsComeInTheirOrderWithBackdropsOnTheBackdropSkinsOnly) {
     }
   }
   // Twelve skins: the last one dropped.
-  std::string text(embedded_skin_spec_text());
+  std::string text(embedded_candidate_skins_text());
   const auto last = text.rfind(",\n    {");
   const auto end = text.rfind("\n  ]");
   ASSERT_TRUE(last != std::string::npos && end != std::string::npos);
@@ -141,17 +141,17 @@ TEST(SkinSpec, TheSkinsComeInTheirOrderWithBackdropsOnTheBackdropSkinsOnly) {
 TEST(SkinSpec, TheReadersFaultsNameTheMemberAndThePlace) {
   struct FaultCase {
     std::string text;
-    std::string_view starts;
+    std::string starts;
   };
   const FaultCase cases[] = {
-      {edited("\"inset\": 4,", "\"inset\": 4, \"inset\": 5,"), "candidate skin specification duplicate field `inset`"},
-      {edited("\"inset\": 4,", ""), "candidate skin specification missing field `inset`"},
+      {edited("\"inset\": 4,", "\"inset\": 4, \"inset\": 5,"), std::string(kSkinsFaultPrefix) + "duplicate field `inset`"},
+      {edited("\"inset\": 4,", ""), std::string(kSkinsFaultPrefix) + "missing field `inset`"},
       {edited("\"style\": \"cloud\"", "\"style\": \"bubble\""),
-       "candidate skin specification unknown variant \"bubble\", expected one of \"cloud\", \"glass\" or \"paper\""},
-      {edited("\"radius\": 8", "\"radius\": \"8\""), "candidate skin specification invalid type: string \"8\", expected f32"},
+       std::string(kSkinsFaultPrefix) + "unknown variant \"bubble\", expected one of \"cloud\", \"glass\" or \"paper\""},
+      {edited("\"radius\": 8", "\"radius\": \"8\""), std::string(kSkinsFaultPrefix) + "invalid type: string \"8\", expected f32"},
       {edited("\"light\": {\n        \"bg\": \"#F7F2E8\"", "\"light\": 5, \"unused\": {\n        \"bg\": \"#F7F2E8\""),
-       "candidate skin specification invalid type: integer `5`, expected struct SkinPalette"},
-      {std::string(embedded_skin_spec_text()) + "x", "candidate skin specification trailing characters at line"},
+       std::string(kSkinsFaultPrefix) + "invalid type: integer `5`, expected struct SkinPalette"},
+      {std::string(embedded_candidate_skins_text()) + "x", std::string(kSkinsFaultPrefix) + "trailing characters at line"},
   };
   for (const FaultCase& c : cases) {
     const auto read = parse_skin_spec(c.text);

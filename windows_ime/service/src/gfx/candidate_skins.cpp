@@ -1,4 +1,4 @@
-#include "gfx/skin_spec.h"
+#include "gfx/candidate_skins.h"
 
 #include <fmt/format.h>
 
@@ -7,14 +7,14 @@
 #include <mutex>
 
 #include "ime_core/base/embed_file.h"
-#include "gfx/spec_reader.h"
+#include "gfx/embedded_records.h"
 #include "threads/panic.h"
 
-#ifndef TAVN_SKIN_SPEC_FILE
-#error "TAVN_SKIN_SPEC_FILE must name candidate-skins.json"
+#ifndef TAVN_CANDIDATE_SKINS_FILE
+#error "TAVN_CANDIDATE_SKINS_FILE must name candidate-skins.json"
 #endif
 
-asm(TAVN_EMBED_FILE(tavn_candidate_skins, TAVN_SKIN_SPEC_FILE));
+asm(TAVN_EMBED_FILE(tavn_candidate_skins, TAVN_CANDIDATE_SKINS_FILE));
 
 extern "C" {
 TAVN_EMBEDDED_FILE_SYMBOLS(tavn_candidate_skins)
@@ -23,7 +23,7 @@ TAVN_EMBEDDED_FILE_SYMBOLS(tavn_candidate_skins)
 namespace tavn {
 namespace {
 
-constexpr JsonRecordField kSpecFields[] = {{"surface"}, {"skins"}};
+constexpr JsonRecordField kDocumentFields[] = {{"surface"}, {"skins"}};
 constexpr JsonRecordField kSurfaceFields[] = {{"radius"}, {"inset"},     {"bgAlpha"},   {"sheen"}, {"highlight"},
                                               {"shadow"}, {"hover"},     {"selection"}, {"strip"}};
 constexpr JsonRecordField kByModeFields[] = {{"light"}, {"dark"}};
@@ -40,24 +40,24 @@ constexpr JsonRecordField kPaletteFields[] = {{"bg"},     {"border"},     {"text
                                               {"accent"}, {"accentText"}, {"frost", false}, {"frostAlpha", false}};
 constexpr std::string_view kBubbleStyles[] = {"cloud", "glass", "paper"};
 
-class SkinSpecReader : public SpecReader {
+class SkinsReader : public EmbeddedRecordReader {
  public:
-  using SpecReader::SpecReader;
+  using EmbeddedRecordReader::EmbeddedRecordReader;
 
-  Result<SkinSpec> spec(const JsonValue& root) const {
-    std::array<const JsonValue*, std::size(kSpecFields)> f{};
-    if (auto read = record(root, kSpecFields, "SkinSpec", f); !read) return std::unexpected(read.error());
-    SkinSpec spec;
+  Result<SkinSpec> skins(const JsonValue& root) const {
+    std::array<const JsonValue*, std::size(kDocumentFields)> f{};
+    if (auto read = record(root, kDocumentFields, "SkinSpec", f); !read) return std::unexpected(read.error());
+    SkinSpec skins;
     auto surface = this->surface(*f[0]);
     if (!surface) return std::unexpected(surface.error());
-    spec.surface = *surface;
+    skins.surface = *surface;
     if (!f[1]->is_array()) return fault(json_type_fault(*f[1], "a sequence"), *f[1]);
     for (const JsonValue& item : f[1]->items) {
       auto entry = this->entry(item);
       if (!entry) return std::unexpected(entry.error());
-      spec.skins.push_back(std::move(*entry));
+      skins.skins.push_back(std::move(*entry));
     }
-    return spec;
+    return skins;
   }
 
  private:
@@ -78,23 +78,23 @@ class SkinSpecReader : public SpecReader {
     auto highlight = by_mode<float>(*f[4], "ByMode<f32>", [this](const JsonValue& v) { return f32(v); });
     if (!highlight) return std::unexpected(highlight.error());
     s.highlight = *highlight;
-    auto shadow = floats<4>(*f[5], kShadowFields, "ShadowSpec");
+    auto shadow = floats(*f[5], kShadowFields, "ShadowSpec");
     if (!shadow) return std::unexpected(shadow.error());
     s.shadow = {(*shadow)[0], (*shadow)[1], (*shadow)[2], (*shadow)[3]};
     auto hover = by_mode<float>(*f[6], "ByMode<f32>", [this](const JsonValue& v) { return f32(v); });
     if (!hover) return std::unexpected(hover.error());
     s.hover = *hover;
-    auto selection = floats<3>(*f[7], kSelectionFields, "SelectionSpec");
+    auto selection = floats(*f[7], kSelectionFields, "SelectionSpec");
     if (!selection) return std::unexpected(selection.error());
     s.selection = {(*selection)[0], (*selection)[1], (*selection)[2]};
-    auto strip = floats<4>(*f[8], kStripFields, "StripSpec");
+    auto strip = floats(*f[8], kStripFields, "StripSpec");
     if (!strip) return std::unexpected(strip.error());
     s.strip = {(*strip)[0], (*strip)[1], (*strip)[2], (*strip)[3]};
     return s;
   }
 
   Result<Sheen> sheen(const JsonValue& value) const {
-    auto both = floats<2>(value, kSheenFields, "Sheen");
+    auto both = floats(value, kSheenFields, "Sheen");
     if (!both) return std::unexpected(both.error());
     return Sheen{(*both)[0], (*both)[1]};
   }
@@ -108,21 +108,6 @@ class SkinSpecReader : public SpecReader {
     auto dark = read_one(*f[1]);
     if (!dark) return std::unexpected(dark.error());
     return ByMode<T>{*light, *dark};
-  }
-
-  template <std::size_t N, std::size_t M>
-  Result<std::array<float, N>> floats(const JsonValue& value, const JsonRecordField (&fields)[M],
-                                      std::string_view name) const {
-    static_assert(N == M);
-    std::array<const JsonValue*, M> f{};
-    if (auto read = record(value, fields, name, f); !read) return std::unexpected(read.error());
-    std::array<float, N> out{};
-    for (std::size_t i = 0; i < N; ++i) {
-      auto v = f32(*f[i]);
-      if (!v) return std::unexpected(v.error());
-      out[i] = *v;
-    }
-    return out;
   }
 
   Result<SkinEntry> entry(const JsonValue& value) const {
@@ -233,11 +218,11 @@ class SkinSpecReader : public SpecReader {
 
 };
 
-bool in_skin_order(const SkinSpec& spec) {
+bool in_skin_order(const SkinSpec& skins) {
   const auto& names = SettingEnum<Skin>::kNames;
-  if (spec.skins.size() != std::size(names)) return false;
-  for (std::size_t v = 0; v < spec.skins.size(); ++v) {
-    const SkinEntry& entry = spec.skins[v];
+  if (skins.skins.size() != std::size(names)) return false;
+  for (std::size_t v = 0; v < skins.skins.size(); ++v) {
+    const SkinEntry& entry = skins.skins[v];
     if (entry.id != names[v]) return false;
     const bool backdrop_skin = v >= static_cast<std::size_t>(Skin::Grassland) && v <= static_cast<std::size_t>(Skin::Starry);
     if (backdrop_skin ? entry.backdrop != names[v] : entry.backdrop.has_value()) return false;
@@ -247,29 +232,29 @@ bool in_skin_order(const SkinSpec& spec) {
 
 }  // namespace
 
-std::string_view embedded_skin_spec_text() {
+std::string_view embedded_candidate_skins_text() {
   return {tavn_candidate_skins_begin, static_cast<std::size_t>(tavn_candidate_skins_end - tavn_candidate_skins_begin)};
 }
 
 Result<SkinSpec> parse_skin_spec(std::string_view text) {
   auto root = parse_json(text);
-  if (!root) return fail("candidate skin specification " + spec_parse_fault(root.error(), text));
-  auto spec = SkinSpecReader(text).spec(*root);
-  if (!spec) return fail("candidate skin specification " + spec.error());
-  if (!in_skin_order(*spec)) return fail(std::string(kSkinOrderMessage));
-  return spec;
+  if (!root) return fail(std::string(kSkinsFaultPrefix) + embedded_parse_fault(root.error(), text));
+  auto skins = SkinsReader(text).skins(*root);
+  if (!skins) return fail(std::string(kSkinsFaultPrefix) + skins.error());
+  if (!in_skin_order(*skins)) return fail(std::string(kSkinOrderMessage));
+  return skins;
 }
 
 const SkinSpec& skin_spec() {
   static std::once_flag once;
-  static std::optional<SkinSpec> spec;
+  static std::optional<SkinSpec> skins;
   // A defect panics out of the first call and leaves the value unmade, so every later use stops too.
   std::call_once(once, [] {
-    auto parsed = parse_skin_spec(embedded_skin_spec_text());
+    auto parsed = parse_skin_spec(embedded_candidate_skins_text());
     if (!parsed) panic(parsed.error());
-    spec = std::move(*parsed);
+    skins = std::move(*parsed);
   });
-  return *spec;
+  return *skins;
 }
 
 const SkinEntry& skin_entry(Skin skin) { return skin_spec().skins[static_cast<std::size_t>(skin)]; }

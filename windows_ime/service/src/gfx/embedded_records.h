@@ -1,5 +1,5 @@
 #pragma once
-// The reader of the specifications compiled into the program (skins, backdrops): records by member
+// The reader of the documents compiled into the program (skins, backdrops): records by member
 // name, numbers as f32 or small integers, faults that say where they were found, and the parse
 // fault of a text that is no single JSON value.
 #include <array>
@@ -13,9 +13,9 @@
 
 namespace tavn {
 
-class SpecReader {
+class EmbeddedRecordReader {
  public:
-  explicit SpecReader(std::string_view text) : text_(text) {}
+  explicit EmbeddedRecordReader(std::string_view text) : text_(text) {}
 
   template <std::size_t N>
   Result<void> record(const JsonValue& value, const JsonRecordField (&fields)[N], std::string_view name,
@@ -24,6 +24,21 @@ class SpecReader {
       return std::unexpected(positioned(read.error().message, read.error().offset));
     }
     return {};
+  }
+
+  // A record whose members are all f32, in the order of its fields.
+  template <std::size_t N>
+  Result<std::array<float, N>> floats(const JsonValue& value, const JsonRecordField (&fields)[N],
+                                      std::string_view name) const {
+    std::array<const JsonValue*, N> f{};
+    if (auto read = record(value, fields, name, f); !read) return std::unexpected(read.error());
+    std::array<float, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+      auto v = f32(*f[i]);
+      if (!v) return std::unexpected(v.error());
+      out[i] = *v;
+    }
+    return out;
   }
 
   // Any JSON number, at its nearest f32.
@@ -43,6 +58,6 @@ class SpecReader {
 };
 
 // The reader's words for a text that is no JSON value, or one with more after it.
-std::string spec_parse_fault(const JsonError& error, std::string_view text);
+std::string embedded_parse_fault(const JsonError& error, std::string_view text);
 
 }  // namespace tavn
