@@ -68,6 +68,7 @@ struct BubbleSpec {
   float resting_opacity = 0.0F;
   std::uint8_t min_vertical_padding = 0;
   std::uint8_t min_item_gap = 0;
+  friend bool operator==(const BubbleSpec&, const BubbleSpec&) = default;
 };
 
 // Colours are 0x00RRGGBB.

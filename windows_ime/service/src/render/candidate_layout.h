@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/theme_palette.h"
 #include "language/language.h"
-#include "render/skin_palette.h"
 #include "settings/settings_values.h"
 
 namespace tavn {

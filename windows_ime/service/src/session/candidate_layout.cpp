@@ -1,6 +1,7 @@
 #include "session/candidate_layout.h"
 
 #include "gfx/font_store.h"
+#include "gfx/theme_palette.h"
 #include "session/chinese_page.h"
 
 namespace tavn {
@@ -8,7 +9,7 @@ namespace tavn {
 PageLayout layout_candidate_page(SessionComposition& session) {
   if (session.candidates.empty()) return PageLayout{};
   const Settings& settings = *session.settings;
-  const bool dark = candidate_theme_dark(settings.theme);
+  const bool dark = resolve_dark_mode(settings.theme);
   const CandidateLayoutKey key{session.candidate_generation, session.max_candidate_width, settings.candidate_layout,
                                settings.win_font_size,      session.emoji_font,          settings.panel_padding,
                                settings.panel_corner_radius, settings.skin,              dark};

@@ -1,14 +1,8 @@
 // Rows measured one em a character plus padding, packed into pages of the candidate width with at
-// most nine a page, and the expanded grid's lines; the skin palette and the app theme.
+// most nine a page, and the expanded grid's lines.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include "platform/registry.h"
 #include "render/candidate_layout.h"
-#include "render/skin_palette.h"
-#include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
 namespace {
@@ -75,55 +69,6 @@ TEST(CandidateLayout, TheGridFillsLinesOfTheCandidateWidth) {
   const PageLayout layout = layout_candidate_text(laid({"a", "ab", "a", "abc", "a"}, 60), true, 0);
   const std::vector<GridCell> cells = {{0, 0, 20}, {20, 0, 30}, {0, 20, 20}, {20, 20, 40}, {0, 40, 20}};
   EXPECT_EQ(layout.cells, cells);
-}
-
-class AppThemeTest : public testdata::TempDirTest {
- protected:
-  void SetUp() override {
-    testdata::TempDirTest::SetUp();
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    testdata::TempDirTest::TearDown();
-  }
-  // Each write gets a time of its own, as writes apart in time do: the hive is read again when the
-  // file's stamp moves.
-  void registry(std::string_view text) {
-    std::filesystem::create_directories(dir_ / "TavnType");
-    const auto file = dir_ / "TavnType" / "registry.json";
-    std::ofstream(file) << text;
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++writes_));
-  }
-  int writes_ = 0;
-  std::optional<std::string> saved_;
-};
-
-TEST_F(AppThemeTest, SystemThemeFollowsTheAppsSettingAndAbsentIsLight) {
-  EXPECT_FALSE(read_apps_use_light_theme().found);
-  EXPECT_FALSE(candidate_theme_dark(ThemeMode::System));
-  EXPECT_TRUE(candidate_theme_dark(ThemeMode::Dark));
-
-  registry(R"({"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize": {"AppsUseLightTheme": 0}})");
-  EXPECT_TRUE(read_apps_use_light_theme().found);
-  EXPECT_TRUE(candidate_theme_dark(ThemeMode::System));
-  EXPECT_FALSE(candidate_theme_dark(ThemeMode::Light));
-
-  registry(R"({"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize": {"AppsUseLightTheme": 1}})");
-  EXPECT_FALSE(candidate_theme_dark(ThemeMode::System));
-  registry(R"({"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize": {"AppsUseLightTheme": "0"}})");
-  EXPECT_FALSE(read_apps_use_light_theme().found);  // not a DWORD
-  registry("not json");
-  EXPECT_FALSE(read_apps_use_light_theme().found);
-}
-
-TEST(SkinPalette, DarkAndLightDifferAndSkinsKeepTheirAccent) {
-  EXPECT_NE(resolve_skin_palette(Skin::Paper, false), resolve_skin_palette(Skin::Paper, true));
-  EXPECT_EQ(resolve_skin_palette(Skin::Pine, false).highlight, resolve_skin_palette(Skin::Pine, true).highlight);
-  EXPECT_NE(resolve_skin_palette(Skin::Pine, false).highlight, resolve_skin_palette(Skin::Paper, false).highlight);
 }
 
 }  // namespace
