@@ -339,6 +339,9 @@ void draw_pixmap(Pixmap& target, int x, int y, const Pixmap& source, float opaci
             image_window(const_cast<std::uint32_t*>(source.words().data()), source.width(), sx, sy, sw, sh);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
         cairo_pattern_set_filter(pattern, filter_of(filter));
+        // A filter reading past the picture's edge finds the edge pixels, not transparency, so a
+        // scaled picture keeps opaque edges.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         const cairo_matrix_t m = matrix_of(*inverse);
         cairo_pattern_set_matrix(pattern, &m);
         cairo_save(cr);

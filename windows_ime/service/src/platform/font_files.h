@@ -46,7 +46,4 @@ class SystemFontLookup {
 // SystemFontLookup().find over the machine's setup.
 std::optional<SystemFontFile> find_system_font(std::string_view windows_name);
 
-// The whole file; the failure is "<OS text> (os error <n>)".
-Result<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path);
-
 }  // namespace tavn

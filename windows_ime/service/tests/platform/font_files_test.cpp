@@ -50,13 +50,5 @@ TEST(SystemFontLookup, AnAnswerCountsOnlyWhenItIsWhatTheNameAsksFor) {
   EXPECT_TRUE(latin_only.find("segoeui.ttf"));
 }
 
-TEST(ReadFontFile, GivesTheBytesOrTheSystemsErrorText) {
-  TempDir dir;
-  testdata::write_file(dir.file("a.ttf"), std::string(100000, 'x'));
-  EXPECT_EQ(read_font_file(dir.file("a.ttf"))->size(), 100000U);
-  EXPECT_EQ(read_font_file(dir.file("missing.ttf")).error(), "No such file or directory (os error 2)");
-  EXPECT_EQ(read_font_file(dir.path()).error(), "Is a directory (os error 21)");
-}
-
 }  // namespace
 }  // namespace tavn
