@@ -86,7 +86,38 @@ float shape_chain(const FontChain& chain, std::string_view text, float size, boo
   return pen;
 }
 
+thread_local std::uint64_t runs_shaped = 0;
+
+// The run shaped into this thread's buffer, with the script and direction the shaper guesses.
+hb_buffer_t* shaped_buffer(const FontFace& face, std::string_view text, bool rtl) {
+  hb_buffer_t* buffer = shaping_buffer();
+  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  hb_buffer_add_utf8(buffer, text.data(), length, 0, length);
+  hb_buffer_guess_segment_properties(buffer);
+  if (rtl) hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+  hb_shape(face.shaping_font(), buffer, nullptr, 0);
+  ++runs_shaped;
+  return buffer;
+}
+
 }  // namespace
+
+std::uint64_t runs_shaped_on_this_thread() { return runs_shaped; }
+
+std::vector<std::size_t> cluster_offsets(const FontChain& chain, std::string_view text, bool rtl) {
+  std::vector<std::size_t> offsets;
+  std::size_t run_start = 0;
+  for_each_font_run(chain, text, [&](std::string_view run, const FontFace& face) {
+    run_start = static_cast<std::size_t>(run.data() - text.data());
+    hb_buffer_t* buffer = shaped_buffer(face, run, rtl);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    for (unsigned i = 0; i < count; ++i) offsets.push_back(run_start + infos[i].cluster);
+  });
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  return offsets;
+}
 
 std::vector<FontRun> split_text_into_font_runs(const FontChain& chain, std::string_view text) {
   std::vector<FontRun> runs;
@@ -98,12 +129,7 @@ std::vector<FontRun> split_text_into_font_runs(const FontChain& chain, std::stri
 
 float shape_run(const FontFace& face, std::string_view text, float size, bool rtl, float pen_x,
                 std::vector<PositionedGlyph>& glyphs) {
-  hb_buffer_t* buffer = shaping_buffer();
-  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-  hb_buffer_add_utf8(buffer, text.data(), length, 0, length);
-  hb_buffer_guess_segment_properties(buffer);
-  if (rtl) hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
-  hb_shape(face.shaping_font(), buffer, nullptr, 0);
+  hb_buffer_t* buffer = shaped_buffer(face, text, rtl);
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);

@@ -47,6 +47,11 @@ float shape_run(const FontFace& face, std::string_view text, float size, bool rt
 // must not be empty.
 ShapedText shape_text(const FontChain& chain, std::string_view text, float size, bool rtl);
 
+// Where the text's clusters start, as byte offsets into it: each font run shaped with its own face.
+// Sorted and distinct; 0 and the text's length are not added.
+std::vector<std::size_t> cluster_offsets(const FontChain& chain, std::string_view text, bool rtl);
+// How many runs this thread has shaped, so that a test can tell a cached layout from a new one.
+std::uint64_t runs_shaped_on_this_thread();
 // The width of text over the interface chain of the language; 0 for an empty text or chain.
 float shaped_text_width(FontStore& store, Language language, std::string_view text, float size, bool rtl,
                         std::uint8_t weight);

@@ -1,6 +1,8 @@
 #pragma once
-// The candidate window's layout of a session's list through its skin: measured once per list and
-// settings, paged again for every selection.
+// The candidate window's layout of a session's list through its skin: prepared once per list and
+// settings, laid out again for every selection.
+#include <memory>
+
 #include "render/candidate_layout.h"
 #include "session/input_session.h"
 
@@ -19,11 +21,15 @@ struct CandidateLayoutKey {
   friend bool operator==(const CandidateLayoutKey&, const CandidateLayoutKey&) = default;
 };
 
-struct CandidateLayoutCache {
+struct SessionLayoutCache {
   CandidateLayoutKey key;
-  LaidOutRows rows;
+  std::size_t candidate_count = 0;
+  CandidateLayoutCache layout;
 };
 
-PageLayout layout_candidate_page(SessionComposition& session);
+CandidateTextLayout layout_candidate_page(SessionComposition& session);
+
+// The candidates the layout shows: its page's range, or none for an empty layout.
+PageRange shown_range(const CandidateTextLayout& layout);
 
 }  // namespace tavn

@@ -52,9 +52,9 @@ void append_next_page(SessionComposition& state) {
 }
 
 // The distinct lines of the grid, top to bottom; y values closer than half a pixel are one line.
-std::vector<float> grid_lines(const std::vector<GridCell>& cells) {
+std::vector<float> grid_lines(const std::vector<LayoutRect>& cells) {
   std::vector<float> ys;
-  for (const GridCell& cell : cells) ys.push_back(cell.y);
+  for (const LayoutRect& cell : cells) ys.push_back(cell.y);
   std::sort(ys.begin(), ys.end());
   std::vector<float> lines;
   for (float y : ys) {
@@ -71,10 +71,11 @@ std::size_t line_of(const std::vector<float>& lines, float y) {
   return best;
 }
 
-void move_in_grid(SessionComposition& session, const PageLayout& layout, std::int64_t delta) {
+// The expanded grid's cells are every candidate's, from the first.
+void move_in_grid(SessionComposition& session, const CandidateTextLayout& layout, std::int64_t delta) {
   if (layout.cells.empty() || session.selected_index >= layout.cells.size()) return;
   const std::vector<float> lines = grid_lines(layout.cells);
-  const GridCell& from = layout.cells[session.selected_index];
+  const LayoutRect& from = layout.cells[session.selected_index];
   const auto current = static_cast<std::int64_t>(line_of(lines, from.y));
   const std::int64_t step = delta > 0 ? 6 : (delta < 0 ? -6 : 0);
   const std::int64_t target = std::clamp<std::int64_t>(current + step, 0, static_cast<std::int64_t>(lines.size()) - 1);
@@ -83,7 +84,7 @@ void move_in_grid(SessionComposition& session, const PageLayout& layout, std::in
   std::optional<std::uint64_t> best;
   float best_distance = 0.0F;
   for (std::uint64_t i = 0; i < layout.cells.size(); ++i) {
-    const GridCell& cell = layout.cells[i];
+    const LayoutRect& cell = layout.cells[i];
     if (line_of(lines, cell.y) != static_cast<std::size_t>(target)) continue;
     const float distance = std::fabs(cell.x + cell.width / 2.0F - centre);
     if (!best || distance < best_distance) {
@@ -344,14 +345,15 @@ std::optional<KeyOutcome> page_candidates(InputSession& session, std::int64_t de
   if (session.composing.empty() && !session.candidate_focus && !session.association && !session.chinese_page) {
     return std::nullopt;
   }
-  PageLayout layout = layout_candidate_page(session);
+  CandidateTextLayout layout = layout_candidate_page(session);
+  if (layout.pages.empty()) return std::nullopt;
   if (delta < 0) session.load_more_index.reset();
   if (delta > 0) {
     if (session.expanded) {
       load_more_candidates(session);
-    } else if (layout.current_page + 1 >= layout.page_count) {
+    } else if (layout.page + 1 >= layout.pages.size()) {
       if (session.chinese_page && session.chinese_page->has_more()) {
-        session.load_more_index = layout.pages[layout.current_page].second;
+        session.load_more_index = shown_range(layout).second;
       }
       load_more_candidates(session);
     }
@@ -359,9 +361,9 @@ std::optional<KeyOutcome> page_candidates(InputSession& session, std::int64_t de
   if (session.expanded) {
     move_in_grid(session, layout, delta);
   } else {
-    const auto last = static_cast<std::int64_t>(layout.page_count) - 1;
-    const std::int64_t page = std::clamp<std::int64_t>(static_cast<std::int64_t>(layout.current_page) + delta, 0, last);
-    if (static_cast<std::uint64_t>(page) != layout.current_page) {
+    const auto last = static_cast<std::int64_t>(layout.pages.size()) - 1;
+    const std::int64_t page = std::clamp<std::int64_t>(static_cast<std::int64_t>(layout.page) + delta, 0, last);
+    if (static_cast<std::uint64_t>(page) != layout.page) {
       session.selected_index = layout.pages[static_cast<std::size_t>(page)].first;
     }
   }
@@ -370,8 +372,7 @@ std::optional<KeyOutcome> page_candidates(InputSession& session, std::int64_t de
 }
 
 std::optional<std::string> visible_candidate_text(InputSession& session, std::uint64_t index) {
-  const PageLayout layout = layout_candidate_page(session);
-  const auto [first, end] = layout.pages[layout.current_page];
+  const auto [first, end] = shown_range(layout_candidate_page(session));
   if (first + index >= end) return std::nullopt;
   const SessionRow& row = session.candidates[first + index];
   if (row.kind != SessionRowKind::Engine) return std::nullopt;

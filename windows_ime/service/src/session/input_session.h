@@ -86,7 +86,7 @@ struct NativeEngine;
 struct PhraseEntry;
 class SettingsStore;
 struct NativeEngineOps;
-struct CandidateLayoutCache;
+struct SessionLayoutCache;
 struct ChineseQueryMemo;
 class PagesAhead;
 struct PublishedCandidateState;
@@ -209,7 +209,7 @@ struct SessionComposition {
   std::optional<ChineseQuery> chinese_query;
   std::optional<EngineViewStamp> engine_view;
   std::optional<std::uint64_t> load_more_index;
-  std::shared_ptr<const CandidateLayoutCache> layout_cache;
+  std::shared_ptr<SessionLayoutCache> layout_cache;
   std::shared_ptr<const PublishedCandidateState> last_published;
   std::shared_ptr<const NativeActionKey> native_action_key;
   std::string last_traced_text;

@@ -24,7 +24,7 @@ struct KeyOutcome {
 
   // The candidate part: the visible page's rows and geometry, as the session had them.
   std::vector<SessionRow> rows;
-  PageLayout page_layout;
+  CandidateTextLayout page_layout;
   std::uint64_t candidate_generation = 0;
   std::uint64_t selected = 0;  // relative to the page's first row
   std::uint64_t page = 0;

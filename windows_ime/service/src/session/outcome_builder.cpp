@@ -74,8 +74,8 @@ KeyOutcome build_key_response(InputSession& session) {
 }
 
 void final_commit_check(InputSession& session, KeyOutcome& outcome) {
-  PageLayout layout = layout_candidate_page(session);
-  const auto [first, end] = layout.pages[layout.current_page];
+  CandidateTextLayout layout = layout_candidate_page(session);
+  const auto [first, end] = shown_range(layout);
   if (native_composition(session)) refresh_native_actions(session, first, end);
 
   outcome.rows.assign(session.candidates.begin() + static_cast<std::ptrdiff_t>(first),
@@ -86,8 +86,8 @@ void final_commit_check(InputSession& session, KeyOutcome& outcome) {
   outcome.has_more = session.chinese_page && session.chinese_page->has_more();
   outcome.candidates_pending = session.candidates_pending;
   outcome.selection_shown = session.candidate_focus || !session.association;
-  outcome.page = layout.current_page;
-  outcome.page_count = layout.page_count;
+  outcome.page = layout.page;
+  outcome.page_count = std::max<std::uint64_t>(layout.pages.size(), 1);
   outcome.expanded = !session.candidates.empty() && session.expanded;
   outcome.page_layout = std::move(layout);
 }

@@ -67,8 +67,7 @@ KeyOutcome candidate_action(InputSession& session, std::uint32_t action, std::in
   session.final_commit_kind = 0;
   KeyOutcome outcome = eaten_outcome();
   const auto index_on_page = [&](std::int64_t at) -> std::optional<std::uint64_t> {
-    const PageLayout layout = layout_candidate_page(session);
-    const auto [first, end] = layout.pages[layout.current_page];
+    const auto [first, end] = shown_range(layout_candidate_page(session));
     if (at < 0 || first + static_cast<std::uint64_t>(at) >= end) return std::nullopt;
     return first + static_cast<std::uint64_t>(at);
   };

@@ -258,26 +258,11 @@ std::optional<KeyOutcome> page_key(InputSession& session, std::uint32_t vk, std:
 }  // namespace
 
 std::vector<CellRect> page_cells(InputSession& session, std::uint64_t& first) {
-  const PageLayout layout = layout_candidate_page(session);
-  const auto [start, end] = layout.pages[layout.current_page];
-  first = start;
+  const CandidateTextLayout layout = layout_candidate_page(session);
+  first = shown_range(layout).first;
   std::vector<CellRect> cells;
-  const LaidOutRows* laid = session.layout_cache ? &session.layout_cache->rows : nullptr;
-  const auto height_of = [&](std::uint64_t i) { return laid && i < laid->rows.size() ? laid->rows[i].height : 0.0F; };
-  const auto width_of = [&](std::uint64_t i) { return laid && i < laid->rows.size() ? laid->rows[i].width : 0.0F; };
-  float along = 0.0F;
-  for (std::uint64_t i = start; i < end; ++i) {
-    if (i < layout.cells.size()) {
-      const GridCell& cell = layout.cells[i];
-      cells.push_back({cell.x, cell.y, cell.width, height_of(i)});
-    } else if (session.settings->candidate_layout == CandidateOrientation::Vertical) {
-      cells.push_back({0.0F, along, width_of(i), height_of(i)});
-      along += height_of(i);
-    } else {
-      cells.push_back({along, 0.0F, width_of(i), height_of(i)});
-      along += width_of(i);
-    }
-  }
+  cells.reserve(layout.cells.size());
+  for (const LayoutRect& cell : layout.cells) cells.push_back({cell.x, cell.y, cell.width, cell.height});
   return cells;
 }
 

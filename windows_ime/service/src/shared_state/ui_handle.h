@@ -136,7 +136,7 @@ struct CandidateView {
   std::uint64_t page_count = 0;
   bool has_more = false;
   bool expanded = false;
-  PageLayout layout{};
+  CandidateTextLayout layout{};
   CandidateOrientation candidate_layout = CandidateOrientation::Horizontal;
   std::uint8_t win_font_size = 0;
 };

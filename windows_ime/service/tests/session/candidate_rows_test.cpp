@@ -160,7 +160,7 @@ TEST_F(CandidateRowsTest, PagingClampsToTheListAndSetsFocus) {
 }
 
 TEST_F(CandidateRowsTest, TheExpandedGridMovesSixLinesToTheNearestCell) {
-  InputSession& s = rows_session(20, 80.0F);  // two 38-pixel cells a line, ten lines
+  InputSession& s = rows_session(20, 120.0F);  // two columns a line beside the paging strip, ten lines
   s.expanded = true;
   s.selected_index = 1;
   ASSERT_TRUE(page_candidates(s, 1).has_value());
@@ -205,6 +205,24 @@ TEST_F(CandidateRowsTest, AListChangedInPlaceIsLaidOutAgain) {
   const KeyOutcome outcome = build_key_response(s);
   EXPECT_EQ(outcome.rows.size(), 9u);
   EXPECT_EQ(outcome.page_count, 2u);
+}
+
+TEST_F(CandidateRowsTest, ChinesePagesHoldWhatTheShapedWidthsAllow) {
+  InputSession& s = session(Language::Zh);
+  s.composing = "zhonghua";
+  // Fourteen characters, about 250 pixels each with the installed Chinese font: three fit the
+  // window's 900, where nine single characters share one page.
+  for (int i = 0; i < 9; ++i) s.candidates.push_back(plain("中华人民共和国中华人民共和国"));
+  const KeyOutcome long_words = build_key_response(s);
+  EXPECT_LT(long_words.rows.size(), 9u);
+  EXPECT_GT(long_words.rows.size(), 1u);
+  EXPECT_GT(long_words.page_count, 1u);
+
+  s.candidates.assign(9, plain("中"));
+  s.layout_cache.reset();
+  const KeyOutcome short_words = build_key_response(s);
+  EXPECT_EQ(short_words.rows.size(), 9u);
+  EXPECT_EQ(short_words.page_count, 1u);
 }
 
 TEST_F(CandidateRowsTest, SelectCloseAndVisibleTextActOnThePage) {
