@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <cstring>
+#include <utility>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,7 +67,7 @@ FontFace::~FontFace() {
 }
 
 std::span<const std::uint8_t> FontFace::table(const char (&tag)[5]) const {
-  const std::span<const std::uint8_t> bytes = bytes_;
+  const std::span<const std::uint8_t> bytes = bytes_.bytes();
   const auto directory = table_directory(bytes, face_index_);
   if (!directory || *directory + 12 > bytes.size()) return {};
   const std::size_t tables = (std::size_t{bytes[*directory + 4]} << 8) | bytes[*directory + 5];
@@ -105,17 +106,18 @@ bool FontFace::glyph_has_ink(std::uint32_t glyph) const {
          slot->bitmap.width > 0 && slot->bitmap.rows > 0;
 }
 
-Result<std::unique_ptr<FontFace>> parse_font_face(std::vector<std::uint8_t> bytes, unsigned face_index) {
+Result<std::unique_ptr<FontFace>> parse_font_face(FileBytes bytes, unsigned face_index) {
   std::unique_ptr<FontFace> face(new FontFace());
   face->bytes_ = std::move(bytes);
   face->face_index_ = face_index;
-  declare_zero_units_per_em_as_1000(face->bytes_, face_index);
+  declare_zero_units_per_em_as_1000(face->bytes_.bytes(), face_index);
   if (FT_Error error = FT_Init_FreeType(&face->library_); error != 0) {
     face->library_ = nullptr;
     return fail(freetype_error(error));
   }
-  if (FT_Error error = FT_New_Memory_Face(face->library_, face->bytes_.data(),
-                                          static_cast<FT_Long>(face->bytes_.size()),
+  const std::span<const std::uint8_t> bytes_of_face = std::as_const(face->bytes_).bytes();
+  if (FT_Error error = FT_New_Memory_Face(face->library_, bytes_of_face.data(),
+                                          static_cast<FT_Long>(bytes_of_face.size()),
                                           static_cast<FT_Long>(face_index), &face->face_);
       error != 0) {
     face->face_ = nullptr;

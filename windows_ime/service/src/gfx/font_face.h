@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ime_core/base/result.h"
+#include "platform/whole_file.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
@@ -44,10 +45,10 @@ class FontFace {
   FT_FaceRec_* parsed_face() const { return face_; }
 
  private:
-  friend Result<std::unique_ptr<FontFace>> parse_font_face(std::vector<std::uint8_t> bytes, unsigned face_index);
+  friend Result<std::unique_ptr<FontFace>> parse_font_face(FileBytes bytes, unsigned face_index);
   FontFace() = default;
 
-  std::vector<std::uint8_t> bytes_;
+  FileBytes bytes_;
   unsigned face_index_ = 0;
   FT_LibraryRec_* library_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
@@ -58,6 +59,9 @@ class FontFace {
 };
 
 // The face at face_index of a font file or collection; fails when the parser rejects the bytes.
-Result<std::unique_ptr<FontFace>> parse_font_face(std::vector<std::uint8_t> bytes, unsigned face_index = 0);
+Result<std::unique_ptr<FontFace>> parse_font_face(FileBytes bytes, unsigned face_index = 0);
+inline Result<std::unique_ptr<FontFace>> parse_font_face(std::vector<std::uint8_t> bytes, unsigned face_index = 0) {
+  return parse_font_face(FileBytes(std::move(bytes)), face_index);
+}
 
 }  // namespace tavn

@@ -23,7 +23,7 @@ std::optional<SystemFontFile> system_font_file(const FontStore& store, std::stri
 std::unique_ptr<const FontFace> load_system_face(const FontStore& store, std::string_view name) {
   const auto file = system_font_file(store, name);
   if (!file) return nullptr;
-  auto bytes = read_whole_file(file->path);
+  auto bytes = map_whole_file(file->path);
   if (!bytes) return nullptr;
   auto face = parse_font_face(std::move(*bytes), file->face_index);
   if (!face) return nullptr;
@@ -51,7 +51,7 @@ const FontFace* load_named_font(FontStore& store, std::string_view file_name) {
   if (const auto known = store.faces_.find(file_name); known != store.faces_.end()) return known->second.get();
   const std::filesystem::path path = store.installation_fonts_dir_ / std::string(file_name);
   std::unique_ptr<const FontFace> face;
-  if (auto bytes = read_whole_file(path); !bytes) {
+  if (auto bytes = map_whole_file(path); !bytes) {
     store.log_->report("字体读取失败 " + path.string() + "：" + bytes.error(), std::source_location::current());
   } else if (auto parsed = parse_font_face(std::move(*bytes)); !parsed) {
     store.log_->report("字体解析失败：" + path.string(), std::source_location::current());
