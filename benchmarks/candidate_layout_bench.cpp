@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "font_fixture/font_fixture.h"
-#include "log/log_sink.h"
 #include "render/candidate_layout.h"
+#include "warm_font_store.h"
 
 namespace tavn {
 namespace {
-
-FontStore& warm_store() {
-  static NullLogSink log;
-  static FontStore store(testdata::build_installation_fonts_dir(), std::nullopt, log);
-  return store;
-}
 
 std::vector<LayoutCandidate> candidates_of(const std::vector<std::string>& texts) {
   std::vector<LayoutCandidate> out;
@@ -32,7 +25,7 @@ const std::vector<LayoutCandidate>& nine_chinese() {
 }
 
 void BM_PrepareAndLayOutNineChinese(benchmark::State& state) {
-  FontStore& store = warm_store();
+  FontStore& store = warm_font_store();
   (void)prepare_candidate_layout(Language::Zh, nine_chinese(), false, 18, false, false, 900, kDefaultLayoutMetrics, store);
   for (auto _ : state) {
     CandidateLayoutCache cache =
@@ -44,7 +37,7 @@ BENCHMARK(BM_PrepareAndLayOutNineChinese)->Unit(benchmark::kMicrosecond);
 
 void BM_LaidOutPageServedAgain(benchmark::State& state) {
   CandidateLayoutCache cache = prepare_candidate_layout(Language::Zh, nine_chinese(), false, 18, false, false, 900,
-                                                        kDefaultLayoutMetrics, warm_store());
+                                                        kDefaultLayoutMetrics, warm_font_store());
   (void)layout_candidate_text(cache, false, 0);
   std::uint64_t selected = 0;
   for (auto _ : state) {
@@ -59,7 +52,7 @@ void BM_TwentyFourMongolian(benchmark::State& state) {
   const std::vector<std::string> words{"ᠮᠣᠩᠭᠣᠯ", "ᠪᠢᠴᠢᠭ", "ᠮᠣᠩᠭᠣᠯ ᠪᠢᠴᠢᠭ", "ᠬᠡᠯᠡ"};
   for (int i = 0; i < 24; ++i) texts.push_back(words[static_cast<std::size_t>(i) % words.size()]);
   const auto list = candidates_of(texts);
-  FontStore& store = warm_store();
+  FontStore& store = warm_font_store();
   for (auto _ : state) {
     CandidateLayoutCache cache =
         prepare_candidate_layout(Language::Mvf, list, false, 18, false, false, 900, kDefaultLayoutMetrics, store);

@@ -5,15 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "gfx/picture_size.h"
 #include "gfx/pixmap.h"
 
 namespace tavn {
-
-struct PictureSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
 
 struct BackdropScalePlan {
   std::vector<PictureSize> halvings;  // each halved picture's size, in order

@@ -1,6 +1,7 @@
 #include "gfx/font_store.h"
 
 #include <array>
+#include <atomic>
 #include <utility>
 
 #include "dirs/install_dirs.h"
@@ -93,9 +94,23 @@ SharedFontStore& process_font_store() {
   return store;
 }
 
-FontStore& thread_font_store() {
-  thread_local FontStore store = new_font_store(app_fonts_dir());
-  return store;
+namespace {
+constinit std::atomic<PopupFontStoreFactory> popup_font_store_factory{&new_popup_font_store};
+}  // namespace
+
+PopupFontStore new_popup_font_store() {
+  return PopupFontStore(new FontStore(new_font_store(app_fonts_dir())), [](FontStore* store) { delete store; });
+}
+
+PopupFontStoreFactory set_popup_font_store_factory(PopupFontStoreFactory factory) {
+  return popup_font_store_factory.exchange(factory);
+}
+
+FontStore& thread_popup_font_store() {
+  // A function-local thread_local is made at the first call on its thread only, and destroyed
+  // with that thread.
+  thread_local const PopupFontStore store = popup_font_store_factory.load()();
+  return *store;
 }
 
 bool emoji_font_draws(SharedFontStore& fonts, std::string_view text) {

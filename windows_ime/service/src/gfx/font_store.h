@@ -87,9 +87,21 @@ using SharedFontStore = PoisonMutex<std::unique_ptr<FontStore>>;
 // The input sessions' store: made over app_fonts_dir() at the first use, kept for the process's life.
 SharedFontStore& process_font_store();
 
-// The popups' store (tooltip, selection menu) of the calling thread: made over app_fonts_dir() at
-// its first use there and dropped when the thread ends; a thread that never asks makes none.
-FontStore& thread_font_store();
+// A popup thread's store, with the deleter that matches how its factory made it.
+using PopupFontStore = std::unique_ptr<FontStore, void (*)(FontStore*)>;
+// Never answers null.
+using PopupFontStoreFactory = PopupFontStore (*)();
+
+// The factory the threads start with: a store like new_font_store's over app_fonts_dir().
+PopupFontStore new_popup_font_store();
+
+// The factory of the stores made from now on, answering the one it replaces; tests count with it
+// what the threads make and drop.
+PopupFontStoreFactory set_popup_font_store_factory(PopupFontStoreFactory factory);
+
+// The popups' store (tooltip, selection menu) of the calling thread: made at its first use there
+// and dropped once when the thread ends; a thread that never asks makes none.
+FontStore& thread_popup_font_store();
 
 // emoji_has_own_glyph under the store's lock, taken for this one check; a broken lock or no store
 // draws nothing.

@@ -19,11 +19,6 @@ bool is_word_gap(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A segment may end a line after it: after a space, a tab or a carriage return, after a Tibetan
 // tsheg, and after any CJK character, which wraps without spaces.
-bool ends_segment(UChar32 c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == 0x0F0B || (c >= 0x2E80 && c <= 0x9FFF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
 TextBlockLayout vertical_columns(std::string_view text, float vh, float s, float p, float l, FontStore& store) {
   TextBlockLayout block;
   const float size = rnd(17.0F * s);
@@ -78,7 +73,7 @@ TextBlockLayout horizontal_lines(std::string_view text, float vw, float s, float
       lines.push_back(std::move(current));
       current.clear();
       segment_start = offset;
-    } else if (ends_segment(c)) {
+    } else if (ends_wrap_segment(static_cast<char32_t>(c))) {
       add_segment(text.substr(static_cast<std::size_t>(segment_start), static_cast<std::size_t>(offset - segment_start)));
       segment_start = offset;
     }
@@ -154,6 +149,11 @@ TextBlockLayout layout_text_block(std::string_view text, bool vertical, float vi
   block.scale = scale;
   block.vertical = vertical;
   return block;
+}
+
+bool ends_wrap_segment(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\r' || c == 0x0F0B || (c >= 0x2E80 && c <= 0x9FFF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
 }  // namespace tavn

@@ -10,6 +10,10 @@
 
 namespace tavn {
 
+// Whether wrapping may break after the character: a space, tab or carriage return, the Tibetan
+// tsheg, or a CJK character (each of which stands alone).
+bool ends_wrap_segment(char32_t c);
+
 struct TextBlockLine {
   std::string text;
   // The line's box in pixels, from the top left of the content.

@@ -159,7 +159,7 @@ TEST(ProcessBackdrops, EveryCatalogBackdropShowsAndIsWrittenForReview) {
     const std::string name(setting_enum_name(id));
     const BackdropItem* item = find_backdrop(backdrop_catalog(), name);
     ASSERT_NE(item, nullptr) << name;
-    for (const auto [width, height] : {std::pair{960U, 720U}, std::pair{720U, 38U}}) {
+    for (const auto& [width, height] : {std::pair{960U, 720U}, std::pair{720U, 38U}}) {
       const SharedPixmap picture = render_vector_backdrop(id, width, height, item->focus_x, item->strip_y);
       ASSERT_TRUE(picture) << name;
       EXPECT_EQ(picture->width(), width);

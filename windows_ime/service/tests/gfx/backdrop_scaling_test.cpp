@@ -68,7 +68,7 @@ TEST(BackdropScale, TheDrawnCropShowsThePartTheFocusPicks) {
   Pixmap green = *Pixmap::create(960, 720);
   fill_rect(green, {0, 0, 960, 720}, Paint{Color{0, 1, 0, 1}});
   const Pixmap tiny = *scale_backdrop(green, {48, 36}, 0.5F, 0.5F);
-  for (const auto [x, y] : {std::pair{0U, 0U}, std::pair{47U, 35U}, std::pair{47U, 0U}, std::pair{24U, 18U}}) {
+  for (const auto& [x, y] : {std::pair{0U, 0U}, std::pair{47U, 35U}, std::pair{47U, 0U}, std::pair{24U, 18U}}) {
     EXPECT_TRUE(testdata::near(tiny.pixel(x, y), Rgba8{0, 255, 0, 255}, 1)) << x << "," << y;
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "captured_log/captured_log.h"
 #include "font_fixture/font_fixture.h"
@@ -102,15 +101,6 @@ TEST(FontStore, FacesKeepTheirAddressAsTheStoreGrows) {
   FontStore moved = std::move(store);
   EXPECT_EQ(load_named_font(moved, "Himalaya-I.ttf"), first);
   EXPECT_TRUE(first->has_glyph(U'\u0F40'));
-}
-
-TEST(ThreadFontStore, EachThreadHasItsOwnAndKeepsIt) {
-  FontStore* mine = &thread_font_store();
-  EXPECT_EQ(&thread_font_store(), mine);
-  FontStore* other = nullptr;
-  std::thread([&] { other = &thread_font_store(); }).join();
-  EXPECT_NE(other, mine);
-  EXPECT_EQ(mine->installation_fonts_dir(), app_fonts_dir());
 }
 
 TEST(SharedFontStore, ABrokenLockOrNoStoreDrawsNothing) {

@@ -1,0 +1,69 @@
+#include "gfx/icon_pen.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gfx/paint.h"
+#include "gfx/rounded_rect.h"
+
+namespace tavn {
+
+void IconPen::move(float a, float b) {
+  const Point p = at(a, b);
+  builder_.move_to(p.x, p.y);
+}
+
+void IconPen::line(float a, float b) {
+  const Point p = at(a, b);
+  builder_.line_to(p.x, p.y);
+}
+
+void IconPen::curve(float a1, float b1, float a2, float b2, float a, float b) {
+  const Point c1 = at(a1, b1);
+  const Point c2 = at(a2, b2);
+  const Point p = at(a, b);
+  builder_.cubic_to(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+}
+
+void IconPen::close() { builder_.close(); }
+
+void IconPen::rounded_rect(float a, float b, float width, float height, float radius) {
+  const float r = std::min({radius, width / 2.0F, height / 2.0F});
+  const float k = r * kCornerControl;
+  const float right = a + width;
+  const float bottom = b + height;
+  move(a + r, b);
+  line(right - r, b);
+  curve(right - r + k, b, right, b + r - k, right, b + r);
+  line(right, bottom - r);
+  curve(right, bottom - r + k, right - r + k, bottom, right - r, bottom);
+  line(a + r, bottom);
+  curve(a + r - k, bottom, a, bottom - r + k, a, bottom - r);
+  line(a, b + r);
+  curve(a, b + r - k, a + r - k, b, a + r, b);
+  close();
+}
+
+void IconPen::circle(float a, float b, float radius) {
+  const float k = radius * kCornerControl;
+  move(a + radius, b);
+  curve(a + radius, b + k, a + k, b + radius, a, b + radius);
+  curve(a - k, b + radius, a - radius, b + k, a - radius, b);
+  curve(a - radius, b - k, a - k, b - radius, a, b - radius);
+  curve(a + k, b - radius, a + radius, b - k, a + radius, b);
+  close();
+}
+
+void stroke_icon_path(IconPen& pen, Pixmap& target, Color colour, float width) {
+  auto path = std::move(pen.builder()).finish();
+  if (!path) return;
+  stroke_path(target, *path, Paint{colour}, Stroke{width, 4.0F, LineCap::Round, LineJoin::Round});
+}
+
+void fill_icon_path(IconPen& pen, Pixmap& target, Color colour) {
+  auto path = std::move(pen.builder()).finish();
+  if (!path) return;
+  fill_path(target, *path, Paint{colour});
+}
+
+}  // namespace tavn

@@ -1,0 +1,54 @@
+#pragma once
+// The scrolling text panes of the translation and batch OCR windows: the laid-out text with its
+// selection, the placeholder of an empty pane, the focus border and the scroll thumbs, painted
+// into the pane's own picture. The window builds the state afresh for every paint.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "gfx/font_store.h"
+#include "gfx/pixmap.h"
+#include "gfx/text_block.h"
+#include "gfx/theme_palette.h"
+#include "gfx/tool_labels.h"
+
+namespace tavn {
+
+inline constexpr std::uint8_t kDraggingHorizontalThumb = 0;
+inline constexpr std::uint8_t kDraggingVerticalThumb = 1;
+inline constexpr std::uint8_t kDraggingNoThumb = 2;
+
+struct TextPaneState {
+  std::string placeholder;                // shown while the pane has no visible text
+  std::optional<TextBlockLayout> layout;  // in content coordinates
+  float scroll_x = 0.0F;                  // content pixels hidden at the left and top
+  float scroll_y = 0.0F;
+  float max_scroll_x = 0.0F;  // content size minus viewport size
+  float max_scroll_y = 0.0F;
+  std::uint8_t dragging_thumb = kDraggingNoThumb;
+  bool focused = false;
+  bool select_all = false;
+};
+
+// An axis shows a thumb only while it can scroll by more than half a pixel.
+struct ScrollThumbs {
+  std::optional<PixelBox> vertical;
+  std::optional<PixelBox> horizontal;
+  friend bool operator==(const ScrollThumbs&, const ScrollThumbs&) = default;
+};
+
+// The thumbs of a pane of width × height at scale s; the window hit-tests with the same boxes.
+ScrollThumbs text_pane_thumbs(const TextPaneState& pane, float width, float height, float s);
+
+// The layout's lines shifted by (dx, dy): horizontal lines on a baseline 0.9 × font size below
+// their top, traditional Mongolian columns top to bottom with the letters' tops to the right.
+// Lines entirely above the target or starting below it are not drawn.
+void draw_text_block(Pixmap& target, FontStore& store, const TextBlockLayout& layout, float dx, float dy,
+                     const Color& colour);
+
+// Paints the whole target, which is the pane's picture. s: the window's dpi (at least 96) ÷ 96;
+// clear: the window background behind the rounded corners.
+void paint_text_pane(Pixmap& target, const TextPaneState& pane, float s, const Color& clear,
+                     const ToolWindowColors& colors, FontStore& store);
+
+}  // namespace tavn
