@@ -70,8 +70,8 @@ std::vector<LinenFibre> linen_fibres(std::uint32_t seed) {
   return fibres;
 }
 
-Result<Pixmap> paint_vector_backdrop(std::string_view id, const VectorSpec& spec) {
-  const auto palette = parse_backdrop_palette(spec.palette);
+Result<Pixmap> paint_vector_backdrop(std::string_view id, const VectorSpec& pattern) {
+  const auto palette = parse_backdrop_palette(pattern.palette);
   auto bad = [&] { return fail(std::string(kBadPattern) + std::string(id)); };
   if (!palette) return bad();
   using Painter = void (*)(Pixmap&, const BackdropPalette&, std::uint32_t);
@@ -87,11 +87,11 @@ Result<Pixmap> paint_vector_backdrop(std::string_view id, const VectorSpec& spec
       {"dusk", paint_dusk},
       {"garden", [](Pixmap& p, const BackdropPalette& c, std::uint32_t) { paint_garden(p, c); }},
   }};
-  const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const Kind& k) { return k.name == spec.kind; });
+  const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const Kind& k) { return k.name == pattern.kind; });
   if (kind == kKinds.end()) return bad();
   auto canvas = Pixmap::create(kBackdropCanvasWidth, kBackdropCanvasHeight);
   if (!canvas) return fail("out of memory for the backdrop picture");
-  kind->paint(*canvas, *palette, spec.seed);
+  kind->paint(*canvas, *palette, pattern.seed);
   return std::move(*canvas);
 }
 

@@ -23,7 +23,7 @@ std::optional<BackdropPalette> parse_backdrop_palette(std::span<const std::strin
 
 // The picture of a pattern item; fails with "无效的背景图案 <id>" for a bad palette or an unknown
 // kind.
-Result<Pixmap> paint_vector_backdrop(std::string_view id, const VectorSpec& spec);
+Result<Pixmap> paint_vector_backdrop(std::string_view id, const VectorSpec& pattern);
 
 // Where the seeded details fall, so that what a seed changes can be told apart from the rest.
 struct BackdropStar {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "gfx/menu_spec.h"
+#include "gfx/menu_metrics.h"
 #include "gfx/paint.h"
 #include "gfx/path.h"
 #include "gfx/picture_size.h"
@@ -36,12 +36,12 @@ struct MenuMetrics {
 };
 
 MenuMetrics menu_metrics(float s) {
-  const MenuSpec& spec = menu_spec();
-  return {std::round(spec.row_height * s),       std::round(spec.padding * s),
-          std::round(spec.separator_height * s), std::round(spec.horizontal_inset * s),
-          std::round(spec.check_column * s),     std::round(spec.radius * s),
-          std::round(spec.row_radius * s),       std::round(12.0F * s),
-          std::max(std::round(s), 1.0F),         spec.label_size * s};
+  const MenuSpec& menu = menu_spec();
+  return {std::round(menu.row_height * s),       std::round(menu.padding * s),
+          std::round(menu.separator_height * s), std::round(menu.horizontal_inset * s),
+          std::round(menu.check_column * s),     std::round(menu.radius * s),
+          std::round(menu.row_radius * s),       std::round(12.0F * s),
+          std::max(std::round(s), 1.0F),         menu.label_size * s};
 }
 
 // The longest prefix of whole characters that fits with "…" after it; "…" alone when none does.
@@ -75,7 +75,7 @@ float menu_scale(std::uint32_t dpi) { return static_cast<float>(std::max(dpi, 48
 
 MenuLayout layout_selection_menu(std::span<const std::string> items, bool has_separator, unsigned separator_index,
                                  bool rtl, std::uint32_t dpi, float max_width, float max_height, FontStore& store) {
-  const MenuSpec& spec = menu_spec();
+  const MenuSpec& menu = menu_spec();
   const float s = menu_scale(dpi);
   const MenuMetrics m = menu_metrics(s);
   const float f = m.label_size;
@@ -88,7 +88,7 @@ MenuLayout layout_selection_menu(std::span<const std::string> items, bool has_se
     widest = std::fmax(widest, advances.back());
   }
   const float chrome = 2.0F * m.inset + m.check_column + 2.0F * m.padding;
-  const float natural = std::fmax(std::round(spec.minimum_width * s), std::ceil(chrome + widest));
+  const float natural = std::fmax(std::round(menu.minimum_width * s), std::ceil(chrome + widest));
   // Room for at least one em of text, however narrow the work area.
   const float limit = std::fmax(max_width, f + chrome);
 

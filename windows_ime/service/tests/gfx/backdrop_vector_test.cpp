@@ -20,9 +20,9 @@ const VectorSpec& catalog_pattern(std::string_view id) {
 }
 
 Pixmap painted(std::string_view id, std::uint32_t seed) {
-  VectorSpec spec = catalog_pattern(id);
-  spec.seed = seed;
-  auto picture = paint_vector_backdrop(id, spec);
+  VectorSpec pattern = catalog_pattern(id);
+  pattern.seed = seed;
+  auto picture = paint_vector_backdrop(id, pattern);
   EXPECT_TRUE(picture) << picture.error();
   return std::move(*picture);
 }
@@ -71,13 +71,13 @@ TEST(BackdropPalette, TakesExactlyFiveHashHexColours) {
 }
 
 TEST(VectorBackdrop, ABadPaletteOrAnUnknownKindNamesTheItem) {
-  VectorSpec spec = catalog_pattern("linen");
-  spec.palette[2] = "#C7B59";
-  EXPECT_EQ(paint_vector_backdrop("linen", spec).error(), "无效的背景图案 linen");
-  spec = catalog_pattern("linen");
+  VectorSpec pattern = catalog_pattern("linen");
+  pattern.palette[2] = "#C7B59";
+  EXPECT_EQ(paint_vector_backdrop("linen", pattern).error(), "无效的背景图案 linen");
+  pattern = catalog_pattern("linen");
   for (const char* kind : {"Linen", "weave", ""}) {
-    spec.kind = kind;
-    EXPECT_EQ(paint_vector_backdrop("mine", spec).error(), "无效的背景图案 mine") << kind;
+    pattern.kind = kind;
+    EXPECT_EQ(paint_vector_backdrop("mine", pattern).error(), "无效的背景图案 mine") << kind;
   }
 }
 
@@ -155,20 +155,20 @@ TEST(VectorBackdrop, AnotherSeedMovesOnlyTheStarsAndFibres) {
 }
 
 TEST(VectorBackdrop, ProbesLandWhereTheShapesPutThem) {
-  const VectorSpec& aurora_spec = catalog_pattern("aurora");
-  const auto aurora_colours = *parse_backdrop_palette(aurora_spec.palette);
-  EXPECT_TRUE(testdata::near(painted("aurora", aurora_spec.seed).pixel(0, 0), byte_colour(aurora_colours[0]), 1));
+  const VectorSpec& aurora_pattern = catalog_pattern("aurora");
+  const auto aurora_colours = *parse_backdrop_palette(aurora_pattern.palette);
+  EXPECT_TRUE(testdata::near(painted("aurora", aurora_pattern.seed).pixel(0, 0), byte_colour(aurora_colours[0]), 1));
 
   // No band or haze reaches the sun of mist, nor a hill or star the sun of dusk.
-  const VectorSpec& mist_spec = catalog_pattern("mist");
-  const auto mist = *parse_backdrop_palette(mist_spec.palette);
+  const VectorSpec& mist_pattern = catalog_pattern("mist");
+  const auto mist = *parse_backdrop_palette(mist_pattern.palette);
   const Color mist_sky = lerp(mist[0], mist[1], 190.5F / 720.0F);
   EXPECT_TRUE(testdata::near(painted("mist", 0).pixel(715, 190), over_opaque(mist[4], 0.78F, mist_sky), 2));
 
-  const VectorSpec& dusk_spec = catalog_pattern("dusk");
-  const auto dusk = *parse_backdrop_palette(dusk_spec.palette);
+  const VectorSpec& dusk_pattern = catalog_pattern("dusk");
+  const auto dusk = *parse_backdrop_palette(dusk_pattern.palette);
   const Color dusk_sky = lerp(dusk[0], dusk[1], 2.0F * 269.5F / 720.0F);
-  EXPECT_TRUE(testdata::near(painted("dusk", dusk_spec.seed).pixel(709, 269), over_opaque(dusk[2], 0.85F, dusk_sky), 2));
+  EXPECT_TRUE(testdata::near(painted("dusk", dusk_pattern.seed).pixel(709, 269), over_opaque(dusk[2], 0.85F, dusk_sky), 2));
 }
 
 }  // namespace

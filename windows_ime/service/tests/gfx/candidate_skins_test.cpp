@@ -20,7 +20,7 @@ std::string edited(std::string_view from, std::string_view to) {
 constexpr std::string_view kPaperLight =
     "\"bg\": \"#F7F2E8\",\n        \"border\": \"#D8D0C2\"";
 
-TEST(SkinSpec, TheEmbeddedSpecificationHoldsTheThirteenSkins) {
+TEST(SkinSpec, TheEmbeddedDocumentHoldsTheThirteenSkins) {
   const SkinSpec& skins = skin_spec();
   EXPECT_EQ(&skin_spec(), &skins);
   ASSERT_EQ(skins.skins.size(), 13U);

@@ -12,7 +12,7 @@
 
 #include "captured_log/captured_log.h"
 #include "font_fixture/font_fixture.h"
-#include "gfx/menu_spec.h"
+#include "gfx/menu_metrics.h"
 #include "gfx/paint.h"
 #include "gfx/png.h"
 #include "gfx/rect_fill.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The metrics of the service's own popup menus (tray, candidate context, language and choice
-// menus), in design pixels at 96 dpi, from the menu specification compiled into the program and
+// menus), in design pixels at 96 dpi, from the menu metrics document compiled into the program and
 // read once.
 #include <string_view>
 
@@ -22,19 +22,19 @@ struct MenuSpec {
   friend bool operator==(const MenuSpec&, const MenuSpec&) = default;
 };
 
-// What a specification that cannot be read stops the program with, before the reader's fault.
-inline constexpr std::string_view kMenuSpecFaultPrefix = "desktop menu specification ";
+// What a metrics document that cannot be read stops the program with, before the reader's fault.
+inline constexpr std::string_view kMenuFaultPrefix = "desktop menu specification ";
 
-// The menu specification compiled into the program.
-std::string_view embedded_menu_spec_text();
+// The menu metrics document compiled into the program.
+std::string_view embedded_menu_metrics_text();
 
-// Reads a menu specification; the failure is the reader's fault, without the prefix.
+// Reads a menu metrics document; the failure is the reader's fault, without the prefix.
 Result<MenuSpec> parse_menu_spec(std::string_view text);
 
 // The record of text, or a panic with the prefix and the reader's fault.
-MenuSpec menu_spec_or_stop(std::string_view text);
+MenuSpec menu_metrics_or_stop(std::string_view text);
 
-// The embedded specification, read at the first call on any thread (others wait for it); a defect
+// The embedded document, read at the first call on any thread (others wait for it); a defect
 // stops the program.
 const MenuSpec& menu_spec();
 

@@ -1,4 +1,4 @@
-#include "gfx/menu_spec.h"
+#include "gfx/menu_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 // The embedded text with its first `from` replaced by `to`.
 std::string edited(std::string_view from, std::string_view to) {
-  std::string text(embedded_menu_spec_text());
+  std::string text(embedded_menu_metrics_text());
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -21,7 +21,7 @@ std::string edited(std::string_view from, std::string_view to) {
 }
 
 TEST(MenuSpec, TheEmbeddedTextIsTheTenKeysInTheirOrder) {
-  const std::string_view text = embedded_menu_spec_text();
+  const std::string_view text = embedded_menu_metrics_text();
   EXPECT_EQ(text.size(), 196U);
   EXPECT_EQ(text,
             "{\n  \"minimumWidth\": 176,\n  \"rowHeight\": 32,\n  \"padding\": 6,\n  \"gap\": 4,\n  \"radius\": 10,\n"
@@ -29,23 +29,23 @@ TEST(MenuSpec, TheEmbeddedTextIsTheTenKeysInTheirOrder) {
             "  \"separatorHeight\": 9\n}\n");
 }
 
-TEST(MenuSpec, TheEmbeddedSpecificationIsReadOnceWithItsTenValues) {
-  const MenuSpec& spec = menu_spec();
-  EXPECT_EQ(&menu_spec(), &spec);
-  EXPECT_EQ(spec, (MenuSpec{176, 32, 6, 4, 10, 6, 13, 20, 10, 9}));
-  EXPECT_EQ(spec.minimum_width, 176.0F);
-  EXPECT_EQ(spec.row_height, 32.0F);
-  EXPECT_EQ(spec.padding, 6.0F);
-  EXPECT_EQ(spec.gap, 4.0F);
-  EXPECT_EQ(spec.radius, 10.0F);
-  EXPECT_EQ(spec.row_radius, 6.0F);
-  EXPECT_EQ(spec.label_size, 13.0F);
-  EXPECT_EQ(spec.check_column, 20.0F);
-  EXPECT_EQ(spec.horizontal_inset, 10.0F);
-  EXPECT_EQ(spec.separator_height, 9.0F);
-  const auto parsed = parse_menu_spec(embedded_menu_spec_text());
+TEST(MenuSpec, TheEmbeddedMetricsAreReadOnceWithTheirTenValues) {
+  const MenuSpec& metrics = menu_spec();
+  EXPECT_EQ(&menu_spec(), &metrics);
+  EXPECT_EQ(metrics, (MenuSpec{176, 32, 6, 4, 10, 6, 13, 20, 10, 9}));
+  EXPECT_EQ(metrics.minimum_width, 176.0F);
+  EXPECT_EQ(metrics.row_height, 32.0F);
+  EXPECT_EQ(metrics.padding, 6.0F);
+  EXPECT_EQ(metrics.gap, 4.0F);
+  EXPECT_EQ(metrics.radius, 10.0F);
+  EXPECT_EQ(metrics.row_radius, 6.0F);
+  EXPECT_EQ(metrics.label_size, 13.0F);
+  EXPECT_EQ(metrics.check_column, 20.0F);
+  EXPECT_EQ(metrics.horizontal_inset, 10.0F);
+  EXPECT_EQ(metrics.separator_height, 9.0F);
+  const auto parsed = parse_menu_spec(embedded_menu_metrics_text());
   ASSERT_TRUE(parsed) << parsed.error();
-  EXPECT_EQ(*parsed, spec);
+  EXPECT_EQ(*parsed, metrics);
 }
 
 TEST(MenuSpec, EveryThreadGetsTheOneRecord) {
@@ -53,7 +53,7 @@ TEST(MenuSpec, EveryThreadGetsTheOneRecord) {
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &menu_spec(); });
   for (auto& t : threads) t.join();
-  for (const MenuSpec* spec : seen) EXPECT_EQ(spec, &menu_spec());
+  for (const MenuSpec* metrics : seen) EXPECT_EQ(metrics, &menu_spec());
 }
 
 TEST(MenuSpec, UnknownKeysAreSkippedAndNumbersAreF32) {
@@ -81,8 +81,8 @@ std::vector<FaultCase> fault_cases() {
       {"missing", edited("  \"gap\": 4,\n", ""), "missing field `gap` at line 11 column 2"},
       {"repeated", edited("\"radius\": 10,", "\"radius\": 10, \"radius\": 11,"),
        "duplicate field `radius` at line 6 column 29"},
-      {"trailing text", std::string(embedded_menu_spec_text()) + "x", "trailing characters at line 13 column 1"},
-      {"a second object", std::string(embedded_menu_spec_text()) + "{}", "trailing characters at line 13 column 1"},
+      {"trailing text", std::string(embedded_menu_metrics_text()) + "x", "trailing characters at line 13 column 1"},
+      {"a second object", std::string(embedded_menu_metrics_text()) + "{}", "trailing characters at line 13 column 1"},
       {"a text for a number", edited("\"labelSize\": 13", "\"labelSize\": \"13\""),
        "invalid type: string \"13\", expected f32 at line 8 column 20"},
       {"no object", "[]", "invalid length 0, expected struct MenuSpec with 10 elements at line 1 column 3"},
@@ -96,19 +96,19 @@ TEST(MenuSpec, ADefectiveCopyFailsWithTheReadersText) {
     EXPECT_EQ(read.error(), c.error) << c.what;
   }
   // Trailing white space is no defect.
-  EXPECT_TRUE(parse_menu_spec(std::string(embedded_menu_spec_text()) + " \n\t\r\n"));
+  EXPECT_TRUE(parse_menu_spec(std::string(embedded_menu_metrics_text()) + " \n\t\r\n"));
 }
 
-TEST(MenuSpec, ADefectStopsWithTheSpecificationsNameAndTheReadersText) {
+TEST(MenuSpec, ADefectStopsWithTheDocumentsNameAndTheReadersText) {
   for (const FaultCase& c : fault_cases()) {
     try {
-      (void)menu_spec_or_stop(c.text);
+      (void)menu_metrics_or_stop(c.text);
       ADD_FAILURE() << c.what << " did not stop";
     } catch (const Panic& stop) {
       EXPECT_EQ(stop.info().message, "desktop menu specification " + c.error) << c.what;
     }
   }
-  EXPECT_EQ(menu_spec_or_stop(embedded_menu_spec_text()), menu_spec());
+  EXPECT_EQ(menu_metrics_or_stop(embedded_menu_metrics_text()), menu_spec());
 }
 
 }  // namespace
