@@ -14,9 +14,6 @@ namespace tavn {
 inline constexpr std::uint32_t kBackdropCanvasWidth = 960;
 inline constexpr std::uint32_t kBackdropCanvasHeight = 720;
 
-// The colour with its alpha replaced.
-inline Color at_alpha(Color colour, float alpha) { return {colour.r, colour.g, colour.b, alpha}; }
-
 // A linear congruential generator: each draw is in [0, 1).
 class BackdropRandom {
  public:

@@ -158,4 +158,10 @@ const BackdropItem* find_backdrop(const BackdropCatalog& catalog, std::string_vi
   return nullptr;
 }
 
+const BackdropItem* find_backdrop(const BackdropCatalog& catalog, Backdrop backdrop) {
+  const auto names = setting_enum_names<Backdrop>();
+  const auto index = static_cast<std::size_t>(backdrop);
+  return index < names.size() ? find_backdrop(catalog, names[index]) : nullptr;
+}
+
 }  // namespace tavn

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ime_core/base/result.h"
+#include "settings/settings_values.h"
 
 namespace tavn {
 
@@ -79,5 +80,7 @@ const BackdropCatalog& backdrop_catalog();
 
 // The first item with the id, byte for byte; nothing when none has it.
 const BackdropItem* find_backdrop(const BackdropCatalog& catalog, std::string_view id);
+// The item of a backdrop setting, by its name; nothing for none or a value beyond the names.
+const BackdropItem* find_backdrop(const BackdropCatalog& catalog, Backdrop backdrop);
 
 }  // namespace tavn

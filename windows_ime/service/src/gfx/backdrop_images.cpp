@@ -74,10 +74,7 @@ SharedPixmap BackdropImages::render(Backdrop id, std::uint32_t width, std::uint3
       if (entry.key == key) return entry.picture;
     }
   }
-  const auto names = setting_enum_names<Backdrop>();
-  const auto index = static_cast<std::size_t>(id);
-  if (index >= names.size()) return nullptr;
-  const BackdropItem* item = find_backdrop(catalog_, names[index]);
+  const BackdropItem* item = find_backdrop(catalog_, id);
   if (item == nullptr) return nullptr;
   const std::optional<SharedPixmap> base = base_image(id, *item);
   if (!base) return nullptr;

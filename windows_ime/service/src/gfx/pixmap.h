@@ -29,6 +29,9 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// The colour with its alpha replaced.
+inline Color at_alpha(Color colour, float alpha) { return {colour.r, colour.g, colour.b, alpha}; }
+
 // trunc(clamp(v × 255 + 0.5, 0, 255)); not a number gives 0.
 std::uint8_t color_byte(float v);
 

@@ -12,11 +12,9 @@
 namespace tavn {
 namespace {
 
-bool right_to_left(Language language) { return language == Language::Ug || language == Language::KkArab; }
-
 float caption_width(FontStore& store, std::string_view caption, float size) {
   const Language language = caption_language(caption);
-  return shaped_text_width(store, language, caption, size, right_to_left(language), 1);
+  return shaped_text_width(store, language, caption, size, written_right_to_left(language), 1);
 }
 
 }  // namespace
@@ -38,14 +36,14 @@ Language caption_language(std::string_view caption) {
 }
 
 StatusBarMetrics status_bar_metrics(std::uint32_t dpi) {
-  const StatusBarSpec& spec = backdrop_catalog().status_bar;
+  const StatusBarSpec& bar = backdrop_catalog().status_bar;
   StatusBarMetrics m;
   m.s = static_cast<float>(std::max<std::uint32_t>(dpi, 48)) / 96.0F;
-  m.height = std::round(spec.height * m.s);
-  m.pad = std::round(spec.horizontal_padding * m.s);
-  m.gap = std::round(spec.gap * m.s);
-  m.icon_width = std::round(spec.icon_button_width * m.s);
-  m.drag = std::round(spec.drag_handle_width * m.s);
+  m.height = std::round(bar.height * m.s);
+  m.pad = std::round(bar.horizontal_padding * m.s);
+  m.gap = std::round(bar.gap * m.s);
+  m.icon_width = std::round(bar.icon_button_width * m.s);
+  m.drag = std::round(bar.drag_handle_width * m.s);
   m.text_size = 13.0F * m.s;
   return m;
 }
@@ -74,7 +72,7 @@ std::string status_caption(const StatusBarInput& input, StatusItemKind kind) {
 std::optional<StatusBarLayout> lay_out_status_bar(const StatusBarInput& input, FontStore& store, bool collapsed,
                                                   bool mirrored) {
   StatusBarLayout layout;
-  const StatusBarSpec& spec = backdrop_catalog().status_bar;
+  const StatusBarSpec& bar = backdrop_catalog().status_bar;
   const StatusBarMetrics m = status_bar_metrics(input.dpi);
   layout.metrics = m;
   const float s = m.s;
@@ -86,14 +84,14 @@ std::optional<StatusBarLayout> lay_out_status_bar(const StatusBarInput& input, F
   };
   const StatusBarLabel label = status_bar_label(input);
   const float label_text = shaped_text_width(store, label.chain, label.text, t, false, 2);
-  place(StatusItemKind::Label, std::round(std::max(label_text + 14.0F * s, spec.icon_button_width * s)));
+  place(StatusItemKind::Label, std::round(std::max(label_text + 14.0F * s, bar.icon_button_width * s)));
   if (!collapsed) {
     const bool chinese = input.language == static_cast<std::uint8_t>(Language::Zh);
     place(StatusItemKind::LanguageMenu, m.icon_width);
     if (chinese) {
       // Always the Chinese pair, so the item keeps its width when the punctuation changes.
       const float pair = shaped_text_width(store, Language::Zh, "，。", 1.1F * t, false, 0);
-      place(StatusItemKind::Punctuation, std::round(std::max(12.0F * s + pair, spec.punct_min_width * s)));
+      place(StatusItemKind::Punctuation, std::round(std::max(12.0F * s + pair, bar.punct_min_width * s)));
     }
     if (input.show_emoji) place(StatusItemKind::Emoji, m.icon_width);
     place(StatusItemKind::Phrases, m.icon_width);

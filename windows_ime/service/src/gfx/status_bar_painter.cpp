@@ -22,10 +22,6 @@ enum Colour : std::size_t { kBackground, kBorder, kForeground, kPillFill, kPillT
 constexpr Color kRecordingLight{0.72549F, 0.172549F, 0.2F, 1.0F};
 constexpr Color kRecordingDark{1.0F, 0.45098F, 0.470588F, 1.0F};
 
-bool right_to_left(Language language) { return language == Language::Ug || language == Language::KkArab; }
-
-Color with_alpha(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
-
 // Nearby bar widths share one rendering of their backdrop.
 struct BackdropEntry {
   Backdrop backdrop = Backdrop::None;
@@ -45,10 +41,7 @@ struct BarBackdrop {
 };
 
 std::optional<BarBackdrop> bar_backdrop(Backdrop backdrop, float s, PictureSize picture) {
-  const auto index = static_cast<std::size_t>(backdrop);
-  const auto names = setting_enum_names<Backdrop>();
-  if (index >= names.size()) return std::nullopt;
-  const BackdropItem* item = find_backdrop(backdrop_catalog(), names[index]);
+  const BackdropItem* item = find_backdrop(backdrop_catalog(), backdrop);
   if (item == nullptr) return std::nullopt;
   std::uint32_t width = saturating_side(std::round(720.0F * s));
   if (picture.width > width) {
@@ -67,10 +60,10 @@ std::optional<BarBackdrop> bar_backdrop(Backdrop backdrop, float s, PictureSize 
 }
 
 void paint_surface(Pixmap& target, const StatusBarInput& input, const StatusBarLayout& layout) {
-  const StatusBarSpec& spec = backdrop_catalog().status_bar;
+  const StatusBarSpec& bar = backdrop_catalog().status_bar;
   const float w = layout.width;
   const float h = layout.metrics.height;
-  const float radius = spec.corner_radius * layout.metrics.s;
+  const float radius = bar.corner_radius * layout.metrics.s;
   const Color background = input.colors[kBackground];
   const std::optional<Path> clip = rounded_rect_path(0, 0, w, h, radius);
   std::optional<BarBackdrop> backdrop;
@@ -82,12 +75,12 @@ void paint_surface(Pixmap& target, const StatusBarInput& input, const StatusBarL
     const auto offset = static_cast<int>((backdrop->render_width - layout.picture.width) / 2);
     draw_pixmap(target, -offset, 0, *backdrop->picture, 1.0F, BlendMode::SourceOver, FilterQuality::Nearest, {},
                 &*mask);
-    float tint = input.dark ? spec.tint_dark : spec.tint_light;
+    float tint = input.dark ? bar.tint_dark : bar.tint_light;
     tint = std::isfinite(tint) ? std::clamp(tint, 0.0F, 1.0F) : 0.0F;
-    fill_rounded_rect_quad(target, 0, 0, w, h, radius, with_alpha(background, tint));
-    if (!input.dark && spec.highlight > 0.0F) {
+    fill_rounded_rect_quad(target, 0, 0, w, h, radius, at_alpha(background, tint));
+    if (!input.dark && bar.highlight > 0.0F) {
       const float line = std::max(std::round(layout.metrics.s), 1.0F);
-      fill_rect(target, {0, 1, w, 1 + line}, Paint{Color{1, 1, 1, std::min(spec.highlight, 1.0F)}}, {}, &*mask);
+      fill_rect(target, {0, 1, w, 1 + line}, Paint{Color{1, 1, 1, std::min(bar.highlight, 1.0F)}}, {}, &*mask);
     }
   } else {
     fill_rounded_rect_quad(target, 0, 0, w, h, radius, background);
@@ -132,11 +125,11 @@ void paint_item(Pixmap& target, FontStore& store, const StatusBarInput& input, c
   if (item.kind == StatusItemKind::Punctuation) {
     const std::string_view text = input.chinese_punct ? "，。" : ",.";
     const float q = shaped_text_width(store, Language::Zh, text, 1.1F * t, false, 0);
-    const StatusBarSpec& spec = backdrop_catalog().status_bar;
+    const StatusBarSpec& bar = backdrop_catalog().status_bar;
     Color colour = foreground;
     if (input.chinese_punct) {
-      fill_rounded_rect_quad(target, item.x + 5.0F * s, item.y + (item.height - spec.punct_pill_height * s) / 2.0F,
-                             item.width - 10.0F * s, spec.punct_pill_height * s, 6.0F * s, input.colors[kPillFill]);
+      fill_rounded_rect_quad(target, item.x + 5.0F * s, item.y + (item.height - bar.punct_pill_height * s) / 2.0F,
+                             item.width - 10.0F * s, bar.punct_pill_height * s, 6.0F * s, input.colors[kPillFill]);
       colour = input.colors[kPillText];
     }
     draw_text_run(target, store, Language::Zh, text, item.x + (item.width - q) / 2.0F, 0.56F * h, 1.1F * t, colour,
@@ -158,7 +151,7 @@ void paint_item(Pixmap& target, FontStore& store, const StatusBarInput& input, c
   if (!captioned) return;
   const std::string caption = status_caption(input, item.kind);
   const Language language = caption_language(caption);
-  draw_text_run(target, store, language, caption, ix + a + 4.0F * s, 0.6F * h, t, icon, right_to_left(language), 1);
+  draw_text_run(target, store, language, caption, ix + a + 4.0F * s, 0.6F * h, t, icon, written_right_to_left(language), 1);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/backdrop_canvas.h"
 #include "gfx/bidi_lines.h"
 #include "gfx/paint.h"
 #include "gfx/panel_drawing.h"

@@ -24,4 +24,9 @@ constexpr std::optional<Language> language_from_code(std::string_view code) {
   return std::nullopt;
 }
 
+// Uyghur and Kazakh are written in the Arabic script, from right to left.
+constexpr bool written_right_to_left(Language language) {
+  return language == Language::Ug || language == Language::KkArab;
+}
+
 }  // namespace tavn

@@ -20,8 +20,6 @@ struct LayoutSymbols {
   float label_part = 0.0F;  // of a cell, taken by its index label and spacing
 };
 
-inline bool right_to_left(Language language) { return language == Language::Ug || language == Language::KkArab; }
-
 inline float label_size(float t, bool header_kind) { return (header_kind ? 15.0F : 12.0F) * t / 18.0F; }
 
 inline LayoutSymbols layout_symbols(const PreparedCandidates& p) {

@@ -95,7 +95,7 @@ Cells text_cells(const PreparedCandidates& p, const LayoutSymbols& s, PageRange 
   if (!expanded && !p.vertical) cap = fair_cap(measured, g.inner);
   const float quarter = std::max(g.inner / 4.0F, 1.0F);
   const float half = std::max(g.inner / 2.0F, 1.0F);
-  const bool rtl = right_to_left(p.language);
+  const bool rtl = written_right_to_left(p.language);
   for (std::size_t n = 0; n < measured.size(); ++n) {
     const float m = measured[n];
     float width = g.inner;
@@ -151,7 +151,7 @@ Cells column_cells(const PreparedCandidates& p, const LayoutSymbols& s, PageRang
 CandidateTextLayout lay_out(const PreparedCandidates& p, bool expanded, std::uint64_t key) {
   const LayoutSymbols s = layout_symbols(p);
   const bool mvf = p.language == Language::Mvf;
-  const bool rtl = right_to_left(p.language);
+  const bool rtl = written_right_to_left(p.language);
   CandidateTextLayout out;
   out.metrics = p.metrics;
   const PageRange reference = p.pages[key];

@@ -68,7 +68,7 @@ CandidateLayoutCache prepare_candidate_layout(Language language, std::span<const
   p->strip = static_cast<float>(layout_metric(metrics, 0)) + kPagingButtonSide;
   p->nine_width = text_width(latin, "9", label_size(p->font_size, p->header_kind), false);
   const LayoutSymbols s = layout_symbols(*p);
-  const bool rtl = right_to_left(language);
+  const bool rtl = written_right_to_left(language);
   if (mvf) {
     const FontFace& primary = p->chain.primary();
     const float face_height = (primary.ascender() - primary.descender()) / primary.units_per_em() * s.t;
