@@ -1,6 +1,5 @@
 #include "gfx/tooltip_lines.h"
 
-#include <optional>
 #include <utility>
 
 #include "gfx/bidi_lines.h"
@@ -22,21 +21,33 @@ class LineBreaker {
  public:
   LineBreaker(float limit, float size, FontStore& store) : limit_(limit), size_(size), store_(store) {}
 
-  void add(std::string_view character, char32_t c) {
-    if (c == U'\n') {
-      end_word();
-      finish_line();
+  // Most tooltip lines fit whole: measuring the paragraph once then spares measuring it after
+  // every word.
+  void add_paragraph(std::string_view paragraph) {
+    const std::string_view shown = without_trailing_white_space(paragraph);
+    ShapedLine shaped = shape(shown);
+    if (shaped.width <= limit_) {
+      lines_.push_back({TooltipLine{std::string(shown), shaped.width}, std::move(shaped)});
       return;
     }
-    word_ += character;
-    // The character stays at the end of its word: spaces go with the word before them.
-    if (ends_wrap_segment(c)) end_word();
+    while (!paragraph.empty()) {
+      std::string_view character;
+      const char32_t c = take_code_point(paragraph, character);
+      word_ += character;
+      // The character stays at the end of its word: spaces go with the word before them.
+      if (ends_wrap_segment(c)) end_word();
+    }
+    end_word();
+    finish_line();
   }
 
-  std::vector<TooltipLine> take_lines() { return std::move(lines_); }
+  std::vector<ShapedTooltipLine> take_lines() { return std::move(lines_); }
 
  private:
   float width_of(std::string_view text) const { return text.empty() ? 0.0F : text_advance(store_, text, size_, 0); }
+  ShapedLine shape(std::string_view text) const {
+    return shape_text_line(store_, text, size_, BaseDirection::Automatic, 0);
+  }
 
   void end_word() {
     // White space alone (a tab, a second space, nothing before a line feed) never starts a line: it
@@ -44,11 +55,7 @@ class LineBreaker {
     if (!line_.empty() && !without_trailing_white_space(word_).empty()) {
       const std::string candidate = line_ + word_;
       const float width = width_of(without_trailing_white_space(candidate));
-      if (width > limit_) {
-        finish_line();
-      } else {
-        line_width_ = width;  // the line as it now ends, so it is not shaped again when finished
-      }
+      if (width > limit_) finish_line();
     }
     line_ += word_;
     word_.clear();
@@ -56,9 +63,9 @@ class LineBreaker {
 
   void finish_line() {
     const std::string_view text = without_trailing_white_space(line_);
-    lines_.push_back(TooltipLine{std::string(text), line_width_ ? *line_width_ : width_of(text)});
+    ShapedLine shaped = shape(text);
+    lines_.push_back({TooltipLine{std::string(text), shaped.width}, std::move(shaped)});
     line_.clear();
-    line_width_.reset();
   }
 
   float limit_;
@@ -66,25 +73,30 @@ class LineBreaker {
   FontStore& store_;
   std::string word_;
   std::string line_;
-  // Of line_ without its trailing white space, once measured.
-  std::optional<float> line_width_;
-  std::vector<TooltipLine> lines_;
+  std::vector<ShapedTooltipLine> lines_;
 };
 
 }  // namespace
 
-std::vector<TooltipLine> tooltip_lines(std::string_view text, float limit, float size, FontStore& store) {
+std::vector<ShapedTooltipLine> shaped_tooltip_lines(std::string_view text, float limit, float size,
+                                                    FontStore& store) {
   const std::string normalized = normalize_line_breaks(text);
   std::string_view rest = trim_white_space(normalized);
   if (rest.empty()) return {};
   LineBreaker breaker(limit, size, store);
-  while (!rest.empty()) {
-    std::string_view character;
-    const char32_t c = take_code_point(rest, character);
-    breaker.add(character, c);
+  while (true) {
+    const std::size_t feed = rest.find('\n');
+    breaker.add_paragraph(rest.substr(0, feed));
+    if (feed == std::string_view::npos) break;
+    rest.remove_prefix(feed + 1);
   }
-  breaker.add("\n", U'\n');  // ends the last line
   return breaker.take_lines();
+}
+
+std::vector<TooltipLine> tooltip_lines(std::string_view text, float limit, float size, FontStore& store) {
+  std::vector<TooltipLine> lines;
+  for (ShapedTooltipLine& shaped : shaped_tooltip_lines(text, limit, size, store)) lines.push_back(std::move(shaped.line));
+  return lines;
 }
 
 }  // namespace tavn

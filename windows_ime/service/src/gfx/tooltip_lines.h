@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/font_store.h"
+#include "gfx/text_draw.h"
 
 namespace tavn {
 
@@ -20,5 +21,13 @@ struct TooltipLine {
 // trailing white space trimmed, and blank lines between others stay as empty lines. Nothing when
 // the text shows nothing. Widths are text_advance at size, weight 0.
 std::vector<TooltipLine> tooltip_lines(std::string_view text, float limit, float size, FontStore& store);
+
+// The same lines with the shaping that measured them, for the painter to ink and draw.
+struct ShapedTooltipLine {
+  TooltipLine line;
+  ShapedLine shaped;
+};
+std::vector<ShapedTooltipLine> shaped_tooltip_lines(std::string_view text, float limit, float size,
+                                                    FontStore& store);
 
 }  // namespace tavn

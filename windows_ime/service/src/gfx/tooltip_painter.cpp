@@ -19,9 +19,9 @@ struct LineBox {
 
 // The ink is centred in the box; a line without ink (an empty one, or one no font draws) stands as
 // tall as a line of ordinary text would.
-LineBox measure_line(FontStore& store, std::string_view line, const TooltipMetrics& m) {
+LineBox measure_line(const ShapedLine& line, const TooltipMetrics& m) {
   const float f = m.font_size;
-  const InkExtent ink = measure_ink_extent(store, line, f, 0).value_or(InkExtent{-0.8F * f, 0.2F * f});
+  const InkExtent ink = shaped_line_ink_extent(line).value_or(InkExtent{-0.8F * f, 0.2F * f});
   const float ascent = std::max(-ink.top, 0.8F * f);
   const float descent = std::max(ink.bottom, 0.22F * f);
   LineBox box;
@@ -47,16 +47,17 @@ TooltipMetrics tooltip_metrics(std::uint32_t dpi) {
 std::optional<TooltipPaint> paint_tooltip(std::string_view text, const ToolWindowColors& colors, std::uint32_t dpi,
                                           FontStore& store) {
   const TooltipMetrics m = tooltip_metrics(dpi);
-  const std::vector<TooltipLine> lines = tooltip_lines(text, m.wrap_limit, m.font_size, store);
+  // Each line is shaped once, to measure, ink and draw it.
+  const std::vector<ShapedTooltipLine> lines = shaped_tooltip_lines(text, m.wrap_limit, m.font_size, store);
   if (lines.empty()) return std::nullopt;
 
   std::vector<LineBox> boxes;
   boxes.reserve(lines.size());
   float widest = 0.0F;
   float lines_height = 0.0F;
-  for (const TooltipLine& line : lines) {
-    boxes.push_back(measure_line(store, line.text, m));
-    widest = std::max(widest, line.width);
+  for (const ShapedTooltipLine& line : lines) {
+    boxes.push_back(measure_line(line.shaped, m));
+    widest = std::max(widest, line.line.width);
     lines_height += boxes.back().height;
   }
   const float column = std::ceil(widest);
@@ -72,9 +73,9 @@ std::optional<TooltipPaint> paint_tooltip(std::string_view text, const ToolWindo
   float top = m.margin + m.pad_y;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float left = m.margin + m.pad_x;
-    const float x = first_paragraph_rtl(lines[i].text) ? left + column - lines[i].width : left;
-    draw_text_line(*picture, store, lines[i].text, x, top + boxes[i].baseline, m.font_size, colors.text,
-                   BaseDirection::Automatic, 0);
+    const TooltipLine& line = lines[i].line;
+    const float x = first_paragraph_rtl(line.text) ? left + column - line.width : left;
+    draw_shaped_line(*picture, lines[i].shaped, x, top + boxes[i].baseline, colors.text);
     top += boxes[i].height;
   }
   return TooltipPaint{std::move(*picture), m.margin};

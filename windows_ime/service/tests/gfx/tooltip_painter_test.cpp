@@ -163,6 +163,14 @@ TEST_F(Tooltip, TheCardHoldsTheLinesWithinPaddingAndMargin) {
   }
 }
 
+TEST_F(Tooltip, ALineThatFitsIsShapedOnceForItsWidthInkAndDrawing) {
+  // Measuring after every word, and again for the ink and the drawing, made a tooltip of Tibetan
+  // too slow to follow the pointer. The generated fonts draw each of these lines in one run.
+  const std::uint64_t before = runs_shaped_on_this_thread();
+  ASSERT_TRUE(paint("abcd abcd abcd\nab ab ab ab"));
+  EXPECT_EQ(runs_shaped_on_this_thread() - before, 2U);
+}
+
 TEST_F(Tooltip, TheBlankMiddleLineIsAsTallAsTheOthers) {
   // Boxes of 18 px from y = 11; baselines 13 px into each box, the ink 8.75 px above them.
   const auto tooltip = paint("a\n\nb");
