@@ -8,7 +8,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/message_loop.h"
+#include "platform/window_system/message_loop.h"
 
 namespace tavn {
 namespace {

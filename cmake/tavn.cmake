@@ -8,7 +8,9 @@
 #            "<module>/x.h"; the layer's links live in <build>/service_layers/<layer>.
 # A module is in one layer; TAVN_<KIND>_LAYER_OF_<module> names it.
 function(_tavn_layer KIND NAME)
-  cmake_parse_arguments(PARSE_ARGV 2 _layer "" "" "MODULES;ON")
+  # APART: folders (below src/) whose sources another target builds, as the window-system stand-in
+  # is a shared library of its own inside the platform module.
+  cmake_parse_arguments(PARSE_ARGV 2 _layer "" "" "MODULES;ON;APART")
   set(_root "${CMAKE_CURRENT_SOURCE_DIR}")
   if(KIND STREQUAL "ENGINE")
     set(_include_dir "${CMAKE_BINARY_DIR}/layers/${NAME}")
@@ -35,6 +37,9 @@ function(_tavn_layer KIND NAME)
       file(CREATE_LINK "${_header_root}/${_module}" "${_link_dir}/${_module}" SYMBOLIC)
     endif()
     file(GLOB_RECURSE _module_sources CONFIGURE_DEPENDS "${_root}/src/${_module}/*.cpp")
+    foreach(_apart IN LISTS _layer_APART)
+      list(FILTER _module_sources EXCLUDE REGEX "^${_root}/src/${_apart}/")
+    endforeach()
     list(APPEND _sources ${_module_sources})
   endforeach()
 

@@ -1,7 +1,7 @@
 #pragma once
 // The UI host window as other threads reach it: a post to the window the UI thread made, which
 // the UI host publishes in UiHandle::host_window once it exists.
-#include "platform/message_loop.h"
+#include "platform/window_system/message_loop.h"
 #include "shared_state/ui_handle.h"
 
 namespace tavn {

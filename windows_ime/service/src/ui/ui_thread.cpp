@@ -1,6 +1,6 @@
 #include "ui/ui_thread.h"
 
-#include "platform/message_loop.h"
+#include "platform/window_system/message_loop.h"
 #include "shared_state/ui_post.h"
 #include "ui/host_window_poster.h"
 #include "watchdog/ui_watchdog.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/message_loop.h"
+#include "platform/window_system/message_loop.h"
 
 namespace tavn {
 

@@ -1,4 +1,4 @@
-#include "platform/message_loop.h"
+#include "platform/window_system/message_loop.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/message_loop.h"
+#include "platform/window_system/message_loop.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ime_core/platform/process.h"
+#include <unistd.h>
 
 namespace tavn {
 namespace {
@@ -266,7 +266,7 @@ std::optional<std::int64_t> window_owner_process(WindowHandle window) {
   WindowTable& table = window_table();
   std::shared_lock table_lock(table.mutex);
   if (!table.windows.contains(window.value)) return std::nullopt;
-  return current_process_id();
+  return static_cast<std::int64_t>(getpid());
 }
 
 void post_quit_message(int code) { this_thread_queue.queue().quit_code = code; }
