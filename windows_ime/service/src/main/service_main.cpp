@@ -18,6 +18,7 @@
 #include "ime_core/platform/os_text.h"
 #include "log/service_log.h"
 #include "platform/termination_signals.h"
+#include "platform/window_system/frames_folder.h"
 #include "product/engine_identity.h"
 #include "product/version.h"
 #include "service_start/service_start.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr std::string_view kVerifyOption = "--verify-core-contract";
 constexpr std::string_view kIdentityOption = "--core-identity";
+// A developer aid: every present of a window is written to this folder as a numbered picture.
+constexpr std::string_view kUiFramesOption = "--ui-frames";
 // The render options in the order they are looked for. The modes are not built yet: each command
 // line that names one ends with that option's usage text, as a usage error.
 constexpr std::string_view kRenderOptions[] = {"--render-panels", "--render-skins", "--render-statusbar",
@@ -92,10 +95,18 @@ std::optional<FileLock> take_service_lock() {
   return std::move(*lock);
 }
 
-int run_service() {
+// The value after option, when the command line gives one.
+std::optional<std::string_view> option_value(const std::vector<std::string_view>& args, std::string_view option) {
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == option) return args[i + 1];
+  }
+  return std::nullopt;
+}
+
+int run_service(const std::vector<std::string_view>& args) {
+  if (const auto frames = option_value(args, kUiFramesOption)) set_ui_frames_dir(std::string(*frames));
   // Before any thread starts, so that every thread inherits the mask and only the waiter takes them.
   block_termination_signals();
-  // The display scale needs nothing here: the headless windows have no monitor.
   const std::filesystem::path data = resolve_data_root();
   make_service_folders(data);
   const std::filesystem::path log_file = data / "logs" / "service.log";
@@ -141,5 +152,5 @@ int run_service() {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv, argv + argc);
   if (std::optional<int> code = tavn::run_developer_mode(args)) return *code;
-  return tavn::run_service();
+  return tavn::run_service(args);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The foreground application as the quirks see it. Headless on Linux until the windowing layer
-// gives a foreground window: no process, and the notification state unknown.
+// The foreground application as the quirks see it, from the window system: another program's
+// foreground record, or this program's own active window.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@ namespace tavn {
 std::optional<std::string> foreground_process_image();
 
 // The shell's user-notification state (3 a full-screen Direct3D application, 4 presentation
-// mode), or nothing when it cannot be asked.
+// mode), or nothing when it cannot be asked: the headless desktop has no shell to ask.
 std::optional<int> user_notification_state();
 
 // The window of the foreground thread that has the keyboard focus, or nothing when none has it

@@ -1,6 +1,6 @@
 #pragma once
 // The work area (the desktop less task bars) of the monitor nearest to a screen point, which
-// bounds how wide the candidate window may grow. Headless there is no monitor to ask.
+// bounds how wide the candidate window may grow.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,7 +22,9 @@ class MonitorWorkAreas {
   virtual std::optional<WorkArea> nearest_work_area(std::int32_t x, std::int32_t y) = 0;
 };
 
-// The process's monitors: headless, it answers none for every point.
+// The process's monitors as the window system has them (TAVN_MONITORS, else one 1920x1080
+// monitor with a 40-pixel task bar): the work area of the monitor containing the point, else of the
+// nearest one.
 std::shared_ptr<MonitorWorkAreas> process_monitor_work_areas();
 
 }  // namespace tavn

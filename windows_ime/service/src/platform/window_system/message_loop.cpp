@@ -1,66 +1,20 @@
 #include "platform/window_system/message_loop.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <memory>
-#include <mutex>
-#include <shared_mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
+#include "platform/window_system/desktop_state.h"
+#include "platform/window_system/window_clock.h"
+#include "platform/window_system/window_hooks.h"
+#include "platform/window_system/window_input.h"
 
 namespace tavn {
+namespace window_system {
 namespace {
-
-enum class SendState : std::uint8_t { Waiting, Running, Answered, Failed, Withdrawn };
-
-// One sent message, shared by its sender and the window's thread.
-struct PendingSend {
-  WindowHandle window;
-  std::uint32_t message = 0;
-  std::uintptr_t wparam = 0;
-  std::intptr_t lparam = 0;
-  std::mutex mutex;
-  std::condition_variable finished;
-  SendState state = SendState::Waiting;
-  std::intptr_t result = 0;
-};
-
-struct PostedMessage {
-  WindowHandle window;
-  std::uint32_t message = 0;
-  std::uintptr_t wparam = 0;
-  std::intptr_t lparam = 0;
-};
-
-struct ThreadQueue {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<std::shared_ptr<PendingSend>> sent;
-  std::deque<PostedMessage> posted;
-  bool owner_waiting = false;
-  // Only the owning thread reads or writes these.
-  std::unordered_map<std::uint64_t, std::shared_ptr<const WindowProcedure>> procedures;
-  std::optional<int> quit_code;
-};
-
-// Every live window and the queue of its thread. A post or send looks the window up and queues its
-// message under the shared lock, and a window leaves the table under the exclusive lock together
-// with what was queued for it: nothing can be queued for a window once it is gone.
-struct WindowTable {
-  std::shared_mutex mutex;
-  std::unordered_map<std::uint64_t, std::shared_ptr<ThreadQueue>> windows;
-  std::atomic<std::uint64_t> last_handle{0};
-};
-
-// Never destroyed: threads may still post while the process exits.
-WindowTable& window_table() {
-  static auto* const table = new WindowTable;
-  return *table;
-}
 
 void finish_send(PendingSend& send, SendState state, std::intptr_t result = 0) {
   {
@@ -77,10 +31,15 @@ std::vector<std::shared_ptr<PendingSend>> take_queued_for(ThreadQueue& queue, st
   std::vector<std::shared_ptr<PendingSend>> failed;
   std::erase_if(queue.posted, [&](const PostedMessage& m) { return !window || m.window == *window; });
   std::erase_if(queue.sent, [&](const std::shared_ptr<PendingSend>& s) {
-    if (window && s->window != *window) return false;
+    if (window && (s->task || s->window != *window)) return false;
     failed.push_back(s);
     return true;
   });
+  if (window) {
+    queue.needs_paint.erase(window->value);
+  } else {
+    queue.needs_paint.clear();
+  }
   return failed;
 }
 
@@ -96,6 +55,8 @@ void fail_all(const std::vector<std::shared_ptr<PendingSend>>& sends) {
   }
 }
 
+std::atomic<std::uint64_t> last_thread_id{0};
+
 // The calling thread's queue, made on first use; its windows go when the thread ends.
 class ThreadQueueOwner {
  public:
@@ -106,12 +67,15 @@ class ThreadQueueOwner {
     if (queue_) close();
   }
 
-  ThreadQueue& queue() {
-    if (!queue_) queue_ = std::make_shared<ThreadQueue>();
-    return *queue_;
-  }
   const std::shared_ptr<ThreadQueue>& shared() {
-    (void)queue();
+    if (!queue_) {
+      queue_ = std::make_shared<ThreadQueue>();
+      queue_->thread = this_thread_id();
+      Desktop& d = desktop();
+      std::lock_guard lock(d.mutex);
+      std::erase_if(d.queues, [](const std::weak_ptr<ThreadQueue>& q) { return q.expired(); });
+      d.queues.push_back(queue_);
+    }
     return queue_;
   }
   bool exists() const { return queue_ != nullptr; }
@@ -119,80 +83,147 @@ class ThreadQueueOwner {
  private:
   void close() {
     std::vector<std::shared_ptr<PendingSend>> failed;
+    std::vector<WindowHandle> gone;
     {
-      WindowTable& table = window_table();
-      std::unique_lock table_lock(table.mutex);
-      for (const auto& [handle, procedure] : queue_->procedures) table.windows.erase(handle);
+      Desktop& d = desktop();
+      std::unique_lock table_lock(d.table_mutex);
+      std::lock_guard desktop_lock(d.mutex);
+      for (const auto& [handle, record] : queue_->own_windows) {
+        d.windows.erase(handle);
+        record->destroyed = true;
+        gone.push_back(record->handle);
+        std::erase(d.z_order, record->handle);
+      }
       std::lock_guard queue_lock(queue_->mutex);
+      queue_->closed = true;
       failed = take_queued_for(*queue_, std::nullopt);
+      queue_->timers.clear();
     }
     fail_all(failed);
+    for (const WindowHandle window : gone) forget_input_state_of(window);
     // The procedures (and what they hold) go after the locks are released.
-    auto procedures = std::move(queue_->procedures);
+    auto windows = std::move(queue_->own_windows);
   }
 
   std::shared_ptr<ThreadQueue> queue_;
 };
 
-thread_local ThreadQueueOwner this_thread_queue;
-
-// The procedure of one of the calling thread's windows; null when it has none of that handle.
-std::shared_ptr<const WindowProcedure> own_procedure(WindowHandle window) {
-  if (!this_thread_queue.exists()) return nullptr;
-  const auto& procedures = this_thread_queue.queue().procedures;
-  const auto found = procedures.find(window.value);
-  return found == procedures.end() ? nullptr : found->second;
-}
+thread_local ThreadQueueOwner thread_queue;
+thread_local std::uint64_t thread_id = 0;
 
 struct TakenMessage {
   PostedMessage message;
   std::shared_ptr<PendingSend> send;  // null for a posted message
+  bool quit = false;
 };
 
-// The next message for the thread, sends first, skipping sends whose senders gave up; the caller
-// holds the queue's lock.
-std::optional<TakenMessage> take_next(ThreadQueue& queue) {
+// Takes the next sent message whose sender still waits; the caller holds the queue's lock.
+std::shared_ptr<PendingSend> take_send(ThreadQueue& queue) {
   while (!queue.sent.empty()) {
     std::shared_ptr<PendingSend> send = std::move(queue.sent.front());
     queue.sent.pop_front();
     std::lock_guard lock(send->mutex);
     if (send->state != SendState::Waiting) continue;
     send->state = SendState::Running;
-    PostedMessage message{send->window, send->message, send->wparam, send->lparam};
-    return TakenMessage{message, std::move(send)};
+    return send;
   }
-  if (queue.posted.empty()) return std::nullopt;
-  TakenMessage taken{queue.posted.front(), nullptr};
-  queue.posted.pop_front();
-  return taken;
+  return nullptr;
 }
 
-void dispatch(const TakenMessage& taken) {
-  const std::shared_ptr<const WindowProcedure> procedure = own_procedure(taken.message.window);
-  if (!procedure) {
-    // Destroyed after the message was taken out of the queue.
-    if (taken.send) finish_send(*taken.send, SendState::Failed);
-    return;
+// The earliest due timer, rescheduled an interval from now as Win32 does: an overdue timer gives
+// one WM_TIMER, never a backlog. The caller holds the queue's lock.
+std::optional<PostedMessage> take_due_timer(ThreadQueue& queue, std::uint64_t now) {
+  auto due = queue.timers.end();
+  for (auto it = queue.timers.begin(); it != queue.timers.end(); ++it) {
+    if (it->second.due <= now && (due == queue.timers.end() || it->second.due < due->second.due)) due = it;
   }
+  if (due == queue.timers.end()) return std::nullopt;
+  due->second.due = now + due->second.interval;
+  return PostedMessage{WindowHandle{due->first.first}, kWmTimer, due->first.second, 0, now, {}};
+}
+
+// Sends, then posted messages (only those sends when posted is false), the quit, paints, timers;
+// the caller holds the queue's lock. remove false leaves a posted message in place.
+std::optional<TakenMessage> take_next(ThreadQueue& queue, bool remove = true) {
+  if (auto send = take_send(queue)) {
+    PostedMessage message{send->window, send->message, send->wparam, send->lparam, 0, {}};
+    return TakenMessage{message, std::move(send)};
+  }
+  if (!queue.posted.empty()) {
+    TakenMessage taken{queue.posted.front(), nullptr};
+    if (remove) queue.posted.pop_front();
+    return taken;
+  }
+  if (queue.quit_code) {
+    TakenMessage taken{PostedMessage{{}, kWmQuit, static_cast<std::uintptr_t>(*queue.quit_code), 0, 0, {}}, nullptr,
+                       true};
+    if (remove) queue.quit_code.reset();
+    return taken;
+  }
+  if (!queue.needs_paint.empty()) {
+    // Stays until the window validates, as a Win32 update region does.
+    return TakenMessage{PostedMessage{WindowHandle{*queue.needs_paint.begin()}, kWmPaint, 0, 0, 0, {}}, nullptr};
+  }
+  if (auto timer = take_due_timer(queue, window_clock_now())) return TakenMessage{*timer, nullptr};
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> next_timer_due(const ThreadQueue& queue) {
+  std::optional<std::uint64_t> next;
+  for (const auto& [key, timer] : queue.timers) {
+    if (!next || timer.due < *next) next = timer.due;
+  }
+  return next;
+}
+
+// Runs one send on this thread: the task, or the window's procedure with the send hooks.
+void run_send(const std::shared_ptr<PendingSend>& send) {
   std::intptr_t result = 0;
   try {
-    result = (*procedure)(taken.message.message, taken.message.wparam, taken.message.lparam);
+    if (send->task) {
+      result = send->task();
+    } else {
+      const auto record = own_window(send->window);
+      if (!record) {
+        // Destroyed after the message was taken out of the queue.
+        finish_send(*send, SendState::Failed);
+        return;
+      }
+      result = deliver_sent(record, send->message, send->wparam, send->lparam);
+    }
   } catch (...) {
     // The sender learns at once that no answer comes.
-    if (taken.send) finish_send(*taken.send, SendState::Failed);
+    finish_send(*send, SendState::Failed);
     throw;
   }
-  if (taken.send) finish_send(*taken.send, SendState::Answered, result);
+  finish_send(*send, SendState::Answered, result);
+}
+
+WindowMessage to_window_message(const PostedMessage& m) {
+  return WindowMessage{m.window, m.message, m.wparam, m.lparam, m.time, m.point.x, m.point.y};
+}
+
+// Waits until the queue has something for get_message; the caller holds its lock.
+void wait_for_message(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
+  queue.owner_waiting = true;
+  const auto next = next_timer_due(queue);
+  if (next && !window_clock_is_manual()) {
+    const std::uint64_t now = window_clock_now();
+    queue.ready.wait_for(lock, std::chrono::milliseconds(*next > now ? *next - now : 0));
+  } else {
+    queue.ready.wait(lock);
+  }
+  queue.owner_waiting = false;
 }
 
 // Queues through fill under the table's shared lock; false when the window is not live.
 template <typename Fill>
 bool queue_for_window(WindowHandle window, Fill&& fill) {
-  WindowTable& table = window_table();
-  std::shared_lock table_lock(table.mutex);
-  const auto found = table.windows.find(window.value);
-  if (found == table.windows.end()) return false;
-  ThreadQueue& queue = *found->second;
+  Desktop& d = desktop();
+  std::shared_lock table_lock(d.table_mutex);
+  const auto found = d.windows.find(window.value);
+  if (found == d.windows.end()) return false;
+  ThreadQueue& queue = *found->second->queue;
   bool wake = false;
   {
     std::lock_guard lock(queue.mutex);
@@ -203,44 +234,143 @@ bool queue_for_window(WindowHandle window, Fill&& fill) {
   return true;
 }
 
+// A message taken by get_message or peek_message: sends run here; posted ones pass the
+// WH_GETMESSAGE hooks, which may change them.
+std::optional<WindowMessage> next_message(bool wait, bool remove) {
+  ThreadQueue& queue = this_thread_queue();
+  for (;;) {
+    std::optional<TakenMessage> taken;
+    {
+      std::unique_lock lock(queue.mutex);
+      while (!(taken = take_next(queue, remove))) {
+        if (!wait) return std::nullopt;
+        wait_for_message(queue, lock);
+      }
+    }
+    if (taken->send) {
+      run_send(taken->send);
+      continue;
+    }
+    WindowMessage message = to_window_message(taken->message);
+    if (!taken->quit) run_get_message_hooks(message, remove);
+    return message;
+  }
+}
+
 }  // namespace
 
-WindowHandle create_window(WindowProcedure procedure) {
-  WindowTable& table = window_table();
-  const WindowHandle window{table.last_handle.fetch_add(1, std::memory_order_relaxed) + 1};
-  const std::shared_ptr<ThreadQueue>& queue = this_thread_queue.shared();
-  queue->procedures.emplace(window.value, std::make_shared<const WindowProcedure>(std::move(procedure)));
-  std::unique_lock table_lock(table.mutex);
-  table.windows.emplace(window.value, queue);
-  return window;
+Desktop& desktop() {
+  static auto* const the_desktop = new Desktop;
+  return *the_desktop;
 }
 
-bool destroy_window(WindowHandle window) {
-  if (!own_procedure(window)) return false;
-  ThreadQueue& queue = this_thread_queue.queue();
-  std::vector<std::shared_ptr<PendingSend>> failed;
-  {
-    WindowTable& table = window_table();
-    std::unique_lock table_lock(table.mutex);
-    table.windows.erase(window.value);
-    std::lock_guard queue_lock(queue.mutex);
-    failed = take_queued_for(queue, window);
-  }
-  fail_all(failed);
-  // A procedure that destroys its own window keeps running on the copy dispatch holds.
-  queue.procedures.erase(window.value);
-  return true;
+std::uint64_t this_thread_id() {
+  if (thread_id == 0) thread_id = last_thread_id.fetch_add(1, std::memory_order_relaxed) + 1;
+  return thread_id;
 }
+
+ThreadQueue& this_thread_queue() { return *thread_queue.shared(); }
+std::shared_ptr<ThreadQueue> this_thread_queue_shared() { return thread_queue.shared(); }
+bool this_thread_has_queue() { return thread_queue.exists(); }
+
+std::shared_ptr<WindowRecord> own_window(WindowHandle window) {
+  if (!thread_queue.exists()) return nullptr;
+  const auto& windows = this_thread_queue().own_windows;
+  const auto found = windows.find(window.value);
+  return found == windows.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<WindowRecord> find_window(WindowHandle window) {
+  Desktop& d = desktop();
+  std::shared_lock table_lock(d.table_mutex);
+  const auto found = d.windows.find(window.value);
+  return found == d.windows.end() ? nullptr : found->second;
+}
+
+void wake_queue(ThreadQueue& queue) {
+  bool wake = false;
+  {
+    std::lock_guard lock(queue.mutex);
+    wake = queue.owner_waiting;
+  }
+  if (wake) queue.ready.notify_one();
+}
+
+void wake_every_queue() {
+  std::vector<std::shared_ptr<ThreadQueue>> queues;
+  {
+    Desktop& d = desktop();
+    std::lock_guard lock(d.mutex);
+    for (const auto& weak : d.queues) {
+      if (auto queue = weak.lock()) queues.push_back(std::move(queue));
+    }
+  }
+  for (const auto& queue : queues) wake_queue(*queue);
+}
+
+bool post_stamped(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  const std::uint64_t now = window_clock_now();
+  const WindowPoint cursor = cursor_position();
+  return queue_for_window(window, [&](ThreadQueue& queue) {
+    queue.posted.push_back({window, message, wparam, lparam, now, cursor});
+  });
+}
+
+std::optional<std::intptr_t> send_to_window(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+                                            std::intptr_t lparam) {
+  const auto sent = send_message_timeout(window, message, wparam, lparam, std::chrono::milliseconds(5000));
+  if (!sent) return std::nullopt;
+  return *sent;
+}
+
+std::optional<std::intptr_t> run_on_thread(const std::shared_ptr<ThreadQueue>& queue,
+                                           std::function<std::intptr_t()> task,
+                                           std::chrono::milliseconds timeout) {
+  if (thread_queue.exists() && queue.get() == thread_queue.shared().get()) return task();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto send = std::make_shared<PendingSend>();
+  send->task = std::move(task);
+  bool wake = false;
+  {
+    std::lock_guard lock(queue->mutex);
+    if (queue->closed) return std::nullopt;
+    queue->sent.push_back(send);
+    wake = queue->owner_waiting;
+  }
+  if (wake) queue->ready.notify_one();
+  std::unique_lock lock(send->mutex);
+  const auto answered = [&] { return send->state == SendState::Answered || send->state == SendState::Failed; };
+  if (!send->finished.wait_until(lock, deadline, answered)) {
+    if (send->state == SendState::Waiting) send->state = SendState::Withdrawn;
+    return std::nullopt;
+  }
+  if (send->state == SendState::Failed) return std::nullopt;
+  return send->result;
+}
+
+// Closes a window's queue entries when it is destroyed; called under the table's exclusive lock.
+std::vector<std::shared_ptr<PendingSend>> take_queued_for_window(ThreadQueue& queue, WindowHandle window) {
+  std::lock_guard queue_lock(queue.mutex);
+  forget_timers_of(queue, window);
+  return take_queued_for(queue, window);
+}
+
+void fail_sends(const std::vector<std::shared_ptr<PendingSend>>& sends) { fail_all(sends); }
+
+}  // namespace window_system
+
+using namespace window_system;
 
 bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  return queue_for_window(window,
-                          [&](ThreadQueue& queue) { queue.posted.push_back({window, message, wparam, lparam}); });
+  return queue_for_window(window, [&](ThreadQueue& queue) {
+    queue.posted.push_back({window, message, wparam, lparam, 0, {}});
+  });
 }
 
 std::expected<std::intptr_t, SendFailure> send_message_timeout(WindowHandle window, std::uint32_t message,
                                                                std::uintptr_t wparam, std::intptr_t lparam,
                                                                std::chrono::milliseconds timeout) {
-  if (const auto procedure = own_procedure(window)) return (*procedure)(message, wparam, lparam);
+  if (const auto record = own_window(window)) return deliver_sent(record, message, wparam, lparam);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto send = std::make_shared<PendingSend>();
   send->window = window;
@@ -262,48 +392,73 @@ std::expected<std::intptr_t, SendFailure> send_message_timeout(WindowHandle wind
   return send->result;
 }
 
+std::intptr_t send_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (const auto record = own_window(window)) return deliver_sent(record, message, wparam, lparam);
+  // A day stands for no time-out: a sender without one waits for its answer.
+  return send_message_timeout(window, message, wparam, lparam, std::chrono::hours(24)).value_or(0);
+}
+
 std::optional<std::int64_t> window_owner_process(WindowHandle window) {
-  WindowTable& table = window_table();
-  std::shared_lock table_lock(table.mutex);
-  if (!table.windows.contains(window.value)) return std::nullopt;
+  if (!find_window(window)) return std::nullopt;
   return static_cast<std::int64_t>(getpid());
 }
 
-void post_quit_message(int code) { this_thread_queue.queue().quit_code = code; }
+void post_quit_message(int code) {
+  ThreadQueue& queue = this_thread_queue();
+  std::lock_guard lock(queue.mutex);
+  queue.quit_code = code;
+}
+
+bool get_message(WindowMessage& message) {
+  message = *next_message(true, true);
+  return message.message != kWmQuit;
+}
+
+bool peek_message(WindowMessage& message, bool remove) {
+  const auto next = next_message(false, remove);
+  if (!next) return false;
+  message = *next;
+  return true;
+}
+
+std::intptr_t dispatch_message(const WindowMessage& message) {
+  const auto record = own_window(message.window);
+  if (!record) return 0;
+  if (message.message == kWmTimer && !timer_is_set(message.window, message.wparam)) return 0;
+  if (take_by_move_loop(record, message)) return 0;
+  return call_window_chain(record, message.message, message.wparam, message.lparam);
+}
 
 int run_message_loop() {
-  ThreadQueue& queue = this_thread_queue.queue();
-  for (;;) {
-    std::optional<TakenMessage> taken;
-    {
-      std::unique_lock lock(queue.mutex);
-      while (!(taken = take_next(queue))) {
-        if (queue.quit_code) {
-          const int code = *queue.quit_code;
-          queue.quit_code.reset();
-          return code;
-        }
-        queue.owner_waiting = true;
-        queue.ready.wait(lock);
-        queue.owner_waiting = false;
-      }
-    }
-    dispatch(*taken);
+  WindowMessage message;
+  while (get_message(message)) {
+    (void)translate_message(message);
+    (void)dispatch_message(message);
   }
+  return static_cast<int>(message.wparam);
 }
 
 std::size_t process_queued_messages() {
-  if (!this_thread_queue.exists()) return 0;
-  ThreadQueue& queue = this_thread_queue.queue();
+  if (!thread_queue.exists()) return 0;
+  ThreadQueue& queue = this_thread_queue();
   std::size_t ran = 0;
   for (;;) {
     std::optional<TakenMessage> taken;
     {
       std::lock_guard lock(queue.mutex);
+      // A quit stays for the loop: only what comes before it runs here.
+      if (queue.sent.empty() && queue.posted.empty() && queue.quit_code) return ran;
       taken = take_next(queue);
     }
     if (!taken) return ran;
-    dispatch(*taken);
+    if (taken->send) {
+      run_send(taken->send);
+    } else {
+      WindowMessage message = to_window_message(taken->message);
+      run_get_message_hooks(message, true);
+      (void)translate_message(message);
+      (void)dispatch_message(message);
+    }
     ++ran;
   }
 }

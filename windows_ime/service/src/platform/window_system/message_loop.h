@@ -1,7 +1,9 @@
 #pragma once
 // Windows and their messages, headless: the stand-in for the Win32 window, its thread's message
-// queue, PostMessageW, SendMessageTimeoutW (SMTO_BLOCK | SMTO_ERRORONEXIT), GetMessageW /
-// DispatchMessageW and GetWindowThreadProcessId.
+// queue, PostMessageW, SendMessageW, SendMessageTimeoutW (SMTO_BLOCK | SMTO_ERRORONEXIT),
+// GetMessageW / PeekMessageW / TranslateMessage / DispatchMessageW, IsDialogMessageW and
+// PostQuitMessage. A thread's messages come out in Win32's order: sent ones, posted ones, the quit,
+// then WM_PAINT for a window with something to paint, then WM_TIMER.
 //
 // A window belongs to the thread that created it; only that thread runs its procedure, from its
 // message loop. Every thread that owns a window has one queue: messages sent to its windows run
@@ -56,6 +58,34 @@ std::expected<std::intptr_t, SendFailure> send_message_timeout(WindowHandle wind
 
 // The id of the process that owns the window; none once it is gone.
 std::optional<std::int64_t> window_owner_process(WindowHandle window);
+
+// SendMessageW: as send_message_timeout without a time-out; 0 when the window is gone.
+std::intptr_t send_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
+
+struct WindowMessage {
+  WindowHandle window;
+  std::uint32_t message = 0;
+  std::uintptr_t wparam = 0;
+  std::intptr_t lparam = 0;
+  std::uint64_t time = 0;  // the window clock's milliseconds when it was posted
+  std::int32_t x = 0;      // the cursor then, in screen pixels
+  std::int32_t y = 0;
+};
+
+// GetMessageW: runs the sends that arrive while it waits and answers the next other message;
+// false for the quit (its code in wparam). A nested loop that takes the quit posts it again so the
+// loop outside ends too.
+bool get_message(WindowMessage& message);
+// PeekMessageW: the same without waiting; false when nothing is there. remove: PM_REMOVE.
+bool peek_message(WindowMessage& message, bool remove);
+// TranslateMessage: a key press that types a character posts WM_CHAR after it.
+bool translate_message(const WindowMessage& message);
+// DispatchMessageW: the message's window procedure runs; 0 when the window is gone.
+std::intptr_t dispatch_message(const WindowMessage& message);
+// IsDialogMessageW for a window with WS_EX_CONTROLPARENT: Tab and Shift+Tab move the focus among
+// its WS_TABSTOP children, Enter sends WM_COMMAND IDOK and Esc WM_COMMAND IDCANCEL to it. True when
+// the message was taken.
+bool is_dialog_message(WindowHandle dialog, const WindowMessage& message);
 
 // Asks the calling thread's message loop to return code once the messages queued before it have
 // run.

@@ -1,0 +1,151 @@
+#include "platform/window_system/accessibility.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_geometry.h"
+#include "platform/window_system/window_objects.h"
+
+namespace tavn {
+namespace {
+
+constexpr auto kNotSupported = AutomationError::PatternNotSupported;
+
+class WindowHostProvider final : public AutomationProvider {
+ public:
+  explicit WindowHostProvider(WindowHandle window) : window_(window) {}
+
+  std::string name() const override { return window_text(window_); }
+  std::int32_t control_type() const override { return kUiaPaneControlTypeId; }
+  WindowRect bounding_rect() const override { return get_window_rect(window_).value_or(WindowRect{}); }
+  bool is_enabled() const override { return is_window_enabled(window_); }
+  bool has_keyboard_focus() const override { return get_focus() == window_; }
+  bool is_offscreen() const override { return !is_window_visible(window_); }
+  std::optional<WindowHandle> native_window() const override { return window_; }
+
+ private:
+  WindowHandle window_;
+};
+
+// The answers windows gave to WM_GETOBJECT, each kept until its client takes it.
+struct HandedOutProviders {
+  struct Entry {
+    WindowHandle window;
+    AutomationProviderPtr provider;
+  };
+  std::mutex mutex;
+  std::intptr_t last_cookie = 0;
+  std::map<std::intptr_t, Entry> entries;
+};
+
+// Never destroyed: windows may answer while the process exits.
+HandedOutProviders& handed_out() {
+  static HandedOutProviders* const providers = new HandedOutProviders();
+  return *providers;
+}
+
+}  // namespace
+
+AutomationResult<void> AutomationProvider::invoke() {
+  if (!supports(AutomationPattern::Invoke)) return std::unexpected(kNotSupported);
+  return do_invoke();
+}
+
+AutomationResult<ExpandCollapseState> AutomationProvider::expand_collapse_state() const {
+  if (!supports(AutomationPattern::ExpandCollapse)) return std::unexpected(kNotSupported);
+  return do_expand_collapse_state();
+}
+
+AutomationResult<void> AutomationProvider::expand() {
+  if (!supports(AutomationPattern::ExpandCollapse)) return std::unexpected(kNotSupported);
+  return do_expand();
+}
+
+AutomationResult<void> AutomationProvider::collapse() {
+  if (!supports(AutomationPattern::ExpandCollapse)) return std::unexpected(kNotSupported);
+  return do_collapse();
+}
+
+AutomationResult<std::vector<AutomationProviderPtr>> AutomationProvider::selection() const {
+  if (!supports(AutomationPattern::Selection)) return std::unexpected(kNotSupported);
+  return do_selection();
+}
+
+AutomationResult<bool> AutomationProvider::can_select_multiple() const {
+  if (!supports(AutomationPattern::Selection)) return std::unexpected(kNotSupported);
+  return do_can_select_multiple();
+}
+
+AutomationResult<bool> AutomationProvider::is_selection_required() const {
+  if (!supports(AutomationPattern::Selection)) return std::unexpected(kNotSupported);
+  return do_is_selection_required();
+}
+
+AutomationResult<void> AutomationProvider::select() {
+  if (!supports(AutomationPattern::SelectionItem)) return std::unexpected(kNotSupported);
+  return do_select();
+}
+
+AutomationResult<bool> AutomationProvider::is_selected() const {
+  if (!supports(AutomationPattern::SelectionItem)) return std::unexpected(kNotSupported);
+  return do_is_selected();
+}
+
+AutomationResult<void> AutomationProvider::do_invoke() { return std::unexpected(kNotSupported); }
+AutomationResult<ExpandCollapseState> AutomationProvider::do_expand_collapse_state() const {
+  return std::unexpected(kNotSupported);
+}
+AutomationResult<void> AutomationProvider::do_expand() { return std::unexpected(kNotSupported); }
+AutomationResult<void> AutomationProvider::do_collapse() { return std::unexpected(kNotSupported); }
+AutomationResult<std::vector<AutomationProviderPtr>> AutomationProvider::do_selection() const {
+  return std::unexpected(kNotSupported);
+}
+AutomationResult<bool> AutomationProvider::do_can_select_multiple() const { return std::unexpected(kNotSupported); }
+AutomationResult<bool> AutomationProvider::do_is_selection_required() const { return std::unexpected(kNotSupported); }
+AutomationResult<void> AutomationProvider::do_select() { return std::unexpected(kNotSupported); }
+AutomationResult<bool> AutomationProvider::do_is_selected() const { return std::unexpected(kNotSupported); }
+
+AutomationResult<AutomationProviderPtr> uia_host_provider_from_hwnd(WindowHandle window) {
+  if (!is_window(window)) return std::unexpected(AutomationError::InvalidArgument);
+  return std::make_shared<WindowHostProvider>(window);
+}
+
+std::intptr_t uia_return_raw_element_provider(WindowHandle window, std::uintptr_t, std::intptr_t lparam,
+                                              AutomationProviderPtr provider) {
+  if (lparam != kUiaRootObjectId || !provider) return 0;
+  HandedOutProviders& providers = handed_out();
+  std::vector<AutomationProviderPtr> stale;  // released after the lock: a provider's end may do anything
+  std::lock_guard lock(providers.mutex);
+  // Answers no client took (it timed out) would otherwise stay for the process's life.
+  for (auto it = providers.entries.begin(); it != providers.entries.end();) {
+    if (is_window(it->second.window)) {
+      ++it;
+      continue;
+    }
+    stale.push_back(std::move(it->second.provider));
+    it = providers.entries.erase(it);
+  }
+  const std::intptr_t cookie = ++providers.last_cookie;
+  providers.entries.emplace(cookie, HandedOutProviders::Entry{window, std::move(provider)});
+  return cookie;
+}
+
+AutomationProviderPtr provider_from_lresult(WindowHandle window, std::intptr_t lresult) {
+  HandedOutProviders& providers = handed_out();
+  std::lock_guard lock(providers.mutex);
+  const auto found = providers.entries.find(lresult);
+  if (found == providers.entries.end() || found->second.window != window) return nullptr;
+  AutomationProviderPtr provider = std::move(found->second.provider);
+  providers.entries.erase(found);
+  return provider;
+}
+
+AutomationProviderPtr automation_root(WindowHandle window, std::chrono::milliseconds timeout) {
+  const auto answer = send_message_timeout(window, kWmGetObject, 0, kUiaRootObjectId, timeout);
+  if (!answer) return nullptr;
+  return provider_from_lresult(window, *answer);
+}
+
+}  // namespace tavn

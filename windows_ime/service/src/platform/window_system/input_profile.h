@@ -1,0 +1,64 @@
+#pragma once
+// The desktop's active keyboard input profile, as the input processor profile manager answers
+// for GUID_TFCAT_TIP_KEYBOARD: GetActiveProfile, ActivateProfile and ChangeCurrentLanguage.
+// A program starts with this input method's own profile active; a test sets another, none, or a
+// failing call.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavn {
+
+using HResult = std::int32_t;
+inline constexpr HResult kSOk = 0;
+inline constexpr HResult kSFalse = 1;
+inline constexpr HResult kEFail = static_cast<HResult>(0x80004005U);
+inline constexpr HResult kEInvalidArg = static_cast<HResult>(0x80070057U);
+
+// TF_PROFILETYPE_*.
+inline constexpr std::uint32_t kProfileTypeInputProcessor = 1;
+inline constexpr std::uint32_t kProfileTypeKeyboardLayout = 2;
+
+inline constexpr std::string_view kGuidNull = "{00000000-0000-0000-0000-000000000000}";
+// The text service and its Chinese profile.
+inline constexpr std::string_view kTavnTipClsid = "{8E2A6F31-4C7B-4E0A-9B1D-2F5C7A930001}";
+inline constexpr std::string_view kTavnTipChineseProfileGuid = "{8E2A6F31-4C7B-4E0A-9B1D-2F5C7A930106}";
+inline constexpr std::uint16_t kTavnTipChineseLangid = 0x0804;
+
+struct InputProfile {
+  std::uint32_t type = 0;  // kProfileTypeInputProcessor or kProfileTypeKeyboardLayout
+  std::uint16_t langid = 0;
+  std::string clsid;         // "{8-4-4-4-12}", upper case; kGuidNull for a keyboard layout
+  std::string profile_guid;  // likewise
+  friend bool operator==(const InputProfile&, const InputProfile&) = default;
+};
+
+// This input method's Chinese profile, which starts active.
+InputProfile own_input_profile();
+
+// Whether the text is a GUID in the canonical upper-case "{8-4-4-4-12}" form.
+bool is_canonical_guid_text(std::string_view text);
+
+// GetActiveProfile: a profile is S_OK, none is S_FALSE (no keyboard profile active), an error is
+// the failing HRESULT.
+using ActiveProfile = std::expected<std::optional<InputProfile>, HResult>;
+ActiveProfile get_active_profile();
+// The HRESULT GetActiveProfile returned.
+HResult hresult_of(const ActiveProfile& answer);
+
+// ActivateProfile: E_INVALIDARG for a profile of an unknown type, language 0 or a GUID not in the
+// canonical form (an input processor's CLSID and profile must not be null).
+HResult activate_profile(const InputProfile& profile);
+// ChangeCurrentLanguage: the keyboard layout of the language becomes active; E_INVALIDARG for 0.
+HResult change_current_language(std::uint16_t langid);
+
+// For tests.
+void set_active_profile(std::optional<InputProfile> profile);
+enum class ProfileCall : std::uint8_t { GetActiveProfile, ActivateProfile, ChangeCurrentLanguage };
+// The next call of that kind fails once with the HRESULT, changing nothing. False (nothing
+// scripted) for a code that is no failure.
+bool script_profile_failure(ProfileCall call, HResult failure);
+
+}  // namespace tavn

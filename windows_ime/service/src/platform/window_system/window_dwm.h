@@ -1,0 +1,40 @@
+#pragma once
+// The desktop window manager's per-window settings: DwmSetWindowAttribute and
+// DwmExtendFrameIntoClientArea. Headless nothing composes, so each window's settings are kept as
+// given for tests to read back; a window's records go with it.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/window_system/message_loop.h"
+
+namespace tavn {
+
+// DWMWINDOWATTRIBUTE values the programs set.
+inline constexpr std::uint32_t kDwmwaUseImmersiveDarkMode = 20;
+inline constexpr std::uint32_t kDwmwaWindowCornerPreference = 33;
+inline constexpr std::uint32_t kDwmwaBorderColor = 34;
+inline constexpr std::uint32_t kDwmwaSystemBackdropType = 38;
+// DWM_WINDOW_CORNER_PREFERENCE.
+inline constexpr std::uint32_t kDwmwcpRound = 2;
+
+struct DwmMargins {
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const DwmMargins&, const DwmMargins&) = default;
+};
+
+// False for a window that is gone or an empty value. Setting an attribute again replaces it.
+bool dwm_set_window_attribute(WindowHandle window, std::uint32_t attribute, std::span<const std::uint8_t> value);
+// The bytes last set; none when never set or the window is gone.
+std::optional<std::vector<std::uint8_t>> dwm_window_attribute(WindowHandle window, std::uint32_t attribute);
+
+// False for a window that is gone.
+bool dwm_extend_frame_into_client_area(WindowHandle window, DwmMargins margins);
+// The margins last set; none when never set or the window is gone.
+std::optional<DwmMargins> dwm_frame_margins(WindowHandle window);
+
+}  // namespace tavn

@@ -1,0 +1,297 @@
+#include "platform/window_system/window_geometry.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/window_system/desktop_state.h"
+#include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_objects.h"
+#include "platform/window_system/window_painting.h"
+
+namespace tavn {
+namespace window_system {
+namespace {
+
+bool is_topmost(const Desktop& d, WindowHandle window) {
+  const auto found = d.windows.find(window.value);
+  return found != d.windows.end() && (found->second->ex_style & kWsExTopmost) != 0;
+}
+
+// The first position of the plain band; the caller holds the desktop lock.
+std::vector<WindowHandle>::iterator plain_band(Desktop& d) {
+  return std::find_if(d.z_order.begin(), d.z_order.end(), [&](WindowHandle w) { return !is_topmost(d, w); });
+}
+
+// The caller holds the table's shared lock and the desktop lock.
+void restack(Desktop& d, WindowRecord& record, ZPlace place, WindowHandle after) {
+  if (record.parent.value != 0 || place == ZPlace::Keep) return;
+  std::erase(d.z_order, record.handle);
+  switch (place) {
+    case ZPlace::Topmost:
+      record.ex_style |= kWsExTopmost;
+      d.z_order.insert(d.z_order.begin(), record.handle);
+      return;
+    case ZPlace::NoTopmost:
+      record.ex_style &= ~kWsExTopmost;
+      d.z_order.insert(plain_band(d), record.handle);
+      return;
+    case ZPlace::Top:
+      d.z_order.insert((record.ex_style & kWsExTopmost) != 0 ? d.z_order.begin() : plain_band(d), record.handle);
+      return;
+    case ZPlace::Bottom:
+      record.ex_style &= ~kWsExTopmost;
+      d.z_order.push_back(record.handle);
+      return;
+    case ZPlace::After: {
+      auto at = std::find(d.z_order.begin(), d.z_order.end(), after);
+      if (at != d.z_order.end()) ++at;
+      // A window keeps to its band: a plain one never goes above a topmost one.
+      if ((record.ex_style & kWsExTopmost) == 0) at = std::max(at, plain_band(d));
+      if ((record.ex_style & kWsExTopmost) != 0) at = std::min(at, plain_band(d));
+      d.z_order.insert(at, record.handle);
+      return;
+    }
+    case ZPlace::Keep:
+      return;
+  }
+}
+
+// The screen rectangle of a window: a child's stands at its parent's client origin. The caller
+// holds the table's shared lock and the desktop lock.
+WindowRect screen_rect_locked(const Desktop& d, const WindowRecord& record) {
+  WindowRect rect = record.rect;
+  WindowHandle parent = record.parent;
+  while (parent.value != 0) {
+    const auto found = d.windows.find(parent.value);
+    if (found == d.windows.end()) break;
+    rect.left += found->second->rect.left;
+    rect.right += found->second->rect.left;
+    rect.top += found->second->rect.top;
+    rect.bottom += found->second->rect.top;
+    parent = found->second->parent;
+  }
+  return rect;
+}
+
+std::intptr_t hit_test(WindowHandle window, WindowPoint point) {
+  const auto answer = send_message_timeout(window, kWmNcHitTest, 0, make_point_lparam(point.x, point.y),
+                                           std::chrono::milliseconds(1000));
+  // A window that does not answer in time is taken as client area, as a hung window is.
+  return answer.value_or(kHtClient);
+}
+
+}  // namespace
+
+std::optional<PointHit> hit_test_point(WindowPoint point) {
+  std::vector<WindowHandle> order;
+  {
+    Desktop& d = desktop();
+    std::shared_lock table_lock(d.table_mutex);
+    std::lock_guard lock(d.mutex);
+    for (const WindowHandle window : d.z_order) {
+      const auto found = d.windows.find(window.value);
+      if (found == d.windows.end()) continue;
+      const WindowRecord& record = *found->second;
+      if (record.visible && record.enabled && record.rect.contains(point)) order.push_back(window);
+    }
+  }
+  for (const WindowHandle window : order) {
+    const std::intptr_t hit = hit_test(window, point);
+    if (hit == kHtTransparent) continue;
+    PointHit found{window, hit};
+    if (hit != kHtClient) return found;
+    // The deepest visible child under the point takes it, unless it lets it through.
+    for (;;) {
+      std::optional<WindowHandle> child;
+      {
+        Desktop& d = desktop();
+        std::shared_lock table_lock(d.table_mutex);
+        std::lock_guard lock(d.mutex);
+        const auto parent = d.windows.find(found.window.value);
+        if (parent == d.windows.end()) break;
+        for (const WindowHandle c : parent->second->children) {
+          const auto record = d.windows.find(c.value);
+          if (record == d.windows.end() || !record->second->visible || !record->second->enabled) continue;
+          if (screen_rect_locked(d, *record->second).contains(point)) {
+            child = c;
+            break;
+          }
+        }
+      }
+      if (!child) break;
+      const std::intptr_t child_hit = hit_test(*child, point);
+      if (child_hit == kHtTransparent) break;
+      found = PointHit{*child, child_hit};
+      if (child_hit != kHtClient) break;
+    }
+    return found;
+  }
+  return std::nullopt;
+}
+
+WindowRect screen_rect_of(const WindowRecord& record) {
+  Desktop& d = desktop();
+  std::shared_lock table_lock(d.table_mutex);
+  std::lock_guard lock(d.mutex);
+  return screen_rect_locked(d, record);
+}
+
+}  // namespace window_system
+
+using namespace window_system;
+
+bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, std::uint32_t flags, WindowHandle insert_after) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  WindowPos pos{window, x, y, width, height, flags};
+  bool shown = false;
+  bool top_level = false;
+  {
+    Desktop& d = desktop();
+    std::shared_lock table_lock(d.table_mutex);
+    std::lock_guard lock(d.mutex);
+    WindowRect rect = record->rect;
+    if ((flags & kSwpNoMove) == 0) rect = WindowRect{x, y, x + rect.width(), y + rect.height()};
+    if ((flags & kSwpNoSize) == 0) {
+      rect.right = rect.left + std::max(width, 0);
+      rect.bottom = rect.top + std::max(height, 0);
+    }
+    if (rect.left == record->rect.left && rect.top == record->rect.top) pos.flags |= kSwpNoMove;
+    if (rect.width() == record->rect.width() && rect.height() == record->rect.height()) pos.flags |= kSwpNoSize;
+    record->rect = rect;
+    pos.x = rect.left;
+    pos.y = rect.top;
+    pos.width = rect.width();
+    pos.height = rect.height();
+    if ((flags & kSwpNoZOrder) == 0) restack(d, *record, place, insert_after);
+    if ((flags & kSwpShowWindow) != 0) record->visible = true;
+    if ((flags & kSwpHideWindow) != 0) record->visible = false;
+    shown = record->visible;
+    top_level = record->parent.value == 0;
+  }
+  (void)send_message(window, kWmWindowPosChanged, 0, reinterpret_cast<std::intptr_t>(&pos));
+  const bool takes_activation = (get_window_long(window, WindowLong::ExStyle) & kWsExNoActivate) == 0;
+  if ((flags & kSwpNoActivate) == 0 && shown && top_level && takes_activation && is_window(window)) {
+    (void)set_active_window(window);
+  }
+  return true;
+}
+
+bool show_window(WindowHandle window, int command) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  bool was_visible = false;
+  bool top_level = false;
+  {
+    std::lock_guard lock(desktop().mutex);
+    was_visible = record->visible;
+    top_level = record->parent.value == 0;
+  }
+  constexpr std::uint32_t kStay = kSwpNoMove | kSwpNoSize | kSwpNoZOrder;
+  if (command == kSwHide) {
+    if (!was_visible) return false;
+    (void)send_message(window, kWmShowWindow, 0, 0);
+    (void)set_window_pos(window, ZPlace::Keep, 0, 0, 0, 0, kStay | kSwpHideWindow | kSwpNoActivate);
+    if (get_active_window() == window) (void)set_active_window(WindowHandle{});
+    return true;
+  }
+  const bool activate = command != kSwShowNoActivate && command != kSwShowNa && top_level;
+  if (!was_visible) (void)send_message(window, kWmShowWindow, 1, 0);
+  (void)set_window_pos(window, ZPlace::Keep, 0, 0, 0, 0, kStay | kSwpShowWindow | (activate ? 0U : kSwpNoActivate));
+  // A window that appears paints, except a layered one, which presents its own pictures.
+  if (!was_visible && (get_window_long(window, WindowLong::ExStyle) & kWsExLayered) == 0) {
+    (void)invalidate_rect(window, std::nullopt, true);
+  }
+  return was_visible;
+}
+
+bool is_window_visible(WindowHandle window) {
+  auto record = find_window(window);
+  // A child shows only while every window it sits in does.
+  while (record) {
+    WindowHandle parent;
+    {
+      std::lock_guard lock(desktop().mutex);
+      if (!record->visible) return false;
+      parent = record->parent;
+    }
+    if (parent.value == 0) return true;
+    record = find_window(parent);
+  }
+  return false;
+}
+
+bool enable_window(WindowHandle window, bool enable) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  bool was_disabled = false;
+  {
+    std::lock_guard lock(desktop().mutex);
+    was_disabled = !record->enabled;
+    record->enabled = enable;
+  }
+  if (was_disabled == enable) (void)send_message(window, kWmEnable, enable ? 1 : 0, 0);
+  return was_disabled;
+}
+
+bool is_window_enabled(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  std::lock_guard lock(desktop().mutex);
+  return record->enabled;
+}
+
+std::optional<WindowRect> get_window_rect(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  return screen_rect_of(*record);
+}
+
+std::optional<WindowRect> get_client_rect(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  std::lock_guard lock(desktop().mutex);
+  return WindowRect{0, 0, record->rect.width(), record->rect.height()};
+}
+
+std::optional<WindowPoint> client_to_screen(WindowHandle window, WindowPoint point) {
+  const auto rect = get_window_rect(window);
+  if (!rect) return std::nullopt;
+  return WindowPoint{point.x + rect->left, point.y + rect->top};
+}
+
+std::optional<WindowPoint> screen_to_client(WindowHandle window, WindowPoint point) {
+  const auto rect = get_window_rect(window);
+  if (!rect) return std::nullopt;
+  return WindowPoint{point.x - rect->left, point.y - rect->top};
+}
+
+std::optional<WindowPoint> map_window_point(WindowHandle from, WindowHandle to, WindowPoint point) {
+  std::optional<WindowPoint> screen = from.value == 0 ? std::optional(point) : client_to_screen(from, point);
+  if (!screen) return std::nullopt;
+  return to.value == 0 ? screen : screen_to_client(to, *screen);
+}
+
+bool set_window_region(WindowHandle window, std::optional<WindowRegion> region) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  std::lock_guard lock(desktop().mutex);
+  record->region = region;
+  return true;
+}
+
+std::optional<WindowRegion> window_region(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  std::lock_guard lock(desktop().mutex);
+  return record->region;
+}
+
+std::optional<WindowHandle> window_from_point(WindowPoint point) {
+  const auto hit = hit_test_point(point);
+  if (!hit) return std::nullopt;
+  return hit->window;
+}
+
+}  // namespace tavn

@@ -1,0 +1,70 @@
+#pragma once
+// Where windows stand: SetWindowPos with its flags and HWND_TOPMOST band, ShowWindow, the window
+// and client rectangles, coordinate mapping, window regions and enabling. Top-level windows are
+// kept in one z-order with the topmost band above the rest; a move or resize sends
+// WM_WINDOWPOSCHANGED, then WM_MOVE and WM_SIZE, and a change of visibility WM_SHOWWINDOW.
+#include <cstdint>
+#include <optional>
+
+#include "platform/window_system/message_loop.h"
+#include "platform/window_system/window_types.h"
+
+namespace tavn {
+
+// Where set_window_pos puts the window in the z-order.
+enum class ZPlace : std::uint8_t {
+  Keep,        // SWP_NOZORDER
+  Top,         // HWND_TOP: the top of its band
+  Bottom,      // HWND_BOTTOM: the bottom of the plain band, leaving the topmost band
+  Topmost,     // HWND_TOPMOST: joins the topmost band at its top
+  NoTopmost,   // HWND_NOTOPMOST: leaves the band, to the top of the plain windows
+  After,       // below insert_after
+};
+
+// What WM_WINDOWPOSCHANGED carries in its lparam (a pointer to it), as WINDOWPOS.
+struct WindowPos {
+  WindowHandle window;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint32_t flags = 0;
+};
+
+// False for a window that is gone.
+bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, std::uint32_t flags, WindowHandle insert_after = {});
+// Answers whether the window was visible before. SW_SHOW and SW_SHOWNORMAL activate the window
+// unless it is WS_EX_NOACTIVATE; SW_SHOWNOACTIVATE and SW_SHOWNA never do.
+bool show_window(WindowHandle window, int command);
+bool is_window_visible(WindowHandle window);
+bool enable_window(WindowHandle window, bool enable);
+bool is_window_enabled(WindowHandle window);
+
+// In screen pixels, a child's too (its position is kept from its parent's client origin). None for
+// a window that is gone.
+std::optional<WindowRect> get_window_rect(WindowHandle window);
+// From (0, 0): the window less its frame (this layer draws no frames, so its size).
+std::optional<WindowRect> get_client_rect(WindowHandle window);
+std::optional<WindowPoint> client_to_screen(WindowHandle window, WindowPoint point);
+std::optional<WindowPoint> screen_to_client(WindowHandle window, WindowPoint point);
+// MapWindowPoints of one point from one window's client space to another's; a null handle is the
+// screen.
+std::optional<WindowPoint> map_window_point(WindowHandle from, WindowHandle to, WindowPoint point);
+
+// SetWindowRgn with CreateRoundRectRgn: the rounded rectangle the window is cut to, kept as a
+// record (nothing is clipped headless). A zero-sized ellipse clears it.
+struct WindowRegion {
+  WindowRect rect;
+  std::int32_t ellipse_width = 0;
+  std::int32_t ellipse_height = 0;
+  friend bool operator==(const WindowRegion&, const WindowRegion&) = default;
+};
+bool set_window_region(WindowHandle window, std::optional<WindowRegion> region);
+std::optional<WindowRegion> window_region(WindowHandle window);
+
+// The visible top-level window under a screen point, topmost first, skipping those whose
+// WM_NCHITTEST answers HTTRANSPARENT and disabled ones; then the deepest visible child under it.
+std::optional<WindowHandle> window_from_point(WindowPoint point);
+
+}  // namespace tavn

@@ -1,0 +1,107 @@
+// TranslateMessage and IsDialogMessageW: the characters the keys of a US layout type, and the
+// keyboard navigation of a window that holds controls.
+#include <algorithm>
+
+#include "platform/window_system/desktop_state.h"
+#include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_input.h"
+#include "platform/window_system/window_objects.h"
+
+namespace tavn {
+namespace {
+
+inline constexpr std::uintptr_t kIdOk = 1;
+inline constexpr std::uintptr_t kIdCancel = 2;
+
+std::optional<char16_t> typed_character(std::uint32_t key) {
+  const bool shift = (get_key_state(kVkShift) & 0x8000) != 0;
+  const bool caps = (get_key_state(0x14) & 0x0001) != 0;  // VK_CAPITAL toggled
+  if (key >= 'A' && key <= 'Z') return static_cast<char16_t>(shift != caps ? key : key + 32);
+  if (key >= '0' && key <= '9') {
+    constexpr char16_t kShifted[] = u")!@#$%^&*(";
+    return shift ? kShifted[key - '0'] : static_cast<char16_t>(key);
+  }
+  switch (key) {
+    case kVkSpace:
+      return u' ';
+    case kVkReturn:
+      return u'\r';
+    case kVkBack:
+      return u'\b';
+    case kVkTab:
+      return u'\t';
+    case kVkEscape:
+      return u'\x1b';
+    case 0xBA:
+      return shift ? u':' : u';';
+    case 0xBB:
+      return shift ? u'+' : u'=';
+    case 0xBC:
+      return shift ? u'<' : u',';
+    case 0xBD:
+      return shift ? u'_' : u'-';
+    case 0xBE:
+      return shift ? u'>' : u'.';
+    case 0xBF:
+      return shift ? u'?' : u'/';
+    case 0xDE:
+      return shift ? u'"' : u'\'';
+    default:
+      return std::nullopt;
+  }
+}
+
+std::vector<WindowHandle> tab_stops(WindowHandle dialog) {
+  std::vector<WindowHandle> stops;
+  for (const WindowHandle child : child_windows(dialog)) {
+    const auto style = static_cast<std::uint32_t>(get_window_long(child, WindowLong::Style));
+    if ((style & kWsTabStop) != 0 && (style & kWsVisible) != 0 && (style & kWsDisabled) == 0) stops.push_back(child);
+  }
+  // Children are kept top first; tab order is creation order, the bottom of the z-order first.
+  std::reverse(stops.begin(), stops.end());
+  return stops;
+}
+
+}  // namespace
+
+bool translate_message(const WindowMessage& message) {
+  if (message.message != kWmKeyDown && message.message != kWmSysKeyDown) return false;
+  if ((get_key_state(kVkControl) & 0x8000) != 0 || message.message == kWmSysKeyDown) return false;
+  const auto character = typed_character(static_cast<std::uint32_t>(message.wparam));
+  if (!character) return false;
+  return window_system::post_stamped(message.window, kWmChar, *character, message.lparam);
+}
+
+bool is_dialog_message(WindowHandle dialog, const WindowMessage& message) {
+  if ((get_window_long(dialog, WindowLong::ExStyle) & kWsExControlParent) == 0) return false;
+  if (message.window != dialog && get_root(message.window) != dialog) return false;
+  if (message.message != kWmKeyDown) return false;
+  switch (message.wparam) {
+    case kVkTab: {
+      const std::vector<WindowHandle> stops = tab_stops(dialog);
+      if (stops.empty()) return true;
+      const auto focus = get_focus();
+      auto at = focus ? std::find(stops.begin(), stops.end(), *focus) : stops.end();
+      const bool back = (get_key_state(kVkShift) & 0x8000) != 0;
+      if (at == stops.end()) {
+        at = back ? stops.end() - 1 : stops.begin();
+      } else if (back) {
+        at = at == stops.begin() ? stops.end() - 1 : at - 1;
+      } else {
+        at = at + 1 == stops.end() ? stops.begin() : at + 1;
+      }
+      (void)set_focus(*at);
+      return true;
+    }
+    case kVkReturn:
+      (void)send_message(dialog, kWmCommand, kIdOk, 0);
+      return true;
+    case kVkEscape:
+      (void)send_message(dialog, kWmCommand, kIdCancel, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tavn

@@ -1,0 +1,284 @@
+#include "platform/window_system/window_painting.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window_system/desktop_state.h"
+#include "platform/window_system/frame_png.h"
+#include "platform/window_system/frames_folder.h"
+#include "platform/window_system/monitors.h"
+#include "platform/window_system/screen_capture.h"
+
+namespace tavn {
+namespace window_system {
+namespace {
+
+struct ContextEntry {
+  WindowImage* image = nullptr;
+  std::unique_ptr<WindowImage> own;  // a picture made for WM_PRINTCLIENT
+};
+
+std::unordered_map<std::uint64_t, ContextEntry>& contexts() {
+  static auto* const table = new std::unordered_map<std::uint64_t, ContextEntry>;
+  return *table;
+}
+std::uint64_t last_context = 0;
+
+// The caller holds the desktop lock.
+DeviceContext open_context(WindowImage* image, std::unique_ptr<WindowImage> own = nullptr) {
+  const DeviceContext dc{++last_context};
+  contexts().emplace(dc.value, ContextEntry{image, std::move(own)});
+  return dc;
+}
+
+// The client picture sized to the client area, kept as it is when the size stays; the caller
+// holds the desktop lock.
+WindowImage& sized_client_image(WindowRecord& record) {
+  const auto w = static_cast<std::uint32_t>(std::max(record.rect.width(), 0));
+  const auto h = static_cast<std::uint32_t>(std::max(record.rect.height(), 0));
+  WindowImage& image = record.client_image;
+  if (image.width != w || image.height != h) {
+    image.width = w;
+    image.height = h;
+    image.words.assign(std::size_t{w} * h, 0);
+  }
+  return image;
+}
+
+void unmark_paint(WindowRecord& record) {
+  std::lock_guard lock(record.queue->mutex);
+  record.queue->needs_paint.erase(record.handle.value);
+}
+
+}  // namespace
+}  // namespace window_system
+
+using namespace window_system;
+
+bool invalidate_rect(WindowHandle window, std::optional<WindowRect> rect, bool erase) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  {
+    std::lock_guard lock(desktop().mutex);
+    const WindowRect whole{0, 0, record->rect.width(), record->rect.height()};
+    WindowRect area = rect.value_or(whole);
+    area = WindowRect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, whole.right),
+                      std::min(area.bottom, whole.bottom)};
+    if (area.width() <= 0 || area.height() <= 0) return true;
+    if (record->update) {
+      const WindowRect& u = *record->update;
+      area = WindowRect{std::min(u.left, area.left), std::min(u.top, area.top), std::max(u.right, area.right),
+                        std::max(u.bottom, area.bottom)};
+    }
+    record->update = area;
+    record->erase = record->erase || erase;
+  }
+  {
+    std::lock_guard lock(record->queue->mutex);
+    record->queue->needs_paint.insert(window.value);
+  }
+  wake_queue(*record->queue);
+  return true;
+}
+
+bool validate_rect(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  {
+    std::lock_guard lock(desktop().mutex);
+    record->update.reset();
+    record->erase = false;
+  }
+  unmark_paint(*record);
+  return true;
+}
+
+bool redraw_window(WindowHandle window) {
+  if (!invalidate_rect(window, std::nullopt, true)) return false;
+  // RDW_UPDATENOW: the owner paints at once; another thread's window paints from its loop.
+  if (const auto record = own_window(window)) (void)call_window_chain(record, kWmPaint, 0, 0);
+  return true;
+}
+
+PaintStruct begin_paint(WindowHandle window) {
+  const auto record = own_window(window);
+  if (!record) return {};
+  PaintStruct paint;
+  {
+    std::lock_guard lock(desktop().mutex);
+    WindowImage& image = sized_client_image(*record);
+    paint.paint = record->update.value_or(WindowRect{0, 0, record->rect.width(), record->rect.height()});
+    paint.erase = record->erase;
+    record->update.reset();
+    record->erase = false;
+    paint.dc = open_context(&image);
+  }
+  unmark_paint(*record);
+  if (paint.erase) paint.erase = deliver_sent(record, kWmEraseBkgnd, paint.dc.value, 0) == 0;
+  return paint;
+}
+
+void end_paint(WindowHandle window, const PaintStruct& paint) {
+  const auto record = own_window(window);
+  std::lock_guard lock(desktop().mutex);
+  contexts().erase(paint.dc.value);
+  if (record) ++record->frames;
+}
+
+DeviceContext get_dc(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return {};
+  std::lock_guard lock(desktop().mutex);
+  return open_context(&sized_client_image(*record));
+}
+
+void release_dc(WindowHandle, DeviceContext dc) {
+  std::lock_guard lock(desktop().mutex);
+  contexts().erase(dc.value);
+}
+
+WindowImage* device_context_image(DeviceContext dc) {
+  std::lock_guard lock(desktop().mutex);
+  const auto found = contexts().find(dc.value);
+  return found == contexts().end() ? nullptr : found->second.image;
+}
+
+bool stretch_di_bits(DeviceContext dc, WindowRect destination, std::uint32_t width, std::uint32_t height,
+                     std::span<const std::uint32_t> words) {
+  WindowImage* target = device_context_image(dc);
+  if (target == nullptr || std::uint64_t{width} * height != words.size() || width == 0 || height == 0) return false;
+  const std::int64_t dw = destination.width();
+  const std::int64_t dh = destination.height();
+  if (dw <= 0 || dh <= 0) return true;
+  const std::int64_t left = std::max<std::int64_t>(destination.left, 0);
+  const std::int64_t right = std::min<std::int64_t>(destination.right, target->width);
+  const std::int64_t top = std::max<std::int64_t>(destination.top, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(destination.bottom, target->height);
+  for (std::int64_t y = top; y < bottom; ++y) {
+    const std::int64_t sy = (y - destination.top) * height / dh;
+    std::uint32_t* row = target->words.data() + y * target->width;
+    const std::uint32_t* source = words.data() + sy * width;
+    if (dw == width) {
+      std::copy(source + (left - destination.left), source + (right - destination.left), row + left);
+      continue;
+    }
+    for (std::int64_t x = left; x < right; ++x) row[x] = source[(x - destination.left) * width / dw];
+  }
+  return true;
+}
+
+std::optional<WindowImage> print_client(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  DeviceContext dc;
+  WindowImage* image = nullptr;
+  {
+    std::lock_guard lock(desktop().mutex);
+    auto own = std::make_unique<WindowImage>();
+    own->width = static_cast<std::uint32_t>(std::max(record->rect.width(), 0));
+    own->height = static_cast<std::uint32_t>(std::max(record->rect.height(), 0));
+    own->words.assign(std::size_t{own->width} * own->height, 0);
+    image = own.get();
+    dc = open_context(image, std::move(own));
+  }
+  (void)send_message(window, kWmPrintClient, dc.value, 0);
+  std::lock_guard lock(desktop().mutex);
+  auto found = contexts().find(dc.value);
+  WindowImage result = std::move(*found->second.own);
+  contexts().erase(found);
+  return result;
+}
+
+bool update_layered_window(WindowHandle window, std::optional<WindowPoint> position, std::uint32_t width,
+                           std::uint32_t height, std::span<const std::uint32_t> words, std::uint8_t alpha) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  WindowRect rect;
+  std::optional<PresentRecord> present;
+  {
+    std::lock_guard lock(desktop().mutex);
+    if ((record->ex_style & kWsExLayered) == 0) return false;
+    if (!assign_window_image(record->presented, width, height, words)) return false;
+    rect = record->rect;
+    if (position) rect = WindowRect{position->x, position->y, position->x + rect.width(), position->y + rect.height()};
+    rect.right = rect.left + static_cast<std::int32_t>(width);
+    rect.bottom = rect.top + static_cast<std::int32_t>(height);
+    record->alpha = alpha;
+    record->layered_presented = true;
+    ++record->frames;
+    if (frames_folder_active()) {
+      present = PresentRecord{record->class_name, rect.left, rect.top, static_cast<std::int32_t>(width),
+                             static_cast<std::int32_t>(height), alpha, record->visible, record->presented};
+    }
+  }
+  if (rect != *get_window_rect(window)) {
+    (void)set_window_pos(window, ZPlace::Keep, rect.left, rect.top, rect.width(), rect.height(),
+                         kSwpNoZOrder | kSwpNoActivate);
+  }
+  if (present) record_present(*present);
+  return true;
+}
+
+bool set_layered_window_attributes(WindowHandle window, std::uint8_t alpha) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  std::lock_guard lock(desktop().mutex);
+  if ((record->ex_style & kWsExLayered) == 0) return false;
+  record->alpha = alpha;
+  return true;
+}
+
+std::optional<WindowFrame> window_frame(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  std::lock_guard lock(desktop().mutex);
+  WindowFrame frame;
+  frame.image = record->layered_presented ? record->presented : record->client_image;
+  frame.position = WindowPoint{record->rect.left, record->rect.top};
+  frame.alpha = record->alpha;
+  frame.visible = record->visible;
+  frame.frames = record->frames;
+  return frame;
+}
+
+std::uint64_t window_frame_count(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return 0;
+  std::lock_guard lock(desktop().mutex);
+  return record->frames;
+}
+
+std::expected<void, std::string> write_window_frame_png(WindowHandle window, const std::string& path) {
+  const auto frame = window_frame(window);
+  if (!frame) return std::unexpected(path + ": the window is gone");
+  return write_window_image_png(frame->image, path);
+}
+
+WindowImage capture_screen(WindowRect area) {
+  // Copies of what is shown, bottom first, taken under the lock and composed outside it.
+  std::vector<WindowImage> images;
+  std::vector<ScreenLayer> layers;
+  {
+    Desktop& d = desktop();
+    std::shared_lock table_lock(d.table_mutex);
+    std::lock_guard lock(d.mutex);
+    for (auto it = d.z_order.rbegin(); it != d.z_order.rend(); ++it) {
+      const auto found = d.windows.find(it->value);
+      if (found == d.windows.end()) continue;
+      const WindowRecord& record = *found->second;
+      if (!record.visible || !record.layered_presented) continue;
+      images.push_back(record.presented);
+      layers.push_back(ScreenLayer{nullptr, record.rect.left, record.rect.top, record.alpha});
+    }
+  }
+  for (std::size_t i = 0; i < layers.size(); ++i) layers[i].image = &images[i];
+  std::vector<WindowRect> monitors;
+  for (const MonitorHandle monitor : enum_display_monitors()) {
+    if (const auto info = monitor_info(monitor)) monitors.push_back(info->rect);
+  }
+  return compose_screen(area, layers, desktop_backgrounds_of(monitors));
+}
+
+}  // namespace tavn

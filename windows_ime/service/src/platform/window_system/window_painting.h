@@ -1,0 +1,72 @@
+#pragma once
+// Painting, headless: a device context is a picture the caller draws into (BeginPaint, GetDC,
+// WM_PRINTCLIENT and WM_DRAWITEM hand one over; StretchDIBits copies into it). A plain window
+// keeps the client image its painting left; a layered window keeps what UpdateLayeredWindow
+// presented last, with its constant alpha and position. Every present counts a frame.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <expected>
+
+#include "platform/window_system/message_loop.h"
+#include "platform/window_system/window_image.h"
+#include "platform/window_system/window_types.h"
+
+namespace tavn {
+
+struct DeviceContext {
+  std::uint64_t value = 0;  // 0: none
+  friend bool operator==(const DeviceContext&, const DeviceContext&) = default;
+};
+
+struct PaintStruct {
+  DeviceContext dc;
+  WindowRect paint;  // the update region's bounds, client coordinates
+  bool erase = false;
+};
+
+// InvalidateRect; a null rect is the whole client area. The window gets WM_PAINT.
+bool invalidate_rect(WindowHandle window, std::optional<WindowRect> rect, bool erase);
+bool validate_rect(WindowHandle window);
+// RedrawWindow with RDW_INVALIDATE | RDW_UPDATENOW: invalidates and paints at once.
+bool redraw_window(WindowHandle window);
+// BeginPaint validates the update region; EndPaint keeps what was drawn and counts the frame.
+PaintStruct begin_paint(WindowHandle window);
+void end_paint(WindowHandle window, const PaintStruct& paint);
+// GetDC / ReleaseDC: the window's client picture.
+DeviceContext get_dc(WindowHandle window);
+void release_dc(WindowHandle window, DeviceContext dc);
+// The picture behind a device context while it is handed out; null for an unknown one.
+WindowImage* device_context_image(DeviceContext dc);
+// StretchDIBits: pixels scaled (nearest) into the destination rectangle, clipped to the picture.
+bool stretch_di_bits(DeviceContext dc, WindowRect destination, std::uint32_t width, std::uint32_t height,
+                     std::span<const std::uint32_t> words);
+// Sends WM_PRINTCLIENT with a context over a picture of the client size and answers that picture.
+std::optional<WindowImage> print_client(WindowHandle window);
+
+// UpdateLayeredWindow with ULW_ALPHA: the picture (premultiplied, per-pixel alpha) and a constant
+// alpha; the window moves to position and takes the picture's size. Only for WS_EX_LAYERED windows.
+bool update_layered_window(WindowHandle window, std::optional<WindowPoint> position, std::uint32_t width,
+                           std::uint32_t height, std::span<const std::uint32_t> words, std::uint8_t alpha);
+// SetLayeredWindowAttributes with LWA_ALPHA.
+bool set_layered_window_attributes(WindowHandle window, std::uint8_t alpha);
+
+struct WindowFrame {
+  WindowImage image;
+  WindowPoint position;
+  std::uint8_t alpha = 255;
+  bool visible = false;
+  std::uint64_t frames = 0;
+};
+// The last presented picture of a layered window, or the client image of a plain one.
+std::optional<WindowFrame> window_frame(WindowHandle window);
+std::uint64_t window_frame_count(WindowHandle window);
+
+// The developer aid: the presented picture as a PNG of straight alpha; equal frames give equal bytes.
+std::expected<void, std::string> write_window_frame_png(WindowHandle window, const std::string& path);
+
+// What the screen shows in the area: the visible layered windows over the desktop background.
+WindowImage capture_screen(WindowRect area);
+
+}  // namespace tavn

@@ -1,0 +1,46 @@
+#include "platform/window_system/window_timers.h"
+
+#include <algorithm>
+
+#include "platform/window_system/desktop_state.h"
+#include "platform/window_system/window_clock.h"
+
+namespace tavn {
+namespace window_system {
+
+bool timer_is_set(WindowHandle window, std::uintptr_t id) {
+  if (!this_thread_has_queue()) return false;
+  ThreadQueue& queue = this_thread_queue();
+  std::lock_guard lock(queue.mutex);
+  return queue.timers.contains({window.value, id});
+}
+
+void forget_timers_of(ThreadQueue& queue, WindowHandle window) {
+  std::erase_if(queue.timers, [&](const auto& entry) { return entry.first.first == window.value; });
+}
+
+}  // namespace window_system
+
+using namespace window_system;
+
+bool set_timer(WindowHandle window, std::uintptr_t id, std::uint32_t interval_ms) {
+  const auto record = own_window(window);
+  if (!record) return false;
+  const std::uint64_t interval = std::max<std::uint32_t>(interval_ms, 10);
+  ThreadQueue& queue = *record->queue;
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.timers[{window.value, id}] = Timer{interval, window_clock_now() + interval};
+  }
+  return true;
+}
+
+bool kill_timer(WindowHandle window, std::uintptr_t id) {
+  const auto record = own_window(window);
+  if (!record) return false;
+  ThreadQueue& queue = *record->queue;
+  std::lock_guard lock(queue.mutex);
+  return queue.timers.erase({window.value, id}) > 0;
+}
+
+}  // namespace tavn

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "platform/window_system/window_hooks.h"
+#include "window_test_support.h"
+
+namespace tavn {
+namespace {
+
+using testdata::RecordingClass;
+
+class Input : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_manual_window_clock();
+    reset_key_state();
+  }
+  void TearDown() override {
+    (void)release_capture();
+    use_steady_window_clock();
+  }
+};
+
+TEST_F(Input, AClickReachesTheLayeredWindowUnlessItsHitTestLetsItThrough) {
+  RecordingClass windows("ClickTest");
+  const WindowHandle below = windows.make(0, 0, 400, 400, kWsPopup | kWsVisible, kWsExNoActivate);
+  const WindowHandle layered =
+      windows.make(100, 100, 50, 50, kWsPopup | kWsVisible, kWsExLayered | kWsExTopmost | kWsExNoActivate);
+  bool transparent = false;
+  windows.answer([&](WindowHandle w, std::uint32_t m, std::uintptr_t, std::intptr_t) -> std::optional<std::intptr_t> {
+    if (w == layered && m == kWmNcHitTest && transparent) return kHtTransparent;
+    return std::nullopt;
+  });
+  windows.log().clear();
+  click({110, 120});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(layered, kWmLButtonDown), 1U);
+  EXPECT_EQ(windows.count(layered, kWmLButtonUp), 1U);
+  EXPECT_EQ(windows.count(below, kWmLButtonDown), 0U);
+  const auto down = std::find_if(windows.log().begin(), windows.log().end(),
+                                 [](const auto& h) { return h.message == kWmLButtonDown; });
+  ASSERT_NE(down, windows.log().end());
+  EXPECT_EQ(lparam_x(down->lparam), 10);  // client coordinates
+  EXPECT_EQ(lparam_y(down->lparam), 20);
+  EXPECT_EQ(down->wparam, kMkLButton);
+
+  transparent = true;
+  windows.log().clear();
+  click({110, 120});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(layered, kWmLButtonDown), 0U);
+  EXPECT_EQ(windows.count(below, kWmLButtonDown), 1U);
+}
+
+TEST_F(Input, ANoActivateAnswerKeepsTheActiveWindowAndTheClickStillArrives) {
+  RecordingClass windows("MouseActivateTest");
+  const WindowHandle palette = windows.make(200, 0, 100, 100, kWsPopup | kWsVisible);
+  const WindowHandle main_window = windows.make(0, 0, 100, 100, kWsPopup);
+  (void)show_window(main_window, kSwShow);
+  windows.answer([&](WindowHandle w, std::uint32_t m, std::uintptr_t, std::intptr_t) -> std::optional<std::intptr_t> {
+    if (w == palette && m == kWmMouseActivate) return kMaNoActivate;
+    return std::nullopt;
+  });
+  ASSERT_EQ(get_active_window(), main_window);
+  click({250, 50});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(palette, kWmMouseActivate), 1U);
+  EXPECT_EQ(windows.count(palette, kWmLButtonDown), 1U);
+  EXPECT_EQ(get_active_window(), main_window);
+  windows.answer({});
+  click({250, 50});
+  EXPECT_EQ(get_active_window(), palette);
+}
+
+TEST_F(Input, CaptureTakesMovesOutsideAndTrackingGivesOneMouseLeave) {
+  RecordingClass windows("CaptureTest");
+  const WindowHandle window = windows.make(100, 100, 50, 50, kWsPopup | kWsVisible, kWsExNoActivate);
+  move_mouse({110, 110});
+  ASSERT_TRUE(track_mouse_event(kTmeLeave, window));
+  move_mouse({120, 120});  // still inside: nothing to leave
+  move_mouse({300, 300});
+  move_mouse({310, 310});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(window, kWmMouseLeave), 1U);
+  EXPECT_EQ(windows.count(window, kWmMouseMove), 2U);
+
+  windows.log().clear();
+  (void)set_capture(window);
+  move_mouse({30, 40});
+  (void)process_queued_messages();
+  ASSERT_EQ(windows.count(window, kWmMouseMove), 1U);
+  EXPECT_EQ(lparam_x(windows.log().back().lparam), -70);
+  EXPECT_EQ(lparam_y(windows.log().back().lparam), -60);
+  EXPECT_TRUE(release_capture());
+  EXPECT_EQ(windows.count(window, kWmCaptureChanged), 1U);
+  move_mouse({31, 40});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(window, kWmMouseMove), 1U);
+
+  // A cancelled track gives nothing.
+  move_mouse({110, 110});
+  ASSERT_TRUE(track_mouse_event(kTmeLeave, window));
+  ASSERT_TRUE(track_mouse_event(kTmeLeave | kTmeCancel, window));
+  move_mouse({300, 300});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(window, kWmMouseLeave), 0U);
+}
+
+TEST_F(Input, ALowLevelHookSeesInputFirstAndAnswering1EatsIt) {
+  RecordingClass windows("HookTest");
+  const WindowHandle window = windows.make(0, 0, 100, 100, kWsPopup);
+  (void)show_window(window, kSwShow);
+  ASSERT_EQ(get_focus(), window);
+  std::vector<std::uint32_t> seen;
+  HookHandle hook;
+  hook = set_windows_hook(HookKind::KeyboardLowLevel, [&](int code, std::uintptr_t wparam, std::intptr_t lparam) {
+    const auto* event = reinterpret_cast<const KeyboardHookEvent*>(lparam);
+    seen.push_back(event->virtual_key);
+    if (event->virtual_key == 'Q') return std::intptr_t{1};
+    return call_next_hook(hook, code, wparam, lparam);
+  });
+  windows.log().clear();
+  press_key('Q');
+  press_key('W');
+  (void)process_queued_messages();
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{'Q', 'Q', 'W', 'W'}));
+  std::vector<std::uintptr_t> keys;
+  for (const auto& h : windows.log()) {
+    if (h.message == kWmKeyDown) keys.push_back(h.wparam);
+  }
+  EXPECT_EQ(keys, (std::vector<std::uintptr_t>{'W'}));
+  EXPECT_EQ(windows.count(window, kWmChar), 1U);  // translated: 'w'
+  // An eaten key leaves the key state as it was.
+  key_down('Q');
+  EXPECT_EQ(get_key_state('Q') & 0x8000, 0);
+  EXPECT_TRUE(unhook_windows_hook(hook));
+  key_down('Q');
+  EXPECT_NE(get_key_state('Q') & 0x8000, 0);
+  EXPECT_NE(get_async_key_state('Q') & 0x8000, 0);
+  EXPECT_EQ(get_keyboard_state()['Q'] & 0x80, 0x80);
+}
+
+TEST_F(Input, AHookOnAnotherThreadRunsThereBeforeTheWindowSeesTheKey) {
+  RecordingClass windows("CrossHookTest");
+  const WindowHandle window = windows.make(0, 0, 100, 100, kWsPopup);
+  (void)show_window(window, kSwShow);
+  std::promise<void> installed;
+  std::thread::id hook_thread;
+  std::thread hooker([&] {
+    const auto hook = set_windows_hook(HookKind::KeyboardLowLevel, [&](int, std::uintptr_t, std::intptr_t) {
+      hook_thread = std::this_thread::get_id();
+      post_quit_message(0);
+      return std::intptr_t{1};
+    });
+    installed.set_value();
+    (void)run_message_loop();
+    (void)unhook_windows_hook(hook);
+  });
+  installed.get_future().wait();
+  windows.log().clear();
+  key_down('A');
+  hooker.join();
+  EXPECT_NE(hook_thread, std::this_thread::get_id());
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(window, kWmKeyDown), 0U);
+  // The thread has gone with its hook: the next key goes straight on.
+  key_down('B');
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(window, kWmKeyDown), 1U);
+}
+
+TEST_F(Input, DraggingTheCaptionRunsTheMoveLoopWhoseWindowCanAdjustEachStep) {
+  RecordingClass windows("MoveLoopTest");
+  const WindowHandle window = windows.make(100, 100, 200, 40, kWsPopup | kWsVisible, kWsExNoActivate);
+  windows.answer([](WindowHandle, std::uint32_t m, std::uintptr_t, std::intptr_t lp) -> std::optional<std::intptr_t> {
+    if (m == kWmNcHitTest) return kHtCaption;
+    if (m == kWmMoving) {
+      // Keeps the window on a 10-pixel grid.
+      auto* rect = reinterpret_cast<WindowRect*>(lp);
+      const std::int32_t w = rect->width();
+      rect->left = rect->left / 10 * 10;
+      rect->right = rect->left + w;
+      return 1;
+    }
+    return std::nullopt;
+  });
+  windows.log().clear();
+  move_mouse({150, 110});
+  mouse_down(MouseButton::Left);
+  (void)process_queued_messages();
+  move_mouse({187, 130});
+  (void)process_queued_messages();
+  EXPECT_EQ(get_window_rect(window), (WindowRect{130, 120, 330, 160}));
+  mouse_up(MouseButton::Left);
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.heard(window, {kWmEnterSizeMove, kWmMoving, kWmMove, kWmExitSizeMove}),
+            (std::vector<std::uint32_t>{kWmEnterSizeMove, kWmMoving, kWmMove, kWmExitSizeMove}));
+  EXPECT_EQ(get_capture(), std::nullopt);
+
+  // WM_CANCELMODE ends a loop in the middle.
+  windows.log().clear();
+  move_mouse({150, 130});
+  mouse_down(MouseButton::Left);
+  (void)process_queued_messages();
+  (void)send_message(window, kWmCancelMode, 0, 0);
+  EXPECT_EQ(windows.count(window, kWmExitSizeMove), 1U);
+  move_mouse({400, 400});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(window, kWmMoving), 0U);
+}
+
+TEST_F(Input, TwoPressesWithinTheDoubleClickTimeOfADoubleClickClassGiveADoubleClick) {
+  RecordingClass windows("DoubleClickTest", kCsDblClks);
+  const WindowHandle window = windows.make(0, 0, 50, 50, kWsPopup | kWsVisible, kWsExNoActivate);
+  click({10, 10});
+  advance_window_clock(kDoubleClickMs);
+  click({11, 10});
+  advance_window_clock(kDoubleClickMs + 1);
+  click({11, 10});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(window, kWmLButtonDblClk), 1U);
+  EXPECT_EQ(windows.count(window, kWmLButtonDown), 2U);
+}
+
+}  // namespace
+}  // namespace tavn
