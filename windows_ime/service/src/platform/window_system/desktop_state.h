@@ -2,6 +2,7 @@
 // The desktop's state behind the window system's calls, shared by its parts and by nothing above:
 // the window records, the per-thread queues and the classes. Lock order: the table's lock, then
 // the desktop lock, then a queue's lock; no procedure, hook or sender's wait runs under any of them.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -41,6 +42,9 @@ struct PendingSend {
   std::intptr_t result = 0;
 };
 
+// The keys and buttons down and toggled, as GetKeyboardState gives them.
+using KeyTable = std::array<std::uint8_t, 256>;
+
 struct PostedMessage {
   WindowHandle window;
   std::uint32_t message = 0;
@@ -48,6 +52,9 @@ struct PostedMessage {
   std::intptr_t lparam = 0;
   std::uint64_t time = 0;
   WindowPoint point;
+  // Of an input message: the key table when it was made, which becomes its thread's key state
+  // when the thread takes it, as GetKeyState reads it.
+  std::shared_ptr<const KeyTable> keys;
 };
 
 struct Timer {
@@ -170,8 +177,15 @@ std::optional<std::intptr_t> run_on_thread(const std::shared_ptr<ThreadQueue>& q
                                            std::function<std::intptr_t()> task,
                                            std::chrono::milliseconds timeout);
 
-// Posts with the time and cursor position of now.
-bool post_stamped(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
+// Posts an input message with the time, cursor position and key table of now (or the key table
+// given). next puts it before everything queued, as the characters TranslateMessage makes come
+// straight after their key.
+bool post_stamped(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+                  std::shared_ptr<const KeyTable> keys = nullptr, bool next = false);
+std::shared_ptr<const KeyTable> key_table_now();
+// The key state of the calling thread: that of the last input message it took.
+void take_thread_key_table(const std::shared_ptr<const KeyTable>& keys);
+std::shared_ptr<const KeyTable> thread_key_table();
 
 // What was queued for a window that goes: taken out under the table's exclusive lock, the sends
 // failed once the locks are released.

@@ -251,6 +251,7 @@ std::optional<WindowMessage> next_message(bool wait, bool remove) {
       run_send(taken->send);
       continue;
     }
+    if (remove && taken->message.keys) take_thread_key_table(taken->message.keys);
     WindowMessage message = to_window_message(taken->message);
     if (!taken->quit) run_get_message_hooks(message, remove);
     return message;
@@ -308,11 +309,18 @@ void wake_every_queue() {
   for (const auto& queue : queues) wake_queue(*queue);
 }
 
-bool post_stamped(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+bool post_stamped(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+                  std::shared_ptr<const KeyTable> keys, bool next) {
   const std::uint64_t now = window_clock_now();
   const WindowPoint cursor = cursor_position();
+  if (!keys) keys = key_table_now();
   return queue_for_window(window, [&](ThreadQueue& queue) {
-    queue.posted.push_back({window, message, wparam, lparam, now, cursor});
+    PostedMessage posted{window, message, wparam, lparam, now, cursor, std::move(keys)};
+    if (next) {
+      queue.posted.push_front(std::move(posted));
+    } else {
+      queue.posted.push_back(std::move(posted));
+    }
   });
 }
 
@@ -454,6 +462,7 @@ std::size_t process_queued_messages() {
     if (taken->send) {
       run_send(taken->send);
     } else {
+      if (taken->message.keys) take_thread_key_table(taken->message.keys);
       WindowMessage message = to_window_message(taken->message);
       run_get_message_hooks(message, true);
       (void)translate_message(message);

@@ -154,7 +154,18 @@ bool is_double_click(const MouseTarget& target, WindowPoint point) {
   return twice;
 }
 
+thread_local std::shared_ptr<const KeyTable> this_thread_keys;
+
 }  // namespace
+
+std::shared_ptr<const KeyTable> key_table_now() {
+  InputState& s = input();
+  std::lock_guard lock(s.mutex);
+  return std::make_shared<const KeyTable>(s.keys);
+}
+
+void take_thread_key_table(const std::shared_ptr<const KeyTable>& keys) { this_thread_keys = keys; }
+std::shared_ptr<const KeyTable> thread_key_table() { return this_thread_keys; }
 
 void forget_input_state_of(WindowHandle window) {
   {
@@ -295,9 +306,15 @@ bool track_mouse_event(std::uint32_t flags, WindowHandle window) {
 }
 
 std::int16_t get_key_state(std::uint32_t virtual_key) {
-  InputState& s = input();
-  std::lock_guard lock(s.mutex);
-  const std::uint8_t k = s.keys[virtual_key & 0xFF];
+  // As of the last input message this thread took; before any, the keys as they are.
+  std::uint8_t k = 0;
+  if (const auto keys = thread_key_table()) {
+    k = (*keys)[virtual_key & 0xFF];
+  } else {
+    InputState& s = input();
+    std::lock_guard lock(s.mutex);
+    k = s.keys[virtual_key & 0xFF];
+  }
   return static_cast<std::int16_t>(((k & 0x80) != 0 ? 0x8000 : 0) | (k & 0x01));
 }
 
@@ -308,6 +325,7 @@ std::int16_t get_async_key_state(std::uint32_t virtual_key) {
 }
 
 std::array<std::uint8_t, 256> get_keyboard_state() {
+  if (const auto keys = thread_key_table()) return *keys;
   InputState& s = input();
   std::lock_guard lock(s.mutex);
   return s.keys;
@@ -318,6 +336,7 @@ void reset_key_state() {
   std::lock_guard lock(s.mutex);
   s.keys.fill(0);
   s.last_press.reset();
+  this_thread_keys.reset();
 }
 
 }  // namespace tavn

@@ -46,7 +46,9 @@ inline constexpr std::uint32_t kTmeCancel = 0x80000000U;
 // the window's client area (its frame), then tracking ends.
 bool track_mouse_event(std::uint32_t flags, WindowHandle window);
 
-// The high bit while the key is down, the low bit toggled by each press.
+// The high bit while the key is down, the low bit toggled by each press. GetKeyState and
+// GetKeyboardState answer the keys as they were when the last input message the calling thread
+// took was made (the keys now, before it took any); GetAsyncKeyState the keys now.
 std::int16_t get_key_state(std::uint32_t virtual_key);
 std::int16_t get_async_key_state(std::uint32_t virtual_key);
 std::array<std::uint8_t, 256> get_keyboard_state();

@@ -69,7 +69,9 @@ bool translate_message(const WindowMessage& message) {
   if ((get_key_state(kVkControl) & 0x8000) != 0 || message.message == kWmSysKeyDown) return false;
   const auto character = typed_character(static_cast<std::uint32_t>(message.wparam));
   if (!character) return false;
-  return window_system::post_stamped(message.window, kWmChar, *character, message.lparam);
+  // The character carries the key state of the key that typed it.
+  return window_system::post_stamped(message.window, kWmChar, *character, message.lparam,
+                                     window_system::thread_key_table(), true);
 }
 
 bool is_dialog_message(WindowHandle dialog, const WindowMessage& message) {

@@ -134,11 +134,12 @@ TEST_F(Input, ALowLevelHookSeesInputFirstAndAnswering1EatsIt) {
   EXPECT_EQ(windows.count(window, kWmChar), 1U);  // translated: 'w'
   // An eaten key leaves the key state as it was.
   key_down('Q');
-  EXPECT_EQ(get_key_state('Q') & 0x8000, 0);
+  EXPECT_EQ(get_async_key_state('Q') & 0x8000, 0);
   EXPECT_TRUE(unhook_windows_hook(hook));
   key_down('Q');
-  EXPECT_NE(get_key_state('Q') & 0x8000, 0);
   EXPECT_NE(get_async_key_state('Q') & 0x8000, 0);
+  (void)process_queued_messages();
+  EXPECT_NE(get_key_state('Q') & 0x8000, 0);
   EXPECT_EQ(get_keyboard_state()['Q'] & 0x80, 0x80);
 }
 
@@ -169,6 +170,66 @@ TEST_F(Input, AHookOnAnotherThreadRunsThereBeforeTheWindowSeesTheKey) {
   key_down('B');
   (void)process_queued_messages();
   EXPECT_EQ(windows.count(window, kWmKeyDown), 1U);
+}
+
+TEST_F(Input, AMessageCarriesTheKeyStateOfItsTimeThoughTheKeysHaveMovedOnSince) {
+  RecordingClass windows("KeyStateTest");
+  const WindowHandle window = windows.make(0, 0, 100, 100, kWsPopup);
+  (void)show_window(window, kSwShow);
+  std::vector<bool> shift_when_handled;
+  windows.answer([&](WindowHandle, std::uint32_t m, std::uintptr_t, std::intptr_t) -> std::optional<std::intptr_t> {
+    if (m == kWmKeyDown || m == kWmChar) shift_when_handled.push_back((get_key_state(kVkShift) & 0x8000) != 0);
+    return std::nullopt;
+  });
+  // Shift is let go before the window's thread takes the key.
+  key_down(kVkShift);
+  press_key('A');
+  key_up(kVkShift);
+  press_key('B');
+  windows.log().clear();
+  (void)process_queued_messages();
+  std::u16string typed;
+  for (const auto& h : windows.log()) {
+    if (h.message == kWmChar) typed.push_back(static_cast<char16_t>(h.wparam));
+  }
+  EXPECT_EQ(typed, u"Ab");
+  // Shift's down, A's down and its character, Shift's up, B's down and its character.
+  EXPECT_EQ(shift_when_handled, (std::vector<bool>{true, true, true, false, false}));
+  EXPECT_EQ(get_async_key_state(kVkShift) & 0x8000, 0);
+}
+
+TEST_F(Input, ThreadHooksSeeWhatTheirThreadTakesAndSends) {
+  RecordingClass windows("ThreadHookTest");
+  const WindowHandle window = windows.make(0, 0, 10, 10);
+  std::vector<std::string> seen;
+  HookHandle get_hook;
+  get_hook = set_windows_hook(HookKind::GetMessage, [&](int code, std::uintptr_t wparam, std::intptr_t lparam) {
+    auto* message = reinterpret_cast<WindowMessage*>(lparam);
+    seen.push_back("get " + std::to_string(message->message - kWmUser));
+    if (message->message == kWmUser + 1) message->wparam = 99;  // a hook may change what it hands on
+    return call_next_hook(get_hook, code, wparam, lparam);
+  });
+  const HookHandle before = set_windows_hook(HookKind::CallWndProc, [&](int, std::uintptr_t, std::intptr_t lparam) {
+    seen.push_back("send " + std::to_string(reinterpret_cast<const SentMessage*>(lparam)->message - kWmUser));
+    return std::intptr_t{0};
+  });
+  const HookHandle after = set_windows_hook(HookKind::CallWndProcRet, [&](int, std::uintptr_t, std::intptr_t lparam) {
+    seen.push_back("answered " + std::to_string(reinterpret_cast<const SentMessageResult*>(lparam)->result));
+    return std::intptr_t{0};
+  });
+  windows.answer([&](WindowHandle, std::uint32_t m, std::uintptr_t wp, std::intptr_t) -> std::optional<std::intptr_t> {
+    if (m == kWmUser + 1) seen.push_back("procedure " + std::to_string(wp));
+    if (m == kWmUser + 2) return 5;
+    return std::nullopt;
+  });
+  ASSERT_TRUE(post_message(window, kWmUser + 1, 1, 0));
+  (void)process_queued_messages();
+  EXPECT_EQ(send_message(window, kWmUser + 2, 0, 0), 5);
+  EXPECT_EQ(seen, (std::vector<std::string>{"get 1", "procedure 99", "send 2", "answered 5"}));
+  for (const HookHandle hook : {get_hook, before, after}) EXPECT_TRUE(unhook_windows_hook(hook));
+  seen.clear();
+  EXPECT_EQ(send_message(window, kWmUser + 2, 0, 0), 5);
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(Input, DraggingTheCaptionRunsTheMoveLoopWhoseWindowCanAdjustEachStep) {
