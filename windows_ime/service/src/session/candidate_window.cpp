@@ -37,7 +37,7 @@ void publish_candidate_window(InputSession& session, const KeyOutcome& outcome, 
     return;
   }
   if (auto state = ui.state.lock()) {
-    CandidateView& view = (*state)->candidate_view;
+    PublishedCandidateView& view = (*state)->candidate_view;
     view.owner = session.connection_id;
     view.items = labelled_candidates(outcome);
     view.shown = !view.items.empty();

@@ -39,7 +39,7 @@ void store_caret(InputSession& session, const request::CaretRect& caret) {
     host.connection_carets[session.connection_id] =
         CaretPlacement{caret.x,  caret.y, caret.w, caret.h, caret.dpi == 0 ? 96U : caret.dpi,
                        caret.fallback || session.quirk.caret_fallback};
-    const CandidateView& view = host.candidate_view;
+    const PublishedCandidateView& view = host.candidate_view;
     repaint = (view.shown && view.owner == session.connection_id) || host.focused_connection == session.connection_id;
   }
   if (repaint) request_redraw(*ui);

@@ -175,7 +175,7 @@ void clear_candidate_window(UiHandle& ui, std::uint64_t connection_id) {
   {
     auto state = ui.state.lock();
     if (!state) return;
-    CandidateView& view = (*state)->candidate_view;
+    PublishedCandidateView& view = (*state)->candidate_view;
     if (!view.shown || (view.owner && *view.owner != connection_id)) return;
     view.shown = false;
     view.items.clear();

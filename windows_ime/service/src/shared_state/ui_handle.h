@@ -122,7 +122,7 @@ struct PhraseRow {
   friend bool operator==(const PhraseRow&, const PhraseRow&) = default;
 };
 
-struct CandidateView {
+struct PublishedCandidateView {
   bool shown = false;
   std::optional<std::uint64_t> owner;  // connection id; none: nobody's
   std::vector<Cand> items;
@@ -190,7 +190,7 @@ struct UiPendingState {
   // Set by the event hub once sessions exist; nobody to tell before.
   std::shared_ptr<InputLanguageAnnouncer> announcer;
 
-  CandidateView candidate_view;
+  PublishedCandidateView candidate_view;
   RecordingIndicator recording;
   VoiceStateRecord voice_state;
   std::optional<std::uint64_t> focused_connection;

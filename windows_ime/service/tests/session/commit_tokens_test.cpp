@@ -235,7 +235,7 @@ TEST_F(SessionTest, TheAnswersPageIsShownInTheCandidateWindowOrTheWindowIsCleare
   {
     auto state = context_->ui->state.lock();
     ASSERT_TRUE(state.has_value());
-    const CandidateView& view = (*state)->candidate_view;
+    const PublishedCandidateView& view = (*state)->candidate_view;
     EXPECT_TRUE(view.shown);
     EXPECT_EQ(view.owner, 4u);
     ASSERT_EQ(view.items.size(), 2u);

@@ -185,11 +185,11 @@ TEST_F(SessionTest, TheCandidateWindowIsClearedOnlyForItsOwnerOrNobody) {
     bool cleared;
   };
   for (const Case& c : {Case{1, true}, Case{std::nullopt, true}, Case{2, false}}) {
-    context_->ui->state.lock().value()->candidate_view = CandidateView{true, c.owner, {Cand{"x", 0, "1", {}}}};
+    context_->ui->state.lock().value()->candidate_view = PublishedCandidateView{true, c.owner, {Cand{"x", 0, "1", {}}}};
     context_->ui->redraw_pending = false;
     const std::size_t posts = poster_->count(kUiRepaintMessage);
     clear_candidate_window(*context_->ui, 1);
-    const CandidateView view = context_->ui->state.lock().value()->candidate_view;
+    const PublishedCandidateView view = context_->ui->state.lock().value()->candidate_view;
     EXPECT_EQ(!view.shown && view.items.empty(), c.cleared);
     EXPECT_EQ(poster_->count(kUiRepaintMessage) - posts, c.cleared ? 1u : 0u);
   }

@@ -248,7 +248,7 @@ TEST_F(SessionTest, TeardownOfAnInputSessionReleasesItsUiAndHubStateButSendsNoth
   session->eaten_keys = {0x41};
   {
     auto state = context_->ui->state.lock().value();
-    state->candidate_view = CandidateView{true, 3, {Cand{"x", 0, "1", {}}}};
+    state->candidate_view = PublishedCandidateView{true, 3, {Cand{"x", 0, "1", {}}}};
     state->connection_languages[3] = Language::Zh;
     state->emoji_panel_owner = 3;
     state->recording = RecordingIndicator{3, 1, RecordingState::Shown};
