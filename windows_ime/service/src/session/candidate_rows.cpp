@@ -15,7 +15,7 @@
 #include "session/phrase_rows.h"
 #include "session/query_context.h"
 #include "session/query_memo.h"
-#include "session/suffix_kind.h"
+#include "language/suffix_kind.h"
 #include "session/typed_case.h"
 
 namespace tavn {

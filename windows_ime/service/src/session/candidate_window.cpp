@@ -4,7 +4,7 @@
 #include <string>
 
 #include "session/panel_feeds.h"
-#include "session/suffix_kind.h"
+#include "language/suffix_kind.h"
 #include "shared_state/ui_post.h"
 
 namespace tavn {

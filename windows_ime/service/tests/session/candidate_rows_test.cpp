@@ -4,7 +4,7 @@
 
 #include "candidate_fixture.h"
 #include "ime_core/menksoft/code_point_walk.h"
-#include "rules/case_suffix.h"
+#include "language/case_suffix.h"
 #include "rules/language_rules.h"
 #include "session/candidate_queries.h"
 #include "session/candidate_rows.h"

@@ -11,7 +11,7 @@
 
 #include "session/builtin_emoji.h"
 #include "session/query_context.h"
-#include "session/suffix_kind.h"
+#include "language/suffix_kind.h"
 #include "session/typed_case.h"
 
 namespace tavn {

@@ -8,7 +8,7 @@
 #include "ime_core/menksoft/code_point_walk.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "keymap/key_codes.h"
-#include "rules/case_suffix.h"
+#include "language/case_suffix.h"
 #include "rules_fixture.h"
 
 namespace tavn {

@@ -1,9 +1,9 @@
-#include "session/suffix_kind.h"
+#include "language/suffix_kind.h"
 
 #include <string>
 
 #include "ime_core/base/utf8.h"
-#include "rules/case_suffix.h"
+#include "language/case_suffix.h"
 
 namespace tavn {
 namespace {

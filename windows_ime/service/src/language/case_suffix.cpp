@@ -1,4 +1,4 @@
-#include "rules/case_suffix.h"
+#include "language/case_suffix.h"
 
 #include <algorithm>
 #include <array>
