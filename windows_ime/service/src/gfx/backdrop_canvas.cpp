@@ -7,23 +7,9 @@
 namespace tavn {
 namespace {
 
-// Bézier handles of a quarter ellipse.
-constexpr float kQuarterArc = 0.5522847F;
-
 std::optional<Path> oval_path(float x, float y, float w, float h) {
-  const float rx = w / 2.0F;
-  const float ry = h / 2.0F;
-  const float cx = x + rx;
-  const float cy = y + ry;
-  const float kx = rx * kQuarterArc;
-  const float ky = ry * kQuarterArc;
   PathBuilder b;
-  b.move_to(cx + rx, cy);
-  b.cubic_to(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
-  b.cubic_to(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
-  b.cubic_to(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
-  b.cubic_to(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
-  b.close();
+  add_oval(b, x, y, w, h);
   return std::move(b).finish();
 }
 

@@ -108,4 +108,21 @@ std::optional<Path> PathBuilder::finish() && {
   return std::move(path_);
 }
 
+void add_oval(PathBuilder& builder, float x, float y, float w, float h) {
+  // Bézier handles of a quarter ellipse.
+  constexpr float kQuarterArc = 0.5522847F;
+  const float rx = w / 2.0F;
+  const float ry = h / 2.0F;
+  const float cx = x + rx;
+  const float cy = y + ry;
+  const float kx = rx * kQuarterArc;
+  const float ky = ry * kQuarterArc;
+  builder.move_to(cx + rx, cy);
+  builder.cubic_to(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
+  builder.cubic_to(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
+  builder.cubic_to(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
+  builder.cubic_to(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
+  builder.close();
+}
+
 }  // namespace tavn

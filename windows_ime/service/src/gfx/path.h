@@ -79,4 +79,7 @@ class PathBuilder {
   bool needs_move_ = true;
 };
 
+// The ellipse inside the box as one closed contour of four quarter curves.
+void add_oval(PathBuilder& builder, float x, float y, float w, float h);
+
 }  // namespace tavn

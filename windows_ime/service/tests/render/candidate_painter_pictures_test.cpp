@@ -1,0 +1,159 @@
+// The candidate window's pictures. On the generated fonts each layout and kind of skin is compared
+// pixel for pixel with its recorded golden (TAVN_UPDATE_GOLDENS=1 records them anew; a picture
+// that differs is written beside the golden's name in the test output, to be looked at). On
+// Debian's fonts every script is written for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../settings/recording_log.h"
+#include "font_fixture/font_fixture.h"
+#include "render/candidate_painter.h"
+#include "gfx/png.h"
+#include "gfx/theme_palette.h"
+
+namespace tavn {
+namespace {
+
+using testdata::FontFolders;
+
+struct Arrangement {
+  const char* name;
+  CandidateArrangement layout;
+  bool scrolled;
+};
+constexpr Arrangement kArrangements[] = {{"row", CandidateArrangement::Row, false},
+                                         {"list", CandidateArrangement::List, false},
+                                         {"grid-scrolled", CandidateArrangement::Grid, true}};
+
+struct SkinCase {
+  const char* name;
+  Skin skin;
+};
+constexpr SkinCase kSkins[] = {{"plain", Skin::Paper}, {"backdrop", Skin::Grassland}, {"bubble", Skin::BerryBubble}};
+
+CandidateView chinese_view(const Arrangement& arrangement, Skin skin, bool dark, std::uint32_t dpi) {
+  CandidateView view;
+  view.skin = resolve_skin_palette(skin, dark);
+  view.script = Language::Zh;
+  view.layout = arrangement.layout;
+  view.dpi = dpi;
+  view.page_count = 3;
+  view.selected = arrangement.scrolled ? 22 : 1;
+  view.hovered = 2;
+  const std::vector<std::string> texts = {"你好", "你", "拟好", "尼豪", "逆号", "泥壕", "你号", "呢", "倪"};
+  const int count = arrangement.layout == CandidateArrangement::Grid ? 27 : 9;
+  for (int i = 0; i < count; ++i) view.candidates.push_back(CandidateEntry{texts[i % 9], std::nullopt, 0, 0, 0});
+  view.candidates[3].marker = 1;
+  return view;
+}
+
+std::optional<CandidateLayout> paint(const CandidateView& view, bool scrolled, FontStore& store) {
+  if (!scrolled) return paint_candidate_window(view, store);
+  CandidateViewport viewport;
+  const std::uint32_t max_height = view.dpi * 120 / 96;
+  return paint_candidate_window(view, store, CandidateViewportArgument{&viewport, max_height, true});
+}
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(CandidateWindowGoldens, EachLayoutAndSkinPaintsItsRecordedPicture) {
+  RecordingLog log;
+  FontFolders folders;
+  testdata::install_every_generated_font(folders, false);
+  FontStore store = folders.store(log);
+  const std::filesystem::path goldens = std::filesystem::path(TAVN_GOLDENS_DIR) / "candidate_window";
+  const std::filesystem::path output = std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "candidate_window_goldens";
+  const char* update = std::getenv("TAVN_UPDATE_GOLDENS");
+  const bool recording = update != nullptr && std::string(update) == "1";
+  for (const Arrangement& arrangement : kArrangements) {
+    for (const SkinCase& skin : kSkins) {
+      for (const bool dark : {false, true}) {
+        for (const std::uint32_t dpi : {96U, 144U}) {
+          const std::string name = std::string(arrangement.name) + "-" + skin.name + "-" + (dark ? "dark" : "light") +
+                                   "-" + std::to_string(dpi) + ".png";
+          const auto painted = paint(chinese_view(arrangement, skin.skin, dark, dpi), arrangement.scrolled, store);
+          ASSERT_TRUE(painted) << name;
+          const auto encoded = encode_png(painted->pixmap);
+          ASSERT_TRUE(encoded) << name;
+          if (recording) {
+            write_bytes(goldens / name, *encoded);
+            continue;
+          }
+          const std::vector<std::uint8_t> recorded = read_bytes(goldens / name);
+          ASSERT_FALSE(recorded.empty()) << "no golden " << name << " (record with TAVN_UPDATE_GOLDENS=1)";
+          const auto golden = decode_png(recorded);
+          ASSERT_TRUE(golden) << name;
+          if (!(*golden == painted->pixmap)) {
+            write_bytes(output / name, *encoded);
+            ADD_FAILURE() << name << " differs from its golden; the new picture is in " << (output / name).string();
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(CandidateWindowPictures, EveryScriptIsWrittenForReviewLightAndDarkAt96And144Dpi) {
+  RecordingLog log;
+  FontFolders folders;
+  testdata::install_every_debian_font(folders);
+  FontStore store = folders.store(log);
+  struct Script {
+    const char* name;
+    Language language;
+    CandidateArrangement layout;
+    std::vector<std::string> texts;
+    bool emoji = false;
+  };
+  const Script scripts[] = {
+      {"zh-row", Language::Zh, CandidateArrangement::Row, {"你好", "你", "拟好", "尼豪", "逆号", "泥壕", "你号", "呢", "倪"}},
+      {"zh-emoji-list", Language::Zh, CandidateArrangement::List, {"笑", "😀", "😂 哈哈", "🎉"}, true},
+      {"ug-row", Language::Ug, CandidateArrangement::Row, {"ئۇيغۇرچە", "كىتاب", "ئانا تىل"}},
+      {"bo-row", Language::Bo, CandidateArrangement::Row, {"བཀྲ་ཤིས", "སྐད་ཡིག", "བོད"}},
+      {"mvf-row", Language::Mvf, CandidateArrangement::Row, {"ᠮᠣᠩᠭᠣᠯ", "ᠪᠢᠴᠢᠭ", "\u202F\u1824\u1828"}},
+      {"mn_cyrl-list", Language::MnCyrl, CandidateArrangement::List, {"монгол", "бичиг", "хэл"}},
+  };
+  const std::filesystem::path folder = std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "candidate_window";
+  for (const Script& script : scripts) {
+    for (const SkinCase& skin : kSkins) {
+      for (const bool dark : {false, true}) {
+        for (const std::uint32_t dpi : {96U, 144U}) {
+          CandidateView view;
+          view.skin = resolve_skin_palette(skin.skin, dark);
+          view.script = script.language;
+          view.layout = script.layout;
+          view.dpi = dpi;
+          view.emoji_font = script.emoji;
+          view.page_count = 2;
+          view.selected = 0;
+          for (const std::string& text : script.texts) view.candidates.push_back(CandidateEntry{text, std::nullopt, 0, 0, 0});
+          const auto painted = paint_candidate_window(view, store);
+          ASSERT_TRUE(painted) << script.name;
+          const auto encoded = encode_png(painted->pixmap);
+          ASSERT_TRUE(encoded);
+          write_bytes(folder / (std::string(script.name) + "-" + skin.name + "-" + (dark ? "dark" : "light") + "-" +
+                                std::to_string(dpi) + ".png"),
+                      *encoded);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavn
