@@ -96,6 +96,36 @@ TEST_F(CandidatePainter, AFontSizeOf0PaintsAs18) {
   EXPECT_EQ(a->pixmap, b->pixmap);
 }
 
+// The rows of a rectangle holding the colour, top and bottom.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> colour_rows(const Pixmap& picture, const PixelRect& area,
+                                                                   std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> rows;
+  for (auto y = static_cast<std::uint32_t>(area.y); y < static_cast<std::uint32_t>(area.y + area.h); ++y) {
+    if (!has_colour(picture, PixelRect{area.x, static_cast<float>(y), area.w, 1}, r, g, b)) continue;
+    if (!rows) rows = std::pair{y, y};
+    rows->second = y;
+  }
+  return rows;
+}
+
+TEST_F(CandidatePainter, LabelsAre12DipsOr15WhenTheFirstCandidateIsNumbered) {
+  CandidateView plain = view(Language::Zh, {"你好", "世界", "中文"});
+  plain.dpi = 384;  // large enough that whole pixels measure the ratio
+  CandidateView numbered = plain;
+  numbered.candidates.front().kind = kNumberedCandidateKind;
+  numbered.candidates.front().number = 1;
+  const auto small = paint_candidate_window(plain, store_);
+  const auto large = paint_candidate_window(numbered, store_);
+  ASSERT_TRUE(small && large);
+  // The second cell's label "2", by its ink's height.
+  const auto small_rows = colour_rows(small->pixmap, small->cells[1], 255, 0, 0);
+  const auto large_rows = colour_rows(large->pixmap, large->cells[1], 255, 0, 0);
+  ASSERT_TRUE(small_rows && large_rows);
+  const float small_height = static_cast<float>(small_rows->second - small_rows->first + 1);
+  const float large_height = static_cast<float>(large_rows->second - large_rows->first + 1);
+  EXPECT_NEAR(large_height / small_height, 15.0F / 12.0F, 0.08F);
+}
+
 TEST_F(CandidatePainter, OnlyTheFirstNineCandidatesOfARowCarryLabels) {
   // The layout of the window's pages keeps nine to a page; a layout handed in may hold more.
   CandidateView v = view(Language::Zh, std::vector<std::string>(10, "字"));
