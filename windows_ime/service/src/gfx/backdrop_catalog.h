@@ -68,7 +68,7 @@ struct BackdropCatalog {
 };
 
 // What a catalog that cannot be read stops the program with, before the reader's fault.
-inline constexpr std::string_view kCatalogFaultPrefix = "desktop backdrop specification ";
+inline constexpr std::string_view kCatalogFaultPrefix = "desktop backdrop catalog ";
 
 std::string_view embedded_backdrop_catalog_text();
 

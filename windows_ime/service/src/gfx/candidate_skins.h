@@ -98,7 +98,7 @@ struct SkinSpec {
 };
 
 // What a document that cannot be read stops the program with, before the reader's fault.
-inline constexpr std::string_view kSkinsFaultPrefix = "candidate skin specification ";
+inline constexpr std::string_view kSkinsFaultPrefix = "candidate skin document ";
 inline constexpr std::string_view kSkinOrderMessage = "candidate-skins.json 的皮肤顺序须与 Skin::ALL 一致";
 
 // The skins document compiled into the program.

@@ -23,7 +23,7 @@ struct MenuSpec {
 };
 
 // What a metrics document that cannot be read stops the program with, before the reader's fault.
-inline constexpr std::string_view kMenuFaultPrefix = "desktop menu specification ";
+inline constexpr std::string_view kMenuFaultPrefix = "desktop menu metrics ";
 
 // The menu metrics document compiled into the program.
 std::string_view embedded_menu_metrics_text();

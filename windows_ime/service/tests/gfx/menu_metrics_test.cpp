@@ -105,7 +105,7 @@ TEST(MenuSpec, ADefectStopsWithTheDocumentsNameAndTheReadersText) {
       (void)menu_metrics_or_stop(c.text);
       ADD_FAILURE() << c.what << " did not stop";
     } catch (const Panic& stop) {
-      EXPECT_EQ(stop.info().message, "desktop menu specification " + c.error) << c.what;
+      EXPECT_EQ(stop.info().message, "desktop menu metrics " + c.error) << c.what;
     }
   }
   EXPECT_EQ(menu_metrics_or_stop(embedded_menu_metrics_text()), menu_spec());
