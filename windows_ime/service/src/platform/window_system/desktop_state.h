@@ -115,7 +115,6 @@ struct WindowRecord {
   bool visible = false;
   bool enabled = true;
   bool destroyed = false;
-  bool creating = false;
   // Made by create_window: its procedure hears only what is posted and sent to it.
   bool message_only = false;
   std::optional<WindowRegion> region;
@@ -123,7 +122,6 @@ struct WindowRecord {
   bool erase = false;
   WindowImage client_image;
   WindowImage presented;
-  WindowPoint presented_at;
   std::uint8_t alpha = 255;
   bool layered_presented = false;
   std::uint64_t frames = 0;
@@ -168,9 +166,6 @@ std::intptr_t deliver_sent(const std::shared_ptr<WindowRecord>& record, std::uin
 void wake_queue(ThreadQueue& queue);
 void wake_every_queue();
 
-// Sends from any thread: directly on the owner's thread, else through its queue.
-std::optional<std::intptr_t> send_to_window(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
-                                            std::intptr_t lparam);
 // Runs task on the thread whose queue it is (directly when that is the calling thread); none when
 // the thread has gone or did not take it within the time-out.
 std::optional<std::intptr_t> run_on_thread(const std::shared_ptr<ThreadQueue>& queue,

@@ -139,14 +139,14 @@ std::optional<PostedMessage> take_due_timer(ThreadQueue& queue, std::uint64_t no
   }
   if (due == queue.timers.end()) return std::nullopt;
   due->second.due = now + due->second.interval;
-  return PostedMessage{WindowHandle{due->first.first}, kWmTimer, due->first.second, 0, now, {}};
+  return PostedMessage{WindowHandle{due->first.first}, kWmTimer, due->first.second, 0, now, {}, nullptr};
 }
 
 // Sends, then posted messages (only those sends when posted is false), the quit, paints, timers;
 // the caller holds the queue's lock. remove false leaves a posted message in place.
 std::optional<TakenMessage> take_next(ThreadQueue& queue, bool remove = true) {
   if (auto send = take_send(queue)) {
-    PostedMessage message{send->window, send->message, send->wparam, send->lparam, 0, {}};
+    PostedMessage message{send->window, send->message, send->wparam, send->lparam, 0, {}, nullptr};
     return TakenMessage{message, std::move(send)};
   }
   if (!queue.posted.empty()) {
@@ -155,14 +155,14 @@ std::optional<TakenMessage> take_next(ThreadQueue& queue, bool remove = true) {
     return taken;
   }
   if (queue.quit_code) {
-    TakenMessage taken{PostedMessage{{}, kWmQuit, static_cast<std::uintptr_t>(*queue.quit_code), 0, 0, {}}, nullptr,
+    TakenMessage taken{PostedMessage{{}, kWmQuit, static_cast<std::uintptr_t>(*queue.quit_code), 0, 0, {}, nullptr}, nullptr,
                        true};
     if (remove) queue.quit_code.reset();
     return taken;
   }
   if (!queue.needs_paint.empty()) {
     // Stays until the window validates, as a Win32 update region does.
-    return TakenMessage{PostedMessage{WindowHandle{*queue.needs_paint.begin()}, kWmPaint, 0, 0, 0, {}}, nullptr};
+    return TakenMessage{PostedMessage{WindowHandle{*queue.needs_paint.begin()}, kWmPaint, 0, 0, 0, {}, nullptr}, nullptr};
   }
   if (auto timer = take_due_timer(queue, window_clock_now())) return TakenMessage{*timer, nullptr};
   return std::nullopt;
@@ -214,6 +214,21 @@ void wait_for_message(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
     queue.ready.wait(lock);
   }
   queue.owner_waiting = false;
+}
+
+// Waits for the receiving thread's answer until the deadline. One not taken by then is withdrawn
+// (its thread skips it), so it never runs after its sender has gone; one being run finishes on its
+// thread unread.
+std::expected<std::intptr_t, SendFailure> await_answer(PendingSend& send,
+                                                      std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(send.mutex);
+  const auto answered = [&] { return send.state == SendState::Answered || send.state == SendState::Failed; };
+  if (!send.finished.wait_until(lock, deadline, answered)) {
+    if (send.state == SendState::Waiting) send.state = SendState::Withdrawn;
+    return std::unexpected(SendFailure::TimedOut);
+  }
+  if (send.state == SendState::Failed) return std::unexpected(SendFailure::WindowGone);
+  return send.result;
 }
 
 // Queues through fill under the table's shared lock; false when the window is not live.
@@ -324,13 +339,6 @@ bool post_stamped(WindowHandle window, std::uint32_t message, std::uintptr_t wpa
   });
 }
 
-std::optional<std::intptr_t> send_to_window(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
-                                            std::intptr_t lparam) {
-  const auto sent = send_message_timeout(window, message, wparam, lparam, std::chrono::milliseconds(5000));
-  if (!sent) return std::nullopt;
-  return *sent;
-}
-
 std::optional<std::intptr_t> run_on_thread(const std::shared_ptr<ThreadQueue>& queue,
                                            std::function<std::intptr_t()> task,
                                            std::chrono::milliseconds timeout) {
@@ -346,14 +354,9 @@ std::optional<std::intptr_t> run_on_thread(const std::shared_ptr<ThreadQueue>& q
     wake = queue->owner_waiting;
   }
   if (wake) queue->ready.notify_one();
-  std::unique_lock lock(send->mutex);
-  const auto answered = [&] { return send->state == SendState::Answered || send->state == SendState::Failed; };
-  if (!send->finished.wait_until(lock, deadline, answered)) {
-    if (send->state == SendState::Waiting) send->state = SendState::Withdrawn;
-    return std::nullopt;
-  }
-  if (send->state == SendState::Failed) return std::nullopt;
-  return send->result;
+  const auto answer = await_answer(*send, deadline);
+  if (!answer) return std::nullopt;
+  return *answer;
 }
 
 // Closes a window's queue entries when it is destroyed; called under the table's exclusive lock.
@@ -371,7 +374,7 @@ using namespace window_system;
 
 bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   return queue_for_window(window, [&](ThreadQueue& queue) {
-    queue.posted.push_back({window, message, wparam, lparam, 0, {}});
+    queue.posted.push_back({window, message, wparam, lparam, 0, {}, nullptr});
   });
 }
 
@@ -387,17 +390,7 @@ std::expected<std::intptr_t, SendFailure> send_message_timeout(WindowHandle wind
   send->lparam = lparam;
   const bool queued = queue_for_window(window, [&](ThreadQueue& queue) { queue.sent.push_back(send); });
   if (!queued) return std::unexpected(SendFailure::WindowGone);
-
-  std::unique_lock lock(send->mutex);
-  const auto answered = [&] { return send->state == SendState::Answered || send->state == SendState::Failed; };
-  if (!send->finished.wait_until(lock, deadline, answered)) {
-    // Not taken yet: withdrawn (its thread skips it), so it never runs after its sender has gone.
-    // One being run finishes on its thread unread.
-    if (send->state == SendState::Waiting) send->state = SendState::Withdrawn;
-    return std::unexpected(SendFailure::TimedOut);
-  }
-  if (send->state == SendState::Failed) return std::unexpected(SendFailure::WindowGone);
-  return send->result;
+  return await_answer(*send, deadline);
 }
 
 std::intptr_t send_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {

@@ -174,7 +174,6 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   record->rect = WindowRect{params.x, params.y, params.x + std::max(params.width, 0),
                             params.y + std::max(params.height, 0)};
   record->enabled = (params.style & kWsDisabled) == 0;
-  record->creating = true;
   this_thread_queue().own_windows.emplace(record->handle.value, record);
   {
     std::unique_lock table_lock(d.table_mutex);
@@ -196,7 +195,6 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
     (void)destroy_window(window);
     return std::nullopt;
   }
-  record->creating = false;
   (void)deliver_sent(record, kWmSize, kSizeRestored, make_point_lparam(record->rect.width(), record->rect.height()));
   (void)deliver_sent(record, kWmMove, 0, make_point_lparam(record->rect.left, record->rect.top));
   if ((params.style & kWsVisible) != 0 && is_window(window)) (void)show_window(window, child ? kSwShowNa : kSwShow);

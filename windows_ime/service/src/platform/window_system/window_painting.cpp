@@ -213,7 +213,7 @@ bool update_layered_window(WindowHandle window, std::optional<WindowPoint> posit
                              static_cast<std::int32_t>(height), alpha, record->visible, record->presented};
     }
   }
-  if (rect != *get_window_rect(window)) {
+  if (const auto now = get_window_rect(window); now && rect != *now) {
     (void)set_window_pos(window, ZPlace::Keep, rect.left, rect.top, rect.width(), rect.height(),
                          kSwpNoZOrder | kSwpNoActivate);
   }
