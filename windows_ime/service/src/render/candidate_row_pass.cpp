@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "render/candidate_paint_context.h"
 #include "gfx/paint.h"
@@ -30,10 +31,13 @@ void paint_row_dividers(Pixmap& target, const CandidatePaint& paint) {
 
 // The text of a cell: the entry's display form, else its text; the layout's lines for it, or the
 // whole text as one line when the layout has none.
-std::vector<std::string> cell_lines(const CandidatePaint& paint, std::size_t i) {
-  if (i < paint.text_layout.lines.size()) return paint.text_layout.lines[i];
+std::vector<std::string_view> cell_lines(const CandidatePaint& paint, std::size_t i) {
+  if (i < paint.text_layout.lines.size()) {
+    const std::vector<std::string>& lines = paint.text_layout.lines[i];
+    return {lines.begin(), lines.end()};
+  }
   const CandidateEntry& entry = paint.view.candidates[i];
-  return {entry.display.value_or(entry.text)};
+  return {entry.display ? std::string_view(*entry.display) : std::string_view(entry.text)};
 }
 
 void paint_marker(Pixmap& target, const CandidatePaint& paint, const PixelRect& cell, float y, bool selected,
@@ -70,7 +74,7 @@ void paint_candidate_rows(Pixmap& target, const CandidatePaint& paint) {
       draw_shaped_text(target, label, paint.label_size, x, top, selected ? skin.accent_text : skin.index);
     }
 
-    const std::vector<std::string> lines = cell_lines(paint, i);
+    const std::vector<std::string_view> lines = cell_lines(paint, i);
     const Color& colour = selected ? skin.accent_text : skin.text;
     for (std::size_t line = 0; line < lines.size(); ++line) {
       const float top = y + t + static_cast<float>(line) * paint.line_height;
