@@ -1,6 +1,9 @@
 #pragma once
-// The modifier bits of key events and key rules, and the virtual-key codes the key rules test.
+// The modifier bits of key events and key rules, and the virtual-key codes the key rules test
+// beyond the window system's own.
 #include <cstdint>
+
+#include "platform/window_system/window_types.h"
 
 namespace tavn {
 
@@ -18,22 +21,6 @@ inline constexpr std::uint32_t kCommandModifierMask = kModCtrl | kModAlt | kModW
 constexpr bool has_no_modifiers(std::uint32_t mods) { return (mods & kModifierMask) == 0; }
 constexpr bool has_no_command_modifiers(std::uint32_t mods) { return (mods & kCommandModifierMask) == 0; }
 
-inline constexpr std::uint32_t kVkBack = 0x08;
-inline constexpr std::uint32_t kVkTab = 0x09;
-inline constexpr std::uint32_t kVkReturn = 0x0D;
-inline constexpr std::uint32_t kVkEscape = 0x1B;
-inline constexpr std::uint32_t kVkSpace = 0x20;
-inline constexpr std::uint32_t kVkPageUp = 0x21;
-inline constexpr std::uint32_t kVkPageDown = 0x22;
-inline constexpr std::uint32_t kVkEnd = 0x23;
-inline constexpr std::uint32_t kVkHome = 0x24;
-inline constexpr std::uint32_t kVkLeft = 0x25;
-inline constexpr std::uint32_t kVkUp = 0x26;
-inline constexpr std::uint32_t kVkRight = 0x27;
-inline constexpr std::uint32_t kVkDown = 0x28;
-inline constexpr std::uint32_t kVkInsert = 0x2D;
-inline constexpr std::uint32_t kVkDelete = 0x2E;
-inline constexpr std::uint32_t kVkShift = 0x10;
 inline constexpr std::uint32_t kVkDigit0 = 0x30;  // to 0x39 for 9
 inline constexpr std::uint32_t kVkNumpad0 = 0x60;  // to 0x69 for 9
 inline constexpr std::uint32_t kVkEquals = 0xBB;

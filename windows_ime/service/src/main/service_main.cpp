@@ -25,6 +25,7 @@
 #include "service_start/staging_sweep.h"
 #include "shared_state/ui_post.h"
 #include "threads/named_thread.h"
+#include "ui/dpi.h"
 #include "ui/ui_thread.h"
 
 namespace tavn {
@@ -125,6 +126,8 @@ int run_service(const std::vector<std::string_view>& args) {
   // name a running process and stay.
   remove_stale_staging_files(service_staging_folders());
 
+  // Before any window exists: placing windows beside other programs' carets needs real pixels.
+  set_process_dpi_awareness();
   ServiceStartOptions start;
   start.crash_upload = true;
   RunningService service = start_service(std::move(start));

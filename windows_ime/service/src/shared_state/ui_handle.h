@@ -25,13 +25,13 @@
 #include "ipc/messages.h"
 #include "language/language.h"
 #include "net_records/client_config.h"
+#include "platform/window_system/window_types.h"
 #include "render/candidate_layout.h"
 #include "settings/settings.h"
 #include "settings/settings_values.h"
 
 namespace tavn {
 
-inline constexpr std::uint32_t kWmApp = 0x8000;
 // Repaint: the UI thread drains the request queue and redraws what changed (WM_APP+1).
 inline constexpr std::uint32_t kUiRepaintMessage = kWmApp + 1;
 // Quit: the UI thread leaves its message loop and the service shuts down (WM_APP+2).

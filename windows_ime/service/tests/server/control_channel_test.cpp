@@ -227,7 +227,7 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"RemovePack", act::RemovePack{"bo"}, response::ControlAck{false, "未知语种码：bo", {}}},
       {"OpenBatchOcr", act::OpenBatchOcr{}, response::ControlAck{false, service_down, {}}},
       {"ImportBatchOcrFiles signed out", act::ImportBatchOcrFiles{7, {"/tmp/a.png"}},
-       response::ControlAck{false, "offline.st.signed_out", {}}},
+       response::ControlAck{false, "Not Signed In", {}}},
       {"OfflinePauseDownload", act::OfflinePauseDownload{}, unbuilt},
       {"OfflineCancelDownload", act::OfflineCancelDownload{}, unbuilt},
       {"OfflineDeletePackages", act::OfflineDeletePackages{}, unbuilt},

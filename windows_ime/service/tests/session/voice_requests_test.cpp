@@ -252,7 +252,7 @@ TEST(VoiceRequest, TheVoiceLanguageIsTheTrimmedSettingElseTheSessionsAndGivesThe
     EXPECT_EQ(request.asr_code, c.asr_code);
     EXPECT_EQ(request.microphone, "mic-7");
     EXPECT_EQ(request.token, "token");
-    EXPECT_EQ(request.fallback_notice, "The chosen microphone is unavailable; using the default one");
+    EXPECT_EQ(request.fallback_notice, "Switched to the system default microphone");
   }
 }
 

@@ -34,11 +34,17 @@ TEST(UiCatalog, LookupsFallBackToZhThenToTheKey) {
   const UiTables en = ui_string_tables(UiLanguage::En, 0);
   const UiTables bo = ui_string_tables(UiLanguage::Bo, 0);
   EXPECT_EQ(ui_text(en, "lang.latin"), "English ABC");
-  EXPECT_EQ(ui_text(bo, "lang.latin"), "英文 ABC");  // bo has no texts yet
+  EXPECT_EQ(ui_text(bo, "lang.latin"), "英文 ABC");  // bo carries the zh text until translated
   EXPECT_EQ(ui_text(en, "sec.nothing"), "sec.nothing");
   EXPECT_EQ(ui_text(en, "_native"), "_native");
-  EXPECT_EQ(lookup_text(*bo.table, "lang.zh"), std::nullopt);
+  EXPECT_EQ(lookup_text(*en.table, "sec.nothing"), std::nullopt);
   EXPECT_EQ(lookup_text(*en.table, "lang.zh"), "Chinese");
+  // A key the chosen table lacks comes from zh; a number under a text key is no text.
+  const UiStringTable zh_fixture = parse_ui_string_table("zh", R"({"a.b": "甲", "c.d": "乙"})");
+  const UiStringTable en_fixture = parse_ui_string_table("en", R"({"a.b": "A", "c.d": 7})");
+  const UiTables fixture{&en_fixture, &zh_fixture};
+  EXPECT_EQ(ui_text(fixture, "a.b"), "A");
+  EXPECT_EQ(ui_text(fixture, "c.d"), "乙");
   EXPECT_EQ(localized_text(en, "msg.tr.no_target"), "Click back into the window you want to type in");
   EXPECT_EQ(language_label(ui_string_tables(UiLanguage::Zh, 0), Language::Mvf), "传统蒙古文");
   EXPECT_EQ(bo.table->native, "བོད་ཡིག");

@@ -9,13 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/window_system/system_errors.h"
+
 namespace tavn {
 
-using HResult = std::int32_t;
-inline constexpr HResult kSOk = 0;
-inline constexpr HResult kSFalse = 1;
-inline constexpr HResult kEFail = static_cast<HResult>(0x80004005U);
-inline constexpr HResult kEInvalidArg = static_cast<HResult>(0x80070057U);
 
 // TF_PROFILETYPE_*.
 inline constexpr std::uint32_t kProfileTypeInputProcessor = 1;

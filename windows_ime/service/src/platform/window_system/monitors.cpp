@@ -1,6 +1,7 @@
 #include "platform/window_system/monitors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "platform/window_system/monitor_list.h"
+#include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/window_diagnostics.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
@@ -197,7 +199,28 @@ std::uint32_t dpi_for_window(WindowHandle window) {
   return list->monitors[window_system::monitor_index_from_rect(list->monitors, *rect)].dpi;
 }
 
-std::uint32_t device_caps_logpixels() { return current_monitor_list()->monitors.front().dpi; }
+namespace {
+
+// 0: no override.
+std::atomic<std::uint64_t> logpixels_override{0};
+constexpr std::uint64_t kOverridden = 1ULL << 32;
+
+}  // namespace
+
+std::uint32_t device_caps_logpixels() {
+  const std::uint64_t overridden = logpixels_override.load(std::memory_order_relaxed);
+  if (overridden != 0) return static_cast<std::uint32_t>(overridden);
+  return current_monitor_list()->monitors.front().dpi;
+}
+
+std::optional<std::uint32_t> screen_logpixels() {
+  if (window_system::take_scripted_failure(FailingCall::ScreenDc)) return std::nullopt;
+  return device_caps_logpixels();
+}
+
+void override_screen_logpixels(std::optional<std::uint32_t> value) {
+  logpixels_override.store(value ? (kOverridden | *value) : 0, std::memory_order_relaxed);
+}
 
 WindowRect virtual_screen() {
   const auto list = current_monitor_list();

@@ -62,6 +62,11 @@ std::optional<std::uint32_t> dpi_for_monitor(MonitorHandle monitor);
 std::uint32_t dpi_for_window(WindowHandle window);
 // LOGPIXELSX (and LOGPIXELSY) of the screen: the primary monitor's DPI.
 std::uint32_t device_caps_logpixels();
+// GetDC of no window, GetDeviceCaps(LOGPIXELSX) and ReleaseDC: none when the screen's context
+// cannot be had (FailingCall::ScreenDc).
+std::optional<std::uint32_t> screen_logpixels();
+// For tests: what the screen's context answers for LOGPIXELSX; none restores the primary's DPI.
+void override_screen_logpixels(std::optional<std::uint32_t> value);
 
 // The union of all monitors' rectangles.
 WindowRect virtual_screen();

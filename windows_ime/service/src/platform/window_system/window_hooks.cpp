@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/low_level_hooks.h"
 
 namespace tavn {
@@ -111,7 +112,17 @@ std::intptr_t deliver_sent(const std::shared_ptr<WindowRecord>& record, std::uin
 using namespace window_system;
 
 HookHandle set_windows_hook(HookKind kind, HookProc procedure) {
-  if (!procedure) return {};
+  if (!procedure) {
+    set_last_error(kErrorInvalidParameter);
+    return {};
+  }
+  if (kind == HookKind::KeyboardLowLevel || kind == HookKind::MouseLowLevel) {
+    const auto call = kind == HookKind::KeyboardLowLevel ? FailingCall::KeyboardHook : FailingCall::MouseHook;
+    if (const auto failure = window_system::take_scripted_failure(call)) {
+      set_last_error(*failure);
+      return {};
+    }
+  }
   Hook hook{HookHandle{last_hook.fetch_add(1, std::memory_order_relaxed) + 1}, kind,
             std::make_shared<const HookProc>(std::move(procedure)), this_thread_queue_shared()};
   if (is_low_level(kind)) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/window_painting.h"
 
 namespace tavn {
@@ -151,12 +152,19 @@ bool unregister_class(std::string_view name) {
 }
 
 std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
+  if (const auto failure = window_system::take_scripted_failure(FailingCall::CreateWindow)) {
+    set_last_error(*failure);
+    return std::nullopt;
+  }
   Desktop& d = desktop();
   auto record = std::make_shared<WindowRecord>();
   {
     std::lock_guard lock(d.mutex);
     const auto found = d.classes.find(params.class_name);
-    if (found == d.classes.end()) return std::nullopt;
+    if (found == d.classes.end()) {
+      set_last_error(kErrorCannotFindWndClass);
+      return std::nullopt;
+    }
     if (found->second.procedure) record->procedure = std::make_shared<const WindowProc>(found->second.procedure);
     record->class_style = found->second.style;
   }

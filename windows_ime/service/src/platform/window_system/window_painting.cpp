@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/frame_png.h"
 #include "platform/window_system/frames_folder.h"
 #include "platform/window_system/monitors.h"
@@ -193,14 +194,23 @@ std::optional<WindowImage> print_client(WindowHandle window) {
 
 bool update_layered_window(WindowHandle window, std::optional<WindowPoint> position, std::uint32_t width,
                            std::uint32_t height, std::span<const std::uint32_t> words, std::uint8_t alpha) {
+  if (const auto failure = window_system::take_scripted_failure(FailingCall::UpdateLayeredWindow)) {
+    set_last_error(*failure);
+    return false;
+  }
   const auto record = find_window(window);
-  if (!record) return false;
+  if (!record) {
+    set_last_error(kErrorInvalidWindowHandle);
+    return false;
+  }
   WindowRect rect;
   std::optional<PresentRecord> present;
   {
     std::lock_guard lock(desktop().mutex);
-    if ((record->ex_style & kWsExLayered) == 0) return false;
-    if (!assign_window_image(record->presented, width, height, words)) return false;
+    if ((record->ex_style & kWsExLayered) == 0 || !assign_window_image(record->presented, width, height, words)) {
+      set_last_error(kErrorInvalidParameter);
+      return false;
+    }
     rect = record->rect;
     if (position) rect = WindowRect{position->x, position->y, position->x + rect.width(), position->y + rect.height()};
     rect.right = rect.left + static_cast<std::int32_t>(width);

@@ -1,0 +1,48 @@
+#pragma once
+// GetLastError and SetLastError (one code per thread), HRESULT_FROM_WIN32, and the failures a
+// test scripts into the calls that can fail on Windows but never do on this desktop: making a
+// window, installing a low-level hook, presenting a layered window, joining a COM apartment and
+// creating the accessible-property service.
+#include <cstdint>
+
+namespace tavn {
+
+using HResult = std::int32_t;
+inline constexpr HResult kSOk = 0;
+inline constexpr HResult kSFalse = 1;
+inline constexpr HResult kEFail = static_cast<HResult>(0x80004005U);
+inline constexpr HResult kEInvalidArg = static_cast<HResult>(0x80070057U);
+inline constexpr HResult kEAccessDenied = static_cast<HResult>(0x80070005U);
+inline constexpr HResult kRpcEChangedMode = static_cast<HResult>(0x80010106U);
+inline constexpr HResult kClassENotRegistered = static_cast<HResult>(0x80040154U);
+
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+inline constexpr std::uint32_t kErrorNotEnoughMemory = 8;
+inline constexpr std::uint32_t kErrorInvalidParameter = 87;
+inline constexpr std::uint32_t kErrorModNotFound = 126;
+inline constexpr std::uint32_t kErrorProcNotFound = 127;
+inline constexpr std::uint32_t kErrorCannotFindWndClass = 1407;
+inline constexpr std::uint32_t kErrorInvalidWindowHandle = 1400;
+inline constexpr std::uint32_t kErrorHookNeedsHmod = 1428;
+
+std::uint32_t get_last_error();
+void set_last_error(std::uint32_t code);
+
+// 0 stays 0; a code is 0x8007xxxx; an HRESULT already is one.
+HResult hresult_from_win32(std::uint32_t code);
+
+enum class FailingCall : std::uint8_t {
+  CreateWindow,         // create_window_ex: none, the code as the last error
+  KeyboardHook,         // set_windows_hook of a low-level keyboard hook: null, the last error
+  MouseHook,            // the same for a low-level mouse hook
+  UpdateLayeredWindow,  // update_layered_window: false, the last error, nothing presented
+  ScreenDc,             // screen_dc: none
+  CoInitialize,         // co_initialize_apartment: the code as its HRESULT
+  AccPropServices,      // create_acc_prop_services: the code as its HRESULT
+};
+
+// The next `times` calls of that kind (from any thread) fail with the code.
+void script_call_failure(FailingCall call, std::uint32_t code, int times = 1);
+void clear_scripted_failures();
+
+}  // namespace tavn
