@@ -74,6 +74,10 @@ TextBlockLayout horizontal_lines(std::string_view text, float vw, float s, float
       current.clear();
       segment_start = offset;
     } else if (ends_wrap_segment(static_cast<char32_t>(c))) {
+      std::int64_t peek = offset;
+      UChar32 next = 0;
+      if (peek < length) U8_NEXT(bytes, peek, length, next);
+      if (peek > offset && never_starts_line(static_cast<char32_t>(next))) continue;
       add_segment(text.substr(static_cast<std::size_t>(segment_start), static_cast<std::size_t>(offset - segment_start)));
       segment_start = offset;
     }
@@ -149,6 +153,17 @@ TextBlockLayout layout_text_block(std::string_view text, bool vertical, float vi
   block.scale = scale;
   block.vertical = vertical;
   return block;
+}
+
+bool never_starts_line(char32_t c) {
+  switch (c) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF01:
+    case 0xFF09: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011: case 0x3015: case 0xFF5D:
+    case 0x2026: case 0x0F0D: case 0x0F0E:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool ends_wrap_segment(char32_t c) {

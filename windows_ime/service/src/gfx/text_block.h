@@ -13,6 +13,13 @@ namespace tavn {
 // Whether wrapping may break after the character: a space, tab or carriage return, the Tibetan
 // tsheg, or a CJK character (each of which stands alone).
 bool ends_wrap_segment(char32_t c);
+// Closing punctuation of CJK and Tibetan text (。，、）」 and the shad) that never starts a line: the
+// break before it moves to the character before.
+bool never_starts_line(char32_t c);
+// Whether wrapping may break between the two characters.
+inline bool wrap_may_break(char32_t before, char32_t after) {
+  return ends_wrap_segment(before) && !never_starts_line(after);
+}
 
 struct TextBlockLine {
   std::string text;

@@ -35,7 +35,10 @@ class LineBreaker {
       const char32_t c = take_code_point(paragraph, character);
       word_ += character;
       // The character stays at the end of its word: spaces go with the word before them.
-      if (ends_wrap_segment(c)) end_word();
+      std::string_view rest = paragraph;
+      std::string_view next;
+      const char32_t after = rest.empty() ? U'\0' : take_code_point(rest, next);
+      if (wrap_may_break(c, after)) end_word();
     }
     end_word();
     finish_line();

@@ -85,6 +85,9 @@ TEST_F(TextBlockTest, HorizontalLinesAtEachScale) {
     }
     EXPECT_FLOAT_EQ(chinese.lines[0].width, 3 * size);
     EXPECT_EQ(chinese.height, std::max(p + 3 * h + p, min_height));
+    // A full stop never starts a line: the character before it goes down with it.
+    EXPECT_EQ(texts(layout_text_block("\u4F60\u597D\u4E16\u3002\u4E2D", false, vw, 50, s, store_)),
+              (std::vector<std::string>{"\u4F60\u597D", "\u4E16\u3002\u4E2D"}));
 
     // A word wider than the line is never split, and the block grows to hold it.
     const TextBlockLayout latin = layout_text_block("ab abcdefghijklmnop", false, 2 * p + 40, 50, s, store_);

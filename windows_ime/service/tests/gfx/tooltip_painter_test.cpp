@@ -114,6 +114,10 @@ TEST_F(Tooltip, ChineseBreaksBetweenAnyCharactersTibetanAfterTshegsLatinAfterSpa
       {syllables, {repeated("\u0F40\u0F41\u0F0B", 9), repeated("\u0F40\u0F41\u0F0B", 3)}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines(c.text), c.lines) << c.text;
+  // A full stop never starts a line: the character before it goes down with it.
+  const std::string stop = "\u3002";
+  EXPECT_EQ(lines(first_twenty + stop + std::string(kChinese.substr(0, 3))),
+            (Lines{first_twenty.substr(0, 57), first_twenty.substr(57) + stop + std::string(kChinese.substr(0, 3))}));
 }
 
 TEST_F(Tooltip, TheSpaceAfterAWordIsNotMeasuredAndAWordWiderThanTheLimitStandsAlone) {

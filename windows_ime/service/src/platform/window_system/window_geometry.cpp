@@ -92,7 +92,9 @@ std::optional<PointHit> hit_test_point(WindowPoint point) {
       const auto found = d.windows.find(window.value);
       if (found == d.windows.end()) continue;
       const WindowRecord& record = *found->second;
-      if (record.visible && record.enabled && record.rect.contains(point)) order.push_back(window);
+      // A layered window that is also transparent lets the mouse through to what lies below it.
+      const bool click_through = (record.ex_style & (kWsExLayered | kWsExTransparent)) == (kWsExLayered | kWsExTransparent);
+      if (record.visible && record.enabled && !click_through && record.rect.contains(point)) order.push_back(window);
     }
   }
   for (const WindowHandle window : order) {

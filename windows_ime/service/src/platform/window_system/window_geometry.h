@@ -64,7 +64,8 @@ bool set_window_region(WindowHandle window, std::optional<WindowRegion> region);
 std::optional<WindowRegion> window_region(WindowHandle window);
 
 // The visible top-level window under a screen point, topmost first, skipping those whose
-// WM_NCHITTEST answers HTTRANSPARENT and disabled ones; then the deepest visible child under it.
+// WM_NCHITTEST answers HTTRANSPARENT, disabled ones and layered ones with WS_EX_TRANSPARENT; then
+// the deepest visible child under it.
 std::optional<WindowHandle> window_from_point(WindowPoint point);
 
 }  // namespace tavn

@@ -52,6 +52,17 @@ TEST_F(Input, AClickReachesTheLayeredWindowUnlessItsHitTestLetsItThrough) {
   (void)process_queued_messages();
   EXPECT_EQ(windows.count(layered, kWmLButtonDown), 0U);
   EXPECT_EQ(windows.count(below, kWmLButtonDown), 1U);
+
+  // WS_EX_TRANSPARENT on a layered window lets the mouse through without being asked.
+  transparent = false;
+  const WindowHandle see_through = windows.make(100, 100, 50, 50, kWsPopup | kWsVisible,
+                                                kWsExLayered | kWsExTransparent | kWsExTopmost | kWsExNoActivate);
+  windows.log().clear();
+  click({110, 120});
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.count(see_through, kWmNcHitTest), 0U);
+  EXPECT_EQ(windows.count(see_through, kWmLButtonDown), 0U);
+  EXPECT_EQ(windows.count(layered, kWmLButtonDown), 1U);
 }
 
 TEST_F(Input, ANoActivateAnswerKeepsTheActiveWindowAndTheClickStillArrives) {
