@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -93,22 +94,31 @@ std::vector<PhraseRow> list_phrase_items(const std::vector<PhraseEntry>& entries
 }
 
 std::vector<PhraseEntry> order_phrase_entries(const PhraseTable& table, bool recent_first) {
-  std::vector<PhraseEntry> entries;
-  entries.reserve(table.size());
-  for (const auto& [id, entry] : table) entries.push_back(entry);
-  auto group = [recent_first](const PhraseEntry& entry) {
-    if (entry.pinned) return 0;
-    return recent_first && entry.last_used != 0 ? 1 : 2;
-  };
-  std::stable_sort(entries.begin(), entries.end(), [&](const PhraseEntry& a, const PhraseEntry& b) {
-    const int ga = group(a);
-    const int gb = group(b);
-    if (ga != gb) return ga < gb;
-    if (ga == 1 && a.last_used != b.last_used) return a.last_used > b.last_used;
-    if (a.sort_order != b.sort_order) return a.sort_order < b.sort_order;
-    return a.id < b.id;
-  });
-  return entries;
+  // The base order is (sort_order, id): the table iterates by id, so a stable sort by sort order.
+  std::vector<PhraseEntry> base;
+  base.reserve(table.size());
+  for (const auto& [id, entry] : table) base.push_back(entry);
+  std::stable_sort(base.begin(), base.end(),
+                   [](const PhraseEntry& a, const PhraseEntry& b) { return a.sort_order < b.sort_order; });
+
+  // Pinned entries keep the base order even when used; a stamp of 0 or below is never used.
+  std::vector<PhraseEntry> pinned;
+  std::vector<PhraseEntry> used;
+  std::vector<PhraseEntry> rest;
+  for (PhraseEntry& entry : base) {
+    if (entry.pinned) {
+      pinned.push_back(std::move(entry));
+    } else if (recent_first && entry.last_used > 0) {
+      used.push_back(std::move(entry));
+    } else {
+      rest.push_back(std::move(entry));
+    }
+  }
+  std::stable_sort(used.begin(), used.end(),
+                   [](const PhraseEntry& a, const PhraseEntry& b) { return a.last_used > b.last_used; });
+  pinned.insert(pinned.end(), std::make_move_iterator(used.begin()), std::make_move_iterator(used.end()));
+  pinned.insert(pinned.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+  return pinned;
 }
 
 std::vector<PhraseEntry> phrase_presets(Language language) {

@@ -25,7 +25,11 @@ void load_session_languages(InputSession& session, UiRequest request);
 std::vector<ClipItem> list_clipboard_items(SettingsStore& store);
 std::vector<PhraseRow> list_phrase_items(const std::vector<PhraseEntry>& entries);
 
-// Pinned first, then those with a last use by recency (or all by the user's order), then the rest.
+// The display order of the panels and of the sessions' phrase matching. The base order is
+// (sort_order, id in byte order). Pinned entries come first in the base order, used or not. With
+// recent_first the unpinned ones with a last use above 0 follow, latest first (equal stamps in the
+// base order), then the never-used ones in the base order; without it the unpinned ones follow in
+// the base order.
 std::vector<PhraseEntry> order_phrase_entries(const PhraseTable& table, bool recent_first);
 
 // The eight built-in phrases of a session language, ids "preset:<code>:<n>".

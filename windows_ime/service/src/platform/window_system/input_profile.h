@@ -19,10 +19,15 @@ inline constexpr std::uint32_t kProfileTypeInputProcessor = 1;
 inline constexpr std::uint32_t kProfileTypeKeyboardLayout = 2;
 
 inline constexpr std::string_view kGuidNull = "{00000000-0000-0000-0000-000000000000}";
-// The text service and its Chinese profile.
+// The text service and the three profiles it registers: Chinese, traditional Mongolian and
+// Cyrillic Mongolian.
 inline constexpr std::string_view kTavnTipClsid = "{8E2A6F31-4C7B-4E0A-9B1D-2F5C7A930001}";
 inline constexpr std::string_view kTavnTipChineseProfileGuid = "{8E2A6F31-4C7B-4E0A-9B1D-2F5C7A930106}";
 inline constexpr std::uint16_t kTavnTipChineseLangid = 0x0804;
+inline constexpr std::string_view kTavnTipTraditionalMongolianProfileGuid = "{8E2A6F31-4C7B-4E0A-9B1D-2F5C7A930102}";
+inline constexpr std::uint16_t kTavnTipTraditionalMongolianLangid = 0x0850;
+inline constexpr std::string_view kTavnTipCyrillicMongolianProfileGuid = "{8E2A6F31-4C7B-4E0A-9B1D-2F5C7A930103}";
+inline constexpr std::uint16_t kTavnTipCyrillicMongolianLangid = 0x0450;
 
 struct InputProfile {
   std::uint32_t type = 0;  // kProfileTypeInputProcessor or kProfileTypeKeyboardLayout
