@@ -1,15 +1,42 @@
 // clipboard.json and client-config.json texts as the start-up load takes them: any text gives the
 // items or none; the history made of them keeps its limits, and its file text reads back as the
-// same items. A cached configuration reads or fails with words.
+// same items. A cached configuration reads or fails with words. The same bytes as a CF_UNICODETEXT
+// block another program put on the clipboard (little-endian units, an odd last byte no unit): the
+// text up to the first NUL, well-formed, one unit for each unit it came from.
 #include <string>
 
 #include "ime_core/base/utf8.h"
 #include "net_records/client_config.h"
 #include "net_records/clipboard_history.h"
+#include "net_records/clipboard_text.h"
 #include "support/fuzz_input.h"
+
+namespace {
+
+bool is_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+void check_unicode_block(const std::uint8_t* data, std::size_t size) {
+  using namespace tavn;
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  const std::optional<std::string> text = clipboard_unicode_text(units);
+  const std::u16string_view before_nul = std::u16string_view(units).substr(0, units.find(u'\0'));
+  CHECK(text.has_value() == !before_nul.empty());
+  if (!text) return;
+  CHECK(is_valid_utf8(*text) && text->find('\0') == std::string::npos);
+  // A pair stays two units, a lone surrogate becomes the one unit U+FFFD, the rest is kept.
+  const std::u16string again = utf16_units_next(*text);
+  CHECK(again.size() == before_nul.size());
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    CHECK(is_surrogate(before_nul[i]) ? (again[i] == 0xFFFD || again[i] == before_nul[i]) : again[i] == before_nul[i]);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavn;
+  check_unicode_block(data, size);
   const std::string_view text = tavn::fuzz::as_text(data, size);
   if (auto items = parse_clipboard_text(text)) {
     ClipboardHistory history;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "data_files/file_transaction.h"
 #include "data_files/read_data_file.h"
 #include "ime_core/base/utf8.h"
@@ -45,6 +47,18 @@ std::optional<ClipItem> read_clip_item(const JsonValue& value) {
     item.src = fields[3]->text;
   }
   return item;
+}
+
+// enforce_clip_capacity for a history whose front entry was just copied: that one never goes, so
+// with every older entry pinned the history stays above its limit.
+void evict_behind_new_entry(ClipboardHistory& history) {
+  auto& items = history.items;
+  while (items.size() > history.limit) {
+    auto it = items.end();
+    while (it != std::next(items.begin()) && std::prev(it)->pinned) --it;
+    if (it == std::next(items.begin())) break;
+    items.erase(std::prev(it));
+  }
 }
 
 }  // namespace
@@ -125,6 +139,33 @@ std::string clipboard_history_text(const ClipboardHistory& history) {
 
 Result<void> write_clipboard_history(const ClipboardHistory& history, const std::filesystem::path& path) {
   return replace_data_file(path, as_bytes(clipboard_history_text(history)), kClipboardWriteFailed);
+}
+
+bool capture_clipboard_text(SharedClipboardHistory& shared, const ClipCaptureContext& context, std::string_view text,
+                            bool skip) {
+  if (!context.settings.clipboard_enabled || context.settings.incognito) return false;
+  auto locked = shared.lock();
+  if (!locked || skip) return false;
+  ClipboardHistory& history = **locked;
+  const std::int64_t now = std::max<std::int64_t>(unix_seconds(context.clock()), 0);
+  std::string kept = clamp_clip_text(text);
+  if (trim_unicode_white_space(kept).empty()) return false;
+  prune_expired_clips(history, now);
+  auto& items = history.items;
+  const auto same = std::ranges::find(items, kept, &ClipItem::text);
+  if (same != items.end()) {
+    const bool pinned = same->pinned;
+    items.erase(same);
+    items.push_front(ClipItem{std::move(kept), now, pinned, std::nullopt});
+  } else {
+    items.push_front(ClipItem{std::move(kept), now, false, std::nullopt});
+    evict_behind_new_entry(history);
+  }
+  // The error names the failure only: the copied text never reaches the log.
+  if (auto written = write_clipboard_history(history, context.file); !written) {
+    context.log.write(LogLevel::Warn, written.error());
+  }
+  return true;
 }
 
 }  // namespace tavn

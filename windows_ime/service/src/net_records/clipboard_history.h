@@ -1,6 +1,6 @@
 #pragma once
 // The clipboard history and its file clipboard.json: a JSON array of items (objects of "text",
-// "at", "pinned", "src"), written only by the service.
+// "at", "pinned", "src"), written only by the service; and the capture of a copied text into it.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -10,8 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data_files/wall_clock.h"
+#include "ime_core/base/poison_lock.h"
 #include "ime_core/base/result.h"
+#include "log/log_sink.h"
 #include "net_records/client_config.h"
+#include "settings/settings.h"
 
 namespace tavn {
 
@@ -23,6 +27,10 @@ struct ClipboardHistory {
   std::deque<ClipItem> items;  // newest first
   std::size_t limit = 20;
 };
+
+// The one history of the service, shared by the capture, the panels and the settings publisher.
+// A holder that failed leaves it broken, and every capture is then a no-op.
+using SharedClipboardHistory = PoisonMutex<ClipboardHistory>;
 
 // The capacity of a clipboard_limit setting: 0 counts as 1.
 std::size_t clip_capacity(std::uint8_t clipboard_limit);
@@ -53,5 +61,24 @@ std::string clipboard_history_text(const ClipboardHistory& history);
 
 // Replaces clipboard.json by the history; "写剪贴板历史失败：<error>".
 Result<void> write_clipboard_history(const ClipboardHistory& history, const std::filesystem::path& path);
+
+// What a capture reaches beside the history.
+struct ClipCaptureContext {
+  const Settings& settings;           // the snapshot current when the copy arrived
+  const std::filesystem::path& file;  // clipboard.json
+  const WallClock& clock;
+  LogSink& log;
+};
+
+// Records a copied text: nothing (false) unless the history is on and incognito off, nor with the
+// lock broken, nor when skip is set, nor for a text that is blank within its first 2000 characters.
+// Otherwise the expired items go, the text (those 2000 characters, untrimmed) comes to the front,
+// as the item that already holds it (pinned kept, src dropped, nothing evicted) or as a new one,
+// stamped now, for which the oldest unpinned older items make room (pinned ones never: the history
+// then stays above its limit); and the history is saved, the lock held for the write. True then,
+// also when the write failed: that is a WARN line with the error (never the text), the change
+// stays in memory and the next capture writes it again.
+bool capture_clipboard_text(SharedClipboardHistory& history, const ClipCaptureContext& context, std::string_view text,
+                            bool skip);
 
 }  // namespace tavn

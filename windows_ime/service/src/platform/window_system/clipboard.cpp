@@ -17,6 +17,14 @@ const std::shared_ptr<const int>& this_thread_token() {
   return token;
 }
 
+std::string ascii_lower(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
 bool well_formed(const WindowImage& image) {
   return !image.empty() &&
          image.words.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
@@ -92,6 +100,41 @@ bool Clipboard::set_paths(std::vector<std::string> paths) {
   return true;
 }
 
+bool Clipboard::set_data(std::uint32_t format, std::vector<std::uint8_t> bytes) {
+  std::unique_lock lock(mutex_);
+  if (!may_set()) return false;
+  // Numbers are handed out in a row from the first one.
+  if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= format_names_.size()) return false;
+  contents_.registered[format] = std::move(bytes);
+  announce_change(lock);
+  return true;
+}
+
+std::uint32_t Clipboard::register_format(std::string_view name) {
+  if (name.empty()) return 0;
+  std::lock_guard lock(mutex_);
+  std::string key = ascii_lower(name);
+  if (const auto found = format_names_.find(key); found != format_names_.end()) return found->second;
+  const std::uint32_t next = kFirstRegisteredFormat + static_cast<std::uint32_t>(format_names_.size());
+  if (next > kLastRegisteredFormat) return 0;
+  format_names_.emplace(std::move(key), next);
+  return next;
+}
+
+bool Clipboard::has_format(std::uint32_t format) const {
+  std::lock_guard lock(mutex_);
+  switch (format) {
+    case kCfUnicodeText:
+      return contents_.text.has_value();
+    case kCfBitmap:
+      return contents_.image.has_value();
+    case kCfHdrop:
+      return contents_.paths.has_value();
+    default:
+      return contents_.registered.contains(format);
+  }
+}
+
 void Clipboard::announce_change(std::unique_lock<std::mutex>& lock) {
   ++sequence_number_;  // unsigned: past 0xFFFFFFFF it wraps to 0
   const std::vector<WindowHandle> listeners = listeners_;
@@ -122,6 +165,14 @@ std::optional<std::vector<std::string>> Clipboard::paths() const {
   std::lock_guard lock(mutex_);
   if (!held_by_caller()) return std::nullopt;
   return contents_.paths;
+}
+
+std::optional<std::vector<std::uint8_t>> Clipboard::data(std::uint32_t format) const {
+  std::lock_guard lock(mutex_);
+  if (!held_by_caller()) return std::nullopt;
+  const auto found = contents_.registered.find(format);
+  if (found == contents_.registered.end()) return std::nullopt;
+  return found->second;
 }
 
 std::optional<WindowHandle> Clipboard::owner() const {
@@ -158,9 +209,15 @@ bool empty_clipboard() { return desktop_clipboard().empty(); }
 bool set_clipboard_text(std::u16string text) { return desktop_clipboard().set_text(std::move(text)); }
 bool set_clipboard_image(WindowImage image) { return desktop_clipboard().set_image(std::move(image)); }
 bool set_clipboard_paths(std::vector<std::string> paths) { return desktop_clipboard().set_paths(std::move(paths)); }
+bool set_clipboard_data(std::uint32_t format, std::vector<std::uint8_t> bytes) {
+  return desktop_clipboard().set_data(format, std::move(bytes));
+}
 std::optional<std::u16string> clipboard_text() { return desktop_clipboard().text(); }
 std::optional<WindowImage> clipboard_image() { return desktop_clipboard().image(); }
 std::optional<std::vector<std::string>> clipboard_paths() { return desktop_clipboard().paths(); }
+std::optional<std::vector<std::uint8_t>> clipboard_data(std::uint32_t format) { return desktop_clipboard().data(format); }
+std::uint32_t register_clipboard_format(std::string_view name) { return desktop_clipboard().register_format(name); }
+bool is_clipboard_format_available(std::uint32_t format) { return desktop_clipboard().has_format(format); }
 std::optional<WindowHandle> clipboard_owner() { return desktop_clipboard().owner(); }
 std::uint32_t clipboard_sequence_number() { return desktop_clipboard().sequence_number(); }
 bool add_clipboard_format_listener(WindowHandle window) { return desktop_clipboard().add_listener(window); }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's clipboard: OpenClipboard, CloseClipboard, EmptyClipboard, SetClipboardData and
 // GetClipboardData for the three formats the system moves (CF_UNICODETEXT, CF_BITMAP, CF_HDROP),
+// formats registered by name (RegisterClipboardFormatW) that carry bytes, IsClipboardFormatAvailable,
 // GetClipboardOwner, GetClipboardSequenceNumber and the format listeners of
 // AddClipboardFormatListener. There is one clipboard per process; every call is thread-safe.
 //
@@ -13,10 +14,12 @@
 // the next open by anyone else succeeds and ends the old session (its thread's calls are then
 // refused). A holder is gone once its window is destroyed or its thread has ended.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window_system/message_loop.h"
@@ -28,6 +31,9 @@ namespace tavn {
 inline constexpr std::uint32_t kCfBitmap = 2;
 inline constexpr std::uint32_t kCfUnicodeText = 13;
 inline constexpr std::uint32_t kCfHdrop = 15;
+// Registered formats are numbered from here up to 0xFFFF, as Win32 numbers them.
+inline constexpr std::uint32_t kFirstRegisteredFormat = 0xC000;
+inline constexpr std::uint32_t kLastRegisteredFormat = 0xFFFF;
 
 // One clipboard's state; its calls are those of the functions below, which use the process's one.
 // Tests make their own, to start from a chosen sequence number.
@@ -43,9 +49,13 @@ class Clipboard {
   bool set_text(std::u16string text);
   bool set_image(WindowImage image);
   bool set_paths(std::vector<std::string> paths);
+  bool set_data(std::uint32_t format, std::vector<std::uint8_t> bytes);
   std::optional<std::u16string> text() const;
   std::optional<WindowImage> image() const;
   std::optional<std::vector<std::string>> paths() const;
+  std::optional<std::vector<std::uint8_t>> data(std::uint32_t format) const;
+  std::uint32_t register_format(std::string_view name);
+  bool has_format(std::uint32_t format) const;
   std::optional<WindowHandle> owner() const;
   std::uint32_t sequence_number() const;
   bool add_listener(WindowHandle window);
@@ -61,6 +71,7 @@ class Clipboard {
     std::optional<std::u16string> text;
     std::optional<WindowImage> image;
     std::optional<std::vector<std::string>> paths;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> registered;  // by format number
   };
 
   // The caller holds mutex_.
@@ -76,6 +87,7 @@ class Clipboard {
   WindowHandle owner_;
   std::uint32_t sequence_number_;
   std::vector<WindowHandle> listeners_;
+  std::map<std::string, std::uint32_t> format_names_;  // ASCII lower-cased name → number
 };
 
 // OpenClipboard: false while someone else holds it open and for a window that is gone.
@@ -93,10 +105,20 @@ bool empty_clipboard();
 bool set_clipboard_text(std::u16string text);
 bool set_clipboard_image(WindowImage image);
 bool set_clipboard_paths(std::vector<std::string> paths);
+// SetClipboardData of a registered format: the bytes stand for the handle's memory. Refused for a
+// number that no name was registered for.
+bool set_clipboard_data(std::uint32_t format, std::vector<std::uint8_t> bytes);
 // GetClipboardData: only while the calling thread holds it open; none when the format is absent.
 std::optional<std::u16string> clipboard_text();
 std::optional<WindowImage> clipboard_image();
 std::optional<std::vector<std::string>> clipboard_paths();
+std::optional<std::vector<std::uint8_t>> clipboard_data(std::uint32_t format);
+// RegisterClipboardFormatW: the number of a format name, the same for every caller and for names
+// that differ only in ASCII case; 0 for an empty name or once every number is taken.
+std::uint32_t register_clipboard_format(std::string_view name);
+// IsClipboardFormatAvailable: whether the clipboard holds data of that format now. As on Windows
+// it needs no open clipboard.
+bool is_clipboard_format_available(std::uint32_t format);
 // GetClipboardOwner: the window that last emptied it; none when that was no window or it is gone.
 std::optional<WindowHandle> clipboard_owner();
 // GetClipboardSequenceNumber: one more for every change, wrapping past 0xFFFFFFFF to 0.
