@@ -11,6 +11,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_timers.h"
 #include "ui/layered_present.h"
+#include "ui/show_no_activate.h"
 #include "ui/ui_log.h"
 #include "ui/work_area.h"
 #include "unicode/char_props.h"
@@ -111,9 +112,7 @@ void show_pending(WindowHandle window) {
     warn(kPresentFailed, result);
     return;
   }
-  (void)show_window(window, kSwShowNoActivate);
-  (void)set_window_pos(window, ZPlace::Topmost, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize | kSwpNoActivate);
-  state->visible = true;
+  show_no_activate(window, state->visible);
 }
 
 }  // namespace

@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "platform/window_system/monitors.h"
+#include "captured_log/captured_log.h"
 #include "ui/ui_log.h"
 
 namespace tavn {
 namespace {
-
-class WarnLines final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    if (level == LogLevel::Warn) lines.emplace_back(text);
-  }
-  std::vector<std::string> lines;
-};
 
 // Two monitors side by side: 96 DPI on the left, 144 on the right.
 class DpiTest : public ::testing::Test {
@@ -34,30 +27,30 @@ class DpiTest : public ::testing::Test {
     reset_process_dpi_awareness();
     reload_monitors_from_environment();
   }
-  WarnLines log;
+  testdata::CapturedLog log;
   ScopedUiLog scoped{log};
 };
 
 TEST_F(DpiTest, AwarenessTakesTheContextThenTheOlderCallThenWarnsOnce) {
   set_process_dpi_awareness();
   EXPECT_EQ(process_dpi_awareness_context(), DpiAwarenessContext::PerMonitorAwareV2);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines(LogLevel::Warn).empty());
 
   reset_process_dpi_awareness();
   remove_system_proc("user32.dll", "SetProcessDpiAwarenessContext");
   set_process_dpi_awareness();
   EXPECT_EQ(process_dpi_awareness_context(), DpiAwarenessContext::PerMonitorAware);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines(LogLevel::Warn).empty());
 
   // Already set: the older call answers E_ACCESSDENIED, which counts as failing too.
   set_process_dpi_awareness();
-  EXPECT_EQ(log.lines, std::vector<std::string>{std::string(kDpiAwarenessFailedWarning)});
+  EXPECT_EQ(log.lines(LogLevel::Warn), std::vector<std::string>{std::string(kDpiAwarenessFailedWarning)});
 
-  log.lines.clear();
+  log.clear();
   reset_process_dpi_awareness();
   remove_system_proc("shcore.dll", "SetProcessDpiAwareness");
   set_process_dpi_awareness();
-  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines(LogLevel::Warn).size(), 1u);
   EXPECT_EQ(process_dpi_awareness_context(), std::nullopt);
 }
 

@@ -10,18 +10,11 @@
 
 #include "../dirs/scoped_env.h"
 #include "temp_dir/temp_dir_test.h"
+#include "captured_log/captured_log.h"
 #include "ui/ui_log.h"
 
 namespace tavn {
 namespace {
-
-class WarnLines final : public LogSink {
- public:
-  void write(LogLevel level, std::string_view text) override {
-    if (level == LogLevel::Warn) lines.emplace_back(text);
-  }
-  std::vector<std::string> lines;
-};
 
 class SettingsLaunch : public testdata::TempDirTest {
  protected:
@@ -46,7 +39,7 @@ class SettingsLaunch : public testdata::TempDirTest {
   }
 
   std::optional<testdata::ScopedEnv> install_;
-  WarnLines log_;
+  testdata::CapturedLog log_;
   ScopedUiLog scoped_{log_};
 };
 
@@ -58,21 +51,21 @@ TEST_F(SettingsLaunch, TheProgramGetsEachArgumentWholeAndNothingRunsThemThroughA
   const std::string received((std::istreambuf_iterator<char>(pipe)), std::istreambuf_iterator<char>());
   EXPECT_EQ(received, "--page\n" + risky + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
-  EXPECT_TRUE(log_.lines.empty());
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
 TEST_F(SettingsLaunch, AProgramThatCannotStartIsLoggedAndNothingElseHappens) {
   start_settings_page({"--page", "phrases"});
   const std::string program = (dir_ / "tavn_settings").string();
-  ASSERT_EQ(log_.lines.size(), 1u);
-  EXPECT_EQ(log_.lines[0], "打开设置中心失败 " + program + "：No such file or directory");
+  ASSERT_EQ(log_.lines(LogLevel::Warn).size(), 1u);
+  EXPECT_EQ(log_.lines(LogLevel::Warn)[0], "打开设置中心失败 " + program + "：No such file or directory");
 
-  log_.lines.clear();
+  log_.clear();
   std::ofstream(dir_ / "tavn_settings") << "not a program\n";
   std::filesystem::permissions(dir_ / "tavn_settings", std::filesystem::perms::owner_read);
   start_settings_page({});
-  ASSERT_EQ(log_.lines.size(), 1u);
-  EXPECT_EQ(log_.lines[0], "打开设置中心失败 " + program + "：Permission denied");
+  ASSERT_EQ(log_.lines(LogLevel::Warn).size(), 1u);
+  EXPECT_EQ(log_.lines(LogLevel::Warn)[0], "打开设置中心失败 " + program + "：Permission denied");
 }
 
 }  // namespace
