@@ -30,7 +30,7 @@ void refresh_session_settings(Connection& connection) {
   }
   apply_settings_to_session(session, std::move(next));
   session.phrases = current_settings_handle(store);
-  if (context.ui) session.emoji_font = context.ui->emoji_font_loaded.load();
+  if (context.ui) session.emoji_font = context.ui->emoji_font_available.load();
   quirk_for_focused_app(session);
   if (EngineManager* manager = engine_manager_of(context)) apply_candidate_config(*manager, store);
   if (keys_changed && session.role == SessionRole::Input && context.hub) {

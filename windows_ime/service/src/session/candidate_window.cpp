@@ -9,23 +9,50 @@
 
 namespace tavn {
 
+namespace {
+
+// The number a row shows in place of its place in the list, if any: a picker's label, or a
+// Mongolian case suffix's fixed number.
+std::optional<std::uint32_t> own_number(const KeyOutcome& outcome, const SessionRow& row) {
+  if (row.picker_label != 0) return row.picker_label;
+  if (!outcome.selection_shown && row.cand.text.starts_with("\u202F") && row.cand.text.size() > 3) {
+    if (const auto kind = mongolian_suffix_kind(row.cand.text)) return static_cast<std::uint32_t>(*kind);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<Cand> labelled_candidates(const KeyOutcome& outcome) {
   std::vector<Cand> cands;
   cands.reserve(outcome.rows.size());
   for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
     const SessionRow& row = outcome.rows[i];
     Cand cand = row.cand;
-    if (row.picker_label != 0) {
-      cand.label = std::to_string(row.picker_label);
-    } else if (!outcome.selection_shown && cand.text.starts_with("\u202F") && cand.text.size() > 3) {
-      const auto kind = mongolian_suffix_kind(cand.text);
-      cand.label = kind ? std::to_string(*kind) : std::string();
+    if (const auto number = own_number(outcome, row)) {
+      cand.label = *number != 0 ? std::to_string(*number) : std::string();
     } else {
       cand.label = i < 9 ? std::to_string(i + 1) : std::string();
     }
     cands.push_back(std::move(cand));
   }
   return cands;
+}
+
+std::vector<CandidateEntry> candidate_entries(const KeyOutcome& outcome) {
+  std::vector<CandidateEntry> entries;
+  entries.reserve(outcome.rows.size());
+  for (const SessionRow& row : outcome.rows) {
+    CandidateEntry entry{row.cand.text, row.cand.display};
+    // A numbered row is a picker's choice or a suffix, which no user model learned.
+    if (const auto number = own_number(outcome, row); number && *number != 0) {
+      entry.kind = kNumberedCandidateKind;
+      entry.number = *number;
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
 }
 
 void publish_candidate_window(InputSession& session, const KeyOutcome& outcome, std::uint64_t revision) {
@@ -40,6 +67,7 @@ void publish_candidate_window(InputSession& session, const KeyOutcome& outcome, 
     PublishedCandidateView& view = (*state)->candidate_view;
     view.owner = session.connection_id;
     view.items = labelled_candidates(outcome);
+    view.entries = candidate_entries(outcome);
     view.shown = !view.items.empty();
     view.language = session.language;
     view.revision = revision;

@@ -189,6 +189,7 @@ void clear_candidate_window(UiHandle& ui, std::uint64_t connection_id) {
     if (!view.shown || (view.owner && *view.owner != connection_id)) return;
     view.shown = false;
     view.items.clear();
+    view.entries.clear();
   }
   request_redraw(ui);
 }

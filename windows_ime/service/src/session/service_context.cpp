@@ -26,6 +26,7 @@ std::shared_ptr<ServiceContext> make_service_context(std::shared_ptr<EngineManag
   if (ui) {
     if (!ui->text_lookup) ui->text_lookup = catalog_text;
     if (auto state = ui->state.lock()) (*state)->announcer = context->hub;
+    ui->event_hub = context->hub;
   }
   context->ui = std::move(ui);
   context->settings = std::move(settings);

@@ -79,7 +79,7 @@ std::unique_ptr<InputSession> create_input_session(const std::shared_ptr<Service
     apply_settings_to_session(*session, snapshot_settings(*context->settings));
     session->phrases = current_settings_handle(*context->settings);
   }
-  if (context->ui) session->emoji_font = context->ui->emoji_font_loaded.load();
+  if (context->ui) session->emoji_font = context->ui->emoji_font_available.load();
   session->asynchronous = true;
   session->confirmed_commits = true;
   session->task = start_candidate_task(*session);

@@ -39,11 +39,11 @@ Result<void> switch_input_language(UiHandle& ui, SettingsStore& store, Language 
     (*state)->pending_language = language;
   }
   announce_input_language(ui);
-  if (!ui.activation_requested.exchange(true)) {
+  if (!ui.activation_pending.exchange(true)) {
     // Before the host window exists nothing is posted: the window looks at the flag when it is made.
     if (std::shared_ptr<UiPoster> host = ui.host_window.load()) {
       if (!host->post(kUiActivateProfileMessage, 0, 0)) {
-        ui.activation_requested.store(false);
+        ui.activation_pending.store(false);
         return activation_failed();
       }
     }

@@ -14,8 +14,8 @@ void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uin
   {
     auto state = ui->state.lock();
     if (!state) return;
-    serial = ++(*state)->popup_serial;
-    (*state)->popup = std::move(popup);
+    serial = ++(*state)->notice_generation;
+    (*state)->notice = std::move(popup);
   }
   request_redraw(*ui);
   const auto duration = std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
@@ -23,8 +23,8 @@ void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uin
     std::this_thread::sleep_for(duration);
     {
       auto state = ui->state.lock();
-      if (!state || (*state)->popup_serial != serial) return;
-      (*state)->popup.reset();
+      if (!state || (*state)->notice_generation != serial) return;
+      (*state)->notice.reset();
     }
     request_redraw(*ui);
   });

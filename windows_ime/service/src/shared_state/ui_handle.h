@@ -27,15 +27,22 @@
 #include "net_records/client_config.h"
 #include "platform/window_system/window_types.h"
 #include "render/candidate_layout.h"
+#include "render/candidate_painter.h"
 #include "settings/settings.h"
 #include "settings/settings_values.h"
 
 namespace tavn {
 
+class EventHub;
+
 // Repaint: the UI thread drains the request queue and redraws what changed (WM_APP+1).
 inline constexpr std::uint32_t kUiRepaintMessage = kWmApp + 1;
 // Quit: the UI thread leaves its message loop and the service shuts down (WM_APP+2).
 inline constexpr std::uint32_t kUiQuitMessage = kWmApp + 2;
+// The tray icon's callback (WM_APP+3).
+inline constexpr std::uint32_t kUiTrayMessage = kWmApp + 3;
+// Apply the accessible row action waiting in the UI state (WM_APP+5).
+inline constexpr std::uint32_t kUiRowActionMessage = kWmApp + 5;
 // The private message on which the UI host examines and activates the input profile (WM_APP+6).
 inline constexpr std::uint32_t kUiActivateProfileMessage = kWmApp + 6;
 
@@ -126,6 +133,8 @@ struct PublishedCandidateView {
   bool shown = false;
   std::optional<std::uint64_t> owner;  // connection id; none: nobody's
   std::vector<Cand> items;
+  // The same candidates as the window draws them: which may be unlearned, which carry a number.
+  std::vector<CandidateEntry> entries;
   // What the window draws the items with: the list's language and revision, the highlighted row
   // (none when the highlight is not drawn), paging, and the laid-out page with the settings it was
   // laid out for.
@@ -208,14 +217,17 @@ struct UiPendingState {
   std::uint8_t tool_panel = 0;
   // Sessions whose next Shift release the UI has claimed (status-bar keyboard navigation).
   std::set<std::uint64_t> shift_release_claimed;
-  std::optional<Popup> popup;
-  std::uint64_t popup_serial = 0;
+  std::optional<Popup> notice;
+  std::uint64_t notice_generation = 0;
   // A status-bar language activation waiting for this session to be focused, and the session and
   // language it went to once it was.
   std::optional<std::uint64_t> activation_waiting;
   std::optional<std::pair<std::uint64_t, Language>> activation_target;
   // Set by the UI while a tool panel shows a selectable item.
   bool panel_key_focus = false;
+  // Whether the active keyboard input profile is this input method's; the status bar shows only
+  // then. Changed by the UI thread's profile check alone.
+  bool profile_active = false;
 };
 
 struct UiHandle {
@@ -225,7 +237,7 @@ struct UiHandle {
   PoisonMutex<UiPendingState> state;
   // Set from false to true by the one caller that posts the activation message; cleared by the UI
   // thread when it handles it.
-  std::atomic<bool> activation_requested{false};
+  std::atomic<bool> activation_pending{false};
   // Absent until the UI thread has made its host window.
   HostWindowSlot host_window;
   // Set by a quit asked for at any time, before the host window exists too; the UI thread reads
@@ -239,13 +251,17 @@ struct UiHandle {
   // The input language the UI shows, from the settings at start.
   std::atomic<Language> current_language{Language::Zh};
   // The window that has the keyboard focus in the foreground, or none (also when it cannot be asked).
-  std::function<std::optional<std::uint64_t>()> focus_query;
+  // Asked while the state lock is held, with the state it guards: where the desktop cannot tell,
+  // the window the focused session last reported answers.
+  std::function<std::optional<std::uint64_t>(const UiPendingState&)> focus_probe;
+  // Where UI actions reach the input sessions; none in a handle made without sessions.
+  std::shared_ptr<EventHub> event_hub;
   PoisonMutex<std::deque<std::pair<std::uint64_t, UiRequest>>> requests;
   PoisonMutex<std::vector<ClipItem>> clipboard_rows;
   PoisonMutex<std::vector<PhraseRow>> phrase_rows;
   PoisonMutex<std::shared_ptr<const Settings>> settings_copy{std::make_shared<const Settings>()};
   // Whether the UI could load its emoji font; sessions copy it at creation.
-  std::atomic<bool> emoji_font_loaded{false};
+  std::atomic<bool> emoji_font_available{false};
 
   std::string text(UiLanguage language, std::string_view key) const {
     return text_lookup ? text_lookup(language, key) : std::string(key);

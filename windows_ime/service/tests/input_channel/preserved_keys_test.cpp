@@ -108,7 +108,7 @@ TEST_F(PreservedKeyTest, ToolKeysCommitWhatIsTypedAndFeedTheirToolbarAction) {
       EXPECT_EQ(after.*mode, mode == c.mode ? !(before.*mode) : before.*mode);
     }
     EXPECT_EQ(popup_text().has_value(), c.mode != nullptr);
-    (*context_->ui->state.lock())->popup.reset();
+    (*context_->ui->state.lock())->notice.reset();
     EXPECT_TRUE(key(answer).eaten);
     EXPECT_EQ(key(answer).commit_text, "ab");
     EXPECT_FALSE(key(answer).requested_native_mode.has_value());

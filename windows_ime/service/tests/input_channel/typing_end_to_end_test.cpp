@@ -523,11 +523,11 @@ TEST_F(TypingTest, AnUnlearnOnTheRowsTheHostSawNamesTheWordInItsNotice) {
   // A revision the host never saw is ignored.
   EXPECT_TRUE(std::holds_alternative<response::Ack>(send(fmt::format(
       R"({{"t":"CandidateAction","action":"unlearn","index":0,"candidate_revision":{}}})", *rows->candidate_revision + 7))));
-  EXPECT_FALSE((*context_->ui->state.lock())->popup.has_value());
+  EXPECT_FALSE((*context_->ui->state.lock())->notice.has_value());
 
   const auto unlearned = key_responses(send(fmt::format(
       R"({{"t":"CandidateAction","action":"unlearn","index":0,"candidate_revision":{}}})", *rows->candidate_revision)));
-  const auto popup = (*context_->ui->state.lock())->popup;
+  const auto popup = (*context_->ui->state.lock())->notice;
   ASSERT_TRUE(popup.has_value());
   EXPECT_EQ(popup->text, "已删除“你好”的学习记录");
 

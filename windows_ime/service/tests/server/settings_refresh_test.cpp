@@ -122,7 +122,7 @@ TEST_F(DispatchTest, TheRefreshTakesTheHostsQuirkAndTheEmojiFontAgain) {
   QuirkTable table;
   table.apps["putty.exe"] = Quirk{false, false, true, false, false};
   context_->settings->quirks.replace(table);
-  context_->ui->emoji_font_loaded = true;
+  context_->ui->emoji_font_available = true;
   publish([](Settings& s) { s.key_sound = !s.key_sound; });
   (void)send(input, Request{request::CaretRect{}});
   EXPECT_TRUE(input.session->quirk.passthrough);

@@ -58,14 +58,14 @@ TEST_F(KeyFeedbackTest, TheLanguageHudShowsForOnePointTwoSeconds) {
   show_language_hud(*session, Language::Latin);
   {
     auto state = context_->ui->state.lock();
-    ASSERT_TRUE((*state)->popup.has_value());
-    EXPECT_EQ((*state)->popup->text, "English ABC");
-    EXPECT_EQ((*state)->popup->flags, kLatinHudFlag);
+    ASSERT_TRUE((*state)->notice.has_value());
+    EXPECT_EQ((*state)->notice->text, "English ABC");
+    EXPECT_EQ((*state)->notice->flags, kLatinHudFlag);
   }
   for (;;) {
     {
       auto state = context_->ui->state.lock();
-      if (!(*state)->popup) break;
+      if (!(*state)->notice) break;
     }
     ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -74,7 +74,7 @@ TEST_F(KeyFeedbackTest, TheLanguageHudShowsForOnePointTwoSeconds) {
 
   session->settings = changed([](Settings& s) { s.win_switch_hud = false; });
   show_language_hud(*session, Language::Zh);
-  EXPECT_FALSE((*context_->ui->state.lock())->popup.has_value());
+  EXPECT_FALSE((*context_->ui->state.lock())->notice.has_value());
   teardown_input_session(*session);
 }
 

@@ -25,7 +25,7 @@ class RecordingChannel final : public VoiceChannel {
 };
 
 TEST_F(SessionTest, CreationTakesTheNextEditorIdentityAndTheCurrentSettingsWithoutRunningAQuery) {
-  context_->ui->emoji_font_loaded = true;
+  context_->ui->emoji_font_available = true;
   auto first = make_session(1);
   auto second = make_session(2);
   EXPECT_EQ(first->editor_identity, 1u);

@@ -33,8 +33,18 @@ TEST(SharedRecords, TheUiHandleStartsEmptyWithItsLanguageAndAnnouncesToItsHub) {
   EXPECT_EQ(ui->host_window.load(), nullptr);
   EXPECT_FALSE(ui->redraw_pending.load());
   EXPECT_EQ(ui->current_language.load(), Language::Ug);
-  ASSERT_TRUE(ui->focus_query);
-  EXPECT_EQ(ui->focus_query(), std::nullopt);  // headless: no window has the focus
+  ASSERT_TRUE(ui->focus_probe);
+  // Headless no window has the focus; the focused session's own report answers instead.
+  UiPendingState registry;
+  EXPECT_EQ(ui->focus_probe(registry), std::nullopt);
+  registry.focused_connection = 4;
+  EXPECT_EQ(ui->focus_probe(registry), std::nullopt);
+  registry.connection_host_windows[3] = 0x30;
+  EXPECT_EQ(ui->focus_probe(registry), std::nullopt);
+  registry.connection_host_windows[4] = 0x40;
+  EXPECT_EQ(ui->focus_probe(registry), 0x40U);
+  registry.focused_connection.reset();
+  EXPECT_EQ(ui->focus_probe(registry), std::nullopt);
   const Settings defaults;
   EXPECT_EQ(*ui->settings_copy.lock().value()->get(), defaults);
   EXPECT_EQ(defaults.input_language, "zh");

@@ -79,8 +79,8 @@ class ToolSessionTest : public SessionTest {
 
   std::optional<std::string> popup_text() {
     auto state = context_->ui->state.lock();
-    if (!(*state)->popup) return std::nullopt;
-    return (*state)->popup->text;
+    if (!(*state)->notice) return std::nullopt;
+    return (*state)->notice->text;
   }
   // A notice shown from another thread: the first text within two seconds.
   std::optional<std::string> wait_for_popup() {

@@ -98,7 +98,7 @@ TEST_F(ToolSessionTest, RefusedAndFailedVoiceStartsShowWhyAndLeaveNoVoiceSession
       EXPECT_EQ(launcher->channel->stops, 1);
       EXPECT_EQ(indicator().state, RecordingState::Ended);
     }
-    (*context_->ui->state.lock())->popup.reset();
+    (*context_->ui->state.lock())->notice.reset();
   }
 }
 

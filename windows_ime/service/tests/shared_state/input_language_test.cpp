@@ -96,19 +96,19 @@ TEST_F(SettingsStoreTest, SwitchInputLanguage) {
   }
   EXPECT_FALSE(fs::exists(settings()));
   EXPECT_TRUE(announcer->codes.empty());
-  EXPECT_FALSE(ui.activation_requested.load());
+  EXPECT_FALSE(ui.activation_pending.load());
 
   // No host window yet: nothing posted, the switch still succeeds and the request waits.
   ASSERT_TRUE(switch_input_language(ui, store, Language::MnCyrl));
   EXPECT_EQ(current_settings(store)->input_language, "mn_cyrl");
   EXPECT_EQ((*ui.state.lock())->pending_language, Language::MnCyrl);
-  EXPECT_TRUE(ui.activation_requested.load());
+  EXPECT_TRUE(ui.activation_pending.load());
   EXPECT_EQ(announcer->codes, std::vector<std::string>{"mn_cyrl"});
   EXPECT_EQ(store.change_counter.load(), 1u);  // the input language alone is no full change
 
   auto poster = std::make_shared<RecordingPoster>();
   ui.host_window.store(poster);
-  ui.activation_requested = false;  // the UI thread took the request
+  ui.activation_pending = false;  // the UI thread took the request
   ASSERT_TRUE(switch_input_language(ui, store, Language::Zh));
   ASSERT_EQ(poster->posts.size(), 1u);
   EXPECT_EQ(poster->posts[0].message, 0x8006u);
@@ -119,7 +119,7 @@ TEST_F(SettingsStoreTest, SwitchInputLanguage) {
   EXPECT_EQ(poster->posts.size(), 1u);
 
   // Already the input language: no write, but publication and the activation request all the same.
-  ui.activation_requested = false;
+  ui.activation_pending = false;
   const auto before = fs::last_write_time(settings());
   const std::string bytes = read_file(settings());
   std::this_thread::sleep_for(20ms);
@@ -133,11 +133,11 @@ TEST_F(SettingsStoreTest, SwitchInputLanguage) {
 
   // A post that fails clears the flag again and reports the catalog text; the write stays.
   poster->accept = false;
-  ui.activation_requested = false;
+  ui.activation_pending = false;
   Result<void> failed = switch_input_language(ui, store, Language::Zh);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "text of msg.input_method_activation_failed");
-  EXPECT_FALSE(ui.activation_requested.load());
+  EXPECT_FALSE(ui.activation_pending.load());
   EXPECT_EQ(current_settings(store)->input_language, "zh");
 }
 

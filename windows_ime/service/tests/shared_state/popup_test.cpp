@@ -29,7 +29,7 @@ class CountingPoster final : public UiPoster {
   std::vector<std::uint32_t> messages;
 };
 
-std::optional<Popup> current_popup(UiHandle& ui) { return ui.state.lock().value()->popup; }
+std::optional<Popup> current_popup(UiHandle& ui) { return ui.state.lock().value()->notice; }
 
 bool popup_clears_within(UiHandle& ui, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -61,7 +61,7 @@ TEST(TimedPopup, AnOlderTimerLeavesANewerPopupInPlace) {
   std::this_thread::sleep_for(150ms);
   ASSERT_TRUE(current_popup(*ui).has_value());
   EXPECT_EQ(current_popup(*ui)->text, "second");
-  EXPECT_EQ(ui->state.lock().value()->popup_serial, 2u);
+  EXPECT_EQ(ui->state.lock().value()->notice_generation, 2u);
   EXPECT_TRUE(popup_clears_within(*ui, 3s));
 }
 

@@ -1,0 +1,152 @@
+#pragma once
+// The host window's private record: what it painted last and hit-tests against, where the pointer
+// pressed and rests, the HUD's part of the window, the open tool panel, the resources the
+// painters use and the links to the rest of the service. Only the UI thread reads or writes it;
+// the host window owns it and frees it when it is destroyed.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "gfx/candidate_window_layout.h"
+#include "gfx/font_store.h"
+#include "gfx/theme_palette.h"
+#include "platform/window_system/message_loop.h"
+#include "shared_state/ui_handle.h"
+#include "ui/candidate_buttons.h"
+#include "ui/panel_state.h"
+#include "ui/tooltip.h"
+
+namespace tavn {
+
+class SettingsStore;
+struct SyncHandle;
+
+// What the pointer is on in the candidate list.
+enum class CandidateTargetKind : std::uint8_t { Cell = 0, ExpandButton = 1, None = 2 };
+
+struct CandidateTarget {
+  CandidateTargetKind kind = CandidateTargetKind::None;
+  std::uint64_t index = 0;  // of the cell
+  // The painted list a press belongs to: revisions count per session, so both are kept.
+  std::uint64_t revision = 0;
+  std::optional<std::uint64_t> session;
+  friend bool operator==(const CandidateTarget&, const CandidateTarget&) = default;
+};
+
+// The candidate list as it was painted, for the hit tests and the unlearn menu.
+struct PaintedCandidates {
+  std::vector<PixelRect> cells;
+  std::optional<PixelRect> expand_button;
+  // One per candidate: its text when it may be unlearned.
+  std::vector<std::optional<std::string>> unlearn_texts;
+  std::optional<std::uint64_t> session;
+  std::uint64_t revision = 0;
+  bool has_more = false;
+};
+
+// None, or the candidate list; the tool panels add their layout here.
+using PaintedLayout = std::variant<std::monostate, PaintedCandidates>;
+
+enum class HudButton : std::uint8_t { Stop = 0, Cancel = 1, None = 2 };
+
+inline constexpr std::uintptr_t kHudStopCommand = 28177;
+inline constexpr std::uintptr_t kHudCancelCommand = 28178;
+inline constexpr std::uint8_t kHudRecording = 2;
+inline constexpr std::uint8_t kHudFinishing = 3;
+
+struct HudPress {
+  std::uint64_t session = 0;
+  HudButton button = HudButton::None;
+  std::uint64_t generation = 0;
+};
+
+// The voice HUD's part of the host window, kept by the HUD window's update.
+struct HudPart {
+  bool shown = false;
+  // The native accessible buttons: slot 0 stop, slot 1 cancel.
+  std::array<std::optional<WindowHandle>, 2> buttons;
+  std::vector<std::string> texts;
+  std::uint8_t kind = 0;  // kHudRecording or kHudFinishing while a recording HUD shows
+  std::uint64_t session = 0;
+  std::uint64_t generation = 0;
+  bool closing = false;  // set while the HUD is leaving
+  std::optional<HudPress> pressed;
+  std::optional<PixelRect> stop_rect;
+  std::optional<PixelRect> cancel_rect;
+  HudButton hovered = HudButton::None;
+  // Whether the HUD set accessible properties on the host window.
+  bool host_accessible = false;
+};
+
+// What the HUD is given at its turn of an update.
+struct HudTurn {
+  std::optional<Popup> notice;
+  CaretPlacement caret;
+  bool has_candidates = false;
+};
+
+struct UiState {
+  UiState() = default;
+  UiState(const UiState&) = delete;
+  UiState& operator=(const UiState&) = delete;
+
+  WindowHandle host;
+
+  // The identity of the last painted candidate view, and what was painted.
+  bool has_layout = false;
+  std::optional<std::uint64_t> layout_session;
+  std::uint64_t layout_revision = 0;
+  PaintedLayout layout;
+  CandidateViewport viewport;
+  float panel_scroll = 0.0F;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool shown = false;
+  bool reveal_selected = false;
+
+  // Pointer state.
+  CandidateTarget pressed;
+  CandidateTarget hovered;
+  bool tracking_leave = false;
+
+  HudPart hud;
+
+  PanelState panel;
+  std::optional<std::uint64_t> panel_owner;
+  bool confirm_clear_mode = false;
+  CandidateButtonList accessible_action_buttons;
+
+  std::unique_ptr<FontStore> fonts;
+  ThemeColors palette;
+  TooltipState tooltip;
+
+  // The clipboard listener.
+  bool listening = false;
+  WindowHandle listening_window;
+  std::uint32_t last_clipboard_sequence = 0;
+
+  std::shared_ptr<UiHandle> ui;
+  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<SyncHandle> sync;
+
+  // The status bar's window; none when it could not be made. Whether its making initialised COM,
+  // so that its teardown uninitialises it once.
+  std::optional<WindowHandle> status_bar;
+  bool status_bar_com = false;
+
+  bool tray_icon_added = false;
+
+  // The HUD window's update: true when it showed the HUD (and presented the window itself). None
+  // while no HUD window exists: the HUD never shows then.
+  std::function<bool(UiState&, const HudTurn&)> hud_update;
+  // Runs one command of the UI queue. None while nothing runs them: they stay queued (the newest
+  // 16) for the runner that comes.
+  std::function<void(UiState&, std::uint64_t session, UiRequest request)> run_command;
+};
+
+}  // namespace tavn
