@@ -15,6 +15,7 @@
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "platform/raw_terminal.h"
+#include "term_host/frames_dir.h"
 #include "term_host/host_session.h"
 #include "term_host/key_timing.h"
 #include "term_host/service_child.h"
@@ -30,12 +31,17 @@ constexpr auto kServiceStopWait = 5s;
 constexpr std::string_view kServiceProgram = "tavn_service";
 
 constexpr std::string_view kUsage =
-    "usage: tavn-term [--lang zh|mvf|mn_cyrl] [--keys KEYS] [--json] [--with-service] [--timing]\n"
+    "usage: tavn-term [--lang zh|mvf|mn_cyrl] [--keys KEYS] [--json] [--with-service] [--frames DIR] [--timing]\n"
     "  --keys KEYS     type KEYS instead of reading the terminal: characters, and {space} {enter} {tab}\n"
     "                  {bs} {del} {esc} {shift} {left} {right} {up} {down} {home} {end} {pgup} {pgdn} {lbrace}\n"
     "  --json          print the frames exchanged instead of the lines\n"
     "  --with-service  start the service (tavn_service beside this program) when none answers on\n"
     "                  this user's socket, and stop it at the end\n"
+    "  --frames DIR    start a service of its own as --with-service does, which writes every present\n"
+    "                  of its windows (candidate window, menus, tooltips) into DIR as NNNNNN-<class>.png\n"
+    "                  with a line in DIR/frames.tsv; each key waits for its page and its paint, the\n"
+    "                  frames of an earlier run are taken out first, and the end prints\n"
+    "                  \"frames: DIR (N files)\"\n"
     "  --timing        print to standard error at the end how long the keys took (median, p99),\n"
     "                  from the press sent until the key's candidate page was applied, and until\n"
     "                  the answers of keys that owed no page; the keys wait until the service\n"
@@ -47,6 +53,7 @@ struct Options {
   std::optional<std::string> keys;
   bool json = false;
   bool with_service = false;
+  std::optional<std::string> frames;  // the folder the service records its windows' frames into
   bool timing = false;
 };
 
@@ -58,6 +65,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       (arg == "--lang" ? options.lang : options.keys.emplace()) = argv[++i];
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--frames" && i + 1 < argc && argv[i + 1][0] != '\0') {
+      options.frames = argv[++i];
     } else if (arg == "--with-service") {
       options.with_service = true;
     } else if (arg == "--timing") {
@@ -98,6 +107,9 @@ int type_script(HostSession& session, const std::vector<TermKey>& keys, const Op
     } else {
       to_answer.add(took);
     }
+    // For one frame a key: its page is in (the first keys' pages come once the engine is ready)
+    // and the window had the time to present it before the next key.
+    if (typed && options.frames) typed = session.finish(kEngineWait);
     if (!typed) {
       std::fprintf(stderr, "tavn-term: %s\n", typed.error().c_str());
       return 1;
@@ -180,9 +192,23 @@ int run(const Options& options) {
     return 1;
   }
   const std::filesystem::path socket = pipe_socket_path(*folder);
+  std::vector<std::string> service_arguments;
+  if (options.frames) {
+    // A service that runs already records nothing for this run.
+    if (service_listens(socket)) {
+      std::fprintf(stderr, "tavn-term: --frames needs a service of its own, and one already answers on %s\n",
+                   socket.c_str());
+      return 1;
+    }
+    if (auto prepared = prepare_frames_dir(*options.frames); !prepared) {
+      std::fprintf(stderr, "tavn-term: %s\n", prepared.error().c_str());
+      return 1;
+    }
+    service_arguments = ui_frames_arguments(*options.frames);
+  }
   std::optional<ServiceChild> service;
-  if (options.with_service && !service_listens(socket)) {
-    auto started = ServiceChild::start(install_dir() / kServiceProgram, socket, kServiceStartWait);
+  if ((options.with_service || options.frames) && !service_listens(socket)) {
+    auto started = ServiceChild::start(install_dir() / kServiceProgram, service_arguments, socket, kServiceStartWait);
     if (!started) {
       std::fprintf(stderr, "tavn-term: %s\n", started.error().c_str());
       return 1;
@@ -204,6 +230,15 @@ int run(const Options& options) {
     if (auto stopped = service->stop(kServiceStopWait); !stopped) {
       std::fprintf(stderr, "tavn-term: %s\n", stopped.error().c_str());
       status = 1;
+    }
+  }
+  // Counted once the service has ended, so that its last present is written.
+  if (options.frames) {
+    if (auto pictures = count_frame_pictures(*options.frames); !pictures) {
+      std::fprintf(stderr, "tavn-term: %s\n", pictures.error().c_str());
+      status = 1;
+    } else {
+      print_line(frames_line(*options.frames, *pictures) + "\n");
     }
   }
   return status;

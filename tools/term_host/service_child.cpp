@@ -42,9 +42,10 @@ Result<void> ask_shutdown(const std::filesystem::path& socket) {
 
 bool service_listens(const std::filesystem::path& socket) { return IpcClient::connect(socket).has_value(); }
 
-Result<ServiceChild> ServiceChild::start(const std::filesystem::path& program, const std::filesystem::path& socket,
-                                         std::chrono::milliseconds wait) {
-  auto pid = spawn_quiet_process(program, {});
+Result<ServiceChild> ServiceChild::start(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments,
+                                         const std::filesystem::path& socket, std::chrono::milliseconds wait) {
+  auto pid = spawn_quiet_process(program, arguments);
   if (!pid) return fail(program.string() + ": " + pid.error());
   ServiceChild child(*pid, socket);
   const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ime_core/base/result.h"
 
@@ -15,11 +17,11 @@ bool service_listens(const std::filesystem::path& socket);
 
 class ServiceChild {
  public:
-  // Runs program, its output discarded (it keeps its own log), and waits at most wait for the
-  // socket to listen. Another service that took the socket meanwhile serves as well: this one
-  // then leaves by itself.
-  static Result<ServiceChild> start(const std::filesystem::path& program, const std::filesystem::path& socket,
-                                    std::chrono::milliseconds wait);
+  // Runs program with arguments, its output discarded (it keeps its own log), and waits at most
+  // wait for the socket to listen. Another service that took the socket meanwhile serves as well:
+  // this one then leaves by itself.
+  static Result<ServiceChild> start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& socket, std::chrono::milliseconds wait);
 
   ServiceChild(ServiceChild&& other) noexcept : pid_(std::exchange(other.pid_, -1)), socket_(other.socket_) {}
   ServiceChild& operator=(ServiceChild&&) = delete;

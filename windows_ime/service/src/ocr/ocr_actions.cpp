@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "ipc/unbuilt_actions.h"
+#include "shared_state/event_hub.h"
+#include "shared_state/ui_handle.h"
 
 namespace tavn {
 
@@ -58,7 +63,26 @@ bool import_batch_ocr_files(std::span<const fs::path> paths) {
 
 bool open_batch_ocr(SettingsStore&, std::uint64_t, std::span<const fs::path>) { return false; }
 
-// The toolbar is not built yet.
-bool toolbar_click(UiHandle&, InputTool, bool, std::uint64_t) { return false; }
+bool toolbar_click(UiHandle& ui, InputTool tool, bool, std::uint64_t host_window) {
+  if (!ui.event_hub) return false;
+  std::optional<std::uint64_t> session;
+  VoiceStateRecord voice;
+  {
+    auto state = ui.state.lock();
+    if (!state) return false;
+    session = (*state)->focused_connection;
+    voice = (*state)->voice_state;
+  }
+  // Only the session whose event channel drains the queue would see the event.
+  if (!session || ui.event_hub->current_event_session() != session) return false;
+  std::string id = "ocr";
+  if (tool == InputTool::voice) {
+    const bool own_capture = voice.owner == *session;
+    // While its recording is being recognised a click means nothing.
+    if (own_capture && voice.state == VoiceState::Recognizing) return false;
+    id = own_capture && voice.state == VoiceState::Recording ? "voice_click_stop" : "voice_click_start";
+  }
+  return ui.event_hub->push_session_event(*session, server_event::InvokeInputTool{std::move(id), host_window});
+}
 
 }  // namespace tavn

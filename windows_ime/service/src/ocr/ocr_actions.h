@@ -39,7 +39,10 @@ bool import_batch_ocr_files(std::span<const std::filesystem::path> paths);
 // Opens the batch OCR window with the files; true when it did.
 bool open_batch_ocr(SettingsStore& store, std::uint64_t account_id, std::span<const std::filesystem::path> paths);
 
-// The tool's toolbar click for the host window, as the toolbar would make it; true when done.
+// The tool's toolbar click for the host window, as the toolbar would make it: InvokeInputTool for
+// the current session when it owns the event queue, "ocr", or for voice "voice_click_start" unless
+// that session's capture is recording ("voice_click_stop") or being recognised (nothing). True
+// when the event was queued. from_control: asked through the control channel; it acts the same.
 bool toolbar_click(UiHandle& ui, InputTool tool, bool from_control, std::uint64_t host_window);
 
 }  // namespace tavn

@@ -44,12 +44,9 @@ std::vector<CandidateEntry> candidate_entries(const KeyOutcome& outcome) {
   std::vector<CandidateEntry> entries;
   entries.reserve(outcome.rows.size());
   for (const SessionRow& row : outcome.rows) {
-    CandidateEntry entry{row.cand.text, row.cand.display};
-    // A numbered row is a picker's choice or a suffix, which no user model learned.
-    if (const auto number = own_number(outcome, row); number && *number != 0) {
-      entry.kind = kNumberedCandidateKind;
-      entry.number = *number;
-    }
+    CandidateEntry entry{row.cand.text, row.cand.display, static_cast<std::uint32_t>(row.kind)};
+    if (const auto number = own_number(outcome, row)) entry.number = *number;
+    entry.marker = row.corrected ? 1 : 0;
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -13,7 +13,8 @@ namespace tavn {
 // The page's candidates with their labels: a picker row's own number, a suffix row's case digit
 // while no highlight is drawn, else 1 to 9 for the first nine.
 std::vector<Cand> labelled_candidates(const KeyOutcome& outcome);
-// The rows as the candidate window draws them: numbered rows are kind 6 with their number.
+// The rows as the candidate window draws them: each row's kind (engine rows may be unlearned,
+// case suffixes carry their number) and its correction mark.
 std::vector<CandidateEntry> candidate_entries(const KeyOutcome& outcome);
 
 // Shows the answer's page in the window, or clears the session's window; left alone while the

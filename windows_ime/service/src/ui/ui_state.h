@@ -18,6 +18,7 @@
 #include "platform/window_system/message_loop.h"
 #include "shared_state/ui_handle.h"
 #include "ui/candidate_buttons.h"
+#include "ui/clipboard_capture.h"
 #include "ui/panel_state.h"
 #include "ui/tooltip.h"
 
@@ -125,10 +126,8 @@ struct UiState {
   ThemeColors palette;
   TooltipState tooltip;
 
-  // The clipboard listener.
-  bool listening = false;
-  WindowHandle listening_window;
-  std::uint32_t last_clipboard_sequence = 0;
+  // The clipboard listener (listening, the last sequence number seen) and what a copy goes to.
+  ClipboardCaptureState clipboard;
 
   std::shared_ptr<UiHandle> ui;
   std::shared_ptr<SettingsStore> store;

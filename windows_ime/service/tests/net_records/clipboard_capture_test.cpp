@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "broken_lock/broken_lock.h"
 #include "captured_log/captured_log.h"
 #include "net_records/clipboard_history.h"
 #include "temp_dir/temp_dir_test.h"
@@ -25,15 +26,6 @@ Settings history_on() {
   Settings settings;
   settings.clipboard_enabled = true;
   return settings;
-}
-
-template <class Lock>
-void break_lock(Lock& lock) {
-  try {
-    auto guard = lock.lock();
-    throw 1;
-  } catch (int) {
-  }
 }
 
 std::vector<ClipItem> pinned_items(int count) {
@@ -145,7 +137,7 @@ TEST_F(ClipboardCapture, HistoryOffOrIncognitoRecordsNothing) {
 
 TEST_F(ClipboardCapture, ABrokenLockIsANoOp) {
   reset({{"a", 1, false, {}}});
-  break_lock(history_);
+  testdata::break_lock(history_);
   EXPECT_FALSE(capture("new"));
   EXPECT_EQ(items(), (std::vector<ClipItem>{{"a", 1, false, {}}}));
   EXPECT_FALSE(fs::exists(file()));

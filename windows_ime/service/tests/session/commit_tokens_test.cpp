@@ -175,6 +175,26 @@ TEST(CandidateLabels, TheFirstNineAreNumberedPickerRowsKeepTheirsAndSuffixRowsTa
   EXPECT_EQ(labelled_candidates(outcome)[0].label, "1");
 }
 
+TEST(CandidateEntries, EachRowKeepsItsKindItsOwnNumberAndItsCorrectionMark) {
+  KeyOutcome outcome;
+  outcome.selection_shown = true;
+  outcome.rows = {row_of("你好"), row_of("\u202F\u1024"), row_of("nihao"), row_of("拟好")};
+  outcome.rows[1].kind = SessionRowKind::CaseSuffix;
+  outcome.rows[1].picker_label = 3;
+  outcome.rows[2].kind = SessionRowKind::EnglishWord;
+  outcome.rows[3].corrected = true;
+  const std::vector<CandidateEntry> entries = candidate_entries(outcome);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].text, "你好");
+  EXPECT_EQ(entries[0].kind, 0u);  // an engine row: it may be unlearned
+  EXPECT_EQ(entries[0].number, 0u);
+  EXPECT_EQ(entries[1].kind, kNumberedCandidateKind);
+  EXPECT_EQ(entries[1].number, 3u);
+  EXPECT_EQ(entries[2].kind, static_cast<std::uint32_t>(SessionRowKind::EnglishWord));
+  EXPECT_EQ(entries[0].marker, 0);
+  EXPECT_EQ(entries[3].marker, 1);
+}
+
 TEST(CommitMatchesHost, TheHostMustHoldTheCommittedTextAtTheSentTarget) {
   const PendingCommit with_target{{}, "ab", nullptr, CommitTarget{3, 5}};
   const PendingCommit text_only{{}, "a😀", nullptr, std::nullopt};

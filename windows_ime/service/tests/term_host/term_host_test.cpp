@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -192,6 +193,78 @@ TEST_F(TermHostTest, WithServiceTypesIntoARunningServiceAndLeavesItRunning) {
   ASSERT_EQ(failed.lines.size(), 1u) << testing::PrintToString(failed.lines);
   EXPECT_TRUE(failed.lines[0].starts_with("tavn-term: " + (dir_ / "nothing-installed" / "tavn_service").string() + ": "))
       << failed.lines[0];
+}
+
+// The frames.tsv lines of a window class.
+std::vector<std::string> frame_lines_of(const std::filesystem::path& dir, const std::string& window_class) {
+  std::ifstream index(dir / "frames.tsv");
+  std::vector<std::string> found;
+  for (std::string line; std::getline(index, line);) {
+    if (line.find("\t" + window_class + "\t") != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+std::size_t pictures_in(const std::filesystem::path& dir) {
+  std::size_t pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) pictures += entry.path().extension() == ".png";
+  return pictures;
+}
+
+// --frames starts a service of its own that records its windows into the folder: one picture of
+// the candidate window for each key, the frames of an earlier run gone, the count said at the end.
+TEST_F(TermHostTest, FramesRecordsACandidateWindowPictureForEachKeyAndCountsThem) {
+  ship(language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
+  ASSERT_EQ(setenv("TAVN_DATA_DIR", (dir_ / "service-data").c_str(), 1), 0);
+  ASSERT_EQ(setenv("TAVN_PACK_DIR", bundle().c_str(), 1), 0);
+  const std::filesystem::path frames = dir_ / "frames";
+  std::filesystem::create_directories(frames);
+  std::ofstream(frames / "000031-TavnTypeCandidateWindow.png") << "an earlier run's";
+  std::ofstream(frames / "frames.tsv") << "000031\tTavnTypeCandidateWindow\t0\t0\t9\t9\t255\t1\n";
+  std::ofstream(frames / "notes.txt") << "kept";
+  const TermRun run = run_term({"--frames", frames.string(), "--keys", "nihao"});
+  unsetenv("TAVN_DATA_DIR");
+  unsetenv("TAVN_PACK_DIR");
+  EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+  ASSERT_GE(run.lines.size(), 2u) << testing::PrintToString(run.lines);
+  EXPECT_EQ(run.lines.back(), "frames: " + frames.string() + " (" + std::to_string(pictures_in(frames)) + " files)");
+  // The typed line comes before it, as without --frames.
+  EXPECT_NE(run.lines[run.lines.size() - 2].find("‹ni'hao›"), std::string::npos) << testing::PrintToString(run.lines);
+  const std::vector<std::string> candidate_frames = frame_lines_of(frames, "TavnTypeCandidateWindow");
+  EXPECT_EQ(candidate_frames.size(), 5u)
+      << testing::PrintToString(candidate_frames) << testing::PrintToString(run.lines);
+  EXPECT_FALSE(std::filesystem::exists(frames / "000031-TavnTypeCandidateWindow.png"));
+  EXPECT_TRUE(std::filesystem::exists(frames / "notes.txt"));
+  // The service it started is gone.
+  EXPECT_FALSE(IpcClient::connect(pipe_).has_value());
+}
+
+TEST_F(TermHostTest, FramesRefusesAFolderItCannotMakeAServiceAlreadyRunningAndAMissingFolder) {
+  std::ofstream(dir_ / "a-file") << "not a folder";
+  const std::string under_file = (dir_ / "a-file" / "frames").string();
+  const TermRun unmade = run_term({"--frames", under_file, "--keys", "nihao"});
+  EXPECT_EQ(unmade.code, 1);
+  EXPECT_EQ(unmade.lines, std::vector<std::string>{"tavn-term: cannot make the frames folder " + under_file +
+                                                   ": Not a directory"});
+
+  // A service already serving would record nothing of this run; the folder is left as it was.
+  serve();
+  const std::filesystem::path frames = dir_ / "frames";
+  std::filesystem::create_directories(frames);
+  std::ofstream(frames / "000001-TavnTypeCandidateWindow.png") << "an earlier run's";
+  const TermRun running = run_term({"--frames", frames.string(), "--keys", "nihao"});
+  EXPECT_EQ(running.code, 1);
+  EXPECT_EQ(running.lines, std::vector<std::string>{"tavn-term: --frames needs a service of its own, and one already "
+                                                    "answers on " + pipe_.string()});
+  EXPECT_TRUE(std::filesystem::exists(frames / "000001-TavnTypeCandidateWindow.png"));
+
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--keys", "nihao", "--frames"},
+                                                    std::vector<std::string>{"--frames", "", "--keys", "nihao"}}) {
+    const TermRun usage = run_term(arguments);
+    EXPECT_EQ(usage.code, 2) << testing::PrintToString(arguments);
+    ASSERT_FALSE(usage.lines.empty());
+    EXPECT_TRUE(usage.lines[0].starts_with("usage: tavn-term ")) << usage.lines[0];
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/window_system/call_journal.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_types.h"
 
@@ -220,7 +221,15 @@ std::uint32_t register_clipboard_format(std::string_view name) { return desktop_
 bool is_clipboard_format_available(std::uint32_t format) { return desktop_clipboard().has_format(format); }
 std::optional<WindowHandle> clipboard_owner() { return desktop_clipboard().owner(); }
 std::uint32_t clipboard_sequence_number() { return desktop_clipboard().sequence_number(); }
-bool add_clipboard_format_listener(WindowHandle window) { return desktop_clipboard().add_listener(window); }
-bool remove_clipboard_format_listener(WindowHandle window) { return desktop_clipboard().remove_listener(window); }
+bool add_clipboard_format_listener(WindowHandle window) {
+  if (!desktop_clipboard().add_listener(window)) return false;
+  journal_call("AddClipboardFormatListener");
+  return true;
+}
+bool remove_clipboard_format_listener(WindowHandle window) {
+  if (!desktop_clipboard().remove_listener(window)) return false;
+  journal_call("RemoveClipboardFormatListener");
+  return true;
+}
 
 }  // namespace tavn

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's active keyboard input profile, as the input processor profile manager answers
-// for GUID_TFCAT_TIP_KEYBOARD: GetActiveProfile, ActivateProfile and ChangeCurrentLanguage.
+// for GUID_TFCAT_TIP_KEYBOARD: GetActiveProfile, ActivateProfile and ChangeCurrentLanguage, and
+// the COM objects that hand out these calls.
 // A program starts with this input method's own profile active; a test sets another, none, or a
 // failing call.
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include "platform/window_system/system_errors.h"
 
 namespace tavn {
-
 
 // TF_PROFILETYPE_*.
 inline constexpr std::uint32_t kProfileTypeInputProcessor = 1;
@@ -56,11 +56,56 @@ HResult activate_profile(const InputProfile& profile);
 // ChangeCurrentLanguage: the keyboard layout of the language becomes active; E_INVALIDARG for 0.
 HResult change_current_language(std::uint16_t langid);
 
+// The COM objects of the Text Services Framework that a program asks these calls of. Creating one
+// is CoCreateInstance: the calling thread must be in a COM apartment (CO_E_NOTINITIALIZED, else).
+// Releasing one changes nothing.
+
+// ITfInputProcessorProfileMgr.
+class InputProfileManager {
+ public:
+  ActiveProfile get_active_profile() const;
+  // For the session (TF_IPPMF_FORSESSION), without a keyboard layout.
+  HResult activate_profile(const InputProfile& profile) const;
+};
+
+// ITfInputProcessorProfiles.
+class InputProcessorProfiles {
+ public:
+  HResult change_current_language(std::uint16_t langid) const;
+};
+
+// ITfThreadMgr: held while the profile is switched, nothing asked of it.
+class ThreadManager {};
+
+// CLSID_TF_InputProcessorProfiles as IID_ITfInputProcessorProfileMgr.
+std::expected<InputProfileManager, HResult> create_input_profile_manager();
+// CLSID_TF_ThreadMgr as IID_ITfThreadMgr.
+std::expected<ThreadManager, HResult> create_thread_manager();
+// CLSID_TF_InputProcessorProfiles as IID_ITfInputProcessorProfiles.
+std::expected<InputProcessorProfiles, HResult> create_input_processor_profiles();
+// QueryInterface of the profiles object for ITfInputProcessorProfileMgr.
+std::expected<InputProfileManager, HResult> query_profile_manager(const InputProcessorProfiles& profiles);
+
 // For tests.
 void set_active_profile(std::optional<InputProfile> profile);
-enum class ProfileCall : std::uint8_t { GetActiveProfile, ActivateProfile, ChangeCurrentLanguage };
+enum class ProfileCall : std::uint8_t {
+  GetActiveProfile,
+  ActivateProfile,
+  ChangeCurrentLanguage,
+  CreateProfileManager,     // create_input_profile_manager
+  CreateThreadManager,      // create_thread_manager
+  CreateProcessorProfiles,  // create_input_processor_profiles
+  QueryProfileManager,      // query_profile_manager
+};
 // The next call of that kind fails once with the HRESULT, changing nothing. False (nothing
 // scripted) for a code that is no failure.
 bool script_profile_failure(ProfileCall call, HResult failure);
+// The next ActivateProfile that succeeds leaves this profile active (none: no keyboard profile)
+// instead of the one asked for, as when another program switches back at once.
+void script_profile_after_activation(std::optional<InputProfile> profile);
+// How many calls of that kind were made since the last reset, failed ones included.
+int profile_call_count(ProfileCall call);
+// Forgets the counts, the scripted failures and the scripted outcome of an activation.
+void reset_profile_calls();
 
 }  // namespace tavn

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_hooks.h"
@@ -405,6 +406,7 @@ std::optional<std::int64_t> window_owner_process(WindowHandle window) {
 }
 
 void post_quit_message(int code) {
+  journal_call("PostQuitMessage");
   ThreadQueue& queue = this_thread_queue();
   std::lock_guard lock(queue.mutex);
   queue.quit_code = code;

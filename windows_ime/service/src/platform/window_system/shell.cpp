@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/window_system/call_journal.h"
 #include "platform/window_system/window_objects.h"
 
 namespace tavn {
@@ -39,6 +40,7 @@ bool notify_icon_add(const TrayIcon& icon) {
   drop_icons_of_gone_windows(state);
   if (!is_window(icon.owner) || find_icon(state, icon.owner, icon.id) != state.icons.end()) return false;
   state.icons.push_back(icon);
+  journal_call("Shell_NotifyIcon NIM_ADD " + std::to_string(icon.id));
   return true;
 }
 
@@ -59,6 +61,7 @@ bool notify_icon_delete(WindowHandle owner, std::uint32_t id) {
   const auto found = find_icon(state, owner, id);
   if (found == state.icons.end()) return false;
   state.icons.erase(found);
+  journal_call("Shell_NotifyIcon NIM_DELETE " + std::to_string(id));
   return true;
 }
 

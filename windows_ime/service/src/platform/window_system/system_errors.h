@@ -1,9 +1,10 @@
 #pragma once
 // GetLastError and SetLastError (one code per thread), HRESULT_FROM_WIN32, and the failures a
 // test scripts into the calls that can fail on Windows but never do on this desktop: making a
-// window, installing a low-level hook, presenting a layered window, joining a COM apartment and
-// creating the accessible-property service.
+// window, installing a low-level hook, presenting a layered window, joining a COM apartment,
+// creating the accessible-property service and reading the cursor position.
 #include <cstdint>
+#include <string>
 
 namespace tavn {
 
@@ -31,6 +32,10 @@ void set_last_error(std::uint32_t code);
 // 0 stays 0; a code is 0x8007xxxx; an HRESULT already is one.
 HResult hresult_from_win32(std::uint32_t code);
 
+// The system's message for an HRESULT, as FormatMessage gives it, with the code after it:
+// "Unspecified error (0x80004005)"; "Unknown error (0x...)" for a code the system has no text for.
+std::string hresult_message(HResult code);
+
 enum class FailingCall : std::uint8_t {
   CreateWindow,         // create_window_ex: none, the code as the last error
   KeyboardHook,         // set_windows_hook of a low-level keyboard hook: null, the last error
@@ -39,6 +44,7 @@ enum class FailingCall : std::uint8_t {
   ScreenDc,             // screen_dc: none
   CoInitialize,         // co_initialize_apartment: the code as its HRESULT
   AccPropServices,      // create_acc_prop_services: the code as its HRESULT
+  CursorPos,            // get_cursor_pos: none, the code as the last error
 };
 
 // The next `times` calls of that kind (from any thread) fail with the code.

@@ -5,6 +5,7 @@
 
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/low_level_hooks.h"
+#include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_geometry.h"
@@ -253,6 +254,14 @@ WindowPoint cursor_position() {
   InputState& s = input();
   std::lock_guard lock(s.mutex);
   return s.cursor;
+}
+
+std::optional<WindowPoint> get_cursor_pos() {
+  if (const auto failure = window_system::take_scripted_failure(FailingCall::CursorPos)) {
+    set_last_error(*failure);
+    return std::nullopt;
+  }
+  return cursor_position();
 }
 
 void set_cursor_position(WindowPoint point) {

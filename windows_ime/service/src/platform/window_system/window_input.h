@@ -32,6 +32,9 @@ void wheel(std::int32_t delta);
 
 // GetCursorPos / SetCursorPos.
 WindowPoint cursor_position();
+// GetCursorPos as a caller that checks its result sees it: none, with the last error set, when a
+// test scripted the call to fail (FailingCall::CursorPos).
+std::optional<WindowPoint> get_cursor_pos();
 void set_cursor_position(WindowPoint point);
 
 // SetCapture answers the window that had it; the one that loses it gets WM_CAPTURECHANGED.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/window_painting.h"
@@ -207,6 +208,7 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   (void)deliver_sent(record, kWmMove, 0, make_point_lparam(record->rect.left, record->rect.top));
   if ((params.style & kWsVisible) != 0 && is_window(window)) (void)show_window(window, child ? kSwShowNa : kSwShow);
   if (!is_window(window)) return std::nullopt;
+  journal_call("CreateWindowEx " + params.class_name);
   return window;
 }
 
@@ -236,6 +238,7 @@ bool destroy_window(WindowHandle window) {
     std::lock_guard lock(desktop().mutex);
     if (record->destroyed) return false;
   }
+  journal_call("DestroyWindow " + record->class_name);
   destroy_record(record);
   return true;
 }

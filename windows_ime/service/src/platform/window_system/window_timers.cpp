@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/window_clock.h"
 
@@ -32,6 +33,7 @@ bool set_timer(WindowHandle window, std::uintptr_t id, std::uint32_t interval_ms
     std::lock_guard lock(queue.mutex);
     queue.timers[{window.value, id}] = Timer{interval, window_clock_now() + interval};
   }
+  journal_call("SetTimer " + std::to_string(id));
   return true;
 }
 
@@ -39,8 +41,12 @@ bool kill_timer(WindowHandle window, std::uintptr_t id) {
   const auto record = own_window(window);
   if (!record) return false;
   ThreadQueue& queue = *record->queue;
-  std::lock_guard lock(queue.mutex);
-  return queue.timers.erase({window.value, id}) > 0;
+  {
+    std::lock_guard lock(queue.mutex);
+    if (queue.timers.erase({window.value, id}) == 0) return false;
+  }
+  journal_call("KillTimer " + std::to_string(id));
+  return true;
 }
 
 }  // namespace tavn

@@ -87,6 +87,9 @@ inline constexpr std::uint32_t kWmUser = 0x0400;
 inline constexpr std::uint32_t kWmApp = 0x8000;
 
 // Window styles and extended styles.
+// Class styles (CS_VREDRAW, CS_HREDRAW).
+inline constexpr std::uint32_t kCsVRedraw = 0x0001U;
+inline constexpr std::uint32_t kCsHRedraw = 0x0002U;
 inline constexpr std::uint32_t kWsPopup = 0x80000000U;
 inline constexpr std::uint32_t kWsChild = 0x40000000U;
 inline constexpr std::uint32_t kWsVisible = 0x10000000U;

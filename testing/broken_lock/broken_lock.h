@@ -1,0 +1,14 @@
+#pragma once
+// Leaves a lock broken, as a thread that failed while holding it does.
+namespace tavn::testdata {
+
+template <class Lock>
+void break_lock(Lock& lock) {
+  try {
+    auto guard = lock.lock();
+    throw 1;
+  } catch (int) {
+  }
+}
+
+}  // namespace tavn::testdata

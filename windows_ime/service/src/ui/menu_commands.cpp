@@ -1,0 +1,146 @@
+#include "ui/menu_commands.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ocr/ocr_actions.h"
+#include "platform/window_system/window_types.h"
+#include "shared_state/event_hub.h"
+#include "shared_state/input_language.h"
+#include "shared_state/popup.h"
+#include "store/settings_store.h"
+#include "text_catalog/ui_strings.h"
+#include "ui/settings_launch.h"
+#include "ui/ui_log.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::string_view kNoTargetKey = "msg.tr.no_target";
+constexpr std::uint64_t kErrorNoticeSeconds = 3;
+
+// What the registry says of the session that last reported focus.
+struct CurrentSession {
+  std::optional<std::uint64_t> session;
+  std::uint64_t host_window = 0;  // the application window it reported
+};
+
+CurrentSession current_session(UiHandle& ui) {
+  auto state = ui.state.lock();
+  if (!state) return {};
+  const UiPendingState& pending = **state;
+  CurrentSession current{pending.focused_connection, 0};
+  if (current.session) {
+    const auto window = pending.connection_host_windows.find(*current.session);
+    if (window != pending.connection_host_windows.end()) current.host_window = window->second;
+  }
+  return current;
+}
+
+std::shared_ptr<const Settings> settings_of(const UiState& state) {
+  if (state.store) return current_settings(*state.store);
+  return std::make_shared<const Settings>();
+}
+
+void show_error_notice(const UiState& state, std::string text) {
+  if (state.ui) show_timed_notice(state.ui, std::move(text), kErrorNoticeSeconds);
+}
+
+// The translation window for no session in particular; nothing while no runner takes commands.
+void open_translation_window(UiState& state, std::uint8_t mode, bool with_screenshot) {
+  if (!state.run_command) return;
+  UiRequest request;
+  request.kind = UiRequestKind::OpenTranslationWindow;
+  request.window_mode = mode;
+  request.capture = with_screenshot ? 1 : 0;
+  state.run_command(state, 0, std::move(request));
+}
+
+void switch_language(UiState& state, Language language) {
+  if (!state.ui || !state.store) return;
+  if (Result<void> switched = switch_input_language(*state.ui, *state.store, language); !switched) {
+    show_error_notice(state, std::move(switched.error()));
+  }
+}
+
+void save_encoding(UiState& state, MongolianEncodingMode mode) {
+  if (!state.store) return;
+  // Set whatever the file holds now: choosing the checked encoding saves it again.
+  const Result<void> saved = update_settings(*state.store, [mode](Settings& settings) {
+    settings.mongolian_encoding_mode = mode;
+  });
+  if (!saved) ui_log().write(LogLevel::Warn, std::string(kEncodingSaveFailedWarning) + saved.error());
+}
+
+void translate(UiState& state) {
+  if (state.ui && state.ui->event_hub) {
+    if (const CurrentSession current = current_session(*state.ui); current.session) {
+      if (state.ui->event_hub->push_session_event(*current.session, server_event::InvokeAction{"translate"})) return;
+    }
+  }
+  open_translation_window(state, kTranslationMode, false);
+}
+
+bool click_tool(UiState& state, InputTool tool) {
+  if (!state.ui) return false;
+  return toolbar_click(*state.ui, tool, false, current_session(*state.ui).host_window);
+}
+
+void session_action(UiState& state, std::string_view id, std::string_view arg1, std::string_view arg2) {
+  if (state.ui) {
+    invoke_session_action(*state.ui, id, arg1, arg2);
+  } else {
+    start_settings_page({std::string(arg1), std::string(arg2)});
+  }
+}
+
+}  // namespace
+
+void invoke_session_action(UiHandle& ui, std::string_view id, std::string_view arg1, std::string_view arg2) {
+  if (ui.event_hub) {
+    const server_event::InvokeAction action{std::string(id)};
+    if (const CurrentSession current = current_session(ui); current.session) {
+      if (ui.event_hub->push_session_event(*current.session, action)) return;
+    }
+    // No current session, or not the one that owns the events.
+    if (ui.event_hub->push_current_event(action)) return;
+  }
+  start_settings_page({std::string(arg1), std::string(arg2)});
+}
+
+void run_menu_command(UiState& state, std::uint32_t id) {
+  switch (id) {
+    case kTrayCommandMvf: switch_language(state, Language::Mvf); return;
+    case kTrayCommandMnCyrl: switch_language(state, Language::MnCyrl); return;
+    case kTrayCommandZh: switch_language(state, Language::Zh); return;
+    case kTrayCommandLatin: session_action(state, "toggle_lang", "--page", "lang"); return;
+    case kTrayCommandEncoding + 0:
+    case kTrayCommandEncoding + 1:
+    case kTrayCommandEncoding + 2:
+    case kTrayCommandEncoding + 3:
+      save_encoding(state, static_cast<MongolianEncodingMode>(id - kTrayCommandEncoding));
+      return;
+    case kTrayCommandSettings: start_settings_page({}); return;
+    case kTrayCommandExit: (void)post_message(state.host, kUiQuitMessage, 0, 0); return;
+    case kTrayCommandAiTools: open_translation_window(state, kAiWritingMode, false); return;
+    case kTrayCommandTranslate: translate(state); return;
+    case kTrayCommandOfflineAi: start_settings_page({"--page", "offline_ai"}); return;
+    case kTrayCommandPhrases: session_action(state, "phrases", "--page", "phrases"); return;
+    case kTrayCommandClipboard: session_action(state, "clipboard", "--page", "clipboard"); return;
+    case kTrayCommandEmoji: session_action(state, "emoji", "--page", "input"); return;
+    case kTrayCommandVoice:
+      if (!click_tool(state, InputTool::voice)) {
+        show_error_notice(state, localized_text(ui_string_tables(settings_of(state)->ui_language), kNoTargetKey));
+      }
+      return;
+    case kTrayCommandOcr:
+      if (!click_tool(state, InputTool::ocr)) open_translation_window(state, kTranslationMode, true);
+      return;
+    default: return;
+  }
+}
+
+}  // namespace tavn
