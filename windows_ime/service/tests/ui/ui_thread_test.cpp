@@ -1,6 +1,7 @@
 #include "ui/ui_thread.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "captured_log/captured_log.h"
 #include "eventually/eventually.h"
+#include "font_fixture/font_fixture.h"
 #include "platform/window_system/call_journal.h"
 #include "platform/window_system/input_profile.h"
 #include "platform/window_system/system_errors.h"
@@ -88,6 +90,7 @@ class UiThreadMainTest : public ::testing::Test {
     set_call_journal(false);
     clear_scripted_failures();
     set_active_profile(own_input_profile());
+    reset_profile_calls();
   }
   testdata::CapturedLog log_;
   ScopedUiLog scoped_{log_};
@@ -180,6 +183,75 @@ TEST_F(UiThreadMainTest, TheProfileTimerFollowsTheActiveProfileWithinAQuarterSec
   advance_window_clock(1);
   EXPECT_TRUE(eventually([&] { return !profile_active(); }));
   use_steady_window_clock();
+}
+
+TEST_F(UiThreadMainTest, WithoutAProfileManagerTheCheckNeverRunsAndNoTimerIsSet) {
+  ASSERT_TRUE(script_profile_failure(ProfileCall::CreateProfileManager, kEFail));
+  auto ui = std::make_shared<UiHandle>();
+  UiThread thread(ui);
+  ASSERT_NE(wait_for_window(*ui), nullptr);
+  ASSERT_TRUE(eventually([&] { return log_.count(LogLevel::Info, "候选窗已创建") == 1; }));
+  const Lines warnings = log_.lines(LogLevel::Warn);
+  ASSERT_EQ(warnings.size(), 1U);
+  EXPECT_TRUE(warnings[0].starts_with("读取系统输入法失败：")) << warnings[0];
+  const Lines journal = call_journal();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "SetTimer 19266"), 0);
+  EXPECT_FALSE(ui->state.lock().value()->profile_active);
+}
+
+TEST_F(UiThreadMainTest, TheActivationMessageIsCheckedByTheLoopAndThenHandledByTheWindow) {
+  use_manual_window_clock();
+  auto ui = std::make_shared<UiHandle>();
+  UiThread thread(ui);
+  const std::shared_ptr<HostWindowPoster> host = wait_for_window(*ui);
+  ASSERT_NE(host, nullptr);
+  auto profile_active = [&] { return ui->state.lock().value()->profile_active; };
+  ASSERT_TRUE(eventually(profile_active));
+  set_active_profile(std::nullopt);
+  ui->activation_pending.store(true);
+  ASSERT_TRUE(host->post(kUiActivateProfileMessage, 0, 0));
+  // The loop saw no profile before the window activated ours; no timer has run since.
+  ASSERT_TRUE(eventually([&] { return profile_call_count(ProfileCall::ActivateProfile) == 1; }));
+  EXPECT_FALSE(profile_active());
+  EXPECT_FALSE(ui->activation_pending.load());
+  advance_window_clock(250);
+  EXPECT_TRUE(eventually(profile_active));
+  use_steady_window_clock();
+}
+
+TEST_F(UiThreadMainTest, CandidatesPublishedBeforeTheWindowExistsAreShownAtStartUp) {
+  auto ui = std::make_shared<UiHandle>();
+  {
+    auto state = ui->state.lock();
+    PublishedCandidateView& view = (*state)->candidate_view;
+    view.owner = 3;
+    view.revision = 1;
+    view.language = Language::Zh;
+    view.items = {Cand{"你好", 0.0, "", std::nullopt}};
+    view.entries = {CandidateEntry{"你好"}};
+    view.shown = true;
+  }
+  UiThread thread(ui);
+  const std::shared_ptr<HostWindowPoster> host = wait_for_window(*ui);
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(eventually([&] { return is_window_visible(host->window()); }));
+  EXPECT_EQ(window_frame_count(host->window()), 1U);
+}
+
+TEST_F(UiThreadMainTest, TheEmojiFontIsLookedForAmongTheSystemFonts) {
+  const char* old = std::getenv("TAVN_SYSTEM_FONTS_DIR");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  for (const bool with_emoji : {false, true}) {
+    testdata::FontFolders folders;
+    if (with_emoji) folders.system("seguisym.ttf", testdata::generated_font("fixture_emoji.ttf"));
+    ::setenv("TAVN_SYSTEM_FONTS_DIR", folders.system_dir().c_str(), 1);
+    auto ui = std::make_shared<UiHandle>();
+    ui->emoji_font_available.store(!with_emoji);
+    UiThread thread(ui);
+    ASSERT_NE(wait_for_window(*ui), nullptr);
+    EXPECT_EQ(ui->emoji_font_available.load(), with_emoji);
+  }
+  saved ? (void)::setenv("TAVN_SYSTEM_FONTS_DIR", saved->c_str(), 1) : (void)::unsetenv("TAVN_SYSTEM_FONTS_DIR");
 }
 
 TEST_F(UiThreadMainTest, TheWatchdogStopsWatchingOnceTheLoopHasEnded) {
