@@ -1,0 +1,117 @@
+#include "tip_log.h"
+
+#include <mutex>
+
+namespace tavn::tip {
+namespace {
+
+struct LogState {
+  std::mutex mutex;  // the initialisation and every write
+  bool initialised = false;
+  std::string path;  // empty: this process does not log
+};
+
+LogState& log_state() {
+  static LogState state;
+  return state;
+}
+
+// Under the lock.
+void initialise(LogState& state, const std::optional<std::string>& data_folder) {
+  state.initialised = true;
+  state.path.clear();
+  if (!data_folder) return;
+  std::string folder = *data_folder + "/TavnType";
+  make_private_folder(folder);
+  folder += "/logs";
+  make_private_folder(folder);
+  state.path = folder + "/tip.log";
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+void initLogFile() {
+  LogState& state = log_state();
+  std::lock_guard lock(state.mutex);
+  if (state.initialised) return;
+  initialise(state, local_app_data_folder());
+}
+
+void init_log_file_over(std::optional<std::string> data_folder) {
+  LogState& state = log_state();
+  std::lock_guard lock(state.mutex);
+  initialise(state, data_folder);
+}
+
+std::string log_file_path() {
+  LogState& state = log_state();
+  std::lock_guard lock(state.mutex);
+  return state.path;
+}
+
+std::string log_text(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      append_utf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      append_utf8(out, 0xFFFD);
+    } else {
+      append_utf8(out, unit);
+    }
+  }
+  return out;
+}
+
+std::string_view cut_log_message(std::string_view message) {
+  if (message.size() <= kLogMessageLimit) return message;
+  std::size_t end = kLogMessageLimit;
+  // A cut inside a character would leave the file with a broken one.
+  while (end > 0 && continuation_byte(message[end])) --end;
+  return message.substr(0, end);
+}
+
+std::string format_log_line(const LocalClock& clock, std::uint64_t process, std::uint64_t thread,
+                            std::string_view message) {
+  return fmt::format("[{:02}:{:02}:{:02}.{:03} pid={} tid={}] {}\r\n", clock.hour, clock.minute, clock.second,
+                     clock.millisecond, process, thread, message);
+}
+
+void write_tip_log(std::string_view message) {
+  LogState& state = log_state();
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.path.empty()) return;
+  }
+  const std::optional<LocalClock> clock = local_clock_now();
+  if (!clock) return;
+  const std::string line = format_log_line(*clock, current_process_id(), current_thread_id(), cut_log_message(message));
+  std::lock_guard lock(state.mutex);
+  if (state.path.empty()) return;
+  (void)append_line_to_file(state.path, line, kLogEmptyAbove);
+}
+
+}  // namespace tavn::tip
