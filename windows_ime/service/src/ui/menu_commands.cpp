@@ -15,6 +15,7 @@
 #include "text_catalog/ui_strings.h"
 #include "ui/settings_launch.h"
 #include "ui/ui_log.h"
+#include "ui/ui_snapshots.h"
 
 namespace tavn {
 namespace {
@@ -38,11 +39,6 @@ CurrentSession current_session(UiHandle& ui) {
     if (window != pending.connection_host_windows.end()) current.host_window = window->second;
   }
   return current;
-}
-
-std::shared_ptr<const Settings> settings_of(const UiState& state) {
-  if (state.store) return current_settings(*state.store);
-  return std::make_shared<const Settings>();
 }
 
 void show_error_notice(const UiState& state, std::string text) {
@@ -133,7 +129,7 @@ void run_menu_command(UiState& state, std::uint32_t id) {
     case kTrayCommandEmoji: session_action(state, "emoji", "--page", "input"); return;
     case kTrayCommandVoice:
       if (!click_tool(state, InputTool::voice)) {
-        show_error_notice(state, localized_text(ui_string_tables(settings_of(state)->ui_language), kNoTargetKey));
+        show_error_notice(state, localized_text(ui_string_tables(store_settings(state.store.get())->ui_language), kNoTargetKey));
       }
       return;
     case kTrayCommandOcr:

@@ -11,6 +11,7 @@
 #include "shortcut/shortcut.h"
 #include "store/settings_store.h"
 #include "ui/selection_menu.h"
+#include "ui/ui_snapshots.h"
 
 namespace tavn {
 namespace {
@@ -23,11 +24,6 @@ std::string with_shortcut(std::string_view text, const Shortcut& shortcut) {
   if (shortcut.is_off()) return std::string(text);
   // "{}  {}"
   return std::string(text) + "  " + shortcut_text(shortcut);
-}
-
-std::shared_ptr<const Settings> tray_settings(const UiState& state) {
-  if (state.store) return current_settings(*state.store);
-  return std::make_shared<const Settings>();
 }
 
 void post_command(const UiState& state, std::uint32_t id) { (void)post_message(state.host, kWmCommand, id, 0); }
@@ -98,7 +94,7 @@ Language tray_checked_language(UiHandle& ui, const Settings& settings) {
 void open_tray_menu(UiState& state, std::uintptr_t, std::intptr_t lparam) {
   const auto mouse = static_cast<std::uint32_t>(lparam & 0xFFFF);
   if (mouse != kWmLButtonDown && mouse != kWmRButtonUp) return;
-  const std::shared_ptr<const Settings> settings = tray_settings(state);
+  const std::shared_ptr<const Settings> settings = store_settings(state.store.get());
   const UiTables tables = ui_string_tables(settings->ui_language);
   const Language language = state.ui ? tray_checked_language(*state.ui, *settings) : current_input_language(*settings);
   const std::size_t checked = checked_tray_entry(language);

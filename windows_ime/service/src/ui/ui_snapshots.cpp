@@ -1,6 +1,7 @@
 #include "ui/ui_snapshots.h"
 
 #include "shared_state/ui_post.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 
@@ -23,6 +24,11 @@ CandidateWindowView candidate_window_state_query(UiHandle& ui) {
 
 std::shared_ptr<const Settings> ui_settings_snapshot(UiHandle& ui) {
   if (auto copy = ui.settings_copy.lock(); copy && **copy) return **copy;
+  return std::make_shared<const Settings>();
+}
+
+std::shared_ptr<const Settings> store_settings(const SettingsStore* store) {
+  if (store != nullptr) return current_settings(*store);
   return std::make_shared<const Settings>();
 }
 

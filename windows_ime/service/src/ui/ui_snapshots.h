@@ -12,6 +12,8 @@
 
 namespace tavn {
 
+class SettingsStore;
+
 struct CandidateWindowView {
   PublishedCandidateView view;
   // The owner session's caret; x 0, y 0, width 0, height 20 at 96 DPI when it told none.
@@ -26,6 +28,9 @@ CandidateWindowView candidate_window_state_query(UiHandle& ui);
 
 // The UI's copy of the settings; the defaults when it is absent or its lock is broken.
 std::shared_ptr<const Settings> ui_settings_snapshot(UiHandle& ui);
+
+// The store's current settings; the defaults without a store.
+std::shared_ptr<const Settings> store_settings(const SettingsStore* store);
 
 // Stores the flag; a change asks for a repaint (after the lock is released), which shows or
 // hides the status bar.
