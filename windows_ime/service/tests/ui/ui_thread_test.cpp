@@ -173,6 +173,11 @@ TEST_F(UiThreadMainTest, TheProfileTimerFollowsTheActiveProfileWithinAQuarterSec
   ASSERT_NE(wait_for_window(*ui), nullptr);
   auto profile_active = [&] { return ui->state.lock().value()->profile_active; };
   ASSERT_TRUE(eventually(profile_active));  // the first check at start-up
+  // The timer is set after that first check; its due time counts from then.
+  ASSERT_TRUE(eventually([] {
+    const Lines journal = call_journal();
+    return std::count(journal.begin(), journal.end(), "SetTimer 19266") == 1;
+  }));
 
   InputProfile other = own_input_profile();
   other.clsid = "{11111111-2222-3333-4444-555555555555}";
