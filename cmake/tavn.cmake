@@ -8,8 +8,8 @@
 #            "<module>/x.h"; the layer's links live in <build>/service_layers/<layer>.
 # A module is in one layer; TAVN_<KIND>_LAYER_OF_<module> names it.
 function(_tavn_layer KIND NAME)
-  # APART: folders (below src/) whose sources another target builds, as the window-system stand-in
-  # is a shared library of its own inside the platform module.
+  # APART: folders or single sources (below src/, without ".cpp") that another target builds, as
+  # the window-system stand-in is a shared library of its own inside the platform module.
   cmake_parse_arguments(PARSE_ARGV 2 _layer "" "" "MODULES;ON;APART")
   set(_root "${CMAKE_CURRENT_SOURCE_DIR}")
   if(KIND STREQUAL "ENGINE")
@@ -38,7 +38,7 @@ function(_tavn_layer KIND NAME)
     endif()
     file(GLOB_RECURSE _module_sources CONFIGURE_DEPENDS "${_root}/src/${_module}/*.cpp")
     foreach(_apart IN LISTS _layer_APART)
-      list(FILTER _module_sources EXCLUDE REGEX "^${_root}/src/${_apart}/")
+      list(FILTER _module_sources EXCLUDE REGEX "^${_root}/src/${_apart}(/|\\.cpp$)")
     endforeach()
     list(APPEND _sources ${_module_sources})
   endforeach()

@@ -1,11 +1,14 @@
 #pragma once
-// The registry values the service reads, kept in a small JSON file per hive: the current user's in
-// $XDG_CONFIG_HOME/TavnType/registry.json (else ~/.config/...), an object whose members are key
-// paths holding objects of value names and numbers. An absent file, key or value is "not found".
+// The registry values the service reads, kept in a small JSON file per hive (registry_hive.h): the
+// current user's in $TAVN_REGISTRY_DIR/registry.json when that is set, else
+// $XDG_CONFIG_HOME/TavnType/registry.json (else ~/.config/...). An absent file, key or value is
+// "not found".
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavn {
@@ -14,7 +17,10 @@ inline constexpr std::string_view kPersonalizeKey = R"(Software\Microsoft\Window
 
 std::filesystem::path current_user_registry_file();
 
-struct JsonValue;
+// The bytes of a hive file, or the errno that kept them (ENOENT: there is no such file).
+std::expected<std::string, int> read_registry_file(const std::filesystem::path& file);
+
+class RegistryHive;
 
 // While one is open on a thread, the current user's hive is looked at once: a key press asks for
 // the theme more than once, and one look serves them all, as if a change came just after the
@@ -27,9 +33,9 @@ class UserHiveScope {
   UserHiveScope& operator=(const UserHiveScope&) = delete;
 
  private:
-  friend std::shared_ptr<const JsonValue> current_user_hive();
+  friend std::shared_ptr<const RegistryHive> current_user_hive();
   bool looked_ = false;
-  std::shared_ptr<const JsonValue> root_;
+  std::shared_ptr<const RegistryHive> hive_;
 };
 
 // A DWORD value of the current user's hive; none when it is not there or is not a number of 32 bits.

@@ -1,0 +1,126 @@
+// The registry stand-in's hive reader: a hive file is one anyone may have edited, so any bytes read
+// as a hive or as none, never a crash. What reads as a hive is looked up and enumerated key by key
+// (every ancestor of a key exists and names the next part of its path among its subkeys), and
+// written back it reads as the same hive, which writing again leaves byte for byte as it is.
+//
+// Input: the document, then optionally "\x1F" and a key path, "\x1F" and a value name, "\x1F" and
+// a string value (the separator cannot stand in JSON text). That key is created, the value set and
+// the key deleted again; text that is not UTF-8, or a new path with an empty part, changes nothing.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ime_core/base/utf8.h"
+#include "platform/registry_hive.h"
+#include "support/fuzz_input.h"
+
+namespace {
+
+using namespace tavn;
+
+// Enough keys to reach every branch, few enough that a hive of thousands stays fast.
+constexpr std::size_t kKeysLooked = 48;
+
+void check_lookups(const RegistryHive& hive) {
+  const std::vector<std::string> paths = hive.key_paths();
+  CHECK(std::ranges::is_sorted(paths));
+  CHECK(hive.has_key(""));
+  const std::vector<std::string> top = hive.subkey_names("");
+  for (std::size_t i = 0; i < paths.size() && i < kKeysLooked; ++i) {
+    const std::string_view path = paths[i];
+    CHECK(hive.has_key(path));
+    const std::size_t first_cut = path.find('\\');
+    if (!path.empty()) CHECK(std::ranges::binary_search(top, path.substr(0, first_cut)));
+    for (std::size_t cut = first_cut; cut != std::string_view::npos; cut = path.find('\\', cut + 1)) {
+      if (cut == 0) continue;  // "\A": its first part is the root's subkey "", checked above
+      const std::string_view parent = path.substr(0, cut);
+      const std::size_t next = path.find('\\', cut + 1);
+      const std::string_view child = path.substr(cut + 1, next == std::string_view::npos ? next : next - cut - 1);
+      CHECK(hive.has_key(parent));
+      CHECK(std::ranges::binary_search(hive.subkey_names(parent), child));
+    }
+    const std::vector<std::string> children = hive.subkey_names(path);
+    CHECK(std::ranges::adjacent_find(children, std::ranges::greater_equal()) == children.end());
+    for (const std::string& child : children) {
+      CHECK(hive.has_key(path.empty() ? child : std::string(path) + '\\' + child));
+    }
+    for (const std::string& name : hive.value_names(path)) {
+      CHECK(!(hive.find_dword(path, name) && hive.find_string(path, name)));
+    }
+  }
+}
+
+// Written back, the hive reads as the same keys and values, and writing it again changes nothing.
+void check_round_trip(const RegistryHive& hive) {
+  const std::string text = hive.to_json();
+  CHECK(is_valid_utf8(text));
+  const std::optional<RegistryHive> again = parse_registry_hive(text);
+  CHECK(again.has_value());
+  const std::vector<std::string> paths = hive.key_paths();
+  CHECK(again->key_paths() == paths);
+  CHECK(again->to_json() == text);
+  for (std::size_t i = 0; i < paths.size() && i < kKeysLooked; ++i) {
+    const std::vector<std::string> names = hive.value_names(paths[i]);
+    CHECK(again->value_names(paths[i]) == names);
+    for (const std::string& name : names) {
+      CHECK(again->find_dword(paths[i], name) == hive.find_dword(paths[i], name));
+      CHECK(again->find_string(paths[i], name) == hive.find_string(paths[i], name));
+    }
+  }
+}
+
+void check_edit(RegistryHive hive, std::string_view path, std::string_view name, std::string_view value) {
+  const std::string before = hive.to_json();
+  const HiveEdit created = hive.create_key(path);
+  if (!is_valid_utf8(path)) {
+    CHECK(created == HiveEdit::IllFormedText);
+    CHECK(hive.to_json() == before);
+    return;
+  }
+  if (created == HiveEdit::EmptyPart) {
+    CHECK(path.starts_with('\\') || path.ends_with('\\') || path.find("\\\\") != std::string_view::npos);
+    CHECK(!hive.has_key(path));
+    CHECK(hive.to_json() == before);
+    return;
+  }
+  CHECK(created == HiveEdit::Changed || created == HiveEdit::Unchanged);
+  CHECK(hive.has_key(path));
+  const std::string made = hive.to_json();
+  const HiveEdit set = hive.set_string(path, name, value);
+  if (!is_valid_utf8(name) || !is_valid_utf8(value)) {
+    CHECK(set == HiveEdit::IllFormedText);
+    CHECK(hive.to_json() == made);
+  } else {
+    CHECK(set == HiveEdit::Changed || set == HiveEdit::Unchanged);
+    CHECK(hive.find_string(path, name) == std::string(value));
+    CHECK(hive.find_dword(path, name) == std::nullopt);
+  }
+  check_round_trip(hive);
+
+  const bool has_subkeys = !hive.subkey_names(path).empty();
+  const HiveEdit deleted = hive.delete_key(path);
+  if (path.empty() || has_subkeys) {
+    CHECK(deleted == HiveEdit::Refused);
+    CHECK(hive.has_key(path));
+  } else {
+    CHECK(deleted == HiveEdit::Changed);
+    CHECK(!hive.has_key(path));
+    const std::size_t cut = path.rfind('\\');
+    if (cut != std::string_view::npos) CHECK(hive.has_key(path.substr(0, cut)));
+  }
+  check_round_trip(hive);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> parts = fuzz::split_input(fuzz::as_text(data, size), "\x1F", 4);
+  const std::optional<RegistryHive> hive = parse_registry_hive(parts[0]);
+  if (!hive) return 0;
+  check_lookups(*hive);
+  check_round_trip(*hive);
+  if (parts.size() > 1) {
+    check_edit(*hive, parts[1], parts.size() > 2 ? parts[2] : "", parts.size() > 3 ? parts[3] : "");
+  }
+  return 0;
+}
