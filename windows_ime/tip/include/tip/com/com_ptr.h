@@ -43,6 +43,7 @@ class ComPtr {
 
   T* get() const { return object_; }
   T* operator->() const { return object_; }
+  T& operator*() const { return *object_; }
   explicit operator bool() const { return object_ != nullptr; }
 
   // QueryInterface for another interface; empty when the object has none.

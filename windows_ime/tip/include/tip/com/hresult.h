@@ -16,6 +16,7 @@ inline constexpr HRESULT E_NOINTERFACE = hresult(0x80004002U);
 inline constexpr HRESULT E_POINTER = hresult(0x80004003U);
 inline constexpr HRESULT E_FAIL = hresult(0x80004005U);
 inline constexpr HRESULT E_UNEXPECTED = hresult(0x8000FFFFU);
+inline constexpr HRESULT E_ACCESSDENIED = hresult(0x80070005U);
 inline constexpr HRESULT E_OUTOFMEMORY = hresult(0x8007000EU);
 inline constexpr HRESULT E_INVALIDARG = hresult(0x80070057U);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = hresult(0x80040110U);

@@ -1,0 +1,54 @@
+#pragma once
+// The notification interfaces the text service implements. Each carries the methods the text
+// service answers so far; the others join them with the code that handles them.
+#include "tip/tsf/tsf_guids.h"
+#include "tip/tsf/tsf_types.h"
+
+namespace tavn::tsf {
+
+struct ITfThreadMgrEventSink : com::IUnknown {
+ protected:
+  ~ITfThreadMgrEventSink() = default;
+};
+
+struct ITfKeyEventSink : com::IUnknown {
+ protected:
+  ~ITfKeyEventSink() = default;
+};
+
+struct ITfCompositionSink : com::IUnknown {
+ protected:
+  ~ITfCompositionSink() = default;
+};
+
+struct ITfThreadFocusSink : com::IUnknown {
+ protected:
+  ~ITfThreadFocusSink() = default;
+};
+
+struct ITfTextEditSink : com::IUnknown {
+ protected:
+  ~ITfTextEditSink() = default;
+};
+
+struct ITfCompartmentEventSink : com::IUnknown {
+  virtual HRESULT OnChange(const GUID& compartment) = 0;
+
+ protected:
+  ~ITfCompartmentEventSink() = default;
+};
+
+struct ITfInputProcessorProfileActivationSink : com::IUnknown {
+  virtual HRESULT OnActivated(DWORD profile_type, LANGID langid, const CLSID& clsid, const GUID& category,
+                              const GUID& profile, HKL layout, DWORD flags) = 0;
+
+ protected:
+  ~ITfInputProcessorProfileActivationSink() = default;
+};
+
+struct ITfTextLayoutSink : com::IUnknown {
+ protected:
+  ~ITfTextLayoutSink() = default;
+};
+
+}  // namespace tavn::tsf
