@@ -1,0 +1,65 @@
+#include "sim/documents.h"
+
+#include <algorithm>
+
+namespace tavn::sim {
+
+namespace {
+constexpr std::size_t kStackLimit = 2;
+}
+
+ComPtr<SimDocumentMgr> SimDocumentMgr::create(std::shared_ptr<EditSessions> sessions) {
+  return ComPtr<SimDocumentMgr>::adopt(new SimDocumentMgr(std::move(sessions)));
+}
+
+HRESULT SimDocumentMgr::QueryInterface(const IID& iid, void** out) {
+  if (out == nullptr) return com::E_INVALIDARG;
+  *out = nullptr;
+  if (iid == com::IID_IUnknown || iid == tsf::IID_ITfDocumentMgr) {
+    return hand_out(static_cast<tsf::ITfDocumentMgr*>(this), out);
+  }
+  return com::E_NOINTERFACE;
+}
+
+HRESULT SimDocumentMgr::Push(tsf::ITfContext* context) {
+  auto* ours = dynamic_cast<SimContext*>(context);
+  if (ours == nullptr || ours->document() != static_cast<tsf::ITfDocumentMgr*>(this) || ours->on_stack()) {
+    return com::E_INVALIDARG;
+  }
+  if (stack_.size() >= kStackLimit) return kTfEStackFull;
+  ours->set_on_stack(true);
+  stack_.emplace_back(ours);
+  return com::S_OK;
+}
+
+HRESULT SimDocumentMgr::Pop(DWORD flags) {
+  if (flags != 0 && flags != tsf::TF_POPF_ALL) return com::E_INVALIDARG;
+  if (stack_.empty() || (flags == 0 && stack_.size() == 1)) return com::E_FAIL;
+  // The contexts may go with their last reference: take them off first.
+  std::vector<ComPtr<SimContext>> popped;
+  if (flags == tsf::TF_POPF_ALL) {
+    popped = std::move(stack_);
+    stack_.clear();
+  } else {
+    popped.push_back(std::move(stack_.back()));
+    stack_.pop_back();
+  }
+  for (const ComPtr<SimContext>& context : popped) context->set_on_stack(false);
+  return com::S_OK;
+}
+
+HRESULT SimDocumentMgr::GetTop(tsf::ITfContext** context) {
+  if (context == nullptr) return com::E_INVALIDARG;
+  return give_reference(stack_.empty() ? nullptr : static_cast<tsf::ITfContext*>(stack_.back().get()), context);
+}
+
+HRESULT SimDocumentMgr::GetBase(tsf::ITfContext** context) {
+  if (context == nullptr) return com::E_INVALIDARG;
+  return give_reference(stack_.empty() ? nullptr : static_cast<tsf::ITfContext*>(stack_.front().get()), context);
+}
+
+ComPtr<SimContext> SimDocumentMgr::create_context(std::u16string text) {
+  return SimContext::create(this, sessions_, std::move(text));
+}
+
+}  // namespace tavn::sim

@@ -1,0 +1,44 @@
+#pragma once
+// A document manager: the stack of its contexts (at most two, the base and one on top, as the
+// framework allows). Its contexts are made by it and keep it; the host pops every stack when it
+// goes, which lets both go.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/com_object.h"
+#include "sim/contexts.h"
+#include "sim/edit_sessions.h"
+#include "tip/tsf/document.h"
+
+namespace tavn::sim {
+
+// TF_E_STACKFULL.
+inline constexpr HRESULT kTfEStackFull = com::hresult(0x80040501U);
+
+class SimDocumentMgr final : public ComObject<tsf::ITfDocumentMgr> {
+ public:
+  static ComPtr<SimDocumentMgr> create(std::shared_ptr<EditSessions> sessions);
+
+  HRESULT QueryInterface(const IID& iid, void** out) override;
+  // E_INVALIDARG for a context this manager did not make or that is on the stack already;
+  // TF_E_STACKFULL with two on it.
+  HRESULT Push(tsf::ITfContext* context) override;
+  // 0: the top one, never the base (E_FAIL); TF_POPF_ALL: all. E_FAIL on an empty stack.
+  HRESULT Pop(DWORD flags) override;
+  // Null (and S_OK) on an empty stack.
+  HRESULT GetTop(tsf::ITfContext** context) override;
+  HRESULT GetBase(tsf::ITfContext** context) override;
+
+  // A new context over text, not on the stack yet.
+  ComPtr<SimContext> create_context(std::u16string text);
+  std::size_t stack_size() const { return stack_.size(); }
+
+ private:
+  explicit SimDocumentMgr(std::shared_ptr<EditSessions> sessions) : sessions_(std::move(sessions)) {}
+
+  std::shared_ptr<EditSessions> sessions_;
+  std::vector<ComPtr<SimContext>> stack_;  // base first
+};
+
+}  // namespace tavn::sim

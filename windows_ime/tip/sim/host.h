@@ -1,0 +1,105 @@
+#pragma once
+// The simulated host: the framework and the application of one application thread, for the
+// tests and tavn-tip-sim. It makes the thread manager, registers the category and profile
+// managers' class objects while it lives, makes document managers and contexts, runs edit
+// sessions and pumps the thread's messages, and loads, activates and unloads a text service.
+// One host at a time per process: the class objects it registers are the process's.
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/categories.h"
+#include "sim/class_objects.h"
+#include "sim/contexts.h"
+#include "sim/documents.h"
+#include "sim/edit_sessions.h"
+#include "sim/module_loader.h"
+#include "sim/profiles.h"
+#include "sim/pump.h"
+#include "sim/thread_manager.h"
+#include "tip/tsf/text_input_processor.h"
+
+namespace tavn::sim {
+
+struct TextServiceLoad {
+  CLSID clsid = kTavnTipClsid;
+  DWORD activate_flags = 0;  // ActivateEx's flags, e.g. TF_TMAE_SECUREMODE
+};
+
+struct UnloadReport {
+  bool was_active = false;
+  HRESULT deactivated = com::S_OK;  // Deactivate's result
+  bool module_closed = false;
+  // DllCanUnloadNow did not give S_OK: the module stays loaded (the host tries again when it goes).
+  bool module_kept_loaded = false;
+};
+
+class SimHost {
+ public:
+  SimHost();
+  SimHost(const SimHost&) = delete;
+  SimHost& operator=(const SimHost&) = delete;
+  // Unloads the text service, drops queued sessions, pops every document and lets go of every
+  // sink before the class objects are revoked and a kept module is closed if it now can be.
+  ~SimHost();
+
+  // The framework.
+  tsf::ITfThreadMgr* thread_mgr() const { return thread_manager_.get(); }
+  ThreadManager& thread_manager() const { return *thread_manager_; }
+  Compartment& open_close_compartment() const;
+  EditSessions& edit_sessions() const { return *sessions_; }
+  GuidAtoms& guid_atoms() const { return *atoms_; }
+  void set_active_profile(const TF_INPUTPROCESSORPROFILE& profile) { active_profile_->keyboard = profile; }
+  void clear_active_profile() { active_profile_->keyboard.reset(); }
+  // Absent: the class object is not registered, so CoCreateInstance gives REGDB_E_CLASSNOTREG.
+  void set_category_mgr_present(bool present);
+  void set_profile_mgr_present(bool present);
+  // Where the sink cookies go on, for the test of their wrap-around.
+  void set_next_sink_cookie(DWORD cookie) { cookies_->set_next(cookie); }
+
+  // The application.
+  ComPtr<SimDocumentMgr> create_document_mgr();
+  // A new document manager with one context over text pushed, and the focus on it.
+  ComPtr<SimContext> focus_new_document(std::u16string text);
+  PumpResult pump() { return sim::pump(*sessions_); }
+
+  // The text service. A module by path or through its registration: DllGetClassObject,
+  // IClassFactory::CreateInstance (ITfTextInputProcessorEx), ActivateEx with the host's thread
+  // manager and a new client id. On a failure after the module opened, what was made is
+  // released and the module closed if it can be.
+  std::expected<void, LoadError> load_text_service(const std::filesystem::path& module,
+                                                   const TextServiceLoad& load = {});
+  std::expected<void, LoadError> load_registered_text_service(const TextServiceLoad& load = {});
+  // An object of this process (the module's code linked into the test): ActivateEx as above.
+  std::expected<void, LoadError> activate_text_service(tsf::ITfTextInputProcessorEx* service, DWORD flags);
+  // Deactivate and Release, then the module closes if DllCanUnloadNow gives S_OK.
+  UnloadReport unload_text_service();
+
+  tsf::ITfTextInputProcessorEx* text_service() const { return text_service_.get(); }
+  // The client id of the active text service; TF_CLIENTID_NULL when none is active.
+  TfClientId client_id() const { return client_id_; }
+  bool module_loaded() const { return module_.has_value(); }
+  std::size_t modules_kept_loaded() const { return kept_modules_.size(); }
+
+ private:
+  std::shared_ptr<SinkCookies> cookies_;
+  std::shared_ptr<EditSessions> sessions_;
+  std::shared_ptr<GuidAtoms> atoms_;
+  std::shared_ptr<ActiveProfile> active_profile_;
+  ComPtr<ThreadManager> thread_manager_;
+  std::optional<ClassRegistration> category_class_;
+  std::optional<ClassRegistration> profiles_class_;
+  std::vector<ComPtr<SimDocumentMgr>> documents_;
+
+  std::optional<TextServiceModule> module_;
+  std::vector<TextServiceModule> kept_modules_;
+  ComPtr<tsf::ITfTextInputProcessorEx> text_service_;
+  TfClientId client_id_ = tsf::TF_CLIENTID_NULL;
+  TfClientId next_client_id_ = 1;
+};
+
+}  // namespace tavn::sim

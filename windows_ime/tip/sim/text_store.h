@@ -1,0 +1,59 @@
+#pragma once
+// A context's UTF-16 text and the anchors that follow its edits: every range of the context and
+// its selection register their anchors here. An edit replaces [from, to) by new text; an anchor
+// at or after `to` moves by the change in length (so text inserted at an anchor lands before it),
+// one inside (from, to) goes to `from` (the text around it was deleted), one at or before `from`
+// stays.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavn::sim {
+
+struct Anchors {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  friend bool operator==(const Anchors&, const Anchors&) = default;
+};
+
+// Where one anchor goes when [from, to) is replaced by inserted units.
+std::size_t follow_edit(std::size_t anchor, std::size_t from, std::size_t to, std::size_t inserted);
+
+class TextStore {
+ public:
+  explicit TextStore(std::u16string text) : text_(std::move(text)) {}
+  TextStore(const TextStore&) = delete;
+  TextStore& operator=(const TextStore&) = delete;
+
+  const std::u16string& text() const { return text_; }
+  std::size_t length() const { return text_.size(); }
+
+  // from and to are clamped to the text (to not before from). Every tracked anchor follows.
+  void replace(std::size_t from, std::size_t to, std::u16string_view with);
+
+  void track(Anchors* anchors) { tracked_.push_back(anchors); }
+  void untrack(Anchors* anchors);
+
+ private:
+  std::u16string text_;
+  std::vector<Anchors*> tracked_;
+};
+
+// Anchors registered with a store for as long as they live.
+class TrackedAnchors {
+ public:
+  TrackedAnchors(TextStore& store, Anchors at) : store_(store), anchors_(at) { store_.track(&anchors_); }
+  TrackedAnchors(const TrackedAnchors&) = delete;
+  TrackedAnchors& operator=(const TrackedAnchors&) = delete;
+  ~TrackedAnchors() { store_.untrack(&anchors_); }
+
+  Anchors& get() { return anchors_; }
+  const Anchors& get() const { return anchors_; }
+
+ private:
+  TextStore& store_;
+  Anchors anchors_;
+};
+
+}  // namespace tavn::sim

@@ -1,0 +1,66 @@
+#pragma once
+// The thread manager of the application thread: ITfThreadMgr, its ITfSource for the thread
+// sinks, the compartment manager and (unless made absent) the keystroke manager, all one object
+// as QueryInterface sees it.
+#include <memory>
+#include <vector>
+
+#include "sim/com_object.h"
+#include "sim/compartments.h"
+#include "sim/keystrokes.h"
+#include "sim/sink_list.h"
+#include "tip/tsf/compartment.h"
+#include "tip/tsf/profiles.h"
+#include "tip/tsf/thread_mgr.h"
+
+namespace tavn::sim {
+
+using com::CLSID;
+using tsf::LANGID;
+
+class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, tsf::ITfCompartmentMgr,
+                                             tsf::ITfKeystrokeMgr> {
+ public:
+  static ComPtr<ThreadManager> create(std::shared_ptr<SinkCookies> cookies);
+
+  HRESULT QueryInterface(const IID& iid, void** out) override;
+  // ITfThreadMgr
+  HRESULT GetFocus(tsf::ITfDocumentMgr** document_mgr) override;
+  // ITfSource: ITfThreadMgrEventSink, ITfThreadFocusSink, ITfInputProcessorProfileActivationSink.
+  HRESULT AdviseSink(const IID& iid, IUnknown* sink, DWORD* cookie) override;
+  HRESULT UnadviseSink(DWORD cookie) override;
+  // ITfCompartmentMgr: one compartment per GUID, made at the first ask.
+  HRESULT GetCompartment(const GUID& guid, tsf::ITfCompartment** compartment) override;
+  // ITfKeystrokeMgr
+  HRESULT AdviseKeyEventSink(TfClientId client_id, tsf::ITfKeyEventSink* sink, BOOL foreground) override;
+  HRESULT UnadviseKeyEventSink(TfClientId client_id) override;
+
+  // The document manager GetFocus gives (null: none).
+  void set_focus(tsf::ITfDocumentMgr* document_mgr) { focus_ = ComPtr<tsf::ITfDocumentMgr>(document_mgr); }
+  // Absent: QueryInterface for ITfKeystrokeMgr fails, as in a host without one.
+  void set_keystroke_mgr_present(bool present) { keystroke_mgr_present_ = present; }
+
+  SinkList& sinks() { return sinks_; }
+  KeySinks& key_sinks() { return key_sinks_; }
+  Compartment& compartment(const GUID& guid);
+  // The framework's side of a profile switch: OnActivated on every advised activation sink.
+  // How many were called.
+  int notify_profile_activated(DWORD profile_type, LANGID langid, const CLSID& clsid, const GUID& category,
+                               const GUID& profile, DWORD flags);
+
+  // Lets go of every sink, compartment and the focus, as the thread manager does when the
+  // thread's framework goes.
+  void release_everything();
+
+ private:
+  explicit ThreadManager(std::shared_ptr<SinkCookies> cookies);
+
+  std::shared_ptr<SinkCookies> cookies_;
+  SinkList sinks_;
+  KeySinks key_sinks_;
+  std::vector<ComPtr<Compartment>> compartments_;
+  ComPtr<tsf::ITfDocumentMgr> focus_;
+  bool keystroke_mgr_present_ = true;
+};
+
+}  // namespace tavn::sim

@@ -1,0 +1,76 @@
+// The built module loaded through its registration, as an application's framework loads it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "scoped_environment.h"
+#include "sim/host.h"
+#include "temp_dir/temp_dir.h"
+#include "tip_ids.h"
+#include "tip_module.h"
+
+namespace tavn::tip {
+namespace {
+
+struct ProgramRun {
+  std::string output;
+  int exit_code = -1;
+};
+
+ProgramRun run(const std::string& command) {
+  ProgramRun result;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.output += buffer;
+  const int status = ::pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class LoadedModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.set("XDG_CONFIG_HOME", folder_.path().string());
+    env_.set("XDG_DATA_HOME", folder_.path().string());
+    env_.unset("TAVN_REGISTRY_DIR");
+  }
+  testing::ScopedEnvironment env_;
+  testdata::TempDir folder_;
+};
+
+TEST_F(LoadedModuleTest, TheSimulatedHostRunsTheRegisteredModuleWhichSharesItsComTables) {
+  {
+    testing::LoadedTipModule module;
+    ASSERT_TRUE(module.loaded());
+    ASSERT_EQ(module.register_server(), com::S_OK);
+  }
+  sim::SimHost host;
+  ASSERT_TRUE(host.load_registered_text_service().has_value());
+  // The module found the host's category manager: one table of class objects for both.
+  EXPECT_EQ(host.guid_atoms().size(), 1U);
+  EXPECT_NE(host.guid_atoms().guid_of(1), nullptr);
+  EXPECT_EQ(*host.guid_atoms().guid_of(1), kComposingAttributeGuid);
+  EXPECT_EQ(host.open_close_compartment().value(), 1);
+  EXPECT_TRUE(host.thread_manager().key_sinks().advised(host.client_id()));
+  const sim::UnloadReport report = host.unload_text_service();
+  EXPECT_EQ(report.deactivated, com::S_OK);
+  EXPECT_TRUE(report.module_closed);
+  EXPECT_EQ(host.thread_manager().key_sinks().advised_count(), 0U);
+}
+
+TEST_F(LoadedModuleTest, TheProgramSaysWhetherTheModuleIsRegisteredAndActivatesIt) {
+  const std::string program = std::string(TAVN_BIN_DIR) + "/tavn-tip-sim";
+  EXPECT_EQ(run(program).output, "TavnTip is not registered\n");
+  EXPECT_EQ(run(program).exit_code, 1);
+  const ProgramRun registered = run(program + " --register");
+  EXPECT_EQ(registered.exit_code, 0) << registered.output;
+  const ProgramRun active = run(program);
+  EXPECT_EQ(active.output, "TavnTip active: secure=0 native_mode=1\n");
+  EXPECT_EQ(active.exit_code, 0);
+}
+
+}  // namespace
+}  // namespace tavn::tip

@@ -1,0 +1,41 @@
+#pragma once
+// An edit session that runs a test's callable and remembers the cookies it was given.
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "sim/com_object.h"
+#include "tip/tsf/document.h"
+
+namespace tavn::sim::fixtures {
+
+class TestSession final : public ComObject<tsf::ITfEditSession> {
+ public:
+  static ComPtr<TestSession> make(std::function<HRESULT(TfEditCookie)> body = {}) {
+    return ComPtr<TestSession>::adopt(new TestSession(std::move(body)));
+  }
+  // A body that has no result of its own.
+  static ComPtr<TestSession> make_void(std::function<void(TfEditCookie)> body) {
+    return make([body = std::move(body)](TfEditCookie cookie) {
+      body(cookie);
+      return com::S_OK;
+    });
+  }
+  HRESULT QueryInterface(const IID& iid, void** out) override {
+    if (out == nullptr) return com::E_INVALIDARG;
+    *out = nullptr;
+    if (iid != com::IID_IUnknown && iid != tsf::IID_ITfEditSession) return com::E_NOINTERFACE;
+    return hand_out(static_cast<tsf::ITfEditSession*>(this), out);
+  }
+  HRESULT DoEditSession(TfEditCookie cookie) override {
+    cookies.push_back(cookie);
+    return body_ ? body_(cookie) : com::S_OK;
+  }
+  std::vector<TfEditCookie> cookies;
+
+ private:
+  explicit TestSession(std::function<HRESULT(TfEditCookie)> body) : body_(std::move(body)) {}
+  std::function<HRESULT(TfEditCookie)> body_;
+};
+
+}  // namespace tavn::sim::fixtures

@@ -1,0 +1,89 @@
+#pragma once
+// A text service of the module's code in this process, with a simulated host to activate it in
+// and its log read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "class_factory.h"
+#include "scoped_environment.h"
+#include "sim/host.h"
+#include "temp_dir/temp_dir.h"
+#include "text_service.h"
+#include "tip_ids.h"
+#include "tip_log.h"
+
+namespace tavn::tip::testing {
+
+class TextServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_log_file_over(log_folder_.path().string());
+    env_.set("TAVN_REGISTRY_DIR", registry_.path().string());
+    objects_before_ = live_object_count();
+    service_ = new_service();
+  }
+  void TearDown() override {
+    // As the framework does: the service is deactivated before its last reference goes.
+    if (service_ != nullptr && service_->activated()) service_->Deactivate();
+    if (service_ != nullptr) service_->Release();
+    service_ = nullptr;
+    EXPECT_EQ(live_object_count(), objects_before_);
+    init_log_file_over(std::nullopt);
+  }
+
+  // A text service made by the class factory, with the one reference the factory gives.
+  static CTextService* new_service() {
+    void* made = nullptr;
+    com::ComPtr<com::IClassFactory> factory;
+    EXPECT_EQ(get_class_object(kTextServiceClsid, com::IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
+              com::S_OK);
+    EXPECT_EQ(factory->CreateInstance(nullptr, tsf::IID_ITfTextInputProcessorEx, &made), com::S_OK);
+    return static_cast<CTextService*>(static_cast<tsf::ITfTextInputProcessorEx*>(made));
+  }
+
+  HRESULT activate(DWORD flags = 0) { return service_->ActivateEx(host_.thread_mgr(), kClientId, flags); }
+
+  // Every sink the service gave the host, in the thread manager, the compartment and the keystrokes.
+  std::size_t sinks_in_host() {
+    return host_.thread_manager().sinks().advised_total() + host_.open_close_compartment().sinks().advised_total() +
+           host_.thread_manager().key_sinks().advised_count();
+  }
+
+  // The messages of tip.log, without the time and ids.
+  std::vector<std::string> log_messages() const {
+    std::vector<std::string> messages;
+    const std::string path = log_folder_.path().string() + "/TavnType/logs/tip.log";
+    if (!std::filesystem::exists(path)) return messages;
+    const std::string text = testdata::read_file(path);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find("\r\n", start);
+      const std::string line = text.substr(start, end - start);
+      const std::size_t at = line.find("] ");
+      messages.push_back(at == std::string::npos ? line : line.substr(at + 2));
+      if (end == std::string::npos) break;
+      start = end + 2;
+    }
+    return messages;
+  }
+  bool logged(std::string_view prefix) const {
+    for (const std::string& message : log_messages()) {
+      if (message.starts_with(prefix)) return true;
+    }
+    return false;
+  }
+
+  static constexpr tsf::TfClientId kClientId = 7;
+  ScopedEnvironment env_;
+  testdata::TempDir log_folder_;
+  testdata::TempDir registry_;
+  sim::SimHost host_;
+  CTextService* service_ = nullptr;
+  int objects_before_ = 0;
+};
+
+}  // namespace tavn::tip::testing
