@@ -3,6 +3,7 @@
 #include "class_factory.h"
 #include "module_counts.h"
 #include "module_path.h"
+#include "platform/registry.h"
 #include "platform/module_file.h"
 #include "server_registration.h"
 
@@ -10,6 +11,10 @@ namespace {
 
 // Where the module lies is learned from an address inside it, kept as it is mapped.
 [[gnu::constructor]] void module_attach() { tavn::tip::set_module_address(reinterpret_cast<const void*>(&module_attach)); }
+
+// The registry's memo and cache would outlive an unloaded module unreachable. Nothing of the
+// module runs once it is being unloaded.
+[[gnu::destructor]] void module_detach() { tavn::release_registry_memory(); }
 
 }  // namespace
 

@@ -14,7 +14,7 @@ struct SpawnerSlot {
 };
 
 SpawnerSlot& spawner_slot() {
-  static SpawnerSlot& slot = *new SpawnerSlot;  // never destroyed: the module may unload late
+  static SpawnerSlot slot;
   return slot;
 }
 

@@ -28,11 +28,17 @@ struct RegistryFileMemo {
   bool made = false;
 };
 
+// Never destroyed: a detached worker may still ask while the process exits. A module that is
+// unloaded frees it (release_registry_memory).
+RegistryFileMemo& registry_file_memo() {
+  static RegistryFileMemo* const memo = new RegistryFileMemo;
+  return *memo;
+}
+
 }  // namespace
 
 std::filesystem::path current_user_registry_file() {
-  // Never destroyed: a detached worker may still ask while the process exits.
-  static RegistryFileMemo& memo = *new RegistryFileMemo;
+  RegistryFileMemo& memo = registry_file_memo();
   std::optional<std::string> registry_dir = environment_value("TAVN_REGISTRY_DIR");
   std::optional<std::string> config = environment_value("XDG_CONFIG_HOME");
   std::optional<std::string> home = environment_value("HOME");
@@ -92,8 +98,13 @@ struct HiveCache {
 // while the process exits.
 thread_local UserHiveScope* t_hive_scope = nullptr;
 
+HiveCache& hive_cache() {
+  static HiveCache* const cache = new HiveCache;  // never destroyed, as the path's memo
+  return *cache;
+}
+
 std::shared_ptr<const RegistryHive> hive_as_stamped() {
-  static HiveCache& cache = *new HiveCache;  // never destroyed, as the path's memo
+  HiveCache& cache = hive_cache();
   const std::filesystem::path file = current_user_registry_file();
   if (file.empty()) return nullptr;
   const FileStamp stamp = file_stamp(file);
@@ -140,6 +151,11 @@ std::optional<std::uint32_t> read_user_dword(std::string_view key, std::string_v
 AppsTheme read_apps_use_light_theme() {
   auto value = read_user_dword(kPersonalizeKey, "AppsUseLightTheme");
   return value ? AppsTheme{true, *value} : AppsTheme{};
+}
+
+void release_registry_memory() {
+  delete &registry_file_memo();
+  delete &hive_cache();
 }
 
 }  // namespace tavn

@@ -17,6 +17,10 @@ inline constexpr std::string_view kPersonalizeKey = R"(Software\Microsoft\Window
 
 std::filesystem::path current_user_registry_file();
 
+// Frees the memo of the hive's path and the cache of its content, which otherwise live until the
+// process ends. Only for a module being unloaded: nothing may read the registry after it.
+void release_registry_memory();
+
 // The bytes of a hive file, or the errno that kept them (ENOENT: there is no such file).
 std::expected<std::string, int> read_registry_file(const std::filesystem::path& file);
 
