@@ -6,7 +6,7 @@
 namespace tavn::tip {
 
 std::u16string module_path_from(const std::string& loader_path) {
-  std::u16string path = to_utf16(loader_path);
+  std::u16string path = toWide(loader_path);
   if (path.size() > kModulePathLimit) return {};
   return path;
 }

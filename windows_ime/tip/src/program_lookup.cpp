@@ -20,7 +20,7 @@ std::optional<std::u16string> install_dir() {
   if (!key) return std::nullopt;
   const auto value = reg_read_string(*key, kInstallDirValue);
   if (!value) return std::nullopt;
-  std::u16string units = to_utf16(*value);
+  std::u16string units = toWide(*value);
   if (units.empty() || units.front() == u'\0' || units.size() > kInstallDirUnitLimit) return std::nullopt;
   // A value with a NUL inside ends there, as the string the registry hands out would.
   if (const std::size_t nul = units.find(u'\0'); nul != std::u16string::npos) units.resize(nul);
@@ -38,7 +38,7 @@ std::u16string findServiceExecutable(std::u16string_view dll_path, std::u16strin
     std::u16string candidate = *dir;
     if (candidate.back() != u'/') candidate += u'/';
     candidate += file_name;
-    if (path_kind(to_utf8(candidate)) == PathKind::File) return candidate;
+    if (path_kind(toUtf8(candidate)) == PathKind::File) return candidate;
   }
   const std::size_t slash = dll_path.rfind(u'/');
   if (slash == std::u16string_view::npos) return {};

@@ -47,7 +47,7 @@ com::HRESULT register_server(std::u16string_view module_path) {
   if (folder.empty()) return com::E_FAIL;
   std::u16string server(folder);
   server += kServerFileName;
-  const std::string server_path = to_utf8(server);
+  const std::string server_path = toUtf8(server);
   if (path_kind(server_path) == PathKind::Missing) return kHresultFileNotFound;
 
   const auto class_key = reg_create_key(RegistryRoot::ClassesRoot, class_key_path());

@@ -40,7 +40,7 @@ std::uint32_t CTextService::CurrentModifiers() const {
 void CTextService::OpenSettings() const {
   const std::u16string path = findServiceExecutable(moduleFilePath(), kSettingsProgram);
   if (path.empty()) return;
-  (void)spawn_program({to_utf8(path)});
+  (void)spawn_program({toUtf8(path)});
 }
 
 }  // namespace tavn::tip

@@ -53,7 +53,7 @@ std::string log_file_path() {
   return state.path;
 }
 
-std::string log_text(std::u16string_view text) { return to_utf8(text); }
+std::string log_text(std::u16string_view text) { return toUtf8(text); }
 
 std::string_view cut_log_message(std::string_view message) {
   if (message.size() <= kLogMessageLimit) return message;

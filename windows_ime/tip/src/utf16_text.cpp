@@ -4,7 +4,7 @@
 
 namespace tavn::tip {
 
-std::string to_utf8(std::u16string_view text) {
+std::string toUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -21,6 +21,6 @@ std::string to_utf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string to_utf16(std::string_view text) { return utf16_units_next(text); }
+std::u16string toWide(std::string_view text) { return utf16_units_next(text); }
 
 }  // namespace tavn::tip

@@ -6,8 +6,8 @@
 namespace tavn::tip {
 
 // A lone surrogate becomes U+FFFD.
-std::string to_utf8(std::u16string_view text);
+std::string toUtf8(std::u16string_view text);
 // Ill-formed parts become U+FFFD.
-std::u16string to_utf16(std::string_view text);
+std::u16string toWide(std::string_view text);
 
 }  // namespace tavn::tip

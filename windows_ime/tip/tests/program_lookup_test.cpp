@@ -23,7 +23,7 @@ class ProgramLookupTest : public ::testing::Test {
                          R"({"SOFTWARE\\TavnType": {"InstallDir": ")" + folder + R"("}})");
   }
   std::string lookup(const std::string& dll_path) {
-    return to_utf8(findServiceExecutable(to_utf16(dll_path), kServiceProgram));
+    return toUtf8(findServiceExecutable(toWide(dll_path), kServiceProgram));
   }
 
   testing::ScopedEnvironment env_;

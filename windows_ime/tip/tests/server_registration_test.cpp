@@ -50,7 +50,7 @@ TEST_F(ServerRegistrationTest, HresultsOfWin32Codes) {
 
 TEST_F(ServerRegistrationTest, TheClassIsRegisteredWithTheFoldersTavnTipWhateverTheModuleIsCalled) {
   testdata::write_file(modules_.file("TavnTip.so"), "");
-  ASSERT_EQ(register_server(to_utf16(modules_.file("Renamed.so").string())), com::S_OK);
+  ASSERT_EQ(register_server(toWide(modules_.file("Renamed.so").string())), com::S_OK);
   EXPECT_EQ(user_string(kClassKey, ""), "Tavn Type 五语种输入法");
   const std::string server_key = std::string(kClassKey) + R"(\InprocServer32)";
   EXPECT_EQ(user_string(server_key, ""), modules_.file("TavnTip.so").string());
@@ -62,16 +62,16 @@ TEST_F(ServerRegistrationTest, TheClassIsRegisteredWithTheFoldersTavnTipWhatever
 
 TEST_F(ServerRegistrationTest, AFolderWithoutTheServerFileOrAPathWithoutAFolderLeaveTheHiveUntouched) {
   const std::string before = testdata::read_file(hive());
-  EXPECT_EQ(register_server(to_utf16(modules_.file("Renamed.so").string())), kHresultFileNotFound);
+  EXPECT_EQ(register_server(toWide(modules_.file("Renamed.so").string())), kHresultFileNotFound);
   EXPECT_EQ(register_server(u"TavnTip.so"), com::E_FAIL);
-  EXPECT_EQ(register_server(to_utf16(modules_.path().string() + "/")), com::E_FAIL);
+  EXPECT_EQ(register_server(toWide(modules_.path().string() + "/")), com::E_FAIL);
   EXPECT_EQ(register_server(u""), com::E_FAIL);
   EXPECT_EQ(testdata::read_file(hive()), before);
 }
 
 TEST_F(ServerRegistrationTest, UnregisteringRemovesTheClassWithItsSubkeysAndSucceedsTwice) {
   testdata::write_file(modules_.file("TavnTip.so"), "");
-  ASSERT_EQ(register_server(to_utf16(modules_.file("TavnTip.so").string())), com::S_OK);
+  ASSERT_EQ(register_server(toWide(modules_.file("TavnTip.so").string())), com::S_OK);
   // A subkey of the subkey: the deletion goes depth first.
   ASSERT_TRUE(reg_create_key(RegistryRoot::CurrentUser, std::string(kClassKey) + R"(\InprocServer32\Deeper)"));
   EXPECT_EQ(unregister_server(), com::S_OK);
@@ -82,7 +82,7 @@ TEST_F(ServerRegistrationTest, UnregisteringRemovesTheClassWithItsSubkeysAndSucc
 
 TEST_F(ServerRegistrationTest, AKeyThatCannotBeDeletedEndsTheUnregistrationWithItsError) {
   testdata::write_file(modules_.file("TavnTip.so"), "");
-  ASSERT_EQ(register_server(to_utf16(modules_.file("TavnTip.so").string())), com::S_OK);
+  ASSERT_EQ(register_server(toWide(modules_.file("TavnTip.so").string())), com::S_OK);
   // A folder where the hive's lock file belongs: every write is refused, whoever runs the test.
   std::filesystem::remove(hive().string() + ".lock");
   std::filesystem::create_directory(hive().string() + ".lock");
