@@ -25,7 +25,9 @@ UniqueFd listening_socket(const std::string& path, int backlog, bool listen) {
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.data(), path.size());
   EXPECT_EQ(::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-  if (listen) EXPECT_EQ(::listen(socket.get(), backlog), 0);
+  if (listen) {
+    EXPECT_EQ(::listen(socket.get(), backlog), 0);
+  }
   return socket;
 }
 

@@ -105,7 +105,9 @@ TEST_F(TextServiceTest, ProfileNotificationsFollowTheServicesOwnProfileAndLeaveF
         << step.name;
     EXPECT_EQ(service_->focus_epoch(), epoch + (step.epoch_grows ? 1 : 0)) << step.name;
     EXPECT_EQ(service_->profile_active(), step.profile_active) << step.name;
-    if (!step.profile_active) EXPECT_EQ(service_->language(), "latin") << step.name;
+    if (!step.profile_active) {
+      EXPECT_EQ(service_->language(), "latin") << step.name;
+    }
   }
 }
 
