@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include <string>
 #include <thread>
@@ -337,6 +338,53 @@ TEST_F(PipeClientTest, ARefusingServiceIsLeftAloneUntilItsProcessEndsThenTheNext
   FakeService successor(socket_path_, acking());
   now += 100;  // inside the pause after the failed handshake
   EXPECT_TRUE(client.EnsureConnected());
+}
+
+TEST_F(PipeClientTest, AServiceOfAnotherUserIsClosedBeforeItHearsAnything) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a server of another user needs a start as root";
+  std::filesystem::permissions(runtime_.path(), std::filesystem::perms::all);
+  int gate[2];
+  int report[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(gate[1]);
+    ::close(report[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socket_path_.data(), socket_path_.size());
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listener.get(), 8) != 0) {
+      ::_exit(3);
+    }
+    (void)::write(report[1], "L", 1);
+    UniqueFd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    char buffer[256];
+    const ssize_t heard = client ? ::recv(client.get(), buffer, sizeof buffer, 0) : -1;
+    const char said = heard == 0 ? '0' : 'X';  // 0: the client closed without a byte
+    (void)::write(report[1], &said, 1);
+    char wait;
+    (void)::read(gate[0], &wait, 1);
+    ::_exit(0);
+  }
+  ::close(gate[0]);
+  ::close(report[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(report[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'L');
+  ServicePipeClient client(system());
+  EXPECT_FALSE(client.EnsureConnected(toWide(socket_path_)));
+  EXPECT_EQ(count_logged("IPC 断链：服务端不是本用户"), 1);
+  ASSERT_EQ(::read(report[0], &byte, 1), 1);
+  EXPECT_EQ(byte, '0');
+  ::close(gate[1]);
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
 
 TEST(ProcessName, TheFileNameLowerCasedInAsciiOnly) {
