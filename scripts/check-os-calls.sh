@@ -28,7 +28,6 @@ found=$(grep -rnE --include='*.cpp' --include='*.cc' --include='*.c' --include='
           file = $0; sub(/:.*/, "", file)
           text = $0; sub(/^[^:]*:[0-9]+:/, "", text)
           if (file ~ /(^|\/)tests\//) next
-          if (file ~ /^windows_ime\/tip\/sim\//) next
           if (file ~ /^(ime_core|windows_ime)\/(.*\/)?platform\//) next
           if (text ~ /^[ \t]*(\/\/|\/\*|\*)/) next
           print

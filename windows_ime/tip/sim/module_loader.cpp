@@ -1,21 +1,16 @@
 #include "sim/module_loader.h"
 
-#include <dlfcn.h>
-
 #include <utility>
+
+#include "sim/platform/dynamic_library.h"
 
 namespace tavn::sim {
 
 namespace {
 
-std::string last_dl_error() {
-  const char* text = dlerror();
-  return text != nullptr ? std::string(text) : std::string("unknown dynamic loader error");
-}
-
 template <class Function>
 bool find_export(void* handle, const char* name, Function& out) {
-  void* symbol = dlsym(handle, name);
+  void* symbol = dynamic_symbol(handle, name);
   if (symbol == nullptr) return false;
   out = reinterpret_cast<Function>(symbol);
   return true;
@@ -24,9 +19,9 @@ bool find_export(void* handle, const char* name, Function& out) {
 }  // namespace
 
 std::expected<TextServiceModule, LoadError> TextServiceModule::open(const std::filesystem::path& path) {
-  (void)dlerror();  // clear an older error, so the text below is this call's
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return std::unexpected(LoadError{LoadFailure::CannotOpen, com::E_FAIL, last_dl_error()});
+  const std::expected<void*, std::string> opened = open_dynamic_library(path);
+  if (!opened) return std::unexpected(LoadError{LoadFailure::CannotOpen, com::E_FAIL, opened.error()});
+  void* handle = *opened;
   TextServiceModule module;
   module.path_ = path;
   module.handle_ = handle;
@@ -39,7 +34,7 @@ std::expected<TextServiceModule, LoadError> TextServiceModule::open(const std::f
   for (const auto& [name, found] : exports) {
     if (!found) {
       // Nothing of the module ran: it can go at once.
-      dlclose(std::exchange(module.handle_, nullptr));
+      close_dynamic_library(std::exchange(module.handle_, nullptr));
       return std::unexpected(LoadError{LoadFailure::MissingExport, com::E_FAIL, name});
     }
   }
@@ -83,7 +78,7 @@ HRESULT TextServiceModule::unregister_server() const {
 bool TextServiceModule::close_if_unloadable() {
   if (handle_ == nullptr) return true;
   if (can_unload_now_() != com::S_OK) return false;
-  dlclose(std::exchange(handle_, nullptr));
+  close_dynamic_library(std::exchange(handle_, nullptr));
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/file_attributes.h"
 #include "platform/registry_keys.h"
+#include "platform/window_system/system_errors.h"
 #include "tip_ids.h"
 #include "utf16_text.h"
 
@@ -31,11 +32,6 @@ long delete_key_tree(const RegistryKey& parent, std::string_view name) {
 
 }  // namespace
 
-com::HRESULT hresult_from_win32(long code) {
-  if (code <= 0) return static_cast<com::HRESULT>(code);
-  return com::hresult(0x80070000U | (static_cast<std::uint32_t>(code) & 0xFFFF));
-}
-
 std::u16string_view module_folder(std::u16string_view module_path) {
   const std::size_t separator = module_path.find_last_of(u"\\/");
   if (separator == std::u16string_view::npos || separator + 1 == module_path.size()) return {};
@@ -51,10 +47,10 @@ com::HRESULT register_server(std::u16string_view module_path) {
   if (path_kind(server_path) == PathKind::Missing) return kHresultFileNotFound;
 
   const auto class_key = reg_create_key(RegistryRoot::ClassesRoot, class_key_path());
-  if (!class_key) return hresult_from_win32(class_key.error());
+  if (!class_key) return hresult_from_win32(static_cast<std::uint32_t>(class_key.error()));
   (void)reg_set_string(*class_key, "", kClassDescription);
   const auto server_key = reg_create_subkey(*class_key, "InprocServer32");
-  if (!server_key) return hresult_from_win32(server_key.error());
+  if (!server_key) return hresult_from_win32(static_cast<std::uint32_t>(server_key.error()));
   (void)reg_set_string(*server_key, "", server_path);
   (void)reg_set_string(*server_key, "ThreadingModel", kThreadingModel);
   return com::S_OK;
@@ -65,7 +61,7 @@ com::HRESULT unregister_server() {
   const auto classes = reg_open_key(RegistryRoot::CurrentUser, R"(Software\Classes\CLSID)");
   long status = classes ? delete_key_tree(*classes, kTextServiceClsidText) : classes.error();
   if (status == kRegistryOk || status == kRegistryFileNotFound) return com::S_OK;
-  return hresult_from_win32(status);
+  return hresult_from_win32(static_cast<std::uint32_t>(status));
 }
 
 }  // namespace tavn::tip

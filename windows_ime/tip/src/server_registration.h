@@ -12,9 +12,6 @@ inline constexpr std::string_view kClassDescription = "Tavn Type 五语种输入
 inline constexpr std::string_view kThreadingModel = "Apartment";
 inline constexpr com::HRESULT kHresultFileNotFound = com::hresult(0x80070002U);
 
-// 0 and negative codes as they are, else 0x8007 and the code's low 16 bits.
-com::HRESULT hresult_from_win32(long code);
-
 // The folder part of the module path, its last separator included; empty when the path has no
 // separator or ends in one.
 std::u16string_view module_folder(std::u16string_view module_path);

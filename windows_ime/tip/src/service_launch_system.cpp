@@ -5,8 +5,8 @@
 
 #include "dirs/runtime_dir.h"
 #include "module_path.h"
-#include "platform/local_socket.h"
 #include "platform/named_mutex.h"
+#include "platform/pipe_socket.h"
 #include "platform/process_launch.h"
 #include "platform/tick_clock.h"
 #include "process_facts.h"
@@ -53,8 +53,9 @@ PipeWaitSystem real_pipe_wait_system() {
   system.tick = tick_count;
   system.sleep = [](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   system.pipe_answers = [](const std::u16string& name) {
-    // Connecting and closing at once is all a server sees of it: a client that left.
-    return connect_local_socket(toUtf8(name)).has_value();
+    // Connecting and closing at once is all a server sees of it: a client that left. The connect
+    // never blocks, so a full backlog does not hold the application.
+    return open_pipe_socket(toUtf8(name)).has_value();
   };
   return system;
 }

@@ -9,6 +9,7 @@
 #include "process_facts.h"
 #include "platform/executable_path.h"
 #include "platform/process_launch.h"
+#include "platform/tick_clock.h"
 #include "tip/com/guid.h"
 #include "tip_log.h"
 #include "utf16_text.h"
@@ -283,7 +284,7 @@ std::string ServicePipeClient::ProcessName() {
 
 PipeClientSystem real_pipe_client_system() {
   PipeClientSystem system;
-  system.tick = real_pipe_wait_system().tick;
+  system.tick = tick_count;
   system.identity = primaryIdentity;
   system.pipe_name = tip_pipe_name;
   system.trace = rpcTraceEnabled;

@@ -5,6 +5,7 @@
 #include "module_path.h"
 #include "platform/program_spawn.h"
 #include "platform/window_system/window_input.h"
+#include "platform/window_system/window_types.h"
 #include "program_lookup.h"
 #include "text_service.h"
 #include "utf16_text.h"
@@ -12,14 +13,6 @@
 namespace tavn::tip {
 
 namespace {
-
-constexpr std::uint32_t kVkShift = 0x10;
-constexpr std::uint32_t kVkControl = 0x11;
-constexpr std::uint32_t kVkMenu = 0x12;
-constexpr std::uint32_t kVkCapital = 0x14;
-constexpr std::uint32_t kVkLeftWin = 0x5B;
-constexpr std::uint32_t kVkRightWin = 0x5C;
-constexpr std::uint32_t kVkNumLock = 0x90;
 
 bool key_down(std::uint32_t key) { return get_key_state(key) < 0; }
 bool key_toggled(std::uint32_t key) { return (get_key_state(key) & 1) != 0; }
@@ -32,7 +25,7 @@ std::uint32_t CTextService::CurrentModifiers() const {
   if (key_down(kVkControl)) modifiers |= kModCtrl;
   if (key_down(kVkMenu)) modifiers |= kModAlt;
   if (key_toggled(kVkCapital)) modifiers |= kModCapsLock;
-  if (key_down(kVkLeftWin) || key_down(kVkRightWin)) modifiers |= kModWin;
+  if (key_down(kVkLWin) || key_down(kVkRWin)) modifiers |= kModWin;
   if (key_toggled(kVkNumLock)) modifiers |= kModNumLock;
   return modifiers;
 }

@@ -43,9 +43,9 @@ class LoadedModuleTest : public ::testing::Test {
 
 TEST_F(LoadedModuleTest, TheSimulatedHostRunsTheRegisteredModuleWhichSharesItsComTables) {
   {
-    testing::LoadedTipModule module;
-    ASSERT_TRUE(module.loaded());
-    ASSERT_EQ(module.register_server(), com::S_OK);
+    auto module = testing::open_built_module();
+    ASSERT_TRUE(module.has_value());
+    ASSERT_EQ(module->register_server(), com::S_OK);
   }
   sim::SimHost host;
   ASSERT_TRUE(host.load_registered_text_service().has_value());

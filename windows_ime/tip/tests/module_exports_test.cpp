@@ -16,7 +16,6 @@
 namespace tavn::tip {
 namespace {
 
-using testing::LoadedTipModule;
 
 // A stand-in outer object: aggregation is refused before anything asks it for anything.
 struct OuterUnknown final : com::IUnknown {
@@ -25,7 +24,7 @@ struct OuterUnknown final : com::IUnknown {
   com::ULONG Release() override { return 1; }
 };
 
-com::ComPtr<com::IClassFactory> factory_of(const LoadedTipModule& module) {
+com::ComPtr<com::IClassFactory> factory_of(const sim::TextServiceModule& module) {
   com::ComPtr<com::IClassFactory> factory;
   EXPECT_EQ(module.get_class_object(kTextServiceClsid, com::IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
             com::S_OK);
@@ -47,42 +46,42 @@ TEST(ModuleExports, TheSharedObjectExportsTheFourEntryPointsAndNothingElse) {
 }
 
 TEST(ModuleExports, OnlyTheTextServicesClassIsServedAndANullOutIsRefused) {
-  LoadedTipModule module;
-  ASSERT_TRUE(module.loaded());
+  auto module = testing::open_built_module();
+  ASSERT_TRUE(module.has_value());
   void* out = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(module.get_class_object(tsf::CLSID_TF_CategoryMgr, com::IID_IClassFactory, &out),
+  EXPECT_EQ(module->get_class_object(tsf::CLSID_TF_CategoryMgr, com::IID_IClassFactory, &out),
             com::CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(module.get_class_object(kTextServiceClsid, com::IID_IClassFactory, nullptr), com::E_INVALIDARG);
+  EXPECT_EQ(module->get_class_object(kTextServiceClsid, com::IID_IClassFactory, nullptr), com::E_INVALIDARG);
   out = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(module.get_class_object(kTextServiceClsid, tsf::IID_ITfContext, &out), com::E_NOINTERFACE);
+  EXPECT_EQ(module->get_class_object(kTextServiceClsid, tsf::IID_ITfContext, &out), com::E_NOINTERFACE);
   EXPECT_EQ(out, nullptr);
-  EXPECT_EQ(module.can_unload_now(), com::S_OK);
+  EXPECT_EQ(module->can_unload_now(), com::S_OK);
 }
 
 TEST(ModuleExports, ServerLocksKeepTheModuleUntilTheLastUnlockAndAnExtraUnlockStillCountsAsUnlocked) {
-  LoadedTipModule module;
-  ASSERT_TRUE(module.loaded());
-  com::ComPtr<com::IClassFactory> factory = factory_of(module);
+  auto module = testing::open_built_module();
+  ASSERT_TRUE(module.has_value());
+  com::ComPtr<com::IClassFactory> factory = factory_of(*module);
   ASSERT_TRUE(factory);
-  EXPECT_EQ(module.can_unload_now(), com::S_FALSE);  // the factory itself is alive
+  EXPECT_EQ(module->can_unload_now(), com::S_FALSE);  // the factory itself is alive
   EXPECT_EQ(factory->LockServer(com::TRUE), com::S_OK);
   EXPECT_EQ(factory->LockServer(com::TRUE), com::S_OK);
   factory.reset();
-  EXPECT_EQ(factory_of(module)->LockServer(com::FALSE), com::S_OK);
-  EXPECT_EQ(module.can_unload_now(), com::S_FALSE);
-  EXPECT_EQ(factory_of(module)->LockServer(com::FALSE), com::S_OK);
-  EXPECT_EQ(module.can_unload_now(), com::S_OK);
-  EXPECT_EQ(factory_of(module)->LockServer(com::FALSE), com::S_OK);
-  EXPECT_EQ(module.can_unload_now(), com::S_OK);
-  EXPECT_EQ(factory_of(module)->LockServer(com::TRUE), com::S_OK);  // back to 0
-  EXPECT_EQ(module.can_unload_now(), com::S_OK);
+  EXPECT_EQ(factory_of(*module)->LockServer(com::FALSE), com::S_OK);
+  EXPECT_EQ(module->can_unload_now(), com::S_FALSE);
+  EXPECT_EQ(factory_of(*module)->LockServer(com::FALSE), com::S_OK);
+  EXPECT_EQ(module->can_unload_now(), com::S_OK);
+  EXPECT_EQ(factory_of(*module)->LockServer(com::FALSE), com::S_OK);
+  EXPECT_EQ(module->can_unload_now(), com::S_OK);
+  EXPECT_EQ(factory_of(*module)->LockServer(com::TRUE), com::S_OK);  // back to 0
+  EXPECT_EQ(module->can_unload_now(), com::S_OK);
 }
 
 TEST(ModuleExports, CreateInstanceRefusesAggregationAndUnknownInterfacesLeavingNoObjectBehind) {
-  LoadedTipModule module;
-  ASSERT_TRUE(module.loaded());
-  com::ComPtr<com::IClassFactory> factory = factory_of(module);
+  auto module = testing::open_built_module();
+  ASSERT_TRUE(module.has_value());
+  com::ComPtr<com::IClassFactory> factory = factory_of(*module);
   ASSERT_TRUE(factory);
   OuterUnknown outer;
   void* out = reinterpret_cast<void*>(0x1);
@@ -93,16 +92,16 @@ TEST(ModuleExports, CreateInstanceRefusesAggregationAndUnknownInterfacesLeavingN
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(factory->CreateInstance(nullptr, tsf::IID_ITfTextInputProcessorEx, nullptr), com::E_INVALIDARG);
   factory.reset();
-  EXPECT_EQ(module.can_unload_now(), com::S_OK);  // no text service survived the failed creations
+  EXPECT_EQ(module->can_unload_now(), com::S_OK);  // no text service survived the failed creations
 
-  factory = factory_of(module);
+  factory = factory_of(*module);
   com::ComPtr<tsf::ITfTextInputProcessorEx> service;
   EXPECT_EQ(factory->CreateInstance(nullptr, tsf::IID_ITfTextInputProcessorEx, reinterpret_cast<void**>(service.put())),
             com::S_OK);
   factory.reset();
-  EXPECT_EQ(module.can_unload_now(), com::S_FALSE);
+  EXPECT_EQ(module->can_unload_now(), com::S_FALSE);
   service.reset();
-  EXPECT_EQ(module.can_unload_now(), com::S_OK);
+  EXPECT_EQ(module->can_unload_now(), com::S_OK);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
-// Environment variables set for one test and put back as they were.
-#include <cstdlib>
-#include <map>
-#include <optional>
+// Environment variables set for one test and put back as they were, in the reverse order.
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "../../service/tests/dirs/scoped_env.h"
 
 namespace tavn::tip::testing {
 
@@ -13,31 +14,17 @@ class ScopedEnvironment {
   ScopedEnvironment(const ScopedEnvironment&) = delete;
   ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
   ~ScopedEnvironment() {
-    for (const auto& [name, old] : saved_) {
-      if (old) {
-        ::setenv(name.c_str(), old->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
+    while (!held_.empty()) held_.pop_back();
   }
 
-  void set(const std::string& name, const std::string& value) {
-    remember(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
+  // name is a literal: the restore keeps the pointer.
+  void set(const char* name, const std::string& value) {
+    held_.push_back(std::make_unique<testdata::ScopedEnv>(name, value.c_str()));
   }
-  void unset(const std::string& name) {
-    remember(name);
-    ::unsetenv(name.c_str());
-  }
+  void unset(const char* name) { held_.push_back(std::make_unique<testdata::ScopedEnv>(name, nullptr)); }
 
  private:
-  void remember(const std::string& name) {
-    if (saved_.contains(name)) return;
-    const char* old = std::getenv(name.c_str());
-    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
+  std::vector<std::unique_ptr<testdata::ScopedEnv>> held_;
 };
 
 }  // namespace tavn::tip::testing

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/registry_keys.h"
+#include "platform/window_system/system_errors.h"
 #include "scoped_environment.h"
 #include "temp_dir/temp_dir.h"
 #include "tip_module.h"
@@ -94,9 +95,9 @@ TEST_F(ServerRegistrationTest, AKeyThatCannotBeDeletedEndsTheUnregistrationWithI
 
 TEST_F(ServerRegistrationTest, TheBuiltModuleRegistersItselfAndACopyUnderAnotherNameElsewhereDoesNot) {
   {
-    testing::LoadedTipModule module;
-    ASSERT_TRUE(module.loaded());
-    EXPECT_EQ(module.register_server(), com::S_OK);
+    auto module = testing::open_built_module();
+    ASSERT_TRUE(module.has_value());
+    EXPECT_EQ(module->register_server(), com::S_OK);
   }
   const std::string server_key = std::string(kClassKey) + R"(\InprocServer32)";
   EXPECT_EQ(user_string(server_key, ""),
@@ -106,9 +107,9 @@ TEST_F(ServerRegistrationTest, TheBuiltModuleRegistersItselfAndACopyUnderAnother
   const std::string before = testdata::read_file(hive());
   const std::filesystem::path copy = modules_.file("Other.so");
   std::filesystem::copy_file(TAVN_TIP_MODULE, copy);
-  testing::LoadedTipModule module(copy.string());
-  ASSERT_TRUE(module.loaded());
-  EXPECT_EQ(module.register_server(), kHresultFileNotFound);
+  auto module = testing::open_built_module(copy);
+  ASSERT_TRUE(module.has_value());
+  EXPECT_EQ(module->register_server(), kHresultFileNotFound);
   EXPECT_EQ(testdata::read_file(hive()), before);
 }
 

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstring>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ime_core/platform/unique_fd.h"
 #include "temp_dir/temp_dir.h"
 #include "tip_log.h"
+#include "tip_log_reader.h"
+#include "utf16_text.h"
 
 namespace tavn::tip {
 namespace {
@@ -38,23 +46,7 @@ class ServiceLaunchTest : public ::testing::Test {
     };
     return system;
   }
-  std::vector<std::string> log_messages() const {
-    std::vector<std::string> messages;
-    const std::string path = log_folder_.path().string() + "/TavnType/logs/tip.log";
-    std::string text;
-    try {
-      text = testdata::read_file(path);
-    } catch (...) {
-      return messages;
-    }
-    for (std::size_t start = 0; start < text.size();) {
-      const std::size_t end = text.find("\r\n", start);
-      const std::string line = text.substr(start, end - start);
-      messages.push_back(line.substr(line.find("] ") + 2));
-      start = end + 2;
-    }
-    return messages;
-  }
+  std::vector<std::string> log_messages() const { return testing::logged_messages(log_folder_.path()); }
 
   testdata::TempDir log_folder_;
   std::uint32_t now_ = 100'000;
@@ -160,6 +152,27 @@ TEST(PipeWait, ASocketThatNeverComesIsGivenUpAfterASecondOfTheClockAndOneThatCom
   answer_at = 3;
   EXPECT_TRUE(waitForPipe(u"/run/TavnType_1000_v1", system));
   EXPECT_EQ(polls, 3);
+}
+
+}  // namespace
+}  // namespace tavn::tip
+
+namespace tavn::tip {
+namespace {
+
+TEST(PipeWait, TheRealProbeAnswersOnlyForASocketThatListens) {
+  testdata::TempDir folder;
+  const std::string path = folder.file("TavnType_test_v1").string();
+  const PipeWaitSystem real = real_pipe_wait_system();
+  EXPECT_FALSE(real.pipe_answers(toWide(path)));
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  EXPECT_FALSE(real.pipe_answers(toWide(path)));  // bound but not listening yet
+  ASSERT_EQ(::listen(listener.get(), 4), 0);
+  EXPECT_TRUE(real.pipe_answers(toWide(path)));
 }
 
 }  // namespace

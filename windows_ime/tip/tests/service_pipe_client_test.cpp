@@ -20,6 +20,7 @@
 #include "platform/tick_clock.h"
 #include "temp_dir/temp_dir.h"
 #include "tip_log.h"
+#include "tip_log_reader.h"
 #include "utf16_text.h"
 
 namespace tavn::tip {
@@ -50,22 +51,7 @@ class PipeClientTest : public ::testing::Test {
     };
     return system;
   }
-  std::vector<std::string> log_messages() const {
-    std::vector<std::string> messages;
-    std::string text;
-    try {
-      text = testdata::read_file(log_folder_.path().string() + "/TavnType/logs/tip.log");
-    } catch (...) {
-      return messages;
-    }
-    for (std::size_t start = 0; start < text.size();) {
-      const std::size_t end = text.find("\r\n", start);
-      const std::string line = text.substr(start, end - start);
-      messages.push_back(line.substr(line.find("] ") + 2));
-      start = end + 2;
-    }
-    return messages;
-  }
+  std::vector<std::string> log_messages() const { return testing::logged_messages(log_folder_.path()); }
   int count_logged(std::string_view prefix) const {
     int count = 0;
     for (const std::string& message : log_messages()) count += message.starts_with(prefix) ? 1 : 0;

@@ -15,6 +15,7 @@
 #include "text_service.h"
 #include "tip_ids.h"
 #include "tip_log.h"
+#include "tip_log_reader.h"
 
 namespace tavn::tip::testing {
 
@@ -53,23 +54,7 @@ class TextServiceTest : public ::testing::Test {
            host_.thread_manager().key_sinks().advised_count();
   }
 
-  // The messages of tip.log, without the time and ids.
-  std::vector<std::string> log_messages() const {
-    std::vector<std::string> messages;
-    const std::string path = log_folder_.path().string() + "/TavnType/logs/tip.log";
-    if (!std::filesystem::exists(path)) return messages;
-    const std::string text = testdata::read_file(path);
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find("\r\n", start);
-      const std::string line = text.substr(start, end - start);
-      const std::size_t at = line.find("] ");
-      messages.push_back(at == std::string::npos ? line : line.substr(at + 2));
-      if (end == std::string::npos) break;
-      start = end + 2;
-    }
-    return messages;
-  }
+  std::vector<std::string> log_messages() const { return testing::logged_messages(log_folder_.path()); }
   bool logged(std::string_view prefix) const {
     for (const std::string& message : log_messages()) {
       if (message.starts_with(prefix)) return true;

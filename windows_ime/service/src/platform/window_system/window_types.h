@@ -149,6 +149,7 @@ inline constexpr std::uint32_t kVkReturn = 0x0D;
 inline constexpr std::uint32_t kVkShift = 0x10;
 inline constexpr std::uint32_t kVkControl = 0x11;
 inline constexpr std::uint32_t kVkMenu = 0x12;
+inline constexpr std::uint32_t kVkCapital = 0x14;
 inline constexpr std::uint32_t kVkEscape = 0x1B;
 inline constexpr std::uint32_t kVkSpace = 0x20;
 inline constexpr std::uint32_t kVkPageUp = 0x21;
@@ -161,6 +162,9 @@ inline constexpr std::uint32_t kVkRight = 0x27;
 inline constexpr std::uint32_t kVkDown = 0x28;
 inline constexpr std::uint32_t kVkInsert = 0x2D;
 inline constexpr std::uint32_t kVkDelete = 0x2E;
+inline constexpr std::uint32_t kVkLWin = 0x5B;
+inline constexpr std::uint32_t kVkRWin = 0x5C;
+inline constexpr std::uint32_t kVkNumLock = 0x90;
 inline constexpr std::uint32_t kVkLButton = 0x01;
 inline constexpr std::uint32_t kVkRButton = 0x02;
 
