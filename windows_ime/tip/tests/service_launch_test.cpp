@@ -14,6 +14,7 @@
 #include "ime_core/platform/unique_fd.h"
 #include "temp_dir/temp_dir.h"
 #include "tip_log.h"
+#include "platform/pipe_socket.h"
 #include "tip_log_reader.h"
 #include "utf16_text.h"
 
@@ -160,7 +161,7 @@ TEST(PipeWait, ASocketThatNeverComesIsGivenUpAfterASecondOfTheClockAndOneThatCom
 namespace tavn::tip {
 namespace {
 
-TEST(PipeWait, TheRealProbeAnswersOnlyForASocketThatListens) {
+TEST(PipeWait, TheRealProbeAnswersOnlyForASocketThatListensAndNeverWaitsOnAFullBacklog) {
   testdata::TempDir folder;
   const std::string path = folder.file("TavnType_test_v1").string();
   const PipeWaitSystem real = real_pipe_wait_system();
@@ -171,8 +172,16 @@ TEST(PipeWait, TheRealProbeAnswersOnlyForASocketThatListens) {
   std::memcpy(address.sun_path, path.data(), path.size());
   ASSERT_EQ(::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
   EXPECT_FALSE(real.pipe_answers(toWide(path)));  // bound but not listening yet
-  ASSERT_EQ(::listen(listener.get(), 4), 0);
+  ASSERT_EQ(::listen(listener.get(), 0), 0);
   EXPECT_TRUE(real.pipe_answers(toWide(path)));
+  // Nobody accepts: once the backlog is full the probe says no at once instead of waiting.
+  std::vector<UniqueFd> waiting;
+  for (int i = 0; i < 16; ++i) {
+    auto opened = open_pipe_socket(path);
+    if (!opened) break;
+    waiting.push_back(std::move(*opened));
+  }
+  EXPECT_FALSE(real.pipe_answers(toWide(path)));
 }
 
 }  // namespace
