@@ -12,6 +12,8 @@
 
 #include "ime_core/platform/unique_fd.h"
 #include "json_value.h"
+#include "json_writer.h"
+#include "key_response.h"
 #include "pipe_identity.h"
 #include "platform/pipe_socket.h"
 #include "preserved_key_binding.h"
@@ -26,6 +28,32 @@ inline constexpr std::uint32_t kBusyRetryMs = 10;
 inline constexpr std::uint32_t kTipProtocolVersion = 24;
 inline constexpr std::uint32_t kHelloTimeoutMs = 200;
 inline constexpr std::uint32_t kProfileTimeoutMs = 50;
+inline constexpr std::uint32_t kInputTimeoutMs = 50;
+inline constexpr std::uint32_t kPanelTimeoutMs = 200;
+inline constexpr std::uint32_t kLanguageTimeoutMs = 1000;
+
+// A key as the service is told it; a host text is the document's text before the caret.
+struct KeyEventFields {
+  std::uint32_t vk = 0;
+  std::uint32_t scan = 0;
+  std::uint32_t mods = 0;
+  std::uint32_t key_flags = 0;
+  std::string lang_hint;  // empty: none
+  bool test_only = false;
+  bool key_up = false;
+  std::optional<std::u16string_view> host_text;
+  bool document_start = false;
+  bool candidate_space = false;
+  bool manual_fvs = false;
+};
+
+// In screen pixels.
+struct ScreenRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
 
 // What the client needs of the system; tests put a clock, an identity and a launcher of their own.
 struct PipeClientSystem {
@@ -56,6 +84,39 @@ class ServicePipeClient {
   void Close();
   std::string ProcessName();
 
+  // The requests of the input channel. Each is false, with nothing sent, when its arguments are
+  // missing or no connection can be had; the key path's senders fill the reply record.
+  bool SendKeyEvent(const KeyEventFields& key, KeyResponse& reply);
+  // "select", "page", "close", "expand" or "unlearn"; all but "close" name the revision they act on.
+  bool SendCandidateAction(std::string_view action, std::uint32_t index, std::int32_t delta, KeyResponse& reply,
+                           std::optional<std::uint64_t> revision);
+  bool SendCaretRect(const ScreenRect& rect, std::uint32_t dpi, bool fallback);
+  bool SendFocusChanged(bool in_password, std::optional<std::u16string_view> host_text, bool document_start,
+                        bool focused);
+  bool SendSelection(std::u16string_view text);
+  bool SendSetUiMode(bool host_rendered);
+  bool SendCommitApplied(std::uint64_t token, bool success, bool continue_input,
+                         std::optional<std::u16string_view> host_text, bool document_start,
+                         std::optional<std::u16string_view> inserted_text, std::optional<CommitTarget> target);
+  // Whether the service still waits for the host key of this token.
+  bool SendValidateHostKey(std::uint64_t token);
+  bool SendResumeInput(std::uint64_t generation, KeyResponse& reply);
+  bool SendRefreshCandidates(std::uint64_t generation, std::uint64_t revision, KeyResponse& reply);
+  bool SendRefreshEngine(std::string_view lang, std::uint64_t generation, KeyResponse& reply);
+  bool SendPreservedKey(std::string_view id, KeyResponse& reply);
+  bool SendOpenEmojiPanel(std::uint64_t capture, std::uint64_t host_window);
+  bool SendCancelEmojiPanel(std::uint64_t capture);
+  // The translation panel, or with ocr the screen capture of the recognizer.
+  bool SendOpenCapturePanel(std::uint64_t capture, std::uint64_t host_window, std::u16string_view selected_text,
+                            bool replace_selection, bool ocr);
+  bool SendCancelTranslationPanel(std::uint64_t capture);
+  // The capture of the voice session the service opened, 0 when it opened none.
+  bool SendVoiceSession(std::uint64_t& capture_out);
+  bool SendVoiceCommitApplied(std::uint64_t capture, bool accepted);
+  // Sets the service's language when one is given (else asks it); true only for a language of
+  // this module's profiles.
+  bool QueryInputLanguage(std::string_view lang, std::string& lang_out);
+
   const std::string& session_id() const { return session_id_; }
   const std::atomic<std::uint64_t>& connection_epoch() const { return connection_epoch_; }
   const std::vector<PreservedKeyBinding>& preserved_keys() const { return preserved_keys_; }
@@ -73,6 +134,12 @@ class ServicePipeClient {
   bool OpenBusy(const std::u16string& name, UniqueFd& socket);
   bool Handshake(UniqueFd socket);
   void Notify(std::uint64_t old_epoch);
+  enum class Reach { Connects, ConnectsAllowingForeground, NeedsConnection };
+  // Sends a request closed with End and reads its reply, connecting first as the request may.
+  bool Exchange(Reach reach, const json::ObjectWriter& request, std::uint32_t timeout_ms, json::ValuePtr& reply);
+  bool ExchangeKeyReply(Reach reach, const json::ObjectWriter& request, KeyResponse& reply,
+                        std::uint32_t timeout_ms = kInputTimeoutMs);
+  void AllowServiceForeground();
   void CloseSocket();
 
   PipeClientSystem system_;
