@@ -55,6 +55,7 @@ void Compartment::store_and_notify(std::int32_t value) {
     ++change_count_;
     (void)sink->OnChange(guid_);
   }
+  if (on_write_) on_write_();
 }
 
 }  // namespace tavn::sim

@@ -4,6 +4,7 @@
 // every advised sink, the writer's own included, as the framework does. The test can read the
 // value, count the notifications, make the holder force a value and script failures.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,8 @@ class Compartment final : public ComObject<tsf::ITfCompartment, tsf::ITfSource> 
   void fail_set_value(std::optional<HRESULT> status) { set_failure_ = status; }
   // A write by someone else (the user's toggle, another text service): notified like any write.
   void write_as_holder(std::int32_t value);
+  // Someone who acts on every accepted write at once, after the sinks heard of it.
+  void on_write(std::function<void()> reaction) { on_write_ = std::move(reaction); }
 
   SinkList& sinks() { return sinks_; }
   void release_sinks() { sinks_.clear(); }
@@ -59,6 +62,7 @@ class Compartment final : public ComObject<tsf::ITfCompartment, tsf::ITfSource> 
   std::optional<HRESULT> set_failure_;
   int change_count_ = 0;
   SinkList sinks_;
+  std::function<void()> on_write_;
 };
 
 }  // namespace tavn::sim

@@ -5,11 +5,18 @@
 
 namespace tavn::tip {
 
-CTextService::CTextService() = default;
+CTextService::CTextService() : CTextService(real_pipe_client_system()) {}
+
+CTextService::CTextService(PipeClientSystem pipe_system) : pipe_(std::move(pipe_system)) {
+  pipe_.on_connection_changed = [this] { OnConnectionChanged(); };
+}
 
 // The last reference may go while the framework still has the service active (an application
 // that skips Deactivate): everything activation made is undone first.
-CTextService::~CTextService() { (void)Deactivate(); }
+CTextService::~CTextService() {
+  (void)Deactivate();
+  pipe_.on_connection_changed = nullptr;
+}
 
 HRESULT CTextService::QueryInterface(const com::IID& iid, void** out) {
   if (out == nullptr) return com::E_INVALIDARG;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "module_counts.h"
+#include "service_pipe_client.h"
 #include "tip/com/com_ptr.h"
 #include "tip/tsf/compartment.h"
 #include "tip/tsf/display_attribute.h"
@@ -40,6 +41,8 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
                            public tsf::ITfTextLayoutSink {
  public:
   CTextService();
+  // Over another system for the channel to the service (tests).
+  explicit CTextService(PipeClientSystem pipe_system);
   CTextService(const CTextService&) = delete;
   CTextService& operator=(const CTextService&) = delete;
 
@@ -73,6 +76,14 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   HRESULT AdviseThreadSinks();
   void UnadviseThreadSinks();
 
+  // The service's language and native mode read again and applied; true once both are current.
+  bool Resync(bool activate);
+  bool SetLanguage(std::string_view code);
+  // The language bar's choice: "latin" switches native input off, a language asks the service
+  // for it and switches native input on. Empty is no choice.
+  void SelectLanguage(std::string_view code);
+  bool PushProfile();
+
   // What the other parts of the module and the tests read.
   bool secure_mode() const { return secure_mode_; }
   bool native_mode() const { return native_mode_; }
@@ -91,12 +102,16 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   DWORD profile_sink_cookie() const { return profile_sink_cookie_; }
   DWORD open_close_sink_cookie() const { return open_close_sink_cookie_; }
   bool activated() const { return static_cast<bool>(thread_mgr_); }
+  bool focus_report_pending() const { return focus_report_pending_; }
+  bool activate_on_resync() const { return activate_on_resync_; }
+  const ServicePipeClient& pipe() const { return pipe_; }
 
  private:
   ~CTextService();
   HRESULT ActivateKeySink();
   void CheckActiveProfile();
   void LeaveProfile();
+  void OnConnectionChanged();
 
   CountedObject counted_;
   std::atomic<ULONG> ref_count_{1};
@@ -119,6 +134,9 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   DWORD open_close_sink_cookie_ = tsf::TF_INVALID_COOKIE;
   com::ComPtr<tsf::ITfCompartment> open_close_compartment_;
   tsf::TfGuidAtom composing_attribute_atom_ = tsf::TF_INVALID_GUIDATOM;
+  bool resync_running_ = false;
+  bool focus_report_pending_ = true;
+  ServicePipeClient pipe_;
 };
 
 }  // namespace tavn::tip

@@ -89,6 +89,8 @@ void CTextService::CheckActiveProfile() {
   if (com::failed(profiles->GetActiveProfile(tsf::GUID_TFCAT_TIP_KEYBOARD, &profile))) return;
   if (profile.dwProfileType == tsf::TF_PROFILETYPE_INPUTPROCESSOR && profile.clsid == kTextServiceClsid) {
     profile_active_ = true;
+    (void)Resync(false);
+    (void)PushProfile();
   }
 }
 
@@ -183,6 +185,7 @@ HRESULT CTextService::Deactivate() {
     }
     key_sink_advised_ = false;
   }
+  pipe_.Close();
   UnadviseThreadSinks();
   thread_mgr_.reset();
   client_id_ = tsf::TF_CLIENTID_NULL;

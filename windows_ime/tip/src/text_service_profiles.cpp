@@ -20,7 +20,8 @@ HRESULT CTextService::OnActivated(DWORD profile_type, tsf::LANGID, const com::GU
     }
     // Which of this service's profiles it is does not matter: the service decides the language.
     profile_active_ = true;
-    (void)ReadNativeMode();
+    (void)Resync(false);
+    if (com::succeeded(ReadNativeMode())) (void)PushProfile();
     return com::S_OK;
   }
   if (active) LeaveProfile();
@@ -29,7 +30,11 @@ HRESULT CTextService::OnActivated(DWORD profile_type, tsf::LANGID, const com::GU
 
 void CTextService::LeaveProfile() {
   profile_active_ = false;
+  // The service's candidate window belongs to the profile being left.
+  KeyResponse discarded;
+  (void)pipe_.SendCandidateAction("close", 0, 0, discarded, std::nullopt);
   language_ = kLatinLanguage;
+  (void)pipe_.SetProfile(std::string(kLatinLanguage), false);
 }
 
 }  // namespace tavn::tip

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "class_factory.h"
+#include "fake_service.h"
 #include "scoped_environment.h"
 #include "sim/host.h"
 #include "temp_dir/temp_dir.h"
@@ -16,6 +17,7 @@
 #include "tip_ids.h"
 #include "tip_log.h"
 #include "tip_log_reader.h"
+#include "utf16_text.h"
 
 namespace tavn::tip::testing {
 
@@ -25,25 +27,37 @@ class TextServiceTest : public ::testing::Test {
     init_log_file_over(log_folder_.path().string());
     env_.set("TAVN_REGISTRY_DIR", registry_.path().string());
     objects_before_ = live_object_count();
-    service_ = new_service();
+    service_ = new CTextService(pipe_system());
   }
   void TearDown() override {
     // As the framework does: the service is deactivated before its last reference goes.
     if (service_ != nullptr && service_->activated()) service_->Deactivate();
     if (service_ != nullptr) service_->Release();
     service_ = nullptr;
+    fake_.reset();
     EXPECT_EQ(live_object_count(), objects_before_);
     init_log_file_over(std::nullopt);
   }
 
-  // A text service made by the class factory, with the one reference the factory gives.
-  static CTextService* new_service() {
-    void* made = nullptr;
-    com::ComPtr<com::IClassFactory> factory;
-    EXPECT_EQ(get_class_object(kTextServiceClsid, com::IID_IClassFactory, reinterpret_cast<void**>(factory.put())),
-              com::S_OK);
-    EXPECT_EQ(factory->CreateInstance(nullptr, tsf::IID_ITfTextInputProcessorEx, &made), com::S_OK);
-    return static_cast<CTextService*>(static_cast<tsf::ITfTextInputProcessorEx*>(made));
+  // The channel to a service of the test's own on a socket of a temporary folder; a start of the
+  // service is counted, not made.
+  PipeClientSystem pipe_system() {
+    PipeClientSystem system = real_pipe_client_system();
+    system.identity = [] { return PrimaryIdentity::Normal; };
+    system.pipe_name = [this] { return toWide(socket_path_); };
+    system.trace = [] { return false; };
+    system.launch.spawn = [this](const std::string&, int&) -> std::int64_t {
+      ++service_starts_;
+      return 0;
+    };
+    system.launch.elevated = [] { return false; };
+    return system;
+  }
+  // The service answers from now on.
+  FakeService& serve(FakeService::Script script) {
+    fake_ = std::make_unique<FakeService>(socket_path_, std::move(script));
+    EXPECT_TRUE(fake_->listening());
+    return *fake_;
   }
 
   HRESULT activate(DWORD flags = 0) { return service_->ActivateEx(host_.thread_mgr(), kClientId, flags); }
@@ -66,6 +80,10 @@ class TextServiceTest : public ::testing::Test {
   ScopedEnvironment env_;
   testdata::TempDir log_folder_;
   testdata::TempDir registry_;
+  testdata::TempDir runtime_;
+  std::string socket_path_ = runtime_.file("TavnType_test_v1").string();
+  std::unique_ptr<FakeService> fake_;
+  int service_starts_ = 0;
   sim::SimHost host_;
   CTextService* service_ = nullptr;
   int objects_before_ = 0;

@@ -1,0 +1,33 @@
+// The language of the application: the service names it, the language bar may choose it.
+#include <algorithm>
+
+#include "language_profiles.h"
+#include "text_service.h"
+#include "tip_log.h"
+
+namespace tavn::tip {
+
+bool CTextService::SetLanguage(std::string_view code) {
+  const bool known = std::ranges::any_of(kLanguageProfiles, [code](const LanguageProfile& p) { return p.code == code; });
+  if (!known) return false;
+  if (code == language_) return true;
+  // Whatever was deferred for the old language no longer applies.
+  ++focus_epoch_;
+  language_ = code;
+  tip_log("应用内语种：{}", language_);
+  return true;
+}
+
+void CTextService::SelectLanguage(std::string_view code) {
+  if (code.empty() || !profile_active_ || secure_mode_) return;
+  if (code == kLatinLanguage) {
+    ++native_mode_generation_;
+    activate_on_resync_ = false;
+    (void)WriteNativeMode(false);
+    return;
+  }
+  std::string answered;
+  if (pipe_.QueryInputLanguage(code, answered)) (void)Resync(true);
+}
+
+}  // namespace tavn::tip

@@ -1,0 +1,39 @@
+// Keeping the application's view of the language and native mode the same as the service's,
+// across reconnections of the channel.
+#include "text_service.h"
+
+namespace tavn::tip {
+
+void CTextService::OnConnectionChanged() {
+  // A new service, or none, knows nothing of this application yet.
+  resync_needed_ = true;
+  focus_report_pending_ = true;
+}
+
+bool CTextService::Resync(bool activate) {
+  if (activate) ++native_mode_generation_;
+  activate_on_resync_ = activate_on_resync_ || activate;
+  resync_needed_ = true;
+  if (!profile_active_ || secure_mode_ || resync_running_) return false;
+  resync_running_ = true;
+  const bool done = [&] {
+    std::string language;
+    if (!pipe_.QueryInputLanguage("", language)) return false;
+    const std::uint64_t epoch = pipe_.connection_epoch().load();
+    if (!SetLanguage(language)) return false;
+    if (!profile_active_) return false;
+    const HRESULT mode = activate_on_resync_ ? WriteNativeMode(true) : ReadNativeMode();
+    if (com::failed(mode)) return false;
+    // A connection replaced meanwhile is a service that has not heard all of this.
+    if (!PushProfile() || epoch == 0 || pipe_.connection_epoch().load() != epoch) return false;
+    resync_needed_ = false;
+    activate_on_resync_ = false;
+    return true;
+  }();
+  resync_running_ = false;
+  return done;
+}
+
+bool CTextService::PushProfile() { return pipe_.SetProfile(language_, native_mode_); }
+
+}  // namespace tavn::tip
