@@ -378,20 +378,20 @@ TEST_F(RequestsTest, EachSenderReadsItsAnswer) {
 }
 
 // The panels and a language change may take longer than a key: a service that answers after
-// 120 ms is in time for them, not for the others.
+// 100 ms is in time for them, not for the others.
 TEST_F(RequestsTest, PanelsAndLanguageChangesWaitLongerThanKeys) {
   ASSERT_TRUE(client_.EnsureConnected());
   KeyResponse reply;
-  answer(R"({"t":"Ack"})", 120);
+  answer(R"({"t":"Ack"})", 100);
   EXPECT_TRUE(client_.SendOpenEmojiPanel(1, 2));
-  answer(R"({"t":"InputLanguage","lang":"zh"})", 120);
+  answer(R"({"t":"InputLanguage","lang":"zh"})", 100);
   std::string lang;
   EXPECT_TRUE(client_.QueryInputLanguage("zh", lang));
-  answer(R"({"t":"KeyResponse"})", 120);
+  answer(R"({"t":"KeyResponse"})", 100);
   EXPECT_TRUE(client_.SendPreservedKey("ocr", reply));
   EXPECT_FALSE(client_.SendKeyEvent(key_of(65, 30), reply));
   EXPECT_FALSE(client_.is_connected());
-  answer(R"({"t":"InputLanguage","lang":"zh"})", 120);
+  answer(R"({"t":"InputLanguage","lang":"zh"})", 100);
   EXPECT_FALSE(client_.QueryInputLanguage("", lang));
 }
 
