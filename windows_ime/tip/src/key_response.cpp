@@ -2,7 +2,6 @@
 
 #include <array>
 #include <algorithm>
-#include <limits>
 
 #include "utf16_text.h"
 

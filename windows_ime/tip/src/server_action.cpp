@@ -1,7 +1,6 @@
 #include "server_action.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 #include <unordered_map>
 
