@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/window_system/message_loop.h"
+#include "platform/window_system/monitors.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_image.h"
 #include "platform/window_system/window_objects.h"
@@ -109,6 +110,8 @@ struct WindowRecord {
   std::uint32_t ex_style = 0;
   std::intptr_t user_data = 0;
   std::uintptr_t id = 0;
+  // Its thread's when it was made; set before the window is published, never changed.
+  std::optional<DpiAwarenessContext> dpi_awareness;
   WindowHandle parent;  // of a child
   WindowHandle owner;   // of a top-level window
   WindowRect rect;      // screen pixels; a child's from its parent's client origin

@@ -56,7 +56,8 @@ MonitorHandle monitor_from_rect(WindowRect rect);
 std::optional<MonitorHandle> monitor_from_window(WindowHandle window);
 // None for a handle that names no monitor of the current layout.
 std::optional<MonitorInfo> monitor_info(MonitorHandle monitor);
-// MDT_EFFECTIVE_DPI; none for a handle that names no monitor.
+// MDT_EFFECTIVE_DPI, the monitor's own whoever asks (shcore's GetDpiForMonitor entry tells an
+// unaware thread 96); none for a handle that names no monitor.
 std::optional<std::uint32_t> dpi_for_monitor(MonitorHandle monitor);
 // The DPI of the window's monitor; 96 for a window that is gone.
 std::uint32_t dpi_for_window(WindowHandle window);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/window_system/dpi_awareness.h"
+
 namespace tavn {
 namespace {
 
@@ -26,9 +28,19 @@ HResult dpi_of_monitor(MonitorHandle monitor, std::int32_t dpi_type, std::uint32
   if (dpi_x == nullptr || dpi_y == nullptr || dpi_type < 0 || dpi_type > 2) return kEInvalidArg;
   const auto dpi = dpi_for_monitor(monitor);
   if (!dpi) return kEInvalidArg;
-  *dpi_x = *dpi;
-  *dpi_y = *dpi;
+  // An unaware program is told the DPI its pixels are drawn at; Windows stretches them after.
+  const std::uint32_t told = is_dpi_unaware(thread_dpi_awareness_context()) ? kDefaultMonitorDpi : *dpi;
+  *dpi_x = told;
+  *dpi_y = told;
   return kSOk;
+}
+
+std::int32_t logical_to_physical_for_monitor(WindowHandle window, WindowPoint* point) {
+  if (point == nullptr) return 0;
+  const auto physical = logical_to_physical_point(window, *point);
+  if (!physical) return 0;
+  *point = *physical;
+  return 1;
 }
 
 struct Library {
@@ -39,7 +51,8 @@ struct Library {
 const std::vector<Library>& libraries() {
   static const std::vector<Library> list{
       {"user32.dll",
-       {{"SetProcessDpiAwarenessContext", reinterpret_cast<SystemProc>(&set_awareness_context)}}},
+       {{"SetProcessDpiAwarenessContext", reinterpret_cast<SystemProc>(&set_awareness_context)},
+        {"LogicalToPhysicalPointForPerMonitorDPI", reinterpret_cast<SystemProc>(&logical_to_physical_for_monitor)}}},
       {"shcore.dll",
        {{"SetProcessDpiAwareness", reinterpret_cast<SystemProc>(&set_awareness)},
         {"GetDpiForMonitor", reinterpret_cast<SystemProc>(&dpi_of_monitor)}}},

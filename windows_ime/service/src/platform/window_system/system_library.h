@@ -1,8 +1,9 @@
 #pragma once
 // LoadLibraryA and GetProcAddress for the system libraries whose newer entry points a program
 // looks up by name so that it still starts where they are missing: user32.dll's
-// SetProcessDpiAwarenessContext and shcore.dll's SetProcessDpiAwareness and GetDpiForMonitor.
-// A test removes an entry point or puts its own in its place to play an older or odd system.
+// SetProcessDpiAwarenessContext and LogicalToPhysicalPointForPerMonitorDPI, and shcore.dll's
+// SetProcessDpiAwareness and GetDpiForMonitor. GetDpiForMonitor answers a DPI-unaware calling
+// thread 96, as Windows virtualises it for such a program. A test removes an entry point or puts its own in its place to play an older or odd system.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,6 +23,7 @@ using SetProcessDpiAwarenessContextProc = std::int32_t (*)(std::intptr_t context
 using SetProcessDpiAwarenessProc = HResult (*)(std::int32_t awareness);
 using GetDpiForMonitorProc = HResult (*)(MonitorHandle monitor, std::int32_t dpi_type, std::uint32_t* dpi_x,
                                          std::uint32_t* dpi_y);
+using LogicalToPhysicalPointProc = std::int32_t (*)(WindowHandle window, WindowPoint* point);  // BOOL
 using SystemProc = void (*)();
 
 // PROCESS_PER_MONITOR_DPI_AWARE and MDT_EFFECTIVE_DPI.

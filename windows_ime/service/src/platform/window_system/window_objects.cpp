@@ -8,6 +8,7 @@
 
 #include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/dpi_awareness.h"
 #include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/window_painting.h"
 
@@ -174,6 +175,7 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   record->handle = WindowHandle{d.last_handle.fetch_add(1, std::memory_order_relaxed) + 1};
   record->queue = this_thread_queue_shared();
   record->thread = this_thread_id();
+  record->dpi_awareness = thread_dpi_awareness_context();
   record->class_name = params.class_name;
   record->title = params.title;
   record->style = params.style & ~kWsVisible;
@@ -219,6 +221,7 @@ WindowHandle create_window(WindowProcedure procedure) {
   record->handle = WindowHandle{d.last_handle.fetch_add(1, std::memory_order_relaxed) + 1};
   record->queue = this_thread_queue_shared();
   record->thread = this_thread_id();
+  record->dpi_awareness = thread_dpi_awareness_context();
   record->message_only = true;
   record->procedure = std::make_shared<const WindowProc>(
       [procedure = std::move(procedure)](WindowHandle, std::uint32_t message, std::uintptr_t wparam,
