@@ -1,18 +1,28 @@
 #pragma once
-// A context of a document manager: the application's UTF-16 text, its one selection (anchors
-// that follow edits, and a style), the status flags the test sets, and the edit sessions through
-// which alone a text service reads or writes it.
+// A context of a document manager: the application's UTF-16 text, its selections (anchors that
+// follow edits, and a style; one unless the test sets more), the status flags the test sets, the
+// edit sessions through which alone a text service reads or writes it, the input scopes the
+// application declares, and its active view with the layout sinks advised through its ITfSource.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "sim/box_layout.h"
 #include "sim/com_object.h"
 #include "sim/edit_sessions.h"
+#include "sim/input_scopes.h"
+#include "sim/sink_list.h"
 #include "sim/text_store.h"
+#include "sim/views.h"
 #include "tip/tsf/document.h"
+#include "tip/tsf/sinks.h"
+#include "tip/tsf/thread_mgr.h"
 
 namespace tavn::sim {
 
+using com::GUID;
 using tsf::TF_SELECTION;
 using tsf::TF_SELECTIONSTYLE;
 using tsf::TF_STATUS;
@@ -23,34 +33,66 @@ struct Selection {
   TF_SELECTIONSTYLE style;
 };
 
-class SimContext final : public ComObject<tsf::ITfContext> {
+class SimContext final : public ComObject<tsf::ITfContext, tsf::ITfSource> {
  public:
   // Made by a document manager (SimDocumentMgr::create_context), which it keeps.
   static ComPtr<SimContext> create(tsf::ITfDocumentMgr* document, std::shared_ptr<EditSessions> sessions,
-                                   std::u16string text);
+                                   std::shared_ptr<SinkCookies> cookies, std::u16string text);
 
   HRESULT QueryInterface(const IID& iid, void** out) override;
   HRESULT RequestEditSession(TfClientId client_id, tsf::ITfEditSession* session, DWORD flags,
                              HRESULT* result) override;
-  // The one selection: index 0 or TF_DEFAULT_SELECTION (E_INVALIDARG for others); a read cookie.
+  // From the selection at index (TF_DEFAULT_SELECTION: the first) as many as count asks for and
+  // there are; an index past the last is E_INVALIDARG. A read cookie.
   HRESULT GetSelection(TfEditCookie cookie, ULONG index, ULONG count, TF_SELECTION* selections,
                        ULONG* fetched) override;
-  // One selection, a range of this context; a write cookie.
+  // One selection, a range of this context, which replaces all; a write cookie.
   HRESULT SetSelection(TfEditCookie cookie, ULONG count, const TF_SELECTION* selections) override;
   HRESULT GetStart(TfEditCookie cookie, tsf::ITfRange** start) override;
   HRESULT GetEnd(TfEditCookie cookie, tsf::ITfRange** end) override;
+  // The context's one view, the same object every time (or the scripted failure and null).
+  HRESULT GetActiveView(tsf::ITfContextView** view) override;
   HRESULT GetStatus(TF_STATUS* status) override;
+  // GUID_PROP_INPUTSCOPE once the application declared input scopes; null (and S_OK) before,
+  // and for every other property.
+  HRESULT GetAppProperty(const GUID& guid, tsf::ITfReadOnlyProperty** property) override;
   HRESULT GetDocumentMgr(tsf::ITfDocumentMgr** document_mgr) override;
+  // ITfSource: ITfTextLayoutSink.
+  HRESULT AdviseSink(const IID& iid, IUnknown* sink, DWORD* cookie) override;
+  HRESULT UnadviseSink(DWORD cookie) override;
 
   // What the application shows.
   const std::u16string& text() const { return store_.text(); }
+  // The first selection.
   Selection selection() const { return {selection_.get(), selection_style_}; }
-  // The application's own doing: a selection (clamped to the text), an edit of its text (which
-  // ranges and the selection follow), its status flags.
+  std::vector<Selection> selections() const;
+  // The application's own doing: one selection (clamped to the text) or several (the first with
+  // style, the others with the default one; none is ignored), an edit of its text (which ranges,
+  // selections and input scope declarations follow), its status flags.
   void set_selection(std::size_t start, std::size_t end, TF_SELECTIONSTYLE style = {});
+  void set_selections(const std::vector<Anchors>& selections, TF_SELECTIONSTYLE style = {});
   void replace_text(std::size_t from, std::size_t to, std::u16string_view with) { store_.replace(from, to, with); }
   void set_status(const TF_STATUS& status) { status_ = status; }
   const TF_STATUS& status() const { return status_; }
+
+  // Input scopes: [start, end) takes scopes (the newest declaration holding a range wins).
+  void set_input_scopes(std::size_t start, std::size_t end, std::vector<tsf::InputScope> scopes) {
+    input_scopes_.declare(start, end, std::move(scopes));
+  }
+  InputScopeTable& input_scopes() { return input_scopes_; }
+
+  // The view and its layout. Creating, changing and destroying the layout calls OnLayoutChange
+  // on every advised layout sink with TF_LC_CREATE, TF_LC_CHANGE or TF_LC_DESTROY and the view,
+  // and says how many were called; after destroy_layout GetTextExt answers TF_E_NOLAYOUT again.
+  SimContextView& view() { return *view_; }
+  std::size_t create_layout(const BoxLayout& layout);
+  std::size_t change_layout(const BoxLayout& layout);
+  std::size_t destroy_layout();
+  // GetActiveView fails with status (null view) until cleared with none.
+  void fail_get_active_view(std::optional<HRESULT> status) { active_view_failure_ = status; }
+  SinkList& layout_sinks() { return layout_sinks_; }
+  // Lets go of the advised sinks, as the host does when it goes.
+  void release_sinks() { layout_sinks_.clear(); }
 
   // For the ranges and the document manager.
   TextStore& store() { return store_; }
@@ -60,16 +102,24 @@ class SimContext final : public ComObject<tsf::ITfContext> {
   void set_on_stack(bool on_stack) { on_stack_ = on_stack; }
 
  private:
-  SimContext(tsf::ITfDocumentMgr* document, std::shared_ptr<EditSessions> sessions, std::u16string text);
+  SimContext(tsf::ITfDocumentMgr* document, std::shared_ptr<EditSessions> sessions,
+             std::shared_ptr<SinkCookies> cookies, std::u16string text);
+  ~SimContext() override;
   HRESULT give_range(TfEditCookie cookie, std::size_t at, tsf::ITfRange** range);
+  std::size_t notify_layout(tsf::TfLayoutCode code);
 
   ComPtr<tsf::ITfDocumentMgr> document_;
   std::shared_ptr<EditSessions> sessions_;
   TextStore store_;
   TrackedAnchors selection_;
   TF_SELECTIONSTYLE selection_style_;
+  std::vector<std::unique_ptr<TrackedAnchors>> more_selections_;  // after the first
   TF_STATUS status_;
   bool on_stack_ = false;
+  InputScopeTable input_scopes_;
+  ComPtr<SimContextView> view_;
+  std::optional<HRESULT> active_view_failure_;
+  SinkList layout_sinks_;
 };
 
 }  // namespace tavn::sim

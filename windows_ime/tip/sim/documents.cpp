@@ -8,8 +8,9 @@ namespace {
 constexpr std::size_t kStackLimit = 2;
 }
 
-ComPtr<SimDocumentMgr> SimDocumentMgr::create(std::shared_ptr<EditSessions> sessions) {
-  return ComPtr<SimDocumentMgr>::adopt(new SimDocumentMgr(std::move(sessions)));
+ComPtr<SimDocumentMgr> SimDocumentMgr::create(std::shared_ptr<EditSessions> sessions,
+                                              std::shared_ptr<SinkCookies> cookies) {
+  return ComPtr<SimDocumentMgr>::adopt(new SimDocumentMgr(std::move(sessions), std::move(cookies)));
 }
 
 HRESULT SimDocumentMgr::QueryInterface(const IID& iid, void** out) {
@@ -59,7 +60,11 @@ HRESULT SimDocumentMgr::GetBase(tsf::ITfContext** context) {
 }
 
 ComPtr<SimContext> SimDocumentMgr::create_context(std::u16string text) {
-  return SimContext::create(this, sessions_, std::move(text));
+  return SimContext::create(this, sessions_, cookies_, std::move(text));
+}
+
+void SimDocumentMgr::release_context_sinks() {
+  for (const ComPtr<SimContext>& context : stack_) context->release_sinks();
 }
 
 }  // namespace tavn::sim

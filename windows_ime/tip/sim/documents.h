@@ -9,6 +9,7 @@
 #include "sim/com_object.h"
 #include "sim/contexts.h"
 #include "sim/edit_sessions.h"
+#include "sim/sink_list.h"
 #include "tip/tsf/document.h"
 
 namespace tavn::sim {
@@ -18,7 +19,8 @@ inline constexpr HRESULT kTfEStackFull = com::hresult(0x80040501U);
 
 class SimDocumentMgr final : public ComObject<tsf::ITfDocumentMgr> {
  public:
-  static ComPtr<SimDocumentMgr> create(std::shared_ptr<EditSessions> sessions);
+  // Its contexts' sources take their cookies from cookies.
+  static ComPtr<SimDocumentMgr> create(std::shared_ptr<EditSessions> sessions, std::shared_ptr<SinkCookies> cookies);
 
   HRESULT QueryInterface(const IID& iid, void** out) override;
   // E_INVALIDARG for a context this manager did not make or that is on the stack already;
@@ -33,11 +35,15 @@ class SimDocumentMgr final : public ComObject<tsf::ITfDocumentMgr> {
   // A new context over text, not on the stack yet.
   ComPtr<SimContext> create_context(std::u16string text);
   std::size_t stack_size() const { return stack_.size(); }
+  // Lets go of the sinks advised at the contexts on the stack, as the host does when it goes.
+  void release_context_sinks();
 
  private:
-  explicit SimDocumentMgr(std::shared_ptr<EditSessions> sessions) : sessions_(std::move(sessions)) {}
+  SimDocumentMgr(std::shared_ptr<EditSessions> sessions, std::shared_ptr<SinkCookies> cookies)
+      : sessions_(std::move(sessions)), cookies_(std::move(cookies)) {}
 
   std::shared_ptr<EditSessions> sessions_;
+  std::shared_ptr<SinkCookies> cookies_;
   std::vector<ComPtr<SimContext>> stack_;  // base first
 };
 

@@ -20,7 +20,10 @@ SimHost::SimHost()
 SimHost::~SimHost() {
   (void)unload_text_service();
   sessions_->drop_queued();
-  for (const ComPtr<SimDocumentMgr>& document : documents_) (void)document->Pop(tsf::TF_POPF_ALL);
+  for (const ComPtr<SimDocumentMgr>& document : documents_) {
+    document->release_context_sinks();
+    (void)document->Pop(tsf::TF_POPF_ALL);
+  }
   documents_.clear();
   thread_manager_->release_everything();
   category_class_.reset();
@@ -60,7 +63,7 @@ void SimHost::set_profile_mgr_present(bool present) {
 }
 
 ComPtr<SimDocumentMgr> SimHost::create_document_mgr() {
-  documents_.push_back(SimDocumentMgr::create(sessions_));
+  documents_.push_back(SimDocumentMgr::create(sessions_, cookies_));
   return documents_.back();
 }
 

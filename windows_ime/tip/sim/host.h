@@ -43,8 +43,9 @@ class SimHost {
   SimHost();
   SimHost(const SimHost&) = delete;
   SimHost& operator=(const SimHost&) = delete;
-  // Unloads the text service, drops queued sessions, pops every document and lets go of every
-  // sink before the class objects are revoked and a kept module is closed if it now can be.
+  // Unloads the text service, drops queued sessions, pops every document (its contexts' layout
+  // sinks released first) and lets go of every sink before the class objects are revoked and a
+  // kept module is closed if it now can be.
   ~SimHost();
 
   // The framework.

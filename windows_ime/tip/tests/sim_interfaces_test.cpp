@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/host.h"
+#include "sim/input_scopes.h"
 #include "sim/ranges.h"
 
 namespace tavn::sim {
@@ -27,12 +28,15 @@ TEST(SimInterfaces, EveryObjectAnswersExactlyItsOwnInterfacesAndRefusesANullOut)
   const ComPtr<IUnknown> range = ComPtr<IUnknown>::adopt(static_cast<tsf::ITfRange*>(
       SimRange::create(*context, Anchors{}).detach()));
   const ComPtr<ClassFactory> factory = ClassFactory::create([](const IID&, void**) { return com::E_FAIL; });
+  const ComPtr<SimInputScopeProperty> property = SimInputScopeProperty::create(*context);
+  const ComPtr<SimInputScope> input_scope = SimInputScope::create({}, context->input_scopes().behaviour());
 
   const IID every[] = {com::IID_IUnknown, tsf::IID_ITfThreadMgr, tsf::IID_ITfSource, tsf::IID_ITfCompartmentMgr,
                        tsf::IID_ITfKeystrokeMgr, tsf::IID_ITfCompartment, tsf::IID_ITfDocumentMgr,
                        tsf::IID_ITfContext, tsf::IID_ITfRange, tsf::IID_ITfCategoryMgr,
                        tsf::IID_ITfInputProcessorProfileMgr, com::IID_IClassFactory, tsf::IID_ITfEditSession,
-                       tsf::IID_ITfThreadMgrEventSink};
+                       tsf::IID_ITfThreadMgrEventSink, tsf::IID_ITfContextView, tsf::IID_ITfReadOnlyProperty,
+                       tsf::IID_ITfInputScope, tsf::IID_ITfTextLayoutSink};
   struct Case {
     std::string name;
     IUnknown* object;
@@ -45,7 +49,12 @@ TEST(SimInterfaces, EveryObjectAnswersExactlyItsOwnInterfacesAndRefusesANullOut)
       {"compartment", static_cast<tsf::ITfCompartment*>(&host.open_close_compartment()),
        {com::IID_IUnknown, tsf::IID_ITfCompartment, tsf::IID_ITfSource}},
       {"document manager", context->document(), {com::IID_IUnknown, tsf::IID_ITfDocumentMgr}},
-      {"context", static_cast<tsf::ITfContext*>(context.get()), {com::IID_IUnknown, tsf::IID_ITfContext}},
+      {"context", static_cast<tsf::ITfContext*>(context.get()),
+       {com::IID_IUnknown, tsf::IID_ITfContext, tsf::IID_ITfSource}},
+      {"view", static_cast<tsf::ITfContextView*>(&context->view()), {com::IID_IUnknown, tsf::IID_ITfContextView}},
+      {"input scope property", static_cast<tsf::ITfReadOnlyProperty*>(property.get()),
+       {com::IID_IUnknown, tsf::IID_ITfReadOnlyProperty}},
+      {"input scope", static_cast<tsf::ITfInputScope*>(input_scope.get()), {com::IID_IUnknown, tsf::IID_ITfInputScope}},
       {"range", range.get(), {com::IID_IUnknown, tsf::IID_ITfRange}},
       {"category manager", category_mgr.get(), {com::IID_IUnknown, tsf::IID_ITfCategoryMgr}},
       {"profile manager", profile_mgr.get(), {com::IID_IUnknown, tsf::IID_ITfInputProcessorProfileMgr}},

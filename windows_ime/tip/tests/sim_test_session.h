@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "sim/com_object.h"
 #include "tip/tsf/document.h"
 
@@ -37,5 +39,13 @@ class TestSession final : public ComObject<tsf::ITfEditSession> {
   explicit TestSession(std::function<HRESULT(TfEditCookie)> body) : body_(std::move(body)) {}
   std::function<HRESULT(TfEditCookie)> body_;
 };
+
+// Runs body in a synchronous read session of the context, which must run it at once and succeed.
+inline void run_read_session(tsf::ITfContext& context, TfClientId client, const std::function<void(TfEditCookie)>& body) {
+  const auto session = TestSession::make_void(body);
+  HRESULT result = com::E_FAIL;
+  ASSERT_EQ(context.RequestEditSession(client, session.get(), tsf::TF_ES_SYNC | tsf::TF_ES_READ, &result), com::S_OK);
+  ASSERT_EQ(result, com::S_OK);
+}
 
 }  // namespace tavn::sim::fixtures

@@ -7,7 +7,9 @@
 namespace tavn::tsf {
 
 struct ITfContext;
+struct ITfContextView;
 struct ITfRange;
+struct ITfReadOnlyProperty;
 
 struct ITfEditSession : com::IUnknown {
   virtual HRESULT DoEditSession(TfEditCookie cookie) = 0;
@@ -78,7 +80,12 @@ struct ITfContext : com::IUnknown {
   virtual HRESULT SetSelection(TfEditCookie cookie, ULONG count, const TF_SELECTION* selections) = 0;
   virtual HRESULT GetStart(TfEditCookie cookie, ITfRange** start) = 0;
   virtual HRESULT GetEnd(TfEditCookie cookie, ITfRange** end) = 0;
+  // The view the application shows the context in (tip/tsf/context_view.h).
+  virtual HRESULT GetActiveView(ITfContextView** view) = 0;
   virtual HRESULT GetStatus(TF_STATUS* status) = 0;
+  // A property the application keeps itself, such as GUID_PROP_INPUTSCOPE (tip/tsf/properties.h);
+  // null when it keeps none of that kind.
+  virtual HRESULT GetAppProperty(const GUID& guid, ITfReadOnlyProperty** property) = 0;
   virtual HRESULT GetDocumentMgr(ITfDocumentMgr** document_mgr) = 0;
 
  protected:

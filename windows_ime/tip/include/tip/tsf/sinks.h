@@ -6,6 +6,9 @@
 
 namespace tavn::tsf {
 
+struct ITfContext;
+struct ITfContextView;
+
 struct ITfThreadMgrEventSink : com::IUnknown {
  protected:
   ~ITfThreadMgrEventSink() = default;
@@ -46,7 +49,12 @@ struct ITfInputProcessorProfileActivationSink : com::IUnknown {
   ~ITfInputProcessorProfileActivationSink() = default;
 };
 
+enum TfLayoutCode : std::int32_t { TF_LC_CREATE = 0, TF_LC_CHANGE = 1, TF_LC_DESTROY = 2 };
+
 struct ITfTextLayoutSink : com::IUnknown {
+  // The application created, changed or destroyed the layout of the context's view.
+  virtual HRESULT OnLayoutChange(ITfContext* context, TfLayoutCode code, ITfContextView* view) = 0;
+
  protected:
   ~ITfTextLayoutSink() = default;
 };
