@@ -16,6 +16,7 @@
 #include "key_response.h"
 #include "pipe_identity.h"
 #include "platform/pipe_socket.h"
+#include "platform/screen_rect.h"
 #include "preserved_key_binding.h"
 #include "service_launch.h"
 
@@ -47,13 +48,6 @@ struct KeyEventFields {
   bool manual_fvs = false;
 };
 
-// In screen pixels.
-struct ScreenRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-};
 
 // What the client needs of the system; tests put a clock, an identity and a launcher of their own.
 struct PipeClientSystem {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "caret_tracker.h"
 #include "module_counts.h"
 #include "service_pipe_client.h"
 #include "tip/com/com_ptr.h"
@@ -67,6 +68,9 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   HRESULT OnActivated(DWORD profile_type, tsf::LANGID langid, const com::GUID& clsid, const com::GUID& category,
                       const com::GUID& profile, tsf::HKL layout, DWORD flags) override;
 
+  // ITfTextLayoutSink
+  HRESULT OnLayoutChange(tsf::ITfContext* context, tsf::TfLayoutCode code, tsf::ITfContextView* view) override;
+
   HRESULT ReadNativeMode();
   HRESULT WriteNativeMode(bool on);
   void ApplyNativeMode(bool on);
@@ -83,6 +87,8 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   // for it and switches native input on. Empty is no choice.
   void SelectLanguage(std::string_view code);
   bool PushProfile();
+  // The caret's screen rectangle in the context (none: the system caret's) to the service.
+  void ReportCaret(tsf::ITfContext* context);
 
   // What the other parts of the module and the tests read.
   bool secure_mode() const { return secure_mode_; }
@@ -105,6 +111,7 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool focus_report_pending() const { return focus_report_pending_; }
   bool activate_on_resync() const { return activate_on_resync_; }
   const ServicePipeClient& pipe() const { return pipe_; }
+  const CaretTracker& caret_tracker() const { return caret_tracker_; }
 
  private:
   ~CTextService();
@@ -136,6 +143,7 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   tsf::TfGuidAtom composing_attribute_atom_ = tsf::TF_INVALID_GUIDATOM;
   bool resync_running_ = false;
   bool focus_report_pending_ = true;
+  CaretTracker caret_tracker_{static_cast<tsf::ITfTextLayoutSink*>(this)};
   ServicePipeClient pipe_;
 };
 

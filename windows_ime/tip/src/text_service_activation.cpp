@@ -186,6 +186,7 @@ HRESULT CTextService::Deactivate() {
     key_sink_advised_ = false;
   }
   pipe_.Close();
+  caret_tracker_.Stop();
   UnadviseThreadSinks();
   thread_mgr_.reset();
   client_id_ = tsf::TF_CLIENTID_NULL;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_service.h"
+#include "foreground_window.h"
 #include "ipc/message_codecs.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_objects.h"
@@ -400,26 +401,18 @@ class ForegroundTest : public RequestsTest {
  protected:
   void SetUp() override {
     RequestsTest::SetUp();
-    ASSERT_TRUE(register_class(WindowClass{"RequestsTestWindow", {}, 0}));
     (void)allow_set_foreground_window(0);
   }
   void TearDown() override {
     set_foreign_foreground(std::nullopt);
-    if (window_.value != 0) (void)destroy_window(window_);
-    (void)unregister_class("RequestsTestWindow");
+    foreground_.destroy();
     RequestsTest::TearDown();
   }
   void make_foreground() {
-    CreateWindowParams params;
-    params.class_name = "RequestsTestWindow";
-    params.style = kWsPopup | kWsVisible;
-    params.width = 100;
-    params.height = 100;
-    window_ = create_window_ex(params).value_or(WindowHandle{});
-    ASSERT_NE(window_.value, 0U);
-    ASSERT_TRUE(set_active_window(window_));
+    window_ = foreground_.make();
   }
 
+  testing::ForegroundWindow foreground_{"RequestsTestWindow"};
   WindowHandle window_;
 };
 
