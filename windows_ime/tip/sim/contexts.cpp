@@ -19,7 +19,8 @@ SimContext::SimContext(tsf::ITfDocumentMgr* document, std::shared_ptr<EditSessio
       selection_(store_, Anchors{}),
       input_scopes_(store_),
       view_(SimContextView::create(*this)),
-      layout_sinks_({tsf::IID_ITfTextLayoutSink}, std::move(cookies)) {}
+      layout_sinks_({tsf::IID_ITfTextLayoutSink}, std::move(cookies)),
+      attributes_(store_) {}
 
 // A text service may keep the view beyond the context.
 SimContext::~SimContext() { view_->detach(); }
@@ -31,6 +32,12 @@ HRESULT SimContext::QueryInterface(const IID& iid, void** out) {
     return hand_out(static_cast<tsf::ITfContext*>(this), out);
   }
   if (iid == tsf::IID_ITfSource) return hand_out(static_cast<tsf::ITfSource*>(this), out);
+  if (iid == tsf::IID_ITfInsertAtSelection && insert_at_selection_present_) {
+    return hand_out(static_cast<tsf::ITfInsertAtSelection*>(this), out);
+  }
+  if (iid == tsf::IID_ITfContextComposition && context_composition_present_) {
+    return hand_out(static_cast<tsf::ITfContextComposition*>(this), out);
+  }
   return com::E_NOINTERFACE;
 }
 
@@ -89,6 +96,14 @@ HRESULT SimContext::GetActiveView(tsf::ITfContextView** view) {
 HRESULT SimContext::GetStatus(TF_STATUS* status) {
   if (status == nullptr) return com::E_INVALIDARG;
   *status = status_;
+  return com::S_OK;
+}
+
+HRESULT SimContext::GetProperty(const GUID& guid, tsf::ITfProperty** property) {
+  if (property == nullptr) return com::E_INVALIDARG;
+  *property = nullptr;
+  if (guid != tsf::GUID_PROP_ATTRIBUTE) return com::E_INVALIDARG;
+  *property = SimAttributeProperty::create(*this).detach();
   return com::S_OK;
 }
 

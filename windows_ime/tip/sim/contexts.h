@@ -2,20 +2,25 @@
 // A context of a document manager: the application's UTF-16 text, its selections (anchors that
 // follow edits, and a style; one unless the test sets more), the status flags the test sets, the
 // edit sessions through which alone a text service reads or writes it, the input scopes the
-// application declares, and its active view with the layout sinks advised through its ITfSource.
+// application declares, its active view with the layout sinks advised through its ITfSource, the
+// display attributes text services mark its text with and their compositions. The context itself
+// answers ITfInsertAtSelection and ITfContextComposition (a test can make either missing).
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sim/attribute_property.h"
 #include "sim/box_layout.h"
 #include "sim/com_object.h"
+#include "sim/compositions.h"
 #include "sim/edit_sessions.h"
 #include "sim/input_scopes.h"
 #include "sim/sink_list.h"
 #include "sim/text_store.h"
 #include "sim/views.h"
+#include "tip/tsf/composition.h"
 #include "tip/tsf/document.h"
 #include "tip/tsf/sinks.h"
 #include "tip/tsf/thread_mgr.h"
@@ -33,7 +38,8 @@ struct Selection {
   TF_SELECTIONSTYLE style;
 };
 
-class SimContext final : public ComObject<tsf::ITfContext, tsf::ITfSource> {
+class SimContext final
+    : public ComObject<tsf::ITfContext, tsf::ITfSource, tsf::ITfInsertAtSelection, tsf::ITfContextComposition> {
  public:
   // Made by a document manager (SimDocumentMgr::create_context), which it keeps.
   static ComPtr<SimContext> create(tsf::ITfDocumentMgr* document, std::shared_ptr<EditSessions> sessions,
@@ -53,6 +59,9 @@ class SimContext final : public ComObject<tsf::ITfContext, tsf::ITfSource> {
   // The context's one view, the same object every time (or the scripted failure and null).
   HRESULT GetActiveView(tsf::ITfContextView** view) override;
   HRESULT GetStatus(TF_STATUS* status) override;
+  // GUID_PROP_ATTRIBUTE: a new property object over the context's attributes each time; every
+  // other property: E_INVALIDARG and null.
+  HRESULT GetProperty(const GUID& guid, tsf::ITfProperty** property) override;
   // GUID_PROP_INPUTSCOPE once the application declared input scopes; null (and S_OK) before,
   // and for every other property.
   HRESULT GetAppProperty(const GUID& guid, tsf::ITfReadOnlyProperty** property) override;
@@ -60,6 +69,17 @@ class SimContext final : public ComObject<tsf::ITfContext, tsf::ITfSource> {
   // ITfSource: ITfTextLayoutSink.
   HRESULT AdviseSink(const IID& iid, IUnknown* sink, DWORD* cookie) override;
   HRESULT UnadviseSink(DWORD cookie) override;
+  // ITfInsertAtSelection, over the first selection. TF_IAS_QUERYONLY (a read cookie): the
+  // selection's range, the text not looked at. Otherwise (a write cookie) the text replaces the
+  // selected text, the selection becomes a caret after it and the range holds it (none asked for
+  // with TF_IAS_NOQUERY). Both flags, unknown bits, a negative length: E_INVALIDARG.
+  HRESULT InsertTextAtSelection(TfEditCookie cookie, DWORD flags, const char16_t* text, tsf::LONG length,
+                                tsf::ITfRange** range) override;
+  // ITfContextComposition: a write cookie and a range of this context; the new composition over
+  // the range's text holds the sink (which may be null) until it ends. The scripted answer
+  // instead, after the checks.
+  HRESULT StartComposition(TfEditCookie cookie, tsf::ITfRange* range, tsf::ITfCompositionSink* sink,
+                           tsf::ITfComposition** composition) override;
 
   // What the application shows.
   const std::u16string& text() const { return store_.text(); }
@@ -91,8 +111,33 @@ class SimContext final : public ComObject<tsf::ITfContext, tsf::ITfSource> {
   // GetActiveView fails with status (null view) until cleared with none.
   void fail_get_active_view(std::optional<HRESULT> status) { active_view_failure_ = status; }
   SinkList& layout_sinks() { return layout_sinks_; }
-  // Lets go of the advised sinks, as the host does when it goes.
-  void release_sinks() { layout_sinks_.clear(); }
+  // Lets go of the advised sinks and of the live compositions (their owners untold), as the host
+  // does when it goes.
+  void release_sinks();
+
+  // The display attributes over the text (GUID_PROP_ATTRIBUTE).
+  AttributeTable& attributes() { return attributes_; }
+  const AttributeTable& attributes() const { return attributes_; }
+
+  // The live compositions, oldest first.
+  const std::vector<ComPtr<SimComposition>>& compositions() const { return compositions_; }
+  // The application or another text service ends the composition at index (false: none there),
+  // or every live one (how many): OnCompositionTerminated on its owner in a write session the
+  // host runs for it, then the composition is over.
+  bool terminate_composition(std::size_t index);
+  std::size_t terminate_all_compositions();
+  // StartComposition answers status with no composition until cleared with none; ShiftStart of
+  // every composition of the context fails with status until cleared.
+  void script_start_composition(std::optional<HRESULT> status) { composition_script_.start_answer = status; }
+  void fail_composition_shift_start(std::optional<HRESULT> status) {
+    composition_script_.shift_start_failure = status;
+  }
+  const CompositionScript& composition_script() const { return composition_script_; }
+  // Absent: QueryInterface for it gives E_NOINTERFACE.
+  void set_insert_at_selection_present(bool present) { insert_at_selection_present_ = present; }
+  void set_context_composition_present(bool present) { context_composition_present_ = present; }
+  // For a composition that ends.
+  void forget_composition(const SimComposition& composition);
 
   // For the ranges and the document manager.
   TextStore& store() { return store_; }
@@ -107,6 +152,8 @@ class SimContext final : public ComObject<tsf::ITfContext, tsf::ITfSource> {
   ~SimContext() override;
   HRESULT give_range(TfEditCookie cookie, std::size_t at, tsf::ITfRange** range);
   std::size_t notify_layout(tsf::TfLayoutCode code);
+  // Terminates composition as terminate_composition says.
+  void terminate(SimComposition& composition);
 
   ComPtr<tsf::ITfDocumentMgr> document_;
   std::shared_ptr<EditSessions> sessions_;
@@ -120,6 +167,12 @@ class SimContext final : public ComObject<tsf::ITfContext, tsf::ITfSource> {
   ComPtr<SimContextView> view_;
   std::optional<HRESULT> active_view_failure_;
   SinkList layout_sinks_;
+  AttributeTable attributes_;
+  // Each holds the context: the list empties before the context can go.
+  std::vector<ComPtr<SimComposition>> compositions_;
+  CompositionScript composition_script_;
+  bool insert_at_selection_present_ = true;
+  bool context_composition_present_ = true;
 };
 
 }  // namespace tavn::sim

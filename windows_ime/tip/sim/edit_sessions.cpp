@@ -71,6 +71,11 @@ void EditSessions::drop_queued() {
 }
 
 HRESULT EditSessions::run(SimContext& context, tsf::ITfEditSession* session, LockMode mode) {
+  return run_host_session(context, mode, [session](TfEditCookie cookie) { return session->DoEditSession(cookie); });
+}
+
+HRESULT EditSessions::run_host_session(SimContext& context, LockMode mode,
+                                       const std::function<HRESULT(TfEditCookie)>& body) {
   TfEditCookie cookie = next_cookie_++;
   // The text service compares cookies against TF_INVALID_COOKIE: never hand it out, nor 0.
   while (cookie == 0 || cookie == tsf::TF_INVALID_COOKIE) cookie = next_cookie_++;
@@ -79,7 +84,7 @@ HRESULT EditSessions::run(SimContext& context, tsf::ITfEditSession* session, Loc
     std::vector<Running>& running;
     ~EndSession() { running.pop_back(); }
   } end_session{running_};
-  return session->DoEditSession(cookie);
+  return body(cookie);
 }
 
 bool EditSessions::inside_read_session() const {

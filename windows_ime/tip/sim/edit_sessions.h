@@ -9,6 +9,7 @@
 // set or while another session runs.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,10 @@ class EditSessions {
   // Runs the queued sessions in order, each with a fresh cookie, those they queue included; each
   // is released after it ran. Nothing runs while a session is running. How many ran.
   std::size_t run_queued();
+
+  // A session the host itself runs for context at once (nested in a running one too), as the
+  // framework does to call a sink that may edit: body gets a fresh cookie of mode.
+  HRESULT run_host_session(SimContext& context, LockMode mode, const std::function<HRESULT(TfEditCookie)>& body);
 
   // Every request without TF_ES_SYNC is queued.
   void queue_async_sessions(bool queue) { queue_async_ = queue; }

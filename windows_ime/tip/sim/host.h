@@ -81,6 +81,9 @@ class SimHost {
   UnloadReport unload_text_service();
 
   tsf::ITfTextInputProcessorEx* text_service() const { return text_service_.get(); }
+  // The context as one line (sim/document_line.h), its display attributes described through the
+  // category manager's atoms and the active text service's ITfDisplayAttributeProvider.
+  std::string render_document(const SimContext& context) const;
   // The client id of the active text service; TF_CLIENTID_NULL when none is active.
   TfClientId client_id() const { return client_id_; }
   bool module_loaded() const { return module_.has_value(); }

@@ -87,6 +87,34 @@ HRESULT SimRange::ShiftEnd(TfEditCookie cookie, LONG requested, LONG* moved, con
   return com::S_OK;
 }
 
+std::optional<std::size_t> SimRange::anchor_of(tsf::ITfRange* range, TfAnchor anchor) const {
+  const SimRange* other = of(range);
+  if (other == nullptr || other->context() != context()) return std::nullopt;
+  if (anchor == tsf::TF_ANCHOR_START) return other->anchors().start;
+  if (anchor == tsf::TF_ANCHOR_END) return other->anchors().end;
+  return std::nullopt;
+}
+
+HRESULT SimRange::ShiftStartToRange(TfEditCookie cookie, tsf::ITfRange* range, TfAnchor anchor) {
+  if (const HRESULT locked = context_->check(cookie, LockMode::Read); com::failed(locked)) return locked;
+  const std::optional<std::size_t> to = anchor_of(range, anchor);
+  if (!to) return com::E_INVALIDARG;
+  Anchors& at = anchors_.get();
+  at.start = *to;
+  at.end = std::max(at.end, at.start);
+  return com::S_OK;
+}
+
+HRESULT SimRange::ShiftEndToRange(TfEditCookie cookie, tsf::ITfRange* range, TfAnchor anchor) {
+  if (const HRESULT locked = context_->check(cookie, LockMode::Read); com::failed(locked)) return locked;
+  const std::optional<std::size_t> to = anchor_of(range, anchor);
+  if (!to) return com::E_INVALIDARG;
+  Anchors& at = anchors_.get();
+  at.end = *to;
+  at.start = std::min(at.start, at.end);
+  return com::S_OK;
+}
+
 HRESULT SimRange::IsEmpty(TfEditCookie cookie, BOOL* empty) {
   if (empty == nullptr) return com::E_INVALIDARG;
   if (const HRESULT locked = context_->check(cookie, LockMode::Read); com::failed(locked)) return locked;

@@ -32,6 +32,10 @@ class SimRange final : public ComObject<tsf::ITfRange> {
   // past the end takes the end along (and the other way round).
   HRESULT ShiftStart(TfEditCookie cookie, LONG requested, LONG* moved, const TF_HALTCOND* halt) override;
   HRESULT ShiftEnd(TfEditCookie cookie, LONG requested, LONG* moved, const TF_HALTCOND* halt) override;
+  // To the anchor of another range of this context (E_INVALIDARG otherwise); a start moved past
+  // the end takes the end along (and the other way round).
+  HRESULT ShiftStartToRange(TfEditCookie cookie, tsf::ITfRange* range, TfAnchor anchor) override;
+  HRESULT ShiftEndToRange(TfEditCookie cookie, tsf::ITfRange* range, TfAnchor anchor) override;
   HRESULT IsEmpty(TfEditCookie cookie, BOOL* empty) override;
   HRESULT Collapse(TfEditCookie cookie, TfAnchor anchor) override;
   HRESULT Clone(tsf::ITfRange** clone) override;
@@ -45,6 +49,8 @@ class SimRange final : public ComObject<tsf::ITfRange> {
   // Where an anchor at from goes for a shift of requested; E_INVALIDARG for a halt range that is
   // not of this context.
   std::optional<std::size_t> shifted(std::size_t from, LONG requested, const TF_HALTCOND* halt) const;
+  // The position of range's anchor when range is of this context.
+  std::optional<std::size_t> anchor_of(tsf::ITfRange* range, TfAnchor anchor) const;
 
   ComPtr<SimContext> context_;  // first: the anchors it tracks go before it
   TrackedAnchors anchors_;

@@ -17,8 +17,19 @@ struct Anchors {
   friend bool operator==(const Anchors&, const Anchors&) = default;
 };
 
+// Where an anchor goes when text is inserted exactly at it: after the new text (Forward, as every
+// range's anchors) or before it (Backward). A composition's start is Backward and its end Forward,
+// so it takes what is typed at either end; an attribute's span is the other way round, so text
+// typed next to it does not take the attribute.
+enum class Gravity { Forward, Backward };
+struct AnchorGravity {
+  Gravity start = Gravity::Forward;
+  Gravity end = Gravity::Forward;
+};
+
 // Where one anchor goes when [from, to) is replaced by inserted units.
-std::size_t follow_edit(std::size_t anchor, std::size_t from, std::size_t to, std::size_t inserted);
+std::size_t follow_edit(std::size_t anchor, std::size_t from, std::size_t to, std::size_t inserted,
+                        Gravity gravity = Gravity::Forward);
 
 class TextStore {
  public:
@@ -32,18 +43,24 @@ class TextStore {
   // from and to are clamped to the text (to not before from). Every tracked anchor follows.
   void replace(std::size_t from, std::size_t to, std::u16string_view with);
 
-  void track(Anchors* anchors) { tracked_.push_back(anchors); }
+  void track(Anchors* anchors, AnchorGravity gravity = {}) { tracked_.push_back({anchors, gravity}); }
   void untrack(Anchors* anchors);
 
  private:
+  struct Tracked {
+    Anchors* anchors;
+    AnchorGravity gravity;
+  };
   std::u16string text_;
-  std::vector<Anchors*> tracked_;
+  std::vector<Tracked> tracked_;
 };
 
 // Anchors registered with a store for as long as they live.
 class TrackedAnchors {
  public:
-  TrackedAnchors(TextStore& store, Anchors at) : store_(store), anchors_(at) { store_.track(&anchors_); }
+  TrackedAnchors(TextStore& store, Anchors at, AnchorGravity gravity = {}) : store_(store), anchors_(at) {
+    store_.track(&anchors_, gravity);
+  }
   TrackedAnchors(const TrackedAnchors&) = delete;
   TrackedAnchors& operator=(const TrackedAnchors&) = delete;
   ~TrackedAnchors() { store_.untrack(&anchors_); }

@@ -68,6 +68,9 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   HRESULT OnActivated(DWORD profile_type, tsf::LANGID langid, const com::GUID& clsid, const com::GUID& category,
                       const com::GUID& profile, tsf::HKL layout, DWORD flags) override;
 
+  // ITfCompositionSink
+  HRESULT OnCompositionTerminated(tsf::TfEditCookie cookie, tsf::ITfComposition* composition) override;
+
   // ITfTextLayoutSink
   HRESULT OnLayoutChange(tsf::ITfContext* context, tsf::TfLayoutCode code, tsf::ITfContextView* view) override;
 

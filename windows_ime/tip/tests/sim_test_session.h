@@ -40,12 +40,17 @@ class TestSession final : public ComObject<tsf::ITfEditSession> {
   std::function<HRESULT(TfEditCookie)> body_;
 };
 
-// Runs body in a synchronous read session of the context, which must run it at once and succeed.
-inline void run_read_session(tsf::ITfContext& context, TfClientId client, const std::function<void(TfEditCookie)>& body) {
+// Runs body in a synchronous session of the lock mode (TF_ES_READ or TF_ES_READWRITE), which the
+// context must run at once and which must succeed.
+inline void run_session(tsf::ITfContext& context, TfClientId client, tsf::DWORD lock,
+                        const std::function<void(TfEditCookie)>& body) {
   const auto session = TestSession::make_void(body);
   HRESULT result = com::E_FAIL;
-  ASSERT_EQ(context.RequestEditSession(client, session.get(), tsf::TF_ES_SYNC | tsf::TF_ES_READ, &result), com::S_OK);
+  ASSERT_EQ(context.RequestEditSession(client, session.get(), tsf::TF_ES_SYNC | lock, &result), com::S_OK);
   ASSERT_EQ(result, com::S_OK);
+}
+inline void run_read_session(tsf::ITfContext& context, TfClientId client, const std::function<void(TfEditCookie)>& body) {
+  run_session(context, client, tsf::TF_ES_READ, body);
 }
 
 }  // namespace tavn::sim::fixtures

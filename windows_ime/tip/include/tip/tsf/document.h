@@ -9,6 +9,7 @@ namespace tavn::tsf {
 struct ITfContext;
 struct ITfContextView;
 struct ITfRange;
+struct ITfProperty;
 struct ITfReadOnlyProperty;
 
 struct ITfEditSession : com::IUnknown {
@@ -60,6 +61,9 @@ struct ITfRange : com::IUnknown {
   // Moves the anchor by up to requested units (negative: towards the start); moved gets how far.
   virtual HRESULT ShiftStart(TfEditCookie cookie, LONG requested, LONG* moved, const TF_HALTCOND* halt) = 0;
   virtual HRESULT ShiftEnd(TfEditCookie cookie, LONG requested, LONG* moved, const TF_HALTCOND* halt) = 0;
+  // Moves the start (the end) to the given anchor of another range of the same context.
+  virtual HRESULT ShiftStartToRange(TfEditCookie cookie, ITfRange* range, TfAnchor anchor) = 0;
+  virtual HRESULT ShiftEndToRange(TfEditCookie cookie, ITfRange* range, TfAnchor anchor) = 0;
   virtual HRESULT IsEmpty(TfEditCookie cookie, BOOL* empty) = 0;
   virtual HRESULT Collapse(TfEditCookie cookie, TfAnchor anchor) = 0;
   virtual HRESULT Clone(ITfRange** clone) = 0;
@@ -83,6 +87,9 @@ struct ITfContext : com::IUnknown {
   // The view the application shows the context in (tip/tsf/context_view.h).
   virtual HRESULT GetActiveView(ITfContextView** view) = 0;
   virtual HRESULT GetStatus(TF_STATUS* status) = 0;
+  // A property the framework keeps for text services, such as GUID_PROP_ATTRIBUTE
+  // (tip/tsf/properties.h).
+  virtual HRESULT GetProperty(const GUID& guid, ITfProperty** property) = 0;
   // A property the application keeps itself, such as GUID_PROP_INPUTSCOPE (tip/tsf/properties.h);
   // null when it keeps none of that kind.
   virtual HRESULT GetAppProperty(const GUID& guid, ITfReadOnlyProperty** property) = 0;

@@ -6,6 +6,7 @@
 
 namespace tavn::tsf {
 
+struct ITfComposition;
 struct ITfContext;
 struct ITfContextView;
 
@@ -20,6 +21,10 @@ struct ITfKeyEventSink : com::IUnknown {
 };
 
 struct ITfCompositionSink : com::IUnknown {
+  // The application or another text service ended the owner's composition; cookie is a write
+  // cookie of a session the framework runs for the call. The composition is over once it returns.
+  virtual HRESULT OnCompositionTerminated(TfEditCookie cookie, ITfComposition* composition) = 0;
+
  protected:
   ~ITfCompositionSink() = default;
 };
