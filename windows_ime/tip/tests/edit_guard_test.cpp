@@ -1,0 +1,124 @@
+// Guards of the text service's writes: a write may go on only under the focus, connection and
+// focused window it began with, and a guard's snapshot is the document as the write leaves it.
+#include "edit_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "foreground_window.h"
+#include "range_text.h"
+#include "sim/ranges.h"
+#include "sim_test_session.h"
+#include "text_service_fixture.h"
+
+namespace tavn::tip {
+namespace {
+
+using testing::frame;
+using testing::hello_ack;
+
+class EditGuardTest : public testing::TextServiceTest {
+ protected:
+  void SetUp() override {
+    TextServiceTest::SetUp();
+    ASSERT_EQ(activate(), com::S_OK);
+    context_ = host_.focus_new_document(u"abcdef");
+  }
+  void in_write_session(const std::function<void(tsf::TfEditCookie)>& body) {
+    sim::fixtures::run_session(*context_, kClientId, tsf::TF_ES_READWRITE, body);
+  }
+  com::ComPtr<tsf::ITfRange> range(std::size_t start, std::size_t end) {
+    return com::ComPtr<tsf::ITfRange>::adopt(sim::SimRange::create(*context_, {start, end}).detach());
+  }
+
+  EditGuardList guards_;
+  com::ComPtr<sim::SimContext> context_;
+};
+
+TEST_F(EditGuardTest, AWriteGoesOnOnlyUnderTheFocusConnectionAndWindowItBeganWith) {
+  serve([](const std::string& request) -> std::optional<std::string> {
+    return request.find(R"("t":"Hello")") != std::string::npos ? hello_ack() : frame(R"({"t":"Ack"})");
+  });
+  testing::ForegroundWindow windows{"EditGuardTestWindow"};
+  const struct {
+    const char* name;
+    std::function<void()> overtake;
+  } cases[] = {
+      {"the focus epoch moved", [&] { ASSERT_TRUE(service_->SetLanguage(service_->language() == "mvf" ? "zh" : "mvf")); }},
+      {"the service reconnected", [&] { ASSERT_TRUE(service_->PushProfile()); }},
+      {"the keyboard focus went to another window", [&] { windows.make(50, 50); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->Deactivate();
+    ASSERT_EQ(activate(), com::S_OK);
+    windows.make();
+    in_write_session([&](tsf::TfEditCookie) {
+      EditGuard guard(guards_, service_, context_.get());
+      EXPECT_TRUE(guard.IsStillValid());
+      c.overtake();
+      EXPECT_FALSE(guard.IsStillValid());
+      EXPECT_FALSE(guard.Capture(range(0, 1).get(), u"x")) << "nothing may be written now";
+    });
+  }
+}
+
+TEST_F(EditGuardTest, WithoutAServiceEveryCheckPassesAndACaptureNeedsARange) {
+  in_write_session([&](tsf::TfEditCookie) {
+    EditGuard guard(guards_, nullptr, context_.get());
+    ASSERT_TRUE(service_->SetLanguage("mvf"));
+    EXPECT_TRUE(guard.IsStillValid());
+    EXPECT_TRUE(guard.Capture(range(0, 1).get(), u"x"));
+    EXPECT_FALSE(guard.Capture(nullptr, u"x"));
+  });
+}
+
+TEST_F(EditGuardTest, NestedGuardsStackNewestFirst) {
+  in_write_session([&](tsf::TfEditCookie) {
+    EditGuard outer(guards_, service_, context_.get());
+    EXPECT_EQ(guards_.head, &outer);
+    {
+      EditGuard inner(guards_, service_, context_.get());
+      EXPECT_EQ(guards_.head, &inner);
+    }
+    EXPECT_EQ(guards_.head, &outer);
+  });
+  EXPECT_EQ(guards_.head, nullptr);
+}
+
+TEST_F(EditGuardTest, ASnapshotIsTheDocumentAsTheWriteLeavesIt) {
+  com::ComPtr<sim::SimContext> other = host_.focus_new_document(u"zzz");
+  in_write_session([&](tsf::TfEditCookie cookie) {
+    EditGuard uncaptured(guards_, service_, context_.get());
+    EditGuard elsewhere(guards_, service_, other.get());
+    ASSERT_TRUE(elsewhere.Capture(com::ComPtr<tsf::ITfRange>::adopt(sim::SimRange::create(*other, {0, 1}).detach()).get(),
+                                  u"y"));
+    EditGuard writing(guards_, service_, context_.get());
+    ASSERT_TRUE(writing.Capture(range(2, 4).get(), u"XYZ"));
+    EditGuard::SnapshotGuards(guards_, context_.get(), cookie);
+    EXPECT_TRUE(writing.snapshot_taken());
+    EXPECT_EQ(writing.document(), u"abXYZef");
+    EXPECT_FALSE(uncaptured.snapshot_taken()) << "a guard bound to no range has nothing to expect";
+    EXPECT_FALSE(elsewhere.snapshot_taken()) << "another document's guard";
+    // Taken once: a later change of the text does not move it.
+    context_->replace_text(0, 1, u"Q");
+    writing.Snapshot(cookie);
+    EXPECT_EQ(writing.document(), u"abXYZef");
+  });
+}
+
+TEST_F(EditGuardTest, AWholeRangeIsReadInPiecesOfAnyLength) {
+  const std::u16string long_text(10000, u'字');
+  context_->replace_text(0, context_->text().size(), long_text);
+  sim::fixtures::run_read_session(*context_, kClientId, [&](tsf::TfEditCookie cookie) {
+    EXPECT_EQ(ReadWholeRange(range(0, long_text.size()).get(), cookie), long_text);
+    EXPECT_EQ(ReadWholeRange(range(3, 3).get(), cookie), u"");
+    EXPECT_EQ(ReadWholeRange(nullptr, cookie), std::nullopt);
+  });
+  EXPECT_EQ(ReadWholeRange(range(0, 1).get(), 0), std::nullopt) << "no session, no text";
+}
+
+}  // namespace
+}  // namespace tavn::tip
