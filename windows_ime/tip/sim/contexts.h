@@ -5,6 +5,7 @@
 // application declares, its active view with the layout sinks advised through its ITfSource, the
 // display attributes text services mark its text with and their compositions. The context itself
 // answers ITfInsertAtSelection and ITfContextComposition (a test can make either missing).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,13 @@ class SimContext final
     composition_script_.shift_start_failure = status;
   }
   const CompositionScript& composition_script() const { return composition_script_; }
+  // The application acting inside a text service's session: at once after each write through a
+  // range, or when the text service asks where an insertion would go (before it writes).
+  void on_range_write(std::function<void()> reaction) { on_range_write_ = std::move(reaction); }
+  void on_insertion_query(std::function<void()> reaction) { on_insertion_query_ = std::move(reaction); }
+  void range_written() const {
+    if (on_range_write_) on_range_write_();
+  }
   // Absent: QueryInterface for it gives E_NOINTERFACE.
   void set_insert_at_selection_present(bool present) { insert_at_selection_present_ = present; }
   void set_context_composition_present(bool present) { context_composition_present_ = present; }
@@ -171,6 +179,8 @@ class SimContext final
   // Each holds the context: the list empties before the context can go.
   std::vector<ComPtr<SimComposition>> compositions_;
   CompositionScript composition_script_;
+  std::function<void()> on_range_write_;
+  std::function<void()> on_insertion_query_;
   bool insert_at_selection_present_ = true;
   bool context_composition_present_ = true;
 };

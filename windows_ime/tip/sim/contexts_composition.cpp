@@ -19,6 +19,7 @@ HRESULT SimContext::InsertTextAtSelection(TfEditCookie cookie, DWORD flags, cons
   if (com::failed(locked)) return locked;
   const Anchors selected = selection_.get();
   if (query_only) {
+    if (on_insertion_query_) on_insertion_query_();
     *range = SimRange::create(*this, selected).detach();
     return com::S_OK;
   }

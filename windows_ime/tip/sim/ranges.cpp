@@ -44,6 +44,7 @@ HRESULT SimRange::SetText(TfEditCookie cookie, DWORD, const char16_t* text, LONG
   const std::u16string_view with(text == nullptr ? u"" : text, static_cast<std::size_t>(length));
   context_->store().replace(before.start, before.end, with);
   anchors_.get() = Anchors{before.start, before.start + with.size()};
+  context_->range_written();
   return com::S_OK;
 }
 

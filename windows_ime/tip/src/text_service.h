@@ -7,6 +7,7 @@
 #include <string>
 
 #include "caret_tracker.h"
+#include "composition.h"
 #include "module_counts.h"
 #include "service_pipe_client.h"
 #include "tip/com/com_ptr.h"
@@ -115,6 +116,7 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool activate_on_resync() const { return activate_on_resync_; }
   const ServicePipeClient& pipe() const { return pipe_; }
   const CaretTracker& caret_tracker() const { return caret_tracker_; }
+  Composition& composition() { return composition_; }
 
  private:
   ~CTextService();
@@ -146,6 +148,7 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   tsf::TfGuidAtom composing_attribute_atom_ = tsf::TF_INVALID_GUIDATOM;
   bool resync_running_ = false;
   bool focus_report_pending_ = true;
+  Composition composition_{this};
   CaretTracker caret_tracker_{static_cast<tsf::ITfTextLayoutSink*>(this)};
   ServicePipeClient pipe_;
 };

@@ -3,6 +3,7 @@
 
 #include "compartment_value.h"
 #include "display_attributes.h"
+#include "query_interface.h"
 #include "text_service.h"
 #include "tip/com/class_factory.h"
 #include "tip/tsf/profiles.h"
@@ -15,15 +16,6 @@ namespace {
 
 std::uint32_t hr_bits(HRESULT status) { return static_cast<std::uint32_t>(status); }
 
-// QueryInterface that keeps the failure: a null answer with success counts as no interface.
-template <class T>
-HRESULT query_interface(com::IUnknown* object, const com::IID& iid, com::ComPtr<T>& found) {
-  void* raw = nullptr;
-  const HRESULT status = object->QueryInterface(iid, &raw);
-  found = com::ComPtr<T>::adopt(static_cast<T*>(raw));
-  if (com::failed(status)) return status;
-  return found ? com::S_OK : com::E_NOINTERFACE;
-}
 
 }  // namespace
 
@@ -188,6 +180,8 @@ HRESULT CTextService::Deactivate() {
   pipe_.Close();
   caret_tracker_.Stop();
   UnadviseThreadSinks();
+  // The document keeps what was composed; the framework ends the composition itself.
+  (void)composition_.Forget();
   thread_mgr_.reset();
   client_id_ = tsf::TF_CLIENTID_NULL;
   return com::S_OK;

@@ -33,6 +33,7 @@ void CTextService::LeaveProfile() {
   // The service's candidate window belongs to the profile being left.
   KeyResponse discarded;
   (void)pipe_.SendCandidateAction("close", 0, 0, discarded, std::nullopt);
+  (void)composition_.Forget();
   language_ = kLatinLanguage;
   (void)pipe_.SetProfile(std::string(kLatinLanguage), false);
 }

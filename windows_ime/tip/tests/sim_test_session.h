@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/com_object.h"
+#include "sim/edit_sessions.h"
 #include "tip/tsf/document.h"
 
 namespace tavn::sim::fixtures {
