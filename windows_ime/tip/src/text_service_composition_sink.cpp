@@ -1,11 +1,16 @@
-// The application or another text service ended a composition the text service owns.
+// The application or another text service ended a composition.
 #include "text_service.h"
 #include "tip_log.h"
 
 namespace tavn::tip {
 
-HRESULT CTextService::OnCompositionTerminated(tsf::TfEditCookie, tsf::ITfComposition*) {
+HRESULT CTextService::OnCompositionTerminated(tsf::TfEditCookie, tsf::ITfComposition* composition) {
   tip_log("组字被外部终止");
+  // Another owner's composition is none of ours.
+  if (!composition_.Forget(composition)) return com::S_OK;
+  // The service's candidates were for the text that is now the application's.
+  KeyResponse discarded;
+  (void)pipe_.SendCandidateAction("close", 0, 0, discarded, std::nullopt);
   return com::S_OK;
 }
 

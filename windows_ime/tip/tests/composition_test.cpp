@@ -9,6 +9,7 @@
 
 #include "foreground_window.h"
 #include "range_text.h"
+#include "sim/ranges.h"
 #include "sim_test_session.h"
 #include "text_service_fixture.h"
 
@@ -234,6 +235,37 @@ TEST_F(CompositionTest, SwitchingTheLanguageOrTheModeOffEndsTheCompositionAndDea
   ASSERT_EQ(host_.unload_text_service().deactivated, com::S_OK);
   EXPECT_FALSE(service_->composition().active());
   EXPECT_EQ(context_->compositions().size(), live) << "forgotten, not ended: the framework ends it";
+}
+
+TEST_F(CompositionTest, ACompositionTheApplicationEndsIsForgottenAndTheCandidatesClosed) {
+  testing::FakeService& service = serve([](const std::string& request) -> std::optional<std::string> {
+    return request.find(R"("t":"Hello")") != std::string::npos ? testing::hello_ack()
+                                                                : testing::frame(R"({"t":"KeyResponse"})");
+  });
+  start();
+  ASSERT_EQ(set_text(u"ni"), com::S_OK);
+  ASSERT_TRUE(context_->terminate_composition(0));
+  EXPECT_FALSE(service_->composition().active());
+  EXPECT_TRUE(logged("组字被外部终止"));
+  ASSERT_FALSE(service.requests().empty());
+  EXPECT_EQ(service.requests().back(), R"({"t":"CandidateAction","action":"close","index":0,"delta":0})");
+  EXPECT_EQ(context_->text(), u"ni") << "the text is the application's now";
+}
+
+TEST_F(CompositionTest, ACompositionRestoredOnARangeIsUnderlinedAndOnlyWhenNoneIsActive) {
+  start();
+  document(u"abc", 3);
+  EXPECT_EQ(write([&](Composition& c, tsf::TfEditCookie cookie) {
+              const auto range = com::ComPtr<tsf::ITfRange>::adopt(sim::SimRange::create(*context_, {1, 3}).detach());
+              return c.StartOnRange(context_.get(), cookie, range.get());
+            }),
+            com::S_OK);
+  EXPECT_EQ(line(), "a⟨bc⟩|" + kUnderline);
+  EXPECT_EQ(write([&](Composition& c, tsf::TfEditCookie cookie) {
+              const auto range = com::ComPtr<tsf::ITfRange>::adopt(sim::SimRange::create(*context_, {0, 1}).detach());
+              return c.StartOnRange(context_.get(), cookie, range.get());
+            }),
+            com::S_FALSE);
 }
 
 }  // namespace
