@@ -50,7 +50,7 @@ std::optional<ScreenCaret> system_caret() {
   const auto top_left = client_to_screen(*info->caret_window, WindowPoint{caret.left, caret.top});
   const auto bottom_right = client_to_screen(*info->caret_window, WindowPoint{caret.right, caret.bottom});
   if (!top_left || !bottom_right) return std::nullopt;
-  return ScreenCaret{ScreenRect{top_left->x, top_left->y, bottom_right->x, bottom_right->y},
+  return ScreenCaret{WindowRect{top_left->x, top_left->y, bottom_right->x, bottom_right->y},
                      info->caret_window->value};
 }
 
@@ -71,7 +71,7 @@ std::uint32_t monitor_dpi_at(std::int32_t x, std::int32_t y) {
   return *logpixels;
 }
 
-CaretPlacement to_physical(const ScreenRect& rect, std::uint32_t dpi, std::uint64_t window) {
+CaretPlacement to_physical(const WindowRect& rect, std::uint32_t dpi, std::uint64_t window) {
   const CaretPlacement unconverted{rect, dpi};
   if (window == 0) return unconverted;
   const auto per_monitor =
@@ -80,7 +80,7 @@ CaretPlacement to_physical(const ScreenRect& rect, std::uint32_t dpi, std::uint6
   const auto top_left = corner_to_physical(per_monitor, handle, WindowPoint{rect.left, rect.top});
   const auto bottom_right = corner_to_physical(per_monitor, handle, WindowPoint{rect.right, rect.bottom});
   if (!top_left || !bottom_right) return unconverted;
-  CaretPlacement placed{ScreenRect{top_left->x, top_left->y, bottom_right->x, bottom_right->y}, dpi};
+  CaretPlacement placed{WindowRect{top_left->x, top_left->y, bottom_right->x, bottom_right->y}, dpi};
   // In 64 bits: the corners may stand at the far ends of the coordinates.
   const std::int64_t logical_height = std::int64_t{rect.bottom} - rect.top;
   const std::int64_t physical_height = std::int64_t{bottom_right->y} - top_left->y;

@@ -9,18 +9,18 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/screen_rect.h"
+#include "platform/window_system/window_types.h"
 
 namespace tavn::tip {
 
 struct ScreenCaret {
-  ScreenRect rect;
+  WindowRect rect;
   std::uint64_t window = 0;  // the caret window's handle
   friend bool operator==(const ScreenCaret&, const ScreenCaret&) = default;
 };
 
 struct CaretPlacement {
-  ScreenRect rect;
+  WindowRect rect;
   std::uint32_t dpi = 96;
   friend bool operator==(const CaretPlacement&, const CaretPlacement&) = default;
 };
@@ -39,6 +39,6 @@ std::uint32_t monitor_dpi_at(std::int32_t x, std::int32_t y);
 // Both corners from the window's logical to physical pixels, and the DPI scaled by the height
 // ratio, rounded to nearest. Without a window, or when a corner cannot be converted, the rectangle
 // and DPI as given.
-CaretPlacement to_physical(const ScreenRect& rect, std::uint32_t dpi, std::uint64_t window);
+CaretPlacement to_physical(const WindowRect& rect, std::uint32_t dpi, std::uint64_t window);
 
 }  // namespace tavn::tip

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "edit_session.h"
+#include "query_interface.h"
 #include "tip/tsf/context_view.h"
 #include "tip/tsf/thread_mgr.h"
 #include "tip/tsf/tsf_guids.h"
@@ -12,7 +13,7 @@ namespace tavn::tip {
 namespace {
 
 struct LayoutAnswer {
-  std::optional<ScreenRect> rect;
+  std::optional<WindowRect> rect;
   bool no_layout = false;
   std::uint64_t window = 0;
 };
@@ -40,7 +41,7 @@ com::HRESULT read_layout(tsf::ITfContext& context, tsf::TfEditCookie cookie, Lay
   if (status == tsf::TF_E_NOLAYOUT) {
     answer.no_layout = true;
   } else if (com::succeeded(status) && (extent.right != extent.left || extent.bottom != extent.top)) {
-    answer.rect = ScreenRect{extent.left, extent.top, extent.right, extent.bottom};
+    answer.rect = WindowRect{extent.left, extent.top, extent.right, extent.bottom};
   }
   return com::S_OK;
 }
@@ -54,7 +55,7 @@ bool CaretTracker::Query(tsf::ITfContext* context, tsf::TfClientId client_id, Ca
     (void)RunSyncReadSession(context, client_id,
                              [&](tsf::TfEditCookie cookie) { return read_layout(*context, cookie, layout); });
   }
-  ScreenRect rect;
+  WindowRect rect;
   std::uint64_t window = layout.window;
   if (layout.rect) {
     rect = *layout.rect;
@@ -77,11 +78,10 @@ com::HRESULT CaretTracker::TrackLayout(tsf::ITfContext* context) {
   if (context == nullptr || owner_ == nullptr) return com::E_INVALIDARG;
   if (context == context_.get() && cookie_ != tsf::TF_INVALID_COOKIE) return com::S_OK;
   Stop();
-  void* raw = nullptr;
-  const com::HRESULT queried = context->QueryInterface(tsf::IID_ITfSource, &raw);
-  const auto source = com::ComPtr<tsf::ITfSource>::adopt(static_cast<tsf::ITfSource*>(raw));
-  if (com::failed(queried)) return queried;
-  if (!source) return com::E_NOINTERFACE;
+  com::ComPtr<tsf::ITfSource> source;
+  if (const com::HRESULT queried = query_interface(context, tsf::IID_ITfSource, source); com::failed(queried)) {
+    return queried;
+  }
   const com::HRESULT advised = source->AdviseSink(tsf::IID_ITfTextLayoutSink, owner_, &cookie_);
   if (com::failed(advised)) {
     cookie_ = tsf::TF_INVALID_COOKIE;
@@ -93,11 +93,8 @@ com::HRESULT CaretTracker::TrackLayout(tsf::ITfContext* context) {
 
 void CaretTracker::Stop() {
   if (context_ && cookie_ != tsf::TF_INVALID_COOKIE) {
-    void* raw = nullptr;
-    if (com::succeeded(context_->QueryInterface(tsf::IID_ITfSource, &raw)) && raw != nullptr) {
-      const auto source = com::ComPtr<tsf::ITfSource>::adopt(static_cast<tsf::ITfSource*>(raw));
-      (void)source->UnadviseSink(cookie_);
-    }
+    com::ComPtr<tsf::ITfSource> source;
+    if (com::succeeded(query_interface(context_.get(), tsf::IID_ITfSource, source))) (void)source->UnadviseSink(cookie_);
   }
   cookie_ = tsf::TF_INVALID_COOKIE;
   context_.reset();

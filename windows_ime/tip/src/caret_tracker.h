@@ -13,7 +13,7 @@
 namespace tavn::tip {
 
 struct CaretQuery {
-  ScreenRect rect;
+  WindowRect rect;
   std::uint32_t dpi = 96;
   // From the system caret, not the application's layout.
   bool fallback = false;

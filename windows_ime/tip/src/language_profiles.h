@@ -1,5 +1,6 @@
 #pragma once
 // The text service's three keyboard profiles, in the order the installer registers them.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -22,6 +23,11 @@ inline constexpr std::array<LanguageProfile, kLanguageProfileCount> kLanguagePro
     {"mn_cyrl", u"mn-MN", 0x0450, u"Tavn Монгол", kProfileMnCyrl},
     {"zh", u"zh-CN", 0x0804, u"Tavn 中文", kProfileZh},
 }};
+
+// One of the three languages above; "latin" and the service's other languages are not.
+constexpr bool is_profile_language(std::string_view code) {
+  return std::ranges::any_of(kLanguageProfiles, [code](const LanguageProfile& profile) { return profile.code == code; });
+}
 
 // "latin": Latin pass-through, never a language of the service.
 inline constexpr std::string_view kLatinLanguage = "latin";

@@ -16,7 +16,7 @@
 #include "key_response.h"
 #include "pipe_identity.h"
 #include "platform/pipe_socket.h"
-#include "platform/screen_rect.h"
+#include "platform/window_system/window_types.h"
 #include "preserved_key_binding.h"
 #include "service_launch.h"
 
@@ -84,7 +84,7 @@ class ServicePipeClient {
   // "select", "page", "close", "expand" or "unlearn"; all but "close" name the revision they act on.
   bool SendCandidateAction(std::string_view action, std::uint32_t index, std::int32_t delta, KeyResponse& reply,
                            std::optional<std::uint64_t> revision);
-  bool SendCaretRect(const ScreenRect& rect, std::uint32_t dpi, bool fallback);
+  bool SendCaretRect(const WindowRect& rect, std::uint32_t dpi, bool fallback);
   bool SendFocusChanged(bool in_password, std::optional<std::u16string_view> host_text, bool document_start,
                         bool focused);
   bool SendSelection(std::u16string_view text);
@@ -131,6 +131,8 @@ class ServicePipeClient {
   enum class Reach { Connects, ConnectsAllowingForeground, NeedsConnection };
   // Sends a request closed with End and reads its reply, connecting first as the request may.
   bool Exchange(Reach reach, const json::ObjectWriter& request, std::uint32_t timeout_ms, json::ValuePtr& reply);
+  // For the requests whose answer says nothing beyond having come.
+  bool ExchangeIgnoringReply(Reach reach, const json::ObjectWriter& request, std::uint32_t timeout_ms);
   bool ExchangeKeyReply(Reach reach, const json::ObjectWriter& request, KeyResponse& reply,
                         std::uint32_t timeout_ms = kInputTimeoutMs);
   void AllowServiceForeground();

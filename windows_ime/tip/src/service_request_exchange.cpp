@@ -17,6 +17,12 @@ bool ServicePipeClient::Exchange(Reach reach, const json::ObjectWriter& request,
   return Call(request.text(), reply, timeout_ms);
 }
 
+bool ServicePipeClient::ExchangeIgnoringReply(Reach reach, const json::ObjectWriter& request,
+                                              std::uint32_t timeout_ms) {
+  json::ValuePtr ignored;
+  return Exchange(reach, request, timeout_ms, ignored);
+}
+
 bool ServicePipeClient::ExchangeKeyReply(Reach reach, const json::ObjectWriter& request, KeyResponse& reply,
                                          std::uint32_t timeout_ms) {
   json::ValuePtr answer;

@@ -21,13 +21,9 @@ std::int32_t extent(std::int32_t from, std::int32_t to) {
                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
-bool is_profile_language(std::string_view lang) {
-  return std::ranges::any_of(kLanguageProfiles, [lang](const LanguageProfile& profile) { return profile.code == lang; });
-}
-
 }  // namespace
 
-bool ServicePipeClient::SendCaretRect(const ScreenRect& rect, std::uint32_t dpi, bool fallback) {
+bool ServicePipeClient::SendCaretRect(const WindowRect& rect, std::uint32_t dpi, bool fallback) {
   json::ObjectWriter request = begin_request("CaretRect");
   request.AddInt("x", rect.left);
   request.AddInt("y", rect.top);
@@ -36,8 +32,7 @@ bool ServicePipeClient::SendCaretRect(const ScreenRect& rect, std::uint32_t dpi,
   request.AddUInt("dpi", dpi);
   if (fallback) request.AddBool("fallback", true);
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::Connects, request, kInputTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::Connects, request, kInputTimeoutMs);
 }
 
 bool ServicePipeClient::SendFocusChanged(bool in_password, std::optional<std::u16string_view> host_text,
@@ -52,24 +47,21 @@ bool ServicePipeClient::SendFocusChanged(bool in_password, std::optional<std::u1
   request.AddBool("focused", focused);
   if (focused && !in_password) request.AddUInt("host_window", keyboard_focus_window());
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::Connects, request, kInputTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::Connects, request, kInputTimeoutMs);
 }
 
 bool ServicePipeClient::SendSelection(std::u16string_view text) {
   json::ObjectWriter request = begin_request("Selection");
   request.AddWideString("text", text);
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::Connects, request, kInputTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::Connects, request, kInputTimeoutMs);
 }
 
 bool ServicePipeClient::SendSetUiMode(bool host_rendered) {
   json::ObjectWriter request = begin_request("SetUiMode");
   request.AddBool("host_rendered", host_rendered);
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::Connects, request, kInputTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::Connects, request, kInputTimeoutMs);
 }
 
 bool ServicePipeClient::QueryInputLanguage(std::string_view lang, std::string& lang_out) {

@@ -69,8 +69,7 @@ bool ServicePipeClient::SendCommitApplied(std::uint64_t token, bool success, boo
     request.AddObject("applied", applied);
   }
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::NeedsConnection, request, kInputTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::NeedsConnection, request, kInputTimeoutMs);
 }
 
 bool ServicePipeClient::SendValidateHostKey(std::uint64_t token) {

@@ -29,8 +29,7 @@ bool ServicePipeClient::SendCancelEmojiPanel(std::uint64_t capture) {
   json::ObjectWriter request = begin_request("CancelEmojiPanel");
   request.AddUInt("capture", capture);
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::NeedsConnection, request, kPanelTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::NeedsConnection, request, kPanelTimeoutMs);
 }
 
 bool ServicePipeClient::SendOpenCapturePanel(std::uint64_t capture, std::uint64_t host_window,
@@ -53,8 +52,7 @@ bool ServicePipeClient::SendCancelTranslationPanel(std::uint64_t capture) {
   json::ObjectWriter request = begin_request("CancelTranslationPanel");
   request.AddUInt("capture", capture);
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::NeedsConnection, request, kPanelTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::NeedsConnection, request, kPanelTimeoutMs);
 }
 
 bool ServicePipeClient::SendVoiceSession(std::uint64_t& capture_out) {
@@ -75,8 +73,7 @@ bool ServicePipeClient::SendVoiceCommitApplied(std::uint64_t capture, bool accep
   request.AddUInt("capture", capture);
   request.AddBool("accepted", accepted);
   request.End();
-  json::ValuePtr ignored;
-  return Exchange(Reach::NeedsConnection, request, kPanelTimeoutMs, ignored);
+  return ExchangeIgnoringReply(Reach::NeedsConnection, request, kPanelTimeoutMs);
 }
 
 }  // namespace tavn::tip

@@ -1,6 +1,4 @@
 // The language of the application: the service names it, the language bar may choose it.
-#include <algorithm>
-
 #include "language_profiles.h"
 #include "text_service.h"
 #include "tip_log.h"
@@ -8,8 +6,7 @@
 namespace tavn::tip {
 
 bool CTextService::SetLanguage(std::string_view code) {
-  const bool known = std::ranges::any_of(kLanguageProfiles, [code](const LanguageProfile& p) { return p.code == code; });
-  if (!known) return false;
+  if (!is_profile_language(code)) return false;
   if (code == language_) return true;
   // Whatever was deferred for the old language no longer applies.
   ++focus_epoch_;

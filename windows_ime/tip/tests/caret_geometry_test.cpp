@@ -91,12 +91,12 @@ TEST_F(CaretGeometryTest, TheSystemCaretNeedsACaretWindowAndMoreThanAPoint) {
   struct Case {
     const char* what;
     WindowRect caret;  // in the client space
-    std::optional<ScreenRect> on_screen;
+    std::optional<WindowRect> on_screen;
   };
   const Case cases[] = {
-      {"a line caret at a client offset", {5, 6, 5, 26}, ScreenRect{2005, 106, 2005, 126}},
-      {"a block caret", {10, 20, 18, 36}, ScreenRect{2010, 120, 2018, 136}},
-      {"a flat caret", {10, 20, 18, 20}, ScreenRect{2010, 120, 2018, 120}},
+      {"a line caret at a client offset", {5, 6, 5, 26}, WindowRect{2005, 106, 2005, 126}},
+      {"a block caret", {10, 20, 18, 36}, WindowRect{2010, 120, 2018, 136}},
+      {"a flat caret", {10, 20, 18, 20}, WindowRect{2010, 120, 2018, 120}},
       {"a single point", {7, 8, 7, 8}, std::nullopt},
       {"an empty caret at the origin", {0, 0, 0, 0}, std::nullopt},
   };
@@ -154,9 +154,9 @@ TEST_F(CaretGeometryTest, AnUnawareWindowOn144IsScaledAndReports144NotTwiceScale
   // The caret at client (20, 10)-(22, 30): screen (2020, 110)-(2022, 130), scaled 1.5 about the
   // 144-DPI monitor's corner (1920, 0) for the unaware window.
   const Case cases[] = {
-      {"unaware", DpiAwarenessContext::Unaware, {ScreenRect{2070, 165, 2073, 195}, 144}},
-      {"per-monitor aware", DpiAwarenessContext::PerMonitorAwareV2, {ScreenRect{2020, 110, 2022, 130}, 144}},
-      {"undeclared", std::nullopt, {ScreenRect{2020, 110, 2022, 130}, 144}},
+      {"unaware", DpiAwarenessContext::Unaware, {WindowRect{2070, 165, 2073, 195}, 144}},
+      {"per-monitor aware", DpiAwarenessContext::PerMonitorAwareV2, {WindowRect{2020, 110, 2022, 130}, 144}},
+      {"undeclared", std::nullopt, {WindowRect{2020, 110, 2022, 130}, 144}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -204,7 +204,7 @@ TEST_F(CaretGeometryTest, TheMonitorsDpiElseTheScreensElse96) {
 }
 
 TEST_F(CaretGeometryTest, WithoutAWindowOrAConversionTheRectAndDpiStayAsGiven) {
-  const ScreenRect logical{2020, 110, 2022, 130};
+  const WindowRect logical{2020, 110, 2022, 130};
   replace_system_proc("user32.dll", "LogicalToPhysicalPointForPerMonitorDPI",
                       reinterpret_cast<SystemProc>(&FakeConversion::convert));
   FakeConversion::num = 2;
@@ -223,7 +223,7 @@ TEST_F(CaretGeometryTest, WithoutAWindowOrAConversionTheRectAndDpiStayAsGiven) {
 
   // Without it, LogicalToPhysicalPoint converts.
   remove_system_proc("user32.dll", "LogicalToPhysicalPointForPerMonitorDPI");
-  EXPECT_EQ(to_physical(logical, 96, window), (CaretPlacement{ScreenRect{2070, 165, 2073, 195}, 144}));
+  EXPECT_EQ(to_physical(logical, 96, window), (CaretPlacement{WindowRect{2070, 165, 2073, 195}, 144}));
 
   ASSERT_TRUE(destroy_window(window_));
   window_ = {};
@@ -233,7 +233,7 @@ TEST_F(CaretGeometryTest, WithoutAWindowOrAConversionTheRectAndDpiStayAsGiven) {
 TEST_F(CaretGeometryTest, TheDpiFollowsTheHeightRatioRoundedToNearest) {
   struct Case {
     const char* what;
-    ScreenRect logical;
+    WindowRect logical;
     std::int32_t num;
     std::int32_t den;
     std::uint32_t dpi_in;
