@@ -68,7 +68,7 @@ TEST_F(LoadedModuleTest, TheProgramSaysWhetherTheModuleIsRegisteredAndActivatesI
   const ProgramRun registered = run(program + " --register");
   EXPECT_EQ(registered.exit_code, 0) << registered.output;
   const ProgramRun active = run(program);
-  EXPECT_EQ(active.output, "TavnTip active: secure=0 native_mode=1\n");
+  EXPECT_EQ(active.output, "TavnTip active: secure=0 native_mode=1\ndocument: |\n");
   EXPECT_EQ(active.exit_code, 0);
 }
 

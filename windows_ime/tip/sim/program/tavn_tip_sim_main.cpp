@@ -1,5 +1,6 @@
 // tavn-tip-sim: loads the text service as an application would, through its registration, and
-// says whether it came up. "--register" registers the TavnTip.so beside this program.
+// says whether it came up, with the focused document as the text service leaves it. "--register"
+// registers the TavnTip.so beside this program.
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -36,6 +37,8 @@ int register_beside_program() {
 
 int activate_registered() {
   tavn::sim::SimHost host;
+  // An application starts with its text box focused, before any text service comes in.
+  const auto document = host.focus_new_document(u"");
   const auto loaded = host.load_registered_text_service();
   if (!loaded) {
     if (loaded.error().failure == LoadFailure::NotRegistered) {
@@ -48,6 +51,7 @@ int activate_registered() {
   }
   const auto value = host.open_close_compartment().value();
   std::printf("TavnTip active: secure=0 native_mode=%d\n", value.value_or(0) != 0 ? 1 : 0);
+  std::printf("document: %s\n", host.render_document(*document).c_str());
   const tavn::sim::UnloadReport report = host.unload_text_service();
   return tavn::com::succeeded(report.deactivated) ? 0 : 1;
 }
