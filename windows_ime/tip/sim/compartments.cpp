@@ -49,7 +49,9 @@ std::optional<std::int32_t> Compartment::value() const { return forced_ ? forced
 
 void Compartment::write_as_holder(std::int32_t value) { store_and_notify(value); }
 
-void Compartment::store_and_notify(std::int32_t value) {
+void Compartment::empty_as_holder() { store_and_notify(std::nullopt); }
+
+void Compartment::store_and_notify(std::optional<std::int32_t> value) {
   stored_ = value;
   for (const auto& sink : sinks_.sinks_of<tsf::ITfCompartmentEventSink>(tsf::IID_ITfCompartmentEventSink)) {
     ++change_count_;

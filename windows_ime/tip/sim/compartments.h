@@ -45,6 +45,8 @@ class Compartment final : public ComObject<tsf::ITfCompartment, tsf::ITfSource> 
   void fail_set_value(std::optional<HRESULT> status) { set_failure_ = status; }
   // A write by someone else (the user's toggle, another text service): notified like any write.
   void write_as_holder(std::int32_t value);
+  // The holder empties it (GetValue gives VT_EMPTY again) and the sinks hear of it.
+  void empty_as_holder();
   // Someone who acts on every accepted write at once, after the sinks heard of it.
   void on_write(std::function<void()> reaction) { on_write_ = std::move(reaction); }
 
@@ -53,7 +55,7 @@ class Compartment final : public ComObject<tsf::ITfCompartment, tsf::ITfSource> 
 
  private:
   Compartment(const GUID& guid, std::shared_ptr<SinkCookies> cookies);
-  void store_and_notify(std::int32_t value);
+  void store_and_notify(std::optional<std::int32_t> value);
 
   GUID guid_;
   std::optional<std::int32_t> stored_;

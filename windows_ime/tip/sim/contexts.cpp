@@ -19,7 +19,8 @@ SimContext::SimContext(tsf::ITfDocumentMgr* document, std::shared_ptr<EditSessio
       selection_(store_, Anchors{}),
       input_scopes_(store_),
       view_(SimContextView::create(*this)),
-      layout_sinks_({tsf::IID_ITfTextLayoutSink}, std::move(cookies)),
+      layout_sinks_({tsf::IID_ITfTextLayoutSink}, cookies),
+      text_edit_sinks_({tsf::IID_ITfTextEditSink}, std::move(cookies)),
       attributes_(store_) {}
 
 // A text service may keep the view beyond the context.
@@ -122,10 +123,19 @@ HRESULT SimContext::GetDocumentMgr(tsf::ITfDocumentMgr** document_mgr) {
 }
 
 HRESULT SimContext::AdviseSink(const IID& iid, IUnknown* sink, DWORD* cookie) {
-  return layout_sinks_.advise(iid, sink, cookie);
+  if (iid != tsf::IID_ITfTextEditSink) return layout_sinks_.advise(iid, sink, cookie);
+  if (text_edit_sink_refusal_) {
+    if (cookie != nullptr) *cookie = tsf::TF_INVALID_COOKIE;
+    return *text_edit_sink_refusal_;
+  }
+  return text_edit_sinks_.advise(iid, sink, cookie);
 }
 
-HRESULT SimContext::UnadviseSink(DWORD cookie) { return layout_sinks_.unadvise(cookie); }
+HRESULT SimContext::UnadviseSink(DWORD cookie) {
+  // Cookies are unique across the host's sources: one names a sink of one list at most.
+  const HRESULT layout = layout_sinks_.unadvise(cookie);
+  return layout == tsf::CONNECT_E_NOCONNECTION ? text_edit_sinks_.unadvise(cookie) : layout;
+}
 
 void SimContext::set_selection(std::size_t start, std::size_t end, TF_SELECTIONSTYLE style) {
   start = std::min(start, store_.length());

@@ -3,8 +3,9 @@
 // follow edits, and a style; one unless the test sets more), the status flags the test sets, the
 // edit sessions through which alone a text service reads or writes it, the input scopes the
 // application declares, its active view with the layout sinks advised through its ITfSource, the
-// display attributes text services mark its text with and their compositions. The context itself
-// answers ITfInsertAtSelection and ITfContextComposition (a test can make either missing).
+// display attributes text services mark its text with and their compositions, and the text edit
+// sinks told after every edit. The context itself answers ITfInsertAtSelection and
+// ITfContextComposition (a test can make either missing).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "sim/box_layout.h"
 #include "sim/com_object.h"
 #include "sim/compositions.h"
+#include "sim/edit_records.h"
 #include "sim/edit_sessions.h"
 #include "sim/input_scopes.h"
 #include "sim/sink_list.h"
@@ -67,7 +69,7 @@ class SimContext final
   // and for every other property.
   HRESULT GetAppProperty(const GUID& guid, tsf::ITfReadOnlyProperty** property) override;
   HRESULT GetDocumentMgr(tsf::ITfDocumentMgr** document_mgr) override;
-  // ITfSource: ITfTextLayoutSink.
+  // ITfSource: ITfTextLayoutSink and ITfTextEditSink (unless refused).
   HRESULT AdviseSink(const IID& iid, IUnknown* sink, DWORD* cookie) override;
   HRESULT UnadviseSink(DWORD cookie) override;
   // ITfInsertAtSelection, over the first selection. TF_IAS_QUERYONLY (a read cookie): the
@@ -112,9 +114,26 @@ class SimContext final
   // GetActiveView fails with status (null view) until cleared with none.
   void fail_get_active_view(std::optional<HRESULT> status) { active_view_failure_ = status; }
   SinkList& layout_sinks() { return layout_sinks_; }
+  SinkList& text_edit_sinks() { return text_edit_sinks_; }
   // Lets go of the advised sinks and of the live compositions (their owners untold), as the host
   // does when it goes.
   void release_sinks();
+
+  // The end of an edit. begin_edit forgets what was changed before and notes the selections;
+  // end_edit then calls OnEndEdit on every advised text edit sink, in a read session of the host
+  // for the call, when the text or a selection (its position or style) differs; how many sinks
+  // were called. notify_end_edit tells them of outcome whatever happened, and
+  // notify_end_edit_without_record calls them with a null record.
+  void begin_edit();
+  std::size_t end_edit();
+  std::size_t notify_end_edit(EditOutcome outcome);
+  std::size_t notify_end_edit_without_record();
+  // The records' GetSelectionStatus / GetTextAndPropertyUpdates fail with status (of records
+  // handed out already too), and AdviseSink for ITfTextEditSink does, until cleared with none.
+  void fail_selection_status(std::optional<HRESULT> status) { record_script_.selection_status_failure = status; }
+  void fail_text_updates(std::optional<HRESULT> status) { record_script_.text_updates_failure = status; }
+  void refuse_text_edit_sink(std::optional<HRESULT> status) { text_edit_sink_refusal_ = status; }
+  const EditRecordScript& edit_record_script() const { return record_script_; }
 
   // The display attributes over the text (GUID_PROP_ATTRIBUTE).
   AttributeTable& attributes() { return attributes_; }
@@ -160,6 +179,7 @@ class SimContext final
   ~SimContext() override;
   HRESULT give_range(TfEditCookie cookie, std::size_t at, tsf::ITfRange** range);
   std::size_t notify_layout(tsf::TfLayoutCode code);
+  std::size_t call_text_edit_sinks(tsf::ITfEditRecord* record);
   // Terminates composition as terminate_composition says.
   void terminate(SimComposition& composition);
 
@@ -175,6 +195,10 @@ class SimContext final
   ComPtr<SimContextView> view_;
   std::optional<HRESULT> active_view_failure_;
   SinkList layout_sinks_;
+  SinkList text_edit_sinks_;
+  std::optional<HRESULT> text_edit_sink_refusal_;
+  EditRecordScript record_script_;
+  std::vector<Selection> selections_before_edit_;
   AttributeTable attributes_;
   // Each holds the context: the list empties before the context can go.
   std::vector<ComPtr<SimComposition>> compositions_;

@@ -80,6 +80,7 @@ void SimContext::terminate(SimComposition& composition) {
 
 void SimContext::release_sinks() {
   layout_sinks_.clear();
+  text_edit_sinks_.clear();
   const std::vector<ComPtr<SimComposition>> live = compositions_;
   for (const ComPtr<SimComposition>& composition : live) composition->end();
 }

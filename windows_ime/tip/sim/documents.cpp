@@ -9,8 +9,9 @@ constexpr std::size_t kStackLimit = 2;
 }
 
 ComPtr<SimDocumentMgr> SimDocumentMgr::create(std::shared_ptr<EditSessions> sessions,
-                                              std::shared_ptr<SinkCookies> cookies) {
-  return ComPtr<SimDocumentMgr>::adopt(new SimDocumentMgr(std::move(sessions), std::move(cookies)));
+                                              std::shared_ptr<SinkCookies> cookies,
+                                              std::shared_ptr<const StackListener> listener) {
+  return ComPtr<SimDocumentMgr>::adopt(new SimDocumentMgr(std::move(sessions), std::move(cookies), std::move(listener)));
 }
 
 HRESULT SimDocumentMgr::QueryInterface(const IID& iid, void** out) {
@@ -30,6 +31,10 @@ HRESULT SimDocumentMgr::Push(tsf::ITfContext* context) {
   if (stack_.size() >= kStackLimit) return kTfEStackFull;
   ours->set_on_stack(true);
   stack_.emplace_back(ours);
+  if (ThreadManager* thread_manager = listening()) {
+    if (stack_.size() == 1) (void)thread_manager->notify_init_document_mgr(this);
+    (void)thread_manager->notify_push_context(context);
+  }
   return com::S_OK;
 }
 
@@ -46,6 +51,11 @@ HRESULT SimDocumentMgr::Pop(DWORD flags) {
     stack_.pop_back();
   }
   for (const ComPtr<SimContext>& context : popped) context->set_on_stack(false);
+  if (ThreadManager* thread_manager = listening()) {
+    // popped holds them through the calls; the top one left first.
+    for (auto it = popped.rbegin(); it != popped.rend(); ++it) (void)thread_manager->notify_pop_context(it->get());
+    if (stack_.empty()) (void)thread_manager->notify_uninit_document_mgr(this);
+  }
   return com::S_OK;
 }
 

@@ -71,7 +71,18 @@ void EditSessions::drop_queued() {
 }
 
 HRESULT EditSessions::run(SimContext& context, tsf::ITfEditSession* session, LockMode mode) {
-  return run_host_session(context, mode, [session](TfEditCookie cookie) { return session->DoEditSession(cookie); });
+  // The edit ends with the context's outermost session: nested ones are part of it.
+  const bool outermost = !running_for(context);
+  if (outermost) context.begin_edit();
+  const HRESULT result =
+      run_host_session(context, mode, [session](TfEditCookie cookie) { return session->DoEditSession(cookie); });
+  if (outermost) (void)context.end_edit();
+  return result;
+}
+
+bool EditSessions::running_for(const SimContext& context) const {
+  return std::any_of(running_.begin(), running_.end(),
+                     [&](const Running& session) { return session.context == &context; });
 }
 
 HRESULT EditSessions::run_host_session(SimContext& context, LockMode mode,

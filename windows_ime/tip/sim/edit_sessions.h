@@ -6,7 +6,8 @@
 // cookie cannot write. Sync requests (TF_ES_SYNC) run at once, nested ones too, unless the test
 // refuses them or a write is asked for inside a read session (TF_E_SYNCHRONOUS). Requests without
 // TF_ES_SYNC run at once, or are queued (TF_S_ASYNC) when the test says so, when TF_ES_ASYNC is
-// set or while another session runs.
+// set or while another session runs. When a text service's session that is the outermost for its
+// context ends, the context tells its text edit sinks what changed.
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -65,6 +66,8 @@ class EditSessions {
 
   std::size_t queued() const { return queue_.size(); }
   bool running() const { return !running_.empty(); }
+  // Whether a session of context runs now.
+  bool running_for(const SimContext& context) const;
   // Every call of RequestEditSession so far, refused and failed ones included.
   std::size_t requests() const { return requests_; }
 

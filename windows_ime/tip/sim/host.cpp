@@ -12,14 +12,20 @@ SimHost::SimHost()
       sessions_(std::make_shared<EditSessions>()),
       atoms_(std::make_shared<GuidAtoms>()),
       active_profile_(std::make_shared<ActiveProfile>()),
-      thread_manager_(ThreadManager::create(cookies_)) {
+      thread_manager_(ThreadManager::create(cookies_)),
+      stack_listener_(std::make_shared<StackListener>(StackListener{thread_manager_.get()})) {
   set_category_mgr_present(true);
   set_profile_mgr_present(true);
 }
 
 SimHost::~SimHost() {
+  // The application closes its windows first: a text service's subclass hears WM_NCDESTROY while
+  // its code is surely still loaded.
+  windows_.destroy_all();
   (void)unload_text_service();
   sessions_->drop_queued();
+  // The text service is gone: nobody hears the teardown.
+  stack_listener_->thread_manager = nullptr;
   for (const ComPtr<SimDocumentMgr>& document : documents_) {
     document->release_context_sinks();
     (void)document->Pop(tsf::TF_POPF_ALL);
@@ -28,6 +34,7 @@ SimHost::~SimHost() {
   thread_manager_->release_everything();
   category_class_.reset();
   profiles_class_.reset();
+  give_back_foreground();
   // What the text service left advised is gone now: a module kept for it may close.
   for (TextServiceModule& kept : kept_modules_) (void)kept.close_if_unloadable();
 }
@@ -63,16 +70,8 @@ void SimHost::set_profile_mgr_present(bool present) {
 }
 
 ComPtr<SimDocumentMgr> SimHost::create_document_mgr() {
-  documents_.push_back(SimDocumentMgr::create(sessions_, cookies_));
+  documents_.push_back(SimDocumentMgr::create(sessions_, cookies_, stack_listener_));
   return documents_.back();
-}
-
-ComPtr<SimContext> SimHost::focus_new_document(std::u16string text) {
-  const ComPtr<SimDocumentMgr> document = create_document_mgr();
-  ComPtr<SimContext> context = document->create_context(std::move(text));
-  (void)document->Push(context.get());
-  thread_manager_->set_focus(document.get());
-  return context;
 }
 
 std::expected<void, LoadError> SimHost::load_text_service(const std::filesystem::path& module,

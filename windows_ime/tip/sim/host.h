@@ -1,8 +1,9 @@
 #pragma once
 // The simulated host: the framework and the application of one application thread, for the
 // tests and tavn-tip-sim. It makes the thread manager, registers the category and profile
-// managers' class objects while it lives, makes document managers and contexts, runs edit
-// sessions and pumps the thread's messages, and loads, activates and unloads a text service.
+// managers' class objects while it lives, makes document managers and contexts with their
+// windows, moves the focus, runs edit sessions, edits as the application, pumps the thread's
+// messages, and loads, activates and unloads a text service.
 // One host at a time per process: the class objects it registers are the process's.
 #include <cstddef>
 #include <expected>
@@ -10,12 +11,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/categories.h"
 #include "sim/class_objects.h"
 #include "sim/contexts.h"
+#include "sim/document_windows.h"
 #include "sim/documents.h"
+#include "sim/edit_records.h"
 #include "sim/edit_sessions.h"
 #include "sim/module_loader.h"
 #include "sim/profiles.h"
@@ -43,9 +47,10 @@ class SimHost {
   SimHost();
   SimHost(const SimHost&) = delete;
   SimHost& operator=(const SimHost&) = delete;
-  // Unloads the text service, drops queued sessions, pops every document (its contexts' layout
-  // sinks released first) and lets go of every sink before the class objects are revoked and a
-  // kept module is closed if it now can be.
+  // Destroys the document windows, unloads the text service, drops queued sessions, pops every
+  // document silently (its contexts' sinks released first) and lets go of every sink before the
+  // class objects are revoked and a kept module is closed if it now can be. A foreign foreground
+  // the host set goes too.
   ~SimHost();
 
   // The framework.
@@ -64,9 +69,39 @@ class SimHost {
 
   // The application.
   ComPtr<SimDocumentMgr> create_document_mgr();
-  // A new document manager with one context over text pushed, and the focus on it.
-  ComPtr<SimContext> focus_new_document(std::u16string text);
+  // A new document manager with one context over text pushed, shown in a new window of the
+  // class window names, and the focus on it (focus_document).
+  ComPtr<SimContext> focus_new_document(std::u16string text, DocumentWindow window = {});
+  // The same, left without the focus: a document the application opens behind the focused one.
+  ComPtr<SimContext> new_document(std::u16string text, DocumentWindow window = {});
+  // The focus moves to the context's document manager: its window takes the foreground and the
+  // keyboard focus (while the thread has the focus), then OnSetFocus(it, the one before) to every
+  // thread manager event sink, also when it had the focus already. How many sinks were called.
+  std::size_t focus_document(SimContext& context);
+  // The focus moves to no document: OnSetFocus(null, the one before); the windows stay as they are.
+  std::size_t focus_no_document();
+  // The window of the context's document; a null handle when it has none or it was destroyed.
+  WindowHandle document_window(const SimContext& context) const;
+  // DestroyWindow on it (false when there is none): its messages run through every subclass.
+  bool destroy_document_window(const SimContext& context);
+  // Another program takes the foreground (losing) or gives it back to the focused document's
+  // window (gaining); then the thread focus flag, then OnKillThreadFocus / OnSetThreadFocus to
+  // every thread focus sink. How many sinks were called; none when the thread's focus is as asked.
+  std::size_t set_thread_focus(bool focused);
   PumpResult pump() { return sim::pump(*sessions_); }
+
+  // OnEndEdit to the context's text edit sinks without an edit: a record of changes (the text
+  // changed: one range over the whole text), or a null record. How many sinks were called.
+  std::size_t notify_end_edit(SimContext& context, EditChanges changes);
+  std::size_t notify_end_edit_without_record(SimContext& context);
+  // The application's own edits, each told to the context's text edit sinks when it ends (how
+  // many were called). Typing and pasting replace the first selection by text, the caret after
+  // it; select_all and set_caret move the selection only. None may run inside a session: that
+  // aborts the test program.
+  std::size_t application_type(SimContext& context, std::u16string_view text);
+  std::size_t application_paste(SimContext& context, std::u16string_view text);
+  std::size_t application_select_all(SimContext& context);
+  std::size_t application_set_caret(SimContext& context, std::size_t position);
 
   // The text service. A module by path or through its registration: DllGetClassObject,
   // IClassFactory::CreateInstance (ITfTextInputProcessorEx), ActivateEx with the host's thread
@@ -90,14 +125,26 @@ class SimHost {
   std::size_t modules_kept_loaded() const { return kept_modules_.size(); }
 
  private:
+  // Moves the focus as focus_document says.
+  std::size_t move_focus_to(SimDocumentMgr* document);
+  // One edit of the application: edit between the context's begin_edit and end_edit.
+  template <class Edit>
+  std::size_t application_edit(SimContext& context, const char* action, const Edit& edit);
+  // The application may not act while a session runs; a test that makes it is wrong.
+  void refuse_inside_session(const char* action) const;
+  // Ends a foreign foreground set_thread_focus(false) set, when it is still the one.
+  void give_back_foreground();
+
   std::shared_ptr<SinkCookies> cookies_;
   std::shared_ptr<EditSessions> sessions_;
   std::shared_ptr<GuidAtoms> atoms_;
   std::shared_ptr<ActiveProfile> active_profile_;
   ComPtr<ThreadManager> thread_manager_;
+  std::shared_ptr<StackListener> stack_listener_;
   std::optional<ClassRegistration> category_class_;
   std::optional<ClassRegistration> profiles_class_;
   std::vector<ComPtr<SimDocumentMgr>> documents_;
+  DocumentWindows windows_;
 
   std::optional<TextServiceModule> module_;
   std::vector<TextServiceModule> kept_modules_;

@@ -135,6 +135,24 @@ HRESULT SimRange::Collapse(TfEditCookie cookie, TfAnchor anchor) {
   return com::S_OK;
 }
 
+HRESULT SimRange::compare(TfEditCookie cookie, std::size_t position, tsf::ITfRange* other, TfAnchor anchor,
+                          LONG* result) const {
+  if (result == nullptr) return com::E_INVALIDARG;
+  if (const HRESULT locked = context_->check(cookie, LockMode::Read); com::failed(locked)) return locked;
+  const std::optional<std::size_t> to = anchor_of(other, anchor);
+  if (!to) return com::E_INVALIDARG;
+  *result = position < *to ? -1 : (position > *to ? 1 : 0);
+  return com::S_OK;
+}
+
+HRESULT SimRange::CompareStart(TfEditCookie cookie, tsf::ITfRange* other, TfAnchor anchor, LONG* result) {
+  return compare(cookie, anchors_.get().start, other, anchor, result);
+}
+
+HRESULT SimRange::CompareEnd(TfEditCookie cookie, tsf::ITfRange* other, TfAnchor anchor, LONG* result) {
+  return compare(cookie, anchors_.get().end, other, anchor, result);
+}
+
 HRESULT SimRange::Clone(tsf::ITfRange** clone) {
   if (clone == nullptr) return com::E_INVALIDARG;
   *clone = create(*context_, anchors_.get()).detach();

@@ -38,6 +38,9 @@ class SimRange final : public ComObject<tsf::ITfRange> {
   HRESULT ShiftEndToRange(TfEditCookie cookie, tsf::ITfRange* range, TfAnchor anchor) override;
   HRESULT IsEmpty(TfEditCookie cookie, BOOL* empty) override;
   HRESULT Collapse(TfEditCookie cookie, TfAnchor anchor) override;
+  // E_INVALIDARG for a range of another context.
+  HRESULT CompareStart(TfEditCookie cookie, tsf::ITfRange* other, TfAnchor anchor, LONG* result) override;
+  HRESULT CompareEnd(TfEditCookie cookie, tsf::ITfRange* other, TfAnchor anchor, LONG* result) override;
   HRESULT Clone(tsf::ITfRange** clone) override;
   HRESULT GetContext(tsf::ITfContext** context) override;
 
@@ -51,6 +54,8 @@ class SimRange final : public ComObject<tsf::ITfRange> {
   std::optional<std::size_t> shifted(std::size_t from, LONG requested, const TF_HALTCOND* halt) const;
   // The position of range's anchor when range is of this context.
   std::optional<std::size_t> anchor_of(tsf::ITfRange* range, TfAnchor anchor) const;
+  HRESULT compare(TfEditCookie cookie, std::size_t position, tsf::ITfRange* other, TfAnchor anchor,
+                  LONG* result) const;
 
   ComPtr<SimContext> context_;  // first: the anchors it tracks go before it
   TrackedAnchors anchors_;

@@ -46,13 +46,22 @@ class TextStore {
   void track(Anchors* anchors, AnchorGravity gravity = {}) { tracked_.push_back({anchors, gravity}); }
   void untrack(Anchors* anchors);
 
+  // The stretches of the present text that edits replaced since forget_changes, in text order:
+  // later edits move, grow and join them (stretches that touch are one); a deletion leaves an
+  // empty stretch where the text was. An edit that replaced nothing by nothing is none.
+  const std::vector<Anchors>& changed() const { return changed_; }
+  void forget_changes() { changed_.clear(); }
+
  private:
+  void note_change(std::size_t from, std::size_t to, std::size_t inserted);
+
   struct Tracked {
     Anchors* anchors;
     AnchorGravity gravity;
   };
   std::u16string text_;
   std::vector<Tracked> tracked_;
+  std::vector<Anchors> changed_;
 };
 
 // Anchors registered with a store for as long as they live.

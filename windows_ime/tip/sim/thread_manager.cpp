@@ -36,6 +36,14 @@ HRESULT ThreadManager::GetFocus(tsf::ITfDocumentMgr** document_mgr) {
   return give_reference(focus_.get(), document_mgr);
 }
 
+HRESULT ThreadManager::IsThreadFocus(BOOL* focused) {
+  if (focused == nullptr) return com::E_INVALIDARG;
+  *focused = com::FALSE;
+  if (com::failed(is_thread_focus_status_)) return is_thread_focus_status_;
+  *focused = forced_thread_focus_.value_or(thread_focus_) ? com::TRUE : com::FALSE;
+  return com::S_OK;
+}
+
 HRESULT ThreadManager::AdviseSink(const IID& iid, IUnknown* sink, DWORD* cookie) {
   return sinks_.advise(iid, sink, cookie);
 }

@@ -3,6 +3,7 @@
 // sinks, the compartment manager and (unless made absent) the keystroke manager, all one object
 // as QueryInterface sees it.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sim/com_object.h"
@@ -26,6 +27,8 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   HRESULT QueryInterface(const IID& iid, void** out) override;
   // ITfThreadMgr
   HRESULT GetFocus(tsf::ITfDocumentMgr** document_mgr) override;
+  // The thread focus the host keeps, unless a test forced an answer.
+  HRESULT IsThreadFocus(BOOL* focused) override;
   // ITfSource: ITfThreadMgrEventSink, ITfThreadFocusSink, ITfInputProcessorProfileActivationSink.
   HRESULT AdviseSink(const IID& iid, IUnknown* sink, DWORD* cookie) override;
   HRESULT UnadviseSink(DWORD cookie) override;
@@ -35,8 +38,18 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   HRESULT AdviseKeyEventSink(TfClientId client_id, tsf::ITfKeyEventSink* sink, BOOL foreground) override;
   HRESULT UnadviseKeyEventSink(TfClientId client_id) override;
 
-  // The document manager GetFocus gives (null: none).
+  // The document manager GetFocus gives (null: none), set silently.
   void set_focus(tsf::ITfDocumentMgr* document_mgr) { focus_ = ComPtr<tsf::ITfDocumentMgr>(document_mgr); }
+  tsf::ITfDocumentMgr* focus() const { return focus_.get(); }
+  // Whether the application thread has the framework's focus.
+  void set_thread_focus(bool focused) { thread_focus_ = focused; }
+  bool thread_focus() const { return thread_focus_; }
+  // What IsThreadFocus answers whatever the thread focus (none: the thread focus); a failure makes
+  // it fail.
+  void force_is_thread_focus(std::optional<bool> answer, HRESULT status = com::S_OK) {
+    forced_thread_focus_ = answer;
+    is_thread_focus_status_ = status;
+  }
   // Absent: QueryInterface for ITfKeystrokeMgr fails, as in a host without one.
   void set_keystroke_mgr_present(bool present) { keystroke_mgr_present_ = present; }
 
@@ -48,12 +61,29 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   int notify_profile_activated(DWORD profile_type, LANGID langid, const CLSID& clsid, const GUID& category,
                                const GUID& profile, DWORD flags);
 
+  // The framework's notifications to every advised ITfThreadMgrEventSink (ITfThreadFocusSink for
+  // the thread focus); each says how many sinks it called. move_focus sets the focus, then calls
+  // OnSetFocus(document_mgr, the one before), also when they are the same.
+  std::size_t notify_init_document_mgr(tsf::ITfDocumentMgr* document_mgr);
+  std::size_t notify_uninit_document_mgr(tsf::ITfDocumentMgr* document_mgr);
+  std::size_t notify_push_context(tsf::ITfContext* context);
+  std::size_t notify_pop_context(tsf::ITfContext* context);
+  std::size_t move_focus(tsf::ITfDocumentMgr* document_mgr);
+  std::size_t notify_thread_focus(bool gained);
+
   // Lets go of every sink, compartment and the focus, as the thread manager does when the
   // thread's framework goes.
   void release_everything();
 
  private:
   explicit ThreadManager(std::shared_ptr<SinkCookies> cookies);
+  // Calls call(sink) on every sink advised for iid, as Sink; how many.
+  template <class Sink, class Call>
+  std::size_t notify(const IID& iid, const Call& call) {
+    const auto sinks = sinks_.sinks_of<Sink>(iid);
+    for (const auto& sink : sinks) (void)call(*sink);
+    return sinks.size();
+  }
 
   std::shared_ptr<SinkCookies> cookies_;
   SinkList sinks_;
@@ -61,6 +91,9 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   std::vector<ComPtr<Compartment>> compartments_;
   ComPtr<tsf::ITfDocumentMgr> focus_;
   bool keystroke_mgr_present_ = true;
+  bool thread_focus_ = true;
+  std::optional<bool> forced_thread_focus_;
+  HRESULT is_thread_focus_status_ = com::S_OK;
 };
 
 }  // namespace tavn::sim

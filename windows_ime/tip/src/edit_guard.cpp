@@ -27,7 +27,7 @@ bool EditGuard::SameConditions() const {
 
 bool EditGuard::IsStillValid(tsf::ITfRange*, const std::u16string*) const {
   if (service_ == nullptr) return true;
-  if (!SameConditions()) return false;
+  if (!SameConditions() || !service_->IsCurrentContext(context_, focus_epoch_)) return false;
   // Asked again: the reads above may have let the application run.
   return SameConditions();
 }

@@ -14,4 +14,16 @@ com::HRESULT query_interface(com::IUnknown* object, const com::IID& iid, com::Co
   return found ? com::S_OK : com::E_NOINTERFACE;
 }
 
+// Both pointers name one COM object, compared through IUnknown; false when either is null.
+inline bool same_object(com::IUnknown* first, com::IUnknown* second) {
+  if (first == nullptr || second == nullptr) return false;
+  com::ComPtr<com::IUnknown> a;
+  com::ComPtr<com::IUnknown> b;
+  if (com::failed(query_interface(first, com::IID_IUnknown, a)) ||
+      com::failed(query_interface(second, com::IID_IUnknown, b))) {
+    return false;
+  }
+  return a.get() == b.get();
+}
+
 }  // namespace tavn::tip

@@ -1,5 +1,7 @@
 #pragma once
-// The whole text of a range, read in pieces, for comparisons with what a write expects.
+// The text of a range, read in pieces: whole, for comparisons with what a write expects, or up to
+// a limit, for reads that must stay small on every key.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,5 +11,9 @@ namespace tavn::tip {
 
 // None when a read fails.
 std::optional<std::u16string> ReadWholeRange(tsf::ITfRange* range, tsf::TfEditCookie cookie);
+
+// The range's text when it holds at most limit units; false for a longer range, a limit above
+// 0x7FFFFFFF, a missing range or a failed read.
+bool ReadRangeText(tsf::ITfRange* range, tsf::TfEditCookie cookie, std::uint64_t limit, std::u16string& text);
 
 }  // namespace tavn::tip

@@ -4,10 +4,12 @@
 // activation and deactivation.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "caret_tracker.h"
 #include "composition.h"
+#include "host_records.h"
 #include "module_counts.h"
 #include "service_pipe_client.h"
 #include "tip/com/com_ptr.h"
@@ -62,6 +64,20 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   HRESULT EnumDisplayAttributeInfo(tsf::IEnumTfDisplayAttributeInfo** out) override;
   HRESULT GetDisplayAttributeInfo(const com::GUID& guid, tsf::ITfDisplayAttributeInfo** out) override;
 
+  // ITfThreadMgrEventSink
+  HRESULT OnInitDocumentMgr(tsf::ITfDocumentMgr* document_mgr) override;
+  HRESULT OnUninitDocumentMgr(tsf::ITfDocumentMgr* document_mgr) override;
+  HRESULT OnSetFocus(tsf::ITfDocumentMgr* focused, tsf::ITfDocumentMgr* previous) override;
+  HRESULT OnPushContext(tsf::ITfContext* context) override;
+  HRESULT OnPopContext(tsf::ITfContext* context) override;
+
+  // ITfThreadFocusSink
+  HRESULT OnSetThreadFocus() override;
+  HRESULT OnKillThreadFocus() override;
+
+  // ITfTextEditSink
+  HRESULT OnEndEdit(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfEditRecord* record) override;
+
   // ITfCompartmentEventSink
   HRESULT OnChange(const com::GUID& compartment) override;
 
@@ -93,6 +109,42 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool PushProfile();
   // The caret's screen rectangle in the context (none: the system caret's) to the service.
   void ReportCaret(tsf::ITfContext* context);
+  // Asks for the service's language and native mode and a new focus report before the next key.
+  void RequestResync();
+
+  // Tells the service where the user types now: the private state, the text before the caret and
+  // the window, when the focus moved or the private state changed. No cookie: a session of its own.
+  void UpdateInputScope(tsf::ITfContext* context, tsf::TfEditCookie cookie = kNoCookie, bool forced = false);
+  // Deferred work made under epoch still applies to context: the focus is this thread's, reported,
+  // not private, and the context is still the focused one.
+  bool IsCurrentContext(tsf::ITfContext* context, std::uint64_t epoch) const;
+  // The context and focused window are those of the last complete report.
+  bool IsSameFocus(tsf::ITfContext* context) const;
+  // The top context of the focused document manager, referenced; null when none.
+  com::ComPtr<tsf::ITfContext> GetFocusedContext() const;
+
+  // Up to 64 units before the caret and whether they reach the document's start; false for a
+  // private field, a composition, a selection or a failed read.
+  bool CollectTextBefore(tsf::ITfContext* context, tsf::TfEditCookie cookie, std::u16string* text,
+                         bool* document_start);
+  // The caret sits right after the one space the text service committed after a candidate.
+  bool IsCandidateSpace(tsf::ITfContext* context, tsf::TfEditCookie cookie) const;
+  // Remembers the space that ends a committed range, while the caret is right after it.
+  void TrackCandidateSpace(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfRange* committed);
+  void ClearCandidateSpace();
+
+  // The voice click ends (escape: by the user's Escape), and the voice key's hold.
+  void EndVoiceClick(bool escape);
+  void EndVoiceHold();
+
+  // The text edit sink moves to the context (null: nowhere).
+  HRESULT WatchTextEdits(tsf::ITfContext* context);
+  void StopWatchingTextEdits();
+  static bool IsTransitoryContext(tsf::ITfContext* context);
+  // The focused window of a transitory context gets subclassed; any other subclass goes.
+  void WatchHostWindow(tsf::ITfContext* context);
+
+  static constexpr tsf::TfEditCookie kNoCookie = 0xFFFFFFFF;
 
   // What the other parts of the module and the tests read.
   bool secure_mode() const { return secure_mode_; }
@@ -117,6 +169,27 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   const ServicePipeClient& pipe() const { return pipe_; }
   const CaretTracker& caret_tracker() const { return caret_tracker_; }
   Composition& composition() { return composition_; }
+  bool in_private_field() const { return in_private_field_; }
+  tsf::ITfContext* report_context() const { return report_context_.get(); }
+  std::uint64_t focus_window() const { return focus_window_; }
+  std::uint64_t subclassed_window() const { return subclassed_window_; }
+  tsf::ITfContext* edit_sink_context() const { return edit_sink_context_.get(); }
+  DWORD text_edit_sink_cookie() const { return text_edit_sink_cookie_; }
+  bool has_candidate_space() const { return static_cast<bool>(space_range_); }
+  std::uint64_t voice_generation() const { return voice_generation_; }
+  // The state the key path, the voice keys and the commits keep, read and armed by them.
+  LastKey& last_key() { return last_key_; }
+  std::optional<TransitoryCommit>& transitory_commit() { return transitory_commit_; }
+  WindowCaretInsert& native_snapshot() { return native_snapshot_; }
+  ShortcutPresses& shortcut_presses() { return shortcut_presses_; }
+  bool& writing() { return writing_; }
+  bool& own_edit_pending() { return own_edit_pending_; }
+  bool& replay_in_flight() { return replay_in_flight_; }
+  bool& voice_active() { return voice_active_; }
+  bool& voice_hold() { return voice_hold_; }
+  std::uint32_t& voice_hold_vk() { return voice_hold_vk_; }
+  std::uint64_t& voice_capture() { return voice_capture_; }
+  std::uint64_t& voice_window() { return voice_window_; }
 
  private:
   ~CTextService();
@@ -124,6 +197,17 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   void CheckActiveProfile();
   void LeaveProfile();
   void OnConnectionChanged();
+  void ResetNativeSnapshot() { native_snapshot_ = WindowCaretInsert{}; }
+  // The focus moved to another top context (or none): what belonged to the old one goes.
+  void FocusMovedTo(tsf::ITfContext* context);
+  bool IsEchoOfTransitoryCommit(tsf::ITfContext* context, tsf::TfEditCookie cookie);
+  // A message of the application's window that changes its text or selection by itself.
+  void NoteHostEdit(bool voice_click);
+  void EndVoiceInputIfAny();
+  static std::intptr_t HostWindowProc(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
+                                      std::intptr_t lparam, std::uintptr_t id, std::uintptr_t ref_data);
+  std::intptr_t OnHostWindowMessage(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
+                                    std::intptr_t lparam);
 
   CountedObject counted_;
   std::atomic<ULONG> ref_count_{1};
@@ -148,6 +232,27 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   tsf::TfGuidAtom composing_attribute_atom_ = tsf::TF_INVALID_GUIDATOM;
   bool resync_running_ = false;
   bool focus_report_pending_ = true;
+  bool in_private_field_ = false;
+  com::ComPtr<tsf::ITfContext> report_context_;
+  std::uint64_t focus_window_ = 0;
+  std::uint64_t subclassed_window_ = 0;
+  com::ComPtr<tsf::ITfContext> edit_sink_context_;
+  DWORD text_edit_sink_cookie_ = tsf::TF_INVALID_COOKIE;
+  LastKey last_key_;
+  std::optional<TransitoryCommit> transitory_commit_;
+  WindowCaretInsert native_snapshot_;
+  ShortcutPresses shortcut_presses_;
+  bool writing_ = false;
+  bool own_edit_pending_ = false;
+  bool replay_in_flight_ = false;
+  com::ComPtr<tsf::ITfRange> space_range_;
+  com::ComPtr<tsf::ITfContext> space_context_;
+  bool voice_hold_ = false;
+  std::uint32_t voice_hold_vk_ = 0;
+  bool voice_active_ = false;
+  std::uint64_t voice_generation_ = 0;
+  std::uint64_t voice_window_ = 0;
+  std::uint64_t voice_capture_ = 0;
   Composition composition_{this};
   CaretTracker caret_tracker_{static_cast<tsf::ITfTextLayoutSink*>(this)};
   ServicePipeClient pipe_;

@@ -54,6 +54,12 @@ HRESULT CTextService::ActivateEx(tsf::ITfThreadMgr* thread_mgr, tsf::TfClientId 
     }
     CheckActiveProfile();
   }
+
+  // The document that has the focus already gets its first report, in secure mode too.
+  com::ComPtr<tsf::ITfDocumentMgr> focused;
+  if (com::succeeded(thread_mgr_->GetFocus(focused.put())) && focused) {
+    (void)static_cast<tsf::ITfThreadMgrEventSink*>(this)->OnSetFocus(focused.get(), nullptr);
+  }
   return com::S_OK;
 }
 
@@ -167,7 +173,16 @@ HRESULT CTextService::Deactivate() {
   profile_active_ = false;
   resync_needed_ = true;
   activate_on_resync_ = false;
+  WatchHostWindow(nullptr);
+  report_context_.reset();
+  focus_window_ = 0;
+  transitory_commit_.reset();
+  last_key_.armed = false;
+  ResetNativeSnapshot();
   has_focus_ = false;
+  shortcut_presses_.clear();
+  EndVoiceHold();
+  ClearCandidateSpace();
   ++focus_epoch_;
   tip_log("Deactivate");
   if (key_sink_advised_) {
@@ -179,6 +194,7 @@ HRESULT CTextService::Deactivate() {
   }
   pipe_.Close();
   caret_tracker_.Stop();
+  StopWatchingTextEdits();
   UnadviseThreadSinks();
   // The document keeps what was composed; the framework ends the composition itself.
   (void)composition_.Forget();

@@ -8,6 +8,10 @@ HRESULT CTextService::OnCompositionTerminated(tsf::TfEditCookie, tsf::ITfComposi
   tip_log("组字被外部终止");
   // Another owner's composition is none of ours.
   if (!composition_.Forget(composition)) return com::S_OK;
+  // The text service's own write ends it as part of that write.
+  if (writing_) return com::S_OK;
+  voice_capture_ = 0;
+  ClearCandidateSpace();
   // The service's candidates were for the text that is now the application's.
   KeyResponse discarded;
   (void)pipe_.SendCandidateAction("close", 0, 0, discarded, std::nullopt);

@@ -37,8 +37,11 @@ void CTextService::ApplyNativeMode(bool on) {
   native_mode_ = on;
   tip_log("输入法开关：{}", on ? 1 : 0);
   if (old == on) return;
+  ResetNativeSnapshot();
+  EndVoiceClick(false);
   ++focus_epoch_;
   if (on) return;
+  ClearCandidateSpace();
   if (const HRESULT ended = composition_.EndAsync(client_id_); com::failed(ended)) {
     tip_log("系统输入模式关闭后组字收口失败 hr=0x{:08x}", static_cast<std::uint32_t>(ended));
   }

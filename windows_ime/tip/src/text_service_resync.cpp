@@ -8,6 +8,9 @@ void CTextService::OnConnectionChanged() {
   // A new service, or none, knows nothing of this application yet.
   resync_needed_ = true;
   focus_report_pending_ = true;
+  transitory_commit_.reset();
+  last_key_.armed = false;
+  voice_active_ = false;
 }
 
 bool CTextService::Resync(bool activate) {

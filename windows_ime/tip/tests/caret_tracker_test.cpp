@@ -73,10 +73,13 @@ class CaretTrackerTest : public testing::TextServiceTest {
 constexpr sim::BoxLayout kLayout{100, 200, 10, 20, 0};
 
 TEST_F(CaretTrackerTest, TheLayoutGivesTheCaretAtTheSelectionsStart) {
+  // The focus report's watch hears the layout come.
   context_->create_layout(kLayout);
+  const std::size_t before = reported().size();
   context_->set_selection(1, 3);
   service_->ReportCaret(context_.get());
-  EXPECT_EQ(reported(), (std::vector<request::CaretRect>{{110, 200, 0, 20, 96, false}}));
+  EXPECT_EQ(reported().size(), before + 1);
+  EXPECT_EQ(reported().back(), (request::CaretRect{110, 200, 0, 20, 96, false}));
   EXPECT_EQ(layout_sinks(), 0U);
 }
 
@@ -128,12 +131,13 @@ TEST_F(CaretTrackerTest, AnUnawareApplicationOnA144DpiMonitorReportsPhysicalPixe
   context_->view().set_window(window_.value);
   context_->create_layout(sim::BoxLayout{2020, 110, 10, 20, 0});
   context_->set_selection(0, 0);
+  const std::size_t before = reported().size();
   service_->ReportCaret(context_.get());
   const std::vector<request::CaretRect> carets = reported();
-  ASSERT_EQ(carets.size(), 1U);
-  EXPECT_EQ(carets[0].dpi, 144U);
-  EXPECT_EQ(carets[0].h, 30);
-  EXPECT_FALSE(carets[0].fallback);
+  ASSERT_EQ(carets.size(), before + 1);
+  EXPECT_EQ(carets.back().dpi, 144U);
+  EXPECT_EQ(carets.back().h, 30);
+  EXPECT_FALSE(carets.back().fallback);
 }
 
 }  // namespace

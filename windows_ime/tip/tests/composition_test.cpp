@@ -34,7 +34,11 @@ class CompositionTest : public testing::TextServiceTest {
 
  public:
   // The table's rows write through the fixture.
-  void start() { ASSERT_TRUE(host_.activate_text_service(service_, 0).has_value()); }
+  void start() {
+    ASSERT_TRUE(host_.activate_text_service(service_, 0).has_value());
+    // A channel opened by the first report asks for another: the service knows nothing yet.
+    if (service_->focus_report_pending()) service_->UpdateInputScope(context_.get());
+  }
   void document(const std::u16string& text, std::size_t caret) {
     context_->replace_text(0, context_->text().size(), text);
     context_->set_selection(caret, caret);
@@ -239,8 +243,9 @@ TEST_F(CompositionTest, SwitchingTheLanguageOrTheModeOffEndsTheCompositionAndDea
 
 TEST_F(CompositionTest, ACompositionTheApplicationEndsIsForgottenAndTheCandidatesClosed) {
   testing::FakeService& service = serve([](const std::string& request) -> std::optional<std::string> {
-    return request.find(R"("t":"Hello")") != std::string::npos ? testing::hello_ack()
-                                                                : testing::frame(R"({"t":"KeyResponse"})");
+    if (request.find(R"("t":"Hello")") != std::string::npos) return testing::hello_ack();
+    return testing::frame(request.find(R"("t":"CandidateAction")") != std::string::npos ? R"({"t":"KeyResponse"})"
+                                                                                          : R"({"t":"Ack"})");
   });
   start();
   ASSERT_EQ(set_text(u"ni"), com::S_OK);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,8 +40,12 @@ class EditGuardTest : public testing::TextServiceTest {
 };
 
 TEST_F(EditGuardTest, AWriteGoesOnOnlyUnderTheFocusConnectionAndWindowItBeganWith) {
-  serve([](const std::string& request) -> std::optional<std::string> {
-    return request.find(R"("t":"Hello")") != std::string::npos ? hello_ack() : frame(R"({"t":"Ack"})");
+  // The service outlives the test's body: it hears the goodbye of the teardown.
+  const auto drop_next = std::make_shared<std::atomic<bool>>(false);
+  serve([drop_next](const std::string& request) -> std::optional<std::string> {
+    if (request.find(R"("t":"Hello")") != std::string::npos) return hello_ack();
+    if (drop_next->exchange(false)) return std::nullopt;
+    return frame(R"({"t":"Ack"})");
   });
   testing::ForegroundWindow windows{"EditGuardTestWindow"};
   const struct {
@@ -47,14 +53,22 @@ TEST_F(EditGuardTest, AWriteGoesOnOnlyUnderTheFocusConnectionAndWindowItBeganWit
     std::function<void()> overtake;
   } cases[] = {
       {"the focus epoch moved", [&] { ASSERT_TRUE(service_->SetLanguage(service_->language() == "mvf" ? "zh" : "mvf")); }},
-      {"the service reconnected", [&] { ASSERT_TRUE(service_->PushProfile()); }},
+      {"the service reconnected", [&] {
+         *drop_next = true;
+         (void)service_->PushProfile();
+         ASSERT_TRUE(service_->PushProfile());
+       }},
       {"the keyboard focus went to another window", [&] { windows.make(50, 50); }},
+      // Neither the epoch nor the window moved: the focus is simply not reported yet.
+      {"a focus report is awaited", [&] { service_->RequestResync(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     service_->Deactivate();
     ASSERT_EQ(activate(), com::S_OK);
     windows.make();
+    // The focus as the write begins, reported.
+    service_->UpdateInputScope(context_.get());
     in_write_session([&](tsf::TfEditCookie) {
       EditGuard guard(guards_, service_, context_.get());
       EXPECT_TRUE(guard.IsStillValid());
@@ -89,10 +103,11 @@ TEST_F(EditGuardTest, NestedGuardsStackNewestFirst) {
 }
 
 TEST_F(EditGuardTest, ASnapshotIsTheDocumentAsTheWriteLeavesIt) {
-  com::ComPtr<sim::SimContext> other = host_.focus_new_document(u"zzz");
+  // Another document's write, made without a service.
+  com::ComPtr<sim::SimContext> other = host_.new_document(u"zzz");
   in_write_session([&](tsf::TfEditCookie cookie) {
     EditGuard uncaptured(guards_, service_, context_.get());
-    EditGuard elsewhere(guards_, service_, other.get());
+    EditGuard elsewhere(guards_, nullptr, other.get());
     ASSERT_TRUE(elsewhere.Capture(com::ComPtr<tsf::ITfRange>::adopt(sim::SimRange::create(*other, {0, 1}).detach()).get(),
                                   u"y"));
     EditGuard writing(guards_, service_, context_.get());

@@ -35,6 +35,13 @@ class ThreadSinks final : public ComObject<tsf::ITfThreadMgrEventSink, tsf::ITfT
     activations.push_back({profile_type, langid, clsid, category, profile, flags});
     return com::S_OK;
   }
+  HRESULT OnInitDocumentMgr(tsf::ITfDocumentMgr*) override { return com::S_OK; }
+  HRESULT OnUninitDocumentMgr(tsf::ITfDocumentMgr*) override { return com::S_OK; }
+  HRESULT OnSetFocus(tsf::ITfDocumentMgr*, tsf::ITfDocumentMgr*) override { return com::S_OK; }
+  HRESULT OnPushContext(tsf::ITfContext*) override { return com::S_OK; }
+  HRESULT OnPopContext(tsf::ITfContext*) override { return com::S_OK; }
+  HRESULT OnSetThreadFocus() override { return com::S_OK; }
+  HRESULT OnKillThreadFocus() override { return com::S_OK; }
   IUnknown* unknown() { return static_cast<tsf::ITfThreadMgrEventSink*>(this); }
 
   struct Activation {

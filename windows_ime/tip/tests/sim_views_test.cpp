@@ -227,7 +227,7 @@ TEST_F(SimViews, EveryLayoutChangeReachesEveryAdvisedLayoutSinkWithItsCodeAndThe
   }
 
   DWORD refused = 0;
-  EXPECT_EQ(layout_source->AdviseSink(tsf::IID_ITfTextEditSink, first.get(), &refused), kConnectCannotConnect);
+  EXPECT_EQ(layout_source->AdviseSink(tsf::IID_ITfThreadFocusSink, first.get(), &refused), kConnectCannotConnect);
   EXPECT_EQ(refused, tsf::TF_INVALID_COOKIE);
   EXPECT_EQ(layout_source->UnadviseSink(first_cookie), tsf::CONNECT_E_NOCONNECTION);
 }

@@ -14,6 +14,7 @@
 #include "sim/host.h"
 #include "temp_dir/temp_dir.h"
 #include "text_service.h"
+#include "tip/tsf/profiles.h"
 #include "tip_ids.h"
 #include "tip_log.h"
 #include "tip_log_reader.h"
@@ -58,6 +59,16 @@ class TextServiceTest : public ::testing::Test {
     fake_ = std::make_unique<FakeService>(socket_path_, std::move(script));
     EXPECT_TRUE(fake_->listening());
     return *fake_;
+  }
+
+  // The service's Chinese profile is the active keyboard.
+  void make_profile_active() {
+    tsf::TF_INPUTPROCESSORPROFILE profile;
+    profile.dwProfileType = tsf::TF_PROFILETYPE_INPUTPROCESSOR;
+    profile.clsid = kTextServiceClsid;
+    profile.guidProfile = kProfileZh;
+    profile.catid = tsf::GUID_TFCAT_TIP_KEYBOARD;
+    host_.set_active_profile(profile);
   }
 
   HRESULT activate(DWORD flags = 0) { return service_->ActivateEx(host_.thread_mgr(), kClientId, flags); }

@@ -70,12 +70,7 @@ class ResyncTest : public TextServiceTest {
     fake_service_ = &serve(language_service_.script());
   }
   void activate_as_active_profile() {
-    tsf::TF_INPUTPROCESSORPROFILE profile;
-    profile.dwProfileType = tsf::TF_PROFILETYPE_INPUTPROCESSOR;
-    profile.clsid = kTextServiceClsid;
-    profile.guidProfile = kProfileZh;
-    profile.catid = tsf::GUID_TFCAT_TIP_KEYBOARD;
-    host_.set_active_profile(profile);
+    make_profile_active();
     ASSERT_EQ(activate(), com::S_OK);
   }
   // The requests from the index on.
@@ -96,6 +91,8 @@ class ResyncTest : public TextServiceTest {
 
 const std::string kHelloPrefix = R"({"t":"Hello")";
 const std::string kAskLanguage = R"({"t":"InputLanguage"})";
+// A language or mode switch ends any voice click first.
+const std::string kVoiceCancel = R"({"t":"PreservedKey","id":"voice_click_cancel"})";
 std::string profile_changed(const std::string& lang, bool native) {
   return R"({"t":"ProfileChanged","lang":")" + lang + R"(","native_mode":)" + (native ? "true" : "false") + "}";
 }
@@ -103,11 +100,12 @@ std::string profile_changed(const std::string& lang, bool native) {
 TEST_F(ResyncTest, AnActivationOfThisProfileTakesTheServicesLanguageAndTellsItTheMode) {
   activate_as_active_profile();
   const std::vector<std::string> sent = requests_from(0);
-  ASSERT_EQ(sent.size(), 4U);
+  ASSERT_EQ(sent.size(), 5U);
   EXPECT_TRUE(sent[0].starts_with(kHelloPrefix));
   EXPECT_EQ(sent[1], kAskLanguage);
-  EXPECT_EQ(sent[2], profile_changed("zh", true));
+  EXPECT_EQ(sent[2], kVoiceCancel);
   EXPECT_EQ(sent[3], profile_changed("zh", true));
+  EXPECT_EQ(sent[4], profile_changed("zh", true));
   EXPECT_EQ(service_->language(), "zh");
   EXPECT_FALSE(service_->resync_needed());
   EXPECT_TRUE(logged("应用内语种：zh"));
@@ -185,15 +183,17 @@ TEST_F(ResyncTest, TheLanguageBarChoosesLatinByTheModeAndALanguageThroughTheServ
   service_->SelectLanguage("latin");
   EXPECT_FALSE(service_->native_mode());
   EXPECT_EQ(host_.open_close_compartment().value(), 0);
-  EXPECT_EQ(requests_from(mark), std::vector<std::string>{profile_changed("zh", false)});
+  EXPECT_EQ(requests_from(mark), (std::vector<std::string>{kVoiceCancel, profile_changed("zh", false)}));
 
   mark = request_count();
   service_->SelectLanguage("mvf");
   EXPECT_EQ(service_->language(), "mvf");
   EXPECT_TRUE(service_->native_mode());
   EXPECT_FALSE(service_->resync_needed());
-  EXPECT_EQ(requests_from(mark), (std::vector<std::string>{R"({"t":"InputLanguage","lang":"mvf"})", kAskLanguage,
-                                                           profile_changed("mvf", true), profile_changed("mvf", true)}));
+  // The new language and the mode switched on each end a voice click.
+  EXPECT_EQ(requests_from(mark),
+            (std::vector<std::string>{R"({"t":"InputLanguage","lang":"mvf"})", kAskLanguage, kVoiceCancel, kVoiceCancel,
+                                      profile_changed("mvf", true), profile_changed("mvf", true)}));
 
   // A language the service has but this module has no profile for changes nothing here.
   mark = request_count();
@@ -210,7 +210,8 @@ TEST_F(ResyncTest, ASwitchOfTheKeyboardsStateIsToldToTheService) {
   const std::size_t mark = request_count();
   host_.open_close_compartment().write_as_holder(0);
   host_.open_close_compartment().write_as_holder(1);
-  EXPECT_EQ(requests_from(mark), (std::vector<std::string>{profile_changed("zh", false), profile_changed("zh", true)}));
+  EXPECT_EQ(requests_from(mark), (std::vector<std::string>{kVoiceCancel, profile_changed("zh", false), kVoiceCancel,
+                                                           profile_changed("zh", true)}));
 }
 
 TEST_F(ResyncTest, LeavingForAKeyboardLayoutClosesTheCandidatesAndTellsLatin) {
@@ -240,7 +241,7 @@ TEST_F(ResyncTest, LeavingForAKeyboardLayoutClosesTheCandidatesAndTellsLatin) {
                                                             tsf::TF_IPSINK_FLAG_ACTIVE),
             1);
   EXPECT_EQ(service_->language(), "zh");
-  EXPECT_EQ(requests_from(mark), (std::vector<std::string>{kAskLanguage, profile_changed("zh", true),
+  EXPECT_EQ(requests_from(mark), (std::vector<std::string>{kAskLanguage, kVoiceCancel, profile_changed("zh", true),
                                                            profile_changed("zh", true)}));
 }
 

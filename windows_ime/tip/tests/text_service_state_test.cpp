@@ -71,6 +71,10 @@ TEST_F(TextServiceTest, ASwitchBySomeoneElseIsFollowed) {
   EXPECT_EQ(service_->ReadNativeMode(), com::S_OK);
   // Another compartment's change is none of the service's business.
   EXPECT_EQ(service_->OnChange(tsf::GUID_TFCAT_TIP_KEYBOARD), com::S_OK);
+  // A value that is no 32-bit integer is not taken for a mode.
+  host_.open_close_compartment().empty_as_holder();
+  EXPECT_EQ(service_->OnChange(tsf::GUID_COMPARTMENT_KEYBOARD_OPENCLOSE), com::E_UNEXPECTED);
+  EXPECT_TRUE(service_->native_mode());
 }
 
 TEST_F(TextServiceTest, ProfileNotificationsFollowTheServicesOwnProfileAndLeaveForAnyOther) {

@@ -111,6 +111,7 @@ class ThreadQueueOwner {
 
 thread_local ThreadQueueOwner thread_queue;
 thread_local std::uint64_t thread_id = 0;
+thread_local std::uint64_t last_message_time = 0;
 
 struct TakenMessage {
   PostedMessage message;
@@ -156,14 +157,18 @@ std::optional<TakenMessage> take_next(ThreadQueue& queue, bool remove = true) {
     return taken;
   }
   if (queue.quit_code) {
-    TakenMessage taken{PostedMessage{{}, kWmQuit, static_cast<std::uintptr_t>(*queue.quit_code), 0, 0, {}, nullptr}, nullptr,
-                       true};
+    // Made when it is taken, as a paint is: it carries that time.
+    TakenMessage taken{PostedMessage{{}, kWmQuit, static_cast<std::uintptr_t>(*queue.quit_code), 0,
+                                     window_clock_now(), {}, nullptr},
+                       nullptr, true};
     if (remove) queue.quit_code.reset();
     return taken;
   }
   if (!queue.needs_paint.empty()) {
     // Stays until the window validates, as a Win32 update region does.
-    return TakenMessage{PostedMessage{WindowHandle{*queue.needs_paint.begin()}, kWmPaint, 0, 0, 0, {}, nullptr}, nullptr};
+    return TakenMessage{
+        PostedMessage{WindowHandle{*queue.needs_paint.begin()}, kWmPaint, 0, 0, window_clock_now(), {}, nullptr},
+        nullptr};
   }
   if (auto timer = take_due_timer(queue, window_clock_now())) return TakenMessage{*timer, nullptr};
   return std::nullopt;
@@ -375,7 +380,7 @@ using namespace window_system;
 
 bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   return queue_for_window(window, [&](ThreadQueue& queue) {
-    queue.posted.push_back({window, message, wparam, lparam, 0, {}, nullptr});
+    queue.posted.push_back({window, message, wparam, lparam, window_clock_now(), {}, nullptr});
   });
 }
 
@@ -414,6 +419,7 @@ void post_quit_message(int code) {
 
 bool get_message(WindowMessage& message) {
   message = *next_message(true, true);
+  last_message_time = message.time;
   return message.message != kWmQuit;
 }
 
@@ -421,8 +427,11 @@ bool peek_message(WindowMessage& message, bool remove) {
   const auto next = next_message(false, remove);
   if (!next) return false;
   message = *next;
+  if (remove) last_message_time = message.time;
   return true;
 }
+
+std::uint64_t message_time() { return last_message_time; }
 
 std::intptr_t dispatch_message(const WindowMessage& message) {
   const auto record = own_window(message.window);

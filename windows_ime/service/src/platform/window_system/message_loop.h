@@ -78,6 +78,10 @@ struct WindowMessage {
 bool get_message(WindowMessage& message);
 // PeekMessageW: the same without waiting; false when nothing is there. remove: PM_REMOVE.
 bool peek_message(WindowMessage& message, bool remove);
+// GetMessageTime: the time of the last message the calling thread took out of its queue with
+// get_message or peek_message (removing), 0 before any. Sent messages leave it alone: they are
+// not taken out of the queue, their procedure just runs.
+std::uint64_t message_time();
 // TranslateMessage: a key press that types a character posts WM_CHAR after it.
 bool translate_message(const WindowMessage& message);
 // DispatchMessageW: the message's window procedure runs; 0 when the window is gone.

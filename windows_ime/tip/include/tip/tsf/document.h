@@ -66,6 +66,10 @@ struct ITfRange : com::IUnknown {
   virtual HRESULT ShiftEndToRange(TfEditCookie cookie, ITfRange* range, TfAnchor anchor) = 0;
   virtual HRESULT IsEmpty(TfEditCookie cookie, BOOL* empty) = 0;
   virtual HRESULT Collapse(TfEditCookie cookie, TfAnchor anchor) = 0;
+  // result: -1, 0 or +1 as this range's start (end) lies before, at or after the other range's
+  // anchor.
+  virtual HRESULT CompareStart(TfEditCookie cookie, ITfRange* other, TfAnchor anchor, LONG* result) = 0;
+  virtual HRESULT CompareEnd(TfEditCookie cookie, ITfRange* other, TfAnchor anchor, LONG* result) = 0;
   virtual HRESULT Clone(ITfRange** clone) = 0;
   virtual HRESULT GetContext(ITfContext** context) = 0;
 

@@ -9,8 +9,17 @@ namespace tavn::tsf {
 struct ITfComposition;
 struct ITfContext;
 struct ITfContextView;
+struct ITfDocumentMgr;
+struct ITfRange;
 
 struct ITfThreadMgrEventSink : com::IUnknown {
+  virtual HRESULT OnInitDocumentMgr(ITfDocumentMgr* document_mgr) = 0;
+  virtual HRESULT OnUninitDocumentMgr(ITfDocumentMgr* document_mgr) = 0;
+  // The focus moved to another document manager (either may be null).
+  virtual HRESULT OnSetFocus(ITfDocumentMgr* focused, ITfDocumentMgr* previous) = 0;
+  virtual HRESULT OnPushContext(ITfContext* context) = 0;
+  virtual HRESULT OnPopContext(ITfContext* context) = 0;
+
  protected:
   ~ITfThreadMgrEventSink() = default;
 };
@@ -30,11 +39,40 @@ struct ITfCompositionSink : com::IUnknown {
 };
 
 struct ITfThreadFocusSink : com::IUnknown {
+  // The application thread gained (lost) the keyboard focus.
+  virtual HRESULT OnSetThreadFocus() = 0;
+  virtual HRESULT OnKillThreadFocus() = 0;
+
  protected:
   ~ITfThreadFocusSink() = default;
 };
 
+struct IEnumTfRanges : com::IUnknown {
+  // Up to count ranges, each referenced; S_FALSE when fewer were left.
+  virtual HRESULT Next(ULONG count, ITfRange** ranges, ULONG* fetched) = 0;
+
+ protected:
+  ~IEnumTfRanges() = default;
+};
+
+// GetTextAndPropertyUpdates
+inline constexpr DWORD TF_GTP_INCL_TEXT = 0x1;
+
+// What one edit of a context changed.
+struct ITfEditRecord : com::IUnknown {
+  virtual HRESULT GetSelectionStatus(BOOL* changed) = 0;
+  // The ranges whose text (with TF_GTP_INCL_TEXT) or listed properties changed.
+  virtual HRESULT GetTextAndPropertyUpdates(DWORD flags, const GUID** properties, ULONG count,
+                                            IEnumTfRanges** ranges) = 0;
+
+ protected:
+  ~ITfEditRecord() = default;
+};
+
 struct ITfTextEditSink : com::IUnknown {
+  // An edit of the context ended; cookie is read-only and lasts for the call.
+  virtual HRESULT OnEndEdit(ITfContext* context, TfEditCookie cookie, ITfEditRecord* record) = 0;
+
  protected:
   ~ITfTextEditSink() = default;
 };

@@ -12,6 +12,8 @@ struct ITfDocumentMgr;
 struct ITfThreadMgr : com::IUnknown {
   // The document manager with the focus, or null (S_OK either way).
   virtual HRESULT GetFocus(ITfDocumentMgr** document_mgr) = 0;
+  // Whether the application thread has the framework's focus.
+  virtual HRESULT IsThreadFocus(BOOL* focused) = 0;
 
  protected:
   ~ITfThreadMgr() = default;

@@ -1,0 +1,48 @@
+// What the thread manager tells its thread sinks: the document stacks, the focus, the thread focus.
+#include "sim/thread_manager.h"
+#include "tip/tsf/document.h"
+#include "tip/tsf/sinks.h"
+
+namespace tavn::sim {
+
+using tsf::ITfThreadFocusSink;
+using tsf::ITfThreadMgrEventSink;
+
+std::size_t ThreadManager::notify_init_document_mgr(tsf::ITfDocumentMgr* document_mgr) {
+  return notify<ITfThreadMgrEventSink>(tsf::IID_ITfThreadMgrEventSink, [&](ITfThreadMgrEventSink& sink) {
+    return sink.OnInitDocumentMgr(document_mgr);
+  });
+}
+
+std::size_t ThreadManager::notify_uninit_document_mgr(tsf::ITfDocumentMgr* document_mgr) {
+  return notify<ITfThreadMgrEventSink>(tsf::IID_ITfThreadMgrEventSink, [&](ITfThreadMgrEventSink& sink) {
+    return sink.OnUninitDocumentMgr(document_mgr);
+  });
+}
+
+std::size_t ThreadManager::notify_push_context(tsf::ITfContext* context) {
+  return notify<ITfThreadMgrEventSink>(tsf::IID_ITfThreadMgrEventSink,
+                                       [&](ITfThreadMgrEventSink& sink) { return sink.OnPushContext(context); });
+}
+
+std::size_t ThreadManager::notify_pop_context(tsf::ITfContext* context) {
+  return notify<ITfThreadMgrEventSink>(tsf::IID_ITfThreadMgrEventSink,
+                                       [&](ITfThreadMgrEventSink& sink) { return sink.OnPopContext(context); });
+}
+
+std::size_t ThreadManager::move_focus(tsf::ITfDocumentMgr* document_mgr) {
+  // The one before stays alive for the call even when only the focus held it.
+  const ComPtr<tsf::ITfDocumentMgr> previous = std::move(focus_);
+  set_focus(document_mgr);
+  return notify<ITfThreadMgrEventSink>(tsf::IID_ITfThreadMgrEventSink, [&](ITfThreadMgrEventSink& sink) {
+    return sink.OnSetFocus(document_mgr, previous.get());
+  });
+}
+
+std::size_t ThreadManager::notify_thread_focus(bool gained) {
+  return notify<ITfThreadFocusSink>(tsf::IID_ITfThreadFocusSink, [&](ITfThreadFocusSink& sink) {
+    return gained ? sink.OnSetThreadFocus() : sink.OnKillThreadFocus();
+  });
+}
+
+}  // namespace tavn::sim

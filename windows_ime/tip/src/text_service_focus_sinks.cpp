@@ -1,0 +1,88 @@
+// The framework's word that the focus moved: to another document, another context on top, or
+// away from the application thread. Each ends in a focus report.
+#include "platform/foreground_grant.h"
+#include "query_interface.h"
+#include "text_service.h"
+
+namespace tavn::tip {
+
+HRESULT CTextService::OnInitDocumentMgr(tsf::ITfDocumentMgr*) { return com::S_OK; }
+
+HRESULT CTextService::OnUninitDocumentMgr(tsf::ITfDocumentMgr*) { return com::S_OK; }
+
+void CTextService::FocusMovedTo(tsf::ITfContext* context) {
+  // The composing text stays where it was; it is the application's now.
+  (void)composition_.Forget();
+  caret_tracker_.Stop();
+  (void)WatchTextEdits(context);
+  RequestResync();
+  UpdateInputScope(context);
+}
+
+HRESULT CTextService::OnSetFocus(tsf::ITfDocumentMgr* focused, tsf::ITfDocumentMgr* previous) {
+  if (focused != previous) ResetNativeSnapshot();
+  com::ComPtr<tsf::ITfContext> top;
+  if (focused != nullptr && com::failed(focused->GetTop(top.put()))) top.reset();
+  if (top && report_context_ && focus_window_ == keyboard_focus_window() && same_object(top.get(), report_context_.get())) {
+    UpdateInputScope(top.get());
+    return com::S_OK;
+  }
+  RequestResync();
+  (void)composition_.Forget();
+  caret_tracker_.Stop();
+  (void)WatchTextEdits(top.get());
+  UpdateInputScope(top.get());
+  return com::S_OK;
+}
+
+HRESULT CTextService::OnPushContext(tsf::ITfContext* context) {
+  const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext();
+  if (!focused || focused.get() != context) return com::S_OK;
+  if (context == edit_sink_context_.get()) return com::S_OK;
+  FocusMovedTo(focused.get());
+  return com::S_OK;
+}
+
+HRESULT CTextService::OnPopContext(tsf::ITfContext* context) {
+  // The emoji and translation panels opened on the popped context are cancelled with their targets.
+  if (context == nullptr || context != edit_sink_context_.get()) return com::S_OK;
+  const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext();
+  FocusMovedTo(focused.get());
+  return com::S_OK;
+}
+
+HRESULT CTextService::OnSetThreadFocus() {
+  const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext();
+  if (!focused) {
+    RequestResync();
+    UpdateInputScope(nullptr);
+    return com::S_OK;
+  }
+  const bool same_report = report_context_ && focus_window_ == keyboard_focus_window() &&
+                           same_object(focused.get(), report_context_.get()) &&
+                           IsCurrentContext(focused.get(), focus_epoch_);
+  if (!same_report) RequestResync();
+  UpdateInputScope(focused.get());
+  return com::S_OK;
+}
+
+HRESULT CTextService::OnKillThreadFocus() {
+  // An OCR capture's translation target is cancelled with the panel targets.
+  ResetNativeSnapshot();
+  focus_report_pending_ = true;
+  EndVoiceClick(false);
+  has_focus_ = false;
+  ++focus_epoch_;
+  if (pipe_.is_connected()) (void)pipe_.SendFocusChanged(in_private_field_, std::nullopt, false, false);
+  // The service hides its candidate window.
+  KeyResponse discarded;
+  (void)pipe_.SendCandidateAction("close", 0, 0, discarded, std::nullopt);
+  return com::S_OK;
+}
+
+void CTextService::RequestResync() {
+  resync_needed_ = true;
+  focus_report_pending_ = true;
+}
+
+}  // namespace tavn::tip
