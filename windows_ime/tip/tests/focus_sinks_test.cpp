@@ -335,5 +335,50 @@ TEST_F(FocusSinksTest, DeactivationRemovesTheSubclassAndTheEditSinkAndLetsTheRep
   EXPECT_EQ(t.text_edit_sinks().advised_total(), 0U);
 }
 
+TEST_F(FocusSinksTest, AClickInTheFocusedTransitoryWindowReportsTheCaretAndAVoiceClickKeepsTheVoiceText) {
+  start();
+  sim::SimContext& t = open(u"ab", sim::DocumentWindow{"", true});
+  t.create_layout(sim::BoxLayout{100, 200, 10, 20, 0});
+  std::size_t mark = request_count();
+  (void)send(t, kWmLButtonDown);
+  EXPECT_EQ(sent_of("CaretRect", mark).size(), 1U);
+  EXPECT_TRUE(service_->focus_report_pending()) << "the click may have moved the caret";
+
+  // A voice input shown in this window: the click is the user's new place for it, not its end.
+  service_->UpdateInputScope(&t);
+  service_->voice_window() = window_of(t);
+  service_->voice_capture() = 3;
+  const std::uint64_t generation = service_->voice_generation();
+  (void)send(t, kWmPointerDown);
+  EXPECT_EQ(service_->voice_capture(), 3U);
+  EXPECT_EQ(service_->voice_generation(), generation);
+  // Any other edit message ends it.
+  (void)send(t, kWmPaste);
+  EXPECT_EQ(service_->voice_capture(), 0U);
+  EXPECT_GT(service_->voice_generation(), generation);
+
+  // The voice window going away ends it as well.
+  service_->voice_window() = window_of(t);
+  service_->voice_capture() = 4;
+  ASSERT_TRUE(host_.destroy_document_window(t));
+  EXPECT_EQ(service_->voice_capture(), 0U);
+}
+
+TEST_F(FocusSinksTest, ANewConnectionForgetsTheKeyCommitAndVoiceClickOfTheOldOne) {
+  start();
+  sim::SimContext& t = open(u"ab", sim::DocumentWindow{"", true});
+  service_->last_key() = LastKey{window_of(t), 'A', 1, 0, service_->focus_epoch(), false, true};
+  service_->transitory_commit() = TransitoryCommit{service_->focus_epoch(), nullptr};
+  service_->voice_active() = true;
+  fake_.reset();
+  // The lost connection is noticed at the next request.
+  (void)service_->PushProfile();
+  EXPECT_FALSE(service_->pipe().is_connected());
+  EXPECT_FALSE(service_->last_key().armed);
+  EXPECT_FALSE(service_->transitory_commit().has_value());
+  EXPECT_FALSE(service_->voice_active());
+  EXPECT_TRUE(service_->focus_report_pending());
+}
+
 }  // namespace
 }  // namespace tavn::tip
