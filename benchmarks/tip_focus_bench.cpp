@@ -12,13 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "ipc/pipe_name.h"
-#include "log/log_sink.h"
-#include "scripted_pages/test_service_context.h"
-#include "served_pipe/served_pipe.h"
-#include "service_pipe_client.h"
 #include "sim/host.h"
-#include "temp_dir/temp_dir.h"
+#include "tip_bench_service.h"
 #include "text_service.h"
 #include "tip_log.h"
 #include "utf16_text.h"
@@ -35,39 +30,6 @@ tip::PipeClientSystem silent_pipe() {
   system.identity = [] { return tip::PrimaryIdentity::LocalSystem; };
   return system;
 }
-
-// The service's socket in a private runtime folder over a test service context.
-struct Service {
-  Service() {
-    const std::filesystem::path runtime = testdata::make_private_runtime_folder(folder.path());
-    std::filesystem::create_directories(folder.path() / "data");
-    context = testdata::make_test_service_context(folder.path() / "data", log);
-    pipe = pipe_socket_path(runtime);
-    if (!server.start(pipe, context) || !tip::waitForPipe(tip::toWide(pipe.string()))) {
-      throw std::runtime_error("the service never answered");
-    }
-  }
-  ~Service() {
-    (void)server.stop();
-    context.reset();
-  }
-  tip::PipeClientSystem pipe_system() const {
-    tip::PipeClientSystem system = tip::real_pipe_client_system();
-    const std::u16string name = tip::toWide(pipe.string());
-    system.identity = [] { return tip::PrimaryIdentity::Normal; };
-    system.pipe_name = [name] { return name; };
-    system.trace = [] { return false; };
-    system.launch.try_launch_lock = [] { return std::optional<std::function<void()>>([] {}); };
-    system.launch.spawn = [](const std::string&, int&) -> std::int64_t { return 0; };
-    return system;
-  }
-
-  testdata::TempDir folder;
-  NullLogSink log;
-  std::shared_ptr<ServiceContext> context;
-  std::filesystem::path pipe;
-  testdata::ServedPipe server;
-};
 
 struct FocusedDocument {
   explicit FocusedDocument(tip::PipeClientSystem pipe) {
@@ -102,7 +64,7 @@ BENCHMARK(BM_TipSameFocusReport);
 
 void BM_TipSameFocusReportWithService(benchmark::State& state) {
   tip::init_log_file_over(std::nullopt);
-  Service service;
+  TipBenchService service;
   FocusedDocument document(service.pipe_system());
   for (auto _ : state) document.report_again(state);
 }

@@ -58,6 +58,7 @@ HRESULT SimContext::GetSelection(TfEditCookie cookie, ULONG index, ULONG count, 
   if (fetched == nullptr || (count > 0 && selections == nullptr)) return com::E_INVALIDARG;
   *fetched = 0;
   if (const HRESULT locked = check(cookie, LockMode::Read); com::failed(locked)) return locked;
+  if (on_selection_read_) on_selection_read_();
   const std::vector<Selection> all = this->selections();
   const std::size_t first = index == tsf::TF_DEFAULT_SELECTION ? 0 : index;
   if (first >= all.size()) return com::E_INVALIDARG;

@@ -157,6 +157,8 @@ class SimContext final
   // range, or when the text service asks where an insertion would go (before it writes).
   void on_range_write(std::function<void()> reaction) { on_range_write_ = std::move(reaction); }
   void on_insertion_query(std::function<void()> reaction) { on_insertion_query_ = std::move(reaction); }
+  // The application acting as a session reads the selection (GetSelection, once the lock is checked).
+  void on_selection_read(std::function<void()> reaction) { on_selection_read_ = std::move(reaction); }
   void range_written() const {
     if (on_range_write_) on_range_write_();
   }
@@ -205,6 +207,7 @@ class SimContext final
   CompositionScript composition_script_;
   std::function<void()> on_range_write_;
   std::function<void()> on_insertion_query_;
+  std::function<void()> on_selection_read_;
   bool insert_at_selection_present_ = true;
   bool context_composition_present_ = true;
 };

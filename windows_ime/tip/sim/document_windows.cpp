@@ -4,6 +4,23 @@
 #include "platform/window_system/window_types.h"
 
 namespace tavn::sim {
+namespace {
+
+WindowProc own_class_procedure(std::shared_ptr<std::map<std::uint64_t, DocumentProcedure>> procedures) {
+  return [procedures](WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+                      std::intptr_t lparam) -> std::intptr_t {
+    if (message == kWmNcDestroy) {
+      procedures->erase(window.value);
+    } else if (const auto found = procedures->find(window.value); found != procedures->end() && found->second) {
+      // A copy: what it does may destroy the window, which erases its entry.
+      const DocumentProcedure procedure = found->second;
+      if (const std::optional<std::intptr_t> answer = procedure(message, wparam, lparam)) return *answer;
+    }
+    return def_window_proc(window, message, wparam, lparam);
+  };
+}
+
+}  // namespace
 
 DocumentWindows::~DocumentWindows() {
   destroy_all();
@@ -17,11 +34,15 @@ void DocumentWindows::destroy_all() {
   for (const WindowHandle window : made) (void)destroy_window(window);
 }
 
-std::optional<WindowHandle> DocumentWindows::create(std::string_view class_name) {
-  if (class_name.empty()) {
+std::optional<WindowHandle> DocumentWindows::create(std::string_view class_name, DocumentProcedure procedure) {
+  const bool own_class = class_name.empty();
+  if (own_class) {
     class_name = kSimDocumentClass;
     // Once for the host; a class left registered by someone else serves as well.
-    if (!registered_own_class_) registered_own_class_ = register_class(WindowClass{std::string(kSimDocumentClass), {}, 0});
+    if (!registered_own_class_) {
+      registered_own_class_ =
+          register_class(WindowClass{std::string(kSimDocumentClass), own_class_procedure(procedures_), 0});
+    }
   }
   CreateWindowParams params;
   params.class_name = std::string(class_name);
@@ -31,7 +52,9 @@ std::optional<WindowHandle> DocumentWindows::create(std::string_view class_name)
   params.width = 640;
   params.height = 480;
   const std::optional<WindowHandle> made = create_window_ex(params);
-  if (made) made_.push_back(*made);
+  if (!made) return made;
+  made_.push_back(*made);
+  if (own_class && procedure) (*procedures_)[made->value] = std::move(procedure);
   return made;
 }
 

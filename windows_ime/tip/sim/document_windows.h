@@ -2,6 +2,10 @@
 // The application's top-level windows, one per document, made on the calling (test) thread in
 // the window-system stand-in, so that focus, foreground, GetGUIThreadInfo and subclassing are the
 // stand-in's own. They go with this object unless the test destroyed them first.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +16,7 @@
 namespace tavn::sim {
 
 // The window a new document is shown in: a class the test registered, or (empty) the sim's own
-// class, whose procedure is DefWindowProc. A transitory document is a short-lived one, such as a
+// class, whose windows answer through the application (DocumentProcedure). A transitory document is a short-lived one, such as a
 // field of a dialog: its context's static status has TF_SS_TRANSITORY.
 struct DocumentWindow {
   std::string class_name;
@@ -20,6 +24,9 @@ struct DocumentWindow {
 };
 
 inline constexpr std::string_view kSimDocumentClass = "TavnSimDocument";
+
+// The application's answer to a message of one of its document windows; none: DefWindowProc.
+using DocumentProcedure = std::function<std::optional<std::intptr_t>(std::uint32_t, std::uintptr_t, std::intptr_t)>;
 
 class DocumentWindows {
  public:
@@ -32,10 +39,15 @@ class DocumentWindows {
   // Destroys every window still alive.
   void destroy_all();
   // A top-level window of the class (never shown); none when no class of that name is registered.
-  std::optional<WindowHandle> create(std::string_view class_name);
+  // A window of the sim's own class answers through procedure until it is destroyed.
+  std::optional<WindowHandle> create(std::string_view class_name, DocumentProcedure procedure = {});
 
  private:
+  using Procedures = std::map<std::uint64_t, DocumentProcedure>;
+
   bool registered_own_class_ = false;
+  // Shared with the class's procedure, which looks each window up in it.
+  std::shared_ptr<Procedures> procedures_ = std::make_shared<Procedures>();
   std::vector<WindowHandle> made_;
 };
 

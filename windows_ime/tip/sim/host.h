@@ -2,8 +2,9 @@
 // The simulated host: the framework and the application of one application thread, for the
 // tests and tavn-tip-sim. It makes the thread manager, registers the category and profile
 // managers' class objects while it lives, makes document managers and contexts with their
-// windows, moves the focus, runs edit sessions, edits as the application, pumps the thread's
-// messages, and loads, activates and unloads a text service.
+// windows, moves the focus, runs edit sessions, edits as the application, presses keys through
+// the framework's key flow, pumps the thread's messages, and loads, activates and unloads a text
+// service.
 // One host at a time per process: the class objects it registers are the process's.
 #include <cstddef>
 #include <expected>
@@ -21,6 +22,7 @@
 #include "sim/documents.h"
 #include "sim/edit_records.h"
 #include "sim/edit_sessions.h"
+#include "sim/key_offers.h"
 #include "sim/module_loader.h"
 #include "sim/profiles.h"
 #include "sim/pump.h"
@@ -32,6 +34,12 @@ namespace tavn::sim {
 struct TextServiceLoad {
   CLSID clsid = kTavnTipClsid;
   DWORD activate_flags = 0;  // ActivateEx's flags, e.g. TF_TMAE_SECUREMODE
+};
+
+// A character type_keys has no key for, and where it is in what was to be typed.
+struct UntypableCharacter {
+  std::size_t index = 0;
+  char character = 0;
 };
 
 struct UnloadReport {
@@ -88,7 +96,24 @@ class SimHost {
   // window (gaining); then the thread focus flag, then OnKillThreadFocus / OnSetThreadFocus to
   // every thread focus sink. How many sinks were called; none when the thread's focus is as asked.
   std::size_t set_thread_focus(bool focused);
+  // Without the framework: key messages go straight to TranslateMessage and the window.
   PumpResult pump() { return sim::pump(*sessions_); }
+
+  // The user at the keyboard. Each call injects the key (key_stroke, with the US layout's scan
+  // code when scan is 0) and runs the key pump until the queue is empty: every key message taken
+  // is offered to the key event sink (the foreground one, else the only one) with the focused
+  // document's top context (null when none), and goes on to TranslateMessage and the window
+  // unless the sink ate it. The offers of the call, in order; key_offers() keeps them all.
+  std::vector<KeyOffer> press(KeyStroke key);
+  std::vector<KeyOffer> release(KeyStroke key);
+  // Press then release.
+  std::vector<KeyOffer> stroke(KeyStroke key);
+  // Each printable ASCII character as a stroke of its US key, Shift held around the ones typed
+  // with Shift (uppercase letters, shifted digits and marks). Nothing is typed when a character
+  // has no key: the first such one.
+  std::expected<std::vector<KeyOffer>, UntypableCharacter> type_keys(std::string_view letters);
+  const std::vector<KeyOffer>& key_offers() const { return key_offers_; }
+  void clear_key_offers() { key_offers_.clear(); }
 
   // OnEndEdit to the context's text edit sinks without an edit: a record of changes (the text
   // changed: one range over the whole text), or a null record. How many sinks were called.
@@ -132,6 +157,16 @@ class SimHost {
   std::size_t application_edit(SimContext& context, const char* action, const Edit& edit);
   // The application may not act while a session runs; a test that makes it is wrong.
   void refuse_inside_session(const char* action) const;
+  // Backspace in the document: the selection goes, or the unit before an empty one.
+  std::size_t application_delete_back(SimContext& context);
+  // What the application does with a message of the window it made for document: the characters
+  // typed go into its top context, Backspace deletes, the arrows and Home/End move the caret.
+  std::optional<std::intptr_t> document_window_message(SimDocumentMgr& document, std::uint32_t message,
+                                                       std::uintptr_t wparam);
+  // Injects the key and runs the key pump; the offers made meanwhile.
+  std::vector<KeyOffer> inject_key(KeyStroke key, bool down);
+  // The key pump's gate: the offer recorded; true when the key goes on to the window.
+  bool offer_to_key_sink(const WindowMessage& message);
   // Ends a foreign foreground set_thread_focus(false) set, when it is still the one.
   void give_back_foreground();
 
@@ -145,6 +180,7 @@ class SimHost {
   std::optional<ClassRegistration> profiles_class_;
   std::vector<ComPtr<SimDocumentMgr>> documents_;
   DocumentWindows windows_;
+  std::vector<KeyOffer> key_offers_;
 
   std::optional<TextServiceModule> module_;
   std::vector<TextServiceModule> kept_modules_;

@@ -38,6 +38,16 @@ std::size_t SimHost::application_paste(SimContext& context, std::u16string_view 
   return application_type(context, text);
 }
 
+std::size_t SimHost::application_delete_back(SimContext& context) {
+  return application_edit(context, "application_delete_back", [&] {
+    const Anchors selected = context.selection().anchors;
+    if (selected.start == selected.end && selected.start == 0) return;
+    const std::size_t from = selected.start == selected.end ? selected.start - 1 : selected.start;
+    context.replace_text(from, selected.end, u"");
+    context.set_selection(from, from);
+  });
+}
+
 std::size_t SimHost::application_select_all(SimContext& context) {
   return application_edit(context, "application_select_all",
                           [&] { context.set_selection(0, context.text().size()); });

@@ -45,7 +45,12 @@ ComPtr<SimContext> SimHost::new_document(std::u16string text, DocumentWindow win
     context->set_status(status);
   }
   (void)document->Push(context.get());
-  document->set_window(windows_.create(window.class_name).value_or(WindowHandle{}));
+  // The host keeps the manager until its windows are gone, so the window may name it.
+  SimDocumentMgr* shown = document.get();
+  DocumentProcedure typing = [this, shown](std::uint32_t message, std::uintptr_t wparam, std::intptr_t) {
+    return document_window_message(*shown, message, wparam);
+  };
+  document->set_window(windows_.create(window.class_name, std::move(typing)).value_or(WindowHandle{}));
   return context;
 }
 

@@ -36,6 +36,14 @@ std::optional<bool> KeySinks::foreground(TfClientId client_id) const {
   return entry->foreground;
 }
 
+ComPtr<tsf::ITfKeyEventSink> KeySinks::key_receiver() const {
+  for (const Entry& entry : entries_) {
+    if (entry.foreground) return entry.sink;
+  }
+  if (entries_.size() == 1) return entries_.front().sink;
+  return {};
+}
+
 void KeySinks::clear() {
   std::vector<Entry> gone = std::move(entries_);
   entries_.clear();

@@ -32,6 +32,10 @@ class KeySinks {
   tsf::ITfKeyEventSink* sink(TfClientId client_id) const;
   std::optional<bool> foreground(TfClientId client_id) const;
   std::size_t advised_count() const { return entries_.size(); }
+  // The sink the framework offers keys to: the first advised as the foreground one, else the only
+  // one (null when none, or several and none in the foreground). Referenced, so that it may
+  // unadvise while it handles a key.
+  ComPtr<tsf::ITfKeyEventSink> key_receiver() const;
 
   void clear();
 

@@ -1,11 +1,13 @@
 #include "sim/pump.h"
 
-#include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_types.h"
+#include "sim/key_offers.h"
 
 namespace tavn::sim {
 
-PumpResult pump(EditSessions& sessions) {
+PumpResult pump(EditSessions& sessions) { return pump(sessions, KeyGate{}); }
+
+PumpResult pump(EditSessions& sessions, const KeyGate& keys) {
   PumpResult result;
   for (;;) {
     result.sessions += sessions.run_queued();
@@ -15,10 +17,13 @@ PumpResult pump(EditSessions& sessions) {
       post_quit_message(static_cast<int>(message.wparam));
       break;
     }
+    ++result.messages;
+    // Taken from the queue first: the key's time and key state are the thread's while it is
+    // offered.
+    if (keys && is_key_message(message.message) && !keys(message)) continue;
     // As an application's loop does: a typed key also posts its character.
     (void)translate_message(message);
     (void)dispatch_message(message);
-    ++result.messages;
   }
   return result;
 }

@@ -4,12 +4,16 @@
 // activation and deactivation.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "caret_tracker.h"
 #include "composition.h"
 #include "host_records.h"
+#include "key_call.h"
+#include "key_response.h"
+#include "server_action.h"
 #include "module_counts.h"
 #include "service_pipe_client.h"
 #include "tip/com/com_ptr.h"
@@ -74,6 +78,14 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   // ITfThreadFocusSink
   HRESULT OnSetThreadFocus() override;
   HRESULT OnKillThreadFocus() override;
+
+  // ITfKeyEventSink
+  HRESULT OnSetFocus(tsf::BOOL foreground) override;
+  HRESULT OnTestKeyDown(tsf::ITfContext* context, tsf::WPARAM wparam, tsf::LPARAM lparam, tsf::BOOL* eaten) override;
+  HRESULT OnTestKeyUp(tsf::ITfContext* context, tsf::WPARAM wparam, tsf::LPARAM lparam, tsf::BOOL* eaten) override;
+  HRESULT OnKeyDown(tsf::ITfContext* context, tsf::WPARAM wparam, tsf::LPARAM lparam, tsf::BOOL* eaten) override;
+  HRESULT OnKeyUp(tsf::ITfContext* context, tsf::WPARAM wparam, tsf::LPARAM lparam, tsf::BOOL* eaten) override;
+  HRESULT OnPreservedKey(tsf::ITfContext* context, const com::GUID& guid, tsf::BOOL* eaten) override;
 
   // ITfTextEditSink
   HRESULT OnEndEdit(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfEditRecord* record) override;
@@ -146,6 +158,24 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
 
   static constexpr tsf::TfEditCookie kNoCookie = 0xFFFFFFFF;
 
+  // Sends one request and fills the reply: inside the write session that applies it, or (Async)
+  // inside a session the framework may grant later.
+  using KeyRequest = std::function<bool(tsf::TfEditCookie, KeyResponse&)>;
+  using AsyncRequest = std::function<bool(KeyResponse&)>;
+  // S_OK applied, S_FALSE stale (the focus, context or connection changed), or the failure.
+  HRESULT RequestAndApplyResponse(tsf::ITfContext* context, const KeyRequest& request, KeyResponse* reply,
+                                  bool apply_always);
+  HRESULT RequestAndApplyResponseAsync(tsf::ITfContext* context, AsyncRequest request);
+  // One reply written inside a running write session.
+  HRESULT ApplyResponse(tsf::ITfContext* context, tsf::TfEditCookie cookie, const KeyResponse& reply);
+  // The mode an answer asked for, written once no edit session runs.
+  void ApplyPendingNativeMode();
+  // The selected text, at most 8192 units.
+  void CollectSelection(tsf::ITfContext* context, std::u16string* text);
+  // The action was made for the window that has the focus now, over the current connection.
+  bool FocusMatchesAction(const ServerAction& action) const;
+  bool has_pending_native_mode() const { return pending_native_mode_.has_value(); }
+
   // What the other parts of the module and the tests read.
   bool secure_mode() const { return secure_mode_; }
   bool native_mode() const { return native_mode_; }
@@ -204,6 +234,37 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   // A message of the application's window that changes its text or selection by itself.
   void NoteHostEdit(bool voice_click);
   void EndVoiceInputIfAny();
+  HRESULT RouteKey(tsf::ITfContext* context, std::uintptr_t wparam, std::intptr_t lparam, bool test, bool release,
+                   tsf::BOOL* eaten);
+  HRESULT HandleKeyInContext(tsf::ITfContext* context, std::uintptr_t wparam, std::intptr_t lparam, bool test,
+                             bool release, tsf::BOOL* eaten);
+  bool SendKey(const KeyCall& call, bool test_only, std::optional<std::u16string_view> host_text, bool document_start,
+               KeyResponse& reply);
+  // The key's request: host facts collected (for a real press), the KeyEvent sent.
+  bool RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyResponse& reply);
+  void RememberShortcutPress(const KeyCall& call, std::uint64_t window, std::uint64_t connection);
+
+  // One applied reply's bookkeeping, for the report of its commit.
+  struct ApplyRecord {
+    tsf::ITfContext* context;
+    tsf::TfEditCookie cookie;
+    const KeyResponse& reply;
+    std::uint64_t focus_epoch;
+    std::uint64_t shortcut_actions;
+    bool committed = false;
+    bool read_back_ok = false;
+    std::u16string read_back;
+  };
+  HRESULT FinishApply(const ApplyRecord& record, HRESULT result);
+
+  // A native mode an asynchronous answer asked for.
+  struct PendingNativeMode {
+    bool value = false;
+    std::uint64_t focus_epoch = 0;
+    std::uint64_t connection_epoch = 0;
+    std::uint64_t generation = 0;
+    com::ComPtr<tsf::ITfContext> context;
+  };
   static std::intptr_t HostWindowProc(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
                                       std::intptr_t lparam, std::uintptr_t id, std::uintptr_t ref_data);
   std::intptr_t OnHostWindowMessage(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
@@ -247,6 +308,9 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool replay_in_flight_ = false;
   com::ComPtr<tsf::ITfRange> space_range_;
   com::ComPtr<tsf::ITfContext> space_context_;
+  // Application shortcuts let through so far: an apply across one checks the selection again.
+  std::uint64_t shortcut_actions_ = 0;
+  std::optional<PendingNativeMode> pending_native_mode_;
   bool voice_hold_ = false;
   std::uint32_t voice_hold_vk_ = 0;
   bool voice_active_ = false;

@@ -37,4 +37,10 @@ bool CTextService::IsSameFocus(tsf::ITfContext* context) const {
          same_object(context, report_context_.get());
 }
 
+bool CTextService::FocusMatchesAction(const ServerAction& action) const {
+  const std::uint64_t focus = foreground_focus_window();
+  return focus != 0 && focus == keyboard_focus_window() && focus == action.host_window &&
+         action.epoch == pipe_.connection_epoch().load();
+}
+
 }  // namespace tavn::tip

@@ -26,4 +26,8 @@ struct WindowCaretInsert {
   std::string insertion;  // UTF-8
 };
 
+// The later record still describes the caret of the earlier one: the same editor, document, kind,
+// windows, story, caret and text before. False when neither names a document.
+bool SamePosition(const WindowCaretInsert& earlier, const WindowCaretInsert& later);
+
 }  // namespace tavn::tip

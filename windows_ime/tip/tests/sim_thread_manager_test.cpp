@@ -42,7 +42,19 @@ class ThreadSinks final : public ComObject<tsf::ITfThreadMgrEventSink, tsf::ITfT
   HRESULT OnPopContext(tsf::ITfContext*) override { return com::S_OK; }
   HRESULT OnSetThreadFocus() override { return com::S_OK; }
   HRESULT OnKillThreadFocus() override { return com::S_OK; }
+  HRESULT OnSetFocus(BOOL) override { return com::S_OK; }
+  HRESULT OnTestKeyDown(tsf::ITfContext*, tsf::WPARAM, tsf::LPARAM, BOOL* eaten) override { return leave(eaten); }
+  HRESULT OnTestKeyUp(tsf::ITfContext*, tsf::WPARAM, tsf::LPARAM, BOOL* eaten) override { return leave(eaten); }
+  HRESULT OnKeyDown(tsf::ITfContext*, tsf::WPARAM, tsf::LPARAM, BOOL* eaten) override { return leave(eaten); }
+  HRESULT OnKeyUp(tsf::ITfContext*, tsf::WPARAM, tsf::LPARAM, BOOL* eaten) override { return leave(eaten); }
+  HRESULT OnPreservedKey(tsf::ITfContext*, const GUID&, BOOL* eaten) override { return leave(eaten); }
   IUnknown* unknown() { return static_cast<tsf::ITfThreadMgrEventSink*>(this); }
+
+  // Every key is the application's.
+  static HRESULT leave(BOOL* eaten) {
+    if (eaten != nullptr) *eaten = com::FALSE;
+    return com::S_OK;
+  }
 
   struct Activation {
     DWORD type;

@@ -11,6 +11,7 @@
 #include "class_factory.h"
 #include "fake_service.h"
 #include "scoped_environment.h"
+#include "service_profile.h"
 #include "sim/host.h"
 #include "temp_dir/temp_dir.h"
 #include "text_service.h"
@@ -63,12 +64,7 @@ class TextServiceTest : public ::testing::Test {
 
   // The service's Chinese profile is the active keyboard.
   void make_profile_active() {
-    tsf::TF_INPUTPROCESSORPROFILE profile;
-    profile.dwProfileType = tsf::TF_PROFILETYPE_INPUTPROCESSOR;
-    profile.clsid = kTextServiceClsid;
-    profile.guidProfile = kProfileZh;
-    profile.catid = tsf::GUID_TFCAT_TIP_KEYBOARD;
-    host_.set_active_profile(profile);
+    host_.set_active_profile(chinese_profile());
   }
 
   HRESULT activate(DWORD flags = 0) { return service_->ActivateEx(host_.thread_mgr(), kClientId, flags); }

@@ -22,6 +22,8 @@ inline constexpr std::intptr_t kMaActivateAndEat = 2;
 inline constexpr std::intptr_t kMaNoActivateAndEat = 4;
 inline constexpr std::uint32_t kLlkhfUp = 0x80;
 inline constexpr std::uint32_t kLlkhfInjected = 0x10;
+inline constexpr std::uint32_t kLlkhfExtended = 0x01;
+inline constexpr std::uint32_t kLlkhfAltDown = 0x20;
 
 struct Tracked {
   WindowHandle window;
@@ -73,18 +75,34 @@ std::optional<WindowHandle> key_target() {
   return get_active_window();
 }
 
-void inject_key(std::uint32_t key, bool down) {
+// Where a key came from: the scan code and extended bit SendInput was given, or none for the
+// keys injected by virtual key alone, whose lParam carries no scan code (other tests rely on it).
+struct KeyScan {
+  std::uint32_t scan = 0;
+  bool extended = false;
+};
+
+void inject_key(std::uint32_t key, bool down, std::optional<KeyScan> scan = std::nullopt) {
   const bool was_down = key_is_down(key);
-  KeyboardHookEvent event{key, 0, kLlkhfInjected | (down ? 0U : kLlkhfUp), static_cast<std::uint32_t>(window_clock_now())};
   const bool alt = key_is_down(kVkMenu) || key == kVkMenu;
-  const std::uint32_t message = alt && !key_is_down(kVkControl) ? (down ? kWmSysKeyDown : kWmSysKeyUp)
-                                                                 : (down ? kWmKeyDown : kWmKeyUp);
+  const bool system = alt && !key_is_down(kVkControl);
+  const std::uint32_t message = system ? (down ? kWmSysKeyDown : kWmSysKeyUp) : (down ? kWmKeyDown : kWmKeyUp);
+  // The context code: Alt is held once this key is applied, so Alt's own release has it clear.
+  const bool alt_held_after = key == kVkMenu ? down : key_is_down(kVkMenu);
+  const bool alt_context = system && alt_held_after;
+  std::uint32_t hook_flags = kLlkhfInjected | (down ? 0U : kLlkhfUp);
+  if (scan) hook_flags |= (scan->extended ? kLlkhfExtended : 0U) | (alt_held_after ? kLlkhfAltDown : 0U);
+  KeyboardHookEvent event{key, scan ? scan->scan : 0U, hook_flags, static_cast<std::uint32_t>(window_clock_now())};
   if (run_low_level_hooks(HookKind::KeyboardLowLevel, message, reinterpret_cast<std::intptr_t>(&event))) return;
   set_key(key, down);
   const auto target = key_target();
   if (!target) return;
   // Repeat count 1; bit 30 the state before, bit 31 set for a release.
   std::uintptr_t bits = 1U | (was_down ? (1U << 30) : 0U) | (down ? 0U : (1U << 31));
+  if (scan) {
+    bits |= (static_cast<std::uintptr_t>(scan->scan & 0xFFU) << 16) | (scan->extended ? (1U << 24) : 0U) |
+            (alt_context ? (1U << 29) : 0U);
+  }
   (void)post_stamped(*target, message, key, static_cast<std::intptr_t>(bits));
 }
 
@@ -185,6 +203,10 @@ using namespace window_system;
 
 void key_down(std::uint32_t virtual_key) { inject_key(virtual_key, true); }
 void key_up(std::uint32_t virtual_key) { inject_key(virtual_key, false); }
+
+void key_stroke(std::uint32_t virtual_key, std::uint32_t scan, bool extended, bool down) {
+  inject_key(virtual_key, down, KeyScan{scan, extended});
+}
 
 void press_key(std::uint32_t virtual_key) {
   key_down(virtual_key);

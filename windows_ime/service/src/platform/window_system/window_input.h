@@ -19,6 +19,11 @@ void key_down(std::uint32_t virtual_key);
 void key_up(std::uint32_t virtual_key);
 // Down then up.
 void press_key(std::uint32_t virtual_key);
+// A key as SendInput gives it with its scan code: the message's lParam is built as the system
+// builds it (repeat count 1, the scan code in bits 16-23, the extended bit 24, bit 29 while Alt
+// is held on WM_SYSKEY*, bit 30 the state before, bit 31 for a release), and the low-level hooks
+// see the scan code with LLKHF_EXTENDED and LLKHF_ALTDOWN. The key state follows as for key_down.
+void key_stroke(std::uint32_t virtual_key, std::uint32_t scan, bool extended, bool down);
 // Characters without keys (VK_PACKET): WM_CHAR for each UTF-16 unit at the focus window.
 void type_text(std::u16string_view text);
 

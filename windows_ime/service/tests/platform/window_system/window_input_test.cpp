@@ -209,6 +209,86 @@ TEST_F(Input, AMessageCarriesTheKeyStateOfItsTimeThoughTheKeysHaveMovedOnSince) 
   EXPECT_EQ(get_async_key_state(kVkShift) & 0x8000, 0);
 }
 
+TEST_F(Input, AKeyStrokeCarriesItsScanCodeAndTheSystemsKeyDataInLParam) {
+  RecordingClass windows("KeyStrokeTest");
+  const WindowHandle window = windows.make(0, 0, 100, 100, kWsPopup);
+  (void)show_window(window, kSwShow);
+  ASSERT_EQ(get_focus(), window);
+  std::vector<KeyboardHookEvent> hooked;
+  HookHandle hook;
+  hook = set_windows_hook(HookKind::KeyboardLowLevel, [&](int code, std::uintptr_t wparam, std::intptr_t lparam) {
+    hooked.push_back(*reinterpret_cast<const KeyboardHookEvent*>(lparam));
+    return call_next_hook(hook, code, wparam, lparam);
+  });
+  const struct {
+    std::uint32_t key;
+    std::uint32_t scan;
+    bool extended;
+    bool down;
+    std::uint32_t message;
+    std::uint32_t lparam;
+    std::uint32_t hook_flags;  // LLKHF_*: extended 0x01, injected 0x10, Alt down 0x20, up 0x80
+  } cases[] = {
+      {'A', 0x1E, false, true, kWmKeyDown, 0x001E0001, 0x10},
+      {'A', 0x1E, false, true, kWmKeyDown, 0x401E0001, 0x10},  // held: the key was down before
+      {'A', 0x1E, false, false, kWmKeyUp, 0xC01E0001, 0x90},
+      {kVkLeft, 0x4B, true, true, kWmKeyDown, 0x014B0001, 0x11},
+      {kVkLeft, 0x4B, true, false, kWmKeyUp, 0xC14B0001, 0x91},
+      {kVkMenu, 0x38, false, true, kWmSysKeyDown, 0x20380001, 0x30},
+      {'F', 0x21, false, true, kWmSysKeyDown, 0x20210001, 0x30},
+      {'F', 0x21, false, false, kWmSysKeyUp, 0xE0210001, 0xB0},
+      {kVkMenu, 0x38, false, false, kWmSysKeyUp, 0xC0380001, 0x90},  // Alt no longer held
+      {kVkControl, 0x1D, false, true, kWmKeyDown, 0x001D0001, 0x10},
+      {kVkMenu, 0x38, false, true, kWmKeyDown, 0x00380001, 0x30},  // Ctrl+Alt: no system key
+      {kVkMenu, 0x38, false, false, kWmKeyUp, 0xC0380001, 0x90},
+      {kVkControl, 0x1D, false, false, kWmKeyUp, 0xC01D0001, 0x90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "key 0x" << c.key << " lparam 0x" << c.lparam);
+    windows.log().clear();
+    hooked.clear();
+    key_stroke(c.key, c.scan, c.extended, c.down);
+    (void)process_queued_messages();
+    ASSERT_FALSE(windows.log().empty());
+    const testdata::Heard& heard = windows.log().front();
+    EXPECT_EQ(heard.message, c.message);
+    EXPECT_EQ(heard.wparam, c.key);
+    EXPECT_EQ(static_cast<std::uint64_t>(heard.lparam), c.lparam);
+    ASSERT_EQ(hooked.size(), 1U);
+    EXPECT_EQ(hooked[0].scan_code, c.scan);
+    EXPECT_EQ(hooked[0].flags, c.hook_flags);
+  }
+  EXPECT_TRUE(unhook_windows_hook(hook));
+
+  // The keys injected without a scan code keep their plain key data.
+  windows.log().clear();
+  key_down('Q');
+  (void)process_queued_messages();
+  ASSERT_FALSE(windows.log().empty());
+  EXPECT_EQ(windows.log().front().lparam, 0x00000001);
+  key_up('Q');
+}
+
+TEST_F(Input, KeyStrokesMoveTheKeyStateAndEachPressOfCapsOrNumLockTogglesIt) {
+  RecordingClass windows("KeyStrokeStateTest");
+  const WindowHandle window = windows.make(0, 0, 100, 100, kWsPopup);
+  (void)show_window(window, kSwShow);
+  for (const std::uint32_t key : {kVkCapital, kVkNumLock}) {
+    SCOPED_TRACE(key);
+    key_stroke(key, key == kVkCapital ? 0x3A : 0x45, false, true);
+    EXPECT_EQ(get_async_key_state(key) & 0x8000, 0x8000);
+    (void)process_queued_messages();
+    EXPECT_EQ(static_cast<std::uint16_t>(get_key_state(key)), 0x8001) << "down and toggled on";
+    key_stroke(key, 0, false, false);
+    (void)process_queued_messages();
+    EXPECT_EQ(get_key_state(key), 0x0001) << "up, still on";
+    key_stroke(key, 0, false, true);
+    key_stroke(key, 0, false, false);
+    (void)process_queued_messages();
+    EXPECT_EQ(get_key_state(key), 0x0000) << "the second press toggles it off";
+  }
+}
+
 TEST_F(Input, ThreadHooksSeeWhatTheirThreadTakesAndSends) {
   RecordingClass windows("ThreadHookTest");
   const WindowHandle window = windows.make(0, 0, 10, 10);

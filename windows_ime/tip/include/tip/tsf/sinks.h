@@ -24,7 +24,21 @@ struct ITfThreadMgrEventSink : com::IUnknown {
   ~ITfThreadMgrEventSink() = default;
 };
 
+// The keys of the thread, offered before the application sees them. A test call asks whether
+// the text service wants the key (eaten TRUE: it does), without acting; only then the real call,
+// whose eaten TRUE keeps the key from the application. context is the focused document's top
+// context (null when none); wparam and lparam are the key message's.
 struct ITfKeyEventSink : com::IUnknown {
+  // The sink gained (lost) the keyboard focus.
+  virtual HRESULT OnSetFocus(BOOL foreground) = 0;
+  // Whether the real call would eat the key; only a key the test claims gets the real call.
+  virtual HRESULT OnTestKeyDown(ITfContext* context, WPARAM wparam, LPARAM lparam, BOOL* eaten) = 0;
+  virtual HRESULT OnTestKeyUp(ITfContext* context, WPARAM wparam, LPARAM lparam, BOOL* eaten) = 0;
+  virtual HRESULT OnKeyDown(ITfContext* context, WPARAM wparam, LPARAM lparam, BOOL* eaten) = 0;
+  virtual HRESULT OnKeyUp(ITfContext* context, WPARAM wparam, LPARAM lparam, BOOL* eaten) = 0;
+  // A key combination the text service preserved was pressed.
+  virtual HRESULT OnPreservedKey(ITfContext* context, const GUID& guid, BOOL* eaten) = 0;
+
  protected:
   ~ITfKeyEventSink() = default;
 };

@@ -1,0 +1,200 @@
+// A key the framework offers: facts collected, the service asked, its answer applied, and the
+// key claimed or left to the application. The service decides what a key means; a slow or absent
+// service leaves every key to the application.
+#include "edit_session.h"
+#include "key_classes.h"
+#include "platform/foreground_grant.h"
+#include "platform/host_window.h"
+#include "text_service.h"
+
+namespace tavn::tip {
+
+namespace {
+
+bool ReplyChanges(const KeyResponse& reply) {
+  return reply.has_commit_text || reply.has_composing || reply.delete_before != 0 || !reply.batch.empty();
+}
+
+}  // namespace
+
+HRESULT CTextService::RouteKey(tsf::ITfContext* context, std::uintptr_t wparam, std::intptr_t lparam, bool test,
+                               bool release, tsf::BOOL* eaten) {
+  const std::uint32_t modifiers = CurrentModifiers();
+  const std::uint32_t time = current_message_time();
+  const HRESULT result = HandleKeyInContext(context, wparam, lparam, test, release, eaten);
+  const auto vk = static_cast<std::uint32_t>(wparam);
+  const bool shortcut = (modifiers & kShortcutMask) != 0;
+  if (!release && eaten != nullptr && result == com::S_OK && !is_modifier_key(vk) && !replay_in_flight_ &&
+      !focus_report_pending_ && IsSameFocus(context) && (!shortcut || is_navigation_or_deletion(vk))) {
+    last_key_ = LastKey{keyboard_focus_window(), vk, static_cast<std::uint32_t>(lparam), time, focus_epoch_,
+                        *eaten != com::FALSE, true};
+  }
+  return result;
+}
+
+HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_t wparam, std::intptr_t lparam,
+                                         bool test, bool release, tsf::BOOL* eaten) {
+  if (eaten == nullptr) return com::E_INVALIDARG;
+  *eaten = com::FALSE;
+  const auto vk = static_cast<std::uint32_t>(wparam);
+  const auto key_data = static_cast<std::uint32_t>(lparam);
+  // The host key replay's own key is recognised with the host key dispatch.
+
+  if (release && voice_hold_ && (vk == voice_hold_vk_ || is_shift_ctrl_alt(vk))) {
+    *eaten = com::TRUE;
+    if (!test) EndVoiceHold();
+    return com::S_OK;
+  }
+  if (secure_mode_) return com::S_OK;
+  if (profile_active_ && (resync_needed_ || !pipe_.is_connected())) {
+    if (test) {
+      // Claimed so that the real call follows and reconnects.
+      *eaten = com::TRUE;
+      return com::S_OK;
+    }
+    if (!Resync(false)) return com::S_OK;
+  }
+  if (focus_report_pending_) {
+    UpdateInputScope(context, kNoCookie, true);
+    if (focus_report_pending_) return com::S_OK;
+  }
+  if (in_private_field_) return com::S_OK;
+
+  KeyCall call;
+  call.context = context;
+  call.vk = vk;
+  call.key_data = key_data;
+  call.scan = (key_data >> 16) & 0xFF;
+  call.test = test;
+  call.release = release;
+  call.modifiers = CurrentModifiers() | ((key_data & (1U << 24)) != 0 ? kModExtended : 0);
+  call.modifier_key = is_modifier_key(vk);
+  const bool real_press = !test && !release;
+  // Escape closing an OCR capture and ending a voice click come with the panels and voice keys.
+  if (real_press && !call.modifier_key) {
+    transitory_commit_.reset();
+    call.fvs_key = language_ == "mvf" && (call.scan == 0x21 || call.scan == 0x24 || call.scan == 0x25);
+    call.earlier_snapshot = std::move(native_snapshot_);
+    ResetNativeSnapshot();
+  }
+  const std::uint32_t held = call.modifiers & kModifierKeysMask;
+  call.copy = held == kModCtrl && (vk == 'C' || vk == kVkInsert) && language_ == "zh" && voice_capture_ == 0 &&
+              !voice_active_;
+  const bool shortcut = (call.modifiers & kShortcutMask) != 0;
+
+  if (!release && !call.modifier_key && shortcut) {
+    // What the service would do with the shortcut, asked without touching anything.
+    KeyResponse probe;
+    if (SendKey(call, true, {}, false, probe) && !probe.eaten && !ReplyChanges(probe)) {
+      if (test) {
+        *eaten = composition_.active() || writing_ || own_edit_pending_ ? com::TRUE : com::FALSE;
+        return com::S_OK;
+      }
+      KeyResponse real;
+      if (SendKey(call, false, {}, false, real) && !real.eaten && !ReplyChanges(real)) return com::S_OK;
+    }
+  }
+
+  KeyResponse reply;
+  bool success = false;
+  if (test) {
+    success = RunKeyRequest(call, kNoCookie, reply);
+  } else {
+    const bool apply_always = !release && !call.modifier_key && !shortcut;
+    success = RequestAndApplyResponse(
+                  context, [&](tsf::TfEditCookie cookie, KeyResponse& out) { return RunKeyRequest(call, cookie, out); },
+                  &reply, apply_always) == com::S_OK;
+  }
+  if (!success) {
+    if (test) return com::S_OK;
+    if (!release && !call.modifier_key) ClearCandidateSpace();
+    *eaten = reply.eaten ? com::TRUE : com::FALSE;
+    return com::S_OK;
+  }
+  if (call.unhandled_shortcut) {
+    *eaten = reply.eaten ? com::TRUE : com::FALSE;
+    return com::S_OK;
+  }
+  if (call.modifier_key && !ReplyChanges(reply)) {
+    *eaten = reply.eaten ? com::TRUE : com::FALSE;
+    return com::S_OK;
+  }
+  if (test) {
+    if (!reply.batch.empty()) return com::S_OK;
+    if (reply.eaten || (!release && (composition_.active() || voice_capture_ != 0))) *eaten = com::TRUE;
+    return com::S_OK;
+  }
+  *eaten = reply.eaten ? com::TRUE : com::FALSE;
+  if (ReplyChanges(reply) || reply.eaten) {
+    if (reply.has_composing || reply.candidates_visible) ReportCaret(context);
+  } else if (!release && composition_.active() && reply.candidates_visible) {
+    ReportCaret(context);
+  }
+  // The candidate list element follows the reply with the event window.
+  return com::S_OK;
+}
+
+bool CTextService::SendKey(const KeyCall& call, bool test_only, std::optional<std::u16string_view> host_text,
+                           bool document_start, KeyResponse& reply) {
+  KeyEventFields key;
+  key.vk = call.vk;
+  key.scan = call.scan;
+  key.key_flags = call.key_data;
+  key.mods = call.modifiers;
+  key.lang_hint = language_;
+  key.test_only = test_only;
+  key.key_up = call.release;
+  key.host_text = host_text;
+  key.document_start = document_start;
+  key.candidate_space = call.candidate_space;
+  key.manual_fvs = call.manual_fvs;
+  return pipe_.SendKeyEvent(key, reply);
+}
+
+bool CTextService::RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyResponse& reply) {
+  const bool real_press = !call.test && !call.release;
+  const bool shortcut = (call.modifiers & kShortcutMask) != 0;
+  std::u16string host_text;
+  bool document_start = false;
+  bool host_ok = false;
+  call.candidate_space = false;
+  call.manual_fvs = false;
+  if (real_press) {
+    if (!call.modifier_key && voice_capture_ != 0) {
+      if (com::failed(composition_.End(call.context, cookie))) return false;
+      EndVoiceClick(false);
+    }
+    host_ok = CollectTextBefore(call.context, cookie, &host_text, &document_start);
+    call.candidate_space = IsCandidateSpace(call.context, cookie);
+    if (!call.modifier_key) ClearCandidateSpace();
+  }
+  const std::uint64_t window = keyboard_focus_window();
+  const std::uint64_t epoch = focus_epoch_;
+  const std::uint64_t connection = pipe_.connection_epoch().load();
+  call.manual_fvs = host_ok && SamePosition(call.earlier_snapshot, call.fresh_snapshot);
+  const bool sent = SendKey(call, call.test, host_ok ? std::optional<std::u16string_view>(host_text) : std::nullopt,
+                            document_start, reply);
+  // A variation selector committed in a native editor updates its mirror with the editor bridge.
+  if (sent && ((is_letter_key(call.vk) && (call.modifiers & kModifierKeysMask) == kModCtrl) ||
+               (call.release && is_letter_key(call.vk)))) {
+    const bool still = !call.test && reply.eaten && focus_epoch_ == epoch &&
+                       pipe_.connection_epoch().load() == connection && keyboard_focus_window() == window &&
+                       (!call.release || shortcut_presses_.down[call.vk] == 1);
+    if (still) {
+      RememberShortcutPress(call, window, connection);
+    } else if (!call.test && call.release && !reply.eaten) {
+      shortcut_presses_.down[call.vk] = 0;
+    }
+  }
+  call.unhandled_shortcut = sent && !call.modifier_key && shortcut && !reply.eaten && !ReplyChanges(reply);
+  // The application shortcut it leaves is followed with the shortcut path.
+  return sent;
+}
+
+void CTextService::RememberShortcutPress(const KeyCall& call, std::uint64_t window, std::uint64_t connection) {
+  shortcut_presses_.down[call.vk] = call.release ? 0 : 1;
+  shortcut_presses_.presses.push_back(ShortcutPress{call.context, window, focus_epoch_, connection, call.vk,
+                                                    call.key_data, call.modifiers, call.release});
+}
+
+}  // namespace tavn::tip
