@@ -118,6 +118,20 @@ TEST_F(ApplyAsyncTest, TheModeAnAnswerAsksForWaitsForTheEndOfTheSessionsAndForTh
   EXPECT_FALSE(service_->has_pending_native_mode());
   EXPECT_FALSE(service_->native_mode());
 
+  // A reconnection drops it.
+  service_->SelectLanguage("zh");
+  service_->UpdateInputScope(document_);
+  ASSERT_EQ(late_commit(u"吗", false), tsf::TF_S_ASYNC);
+  (void)host_.pump();
+  ASSERT_TRUE(service_->has_pending_native_mode());
+  drop_next_request();
+  (void)service_->PushProfile();
+  ASSERT_TRUE(service_->PushProfile());
+  const bool mode_before = service_->native_mode();
+  service_->ApplyPendingNativeMode();
+  EXPECT_FALSE(service_->has_pending_native_mode());
+  EXPECT_EQ(service_->native_mode(), mode_before);
+
   // A failing write is logged.
   service_->UpdateInputScope(document_);
   ASSERT_EQ(late_commit(u"了", true), tsf::TF_S_ASYNC);

@@ -395,5 +395,40 @@ TEST_F(KeyPathTest, AShortcutTheServiceLeavesAloneIsAskedTwiceAndReachesTheAppli
   EXPECT_EQ(line(document), "ab|");
 }
 
+TEST_F(KeyPathTest, TheLastKeyLetThroughIsRecordedButNotDuringAReplayNorAShortcutLetter) {
+  start();
+  (void)open(u"ab");
+  answer(
+      [](const request::KeyEvent&) { return Response{response::KeyResponse{}}; });  // every key left alone
+  const struct {
+    const char* name;
+    std::uint32_t vk;
+    bool ctrl;
+    bool replaying;
+    bool recorded;
+  } cases[] = {
+      {"a letter", 'A', false, false, true},
+      {"Ctrl+Left", 0x25, true, false, true},
+      {"Ctrl+Backspace", 0x08, true, false, true},
+      {"Ctrl+Z", 'Z', true, false, false},
+      {"a letter during a host key replay", 'A', false, true, false},
+      {"Shift", 0x10, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_->last_key() = LastKey{};
+    service_->replay_in_flight() = c.replaying;
+    if (c.ctrl) (void)host_.press(sim::KeyStroke{0x11});
+    (void)host_.press(sim::KeyStroke{c.vk});
+    (void)host_.release(sim::KeyStroke{c.vk});
+    if (c.ctrl) (void)host_.release(sim::KeyStroke{0x11});
+    service_->replay_in_flight() = false;
+    EXPECT_EQ(service_->last_key().armed, c.recorded);
+    if (c.recorded) {
+      EXPECT_EQ(service_->last_key().vk, c.vk);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavn::tip
