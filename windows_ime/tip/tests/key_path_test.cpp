@@ -430,5 +430,38 @@ TEST_F(KeyPathTest, TheLastKeyLetThroughIsRecordedButNotDuringAReplayNorAShortcu
   }
 }
 
+TEST_F(KeyPathTest, TheKeySinksFocusMarksTheStateForAResyncAndItsLossClosesTheCandidates) {
+  start();
+  sim::SimContext& document = open(u"ab");
+  service_->shortcut_presses().down['A'] = 1;
+  std::uint64_t epoch = service_->focus_epoch();
+  std::size_t mark = request_count();
+  ASSERT_EQ(service_->OnSetFocus(com::TRUE), com::S_OK);
+  EXPECT_TRUE(service_->resync_needed());
+  EXPECT_TRUE(service_->focus_report_pending());
+  EXPECT_TRUE(service_->has_focus());
+  EXPECT_EQ(service_->focus_epoch(), epoch + 1);
+  EXPECT_EQ(service_->shortcut_presses().down['A'], 0);
+  EXPECT_EQ(request_count(), mark) << "gaining the focus sends nothing by itself";
+
+  // A voice hold on: its end, then the candidates closed.
+  service_->voice_hold() = true;
+  epoch = service_->focus_epoch();
+  mark = request_count();
+  ASSERT_EQ(service_->OnSetFocus(com::FALSE), com::S_OK);
+  EXPECT_FALSE(service_->has_focus());
+  EXPECT_EQ(service_->focus_epoch(), epoch + 1);
+  EXPECT_FALSE(service_->voice_hold());
+  const std::vector<std::string_view> order = names(mark);
+  ASSERT_EQ(order.size(), 2U);
+  EXPECT_EQ(order[0], "PreservedKey");
+  EXPECT_EQ(order[1], "CandidateAction");
+
+  tsf::BOOL eaten = com::TRUE;
+  EXPECT_EQ(service_->OnPreservedKey(&document, com::GUID{}, nullptr), com::E_INVALIDARG);
+  EXPECT_EQ(service_->OnPreservedKey(&document, com::GUID{}, &eaten), com::S_OK);
+  EXPECT_EQ(eaten, com::FALSE) << "no preserved key has an action";
+}
+
 }  // namespace
 }  // namespace tavn::tip
