@@ -463,5 +463,29 @@ TEST_F(KeyPathTest, TheKeySinksFocusMarksTheStateForAResyncAndItsLossClosesTheCa
   EXPECT_EQ(eaten, com::FALSE) << "no preserved key has an action";
 }
 
+TEST_F(KeyPathTest, AKeyLetThroughToATransitoryWindowIsTheApplicationsEditAndAnEatenOneIsNot) {
+  start();
+  sim::SimContext& field = open(u"", sim::DocumentWindow{"", true});
+  ASSERT_NE(service_->subclassed_window(), 0U);
+  for (const bool eaten : {false, true}) {
+    SCOPED_TRACE(eaten ? "eaten" : "let through");
+    service_->UpdateInputScope(&field);
+    ASSERT_FALSE(service_->focus_report_pending());
+    answer([eaten](const request::KeyEvent& key) {
+      response::KeyResponse reply;
+      reply.eaten = eaten && !key.key_up;
+      return Response{reply};
+    });
+    const std::uint64_t epoch = service_->focus_epoch();
+    // F5: a key the application acts on by itself, without typing into the document.
+    const std::vector<sim::KeyOffer> offers = host_.press(sim::KeyStroke{0x74});
+    ASSERT_FALSE(offers.empty());
+    EXPECT_EQ(offers[0].reached_window, !eaten);
+    EXPECT_EQ(service_->focus_epoch(), eaten ? epoch : epoch + 1);
+    EXPECT_EQ(service_->focus_report_pending(), !eaten);
+    (void)host_.release(sim::KeyStroke{0x74});
+  }
+}
+
 }  // namespace
 }  // namespace tavn::tip
