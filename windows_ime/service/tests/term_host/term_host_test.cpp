@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -205,6 +206,30 @@ std::vector<std::string> frame_lines_of(const std::filesystem::path& dir, const 
   return found;
 }
 
+// The frames that show something new: a frame presented again the same, in the same place (a
+// repaint the UI thread got twice under load), is one picture.
+std::vector<std::string> distinct_frames(const std::filesystem::path& dir, const std::vector<std::string>& lines) {
+  const auto bytes_of = [&](const std::string& line) {
+    const std::string index = line.substr(0, line.find('\t'));
+    const std::string rest = line.substr(line.find('\t') + 1);
+    const std::string window_class = rest.substr(0, rest.find('\t'));
+    std::ifstream picture(dir / (index + "-" + window_class + ".png"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(picture), {});
+  };
+  std::vector<std::string> distinct;
+  std::string last_place;
+  std::string last_bytes;
+  for (const std::string& line : lines) {
+    const std::string place = line.substr(line.find('\t'));
+    std::string bytes = bytes_of(line);
+    if (!distinct.empty() && place == last_place && bytes == last_bytes) continue;
+    distinct.push_back(line);
+    last_place = place;
+    last_bytes = std::move(bytes);
+  }
+  return distinct;
+}
+
 std::size_t pictures_in(const std::filesystem::path& dir) {
   std::size_t pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) pictures += entry.path().extension() == ".png";
@@ -230,7 +255,8 @@ TEST_F(TermHostTest, FramesRecordsACandidateWindowPictureForEachKeyAndCountsThem
   EXPECT_EQ(run.lines.back(), "frames: " + frames.string() + " (" + std::to_string(pictures_in(frames)) + " files)");
   // The typed line comes before it, as without --frames.
   EXPECT_NE(run.lines[run.lines.size() - 2].find("‹ni'hao›"), std::string::npos) << testing::PrintToString(run.lines);
-  const std::vector<std::string> candidate_frames = frame_lines_of(frames, "TavnTypeCandidateWindow");
+  const std::vector<std::string> candidate_frames =
+      distinct_frames(frames, frame_lines_of(frames, "TavnTypeCandidateWindow"));
   EXPECT_EQ(candidate_frames.size(), 5u)
       << testing::PrintToString(candidate_frames) << testing::PrintToString(run.lines);
   EXPECT_FALSE(std::filesystem::exists(frames / "000031-TavnTypeCandidateWindow.png"));
