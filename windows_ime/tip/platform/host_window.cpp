@@ -39,6 +39,10 @@ std::intptr_t default_host_window_proc(std::uint64_t window, std::uint32_t messa
   return def_subclass_proc(WindowHandle{window}, message, wparam, lparam);
 }
 
+bool post_window_message(std::uint64_t window, std::uint32_t message) {
+  return window != 0 && post_message(WindowHandle{window}, message, 0, 0);
+}
+
 std::uint32_t current_message_time() { return static_cast<std::uint32_t>(message_time()); }
 
 }  // namespace tavn::tip

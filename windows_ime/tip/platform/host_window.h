@@ -19,6 +19,8 @@ void remove_host_window_subclass(std::uint64_t window, std::uintptr_t id);
 // The next older procedure of the window, from inside a subclass procedure.
 std::intptr_t default_host_window_proc(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
                                        std::intptr_t lparam);
+// PostMessageW with wParam and lParam 0; false when the window is gone.
+bool post_window_message(std::uint64_t window, std::uint32_t message);
 // GetMessageTime: the time of the last message the thread took from its queue.
 std::uint32_t current_message_time();
 
