@@ -90,8 +90,10 @@ const FontFace* load_system_cjk_font(FontStore& store, std::span<const std::stri
 const FontFace* load_emoji_face(FontStore& store) { return load_system_cjk_font(store, kEmojiSystemFonts); }
 
 SharedFontStore& process_font_store() {
-  static SharedFontStore store(std::make_unique<FontStore>(new_font_store(app_fonts_dir())));
-  return store;
+  // Never destroyed: a detached candidate worker may still be shaping a page while the process
+  // exits, and must not find its faces freed under it.
+  static SharedFontStore* store = new SharedFontStore(std::make_unique<FontStore>(new_font_store(app_fonts_dir())));
+  return *store;
 }
 
 namespace {
