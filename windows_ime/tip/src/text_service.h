@@ -132,6 +132,8 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool IsCurrentContext(tsf::ITfContext* context, std::uint64_t epoch) const;
   // The context and focused window are those of the last complete report.
   bool IsSameFocus(tsf::ITfContext* context) const;
+  // The same, without asking that the report named a window.
+  bool IsReportedFocus(tsf::ITfContext* context) const;
   // The top context of the focused document manager, referenced; null when none.
   com::ComPtr<tsf::ITfContext> GetFocusedContext() const;
 

@@ -1,7 +1,6 @@
 // Edits of the focused context: the text service's own writes and their echoes are told apart
 // from the application's, whose new text before the caret the service must hear of.
 #include "query_interface.h"
-#include "platform/foreground_grant.h"
 #include "text_service.h"
 
 namespace tavn::tip {
@@ -78,8 +77,7 @@ void CTextService::StopWatchingTextEdits() {
 }
 
 bool CTextService::IsEchoOfTransitoryCommit(tsf::ITfContext* context, tsf::TfEditCookie cookie) {
-  if (context == nullptr || !transitory_commit_ || composition_.active() || !report_context_ ||
-      focus_window_ != keyboard_focus_window() || !same_object(context, report_context_.get()) ||
+  if (!transitory_commit_ || composition_.active() || !IsReportedFocus(context) ||
       !IsCurrentContext(context, transitory_commit_->focus_epoch) || !IsTransitoryContext(context)) {
     return false;
   }

@@ -33,7 +33,11 @@ bool CTextService::IsCurrentContext(tsf::ITfContext* context, std::uint64_t epoc
 }
 
 bool CTextService::IsSameFocus(tsf::ITfContext* context) const {
-  return context != nullptr && report_context_ && focus_window_ != 0 && focus_window_ == keyboard_focus_window() &&
+  return focus_window_ != 0 && IsReportedFocus(context);
+}
+
+bool CTextService::IsReportedFocus(tsf::ITfContext* context) const {
+  return context != nullptr && report_context_ && focus_window_ == keyboard_focus_window() &&
          same_object(context, report_context_.get());
 }
 

@@ -1,7 +1,5 @@
 // The framework's word that the focus moved: to another document, another context on top, or
 // away from the application thread. Each ends in a focus report.
-#include "platform/foreground_grant.h"
-#include "query_interface.h"
 #include "text_service.h"
 
 namespace tavn::tip {
@@ -23,7 +21,7 @@ HRESULT CTextService::OnSetFocus(tsf::ITfDocumentMgr* focused, tsf::ITfDocumentM
   if (focused != previous) ResetNativeSnapshot();
   com::ComPtr<tsf::ITfContext> top;
   if (focused != nullptr && com::failed(focused->GetTop(top.put()))) top.reset();
-  if (top && report_context_ && focus_window_ == keyboard_focus_window() && same_object(top.get(), report_context_.get())) {
+  if (IsReportedFocus(top.get())) {
     UpdateInputScope(top.get());
     return com::S_OK;
   }
@@ -58,9 +56,7 @@ HRESULT CTextService::OnSetThreadFocus() {
     UpdateInputScope(nullptr);
     return com::S_OK;
   }
-  const bool same_report = report_context_ && focus_window_ == keyboard_focus_window() &&
-                           same_object(focused.get(), report_context_.get()) &&
-                           IsCurrentContext(focused.get(), focus_epoch_);
+  const bool same_report = IsReportedFocus(focused.get()) && IsCurrentContext(focused.get(), focus_epoch_);
   if (!same_report) RequestResync();
   UpdateInputScope(focused.get());
   return com::S_OK;

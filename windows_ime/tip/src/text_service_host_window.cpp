@@ -3,7 +3,6 @@
 #include "host_window_messages.h"
 #include "platform/foreground_grant.h"
 #include "platform/host_window.h"
-#include "query_interface.h"
 #include "text_service.h"
 
 namespace tavn::tip {
@@ -109,8 +108,7 @@ std::intptr_t CTextService::OnHostWindowMessage(std::uint64_t window, std::uint3
     if (window == keyboard_focus_window()) {
       const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext();
       // A voice click re-anchors the voice text at the click with the application shortcuts.
-      if (!voice_click && focused && report_context_ && same_object(focused.get(), report_context_.get()) &&
-          focus_window_ == keyboard_focus_window()) {
+      if (!voice_click && IsReportedFocus(focused.get())) {
         ReportCaret(focused.get());
       }
     } else if (voice_click) {
