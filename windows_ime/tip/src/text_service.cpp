@@ -7,7 +7,20 @@ namespace tavn::tip {
 
 CTextService::CTextService() : CTextService(real_pipe_client_system()) {}
 
-CTextService::CTextService(PipeClientSystem pipe_system) : pipe_(std::move(pipe_system)) {
+namespace {
+
+EventChannelSystem event_system_over(const PipeClientSystem& pipe_system) {
+  EventChannelSystem system = real_event_channel_system();
+  if (pipe_system.pipe_name) system.pipe_name = pipe_system.pipe_name;
+  return system;
+}
+
+}  // namespace
+
+CTextService::CTextService(PipeClientSystem pipe_system) : CTextService(pipe_system, event_system_over(pipe_system)) {}
+
+CTextService::CTextService(PipeClientSystem pipe_system, EventChannelSystem event_system)
+    : pipe_(std::move(pipe_system)), event_channel_(std::move(event_system)) {
   pipe_.on_connection_changed = [this] { OnConnectionChanged(); };
 }
 

@@ -10,6 +10,7 @@
 
 #include "caret_tracker.h"
 #include "composition.h"
+#include "event_channel.h"
 #include "host_records.h"
 #include "key_call.h"
 #include "key_response.h"
@@ -49,8 +50,10 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
                            public tsf::ITfTextLayoutSink {
  public:
   CTextService();
-  // Over another system for the channel to the service (tests).
+  // Over another system for the channel to the service (tests); the event channel then reads the
+  // same socket.
   explicit CTextService(PipeClientSystem pipe_system);
+  CTextService(PipeClientSystem pipe_system, EventChannelSystem event_system);
   CTextService(const CTextService&) = delete;
   CTextService& operator=(const CTextService&) = delete;
 
@@ -178,6 +181,15 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool FocusMatchesAction(const ServerAction& action) const;
   bool has_pending_native_mode() const { return pending_native_mode_.has_value(); }
 
+  // The message-only window that brings the service's events and the text service's own deferred
+  // work onto this thread; true when it exists.
+  bool EnsureEventWindow();
+  void DestroyEventWindow();
+  // One event of the service, on this thread, outside any edit session.
+  void ApplyServerAction(const ServerAction& action);
+  std::uint64_t event_window() const { return event_window_; }
+  const EventChannel& event_channel() const { return event_channel_; }
+
   // What the other parts of the module and the tests read.
   bool secure_mode() const { return secure_mode_; }
   bool native_mode() const { return native_mode_; }
@@ -221,6 +233,8 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool& voice_hold() { return voice_hold_; }
   std::uint32_t& voice_hold_vk() { return voice_hold_vk_; }
   std::uint64_t& voice_capture() { return voice_capture_; }
+  std::uint64_t& voice_revision() { return voice_revision_; }
+  std::uint64_t& voice_epoch() { return voice_epoch_; }
   std::uint64_t& voice_window() { return voice_window_; }
 
  private:
@@ -229,6 +243,7 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   void CheckActiveProfile();
   void LeaveProfile();
   void OnConnectionChanged();
+  void PostResync();
   void ResetNativeSnapshot() { native_snapshot_ = WindowCaretInsert{}; }
   // The focus moved to another top context (or none): what belonged to the old one goes.
   void FocusMovedTo(tsf::ITfContext* context);
@@ -267,6 +282,16 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
     std::uint64_t generation = 0;
     com::ComPtr<tsf::ITfContext> context;
   };
+  static std::intptr_t EventWindowProc(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
+                                       std::intptr_t lparam);
+  std::intptr_t OnEventWindowMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
+  void StartEventChannel();
+  // The context the action needs, with the action's text (or the voice text) applied to it.
+  void ApplyVoiceRevision(const ServerAction& action, tsf::ITfContext* context);
+  HRESULT WriteFinalVoiceText(tsf::ITfContext* context, tsf::TfEditCookie cookie, const ServerAction& action,
+                              std::uint64_t held_voice_epoch);
+  bool VoiceWindowHasFocus() const;
+  void OpenWebAddress(std::u16string_view address) const;
   static std::intptr_t HostWindowProc(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
                                       std::intptr_t lparam, std::uintptr_t id, std::uintptr_t ref_data);
   std::intptr_t OnHostWindowMessage(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
@@ -319,9 +344,14 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   std::uint64_t voice_generation_ = 0;
   std::uint64_t voice_window_ = 0;
   std::uint64_t voice_capture_ = 0;
+  std::uint64_t voice_revision_ = 0;
+  std::uint64_t voice_epoch_ = 0;
+  std::uint64_t event_window_ = 0;
   Composition composition_{this};
   CaretTracker caret_tracker_{static_cast<tsf::ITfTextLayoutSink*>(this)};
   ServicePipeClient pipe_;
+  // After the pipe: it reads the pipe's connection epoch until it stops.
+  EventChannel event_channel_;
 };
 
 }  // namespace tavn::tip

@@ -53,6 +53,7 @@ HRESULT CTextService::ActivateEx(tsf::ITfThreadMgr* thread_mgr, tsf::TfClientId 
       return status;
     }
     CheckActiveProfile();
+    if (EnsureEventWindow()) StartEventChannel();
   }
 
   // The document that has the focus already gets its first report, in secure mode too.
@@ -185,6 +186,8 @@ HRESULT CTextService::Deactivate() {
   ClearCandidateSpace();
   ++focus_epoch_;
   tip_log("Deactivate");
+  event_channel_.Stop();
+  DestroyEventWindow();
   if (key_sink_advised_) {
     com::ComPtr<tsf::ITfKeystrokeMgr> keystrokes;
     if (thread_mgr_ && com::succeeded(query_interface(thread_mgr_.get(), tsf::IID_ITfKeystrokeMgr, keystrokes))) {

@@ -4,17 +4,12 @@
 #include <memory>
 
 #include "edit_session.h"
+#include "event_window_messages.h"
+#include "platform/host_window.h"
 #include "text_service.h"
 #include "tip_log.h"
 
 namespace tavn::tip {
-
-namespace {
-
-// WM_APP+18: the text service's own write has ended.
-constexpr std::uint32_t kAfterOwnWrite = 0x8012;
-
-}  // namespace
 
 HRESULT CTextService::RequestAndApplyResponseAsync(tsf::ITfContext* context, AsyncRequest request) {
   const std::uint64_t epoch = focus_epoch_;
@@ -51,7 +46,7 @@ HRESULT CTextService::RequestAndApplyResponseAsync(tsf::ITfContext* context, Asy
             }
           }
         }
-        // WM_APP+18 goes to the event window with it.
+        if (self.event_window_ != 0) (void)post_window_message(self.event_window_, kWmAfterOwnWrite);
         self.writing_ = was_writing;
         return applied;
       });
@@ -64,7 +59,7 @@ HRESULT CTextService::RequestAndApplyResponseAsync(tsf::ITfContext* context, Asy
 void CTextService::ApplyPendingNativeMode() {
   if (!pending_native_mode_) return;
   // Inside a session the write waits for the message that follows it.
-  if (PostAfterEditSession(WindowHandle{}, kAfterOwnWrite) || writing_) return;
+  if (PostAfterEditSession(WindowHandle{event_window_}, kWmAfterOwnWrite) || writing_) return;
   const PendingNativeMode pending = std::move(*pending_native_mode_);
   pending_native_mode_.reset();
   if (pending.connection_epoch != pipe_.connection_epoch().load() || pending.generation != native_mode_generation_ ||

@@ -79,6 +79,7 @@ HRESULT CTextService::OnKillThreadFocus() {
 void CTextService::RequestResync() {
   resync_needed_ = true;
   focus_report_pending_ = true;
+  PostResync();
 }
 
 }  // namespace tavn::tip

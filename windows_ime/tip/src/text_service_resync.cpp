@@ -2,15 +2,28 @@
 // across reconnections of the channel.
 #include "text_service.h"
 
+#include "event_window_messages.h"
+#include "platform/host_window.h"
+
 namespace tavn::tip {
+
+void CTextService::PostResync() {
+  // The event window runs it once the current call is over.
+  if (event_window_ != 0 && profile_active_ && !secure_mode_ && !resync_running_) {
+    (void)post_window_message(event_window_, kWmResync);
+  }
+}
 
 void CTextService::OnConnectionChanged() {
   // A new service, or none, knows nothing of this application yet.
   resync_needed_ = true;
   focus_report_pending_ = true;
+  PostResync();
   transitory_commit_.reset();
   last_key_.armed = false;
   voice_active_ = false;
+  // A new input connection brings its event channel at once; a lost one ends the poll.
+  event_channel_.Wake();
 }
 
 bool CTextService::Resync(bool activate) {

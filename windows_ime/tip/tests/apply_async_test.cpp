@@ -92,7 +92,8 @@ TEST_F(ApplyAsyncTest, ARefusedSessionIsLoggedAndItsFailureReturned) {
 TEST_F(ApplyAsyncTest, TheModeAnAnswerAsksForWaitsForTheEndOfTheSessionsAndForTheSameConnection) {
   ASSERT_TRUE(service_->native_mode());
   ASSERT_EQ(late_commit(u"你", false), tsf::TF_S_ASYNC);
-  (void)host_.pump();
+  // The session alone: the message it posts to the event window waits in the queue.
+  (void)host_.edit_sessions().run_queued();
   ASSERT_TRUE(service_->has_pending_native_mode());
   EXPECT_TRUE(service_->native_mode()) << "not written inside the session";
   // Inside one of the text service's sessions it waits.
@@ -103,14 +104,15 @@ TEST_F(ApplyAsyncTest, TheModeAnAnswerAsksForWaitsForTheEndOfTheSessionsAndForTh
                                }),
             com::S_OK);
   EXPECT_TRUE(service_->has_pending_native_mode());
-  service_->ApplyPendingNativeMode();
+  // The event window's message after the session writes it.
+  (void)host_.pump();
   EXPECT_FALSE(service_->has_pending_native_mode());
   EXPECT_FALSE(service_->native_mode());
 
   // A newer language request drops it.
   service_->UpdateInputScope(document_);
   ASSERT_EQ(late_commit(u"好", true), tsf::TF_S_ASYNC);
-  (void)host_.pump();
+  (void)host_.edit_sessions().run_queued();
   ASSERT_TRUE(service_->has_pending_native_mode());
   service_->SelectLanguage("latin");
   ASSERT_FALSE(service_->native_mode());
@@ -122,7 +124,7 @@ TEST_F(ApplyAsyncTest, TheModeAnAnswerAsksForWaitsForTheEndOfTheSessionsAndForTh
   service_->SelectLanguage("zh");
   service_->UpdateInputScope(document_);
   ASSERT_EQ(late_commit(u"吗", false), tsf::TF_S_ASYNC);
-  (void)host_.pump();
+  (void)host_.edit_sessions().run_queued();
   ASSERT_TRUE(service_->has_pending_native_mode());
   drop_next_request();
   (void)service_->PushProfile();
@@ -135,7 +137,7 @@ TEST_F(ApplyAsyncTest, TheModeAnAnswerAsksForWaitsForTheEndOfTheSessionsAndForTh
   // A failing write is logged.
   service_->UpdateInputScope(document_);
   ASSERT_EQ(late_commit(u"了", true), tsf::TF_S_ASYNC);
-  (void)host_.pump();
+  (void)host_.edit_sessions().run_queued();
   host_.open_close_compartment().fail_set_value(com::E_FAIL);
   service_->ApplyPendingNativeMode();
   EXPECT_TRUE(logged("系统输入模式写入失败 hr=0x80004005，已回读实际状态"));

@@ -275,7 +275,11 @@ TEST_F(KeyPathTest, AnAnswerOvertakenByAFocusChangeWritesNothingAndSaysSo) {
       ASSERT_EQ(reports.size(), 1U);
       EXPECT_FALSE(reports[0].success);
       EXPECT_FALSE(reports[0].continue_input);
-      EXPECT_TRUE(sent_of<request::FocusChanged>(mark).empty());
+      // Only the resync's own report follows, with the text before the caret; the lost answer
+      // sends no bare FocusChanged of its own.
+      for (const request::FocusChanged& change : sent_of<request::FocusChanged>(mark)) {
+        EXPECT_TRUE(change.host_utf16.has_value());
+      }
     } else {
       EXPECT_TRUE(sent_of<request::CommitApplied>(mark).empty());
       const std::vector<request::FocusChanged> changes = sent_of<request::FocusChanged>(mark);

@@ -47,6 +47,11 @@ class KeyServiceTest : public TextServiceTest {
         encode_response(answer ? answer(*key) : Response{response::KeyResponse{}}, body);
         return frame(body);
       }
+      if (std::optional<Response> scripted = scripted_answer(*decoded)) {
+        std::string body;
+        encode_response(*scripted, body);
+        return frame(body);
+      }
       if (std::holds_alternative<request::CandidateAction>(request) ||
           std::holds_alternative<request::PreservedKey>(request)) {
         return frame(R"({"t":"KeyResponse"})");
@@ -61,6 +66,7 @@ class KeyServiceTest : public TextServiceTest {
     {
       std::lock_guard guard(mutex_);
       answer_ = nullptr;
+      request_answer_ = nullptr;
     }
     TextServiceTest::TearDown();
   }
@@ -75,6 +81,12 @@ class KeyServiceTest : public TextServiceTest {
   void answer(KeyAnswer answer) {
     std::lock_guard guard(mutex_);
     answer_ = std::move(answer);
+  }
+  // Any other request the test answers itself (none: the usual answer).
+  using RequestAnswer = std::function<std::optional<Response>(const Request&)>;
+  void answer_requests(RequestAnswer answer) {
+    std::lock_guard guard(mutex_);
+    request_answer_ = std::move(answer);
   }
   // The service closes the connection at the next request.
   void drop_next_request() { drop_next_ = true; }
@@ -127,8 +139,18 @@ class KeyServiceTest : public TextServiceTest {
   std::vector<com::ComPtr<sim::SimContext>> contexts_;
 
  private:
+  std::optional<Response> scripted_answer(const Request& request) {
+    RequestAnswer answer;
+    {
+      std::lock_guard guard(mutex_);
+      answer = request_answer_;
+    }
+    return answer ? answer(request) : std::nullopt;
+  }
+
   std::mutex mutex_;
   KeyAnswer answer_;
+  RequestAnswer request_answer_;
   std::string language_ = "zh";
   std::atomic<bool> drop_next_{false};
 };

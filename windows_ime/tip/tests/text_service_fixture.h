@@ -29,7 +29,7 @@ class TextServiceTest : public ::testing::Test {
     init_log_file_over(log_folder_.path().string());
     env_.set("TAVN_REGISTRY_DIR", registry_.path().string());
     objects_before_ = live_object_count();
-    service_ = new CTextService(pipe_system());
+    service_ = new CTextService(pipe_system(), event_system());
   }
   void TearDown() override {
     // As the framework does: the service is deactivated before its last reference goes.
@@ -53,6 +53,13 @@ class TextServiceTest : public ::testing::Test {
       return 0;
     };
     system.launch.elevated = [] { return false; };
+    return system;
+  }
+  // The event channel reads a socket of its own, which nobody serves unless the test does: a
+  // service that answers every request at once would keep it polling.
+  EventChannelSystem event_system() {
+    EventChannelSystem system = real_event_channel_system();
+    system.pipe_name = [this] { return toWide(event_socket_path_); };
     return system;
   }
   // The service answers from now on.
@@ -89,6 +96,7 @@ class TextServiceTest : public ::testing::Test {
   testdata::TempDir registry_;
   testdata::TempDir runtime_;
   std::string socket_path_ = runtime_.file("TavnType_test_v1").string();
+  std::string event_socket_path_ = runtime_.file("TavnType_test_events").string();
   std::unique_ptr<FakeService> fake_;
   int service_starts_ = 0;
   sim::SimHost host_;

@@ -170,7 +170,8 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
     if (found->second.procedure) record->procedure = std::make_shared<const WindowProc>(found->second.procedure);
     record->class_style = found->second.style;
   }
-  const bool child = (params.style & kWsChild) != 0;
+  const bool message_only = params.parent == kHwndMessage;
+  const bool child = !message_only && (params.style & kWsChild) != 0;
   if (child && !find_window(params.parent)) return std::nullopt;
   record->handle = WindowHandle{d.last_handle.fetch_add(1, std::memory_order_relaxed) + 1};
   record->queue = this_thread_queue_shared();
@@ -181,7 +182,7 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   record->style = params.style & ~kWsVisible;
   record->ex_style = params.ex_style;
   record->id = child ? params.menu_or_id : 0;
-  (child ? record->parent : record->owner) = params.parent;
+  if (!message_only) (child ? record->parent : record->owner) = params.parent;
   record->rect = WindowRect{params.x, params.y, params.x + std::max(params.width, 0),
                             params.y + std::max(params.height, 0)};
   record->enabled = (params.style & kWsDisabled) == 0;
@@ -193,7 +194,7 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
     if (child) {
       const auto parent = d.windows.find(params.parent.value);
       if (parent != d.windows.end()) parent->second->children.insert(parent->second->children.begin(), record->handle);
-    } else {
+    } else if (!message_only) {
       insert_top_level(d, record->handle, (params.ex_style & kWsExTopmost) != 0);
     }
   }
@@ -208,7 +209,7 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   }
   (void)deliver_sent(record, kWmSize, kSizeRestored, make_point_lparam(record->rect.width(), record->rect.height()));
   (void)deliver_sent(record, kWmMove, 0, make_point_lparam(record->rect.left, record->rect.top));
-  if ((params.style & kWsVisible) != 0 && is_window(window)) (void)show_window(window, child ? kSwShowNa : kSwShow);
+  if (!message_only && (params.style & kWsVisible) != 0 && is_window(window)) (void)show_window(window, child ? kSwShowNa : kSwShow);
   if (!is_window(window)) return std::nullopt;
   journal_call("CreateWindowEx " + params.class_name);
   return window;

@@ -43,6 +43,10 @@ struct CreateStruct {
   std::string_view title;
 };
 
+// HWND_MESSAGE as a parent: the window only hears what is posted and sent to it; it is no
+// top-level window (top_level_windows leaves it out) and has no owner.
+inline constexpr WindowHandle kHwndMessage{static_cast<std::uint64_t>(-3)};
+
 struct CreateWindowParams {
   std::uint32_t ex_style = 0;
   std::string class_name;

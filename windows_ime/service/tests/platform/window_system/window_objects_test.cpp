@@ -145,6 +145,21 @@ TEST(WindowLongs, UserDataStyleAndOwnerAreKept) {
   EXPECT_EQ(get_window_long(window, WindowLong::UserData), 0);
 }
 
+TEST(WindowLifetime, AMessageOnlyWindowHearsPostsButIsNoTopLevelWindowNorOwned) {
+  RecordingClass windows("MessageOnlyTest");
+  const WindowHandle window = windows.make(0, 0, 0, 0, kWsVisible, 0, kHwndMessage);
+  ASSERT_TRUE(is_window(window));
+  EXPECT_TRUE(top_level_windows().empty());
+  EXPECT_FALSE(get_parent(window));
+  EXPECT_EQ(get_window_long(window, WindowLong::HwndParent), 0);
+  EXPECT_EQ(windows.count(window, kWmShowWindow), 0U);
+  ASSERT_TRUE(post_message(window, kWmUser + 5, 0, 0));
+  (void)process_queued_messages();
+  EXPECT_EQ(windows.heard(window, {kWmUser + 5}), (std::vector<std::uint32_t>{kWmUser + 5}));
+  ASSERT_TRUE(destroy_window(window));
+  EXPECT_EQ(windows.heard(window, {kWmDestroy, kWmNcDestroy}), (std::vector<std::uint32_t>{kWmDestroy, kWmNcDestroy}));
+}
+
 TEST(WindowThreads, AnExceptionFromAProcedureEndsOnlyThatThreadThroughItsStarter) {
   std::promise<std::string> panicked;
   chain_panic_hook([&panicked](PanicHook previous) {
