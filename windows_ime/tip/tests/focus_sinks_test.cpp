@@ -315,7 +315,7 @@ TEST_F(FocusSinksTest, ActivationReportsTheFocusedDocumentAlsoInSecureMode) {
     EXPECT_EQ(service_->report_context(), &a);
     ASSERT_EQ(host_.unload_text_service().deactivated, com::S_OK);
     service_->Release();
-    service_ = new CTextService(pipe_system());
+    service_ = new CTextService(pipe_system(), event_system());
   }
 }
 

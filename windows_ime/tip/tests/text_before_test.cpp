@@ -90,7 +90,7 @@ TEST_F(TextBeforeTest, NothingIsReadDuringACompositionOrInSecureMode) {
 
   (void)host_.unload_text_service();
   service_->Release();
-  service_ = new CTextService(pipe_system());
+  service_ = new CTextService(pipe_system(), event_system());
   start(tsf::TF_TMAE_SECUREMODE);
   EXPECT_FALSE(read(context).ok);
 }
