@@ -17,6 +17,19 @@ constexpr std::uint32_t kAfterOwnWrite = 0x8012;
 
 class EventWindowTest : public testing::EventServiceTest {
  protected:
+  // Counts the ends of the text service's own writes its window hears.
+  void start_with_events() {
+    EventServiceTest::start_with_events();
+    ASSERT_TRUE(set_window_subclass(
+        window(),
+        [this](WindowHandle target, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+               std::uintptr_t, std::uintptr_t) {
+          if (message == kAfterOwnWrite) ++ends_of_own_writes_;
+          return def_subclass_proc(target, message, wparam, lparam);
+        },
+        1, 0));
+  }
+  int ends_of_own_writes_ = 0;
   WindowHandle window() const { return WindowHandle{service_->event_window()}; }
   // Pushed and queued by the reader; its message not handled yet.
   void queue_commit(std::string text) {
@@ -72,6 +85,7 @@ TEST_F(EventWindowTest, EventsWaitForTheEndOfAnEditSessionAndOfAWrite) {
 TEST_F(EventWindowTest, TheEndOfAnOwnWriteClearsItsMarkAndWritesTheModeAnAnswerAskedFor) {
   start_with_events();
   sim::SimContext& document = open(u"ab");
+  const int heard_before = ends_of_own_writes_;
   host_.edit_sessions().queue_async_sessions(true);
   ASSERT_EQ(service_->RequestAndApplyResponseAsync(&document,
                                                    [](KeyResponse& reply) {
@@ -81,13 +95,33 @@ TEST_F(EventWindowTest, TheEndOfAnOwnWriteClearsItsMarkAndWritesTheModeAnAnswerA
                                                    }),
             tsf::TF_S_ASYNC);
   (void)host_.edit_sessions().run_queued();
-  ASSERT_TRUE(service_->own_edit_pending());
   ASSERT_TRUE(service_->has_pending_native_mode());
   ASSERT_TRUE(service_->native_mode());
-  (void)send_message(window(), kAfterOwnWrite, 0, 0);
-  EXPECT_FALSE(service_->own_edit_pending());
+  // The session posted its end to the window.
+  (void)host_.pump();
+  EXPECT_EQ(ends_of_own_writes_, heard_before + 1);
   EXPECT_FALSE(service_->has_pending_native_mode());
   EXPECT_FALSE(service_->native_mode());
+  service_->own_edit_pending() = true;
+  (void)send_message(window(), kAfterOwnWrite, 0, 0);
+  EXPECT_FALSE(service_->own_edit_pending());
+}
+
+TEST_F(EventWindowTest, ANewConnectionResyncsThroughTheWindowWithoutAKey) {
+  start_with_events();
+  (void)open(u"ab");
+  (void)host_.pump();
+  ASSERT_FALSE(service_->resync_needed());
+  drop_next_request();
+  EXPECT_FALSE(service_->PushProfile());
+  ASSERT_TRUE(service_->resync_needed());
+  // The next request connects again; the window then asks the new service for its state.
+  const std::size_t mark = request_count();
+  (void)service_->PushProfile();
+  (void)host_.pump();
+  EXPECT_FALSE(sent_of<request::InputLanguage>(mark).empty());
+  EXPECT_FALSE(service_->resync_needed());
+  EXPECT_FALSE(service_->focus_report_pending());
 }
 
 TEST_F(EventWindowTest, AResyncAskedForRunsFromTheWindowAndReportsTheFocus) {

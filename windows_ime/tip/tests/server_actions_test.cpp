@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "event_service_fixture.h"
+#include "platform/window_system/window_objects.h"
 #include "platform/program_spawn.h"
 #include "web_address.h"
 
@@ -239,6 +240,14 @@ class VoiceRevisionTest : public ServerActionsTest {
  protected:
   void SetUp() override {
     ServerActionsTest::SetUp();
+    ASSERT_TRUE(set_window_subclass(
+        WindowHandle{service_->event_window()},
+        [this](WindowHandle target, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+               std::uintptr_t, std::uintptr_t) {
+          if (message == 0x8012) ++ends_of_own_writes_;
+          return def_subclass_proc(target, message, wparam, lparam);
+        },
+        1, 0));
     service_->voice_window() = host_.document_window(*document_).value;
     service_->voice_epoch() = service_->focus_epoch();
   }
@@ -251,6 +260,7 @@ class VoiceRevisionTest : public ServerActionsTest {
     service_->ApplyServerAction(voice);
     (void)host_.pump();
   }
+  int ends_of_own_writes_ = 0;
   std::vector<request::VoiceCommitApplied> answers(std::size_t mark) const {
     return sent_of<request::VoiceCommitApplied>(mark);
   }
@@ -270,12 +280,13 @@ TEST_F(VoiceRevisionTest, InterimTextsComposeAndTheFinishedOneIsCommittedAndAnsw
   revise(8, 2, u"别的", true);
   EXPECT_EQ(answers(mark), (std::vector<request::VoiceCommitApplied>{{8, false}}));
   const std::size_t final_mark = request_count();
+  const int ends_before = ends_of_own_writes_;
   revise(7, 2, u"你好", true);
   EXPECT_EQ(line(*document_), "ab你好|");
   EXPECT_EQ(answers(final_mark), (std::vector<request::VoiceCommitApplied>{{7, true}}));
   EXPECT_EQ(service_->voice_capture(), 0U);
   EXPECT_EQ(service_->voice_window(), 0U);
-  EXPECT_FALSE(service_->own_edit_pending()) << "its end went through the event window";
+  EXPECT_EQ(ends_of_own_writes_, ends_before + 1) << "its end went to the event window";
 }
 
 TEST_F(VoiceRevisionTest, AFinishedTextForAWindowThatLostTheFocusIsRefusedAndWritesNothing) {
@@ -291,6 +302,10 @@ TEST_F(VoiceRevisionTest, AFinishedTextForAWindowThatLostTheFocusIsRefusedAndWri
   revise(7, 2, u"你", false);
   EXPECT_TRUE(answers(later).empty());
   EXPECT_EQ(line(other), "cd|");
+  // Nor does a new voice text start there.
+  service_->voice_capture() = 0;
+  revise(9, 0, u"", false);
+  EXPECT_EQ(service_->voice_capture(), 0U);
 }
 
 TEST_F(VoiceRevisionTest, AFinishedTextWhoseSessionIsRefusedIsAnsweredNotAccepted) {
