@@ -8,7 +8,9 @@
 namespace tavn::tip {
 
 namespace {
-constexpr std::u16string_view kSystemAccount = u"0";
+// The system's own account. A user id is never this, root included: root at a console (or in a
+// container) is the user who types, and its service is its own.
+constexpr std::u16string_view kSystemAccount = u"S-1-5-18";
 }  // namespace
 
 std::u16string currentUserSid() { return toWide(current_user_sid_string()); }

@@ -18,8 +18,9 @@ TEST(PipeIdentity, TheSystemAccountNeverConnectsAndAnUnknownUserIsUnavailable) {
     std::u16string sid;
     PrimaryIdentity identity;
   } cases[] = {
-      {u"0", PrimaryIdentity::LocalSystem}, {u"1000", PrimaryIdentity::Normal}, {u"10", PrimaryIdentity::Normal},
-      {u"00", PrimaryIdentity::Normal},     {u"", PrimaryIdentity::Unavailable},
+      {u"S-1-5-18", PrimaryIdentity::LocalSystem}, {u"S-1-5-180", PrimaryIdentity::Normal},
+      {u"0", PrimaryIdentity::Normal},             {u"1000", PrimaryIdentity::Normal},
+      {u"", PrimaryIdentity::Unavailable},
   };
   for (const auto& c : cases) EXPECT_EQ(primary_identity_of(c.sid), c.identity) << toUtf8(c.sid);
   EXPECT_EQ(primary_identity_name(PrimaryIdentity::LocalSystem), "LocalSystem");
