@@ -64,6 +64,8 @@ class SimHost {
   // The framework.
   tsf::ITfThreadMgr* thread_mgr() const { return thread_manager_.get(); }
   ThreadManager& thread_manager() const { return *thread_manager_; }
+  // The UI element manager: the elements begun, and whether the application draws candidate lists.
+  UiElements& ui_elements() const { return thread_manager_->ui_elements(); }
   Compartment& open_close_compartment() const;
   EditSessions& edit_sessions() const { return *sessions_; }
   GuidAtoms& guid_atoms() const { return *atoms_; }

@@ -28,6 +28,9 @@ HRESULT ThreadManager::QueryInterface(const IID& iid, void** out) {
   if (iid == tsf::IID_ITfKeystrokeMgr && keystroke_mgr_present_) {
     return hand_out(static_cast<tsf::ITfKeystrokeMgr*>(this), out);
   }
+  if (iid == tsf::IID_ITfUIElementMgr && ui_elements_.present()) {
+    return hand_out(static_cast<tsf::ITfUIElementMgr*>(this), out);
+  }
   return com::E_NOINTERFACE;
 }
 
@@ -61,6 +64,24 @@ HRESULT ThreadManager::AdviseKeyEventSink(TfClientId client_id, tsf::ITfKeyEvent
 
 HRESULT ThreadManager::UnadviseKeyEventSink(TfClientId client_id) { return key_sinks_.unadvise(client_id); }
 
+HRESULT ThreadManager::BeginUIElement(tsf::ITfUIElement* element, BOOL* show, DWORD* element_id) {
+  return ui_elements_.begin(element, show, element_id);
+}
+
+HRESULT ThreadManager::UpdateUIElement(DWORD element_id) { return ui_elements_.update(element_id); }
+
+HRESULT ThreadManager::EndUIElement(DWORD element_id) { return ui_elements_.end(element_id); }
+
+HRESULT ThreadManager::GetUIElement(DWORD element_id, tsf::ITfUIElement** element) {
+  return ui_elements_.get(element_id, element);
+}
+
+HRESULT ThreadManager::EnumUIElements(tsf::IEnumTfUIElements** enumerator) {
+  if (enumerator == nullptr) return com::E_INVALIDARG;
+  *enumerator = nullptr;
+  return com::E_NOTIMPL;
+}
+
 Compartment& ThreadManager::compartment(const GUID& guid) {
   for (const ComPtr<Compartment>& held : compartments_) {
     if (held->guid() == guid) return *held;
@@ -83,6 +104,7 @@ int ThreadManager::notify_profile_activated(DWORD profile_type, LANGID langid, c
 void ThreadManager::release_everything() {
   sinks_.clear();
   key_sinks_.clear();
+  ui_elements_.release_all();
   for (const ComPtr<Compartment>& held : compartments_) held->release_sinks();
   compartments_.clear();
   focus_.reset();

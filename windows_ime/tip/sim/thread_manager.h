@@ -1,7 +1,7 @@
 #pragma once
 // The thread manager of the application thread: ITfThreadMgr, its ITfSource for the thread
-// sinks, the compartment manager and (unless made absent) the keystroke manager, all one object
-// as QueryInterface sees it.
+// sinks, the compartment manager and (unless made absent) the keystroke manager and the UI element
+// manager, all one object as QueryInterface sees it.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "sim/compartments.h"
 #include "sim/keystrokes.h"
 #include "sim/sink_list.h"
+#include "sim/ui_elements.h"
 #include "tip/tsf/compartment.h"
 #include "tip/tsf/profiles.h"
 #include "tip/tsf/thread_mgr.h"
@@ -20,7 +21,7 @@ using com::CLSID;
 using tsf::LANGID;
 
 class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, tsf::ITfCompartmentMgr,
-                                             tsf::ITfKeystrokeMgr> {
+                                             tsf::ITfKeystrokeMgr, tsf::ITfUIElementMgr> {
  public:
   static ComPtr<ThreadManager> create(std::shared_ptr<SinkCookies> cookies);
 
@@ -37,6 +38,12 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   // ITfKeystrokeMgr
   HRESULT AdviseKeyEventSink(TfClientId client_id, tsf::ITfKeyEventSink* sink, BOOL foreground) override;
   HRESULT UnadviseKeyEventSink(TfClientId client_id) override;
+  // ITfUIElementMgr, kept by ui_elements(); no enumerator (E_NOTIMPL).
+  HRESULT BeginUIElement(tsf::ITfUIElement* element, BOOL* show, DWORD* element_id) override;
+  HRESULT UpdateUIElement(DWORD element_id) override;
+  HRESULT EndUIElement(DWORD element_id) override;
+  HRESULT GetUIElement(DWORD element_id, tsf::ITfUIElement** element) override;
+  HRESULT EnumUIElements(tsf::IEnumTfUIElements** enumerator) override;
 
   // The document manager GetFocus gives (null: none), set silently.
   void set_focus(tsf::ITfDocumentMgr* document_mgr) { focus_ = ComPtr<tsf::ITfDocumentMgr>(document_mgr); }
@@ -55,6 +62,7 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
 
   SinkList& sinks() { return sinks_; }
   KeySinks& key_sinks() { return key_sinks_; }
+  UiElements& ui_elements() { return ui_elements_; }
   Compartment& compartment(const GUID& guid);
   // The framework's side of a profile switch: OnActivated on every advised activation sink.
   // How many were called.
@@ -71,7 +79,7 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   std::size_t move_focus(tsf::ITfDocumentMgr* document_mgr);
   std::size_t notify_thread_focus(bool gained);
 
-  // Lets go of every sink, compartment and the focus, as the thread manager does when the
+  // Lets go of every sink, compartment, UI element and the focus, as the thread manager does when the
   // thread's framework goes.
   void release_everything();
 
@@ -88,6 +96,7 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   std::shared_ptr<SinkCookies> cookies_;
   SinkList sinks_;
   KeySinks key_sinks_;
+  UiElements ui_elements_;
   std::vector<ComPtr<Compartment>> compartments_;
   ComPtr<tsf::ITfDocumentMgr> focus_;
   bool keystroke_mgr_present_ = true;

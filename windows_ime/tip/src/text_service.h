@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "candidate_ui_element_host.h"
 #include "caret_tracker.h"
 #include "composition.h"
 #include "event_channel.h"
@@ -175,6 +176,14 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   HRESULT ApplyResponse(tsf::ITfContext* context, tsf::TfEditCookie cookie, const KeyResponse& reply);
   // The mode an answer asked for, written once no edit session runs.
   void ApplyPendingNativeMode();
+  // A reply's candidate list to the framework's UI element, and the service told whether the
+  // application draws it when that changed.
+  void UpdateCandidateUi(const KeyResponse& reply);
+  // The element goes; the service hears of the drawing at the next list.
+  void EndCandidateUi();
+  // What the service was last told: the application draws the candidate list.
+  bool host_rendered() const { return host_rendered_; }
+  const CandidateUiElementHost& candidate_ui() const { return candidate_ui_; }
   // The selected text, at most 8192 units.
   void CollectSelection(tsf::ITfContext* context, std::u16string* text);
   // The action was made for the window that has the focus now, over the current connection.
@@ -347,6 +356,8 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   std::uint64_t voice_revision_ = 0;
   std::uint64_t voice_epoch_ = 0;
   std::uint64_t event_window_ = 0;
+  CandidateUiElementHost candidate_ui_;
+  bool host_rendered_ = false;
   Composition composition_{this};
   CaretTracker caret_tracker_{static_cast<tsf::ITfTextLayoutSink*>(this)};
   ServicePipeClient pipe_;

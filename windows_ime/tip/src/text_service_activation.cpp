@@ -188,6 +188,7 @@ HRESULT CTextService::Deactivate() {
   tip_log("Deactivate");
   event_channel_.Stop();
   DestroyEventWindow();
+  EndCandidateUi();
   if (key_sink_advised_) {
     com::ComPtr<tsf::ITfKeystrokeMgr> keystrokes;
     if (thread_mgr_ && com::succeeded(query_interface(thread_mgr_.get(), tsf::IID_ITfKeystrokeMgr, keystrokes))) {

@@ -98,6 +98,7 @@ HRESULT CTextService::FinishApply(const ApplyRecord& record, HRESULT result) {
     if (!reply.commit_token && focus_epoch_ == record.focus_epoch) {
       // The service must not keep candidates for a field that is gone.
       (void)pipe_.SendFocusChanged(in_private_field_, std::nullopt, false, has_focus_);
+      EndCandidateUi();
     }
     if (!reply.commit_token) return stale;
     (void)pipe_.SendCommitApplied(*reply.commit_token, record.committed, false, std::nullopt, false, inserted,

@@ -38,7 +38,7 @@ HRESULT CTextService::RequestAndApplyResponseAsync(tsf::ITfContext* context, Asy
           self.writing_ = true;
           applied = self.ApplyResponse(target.get(), cookie, reply);
           if (applied == com::S_OK && still_current()) {
-            // The candidate list element follows the reply with the event window.
+            self.UpdateCandidateUi(reply);
             if (reply.candidates_visible || reply.has_composing || self.voice_capture_ != 0) self.ReportCaret(target.get());
             if (reply.requested_native_mode && self.native_mode_generation_ == generation) {
               self.pending_native_mode_ =

@@ -10,6 +10,7 @@ HRESULT CTextService::OnCompositionTerminated(tsf::TfEditCookie, tsf::ITfComposi
   if (!composition_.Forget(composition)) return com::S_OK;
   // The text service's own write ends it as part of that write.
   if (writing_) return com::S_OK;
+  EndCandidateUi();
   voice_capture_ = 0;
   ClearCandidateSpace();
   // The service's candidates were for the text that is now the application's.

@@ -70,7 +70,8 @@ HRESULT CTextService::OnKillThreadFocus() {
   has_focus_ = false;
   ++focus_epoch_;
   if (pipe_.is_connected()) (void)pipe_.SendFocusChanged(in_private_field_, std::nullopt, false, false);
-  // The service hides its candidate window.
+  // The service hides its candidate window; an application drawing the list lets it go.
+  EndCandidateUi();
   KeyResponse discarded;
   (void)pipe_.SendCandidateAction("close", 0, 0, discarded, std::nullopt);
   return com::S_OK;

@@ -130,7 +130,7 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   } else if (!release && composition_.active() && reply.candidates_visible) {
     ReportCaret(context);
   }
-  // The candidate list element follows the reply with the event window.
+  if (!release) UpdateCandidateUi(reply);
   return com::S_OK;
 }
 

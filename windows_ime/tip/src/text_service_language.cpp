@@ -16,6 +16,7 @@ bool CTextService::SetLanguage(std::string_view code) {
   if (const HRESULT ended = composition_.EndAsync(client_id_); com::failed(ended)) {
     tip_log("切换语种时结束组字失败 hr=0x{:08x}", static_cast<std::uint32_t>(ended));
   }
+  EndCandidateUi();
   language_ = code;
   tip_log("应用内语种：{}", language_);
   return true;

@@ -45,6 +45,7 @@ void CTextService::ApplyNativeMode(bool on) {
   if (const HRESULT ended = composition_.EndAsync(client_id_); com::failed(ended)) {
     tip_log("系统输入模式关闭后组字收口失败 hr=0x{:08x}", static_cast<std::uint32_t>(ended));
   }
+  EndCandidateUi();
 }
 
 HRESULT CTextService::OnChange(const com::GUID& compartment) {

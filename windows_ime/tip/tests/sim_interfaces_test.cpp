@@ -8,6 +8,7 @@
 #include "sim/host.h"
 #include "sim/input_scopes.h"
 #include "sim/ranges.h"
+#include "tip/tsf/ui_element.h"
 
 namespace tavn::sim {
 namespace {
@@ -36,7 +37,8 @@ TEST(SimInterfaces, EveryObjectAnswersExactlyItsOwnInterfacesAndRefusesANullOut)
                        tsf::IID_ITfContext, tsf::IID_ITfRange, tsf::IID_ITfCategoryMgr,
                        tsf::IID_ITfInputProcessorProfileMgr, com::IID_IClassFactory, tsf::IID_ITfEditSession,
                        tsf::IID_ITfThreadMgrEventSink, tsf::IID_ITfContextView, tsf::IID_ITfReadOnlyProperty,
-                       tsf::IID_ITfInputScope, tsf::IID_ITfTextLayoutSink};
+                       tsf::IID_ITfInputScope, tsf::IID_ITfTextLayoutSink, tsf::IID_ITfUIElementMgr,
+                       tsf::IID_ITfUIElement, tsf::IID_ITfCandidateListUIElement};
   struct Case {
     std::string name;
     IUnknown* object;
@@ -45,7 +47,7 @@ TEST(SimInterfaces, EveryObjectAnswersExactlyItsOwnInterfacesAndRefusesANullOut)
   const Case cases[] = {
       {"thread manager", static_cast<tsf::ITfThreadMgr*>(host.thread_mgr()),
        {com::IID_IUnknown, tsf::IID_ITfThreadMgr, tsf::IID_ITfSource, tsf::IID_ITfCompartmentMgr,
-        tsf::IID_ITfKeystrokeMgr}},
+        tsf::IID_ITfKeystrokeMgr, tsf::IID_ITfUIElementMgr}},
       {"compartment", static_cast<tsf::ITfCompartment*>(&host.open_close_compartment()),
        {com::IID_IUnknown, tsf::IID_ITfCompartment, tsf::IID_ITfSource}},
       {"document manager", context->document(), {com::IID_IUnknown, tsf::IID_ITfDocumentMgr}},
