@@ -25,7 +25,9 @@ Result<std::optional<ChildExit>> end_within(std::int64_t pid, std::chrono::milli
   }
 }
 
-Result<void> ask_shutdown(const std::filesystem::path& socket) {
+}  // namespace
+
+Result<void> ask_service_shutdown(const std::filesystem::path& socket) {
   auto control = IpcClient::connect(socket);
   if (!control) return fail(control.error());
   request::Hello hello{kProtocolVersion, "", std::string(kTermHostBuild), Role::control, std::string(kTermHostProcess)};
@@ -37,8 +39,6 @@ Result<void> ask_shutdown(const std::filesystem::path& socket) {
   }
   return {};
 }
-
-}  // namespace
 
 bool service_listens(const std::filesystem::path& socket) { return IpcClient::connect(socket).has_value(); }
 
@@ -61,7 +61,7 @@ Result<void> ServiceChild::stop(std::chrono::milliseconds wait) {
   const std::int64_t pid = std::exchange(pid_, -1);
   // One that already left (a second instance) needs no asking.
   auto ended = end_within(pid, 0ms);
-  if (ended && !*ended && ask_shutdown(socket_)) ended = end_within(pid, wait);
+  if (ended && !*ended && ask_service_shutdown(socket_)) ended = end_within(pid, wait);
   if (ended && *ended) return {};
   (void)kill_child_process(pid);
   (void)wait_child_process(pid);

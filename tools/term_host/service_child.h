@@ -15,6 +15,9 @@ namespace tavn {
 // Whether something serves the socket (it accepts a connection).
 bool service_listens(const std::filesystem::path& socket);
 
+// The Shutdown control action to whatever serves the socket, its answer awaited.
+Result<void> ask_service_shutdown(const std::filesystem::path& socket);
+
 class ServiceChild {
  public:
   // Runs program with arguments, its output discarded (it keeps its own log), and waits at most

@@ -122,6 +122,20 @@ std::string describe_atom(TfGuidAtom atom, tsf::ITfCategoryMgr* categories, IUnk
   return describe_display_attribute(attribute);
 }
 
+std::string utf8_of(std::u16string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    if (is_high_surrogate(unit) && at + 1 < text.size() && is_low_surrogate(text[at + 1])) {
+      append_utf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00));
+      ++at;
+    } else {
+      append_utf8(out, is_high_surrogate(unit) || is_low_surrogate(unit) ? char32_t{0xFFFD} : char32_t{unit});
+    }
+  }
+  return out;
+}
+
 std::string render_document(const SimContext& context, const DescribeAtom& describe) {
   const std::u16string& text = context.text();
   const std::vector<Marks> marks = marks_of(context);

@@ -10,6 +10,7 @@
 // "; ".
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "sim/contexts.h"
 #include "tip/tsf/display_attribute.h"
@@ -21,6 +22,9 @@ namespace tavn::sim {
 using DescribeAtom = std::function<std::string(TfGuidAtom)>;
 
 std::string render_document(const SimContext& context, const DescribeAtom& describe);
+
+// UTF-16 text as UTF-8; a unit of a broken pair is U+FFFD.
+std::string utf8_of(std::u16string_view text);
 
 // "solid underline, COLOR_WINDOWTEXT"
 std::string describe_display_attribute(const tsf::TF_DISPLAYATTRIBUTE& attribute);

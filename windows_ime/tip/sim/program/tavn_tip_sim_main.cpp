@@ -1,22 +1,104 @@
 // tavn-tip-sim: loads the text service as an application would, through its registration, and
 // says whether it came up, with the focused document as the text service leaves it. "--register"
-// registers the TavnTip.so beside this program.
+// registers the TavnTip.so beside this program. With --keys it types through the framework into
+// two documents of its own window class with TavnTip's Chinese profile active, and prints the
+// focused document and the candidates the application is shown after every key.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <variant>
+#include <vector>
 
+#include "dirs/install_dirs.h"
+#include "dirs/runtime_dir.h"
+#include "ipc/pipe_name.h"
+#include "sim/candidate_line.h"
 #include "sim/host.h"
 #include "sim/module_loader.h"
+#include "sim/typing_script.h"
+#include "sim/typing_settle.h"
+#include "src/tip_ids.h"
+#include "term_host/key_script.h"
+#include "term_host/key_timing.h"
+#include "term_host/service_child.h"
+#include "tip/tsf/tsf_guids.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using tavn::sim::LoadFailure;
+
+constexpr auto kServiceStartWait = 10s;
+constexpr auto kServiceStopWait = 5s;
+constexpr std::string_view kServiceProgram = "tavn_service";
+constexpr std::size_t kDocuments = 2;
+constexpr std::uint32_t kVkShift = 0x10;
+constexpr std::uint32_t kWmKeyDown = 0x0100;
+
+constexpr std::string_view kUsage =
+    "usage: tavn-tip-sim [--register]\n"
+    "       tavn-tip-sim [--with-service] [--keys KEYS] [--timing] [--settle-ms N]\n"
+    "  --register      register the TavnTip.so beside this program\n"
+    "  --with-service  start tavn_service (beside this program) when none answers on this user's\n"
+    "                  socket, and stop it at the end; without it TavnTip starts one itself\n"
+    "  --keys KEYS     type KEYS into document 1 of two, with TavnTip's Chinese profile active:\n"
+    "                  tavn-term's key names ({space} {enter} {bs} {esc} {shift} ...) and {doc:N},\n"
+    "                  the focus on document N; a line after each, the focused document and its\n"
+    "                  candidates\n"
+    "  --timing        print at the end how long the keys took, from the press until settled\n"
+    "  --settle-ms N   wait at most N ms (3000) for a key's candidates or held answer\n";
+
+struct Options {
+  bool register_only = false;
+  bool with_service = false;
+  std::optional<std::string> keys;
+  bool timing = false;
+  std::chrono::milliseconds settle{3000};
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  Options options;
+  if (argc == 2 && std::string_view(argv[1]) == "--register") {
+    options.register_only = true;
+    return options;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--keys" && i + 1 < argc) {
+      options.keys = argv[++i];
+    } else if (arg == "--settle-ms" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 6) {
+        return std::nullopt;
+      }
+      options.settle = std::chrono::milliseconds(std::stoi(value));
+    } else if (arg == "--with-service") {
+      options.with_service = true;
+    } else if (arg == "--timing") {
+      options.timing = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.timing && !options.keys) return std::nullopt;
+  return options;
+}
 
 std::filesystem::path program_folder() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+void print_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 int register_beside_program() {
@@ -35,20 +117,23 @@ int register_beside_program() {
   return 0;
 }
 
+bool load_registered(tavn::sim::SimHost& host) {
+  const auto loaded = host.load_registered_text_service();
+  if (loaded) return true;
+  if (loaded.error().failure == LoadFailure::NotRegistered) {
+    std::printf("TavnTip is not registered\n");
+  } else {
+    std::printf("TavnTip did not load: %s (hr=0x%08x)\n", loaded.error().detail.c_str(),
+                static_cast<unsigned>(loaded.error().status));
+  }
+  return false;
+}
+
 int activate_registered() {
   tavn::sim::SimHost host;
   // An application starts with its text box focused, before any text service comes in.
   const auto document = host.focus_new_document(u"");
-  const auto loaded = host.load_registered_text_service();
-  if (!loaded) {
-    if (loaded.error().failure == LoadFailure::NotRegistered) {
-      std::printf("TavnTip is not registered\n");
-    } else {
-      std::printf("TavnTip did not load: %s (hr=0x%08x)\n", loaded.error().detail.c_str(),
-                  static_cast<unsigned>(loaded.error().status));
-    }
-    return 1;
-  }
+  if (!load_registered(host)) return 1;
   const auto value = host.open_close_compartment().value();
   std::printf("TavnTip active: secure=0 native_mode=%d\n", value.value_or(0) != 0 ? 1 : 0);
   std::printf("document: %s\n", host.render_document(*document).c_str());
@@ -56,13 +141,166 @@ int activate_registered() {
   return tavn::com::succeeded(report.deactivated) ? 0 : 1;
 }
 
+// A key of the script, or the focus moved to a document (1-based).
+using Step = std::variant<tavn::TermKey, std::size_t>;
+
+std::optional<std::vector<Step>> read_script(std::string_view script) {
+  auto split = tavn::sim::split_focus_moves(script, kDocuments);
+  if (!split) {
+    std::fprintf(stderr, "tavn-tip-sim: %s\n", split.error().c_str());
+    return std::nullopt;
+  }
+  std::vector<Step> steps;
+  for (const tavn::sim::ScriptStep& part : *split) {
+    if (part.document != 0) {
+      steps.emplace_back(part.document);
+      continue;
+    }
+    auto keys = tavn::parse_key_script(part.keys);
+    if (!keys) {
+      std::fprintf(stderr, "tavn-tip-sim: %s\n", keys.error().c_str());
+      return std::nullopt;
+    }
+    for (const tavn::TermKey& key : *keys) steps.emplace_back(key);
+  }
+  return steps;
+}
+
+tavn::tsf::TF_INPUTPROCESSORPROFILE chinese_profile() {
+  tavn::tsf::TF_INPUTPROCESSORPROFILE profile;
+  profile.dwProfileType = tavn::tsf::TF_PROFILETYPE_INPUTPROCESSOR;
+  profile.clsid = tavn::tip::kTextServiceClsid;
+  profile.guidProfile = tavn::tip::kProfileZh;
+  profile.catid = tavn::tsf::GUID_TFCAT_TIP_KEYBOARD;
+  return profile;
+}
+
+// Whether the text service ate the key's press.
+bool press_eaten(const std::vector<tavn::sim::KeyOffer>& offers, std::uint32_t vk) {
+  for (const tavn::sim::KeyOffer& offer : offers) {
+    if (offer.message == kWmKeyDown && offer.wparam == vk && tavn::sim::eaten_by_sink(offer)) return true;
+  }
+  return false;
+}
+
+// The key as the user types it: Shift held around a shifted character, a Shift tap alone.
+bool type_key(tavn::sim::SimHost& host, const tavn::TermKey& key) {
+  const tavn::sim::KeyStroke shift{kVkShift};
+  if (key.shift_tap) return press_eaten(host.stroke(shift), kVkShift);
+  const bool shifted = (key.mods & tavn::kShiftMod) != 0;
+  if (shifted) (void)host.press(shift);
+  const bool eaten = press_eaten(host.stroke(tavn::sim::KeyStroke{key.vk}), key.vk);
+  if (shifted) (void)host.release(shift);
+  return eaten;
+}
+
+class TypingRun {
+ public:
+  explicit TypingRun(const Options& options) : options_(options) {}
+
+  int run(const std::vector<Step>& steps) {
+    host_.set_active_profile(chinese_profile());
+    // Document 1 is the focused text box the application starts with, document 2 one behind it.
+    documents_.push_back(host_.focus_new_document(u""));
+    documents_.push_back(host_.new_document(u""));
+    if (!load_registered(host_)) return 1;
+    focused_ = documents_.front().get();
+    std::size_t unsettled = 0;
+    for (const Step& step : steps) {
+      if (const auto* document = std::get_if<std::size_t>(&step)) {
+        focused_ = documents_[*document - 1].get();
+        (void)host_.focus_document(*focused_);
+        (void)host_.pump();
+      } else {
+        unsettled += type_and_settle(std::get<tavn::TermKey>(step)) ? 0 : 1;
+      }
+      print_line(host_.render_document(*focused_) + tavn::sim::candidate_line(host_.ui_elements().current()));
+    }
+    if (unsettled != 0) {
+      std::fprintf(stderr, "tavn-tip-sim: %zu of the keys still waited for their candidates or answer after %lld ms\n",
+                   unsettled, static_cast<long long>(options_.settle.count()));
+    }
+    if (options_.timing) print_line(timing_.summary());
+    const tavn::sim::UnloadReport report = host_.unload_text_service();
+    return tavn::com::succeeded(report.deactivated) ? 0 : 1;
+  }
+
+ private:
+  tavn::sim::TypingMarks marks() const {
+    tavn::sim::TypingMarks marks;
+    marks.document = host_.render_document(*focused_);
+    for (const auto& composition : focused_->compositions()) {
+      if (composition->ended()) continue;
+      const tavn::sim::Anchors span = composition->span();
+      marks.composition += focused_->text().substr(span.start, span.end - span.start);
+    }
+    const tavn::sim::UiElements& elements = host_.ui_elements();
+    marks.ui_element_calls = elements.begin_count() + elements.update_count() + elements.end_count();
+    marks.mode_changes = host_.open_close_compartment().change_count();
+    return marks;
+  }
+
+  // False when the key still owed something once the wait ran out.
+  bool type_and_settle(const tavn::TermKey& key) {
+    const tavn::sim::TypingMarks before = marks();
+    const auto pressed = std::chrono::steady_clock::now();
+    const bool eaten = type_key(host_, key);
+    const tavn::sim::SettleSystem system{
+        .pump = [this] { (void)host_.pump(); },
+        .marks = [this] { return marks(); },
+        .now = [] { return std::chrono::steady_clock::now(); },
+        .sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+    };
+    const tavn::sim::Settled settled = tavn::sim::settle_key(before, eaten, pressed, options_.settle, system);
+    timing_.add(settled.at - pressed);
+    return settled.still_owed == tavn::sim::KeyOwes::Nothing;
+  }
+
+  const Options& options_;
+  tavn::sim::SimHost host_;
+  std::vector<tavn::com::ComPtr<tavn::sim::SimContext>> documents_;
+  tavn::sim::SimContext* focused_ = nullptr;
+  tavn::KeyTiming timing_;
+};
+
+int run(const Options& options) {
+  std::optional<std::vector<Step>> steps;
+  if (options.keys && !(steps = read_script(*options.keys))) return 2;
+  std::optional<tavn::ServiceChild> service;
+  if (options.with_service) {
+    const auto& folder = tavn::runtime_dir();
+    if (!folder) {
+      std::fprintf(stderr, "tavn-tip-sim: %s\n", folder.error().c_str());
+      return 1;
+    }
+    const std::filesystem::path socket = tavn::pipe_socket_path(*folder);
+    if (!tavn::service_listens(socket)) {
+      auto started = tavn::ServiceChild::start(tavn::install_dir() / kServiceProgram, {}, socket, kServiceStartWait);
+      if (!started) {
+        std::fprintf(stderr, "tavn-tip-sim: %s\n", started.error().c_str());
+        return 1;
+      }
+      service.emplace(std::move(*started));
+    }
+  }
+  int status = steps ? TypingRun(options).run(*steps) : activate_registered();
+  if (service) {
+    if (auto stopped = service->stop(kServiceStopWait); !stopped) {
+      std::fprintf(stderr, "tavn-tip-sim: %s\n", stopped.error().c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--register") return register_beside_program();
-  if (argc != 1) {
-    std::fprintf(stderr, "usage: tavn-tip-sim [--register]\n");
+  const std::optional<Options> options = parse_options(argc, argv);
+  if (!options) {
+    std::fputs(kUsage.data(), stderr);
     return 2;
   }
-  return activate_registered();
+  if (options->register_only) return register_beside_program();
+  return run(*options);
 }
