@@ -19,10 +19,11 @@
 namespace tavn {
 
 struct TipBenchService {
-  TipBenchService() {
+  // Over a context of the caller's (one with an engine), else a test context without engines.
+  explicit TipBenchService(std::shared_ptr<ServiceContext> served = nullptr) {
     const std::filesystem::path runtime = testdata::make_private_runtime_folder(folder.path());
     std::filesystem::create_directories(folder.path() / "data");
-    context = testdata::make_test_service_context(folder.path() / "data", log);
+    context = served ? std::move(served) : testdata::make_test_service_context(folder.path() / "data", log);
     pipe = pipe_socket_path(runtime);
     if (!server.start(pipe, context) || !tip::waitForPipe(tip::toWide(pipe.string()))) {
       throw std::runtime_error("the service never answered");

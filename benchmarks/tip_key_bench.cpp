@@ -1,17 +1,28 @@
-// Keys through TavnTip as the framework offers them, against the service's real socket server on
-// latin: for each key of "nihao" and Space, pressed and released, the test call and the real call
-// of the key event sink in a focused document of the simulated host, the focus already reported.
-// Median and 99th percentile per key, beside tip_pipe_bench's bare round trip.
+// Keys through TavnTip as the framework offers them.
+// Latin: against the service's real socket server, for each key of "nihao" and Space, pressed and
+// released, the test call and the real call of the key event sink in a focused document of the
+// simulated host, the focus already reported; beside tip_pipe_bench's bare round trip.
+// Zh: "nihao" then Escape over the scripted zh engine, the service's socket server in process;
+// each key from the injected press until its page (sent later as an event) is applied through the
+// event window, against the same keys through tavn-term's HostSession on the same server: TavnTip's
+// median and 99th percentile at most 1.3 times tavn-term's.
+// Median and 99th percentile per key.
 // Run pinned, e.g. taskset -c 2,3 build/benchmarks/tip_key_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "key_session_bench.h"
 #include "sim/host.h"
+#include "sim/tip_profiles.h"
+#include "sim/typing_marks.h"
+#include "term_host/host_session.h"
+#include "term_host/key_script.h"
 #include "text_service.h"
 #include "tip_bench_service.h"
 #include "tip_log.h"
@@ -79,6 +90,85 @@ void BM_TipKeyTestAndRealLatin(benchmark::State& state) {
   state.counters["max_us"] = micros.back();
 }
 BENCHMARK(BM_TipKeyTestAndRealLatin)->Unit(benchmark::kMicrosecond);
+
+double percentile_of(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(static_cast<double>(values.size()) * share))];
+}
+
+double micros_of(Clock::duration elapsed) { return std::chrono::duration<double, std::micro>(elapsed).count(); }
+
+void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
+  tip::init_log_file_over(std::nullopt);
+  ScriptedZhContext zh;
+  if (!zh.engine) return state.SkipWithError(zh.error.c_str());
+  TipBenchService service(zh.context);
+  const auto keys = parse_key_script("nihao{esc}");
+  if (!keys) return state.SkipWithError(keys.error().c_str());
+
+  sim::SimHost host;
+  host.set_active_profile(sim::tavn_tip_chinese_profile());
+  auto* tip_service = new tip::CTextService(service.pipe_system());
+  if (!host.activate_text_service(tip_service, 0)) return state.SkipWithError("activation failed");
+  const com::ComPtr<sim::SimContext> document = host.new_document(u"");
+  (void)host.focus_document(*document);
+  const auto quick_look = [](std::chrono::milliseconds) { std::this_thread::sleep_for(std::chrono::microseconds(5)); };
+  const sim::SettleSystem settle = sim::host_settle_system(host, *document, quick_look);
+  // Until the event channel serves late pages: a letter typed and dropped until its page comes.
+  const auto ready_by = Clock::now() + std::chrono::seconds(10);
+  for (bool paged = false; !paged;) {
+    if (Clock::now() > ready_by) return state.SkipWithError("TavnTip never showed a page");
+    (void)host.stroke(sim::KeyStroke{'N'});
+    (void)sim::settle_key(sim::typing_marks(host, *document), false, Clock::now(), std::chrono::milliseconds(200),
+                          settle);
+    paged = host.ui_elements().current().has_value();
+    (void)host.stroke(sim::KeyStroke{0x1B});
+    (void)host.pump();
+  }
+
+  auto session = HostSession::open(service.pipe, HostOptions{});
+  if (!session) return state.SkipWithError(session.error().c_str());
+  if (auto ready = session->wait_for_pages(std::chrono::seconds(10)); !ready) {
+    return state.SkipWithError(ready.error().c_str());
+  }
+
+  std::vector<double> tip_us;
+  std::vector<double> term_us;
+  std::size_t unsettled = 0;
+  for (auto _ : state) {
+    for (const TermKey& key : *keys) {
+      const sim::TypingMarks before = sim::typing_marks(host, *document);
+      const auto pressed = Clock::now();
+      const std::vector<sim::KeyOffer> offers = host.stroke(sim::KeyStroke{key.vk, key.scan});
+      const bool eaten = !offers.empty() && sim::eaten_by_sink(offers.front());
+      const sim::Settled settled = sim::settle_key(before, eaten, pressed, std::chrono::seconds(3), settle);
+      if (settled.still_owed != sim::KeyOwes::Nothing) ++unsettled;
+      tip_us.push_back(micros_of(settled.at - pressed));
+    }
+    for (const TermKey& key : *keys) {
+      const auto pressed = Clock::now();
+      if (auto typed = session->type(key); !typed) return state.SkipWithError(typed.error().c_str());
+      term_us.push_back(micros_of(Clock::now() - pressed));
+    }
+  }
+  session->close();
+  (void)host.unload_text_service();
+  tip_service->Release();
+  if (unsettled != 0) return state.SkipWithError("a key's page never came through TavnTip");
+  const double tip_median = percentile_of(tip_us, 0.5);
+  const double tip_p99 = percentile_of(tip_us, 0.99);
+  const double term_median = percentile_of(term_us, 0.5);
+  const double term_p99 = percentile_of(term_us, 0.99);
+  state.counters["keys"] = static_cast<double>(tip_us.size());
+  state.counters["tip_median_us"] = tip_median;
+  state.counters["tip_p99_us"] = tip_p99;
+  state.counters["term_median_us"] = term_median;
+  state.counters["term_p99_us"] = term_p99;
+  state.counters["median_ratio"] = term_median > 0 ? tip_median / term_median : 0;
+  state.counters["p99_ratio"] = term_p99 > 0 ? tip_p99 / term_p99 : 0;
+}
+BENCHMARK(BM_TipKeyZhAgainstTermHost)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavn

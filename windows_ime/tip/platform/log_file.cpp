@@ -25,7 +25,14 @@ std::optional<std::string> local_app_data_folder() {
   return std::nullopt;
 }
 
-void make_private_folder(const std::string& path) { (void)::mkdir(path.c_str(), 0700); }
+void make_private_folder(const std::string& path) {
+  // The data folder itself may not exist yet for a user who never ran a desktop program: the
+  // folders above are made the same way, as Windows' local application data always exists.
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    (void)::mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+  (void)::mkdir(path.c_str(), 0700);
+}
 
 bool append_line_to_file(const std::string& path, std::string_view line, std::uint64_t empty_above) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

@@ -7,7 +7,8 @@
 namespace tavn::sim {
 
 std::string candidate_line(const std::optional<CandidateListView>& element) {
-  if (!element || !element->shown || element->candidates.empty()) return {};
+  // Whoever draws it (the service's window, or the application), the user sees this list.
+  if (!element || element->candidates.empty()) return {};
   std::string line = "  candidates:";
   const std::size_t count = std::min(element->candidates.size(), kCandidatesShown);
   for (std::size_t index = 0; index < count; ++index) {

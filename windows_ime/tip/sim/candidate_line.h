@@ -1,5 +1,5 @@
 #pragma once
-// The candidates the application shows of the text service's candidate list, as tavn-tip-sim
+// The text service's candidate list as the framework holds it, as tavn-tip-sim
 // prints them after the document: "  candidates: [1.你好] 2.你 3.呢", the selected one in
 // brackets, at most the first nine.
 #include <cstddef>

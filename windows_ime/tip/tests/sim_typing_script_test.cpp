@@ -62,10 +62,11 @@ TEST(CandidateLineTest, TheShownListGivesItsFirstNineWithTheSelectionInBrackets)
   long_list.selection = 10;  // beyond what is printed: no brackets
   EXPECT_EQ(candidate_line(long_list), "  candidates: 1.a 2.b 3.c 4.d 5.e 6.f 7.g 8.h 9.i");
 
-  // Nothing to show: no list, a hidden one, an empty one.
-  EXPECT_EQ(candidate_line(std::nullopt), "");
+  // The service draws a list the application does not show itself.
   list.shown = false;
-  EXPECT_EQ(candidate_line(list), "");
+  EXPECT_EQ(candidate_line(list), "  candidates: 1.你好 2.你 [3.呢]");
+  // Nothing to show: no list, an empty one.
+  EXPECT_EQ(candidate_line(std::nullopt), "");
   EXPECT_EQ(candidate_line(CandidateListView{.shown = true}), "");
 }
 

@@ -69,6 +69,14 @@ TEST_F(TipLogTest, ALineCarriesTheTimeTheIdsAndTheMessageInFoldersForTheUserAlon
   EXPECT_EQ(mode_of(log_path()), 0600U);
 }
 
+TEST_F(TipLogTest, ADataFolderThatDoesNotExistYetIsMadeWithTheFoldersAboveIt) {
+  const fs::path data = data_.path() / "home" / ".local" / "share";
+  init_log_file_over(data.string());
+  tip_log("激活");
+  EXPECT_EQ(lines_of(file_text(data / "TavnType" / "logs" / "tip.log")).size(), 1U);
+  EXPECT_EQ(mode_of(data), 0700U);
+}
+
 TEST_F(TipLogTest, TheFileStartsAfreshOnlyOnceItIsLargerThanOneMebibyte) {
   for (const std::uint64_t size : {std::uint64_t{1'048'576}, std::uint64_t{1'048'577}}) {
     std::ofstream(log_path(), std::ios::binary | std::ios::trunc) << std::string(size, 'x');

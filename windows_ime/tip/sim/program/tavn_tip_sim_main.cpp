@@ -19,10 +19,10 @@
 #include "ipc/pipe_name.h"
 #include "sim/candidate_line.h"
 #include "sim/host.h"
+#include "sim/tip_profiles.h"
 #include "sim/module_loader.h"
 #include "sim/typing_script.h"
-#include "sim/typing_settle.h"
-#include "src/tip_ids.h"
+#include "sim/typing_marks.h"
 #include "term_host/key_script.h"
 #include "term_host/key_timing.h"
 #include "term_host/service_child.h"
@@ -166,15 +166,6 @@ std::optional<std::vector<Step>> read_script(std::string_view script) {
   return steps;
 }
 
-tavn::tsf::TF_INPUTPROCESSORPROFILE chinese_profile() {
-  tavn::tsf::TF_INPUTPROCESSORPROFILE profile;
-  profile.dwProfileType = tavn::tsf::TF_PROFILETYPE_INPUTPROCESSOR;
-  profile.clsid = tavn::tip::kTextServiceClsid;
-  profile.guidProfile = tavn::tip::kProfileZh;
-  profile.catid = tavn::tsf::GUID_TFCAT_TIP_KEYBOARD;
-  return profile;
-}
-
 // Whether the text service ate the key's press.
 bool press_eaten(const std::vector<tavn::sim::KeyOffer>& offers, std::uint32_t vk) {
   for (const tavn::sim::KeyOffer& offer : offers) {
@@ -199,7 +190,7 @@ class TypingRun {
   explicit TypingRun(const Options& options) : options_(options) {}
 
   int run(const std::vector<Step>& steps) {
-    host_.set_active_profile(chinese_profile());
+    host_.set_active_profile(tavn::sim::tavn_tip_chinese_profile());
     // Document 1 is the focused text box the application starts with, document 2 one behind it.
     documents_.push_back(host_.focus_new_document(u""));
     documents_.push_back(host_.new_document(u""));
@@ -226,31 +217,13 @@ class TypingRun {
   }
 
  private:
-  tavn::sim::TypingMarks marks() const {
-    tavn::sim::TypingMarks marks;
-    marks.document = host_.render_document(*focused_);
-    for (const auto& composition : focused_->compositions()) {
-      if (composition->ended()) continue;
-      const tavn::sim::Anchors span = composition->span();
-      marks.composition += focused_->text().substr(span.start, span.end - span.start);
-    }
-    const tavn::sim::UiElements& elements = host_.ui_elements();
-    marks.ui_element_calls = elements.begin_count() + elements.update_count() + elements.end_count();
-    marks.mode_changes = host_.open_close_compartment().change_count();
-    return marks;
-  }
-
   // False when the key still owed something once the wait ran out.
   bool type_and_settle(const tavn::TermKey& key) {
-    const tavn::sim::TypingMarks before = marks();
+    const tavn::sim::TypingMarks before = tavn::sim::typing_marks(host_, *focused_);
     const auto pressed = std::chrono::steady_clock::now();
     const bool eaten = type_key(host_, key);
-    const tavn::sim::SettleSystem system{
-        .pump = [this] { (void)host_.pump(); },
-        .marks = [this] { return marks(); },
-        .now = [] { return std::chrono::steady_clock::now(); },
-        .sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
-    };
+    const tavn::sim::SettleSystem system = tavn::sim::host_settle_system(
+        host_, *focused_, [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
     const tavn::sim::Settled settled = tavn::sim::settle_key(before, eaten, pressed, options_.settle, system);
     timing_.add(settled.at - pressed);
     return settled.still_owed == tavn::sim::KeyOwes::Nothing;
