@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "engine_mgr/engine_ops_fixture.h"
-#include "ime_core/platform/child_process.h"
-#include "ime_core/platform/fd_io.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
+#include "program_output/program_output.h"
 #include "request_relay.h"
 #include "scoped_environment.h"
 #include "scripted_pages/test_service_context.h"
@@ -42,25 +41,10 @@ struct SimRun {
 };
 
 SimRun run_sim(const std::vector<std::string>& arguments) {
-  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", TAVN_TIP_SIM};
-  shell.insert(shell.end(), arguments.begin(), arguments.end());
-  auto child = spawn_child_process("/bin/sh", shell);
-  if (!child) {
-    ADD_FAILURE() << child.error();
-    return {};
-  }
-  child->input.reset();
-  std::string out;
-  std::uint8_t buffer[4096];
-  for (;;) {
-    auto got = read_some(child->output.get(), std::span(buffer));
-    if (!got || *got == 0) break;
-    out.append(reinterpret_cast<const char*>(buffer), *got);
-  }
+  testdata::ProgramOutput output = testdata::run_program(TAVN_TIP_SIM, arguments);
   SimRun run;
-  if (auto ended = wait_child_process(child->pid)) run.code = ended->code;
-  for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string line = out.substr(start, end - start);
+  run.code = output.code;
+  for (std::string& line : output.lines) {
     (line.starts_with("tavn-tip-sim: ") ? run.notes : run.lines).push_back(std::move(line));
   }
   return run;
@@ -73,6 +57,8 @@ std::string read_text(const std::filesystem::path& file) {
 
 // The text of a document line before its caret.
 std::string before_caret(const std::string& line) { return line.substr(0, line.find('|')); }
+// A line without the candidates printed after the document.
+std::string document_of(const std::string& line) { return line.substr(0, line.find("  candidates:")); }
 
 std::string utf8_of(const Utf16Text& units) { return sim::utf8_of(std::u16string(units.begin(), units.end())); }
 
@@ -125,7 +111,8 @@ TEST_F(TipSimProgramTest, WithServiceEachLetterComposesUnderlinedAndSpaceCommits
   const std::string typed = "nihao";
   for (std::size_t key = 0; key < typed.size(); ++key) {
     // The composing text is the letters so far, its syllables marked apart.
-    const std::regex composing("⟨([a-z']+)⟩\\|" + std::regex_replace(kUnderline, std::regex(R"([\[\]])"), R"(\$&)"));
+    const std::regex composing("⟨([a-z']+)⟩\\|" + std::regex_replace(kUnderline, std::regex(R"([\[\]])"), R"(\$&)") +
+                               "  candidates: \\[1\\..+");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(run.lines[key], match, composing)) << run.lines[key];
     EXPECT_EQ(std::regex_replace(match[1].str(), std::regex("'"), ""), typed.substr(0, key + 1)) << run.lines[key];
@@ -144,10 +131,10 @@ TEST_F(TipSimProgramTest, TwoDocumentsKeepTheirOwnTextAndEachCommitNamesItsDocum
   EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
   // n, i, the focus on 2, h, a, o, space, the focus back on 1.
   ASSERT_EQ(run.lines.size(), 8u) << testing::PrintToString(run.lines);
-  const std::string& left_behind = run.lines[1];
+  const std::string left_behind = document_of(run.lines[1]);
   const std::string& committed = run.lines[6];
-  EXPECT_EQ(run.lines[2], "|") << "document 2 starts empty";
-  EXPECT_EQ(run.lines[7], left_behind) << "document 1 as the focus left it";
+  EXPECT_EQ(run.lines[2], "|") << "document 2 starts empty, and shows no list of document 1";
+  EXPECT_EQ(run.lines[7], left_behind) << "document 1 as the focus left it, its list gone";
   EXPECT_EQ(before_caret(committed), "好") << committed;
   EXPECT_EQ(committed.find("ni"), std::string::npos) << committed;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tip/com/bstr.h"
+#include "tip/tsf/document.h"
 
 namespace tavn::sim {
 
@@ -48,6 +49,8 @@ std::optional<CandidateListView> read_candidate_list(tsf::ITfUIElement* element,
   if (com::succeeded(list->GetSelection(&selection))) view.selection = selection;
   BOOL shown = com::FALSE;
   view.shown = com::succeeded(list->IsShown(&shown)) && shown != com::FALSE;
+  ComPtr<tsf::ITfDocumentMgr> document;
+  if (com::succeeded(list->GetDocumentMgr(document.put()))) view.document = document.get();
   return view;
 }
 

@@ -24,6 +24,8 @@ struct CandidateListView {
   std::vector<std::u16string> candidates;
   std::uint32_t selection = 0;
   bool shown = false;
+  // The document manager the list belongs to, by identity only (none when it gives none).
+  const void* document = nullptr;
   friend bool operator==(const CandidateListView&, const CandidateListView&) = default;
 };
 

@@ -9,8 +9,9 @@ HRESULT CTextService::OnInitDocumentMgr(tsf::ITfDocumentMgr*) { return com::S_OK
 HRESULT CTextService::OnUninitDocumentMgr(tsf::ITfDocumentMgr*) { return com::S_OK; }
 
 void CTextService::FocusMovedTo(tsf::ITfContext* context) {
-  // The composing text stays where it was; it is the application's now.
+  // The composing text stays where it was; it is the application's now, and so is its list.
   (void)composition_.Forget();
+  EndCandidateUi();
   caret_tracker_.Stop();
   (void)WatchTextEdits(context);
   RequestResync();
@@ -27,6 +28,7 @@ HRESULT CTextService::OnSetFocus(tsf::ITfDocumentMgr* focused, tsf::ITfDocumentM
   }
   RequestResync();
   (void)composition_.Forget();
+  EndCandidateUi();
   caret_tracker_.Stop();
   (void)WatchTextEdits(top.get());
   UpdateInputScope(top.get());

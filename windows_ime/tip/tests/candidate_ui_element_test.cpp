@@ -282,7 +282,8 @@ TEST_F(CandidateUiElementHostTest, BeginAsksOnceWhetherTheApplicationDrawsAndLog
     EXPECT_EQ(elements().begin_count(), begins + 1);
     ASSERT_TRUE(elements().current().has_value());
     EXPECT_EQ(*elements().current(),
-              (sim::CandidateListView{ui_.element_id(), u"Tavn Type 候选列表", {u"你好", u"你"}, 1, false}));
+              (sim::CandidateListView{ui_.element_id(), u"Tavn Type 候选列表", {u"你好", u"你"}, 1, false,
+                                      document_.get()}));
     const std::vector<std::string> logged = log();
     ASSERT_EQ(logged.size(), lines + 1);
     EXPECT_EQ(logged.back(), c.logged);
@@ -650,6 +651,21 @@ TEST_F(CandidateUiTest, DeactivationEndsABegunElement) {
   EXPECT_EQ(elements().end_count(), ends + 1);
   EXPECT_FALSE(service_->candidate_ui().begun());
   EXPECT_EQ(service_->candidate_ui().element(), nullptr);
+}
+
+// A list belongs to the document it was made in: the next document's list is an element of its own.
+TEST_F(CandidateUiTest, AListLeftInAnotherDocumentEndsAndTheNextBelongsToTheFocusedOne) {
+  press(list_reply({"你好"}, 0, [](response::KeyResponse& r) { r.composing = "ni"; }));
+  ASSERT_TRUE(service_->candidate_ui().begun());
+  ASSERT_EQ(elements().current()->document, document_->document());
+  const int ends = elements().end_count();
+  sim::SimContext& other = open(u"");
+  EXPECT_EQ(elements().end_count(), ends + 1);
+  EXPECT_FALSE(service_->candidate_ui().begun());
+  press(list_reply({"好"}, 0, [](response::KeyResponse& r) { r.composing = "h"; }));
+  ASSERT_TRUE(elements().current().has_value());
+  EXPECT_EQ(elements().current()->document, other.document());
+  EXPECT_EQ(elements().current()->candidates, std::vector<std::u16string>{u"好"});
 }
 
 }  // namespace

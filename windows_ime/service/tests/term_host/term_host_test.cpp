@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
-#include "ime_core/platform/child_process.h"
-#include "ime_core/platform/fd_io.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
+#include "program_output/program_output.h"
 #include "scripted_pages/test_service_context.h"
 #include "served_pipe/served_pipe.h"
 #include "server/server.h"
@@ -53,28 +52,10 @@ struct TermRun {
 
 // The host's standard output and error, line by line, and its exit code.
 TermRun run_term(const std::vector<std::string>& arguments) {
-  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", TAVN_TERM};
-  shell.insert(shell.end(), arguments.begin(), arguments.end());
-  auto child = spawn_child_process("/bin/sh", shell);
-  if (!child) {
-    ADD_FAILURE() << child.error();
-    return {};
-  }
-  child->input.reset();
-  std::string out;
-  std::uint8_t buffer[4096];
-  for (;;) {
-    auto got = read_some(child->output.get(), std::span(buffer));
-    if (!got || *got == 0) break;
-    out.append(reinterpret_cast<const char*>(buffer), *got);
-  }
+  testdata::ProgramOutput output = testdata::run_program(TAVN_TERM, arguments);
   TermRun run;
-  auto ended = wait_child_process(child->pid);
-  EXPECT_TRUE(ended.has_value());
-  if (ended) run.code = ended->code;
-  for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
-    run.lines.push_back(out.substr(start, end - start));
-  }
+  run.code = output.code;
+  run.lines = std::move(output.lines);
   return run;
 }
 

@@ -205,7 +205,7 @@ class TypingRun {
       } else {
         unsettled += type_and_settle(std::get<tavn::TermKey>(step)) ? 0 : 1;
       }
-      print_line(host_.render_document(*focused_) + tavn::sim::candidate_line(host_.ui_elements().current()));
+      print_line(host_.render_document(*focused_) + candidates_of_focused());
     }
     if (unsettled != 0) {
       std::fprintf(stderr, "tavn-tip-sim: %zu of the keys still waited for their candidates or answer after %lld ms\n",
@@ -217,6 +217,13 @@ class TypingRun {
   }
 
  private:
+  // A list left over from another document is not the one the user sees here.
+  std::string candidates_of_focused() const {
+    const std::optional<tavn::sim::CandidateListView> list = host_.ui_elements().current();
+    if (!list || list->document != focused_->document()) return {};
+    return tavn::sim::candidate_line(list);
+  }
+
   // False when the key still owed something once the wait ran out.
   bool type_and_settle(const tavn::TermKey& key) {
     const tavn::sim::TypingMarks before = tavn::sim::typing_marks(host_, *focused_);
