@@ -2,10 +2,10 @@
 // Latin: against the service's real socket server, for each key of "nihao" and Space, pressed and
 // released, the test call and the real call of the key event sink in a focused document of the
 // simulated host, the focus already reported; beside tip_pipe_bench's bare round trip.
-// Zh: "nihao" then Escape over the scripted zh engine, the service's socket server in process;
-// each key from the injected press until its page (sent later as an event) is applied through the
-// event window, against the same keys through tavn-term's HostSession on the same server: TavnTip's
-// median and 99th percentile at most 1.3 times tavn-term's.
+// Zh: "nihao" then Escape into a tavn_service on the default packs (tools/build-data first); each
+// key from the injected press until its page (sent later as an event) is applied through the
+// event window, against the same keys through tavn-term's HostSession on the same service:
+// TavnTip's median and 99th percentile at most 1.3 times tavn-term's.
 // Median and 99th percentile per key.
 // Run pinned, e.g. taskset -c 2,3 build/benchmarks/tip_key_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "key_session_bench.h"
+#include "service_process.h"
 #include "sim/host.h"
 #include "sim/tip_profiles.h"
 #include "sim/typing_marks.h"
@@ -101,15 +101,24 @@ double micros_of(Clock::duration elapsed) { return std::chrono::duration<double,
 
 void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
   tip::init_log_file_over(std::nullopt);
-  ScriptedZhContext zh;
-  if (!zh.engine) return state.SkipWithError(zh.error.c_str());
-  TipBenchService service(zh.context);
+  bench::WarmData& warm = bench::warm_data_once();
+  if (!warm.error.empty()) return state.SkipWithError(warm.error.c_str());
+  const std::filesystem::path socket = warm.place_next_start();
+  auto running = bench::ServiceProcess::start();
+  if (!running) return state.SkipWithError(running.error().c_str());
+  if (auto client = bench::connect_when_listening(socket, *running); !client) {
+    return state.SkipWithError(client.error().c_str());
+  }
   const auto keys = parse_key_script("nihao{esc}");
   if (!keys) return state.SkipWithError(keys.error().c_str());
+  tip::PipeClientSystem pipe = tip::real_pipe_client_system();
+  const std::u16string name = tip::toWide(socket.string());
+  pipe.pipe_name = [name] { return name; };
+  pipe.launch.spawn = [](const std::string&, int&) -> std::int64_t { return 0; };
 
   sim::SimHost host;
   host.set_active_profile(sim::tavn_tip_chinese_profile());
-  auto* tip_service = new tip::CTextService(service.pipe_system());
+  auto* tip_service = new tip::CTextService(pipe);
   if (!host.activate_text_service(tip_service, 0)) return state.SkipWithError("activation failed");
   const com::ComPtr<sim::SimContext> document = host.new_document(u"");
   (void)host.focus_document(*document);
@@ -127,7 +136,7 @@ void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
     (void)host.pump();
   }
 
-  auto session = HostSession::open(service.pipe, HostOptions{});
+  auto session = HostSession::open(socket, HostOptions{});
   if (!session) return state.SkipWithError(session.error().c_str());
   if (auto ready = session->wait_for_pages(std::chrono::seconds(10)); !ready) {
     return state.SkipWithError(ready.error().c_str());
@@ -155,6 +164,7 @@ void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
   session->close();
   (void)host.unload_text_service();
   tip_service->Release();
+  (void)running->stop();
   if (unsettled != 0) return state.SkipWithError("a key's page never came through TavnTip");
   const double tip_median = percentile_of(tip_us, 0.5);
   const double tip_p99 = percentile_of(tip_us, 0.99);
