@@ -103,9 +103,9 @@ class TipSimProgramTest : public testdata::EngineOpsTest {
   testdata::RequestRelay relay_;
 };
 
-// With --with-service the program starts tavn_service beside itself, types, and stops it.
-TEST_F(TipSimProgramTest, WithServiceEachLetterComposesUnderlinedAndSpaceCommits) {
-  const SimRun run = run_sim({"--with-service", "--settle-ms", "300", "--keys", "nihao{space}"});
+// Each letter composes underlined with its candidates, Space commits 你好, the service it
+// started is gone.
+void expect_nihao_typed(const SimRun& run, const std::filesystem::path& socket, const std::filesystem::path& log) {
   EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
   ASSERT_EQ(run.lines.size(), 6u) << testing::PrintToString(run.lines);
   const std::string typed = "nihao";
@@ -117,10 +117,25 @@ TEST_F(TipSimProgramTest, WithServiceEachLetterComposesUnderlinedAndSpaceCommits
     ASSERT_TRUE(std::regex_match(run.lines[key], match, composing)) << run.lines[key];
     EXPECT_EQ(std::regex_replace(match[1].str(), std::regex("'"), ""), typed.substr(0, key + 1)) << run.lines[key];
   }
-  EXPECT_EQ(before_caret(run.lines.back()), "你好") << run.lines.back();
-  EXPECT_EQ(run.lines.back().find("⟨"), std::string::npos) << run.lines.back();
-  EXPECT_FALSE(IpcClient::connect(pipe_).has_value()) << "the service it started still serves";
-  EXPECT_NE(read_text(dir_ / "service-data" / "logs" / "service.log").find("服务进程退出"), std::string::npos);
+  EXPECT_EQ(run.lines.back(), "你好|");
+  EXPECT_FALSE(IpcClient::connect(socket).has_value()) << "the service it started still serves";
+  EXPECT_NE(read_text(log).find("服务进程退出"), std::string::npos);
+}
+
+// With --with-service the program starts tavn_service beside itself, types, and stops it.
+TEST_F(TipSimProgramTest, WithServiceEachLetterComposesUnderlinedAndSpaceCommits) {
+  const SimRun run = run_sim({"--with-service", "--settle-ms", "300", "--keys", "nihao{space}"});
+  expect_nihao_typed(run, pipe_, dir_ / "service-data" / "logs" / "service.log");
+}
+
+// The same on the default packs tools/build-data made, as the README runs it.
+TEST_F(TipSimProgramTest, OnTheDefaultPacksNihaoSpaceTypesNiHao) {
+  if (!std::filesystem::exists(std::filesystem::path(TAVN_DEFAULT_PACK_DIR) / "zh.imp")) {
+    GTEST_SKIP() << "no default packs in " << TAVN_DEFAULT_PACK_DIR << ": run tools/build-data";
+  }
+  env_.set("TAVN_PACK_DIR", TAVN_DEFAULT_PACK_DIR);
+  const SimRun run = run_sim({"--with-service", "--keys", "nihao{space}"});
+  expect_nihao_typed(run, pipe_, dir_ / "service-data" / "logs" / "service.log");
 }
 
 // Each document gets only what its own keys made: the composition left behind stays where it was,
