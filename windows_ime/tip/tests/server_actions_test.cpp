@@ -39,6 +39,8 @@ class ServerActionsTest : public testing::EventServiceTest {
         return testing::key_reply([&](response::KeyResponse& r) {
           r.eaten = true;
           r.composing = composing;
+          r.candidates_visible = true;
+          r.candidates = std::vector<Cand>{Cand{.text = "你"}, Cand{.text = "呢"}};
         });
       }
       return std::nullopt;
@@ -108,6 +110,10 @@ TEST_F(ServerActionsTest, ReadyEventsRefreshTheCompositionOnlyForTheCurrentLangu
     (void)host_.pump();
     // The application's ending of the last composition keeps its text.
     EXPECT_EQ(line(*document_).find("⟨ni⟩|") != std::string::npos, c.refreshed) << line(*document_);
+    // The list the refresh brought is the one the framework holds.
+    const std::optional<sim::CandidateListView> list = host_.ui_elements().current();
+    const std::vector<std::u16string> expected = {u"你", u"呢"};
+    EXPECT_EQ(list && list->candidates == expected, c.refreshed);
     EXPECT_EQ(sent_of<request::RefreshEngine>(mark).empty() && sent_of<request::RefreshCandidates>(mark).empty() &&
                   sent_of<request::ResumeInput>(mark).empty(),
               !c.refreshed);
