@@ -12,19 +12,35 @@ Result<float> EmbeddedRecordReader::f32(const JsonValue& value) const {
   return static_cast<float>(*v);
 }
 
-Result<std::uint8_t> EmbeddedRecordReader::u8(const JsonValue& value) const {
+Result<std::uint64_t> EmbeddedRecordReader::unsigned_up_to(const JsonValue& value, std::uint64_t max,
+                                                           std::string_view type) const {
   // Only an integer written as such: 20.0 is not one.
   const auto v = value.is_number() ? value.as_u64() : std::nullopt;
-  if (!v) return fault(json_type_fault(value, "u8"), value);
-  if (*v > 0xFF) return fault(fmt::format("invalid value: {}, expected u8", json_value_summary(value)), value);
+  if (!v) return fault(json_type_fault(value, type), value);
+  if (*v > max) return fault(fmt::format("invalid value: {}, expected {}", json_value_summary(value), type), value);
+  return *v;
+}
+
+Result<std::uint8_t> EmbeddedRecordReader::u8(const JsonValue& value) const {
+  const auto v = unsigned_up_to(value, UINT8_MAX, "u8");
+  if (!v) return std::unexpected(v.error());
   return static_cast<std::uint8_t>(*v);
 }
 
+Result<std::uint16_t> EmbeddedRecordReader::u16(const JsonValue& value) const {
+  const auto v = unsigned_up_to(value, UINT16_MAX, "u16");
+  if (!v) return std::unexpected(v.error());
+  return static_cast<std::uint16_t>(*v);
+}
+
 Result<std::uint32_t> EmbeddedRecordReader::u32(const JsonValue& value) const {
-  const auto v = value.is_number() ? value.as_u64() : std::nullopt;
-  if (!v) return fault(json_type_fault(value, "u32"), value);
-  if (*v > 0xFFFFFFFFU) return fault(fmt::format("invalid value: {}, expected u32", json_value_summary(value)), value);
+  const auto v = unsigned_up_to(value, UINT32_MAX, "u32");
+  if (!v) return std::unexpected(v.error());
   return static_cast<std::uint32_t>(*v);
+}
+
+Result<std::uint64_t> EmbeddedRecordReader::u64(const JsonValue& value) const {
+  return unsigned_up_to(value, UINT64_MAX, "u64");
 }
 
 Result<std::string> EmbeddedRecordReader::string(const JsonValue& value) const {

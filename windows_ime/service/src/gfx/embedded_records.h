@@ -1,6 +1,6 @@
 #pragma once
 // The reader of the documents compiled into the program (skins, backdrops): records by member
-// name, numbers as f32 or small integers, faults that say where they were found, and the parse
+// name, numbers as f32 or unsigned integers, faults that say where they were found, and the parse
 // fault of a text that is no single JSON value.
 #include <array>
 #include <cstdint>
@@ -45,7 +45,9 @@ class EmbeddedRecordReader {
   Result<float> f32(const JsonValue& value) const;
   // An integer written without fraction or exponent, within the type.
   Result<std::uint8_t> u8(const JsonValue& value) const;
+  Result<std::uint16_t> u16(const JsonValue& value) const;
   Result<std::uint32_t> u32(const JsonValue& value) const;
+  Result<std::uint64_t> u64(const JsonValue& value) const;
   Result<std::string> string(const JsonValue& value) const;
 
   std::string positioned(std::string_view message, std::size_t offset) const;
@@ -54,6 +56,9 @@ class EmbeddedRecordReader {
   }
 
  private:
+  // An integer written as such, at most max; type names it in the faults.
+  Result<std::uint64_t> unsigned_up_to(const JsonValue& value, std::uint64_t max, std::string_view type) const;
+
   std::string_view text_;
 };
 
