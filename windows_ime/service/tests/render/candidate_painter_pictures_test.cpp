@@ -4,15 +4,13 @@
 // Debian's fonts every script is written for a person to look at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "../settings/recording_log.h"
 #include "font_fixture/font_fixture.h"
+#include "golden_pictures.h"
 #include "render/candidate_painter.h"
 #include "gfx/png.h"
 #include "gfx/theme_palette.h"
@@ -60,26 +58,12 @@ std::optional<CandidateLayout> paint(const CandidateView& view, bool scrolled, F
   return paint_candidate_window(view, store, CandidateViewportArgument{&viewport, max_height, true});
 }
 
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST(CandidateWindowGoldens, EachLayoutAndSkinPaintsItsRecordedPicture) {
   RecordingLog log;
   FontFolders folders;
   testdata::install_every_generated_font(folders, false);
   FontStore store = folders.store(log);
-  const std::filesystem::path goldens = std::filesystem::path(TAVN_GOLDENS_DIR) / "candidate_window";
-  const std::filesystem::path output = std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "candidate_window_goldens";
-  const char* update = std::getenv("TAVN_UPDATE_GOLDENS");
-  const bool recording = update != nullptr && std::string(update) == "1";
+  const testdata::GoldenPictures goldens("candidate_window");
   for (const Arrangement& arrangement : kArrangements) {
     for (const SkinCase& skin : kSkins) {
       for (const bool dark : {false, true}) {
@@ -90,18 +74,7 @@ TEST(CandidateWindowGoldens, EachLayoutAndSkinPaintsItsRecordedPicture) {
           ASSERT_TRUE(painted) << name;
           const auto encoded = encode_png(painted->pixmap);
           ASSERT_TRUE(encoded) << name;
-          if (recording) {
-            write_bytes(goldens / name, *encoded);
-            continue;
-          }
-          const std::vector<std::uint8_t> recorded = read_bytes(goldens / name);
-          ASSERT_FALSE(recorded.empty()) << "no golden " << name << " (record with TAVN_UPDATE_GOLDENS=1)";
-          const auto golden = decode_png(recorded);
-          ASSERT_TRUE(golden) << name;
-          if (!(*golden == painted->pixmap)) {
-            write_bytes(output / name, *encoded);
-            ADD_FAILURE() << name << " differs from its golden; the new picture is in " << (output / name).string();
-          }
+          goldens.expect_same(name, painted->pixmap, *encoded);
         }
       }
     }
@@ -146,7 +119,7 @@ TEST(CandidateWindowPictures, EveryScriptIsWrittenForReviewLightAndDarkAt96And14
           ASSERT_TRUE(painted) << script.name;
           const auto encoded = encode_png(painted->pixmap);
           ASSERT_TRUE(encoded);
-          write_bytes(folder / (std::string(script.name) + "-" + skin.name + "-" + (dark ? "dark" : "light") + "-" +
+          testdata::write_bytes(folder / (std::string(script.name) + "-" + skin.name + "-" + (dark ? "dark" : "light") + "-" +
                                 std::to_string(dpi) + ".png"),
                       *encoded);
         }
