@@ -107,6 +107,7 @@ class TipSimProgramTest : public testdata::EngineOpsTest {
 // started is gone.
 void expect_nihao_typed(const SimRun& run, const std::filesystem::path& socket, const std::filesystem::path& log) {
   EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+  EXPECT_TRUE(run.notes.empty()) << "every key settled: " << testing::PrintToString(run.notes);
   ASSERT_EQ(run.lines.size(), 6u) << testing::PrintToString(run.lines);
   const std::string typed = "nihao";
   for (std::size_t key = 0; key < typed.size(); ++key) {
@@ -124,7 +125,7 @@ void expect_nihao_typed(const SimRun& run, const std::filesystem::path& socket, 
 
 // With --with-service the program starts tavn_service beside itself, types, and stops it.
 TEST_F(TipSimProgramTest, WithServiceEachLetterComposesUnderlinedAndSpaceCommits) {
-  const SimRun run = run_sim({"--with-service", "--settle-ms", "300", "--keys", "nihao{space}"});
+  const SimRun run = run_sim({"--with-service", "--keys", "nihao{space}"});
   expect_nihao_typed(run, pipe_, dir_ / "service-data" / "logs" / "service.log");
 }
 
@@ -142,7 +143,7 @@ TEST_F(TipSimProgramTest, OnTheDefaultPacksNihaoSpaceTypesNiHao) {
 // and every commit the service was told of was read back from the document it went into.
 TEST_F(TipSimProgramTest, TwoDocumentsKeepTheirOwnTextAndEachCommitNamesItsDocument) {
   serve_through_relay();
-  const SimRun run = run_sim({"--settle-ms", "300", "--keys", "ni{doc:2}hao{space}{doc:1}"});
+  const SimRun run = run_sim({"--keys", "ni{doc:2}hao{space}{doc:1}"});
   EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
   // n, i, the focus on 2, h, a, o, space, the focus back on 1.
   ASSERT_EQ(run.lines.size(), 8u) << testing::PrintToString(run.lines);
