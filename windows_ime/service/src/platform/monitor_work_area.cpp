@@ -8,7 +8,7 @@ namespace {
 class WindowSystemMonitors final : public MonitorWorkAreas {
  public:
   std::optional<WorkArea> nearest_work_area(std::int32_t x, std::int32_t y) override {
-    // None only when the display changed between the two calls.
+    // None when the monitor cannot be asked, or the display changed between the two calls.
     const auto info = monitor_info(monitor_from_point(WindowPoint{x, y}));
     if (!info) return std::nullopt;
     return WorkArea{info->work.left, info->work.top, info->work.right, info->work.bottom};

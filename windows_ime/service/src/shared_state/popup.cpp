@@ -10,6 +10,8 @@ namespace tavn {
 
 void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uint64_t seconds,
                       std::uint32_t nanoseconds) {
+  const auto duration = std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
+  popup.duration = duration;
   std::uint64_t serial = 0;
   {
     auto state = ui->state.lock();
@@ -18,7 +20,6 @@ void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uin
     (*state)->notice = std::move(popup);
   }
   request_redraw(*ui);
-  const auto duration = std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
   (void)start_named_thread("tavn-popup-timer", [ui, serial, duration] {
     std::this_thread::sleep_for(duration);
     {

@@ -14,7 +14,7 @@ inline constexpr std::chrono::seconds kNoticeSeconds{3};
 // The language HUD and "voice.cancelled": 1 s and 200,000,000 ns.
 inline constexpr std::chrono::nanoseconds kShortHudDuration{1'200'000'000};
 
-// Makes the popup current with a new serial and asks for a repaint; a short-lived thread clears
+// Makes the popup current with a new serial and its duration, and asks for a repaint; a short-lived thread clears
 // it after the duration when its serial is still current, and asks for a repaint again.
 void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uint64_t seconds,
                       std::uint32_t nanoseconds);

@@ -7,6 +7,7 @@
 // the candidate view, the recording indicator, focus and the per-connection tables, the current
 // popup, and the catalog lookup of the texts reported back.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -191,6 +192,8 @@ struct Popup {
   std::string text;
   std::uint8_t kind = 0;
   std::uint32_t flags = 0;
+  // How long it shows; the timed popup sets it to the wait of the timer that clears it.
+  std::chrono::nanoseconds duration{0};
 };
 
 // The UI host's shared state, behind the handle's own lock.

@@ -44,12 +44,16 @@ TEST(TimedPopup, ShowsThenClearsAfterItsTimeWithARepaintEachWay) {
   auto ui = std::make_shared<UiHandle>();
   auto poster = std::make_shared<CountingPoster>();
   ui->host_window.store(poster);
-  show_timed_popup(ui, Popup{"英文", 1, 0}, 0, 50'000'000);
+  const auto shown_at = std::chrono::steady_clock::now();
+  show_timed_popup(ui, Popup{"英文", 1, 0}, 1, 50'000'000);
   ASSERT_TRUE(current_popup(*ui).has_value());
   EXPECT_EQ(current_popup(*ui)->text, "英文");
+  EXPECT_EQ(current_popup(*ui)->duration, 1050ms);
   EXPECT_EQ(poster->taken(), std::vector<std::uint32_t>{kUiRepaintMessage});
   clear_ui_repaint_pending(*ui);  // the UI thread painted it
-  EXPECT_TRUE(popup_clears_within(*ui, 2s));
+  EXPECT_TRUE(popup_clears_within(*ui, 4s));
+  // The record's duration is the timer's wait: never cleared sooner.
+  EXPECT_GE(std::chrono::steady_clock::now() - shown_at, 1050ms);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(poster->taken(), (std::vector<std::uint32_t>{kUiRepaintMessage, kUiRepaintMessage}));
 }

@@ -204,6 +204,26 @@ TEST_F(CandidateWindowTest, ANewRevisionUnderARestingPointerClearsTheHover) {
   EXPECT_EQ(state_.hovered.kind, CandidateTargetKind::None);
 }
 
+TEST_F(CandidateWindowTest, AMonitorThatCannotBeAskedLeavesTheWindowInsideTheUnknownArea) {
+  // The caret lies off the only monitor (work area 1920x1040). Asked, that monitor brings the window
+  // back onto its area, above the caret; unasked, only the 4096-pixel square bounds it: room below.
+  const CaretPlacement caret{4090, 2000, 2, 20, 96, false};
+  script_call_failure(FailingCall::MonitorInfo, 0);
+  publish(7, 1, {"你好"}, caret);
+  update_candidate_window(state_);
+  std::optional<WindowFrame> frame = window_frame(host_);
+  ASSERT_TRUE(frame.has_value());
+  const auto w = static_cast<std::int32_t>(frame->image.width);
+  const auto h = static_cast<std::int32_t>(frame->image.height);
+  EXPECT_EQ(frame->position, (WindowPoint{4096 - w, 2000 + 20 + 4}));
+
+  publish(7, 2, {"你好"}, caret);
+  update_candidate_window(state_);
+  frame = window_frame(host_);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(frame->position, (WindowPoint{1920 - w, 2000 - 4 - h}));
+}
+
 TEST_F(CandidateWindowTest, AnotherSessionStartsItsListScrolledToTheTop) {
   publish(7, 1, {"你好"});
   update_candidate_window(state_);

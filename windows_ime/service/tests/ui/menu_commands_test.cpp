@@ -267,6 +267,7 @@ TEST_F(MenuCommandTest, ALanguageSwitchThatFailsShowsItsMessage) {
   ASSERT_TRUE(notice());
   EXPECT_EQ(notice()->kind, kNoticePopup);
   EXPECT_TRUE(notice()->text.starts_with(kSettingsParseRefused)) << notice()->text;
+  EXPECT_EQ(notice()->duration, std::chrono::seconds(3));
   EXPECT_EQ(current_settings(*store_)->input_language, "zh");
 }
 
@@ -276,6 +277,7 @@ TEST_F(MenuCommandTest, TheVoiceToolWithNoSessionTellsTheUserToClickBackIntoThei
   EXPECT_EQ(notice()->kind, kNoticePopup);
   EXPECT_EQ(notice()->text, ui_text(ui_string_tables(UiLanguage::En), "msg.tr.no_target"));
   EXPECT_EQ(notice()->text, "Click back into the window you want to type in");
+  EXPECT_EQ(notice()->duration, std::chrono::seconds(3));
 }
 
 TEST_F(MenuCommandTest, TheVoiceToolGoesToTheCurrentSessionForItsWindow) {

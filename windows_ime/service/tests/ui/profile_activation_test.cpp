@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -286,6 +287,7 @@ TEST_F(ProfileActivationTest, AMismatchIsLoggedAndShownForThreeSeconds) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->kind, kNoticePopup);
   EXPECT_EQ(shown->text, "输入法切换失败，请重试");
+  EXPECT_EQ(shown->duration, std::chrono::seconds(3));
 }
 
 TEST_F(ProfileActivationTest, AFailedLanguageChangeActivatesNothing) {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +24,13 @@
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
+#include "platform/window_system/window_timers.h"
 #include "shared_state/ui_post.h"
 #include "ui/host_window_poster.h"
+#include "ui/host_wndproc.h"
+#include "ui/tooltip.h"
 #include "ui/ui_log.h"
+#include "ui/ui_state.h"
 
 namespace tavn {
 namespace {
@@ -33,15 +39,28 @@ using namespace std::chrono_literals;
 using testdata::eventually;
 using Lines = std::vector<std::string>;
 
+// A test's step, run on the UI thread by the host window.
+using UiStep = std::function<void(WindowHandle host)>;
+constexpr std::uint32_t kTestStepMessage = kWmApp + 0x3F;
+constexpr std::uintptr_t kTestStepSubclass = 0x7E57;
+
+std::intptr_t run_test_step(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
+                            std::uintptr_t, std::uintptr_t) {
+  if (message != kTestStepMessage) return def_subclass_proc(window, message, wparam, lparam);
+  const std::unique_ptr<UiStep> step(reinterpret_cast<UiStep*>(lparam));
+  (*step)(window);
+  return 0;
+}
+
 // ui_thread_main on a thread of its own, as the service's main thread runs it; its watchdog only
-// notes that it was started.
+// notes that it was started, and lets the host window run a test's steps.
 class UiThread {
  public:
   explicit UiThread(std::shared_ptr<UiHandle> ui) : ui_(std::move(ui)) {
     UiThreadHooks hooks;
-    hooks.start_watchdog = [](WindowHandle) {
+    hooks.start_watchdog = [](WindowHandle host) {
       journal_call("watchdog");
-      return true;
+      return set_window_subclass(host, run_test_step, kTestStepSubclass, 0);
     };
     std::packaged_task<int()> task([ui = ui_, hooks] { return ui_thread_main(ui, nullptr, nullptr, hooks); });
     result_ = task.get_future();
@@ -56,6 +75,18 @@ class UiThread {
   std::optional<int> ended_within(std::chrono::milliseconds time) {
     if (result_.wait_for(time) != std::future_status::ready) return std::nullopt;
     return result_.get();
+  }
+  // Runs the step on the UI thread after whatever its window had queued before; true once it ran.
+  bool run(WindowHandle host, UiStep step) {
+    auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> done = ran->get_future();
+    auto posted = std::make_unique<UiStep>([step = std::move(step), ran](WindowHandle window) {
+      step(window);
+      ran->set_value();
+    });
+    if (!post_message(host, kTestStepMessage, 0, reinterpret_cast<std::intptr_t>(posted.get()))) return false;
+    (void)posted.release();  // the window's step owns it now
+    return done.wait_for(5s) == std::future_status::ready;
   }
 
  private:
@@ -144,18 +175,96 @@ TEST_F(UiThreadMainTest, AHostWindowThatCannotBeMadeReturnsItsCodeWithNothingEls
   EXPECT_EQ(ui->host_window.load(), nullptr);
 }
 
+// Notes in the journal when the state that holds it is freed.
+struct JournalWhenFreed {
+  ~JournalWhenFreed() { journal_call("UiState freed"); }
+};
+
+// A HUD on the host window, its animation running and a native button over it, and a tooltip
+// waiting to appear: what the teardown has to take down besides the windows of every start.
+void show_hud_and_tooltip(WindowHandle host) {
+  UiState& state = *host_ui_state(host);
+  (void)register_class(WindowClass{"UiThreadTestHudButton", {}, 0});
+  ASSERT_TRUE(set_timer(host, 18500, 16));
+  state.hud.shown = true;
+  CreateWindowParams button;
+  button.class_name = "UiThreadTestHudButton";
+  button.style = kWsChild;
+  button.parent = host;
+  state.hud.buttons[0] = create_window_ex(button);
+  ASSERT_TRUE(state.hud.buttons[0].has_value());
+  state.tooltip.painter = [](std::string_view, const ToolWindowColors&, std::uint32_t) {
+    return std::optional<TooltipPaint>(TooltipPaint{*Pixmap::create(8, 8), 0.0F});
+  };
+  tooltip_show(state.tooltip, host, WindowRect{10, 10, 50, 30}, "停止录音",
+               tool_window_palette(resolve_skin_palette(Skin::Paper, false), AppTheme::Paper), 96);
+  ASSERT_TRUE(state.tooltip.pending.has_value());
+  state.run_command = [freed = std::make_shared<JournalWhenFreed>()](UiState&, std::uint64_t, UiRequest) {};
+}
+
 TEST_F(UiThreadMainTest, ClosingTheHostWindowTearsTheStateDownInOrderAndEndsTheLoop) {
+  use_manual_window_clock();  // the tooltip's delay stays pending
   auto ui = std::make_shared<UiHandle>();
   UiThread thread(ui);
   const std::shared_ptr<HostWindowPoster> host = wait_for_window(*ui);
   ASSERT_NE(host, nullptr);
   ASSERT_TRUE(eventually([&] { return log_.count(LogLevel::Info, "候选窗已创建") == 1; }));
+  // After the start-up repaint, which finds nothing to show and would hide the tooltip.
+  ASSERT_TRUE(thread.run(host->window(), show_hud_and_tooltip));
   ASSERT_TRUE(post_message(host->window(), kWmClose, 0, 0));
   EXPECT_EQ(thread.ended_within(5s), 0);
+  use_steady_window_clock();
+  // The HUD goes first (its timer, then its button), the tooltip is hidden (its delay's timer)
+  // before its window goes, and the state is freed last, just before the loop is told to end.
   EXPECT_TRUE(in_order(call_journal(), {"DestroyWindow TavnTypeCandidateWindow", "Shell_NotifyIcon NIM_DELETE 1",
-                                        "DestroyWindow TavnTypeStatusBar", "RemoveClipboardFormatListener",
-                                        "PostQuitMessage"}))
+                                        "KillTimer 18500", "DestroyWindow UiThreadTestHudButton",
+                                        "DestroyWindow TavnTypeStatusBar", "KillTimer 1", "DestroyWindow TavnTypeTooltip",
+                                        "RemoveClipboardFormatListener", "UiState freed", "PostQuitMessage"}))
       << ::testing::PrintToString(call_journal());
+}
+
+TEST_F(UiThreadMainTest, TheProfileTimerIsTheLoopsAndNeverReachesTheWindow) {
+  use_manual_window_clock();
+  std::mutex mutex;
+  std::vector<std::uintptr_t> timers;  // the WM_TIMER ids the host window's procedure was given
+  auto ui = std::make_shared<UiHandle>();
+  UiThread thread(ui);
+  const std::shared_ptr<HostWindowPoster> host = wait_for_window(*ui);
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(thread.run(host->window(), [&](WindowHandle window) {
+    ASSERT_TRUE(set_window_subclass(
+        window,
+        [&](WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp, std::uintptr_t, std::uintptr_t) {
+          if (m == kWmTimer) {
+            std::lock_guard lock(mutex);
+            timers.push_back(wp);
+          }
+          return def_subclass_proc(w, m, wp, lp);
+        },
+        1, 0));
+    // A timer of the window's own beside the profile's, due with it: dispatched timers do arrive.
+    ASSERT_TRUE(set_timer(window, 7, kProfileCheckMs));
+  }));
+  auto profile_active = [&] { return ui->state.lock().value()->profile_active; };
+  ASSERT_TRUE(eventually(profile_active));
+  ASSERT_TRUE(eventually([] {
+    const Lines journal = call_journal();
+    return std::count(journal.begin(), journal.end(), "SetTimer 19266") == 1;
+  }));
+
+  InputProfile other = own_input_profile();
+  other.clsid = "{11111111-2222-3333-4444-555555555555}";
+  set_active_profile(other);
+  advance_window_clock(kProfileCheckMs);
+  auto seen = [&] {
+    std::lock_guard lock(mutex);
+    return timers;
+  };
+  EXPECT_TRUE(eventually([&] { return !profile_active() && !seen().empty(); }));  // the check ran
+  // A message sent runs between two of the loop's: whatever the loop took before has been dispatched.
+  (void)send_message(host->window(), kWmNull, 0, 0);
+  EXPECT_EQ(seen(), std::vector<std::uintptr_t>{7});
+  use_steady_window_clock();
 }
 
 TEST_F(UiThreadMainTest, ActivationAskedBeforeStartIsExaminedOnceTheWindowExists) {

@@ -181,6 +181,7 @@ std::optional<MonitorHandle> monitor_from_window(WindowHandle window) {
 }
 
 std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) {
+  if (window_system::take_scripted_failure(FailingCall::MonitorInfo)) return std::nullopt;
   const auto named = window_system::named_monitor(monitor);
   if (!named) return std::nullopt;
   return MonitorInfo{named->monitor().rect, named->monitor().work, named->index == 0};

@@ -54,7 +54,8 @@ MonitorHandle monitor_from_point(WindowPoint point);
 MonitorHandle monitor_from_rect(WindowRect rect);
 // The monitor the window's top-level window overlaps most; none for a window that is gone.
 std::optional<MonitorHandle> monitor_from_window(WindowHandle window);
-// None for a handle that names no monitor of the current layout.
+// None for a handle that names no monitor of the current layout, and when scripted to fail
+// (FailingCall::MonitorInfo).
 std::optional<MonitorInfo> monitor_info(MonitorHandle monitor);
 // MDT_EFFECTIVE_DPI, the monitor's own whoever asks (shcore's GetDpiForMonitor entry tells an
 // unaware thread 96); none for a handle that names no monitor.

@@ -2,7 +2,8 @@
 // GetLastError and SetLastError (one code per thread), HRESULT_FROM_WIN32, and the failures a
 // test scripts into the calls that can fail on Windows but never do on this desktop: making a
 // window, installing a low-level hook, presenting a layered window, joining a COM apartment,
-// creating the accessible-property service and reading the cursor position.
+// creating the accessible-property service, reading the cursor position and asking a monitor
+// for its rectangles.
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,7 @@ enum class FailingCall : std::uint8_t {
   CoInitialize,         // co_initialize_apartment: the code as its HRESULT
   AccPropServices,      // create_acc_prop_services: the code as its HRESULT
   CursorPos,            // get_cursor_pos: none, the code as the last error
+  MonitorInfo,          // monitor_info: none (GetMonitorInfoW answering FALSE)
 };
 
 // The next `times` calls of that kind (from any thread) fail with the code.
