@@ -5,7 +5,8 @@
 // Zh: "nihao" then Escape into a tavn_service on the default packs (tools/build-data first); each
 // key from the injected press until its page (sent later as an event) is applied through the
 // event window, against the same keys through tavn-term's HostSession on the same service:
-// TavnTip's median and 99th percentile at most 1.3 times tavn-term's.
+// TavnTip's median and 99th percentile at most 1.3 times tavn-term's. (The scripted zh engine's
+// pages repeat their rows from key to key, so the host could not tell a key's page from the last.)
 // Median and 99th percentile per key.
 // Run pinned, e.g. taskset -c 2,3 build/benchmarks/tip_key_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -99,16 +100,9 @@ double percentile_of(std::vector<double> values, double share) {
 
 double micros_of(Clock::duration elapsed) { return std::chrono::duration<double, std::micro>(elapsed).count(); }
 
-void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
-  tip::init_log_file_over(std::nullopt);
-  bench::WarmData& warm = bench::warm_data_once();
-  if (!warm.error.empty()) return state.SkipWithError(warm.error.c_str());
-  const std::filesystem::path socket = warm.place_next_start();
-  auto running = bench::ServiceProcess::start();
-  if (!running) return state.SkipWithError(running.error().c_str());
-  if (auto client = bench::connect_when_listening(socket, *running); !client) {
-    return state.SkipWithError(client.error().c_str());
-  }
+// The same keys through TavnTip in the simulated host and through tavn-term's HostSession, into
+// the service at socket, interleaved; per key until its page is applied.
+void type_beside_term_host(benchmark::State& state, const std::filesystem::path& socket) {
   const auto keys = parse_key_script("nihao{esc}");
   if (!keys) return state.SkipWithError(keys.error().c_str());
   tip::PipeClientSystem pipe = tip::real_pipe_client_system();
@@ -164,7 +158,6 @@ void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
   session->close();
   (void)host.unload_text_service();
   tip_service->Release();
-  (void)running->stop();
   if (unsettled != 0) return state.SkipWithError("a key's page never came through TavnTip");
   const double tip_median = percentile_of(tip_us, 0.5);
   const double tip_p99 = percentile_of(tip_us, 0.99);
@@ -177,6 +170,21 @@ void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
   state.counters["term_p99_us"] = term_p99;
   state.counters["median_ratio"] = term_median > 0 ? tip_median / term_median : 0;
   state.counters["p99_ratio"] = term_p99 > 0 ? tip_p99 / term_p99 : 0;
+}
+
+// Into a tavn_service on the default packs (tools/build-data first).
+void BM_TipKeyZhAgainstTermHost(benchmark::State& state) {
+  tip::init_log_file_over(std::nullopt);
+  bench::WarmData& warm = bench::warm_data_once();
+  if (!warm.error.empty()) return state.SkipWithError(warm.error.c_str());
+  const std::filesystem::path socket = warm.place_next_start();
+  auto running = bench::ServiceProcess::start();
+  if (!running) return state.SkipWithError(running.error().c_str());
+  if (auto client = bench::connect_when_listening(socket, *running); !client) {
+    return state.SkipWithError(client.error().c_str());
+  }
+  type_beside_term_host(state, socket);
+  (void)running->stop();
 }
 BENCHMARK(BM_TipKeyZhAgainstTermHost)->Unit(benchmark::kMicrosecond);
 

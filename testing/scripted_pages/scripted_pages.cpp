@@ -4,31 +4,88 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <utility>
 
 #include "asset_builder/asset_builder.h"
 #include "engine_mgr/model_writer.h"
+#include "ime_core/choice_event/choice_rows.h"
+#include "ime_core/choice_identity/native_choice_digest.h"
 #include "ime_core/engine/engine_load.h"
+#include "ime_core/engine_owner/last_error.h"
 #include "ime_core/engine_owner_ffi/page_calls.h"
+#include "ime_core/zh_composition/input_progress.h"
 
 namespace tavn::testdata {
 namespace {
 
-struct ScriptedPage {
-  std::string rows;
-  std::string composition;
-  std::uint64_t count = 0;
-  bool more = false;
-};
+// The request as the engine's page call reads it from its arguments.
+PageQueryInput page_request(const char* keys, std::uint32_t layout, std::int32_t fuzzy_mask, std::uint32_t flags,
+                            const char* context, std::uint32_t desired, std::uint32_t extra_count) {
+  PageQueryInput input;
+  input.keys = keys;
+  const std::string_view joined = context;
+  if (!joined.empty()) input.context = split_unit_separated(joined);
+  input.extra_count = extra_count;
+  input.desired_count = desired;
+  input.layout = layout;
+  input.fuzzy_mask = fuzzy_mask;
+  input.flags = flags;
+  return input;
+}
 
-std::string page_rows(const ChineseScript& script, std::string_view keys, std::uint64_t count) {
-  std::string rows = "[";
+// The fields of the request a native choice is bound to.
+RealtimeQuery sealing_query(const PageQueryInput& input) {
+  RealtimeQuery query;
+  query.keys = input.keys;
+  query.context = input.context;
+  query.layout = static_cast<ChineseInputLayout>(input.layout);
+  query.fuzzy_mask = static_cast<std::uint32_t>(input.fuzzy_mask);
+  query.traditional = (input.flags & kPageTraditional) != 0;
+  query.character_mode = (input.flags & kPageCharacters) != 0;
+  return query;
+}
+
+// A whole-word choice over all the keys, sealed to the request as the engine seals its own.
+Result<NativeChoice> sealed_choice(const PublishedCandidate& display, const RealtimeQuery& query) {
+  NativeChoice choice;
+  choice.display = display;
+  SegmentText arc;
+  arc.text = display.text;
+  arc.reading = query.keys;
+  arc.end = query.keys.size();
+  arc.raw_end = static_cast<std::int32_t>(query.keys.size());
+  choice.segments.push_back(std::move(arc));
+  choice.input_traces.push_back(std::make_shared<const std::vector<InputTrace>>());
+  choice.characters_only = query.character_mode;
+  choice.origin = ChoiceOrigin::whole;
+  choice.raw_score = choice.ranking_score = display.ui_score;
+  if (auto bound = native_choice_digest(choice, query); !bound) return fail(std::move(bound.error()));
+  return choice;
+}
+
+// The script's rows for the request, native and sealed, with a preview of raw spans over the keys.
+Result<RealtimeProduct> scripted_product(const ChineseScript& script, const PageQueryInput& input,
+                                         std::uint64_t count) {
+  const RealtimeQuery query = sealing_query(input);
+  auto preview = check_input_progress(input.keys, std::span<const InputSegment>(), nullptr);
+  if (!preview) return fail(std::move(preview.error()));
+  RealtimeProduct product;
+  product.preview = std::move(*preview);
+  product.has_more = count < script.total;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::string text =
-        i == 0 && !script.first_row.empty() ? script.first_row : fmt::format("{}{}", script.prefix, i);
-    rows += fmt::format(R"({}{{"w":"{}","s":{}.5,"n":{},"p":"{}","source":"native"}})", i == 0 ? "" : ",", text,
-                        100 - static_cast<int>(i), keys.size(), keys);
+    PublishedCandidate row;
+    row.text = i == 0 && !script.first_row.empty() ? script.first_row : fmt::format("{}{}", script.prefix, i);
+    row.readings = input.keys;
+    row.ui_score = 100.5 - static_cast<double>(i);
+    row.key_count = input.keys.size();
+    auto choice = sealed_choice(row, query);
+    if (!choice) return fail(std::move(choice.error()));
+    product.candidates.push_back(std::move(row));
+    product.candidate_flags.push_back(static_cast<std::uint8_t>(CandidateSource::native));
+    product.native_choices.push_back(std::move(*choice));
   }
-  return rows + "]";
+  return product;
 }
 
 }  // namespace
@@ -44,18 +101,20 @@ void ChineseScript::wait_for_waiting(int count) {
   changed.wait_for(lock, std::chrono::seconds(10), [&] { return waiting >= count; });
 }
 
-std::string raw_composition(std::string_view keys) {
-  if (keys.empty()) return R"({"keys":"","spans":[]})";
-  return fmt::format(R"({{"keys":"{0}","spans":[{{"start":0,"end":{1},"kind":"raw","text":"{0}"}}]}})", keys,
-                     keys.size());
-}
-
 PageSourceRef chinese_source(std::shared_ptr<ChineseScript> script) {
-  auto source = std::make_shared<PageSource>();
-  source->query_page = [script](QueryHandle** query, const char* keys, std::uint32_t, std::int32_t, std::uint32_t,
-                                const char*, std::uint32_t desired, std::uint32_t, const CancelFlag* cancel, CompositionMemo*,
-                                CandidatePage** out) -> std::int32_t {
-    free_query_handle(query);
+  // Only the query is scripted: the page is the engine's own, so every later call on it (its
+  // texts, the choice traces that read its rows, its release) is the engine's too.
+  auto source = std::make_shared<PageSource>(*native_page_source());
+  source->query_page = [script](QueryHandle** query_slot, const char* keys, std::uint32_t layout,
+                                std::int32_t fuzzy_mask, std::uint32_t flags, const char* context,
+                                std::uint32_t desired, std::uint32_t extra_count, const CancelFlag* cancel,
+                                CompositionMemo*, CandidatePage** out) -> std::int32_t {
+    if (query_slot == nullptr || *query_slot == nullptr || keys == nullptr || context == nullptr || desired == 0) {
+      set_engine_last_error("scripted page: invalid arguments");
+      return kCallInvalidArgument;
+    }
+    const std::unique_ptr<QueryHandle> query(std::exchange(*query_slot, nullptr));
+    const PageQueryInput input = page_request(keys, layout, fuzzy_mask, flags, context, desired, extra_count);
     std::unique_lock lock(script->mutex);
     ++script->calls;
     script->desired.push_back(desired);
@@ -64,31 +123,25 @@ PageSourceRef chinese_source(std::shared_ptr<ChineseScript> script) {
     script->changed.wait(lock, [&] { return !script->hold; });
     --script->waiting;
     script->cancelled_on_return.push_back(cancel != nullptr ? cancel->load() : 0);
-    auto page = std::make_unique<ScriptedPage>();
-    page->count = std::min<std::uint64_t>(desired, script->total);
-    page->more = page->count < script->total;
-    // Made once per script, keys and count: the benchmark times the session, not the script.
-    const std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}", keys, page->count, script->prefix, script->first_row);
-    auto& made = script->made[key];
-    if (made.first.empty()) made = {raw_composition(keys), page_rows(*script, keys, page->count)};
-    page->composition = made.first;
-    page->rows = made.second;
-    *out = reinterpret_cast<CandidatePage*>(page.release());
-    return 0;
-  };
-  source->page_info = [](const CandidatePage* made, PageInfo* info) -> std::int32_t {
-    const auto* page = reinterpret_cast<const ScriptedPage*>(made);
-    info->rows_json = page->rows.c_str();
-    info->syllables_json = "[]";
-    info->preview_json = page->composition.c_str();
-    info->row_count = page->count;
-    info->syllable_count = 0;
-    info->has_more = page->more ? 1 : 0;
-    return 0;
-  };
-  source->free_page = [](CandidatePage** slot) {
-    delete reinterpret_cast<ScriptedPage*>(*slot);
-    *slot = nullptr;
+    const std::uint64_t count = std::min<std::uint64_t>(desired, script->total);
+    // Made once per script and request: the benchmark times the session, not the script.
+    const std::string key =
+        fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", input.keys, context, count, script->total,
+                    layout, fuzzy_mask, flags, script->prefix, script->first_row);
+    auto made = script->made.find(key);
+    if (made == script->made.end()) {
+      auto product = scripted_product(*script, input, count);
+      if (!product) {
+        set_engine_last_error(product.error());
+        return kCallInvalidArgument;
+      }
+      made = script->made.emplace(key, std::move(*product)).first;
+    }
+    // The script answers whatever the cancel flag says; the test reads what it said above.
+    auto page = assemble_candidate_page(*query, input, made->second, nullptr);
+    if (!page) return report_owner_error(page.error());
+    *out = page->release();
+    return kCallOk;
   };
   return source;
 }

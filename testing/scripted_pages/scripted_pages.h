@@ -1,8 +1,10 @@
 #pragma once
 // A Chinese engine whose candidate pages a test scripts: an engine owner over the asset builder's
 // small zh folder (no user model, no Chinese input assets), with a page source that answers every
-// key string with rows "<prefix><n>" for as many as asked, up to a total, and a composition of one
-// raw span over the keys. Its page calls can be held until the test lets them go.
+// key string with rows "<prefix><n>" for as many as asked, up to a total, and a composition of raw
+// spans over the keys. The rows are native, each with its choice sealed to the request, and the page
+// is assembled by the engine from them, so the choice traces and the rest of the call surface read
+// it as one of the engine's. Its page calls can be held until the test lets them go.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -10,10 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine_mgr/native_engine.h"
+#include "ime_core/realtime_product/realtime_product.h"
 #include "log/log_sink.h"
 
 namespace tavn::testdata {
@@ -29,15 +31,12 @@ struct ChineseScript {
   int waiting = 0;
   std::vector<std::uint32_t> desired;
   std::vector<std::uint8_t> cancelled_on_return;
-  std::map<std::string, std::pair<std::string, std::string>> made;  // composition and rows by request
+  std::map<std::string, RealtimeProduct> made;  // the scripted products by request
 
   void release();
   // Until count page calls are held at once (at most ten seconds).
   void wait_for_waiting(int count);
 };
-
-// The composition JSON of one raw span over the keys (none for no keys).
-std::string raw_composition(std::string_view keys);
 
 PageSourceRef chinese_source(std::shared_ptr<ChineseScript> script);
 
