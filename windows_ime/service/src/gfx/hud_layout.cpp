@@ -23,9 +23,9 @@ bool has_mongolian_letters(std::string_view text) {
   return false;
 }
 
-void lay_out_voice(HudLayout& layout, const HudView& view, const HudSpec& spec) {
+void lay_out_voice(HudLayout& layout, const HudView& view, const HudParameters& params) {
   const float s = layout.scale;
-  const HudRecordingTokens& tokens = spec.recording;
+  const HudRecordingTokens& tokens = params.recording;
   const bool recording = layout.mode == HudMode::Recording;
   const float extra = (recording ? 152.0F : 108.0F) * s;
   const float least = (recording ? 220.0F : 170.0F) * s;
@@ -62,7 +62,7 @@ void lay_out_voice(HudLayout& layout, const HudView& view, const HudSpec& spec) 
   layout.close_rect = PixelBox{right - (tokens.inset + 18.0F) * s, m + 2.0F * s, 18.0F * s, 44.0F * s};
 }
 
-void lay_out_language(HudLayout& layout, const HudSpec& spec) {
+void lay_out_language(HudLayout& layout, const HudParameters& params) {
   const float s = layout.scale;
   const float a = layout.label_advance;
   layout.vertical_label = has_mongolian_letters(layout.label);
@@ -72,12 +72,12 @@ void lay_out_language(HudLayout& layout, const HudSpec& spec) {
     layout.height = 112.0F * s;
   } else {
     layout.label_width = a;
-    layout.height = spec.language.height * s;
+    layout.height = params.language.height * s;
   }
   layout.icon_width = (layout.mode == HudMode::Latin ? 19.0F : 15.0F) * s;
   const float group = layout.icon_width + 8.0F * s + layout.label_width;
-  layout.width = std::max(group + 2.0F * spec.language.inset * s, 72.0F * s);
-  layout.radius = spec.language.radius * s;
+  layout.width = std::max(group + 2.0F * params.language.inset * s, 72.0F * s);
+  layout.radius = params.language.radius * s;
   layout.group_left = layout.margin + (layout.width - group) / 2.0F;
 }
 
@@ -107,14 +107,14 @@ HudMode shown_hud_mode(HudMode mode) {
 
 float unit_clamped(float value) { return std::isnan(value) ? 0.0F : std::clamp(value, 0.0F, 1.0F); }
 
-HudLayout hud_layout(const HudView& view, const HudSpec& spec, const UiTables& texts, FontStore& store) {
+HudLayout hud_layout(const HudView& view, const HudParameters& params, const UiTables& texts, FontStore& store) {
   HudLayout layout;
   layout.mode = shown_hud_mode(view.mode);
   const float s = static_cast<float>(view.dpi < 49 ? 48U : view.dpi) / 96.0F;
   layout.scale = s;
   layout.margin = std::ceil(6.0F * s);
-  layout.font_size = spec.typography.size * s;
-  layout.weight = hud_text_is_bold(spec) ? 2 : 0;
+  layout.font_size = params.typography.size * s;
+  layout.weight = hud_text_is_bold(params) ? 2 : 0;
   const bool voice = layout.mode == HudMode::Recording || layout.mode == HudMode::Finishing;
   if (voice) {
     layout.label = ui_text(texts, layout.mode == HudMode::Recording ? "hud.recording" : "hud.finishing");
@@ -124,11 +124,11 @@ HudLayout hud_layout(const HudView& view, const HudSpec& spec, const UiTables& t
   layout.label_advance = text_advance(store, layout.label, layout.font_size, layout.weight);
 
   if (voice) {
-    lay_out_voice(layout, view, spec);
+    lay_out_voice(layout, view, params);
   } else if (layout.mode == HudMode::Message) {
     lay_out_message(layout, store);
   } else {
-    lay_out_language(layout, spec);
+    lay_out_language(layout, params);
   }
   layout.picture_width = saturating_side(std::ceil(2.0F * layout.margin + layout.width));
   layout.picture_height = saturating_side(std::ceil(2.0F * layout.margin + layout.height));

@@ -7,7 +7,7 @@
 
 #include "gfx/font_store.h"
 #include "gfx/hud_painter.h"
-#include "gfx/hud_spec.h"
+#include "gfx/hud_parameters.h"
 #include "gfx/tool_labels.h"
 #include "text_catalog/ui_strings.h"
 
@@ -55,6 +55,6 @@ struct HudLayout {
 };
 
 // texts: where the recording and finishing labels come from.
-HudLayout hud_layout(const HudView& view, const HudSpec& spec, const UiTables& texts, FontStore& store);
+HudLayout hud_layout(const HudView& view, const HudParameters& params, const UiTables& texts, FontStore& store);
 
 }  // namespace tavn

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "gfx/hud_spec.h"
+#include "gfx/hud_parameters.h"
 
 namespace tavn {
 namespace {

@@ -18,22 +18,22 @@ Color usable(const Color& colour) { return with_alpha(colour, colour.a); }
 
 // Five black layers from the outermost in, each a DIP wider than the next and all a little
 // lower than the pill, so that the shadow falls below it.
-void paint_pill(Pixmap& target, const HudLayout& layout, const HudView& view, const HudSpec& spec) {
+void paint_pill(Pixmap& target, const HudLayout& layout, const HudView& view, const HudParameters& params) {
   constexpr float kLayerAlphas[] = {0.04F, 0.06F, 0.10F, 0.14F, 0.20F};  // for 5 DIPs out down to 1
   const float s = layout.scale;
   const float m = layout.margin;
   const float o = layout.width;
   const float t = layout.height;
   const float r = layout.radius;
-  const float strength = view.dark ? spec.material.shadow_dark : spec.material.shadow_light;
+  const float strength = view.dark ? params.material.shadow_dark : params.material.shadow_light;
   for (int i = 0; i < 5; ++i) {
     const float k = static_cast<float>(5 - i) * s;
     fill_rounded_rect(target, m - k, m - k + 1.5F * s, o + 2.0F * k, t + 2.0F * k, r + k,
                       Color{0.0F, 0.0F, 0.0F, unit_clamped(strength * kLayerAlphas[i])});
   }
-  fill_rounded_rect(target, m, m, o, t, r, with_alpha(view.surface, spec.material.opacity));
+  fill_rounded_rect(target, m, m, o, t, r, with_alpha(view.surface, params.material.opacity));
   if (const auto outline = rounded_rect_path_alt(m + 0.5F * s, m + 0.5F * s, o - s, t - s, r - 0.5F * s)) {
-    stroke_path(target, *outline, Paint{with_alpha(view.text_colour, spec.material.border_opacity)},
+    stroke_path(target, *outline, Paint{with_alpha(view.text_colour, params.material.border_opacity)},
                 Stroke{s, 4.0F, LineCap::Butt, LineJoin::Miter});
   }
 }
@@ -48,7 +48,7 @@ void paint_message(Pixmap& target, const HudLayout& layout, const HudView& view,
   }
 }
 
-void paint_voice(Pixmap& target, const HudLayout& layout, const HudView& view, const HudSpec& spec,
+void paint_voice(Pixmap& target, const HudLayout& layout, const HudView& view, const HudParameters& params,
                  FontStore& store) {
   const float s = layout.scale;
   const float m = layout.margin;
@@ -66,12 +66,12 @@ void paint_voice(Pixmap& target, const HudLayout& layout, const HudView& view, c
       fill_rounded_rect(target, bar.x, bar.y, bar.width, bar.height, bar.width / 2.0F, accent);
     }
   }
-  const float label_left = x0 + spec.recording.waveform_width * s + 12.0F * s;
+  const float label_left = x0 + params.recording.waveform_width * s + 12.0F * s;
   draw_hud_text(target, store, layout.label, PixelBox{label_left, m, layout.label_advance, layout.height},
                 layout.font_size, usable(view.text_colour), layout.weight);
 
   if (layout.stop_visible) {
-    const float q = spec.recording.stop_size * s;
+    const float q = params.recording.stop_size * s;
     const float left = layout.stop_rect.x + 6.0F * s;
     const float top = m + (layout.height - q) / 2.0F;
     // Hovered, the button is lifted toward the text colour and made opaque.
@@ -123,20 +123,20 @@ void paint_language(Pixmap& target, const HudLayout& layout, const HudView& view
 }  // namespace
 
 HudFrame paint_hud(const HudView& view, FontStore& store) {
-  return paint_hud(view, store, hud_spec(), current_ui_string_tables());
+  return paint_hud(view, store, hud_parameters(), current_ui_string_tables());
 }
 
-HudFrame paint_hud(const HudView& view, FontStore& store, const HudSpec& spec, const UiTables& texts) {
-  const HudLayout layout = hud_layout(view, spec, texts, store);
+HudFrame paint_hud(const HudView& view, FontStore& store, const HudParameters& params, const UiTables& texts) {
+  const HudLayout layout = hud_layout(view, params, texts, store);
   HudFrame frame;
   // Pixmap::create refuses a side of 0 and a width past what a picture holds.
   frame.pixmap = Pixmap::create(layout.picture_width, layout.picture_height);
   if (!frame.pixmap) return frame;
-  paint_pill(*frame.pixmap, layout, view, spec);
+  paint_pill(*frame.pixmap, layout, view, params);
   switch (layout.mode) {
     case HudMode::Recording:
     case HudMode::Finishing:
-      paint_voice(*frame.pixmap, layout, view, spec, store);
+      paint_voice(*frame.pixmap, layout, view, params, store);
       break;
     case HudMode::Language:
     case HudMode::Latin:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gfx/font_store.h"
-#include "gfx/hud_spec.h"
+#include "gfx/hud_parameters.h"
 #include "gfx/pixmap.h"
 #include "gfx/tool_labels.h"
 #include "text_catalog/ui_strings.h"
@@ -44,7 +44,7 @@ struct HudFrame {
 
 // With the shared HUD record and the texts of the current interface language.
 HudFrame paint_hud(const HudView& view, FontStore& store);
-HudFrame paint_hud(const HudView& view, FontStore& store, const HudSpec& spec, const UiTables& texts);
+HudFrame paint_hud(const HudView& view, FontStore& store, const HudParameters& params, const UiTables& texts);
 
 // One line of HUD text in a box: centred vertically by its ink (by 0.8 × size above and 0.2 ×
 // size below the baseline when it has none), from the box's left, or its right when the text's

@@ -46,15 +46,15 @@ HudView view_of(HudMode mode, std::uint32_t dpi = 96, std::string text = {}) {
   return view;
 }
 
-HudSpec the_tokens() {
-  HudSpec spec;
-  spec.version = 1;
-  spec.color_source = "appTheme";
-  spec.recording = {48.0F, 20.0F, 14.0F, 32.0F, 20.0F, 32.0F};
-  spec.language = {34.0F, 17.0F, 14.0F};
-  spec.typography = {14.0F, 600};
-  spec.material = {0.96F, 0.12F, 0.12F, 0.28F};
-  return spec;
+HudParameters the_tokens() {
+  HudParameters params;
+  params.version = 1;
+  params.color_source = "appTheme";
+  params.recording = {48.0F, 20.0F, 14.0F, 32.0F, 20.0F, 32.0F};
+  params.language = {34.0F, 17.0F, 14.0F};
+  params.typography = {14.0F, 600};
+  params.material = {0.96F, 0.12F, 0.12F, 0.28F};
+  return params;
 }
 
 // Text ink on the white pill: black text darkens every channel, which the blue accent, the green
@@ -64,11 +64,11 @@ bool accent_ink(Rgba8 p) { return p.a > 200 && p.b > 200 && p.r < 60 && p.g < 60
 
 class HudPainter : public testdata::GeneratedFontStore {
  protected:
-  HudLayout layout(const HudView& view) { return hud_layout(view, spec_, texts_, store_); }
-  HudFrame paint(const HudView& view) { return paint_hud(view, store_, spec_, texts_); }
+  HudLayout layout(const HudView& view) { return hud_layout(view, params_, texts_, store_); }
+  HudFrame paint(const HudView& view) { return paint_hud(view, store_, params_, texts_); }
   float advance(std::string_view text, float size = 14.0F) { return text_advance(store_, text, size, 0); }
 
-  HudSpec spec_ = the_tokens();
+  HudParameters params_ = the_tokens();
   UiTables texts_ = ui_string_tables(UiLanguage::En);
 };
 
@@ -122,7 +122,7 @@ TEST_F(HudPainter, VoicePillWidthIsTheLabelPlusItsPartsBetweenItsLeastAndThreeHu
     table.entries = {{"hud.recording", label}, {"hud.finishing", label}};
     for (const std::uint32_t dpi : {96U, 144U}) {
       const float s = static_cast<float>(dpi) / 96.0F;
-      const HudLayout l = hud_layout(view_of(c.mode, dpi), spec_, own, store_);
+      const HudLayout l = hud_layout(view_of(c.mode, dpi), params_, own, store_);
       const float a = advance(label, 14.0F * s);
       EXPECT_EQ(l.label, label);
       EXPECT_FLOAT_EQ(l.label_advance, a);
@@ -134,7 +134,7 @@ TEST_F(HudPainter, VoicePillWidthIsTheLabelPlusItsPartsBetweenItsLeastAndThreeHu
 TEST_F(HudPainter, AVeryLongRecordingLabelKeepsThePillAtThreeHundredTwentyAndIsNotShortened) {
   UiStringTable table;
   table.entries = {{"hud.recording", repeated("a", 300)}};
-  const HudFrame frame = paint_hud(view_of(HudMode::Recording), store_, spec_, UiTables{&table, nullptr});
+  const HudFrame frame = paint_hud(view_of(HudMode::Recording), store_, params_, UiTables{&table, nullptr});
   ASSERT_TRUE(frame.pixmap);
   EXPECT_EQ(frame.pixmap->width(), 332U);
   // The letters run on under the buttons and past the pill into the shadow's margin: nothing
@@ -173,7 +173,7 @@ TEST_F(HudPainter, WaveformBarsTakeTheLastSevenLevelsClampedWithTheMissingOnesSi
   }
   // A bar is never thinner than it is wide: a waveform 64 px wide has bars 4 px wide, and its
   // silent bars stand 4 px high, not 0.1 H = 2.
-  HudSpec wide = spec_;
+  HudParameters wide = params_;
   wide.recording.waveform_width = 64.0F;
   for (const PixelBox& bar : hud_layout(view_of(HudMode::Recording), wide, texts_, store_).bars) {
     EXPECT_FLOAT_EQ(bar.width, 4.0F);
@@ -341,14 +341,14 @@ TEST_F(HudPainter, ACharacterWiderThanTheLineKeepsALineOfItsOwn) {
   const std::string text = "\u4F60\u597D";
   const std::vector<std::string> lines = layout(view_of(HudMode::Message, 96, text)).lines;
   EXPECT_EQ(lines, std::vector<std::string>{text});
-  HudSpec tiny = spec_;
+  HudParameters tiny = params_;
   tiny.typography.size = 600.0F;  // 600 px characters against a 392 px line
   EXPECT_EQ(hud_layout(view_of(HudMode::Message, 96, text), tiny, texts_, store_).lines,
             (std::vector<std::string>{"\u4F60", "\u597D"}));
 }
 
 TEST_F(HudPainter, TallInkRaisesTheMessageLineHeight) {
-  HudSpec large = spec_;
+  HudParameters large = params_;
   large.typography.size = 40.0F;  // ink 28 px high, + 4 is past 21
   const HudLayout l = hud_layout(view_of(HudMode::Message, 96, "a\nb"), large, texts_, store_);
   EXPECT_NEAR(l.line_height, 32.0F, 1e-4F);
@@ -498,19 +498,19 @@ TEST_F(HudPainter, AlphasAreKeptToZeroToOneAndNotANumberIsZero) {
     std::uint8_t alpha;  // of the surface in the pill's middle
   };
   for (const Case c : {Case{kNan, 0}, Case{-2.0F, 0}, Case{7.0F, 255}, Case{0.5F, 128}}) {
-    HudSpec spec = spec_;
-    spec.material.opacity = c.opacity;
-    spec.material.border_opacity = c.opacity;
-    spec.material.shadow_light = 0.0F;  // nothing under the surface
-    const HudFrame frame = paint_hud(view_of(HudMode::Recording), store_, spec, texts_);
+    HudParameters params = params_;
+    params.material.opacity = c.opacity;
+    params.material.border_opacity = c.opacity;
+    params.material.shadow_light = 0.0F;  // nothing under the surface
+    const HudFrame frame = paint_hud(view_of(HudMode::Recording), store_, params, texts_);
     ASSERT_TRUE(frame.pixmap);
     EXPECT_EQ(frame.pixmap->pixel(140, 30).a, c.alpha) << c.opacity;
   }
   // A shadow strength of 5 makes the innermost layer 1.0 (not 0.2 × 5 beyond it); NaN makes none.
   for (const float strength : {5.0F, kNan}) {
-    HudSpec spec = spec_;
-    spec.material.shadow_light = strength;
-    const HudFrame frame = paint_hud(view_of(HudMode::Recording), store_, spec, texts_);
+    HudParameters params = params_;
+    params.material.shadow_light = strength;
+    const HudFrame frame = paint_hud(view_of(HudMode::Recording), store_, params, texts_);
     // Below the pill's bottom edge in its middle, only the shadow layers fall.
     const Rgba8 below = frame.pixmap->pixel(140, 55);
     if (std::isnan(strength)) {
@@ -533,18 +533,18 @@ TEST_F(HudPainter, TheShadowIsStrongerInTheDark) {
 
 TEST_F(HudPainter, LabelsUseTheBoldChainFromSevenHundred) {
   for (const std::uint16_t weight : {600, 699, 700, 900}) {
-    HudSpec spec = spec_;
-    spec.typography.weight = weight;
-    const HudLayout l = hud_layout(view_of(HudMode::Language, 96, "\u4E2D"), spec, texts_, store_);
+    HudParameters params = params_;
+    params.typography.weight = weight;
+    const HudLayout l = hud_layout(view_of(HudMode::Language, 96, "\u4E2D"), params, texts_, store_);
     EXPECT_EQ(l.weight, weight >= 700 ? 2 : 0) << weight;
     // The generated bold Chinese face is 0.76 em high where the regular one is 0.7 em.
-    const HudFrame frame = paint_hud(view_of(HudMode::Language, 96, "\u4E2D"), store_, spec, texts_);
+    const HudFrame frame = paint_hud(view_of(HudMode::Language, 96, "\u4E2D"), store_, params, texts_);
     const auto ink = ink_bounds(*frame.pixmap, text_ink);
     ASSERT_TRUE(ink);
     EXPECT_EQ(ink->bottom - ink->top, weight >= 700 ? 11U : 10U) << weight;
   }
   // Messages stay regular.
-  HudSpec bold = spec_;
+  HudParameters bold = params_;
   bold.typography.weight = 700;
   const HudFrame message = paint_hud(view_of(HudMode::Message, 96, "\u4E2D"), store_, bold, texts_);
   const auto ink = ink_bounds(*message.pixmap, text_ink);
@@ -554,10 +554,10 @@ TEST_F(HudPainter, LabelsUseTheBoldChainFromSevenHundred) {
 
 TEST_F(HudPainter, VoiceLabelsComeFromTheCatalogOfTheInterfaceLanguage) {
   const UiTables zh = ui_string_tables(UiLanguage::Zh);
-  EXPECT_EQ(hud_layout(view_of(HudMode::Recording), spec_, texts_, store_).label, "Listening…");
-  EXPECT_EQ(hud_layout(view_of(HudMode::Finishing), spec_, texts_, store_).label, "Finishing…");
-  EXPECT_EQ(hud_layout(view_of(HudMode::Recording), spec_, zh, store_).label, "正在聆听…");
-  EXPECT_EQ(hud_layout(view_of(HudMode::Finishing, 96, "ignored"), spec_, zh, store_).label, "识别中…");
+  EXPECT_EQ(hud_layout(view_of(HudMode::Recording), params_, texts_, store_).label, "Listening…");
+  EXPECT_EQ(hud_layout(view_of(HudMode::Finishing), params_, texts_, store_).label, "Finishing…");
+  EXPECT_EQ(hud_layout(view_of(HudMode::Recording), params_, zh, store_).label, "正在聆听…");
+  EXPECT_EQ(hud_layout(view_of(HudMode::Finishing, 96, "ignored"), params_, zh, store_).label, "识别中…");
   // Without tables named, the current interface language's texts and the shared record are used.
   const UiLanguage before = process_ui_language();
   set_process_ui_language(UiLanguage::En);

@@ -81,7 +81,7 @@ void for_every_frame(FontStore& store, Each each) {
     for (const bool dark : {false, true}) {
       for (const std::uint32_t dpi : {96U, 144U}) {
         const std::string name = picture_name(frame, dark, dpi);
-        const HudFrame painted = paint_hud(view_of(frame, dark, dpi), store, hud_spec(), texts);
+        const HudFrame painted = paint_hud(view_of(frame, dark, dpi), store, hud_parameters(), texts);
         ASSERT_TRUE(painted.pixmap) << name;
         const auto encoded = encode_png(*painted.pixmap);
         ASSERT_TRUE(encoded) << name;

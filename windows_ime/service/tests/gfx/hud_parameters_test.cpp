@@ -1,4 +1,4 @@
-#include "gfx/hud_spec.h"
+#include "gfx/hud_parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,23 @@ namespace {
 
 // The embedded document with its first `from` replaced by `to`.
 std::string edited(std::string_view from, std::string_view to) {
-  std::string text(embedded_hud_spec_document());
+  std::string text(embedded_hud_parameters_document());
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
 }
 
-HudSpec parsed_or_empty(std::string_view text) {
-  auto parsed = parse_hud_spec(text);
+HudParameters parsed_or_empty(std::string_view text) {
+  auto parsed = parse_hud_parameters(text);
   if (const auto* fault = std::get_if<std::string>(&parsed)) {
     ADD_FAILURE() << *fault;
     return {};
   }
-  return std::get<HudSpec>(parsed);
+  return std::get<HudParameters>(parsed);
 }
 
-const HudSpec kDocumentRecord{1,
+const HudParameters kDocumentRecord{1,
                               "appTheme",
                               {48, 20, 14, 32, 20, 32},
                               {34, 17, 14},
@@ -48,18 +48,18 @@ std::vector<std::string> keys_of(const JsonValue& object) {
   return keys;
 }
 
-TEST(HudSpec, TheEmbeddedDocumentIsReadOnceAndPassesItsChecks) {
-  const HudSpec& spec = hud_spec();
-  EXPECT_EQ(&hud_spec(), &spec);
-  EXPECT_EQ(spec, kDocumentRecord);
-  EXPECT_EQ(spec.typography.weight, 600);
-  EXPECT_FALSE(hud_text_is_bold(spec));
-  EXPECT_EQ(parsed_or_empty(embedded_hud_spec_document()), spec);
-  EXPECT_EQ(hud_spec_or_stop(embedded_hud_spec_document()), spec);
+TEST(HudParameters, TheEmbeddedDocumentIsReadOnceAndPassesItsChecks) {
+  const HudParameters& params = hud_parameters();
+  EXPECT_EQ(&hud_parameters(), &params);
+  EXPECT_EQ(params, kDocumentRecord);
+  EXPECT_EQ(params.typography.weight, 600);
+  EXPECT_FALSE(hud_text_is_bold(params));
+  EXPECT_EQ(parsed_or_empty(embedded_hud_parameters_document()), params);
+  EXPECT_EQ(hud_parameters_or_stop(embedded_hud_parameters_document()), params);
 }
 
-TEST(HudSpec, TheEmbeddedDocumentKeepsItsKeysInTheRecordsOrder) {
-  const auto root = parse_json(embedded_hud_spec_document());
+TEST(HudParameters, TheEmbeddedDocumentKeepsItsKeysInTheRecordsOrder) {
+  const auto root = parse_json(embedded_hud_parameters_document());
   ASSERT_TRUE(root);
   EXPECT_EQ(keys_of(*root), (std::vector<std::string>{"version", "colorSource", "recording", "language",
                                                       "typography", "motion", "material"}));
@@ -77,17 +77,17 @@ TEST(HudSpec, TheEmbeddedDocumentKeepsItsKeysInTheRecordsOrder) {
   }
 }
 
-TEST(HudSpec, TheBoldChainStartsAtWeight700) {
+TEST(HudParameters, TheBoldChainStartsAtWeight700) {
   const std::pair<std::uint16_t, bool> cases[] = {{0, false}, {600, false}, {699, false}, {700, true}, {900, true}};
   for (const auto& [weight, bold] : cases) {
-    HudSpec spec = kDocumentRecord;
-    spec.typography.weight = weight;
-    EXPECT_EQ(hud_text_is_bold(spec), bold) << weight;
+    HudParameters params = kDocumentRecord;
+    params.typography.weight = weight;
+    EXPECT_EQ(hud_text_is_bold(params), bold) << weight;
   }
 }
 
-TEST(HudSpec, AnUnknownKeyInAnySectionLeavesTheRecordAsItIs) {
-  std::string text(embedded_hud_spec_document());
+TEST(HudParameters, AnUnknownKeyInAnySectionLeavesTheRecordAsItIs) {
+  std::string text(embedded_hud_parameters_document());
   // After every opening brace: the document's own and each section's.
   for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
     const std::string extra = "\"shade\": {\"steps\": [1, 2.5, null]}, ";
@@ -100,8 +100,8 @@ TEST(HudSpec, AnUnknownKeyInAnySectionLeavesTheRecordAsItIs) {
   EXPECT_EQ(parsed_or_empty(text), kDocumentRecord);
 }
 
-TEST(HudSpec, IntegersAreReadToTheEdgeOfTheirWidth) {
-  HudSpec widest = kDocumentRecord;
+TEST(HudParameters, IntegersAreReadToTheEdgeOfTheirWidth) {
+  HudParameters widest = kDocumentRecord;
   widest.version = UINT32_MAX;
   widest.typography.weight = UINT16_MAX;
   widest.motion.exit_ms = UINT64_MAX;
@@ -120,7 +120,7 @@ struct FaultCase {
 };
 
 std::vector<FaultCase> fault_cases() {
-  const std::string document(embedded_hud_spec_document());
+  const std::string document(embedded_hud_parameters_document());
   return {
       {"a fractional weight", edited("\"weight\": 600", "\"weight\": 600.5"),
        "invalid type: number `600.5`, expected u16 at line 19 column 20"},
@@ -148,34 +148,34 @@ std::vector<FaultCase> fault_cases() {
   };
 }
 
-TEST(HudSpec, ADefectiveCopyFailsWithTheReadersDescription) {
+TEST(HudParameters, ADefectiveCopyFailsWithTheReadersDescription) {
   for (const FaultCase& c : fault_cases()) {
-    const auto read = parse_hud_spec(c.text);
+    const auto read = parse_hud_parameters(c.text);
     const auto* fault = std::get_if<std::string>(&read);
     ASSERT_NE(fault, nullptr) << c.what;
     EXPECT_EQ(*fault, c.error) << c.what;
   }
   // Trailing white space is no defect.
-  EXPECT_EQ(parsed_or_empty(std::string(embedded_hud_spec_document()) + " \n\t\r\n"), kDocumentRecord);
+  EXPECT_EQ(parsed_or_empty(std::string(embedded_hud_parameters_document()) + " \n\t\r\n"), kDocumentRecord);
 }
 
-// The text a stop of hud_spec_or_stop carries, or nothing when it returned.
+// The text a stop of hud_parameters_or_stop carries, or nothing when it returned.
 std::optional<std::string> stop_message(std::string_view text) {
   try {
-    (void)hud_spec_or_stop(text);
+    (void)hud_parameters_or_stop(text);
     return std::nullopt;
   } catch (const Panic& stop) {
     return stop.info().message;
   }
 }
 
-TEST(HudSpec, AnUnreadableDocumentStopsWithTheReadersDescription) {
+TEST(HudParameters, AnUnreadableDocumentStopsWithTheReadersDescription) {
   for (const FaultCase& c : fault_cases()) {
     EXPECT_EQ(stop_message(c.text), "HUD 共享参数应为有效 JSON: " + c.error) << c.what;
   }
 }
 
-TEST(HudSpec, AReadableDocumentWithAnotherVersionOrColourSourceStopsShowingBothValues) {
+TEST(HudParameters, AReadableDocumentWithAnotherVersionOrColourSourceStopsShowingBothValues) {
   const struct {
     std::string text;
     std::string stop;
@@ -191,8 +191,8 @@ TEST(HudSpec, AReadableDocumentWithAnotherVersionOrColourSourceStopsShowingBothV
   };
   for (const auto& c : cases) {
     // The document itself reads: only the check refuses it.
-    auto read = parse_hud_spec(c.text);
-    EXPECT_TRUE(std::holds_alternative<HudSpec>(read)) << c.stop;
+    auto read = parse_hud_parameters(c.text);
+    EXPECT_TRUE(std::holds_alternative<HudParameters>(read)) << c.stop;
     EXPECT_EQ(stop_message(c.text), c.stop);
   }
 }
@@ -201,14 +201,14 @@ TEST(HudSpec, AReadableDocumentWithAnotherVersionOrColourSourceStopsShowingBothV
 // process ends.
 [[noreturn]] void read_as_the_service_does(std::string_view text) {
   try {
-    (void)hud_spec_or_stop(text);
+    (void)hud_parameters_or_stop(text);
   } catch (const Panic& stop) {
     run_panic_hook(stop.info());
   }
   std::abort();
 }
 
-TEST(HudSpecDeathTest, VersionTwoEndsTheProcessWithTheFoundAndRequiredValues) {
+TEST(HudParametersDeathTest, VersionTwoEndsTheProcessWithTheFoundAndRequiredValues) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string version_two = edited("\"version\": 1,", "\"version\": 2,");
   EXPECT_DEATH(read_as_the_service_does(version_two), "HUD parameter `version`\n  left: 2\n right: 1");
@@ -229,7 +229,7 @@ TEST(HudMotion, ProgressIsElapsedOverDurationCappedAtOne) {
 }
 
 TEST(HudMotion, AZeroEnterDurationIsDoneAfterOneMillisecond) {
-  const HudSpec instant = parsed_or_empty(edited("\"enterMs\": 160", "\"enterMs\": 0"));
+  const HudParameters instant = parsed_or_empty(edited("\"enterMs\": 160", "\"enterMs\": 0"));
   EXPECT_EQ(instant.motion.enter_ms, 0U);
   const double p = hud_progress(1, instant.motion.enter_ms);
   EXPECT_EQ(p, 1.0);

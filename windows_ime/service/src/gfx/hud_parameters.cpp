@@ -1,4 +1,4 @@
-#include "gfx/hud_spec.h"
+#include "gfx/hud_parameters.h"
 
 #include <fmt/format.h>
 
@@ -12,14 +12,14 @@
 #include "ime_core/json/json_describe.h"
 #include "threads/panic.h"
 
-#ifndef TAVN_HUD_SPEC_FILE
-#error "TAVN_HUD_SPEC_FILE must name hud-spec.json"
+#ifndef TAVN_HUD_PARAMETERS_FILE
+#error "TAVN_HUD_PARAMETERS_FILE must name hud-parameters.json"
 #endif
 
-asm(TAVN_EMBED_FILE(tavn_hud_spec, TAVN_HUD_SPEC_FILE));
+asm(TAVN_EMBED_FILE(tavn_hud_parameters, TAVN_HUD_PARAMETERS_FILE));
 
 extern "C" {
-TAVN_EMBEDDED_FILE_SYMBOLS(tavn_hud_spec)
+TAVN_EMBEDDED_FILE_SYMBOLS(tavn_hud_parameters)
 }
 
 namespace tavn {
@@ -34,41 +34,41 @@ constexpr JsonRecordField kTypographyFields[] = {{"size"}, {"weight"}};
 constexpr JsonRecordField kMotionFields[] = {{"enterMs"}, {"exitMs"}, {"transitionMs"}, {"offset"}};
 constexpr JsonRecordField kMaterialFields[] = {{"opacity"}, {"borderOpacity"}, {"shadowLight"}, {"shadowDark"}};
 
-constexpr std::uint32_t kHudSpecVersion = 1;
+constexpr std::uint32_t kHudParametersVersion = 1;
 constexpr std::string_view kHudColorSource = "appTheme";
 
-class HudSpecReader : public EmbeddedRecordReader {
+class HudParametersReader : public EmbeddedRecordReader {
  public:
   using EmbeddedRecordReader::EmbeddedRecordReader;
 
-  Result<HudSpec> spec(const JsonValue& root) const {
+  Result<HudParameters> params(const JsonValue& root) const {
     std::array<const JsonValue*, std::size(kDocumentFields)> f{};
-    if (auto read = record(root, kDocumentFields, "HudSpec", f); !read) return std::unexpected(read.error());
-    HudSpec spec;
+    if (auto read = record(root, kDocumentFields, "HudParameters", f); !read) return std::unexpected(read.error());
+    HudParameters params;
     auto version = u32(*f[0]);
     if (!version) return std::unexpected(version.error());
-    spec.version = *version;
+    params.version = *version;
     auto color_source = string(*f[1]);
     if (!color_source) return std::unexpected(color_source.error());
-    spec.color_source = std::move(*color_source);
+    params.color_source = std::move(*color_source);
     auto recording = floats(*f[2], kRecordingFields, "RecordingTokens");
     if (!recording) return std::unexpected(recording.error());
     const auto& r = *recording;
-    spec.recording = {r[0], r[1], r[2], r[3], r[4], r[5]};
+    params.recording = {r[0], r[1], r[2], r[3], r[4], r[5]};
     auto language = floats(*f[3], kLanguageFields, "LanguageTokens");
     if (!language) return std::unexpected(language.error());
-    spec.language = {(*language)[0], (*language)[1], (*language)[2]};
+    params.language = {(*language)[0], (*language)[1], (*language)[2]};
     auto typography = this->typography(*f[4]);
     if (!typography) return std::unexpected(typography.error());
-    spec.typography = *typography;
+    params.typography = *typography;
     auto motion = this->motion(*f[5]);
     if (!motion) return std::unexpected(motion.error());
-    spec.motion = *motion;
+    params.motion = *motion;
     auto material = floats(*f[6], kMaterialFields, "MaterialTokens");
     if (!material) return std::unexpected(material.error());
     const auto& m = *material;
-    spec.material = {m[0], m[1], m[2], m[3]};
-    return spec;
+    params.material = {m[0], m[1], m[2], m[3]};
+    return params;
   }
 
  private:
@@ -110,34 +110,34 @@ void stop_unless_equal(std::string_view what, const std::string& found, const st
 
 }  // namespace
 
-std::string_view embedded_hud_spec_document() {
-  return {tavn_hud_spec_begin, static_cast<std::size_t>(tavn_hud_spec_end - tavn_hud_spec_begin)};
+std::string_view embedded_hud_parameters_document() {
+  return {tavn_hud_parameters_begin, static_cast<std::size_t>(tavn_hud_parameters_end - tavn_hud_parameters_begin)};
 }
 
-std::variant<HudSpec, std::string> parse_hud_spec(std::string_view text) {
+std::variant<HudParameters, std::string> parse_hud_parameters(std::string_view text) {
   auto root = parse_json(text);
   if (!root) return embedded_parse_fault(root.error(), text);
-  auto spec = HudSpecReader(text).spec(*root);
-  if (!spec) return std::move(spec.error());
-  return std::move(*spec);
+  auto params = HudParametersReader(text).params(*root);
+  if (!params) return std::move(params.error());
+  return std::move(*params);
 }
 
-HudSpec hud_spec_or_stop(std::string_view text) {
-  auto parsed = parse_hud_spec(text);
-  if (auto* fault = std::get_if<std::string>(&parsed)) panic(fmt::format("{}: {}", kHudSpecParseStop, *fault));
-  HudSpec spec = std::get<HudSpec>(std::move(parsed));
-  stop_unless_equal("version", std::to_string(spec.version), std::to_string(kHudSpecVersion));
-  stop_unless_equal("colorSource", json_quoted_for_message(spec.color_source),
+HudParameters hud_parameters_or_stop(std::string_view text) {
+  auto parsed = parse_hud_parameters(text);
+  if (auto* fault = std::get_if<std::string>(&parsed)) panic(fmt::format("{}: {}", kHudParametersParseStop, *fault));
+  HudParameters params = std::get<HudParameters>(std::move(parsed));
+  stop_unless_equal("version", std::to_string(params.version), std::to_string(kHudParametersVersion));
+  stop_unless_equal("colorSource", json_quoted_for_message(params.color_source),
                     json_quoted_for_message(kHudColorSource));
-  return spec;
+  return params;
 }
 
-const HudSpec& hud_spec() {
+const HudParameters& hud_parameters() {
   static std::once_flag once;
-  static std::optional<HudSpec> spec;
+  static std::optional<HudParameters> params;
   // A defect panics out of the first call and leaves the value unmade, so every later use stops too.
-  std::call_once(once, [] { spec = hud_spec_or_stop(embedded_hud_spec_document()); });
-  return *spec;
+  std::call_once(once, [] { params = hud_parameters_or_stop(embedded_hud_parameters_document()); });
+  return *params;
 }
 
 }  // namespace tavn

@@ -48,7 +48,7 @@ struct HudMaterialTokens {
   friend bool operator==(const HudMaterialTokens&, const HudMaterialTokens&) = default;
 };
 
-struct HudSpec {
+struct HudParameters {
   std::uint32_t version = 0;
   std::string color_source;
   HudRecordingTokens recording;
@@ -56,29 +56,29 @@ struct HudSpec {
   HudTypographyTokens typography;
   HudMotionTokens motion;
   HudMaterialTokens material;
-  friend bool operator==(const HudSpec&, const HudSpec&) = default;
+  friend bool operator==(const HudParameters&, const HudParameters&) = default;
 };
 
 // The document as it is built into the service.
-std::string_view embedded_hud_spec_document();
+std::string_view embedded_hud_parameters_document();
 
 // The document read into the record (version and colour source not checked yet), or the reader's
 // description of the first error with its line and column.
-std::variant<HudSpec, std::string> parse_hud_spec(std::string_view text);
+std::variant<HudParameters, std::string> parse_hud_parameters(std::string_view text);
 
 // What the process stops with when a document cannot be read, before the reader's description.
-inline constexpr std::string_view kHudSpecParseStop = "HUD 共享参数应为有效 JSON";
+inline constexpr std::string_view kHudParametersParseStop = "HUD 共享参数应为有效 JSON";
 
 // The document read and checked (version 1, colours from the application theme), or a stop of the
 // process: each fault is a defect of the build.
-HudSpec hud_spec_or_stop(std::string_view text);
+HudParameters hud_parameters_or_stop(std::string_view text);
 
 // The shared record: the embedded document parsed and checked on the first call, under a once-only
 // guard; a failure stops the process, as the document is part of the build.
-const HudSpec& hud_spec();
+const HudParameters& hud_parameters();
 
 // Below 700 the HUD's text uses the regular font chain.
-inline bool hud_text_is_bold(const HudSpec& spec) { return spec.typography.weight >= 700; }
+inline bool hud_text_is_bold(const HudParameters& params) { return params.typography.weight >= 700; }
 
 // The HUD window's motion, from the elapsed time of an animation of the given duration.
 // Progress: elapsed / duration (a duration of 0 counts as 1), capped at 1.
