@@ -27,7 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kEngineWait = 60s;
 constexpr auto kServiceStartWait = 10s;
-constexpr auto kServiceStopWait = 5s;
 constexpr std::string_view kServiceProgram = "tavn_service";
 
 constexpr std::string_view kUsage =
@@ -227,7 +226,7 @@ int run(const Options& options) {
     session->close();
   }
   if (service) {
-    if (auto stopped = service->stop(kServiceStopWait); !stopped) {
+    if (auto stopped = service->stop(tavn::kServiceChildStopWait); !stopped) {
       std::fprintf(stderr, "tavn-term: %s\n", stopped.error().c_str());
       status = 1;
     }

@@ -15,6 +15,11 @@ namespace tavn {
 // Whether something serves the socket (it accepts a connection).
 bool service_listens(const std::filesystem::path& socket);
 
+// How long a host waits for the service it started to end: past the service's own bound on
+// writing what the user's models learned (5 s a language), so a busy machine never kills a
+// service that is still writing them.
+inline constexpr std::chrono::seconds kServiceChildStopWait{20};
+
 // The Shutdown control action to whatever serves the socket, its answer awaited.
 Result<void> ask_service_shutdown(const std::filesystem::path& socket);
 
@@ -28,7 +33,7 @@ class ServiceChild {
 
   ServiceChild(ServiceChild&& other) noexcept : pid_(std::exchange(other.pid_, -1)), socket_(other.socket_) {}
   ServiceChild& operator=(ServiceChild&&) = delete;
-  ~ServiceChild() { (void)stop(std::chrono::seconds(5)); }
+  ~ServiceChild() { (void)stop(kServiceChildStopWait); }
 
   // The Shutdown control action, then the end awaited for at most wait; killed after that.
   Result<void> stop(std::chrono::milliseconds wait);

@@ -34,7 +34,6 @@ using namespace std::chrono_literals;
 using tavn::sim::LoadFailure;
 
 constexpr auto kServiceStartWait = 10s;
-constexpr auto kServiceStopWait = 5s;
 constexpr std::string_view kServiceProgram = "tavn_service";
 constexpr std::size_t kDocuments = 2;
 constexpr std::uint32_t kVkShift = 0x10;
@@ -265,7 +264,7 @@ int run(const Options& options) {
   }
   int status = steps ? TypingRun(options).run(*steps) : activate_registered();
   if (service) {
-    if (auto stopped = service->stop(kServiceStopWait); !stopped) {
+    if (auto stopped = service->stop(tavn::kServiceChildStopWait); !stopped) {
       std::fprintf(stderr, "tavn-tip-sim: %s\n", stopped.error().c_str());
       status = 1;
     }
