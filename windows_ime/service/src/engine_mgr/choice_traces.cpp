@@ -15,12 +15,14 @@ struct RowPlace {
 };
 
 // The trace's source and label for each kind of row; none for a kind choice traces do not know.
+// The trace refuses a phrase or emoji row without a label, and with it the whole page, so they are
+// named too: one such row on a page would otherwise keep every word on it from being learned.
 std::optional<RowPlace> place_of_kind(std::uint32_t row_kind) {
   switch (row_kind) {
     case kEngineRow: return RowPlace{0, ""};
     case kCalculationRow: return RowPlace{3, "calculation"};
-    case 2: return RowPlace{1, ""};
-    case 3: return RowPlace{2, ""};
+    case 2: return RowPlace{1, "phrase"};
+    case 3: return RowPlace{2, "emoji"};
     case kQuickDateTimeRow: return RowPlace{3, "quick-datetime"};
     case kEnglishRow: return RowPlace{3, "english"};
     default: return std::nullopt;

@@ -224,15 +224,19 @@ EngineCandidate session_row(std::uint32_t kind, std::string text) {
   return row;
 }
 
+// A phrase and an emoji row among the shown rows are published with the rest: the engine row
+// between them can still be chosen and learned.
 TEST_F(ChoiceTraceOpsTest, EveryShownRowGetsAPreparedChoiceAndOneIsAccepted) {
+  EngineCandidate phrase = session_row(2, "你好呀");
+  phrase.n = 5;
   std::vector<EngineCandidate> shown = {session_row(kCalculationRow, "12"), page_.candidates[0],
-                                        session_row(kEnglishRow, "nihao")};
+                                        session_row(kEnglishRow, "nihao"), phrase, session_row(3, "\xF0\x9F\x91\x8B")};
   auto none = engine_record_choice_trace(*zh_, *trace_, page_, {});
   ASSERT_TRUE(none.has_value()) << none.error();
   EXPECT_TRUE(none->empty());
   auto choices = engine_record_choice_trace(*zh_, *trace_, page_, shown);
   ASSERT_TRUE(choices.has_value()) << choices.error();
-  ASSERT_EQ(choices->size(), 3u);
+  ASSERT_EQ(choices->size(), 5u);
   EXPECT_EQ((*choices)[1]->action()->row, 1u);
   ASSERT_TRUE((*choices)[1]->action()->row_copy.has_value());
   EXPECT_EQ((*choices)[1]->action()->row_copy->text, "你好");
@@ -301,7 +305,7 @@ TEST(ShownUiRows, KindsGiveSourcesPageRowsAndLabels) {
     std::uint32_t kind;
     std::uint32_t source;
     const char* label;
-  } kinds[] = {{2, 1, ""}, {3, 2, ""}, {kQuickDateTimeRow, 3, "quick-datetime"}};
+  } kinds[] = {{2, 1, "phrase"}, {3, 2, "emoji"}, {kQuickDateTimeRow, 3, "quick-datetime"}};
   for (const auto& k : kinds) {
     auto one = shown_ui_rows({session_row(k.kind, "x")});
     ASSERT_TRUE(one.has_value());
