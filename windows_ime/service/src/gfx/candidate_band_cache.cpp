@@ -27,6 +27,11 @@ LockedRecentList<BandKey, CachedBand>& bands() {
   return list;
 }
 
+LockedRecentList<SurfaceKey, SharedBandImage>& surfaces() {
+  static LockedRecentList<SurfaceKey, SharedBandImage> list;
+  return list;
+}
+
 std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
 std::uint8_t backdrop_byte(const ThemeColors& theme) {
@@ -55,12 +60,16 @@ std::optional<SharedBandImage> find_strip(const StripKey& key) { return strips()
 void keep_strip(const StripKey& key, SharedBandImage strip) { strips().insert(key, std::move(strip)); }
 std::optional<CachedBand> find_band(const BandKey& key) { return bands().find(key); }
 void keep_band(const BandKey& key, CachedBand band) { bands().insert(key, std::move(band)); }
+std::optional<SharedBandImage> find_surface(const SurfaceKey& key) { return surfaces().find(key); }
+void keep_surface(const SurfaceKey& key, SharedBandImage surface) { surfaces().insert(key, std::move(surface)); }
 
 std::size_t strip_cache_size() { return strips().size(); }
 std::size_t band_cache_size() { return bands().size(); }
+std::size_t surface_cache_size() { return surfaces().size(); }
 void clear_band_caches() {
   strips().clear();
   bands().clear();
+  surfaces().clear();
 }
 
 }  // namespace tavn

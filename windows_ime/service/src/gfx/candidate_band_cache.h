@@ -1,7 +1,7 @@
 #pragma once
-// The candidate window's backdrop strips and finished bands, kept for the whole process in two
-// short least-recently-used lists, so that repainting the same skin at the same size costs a
-// lookup. Each list has its own lock, held only while an entry is looked up or put in.
+// The candidate window's backdrop strips, finished bands and narrow plain surfaces, kept for the
+// whole process in short least-recently-used lists, so that repainting the same skin at the same
+// size costs a lookup. Each list has its own lock, held only while an entry is looked up or put in.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +89,17 @@ struct CachedBand {
   PictureSize size;
 };
 
+// A plain surface (no backdrop, no ornaments) of one height, narrow enough to hold only its two
+// corner zones and one middle column. The theme is compared whole.
+struct SurfaceKey {
+  std::uint32_t height = 0;
+  std::uint32_t width = 0;
+  std::uint32_t scale = 0;
+  std::uint8_t radius = 0;
+  ThemeColors theme;
+  friend bool operator==(const SurfaceKey&, const SurfaceKey&) = default;
+};
+
 std::uint32_t packed_color_key(const Color& colour);
 // The strip of the theme's backdrop, strip_height pixels tall, at scale s.
 StripKey strip_key(const ThemeColors& theme, std::uint32_t strip_height, float s);
@@ -101,10 +112,13 @@ std::optional<SharedBandImage> find_strip(const StripKey& key);
 void keep_strip(const StripKey& key, SharedBandImage strip);
 std::optional<CachedBand> find_band(const BandKey& key);
 void keep_band(const BandKey& key, CachedBand band);
+std::optional<SharedBandImage> find_surface(const SurfaceKey& key);
+void keep_surface(const SurfaceKey& key, SharedBandImage surface);
 
-// For tests: how many entries each list holds, and emptying both.
+// For tests: how many entries each list holds, and emptying them all.
 std::size_t strip_cache_size();
 std::size_t band_cache_size();
+std::size_t surface_cache_size();
 void clear_band_caches();
 
 }  // namespace tavn

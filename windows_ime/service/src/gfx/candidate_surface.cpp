@@ -1,9 +1,13 @@
 #include "gfx/candidate_surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "gfx/candidate_band.h"
+#include "gfx/candidate_band_cache.h"
 #include "gfx/candidate_skins.h"
 #include "gfx/paint.h"
 #include "gfx/rounded_rect.h"
@@ -106,6 +110,36 @@ void paint_ornaments(Pixmap& target, const ThemeColors& theme, const PixelRect& 
   stroke_path(target, *path, colour, 0.7F * s, &*mask);
 }
 
+// Without a backdrop picture or ornaments every layer of the surface (shadow rings, band with its
+// sheen, border, highlight) changes only from top to bottom between the rounded corners, so a
+// picture that keeps its corner zones and one middle column stands for every width. This is the
+// width of each corner zone, or nothing where the surface must be painted whole: a skin with a
+// backdrop or ornaments, a picture too narrow to gain, or one wider than the band.
+std::optional<std::uint32_t> corner_zone(const Pixmap& target, const ThemeColors& theme, float s, std::uint8_t radius) {
+  if (theme.bubble || (theme.backdrop && *theme.backdrop != Backdrop::None)) return std::nullopt;
+  if (!(s > 0.0F) || !std::isfinite(s)) return std::nullopt;
+  // Past the inset and the corner's radius, with room for the border and the highlight inside it
+  // (which is drawn only on a surface wider than them) and a pixel for the anti-aliased edge.
+  const float line = std::round(std::max(s, 1.0F));
+  const float reach = std::ceil(kSurfaceInsetDips * s + static_cast<float>(radius) * s + 2.0F * line) + 3.0F;
+  const float band = std::ceil(skin_spec().surface.strip.width * s);
+  const auto width = static_cast<float>(target.width());
+  if (!(2.0F * reach + 1.0F < width) || width > band) return std::nullopt;
+  return static_cast<std::uint32_t>(reach);
+}
+
+// The narrow picture's corner zones at both ends of the target, its middle column repeated between.
+void stretch_middle_column(Pixmap& target, const Pixmap& narrow, std::uint32_t zone) {
+  const std::uint32_t width = target.width();
+  for (std::uint32_t y = 0; y < target.height(); ++y) {
+    const auto from = narrow.row(y);
+    const auto into = target.row(y);
+    std::copy_n(from.begin(), zone, into.begin());
+    std::fill(into.begin() + zone, into.begin() + (width - zone), from[zone]);
+    std::copy_n(from.begin() + zone + 1, zone, into.begin() + (width - zone));
+  }
+}
+
 }  // namespace
 
 void stroke_path(Pixmap& target, const Path& path, Color colour, float width, const Mask* mask) {
@@ -123,13 +157,35 @@ void paint_inner_highlight(Pixmap& target, const PixelRect& rect, float radius, 
   stroke_path(target, *outline, Paint{std::move(gradient)}, Stroke{1.0F, 4.0F, LineCap::Butt, LineJoin::Miter});
 }
 
-void paint_candidate_surface(Pixmap& target, const ThemeColors& theme, float s, std::uint8_t radius) {
+void paint_whole_candidate_surface(Pixmap& target, const ThemeColors& theme, float s, std::uint8_t radius) {
   const PixelRect surface = surface_rect(target, s);
   const float r = static_cast<float>(radius) * s;
   paint_shadow(target, surface, r, theme.shadow_alpha, s);
   fill_surface_band(target, theme, s, surface, r);
   paint_border(target, theme, surface, r, s);
   paint_ornaments(target, theme, surface, r, s);
+}
+
+void paint_candidate_surface(Pixmap& target, const ThemeColors& theme, float s, std::uint8_t radius) {
+  const std::optional<std::uint32_t> zone = corner_zone(target, theme, s, radius);
+  if (!zone) {
+    paint_whole_candidate_surface(target, theme, s, radius);
+    return;
+  }
+  const std::uint32_t narrow_width = 2 * *zone + 1;
+  const SurfaceKey key{target.height(), narrow_width, std::bit_cast<std::uint32_t>(s), radius, theme};
+  std::optional<SharedBandImage> narrow = find_surface(key);
+  if (!narrow) {
+    std::optional<Pixmap> painted = Pixmap::create(narrow_width, target.height());
+    if (!painted) {
+      paint_whole_candidate_surface(target, theme, s, radius);
+      return;
+    }
+    paint_whole_candidate_surface(*painted, theme, s, radius);
+    narrow = std::make_shared<const Pixmap>(std::move(*painted));
+    keep_surface(key, *narrow);
+  }
+  stretch_middle_column(target, **narrow, *zone);
 }
 
 void paint_expand_button(Pixmap& target, float x, float y, float side, const ThemeColors& theme, bool hover,

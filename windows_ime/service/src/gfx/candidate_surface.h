@@ -22,8 +22,11 @@ void stroke_path(Pixmap& target, const Path& path, Color colour, float width, co
 // A light line along the top edge of the rounded rectangle that fades out downwards.
 void paint_inner_highlight(Pixmap& target, const PixelRect& rect, float radius, float alpha);
 
-// radius is the corner radius in DIPs.
+// Onto a new (clear) picture; radius is the corner radius in DIPs. A plain skin's surface is made
+// once per height and stretched to the width, as it is painted on every key.
 void paint_candidate_surface(Pixmap& target, const ThemeColors& theme, float s, std::uint8_t radius);
+// The same surface painted layer by layer at its full width: what the stretched one stands for.
+void paint_whole_candidate_surface(Pixmap& target, const ThemeColors& theme, float s, std::uint8_t radius);
 
 // The chevron of the square (x, y, side): ▾ to expand, ▴ to collapse, on a hover fill when hovered.
 void paint_expand_button(Pixmap& target, float x, float y, float side, const ThemeColors& theme, bool hover,

@@ -1,5 +1,7 @@
 #include "gfx/font_face.h"
 
+#include "gfx/glyph_cache.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -108,6 +110,7 @@ bool FontFace::glyph_has_ink(std::uint32_t glyph) const {
 
 Result<std::unique_ptr<FontFace>> parse_font_face(FileBytes bytes, unsigned face_index) {
   std::unique_ptr<FontFace> face(new FontFace());
+  face->glyph_cache_ = std::make_unique<GlyphCache>();
   face->bytes_ = std::move(bytes);
   face->face_index_ = face_index;
   declare_zero_units_per_em_as_1000(face->bytes_.bytes(), face_index);

@@ -17,6 +17,8 @@ struct hb_font_t;
 
 namespace tavn {
 
+class GlyphCache;
+
 class FontFace {
  public:
   ~FontFace();
@@ -44,6 +46,9 @@ class FontFace {
   hb_font_t* shaping_font() const { return shaping_font_; }
   FT_FaceRec_* parsed_face() const { return face_; }
 
+  // What painting keeps of this face's glyphs; it lives and dies with the face.
+  GlyphCache& glyph_cache() const { return *glyph_cache_; }
+
  private:
   friend Result<std::unique_ptr<FontFace>> parse_font_face(FileBytes bytes, unsigned face_index);
   FontFace() = default;
@@ -56,6 +61,7 @@ class FontFace {
   float units_per_em_ = 1000.0F;
   float ascender_ = 0.0F;
   float descender_ = 0.0F;
+  std::unique_ptr<GlyphCache> glyph_cache_;
 };
 
 // The face at face_index of a font file or collection; fails when the parser rejects the bytes.

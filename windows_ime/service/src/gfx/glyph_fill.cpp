@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,33 +32,12 @@ FT_Library thread_library() {
 
 unsigned div255(unsigned v) { return (v + 128U + ((v + 128U) >> 8)) >> 8; }
 
-struct Spans {
-  Pixmap* target;
-  unsigned r, g, b, a;  // premultiplied
-};
-
-void blend_spans(int y, int count, const FT_Span* spans, void* user) {
-  auto* into = static_cast<Spans*>(user);
+void collect_spans(int y, int count, const FT_Span* spans, void* user) {
+  auto* into = static_cast<GlyphCoverage*>(user);
   // The rasteriser's y grows upward; the picture's rows downward.
-  const int row_index = -y - 1;
-  if (row_index < 0 || static_cast<std::uint32_t>(row_index) >= into->target->height()) return;
-  const auto row = into->target->row(static_cast<std::uint32_t>(row_index));
+  const int row = -y - 1;
   for (int i = 0; i < count; ++i) {
-    const FT_Span& span = spans[i];
-    const unsigned cover = span.coverage;
-    const unsigned sr = div255(into->r * cover);
-    const unsigned sg = div255(into->g * cover);
-    const unsigned sb = div255(into->b * cover);
-    const unsigned sa = div255(into->a * cover);
-    const unsigned keep = 255U - sa;
-    for (int x = span.x; x < span.x + span.len; ++x) {
-      if (x < 0 || static_cast<std::uint32_t>(x) >= row.size()) continue;
-      const Rgba8 d = unpack_pixel(row[static_cast<std::size_t>(x)]);
-      row[static_cast<std::size_t>(x)] = pack_pixel({static_cast<std::uint8_t>(sr + div255(d.r * keep)),
-                                                     static_cast<std::uint8_t>(sg + div255(d.g * keep)),
-                                                     static_cast<std::uint8_t>(sb + div255(d.b * keep)),
-                                                     static_cast<std::uint8_t>(sa + div255(d.a * keep))});
-    }
+    into->push_back({spans[i].x, row, spans[i].len, spans[i].coverage});
   }
 }
 
@@ -65,13 +45,13 @@ FT_Pos to_26_6(float v) { return static_cast<FT_Pos>(std::lround(v * 64.0F)); }
 
 }  // namespace
 
-void fill_glyph_path(Pixmap& target, const Path& path, const Color& colour) {
+std::optional<GlyphCoverage> glyph_path_coverage(const Path& path) {
   const Rect& bounds = path.bounds();
   FT_Library library = thread_library();
-  if (library == nullptr || std::abs(bounds.left) > kLargestCoordinate || std::abs(bounds.right) > kLargestCoordinate ||
-      std::abs(bounds.top) > kLargestCoordinate || std::abs(bounds.bottom) > kLargestCoordinate) {
-    fill_path(target, path, Paint{colour, BlendMode::SourceOver, true});
-    return;
+  if (library == nullptr || !(std::abs(bounds.left) <= kLargestCoordinate) ||
+      !(std::abs(bounds.right) <= kLargestCoordinate) || !(std::abs(bounds.top) <= kLargestCoordinate) ||
+      !(std::abs(bounds.bottom) <= kLargestCoordinate)) {
+    return std::nullopt;
   }
   std::vector<FT_Vector> points;
   std::vector<char> tags;
@@ -114,11 +94,10 @@ void fill_glyph_path(Pixmap& target, const Path& path, const Color& colour) {
     }
   }
   end_contour();
-  // An outline's indices are 16-bit; a path beyond that takes the general fill.
-  if (points.empty() || points.size() > 32767 || contours.size() > 32767) {
-    fill_path(target, path, Paint{colour, BlendMode::SourceOver, true});
-    return;
-  }
+  // An outline's indices are 16-bit.
+  if (points.size() > 32767 || contours.size() > 32767) return std::nullopt;
+  GlyphCoverage coverage;
+  if (points.empty()) return coverage;
   FT_Outline outline{};
   outline.n_points = static_cast<short>(points.size());
   outline.n_contours = static_cast<short>(contours.size());
@@ -127,16 +106,57 @@ void fill_glyph_path(Pixmap& target, const Path& path, const Color& colour) {
   outline.contours = contours.data();
   outline.flags = FT_OUTLINE_NONE;
 
-  const float alpha = colour.a;
-  Spans spans{&target, color_byte(colour.r * alpha), color_byte(colour.g * alpha), color_byte(colour.b * alpha),
-              color_byte(alpha)};
+  FT_BBox box{};
+  FT_Outline_Get_CBox(&outline, &box);
   FT_Raster_Params params{};
   params.source = &outline;
   params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-  params.gray_spans = blend_spans;
-  params.user = &spans;
-  params.clip_box = {0, -static_cast<FT_Pos>(target.height()), static_cast<FT_Pos>(target.width()), 0};
+  params.gray_spans = collect_spans;
+  params.user = &coverage;
+  params.clip_box = {(box.xMin >> 6) - 1, (box.yMin >> 6) - 1, (box.xMax >> 6) + 2, (box.yMax >> 6) + 2};
   FT_Outline_Render(library, &outline, &params);
+  return coverage;
+}
+
+void blend_glyph_coverage(Pixmap& target, const GlyphCoverage& coverage, int dx, int dy, const Color& colour) {
+  const float alpha = colour.a;
+  const unsigned r = color_byte(colour.r * alpha);
+  const unsigned g = color_byte(colour.g * alpha);
+  const unsigned b = color_byte(colour.b * alpha);
+  const unsigned a = color_byte(alpha);
+  const std::int64_t width = target.width();
+  const std::int64_t height = target.height();
+  for (const CoverageSpan& span : coverage) {
+    const std::int64_t y = std::int64_t{span.y} + dy;
+    if (y < 0 || y >= height) continue;
+    const std::int64_t from = std::max<std::int64_t>(std::int64_t{span.x} + dx, 0);
+    const std::int64_t to = std::min<std::int64_t>(std::int64_t{span.x} + dx + span.length, width);
+    if (from >= to) continue;
+    const unsigned cover = span.coverage;
+    const unsigned sr = div255(r * cover);
+    const unsigned sg = div255(g * cover);
+    const unsigned sb = div255(b * cover);
+    const unsigned sa = div255(a * cover);
+    const unsigned keep = 255U - sa;
+    const auto row = target.row(static_cast<std::uint32_t>(y));
+    for (std::int64_t x = from; x < to; ++x) {
+      const Rgba8 d = unpack_pixel(row[static_cast<std::size_t>(x)]);
+      row[static_cast<std::size_t>(x)] = pack_pixel({static_cast<std::uint8_t>(sr + div255(d.r * keep)),
+                                                     static_cast<std::uint8_t>(sg + div255(d.g * keep)),
+                                                     static_cast<std::uint8_t>(sb + div255(d.b * keep)),
+                                                     static_cast<std::uint8_t>(sa + div255(d.a * keep))});
+    }
+  }
+}
+
+void fill_glyph_path(Pixmap& target, const Path& path, const Color& colour) {
+  const std::optional<GlyphCoverage> coverage = glyph_path_coverage(path);
+  // Such paths take the general fill.
+  if (!coverage) {
+    fill_path(target, path, Paint{colour, BlendMode::SourceOver, true});
+    return;
+  }
+  blend_glyph_coverage(target, *coverage, 0, 0, colour);
 }
 
 }  // namespace tavn

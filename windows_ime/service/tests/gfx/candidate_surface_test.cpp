@@ -308,6 +308,53 @@ TEST_F(CandidateSurfaceTest, BackdropWithoutPictureIsFilledPlainlyAndNotKept) {
   EXPECT_EQ(strip_cache_size(), 0U);
 }
 
+// The number of pixels where two pictures of one size differ.
+std::size_t differing_pixels(const Pixmap& a, const Pixmap& b) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < a.words().size(); ++i) count += a.words()[i] != b.words()[i] ? 1 : 0;
+  return count;
+}
+
+// A plain skin's surface is stretched from one narrow picture per height, and is the very picture
+// painting it whole gives; skins with a backdrop or ornaments, and pictures too narrow to gain or
+// wider than the band, are painted whole and keep nothing.
+TEST_F(CandidateSurfaceTest, APlainSurfaceIsStretchedFromOneNarrowPicturePerHeight) {
+  const struct {
+    float s;
+    std::uint8_t radius;
+  } scales[] = {{1.0F, 8}, {1.5F, 8}, {1.25F, 0}, {2.0F, 12}, {3.0F, 0}, {2.5F, 4}};
+  for (const Skin skin : {Skin::Paper, Skin::Indigo, Skin::Pine, Skin::Sand, Skin::Minimal}) {
+    for (const bool dark : {false, true}) {
+      const ThemeColors theme = resolve_skin_palette(skin, dark);
+      for (const auto& [s, radius] : scales) {
+        clear_band_caches();
+        for (const std::uint32_t height : {30U, 49U}) {
+          for (const std::uint32_t width : {12U, 41U, 97U, 519U, 880U}) {
+            Pixmap stretched = blank(width, height);
+            Pixmap whole = blank(width, height);
+            paint_candidate_surface(stretched, theme, s, radius);
+            paint_whole_candidate_surface(whole, theme, s, radius);
+            EXPECT_EQ(differing_pixels(stretched, whole), 0U)
+                << static_cast<int>(skin) << " dark " << dark << " s " << s << " " << width << "x" << height;
+          }
+        }
+        EXPECT_EQ(surface_cache_size(), 2U) << "one narrow picture per height, s " << s;
+      }
+    }
+  }
+  for (const Skin skin : {Skin::Grassland, Skin::CloudBubble, Skin::Paper}) {
+    clear_band_caches();
+    // Past the band's 900 DIPs for the plain one.
+    const std::uint32_t width = skin == Skin::Paper ? 901 : 400;
+    Pixmap picture = blank(width, 49);
+    Pixmap whole = blank(width, 49);
+    paint_candidate_surface(picture, resolve_skin_palette(skin, false), 1.0F, 8);
+    paint_whole_candidate_surface(whole, resolve_skin_palette(skin, false), 1.0F, 8);
+    EXPECT_EQ(differing_pixels(picture, whole), 0U) << static_cast<int>(skin);
+    EXPECT_EQ(surface_cache_size(), 0U) << static_cast<int>(skin);
+  }
+}
+
 TEST_F(CandidateSurfaceTest, ThemeSwitchBuildsANewBandAndKeepsTheOld) {
   for (const Skin skin : {Skin::Paper, Skin::Grassland}) {
     clear_band_caches();

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "captured_log/captured_log.h"
 #include "font_fixture/font_fixture.h"
+#include "gfx/glyph_cache.h"
 #include "gfx/glyph_raster.h"
 #include "gfx/png.h"
 #include "gfx/text_shaping.h"
@@ -130,6 +132,67 @@ TEST_F(GeneratedFontsDrawing, ColourGlyphsTakeTheTextColourAreClippedAndNeverStr
   Pixmap nothing = *Pixmap::create(20, 20);
   rasterize_glyph_run(nothing, shape_text(chain, "\uE000", 0, false), 0, 5, 5, text, 0, nullptr);
   EXPECT_EQ(ink(nothing), 0U);
+}
+
+// Each glyph is rasterised once per size and 1/64-pixel offset: drawn again, or whole pixels away,
+// it is the same picture from the same coverage; a quarter pixel away it is rasterised anew.
+TEST_F(GeneratedFontsDrawing, GlyphsAreRasterisedOncePerSizeAndOffsetAndLaidDownAnywhere) {
+  const FontFace* latin = load_system_cjk_font(store_, kLatinSystemFonts);
+  ASSERT_TRUE(latin);
+  FontChain chain;
+  chain.append(latin);
+  const ShapedText text = shape_text(chain, "abca", 20, false);
+  ASSERT_EQ(text.glyphs.size(), 4U);
+  const GlyphCache& cache = latin->glyph_cache();
+  const auto drawn = [&](float x, float top) {
+    Pixmap picture = *Pixmap::create(120, 60);
+    rasterize_glyph_run(picture, text, 20, x, top, kBlack, 0, nullptr);
+    return picture;
+  };
+  const std::size_t before = cache.coverage_count();
+  const Pixmap first = drawn(10.0F, 5.0F);
+  const std::size_t kept = cache.coverage_count();
+  EXPECT_GT(kept, before);
+  EXPECT_LE(kept, before + 4);
+  EXPECT_GT(ink(first), 0U);
+
+  const Pixmap again = drawn(10.0F, 5.0F);
+  const Pixmap moved = drawn(13.0F, 7.0F);
+  EXPECT_EQ(cache.coverage_count(), kept);
+  EXPECT_TRUE(same_columns(first, again, 0, 120));
+  for (std::uint32_t y = 0; y + 2 < 60; ++y) {
+    for (std::uint32_t x = 0; x + 3 < 120; ++x) ASSERT_EQ(first.pixel(x, y), moved.pixel(x + 3, y + 2)) << x << "," << y;
+  }
+
+  const Pixmap quarter = drawn(10.25F, 5.0F);
+  EXPECT_GT(cache.coverage_count(), kept);
+  EXPECT_FALSE(same_columns(first, quarter, 0, 120));
+}
+
+// A colour bitmap glyph is decoded once and kept with its face; the picture is the same each time.
+TEST(BitmapGlyphs, AreDecodedOnceAndDrawnAlike) {
+  const std::filesystem::path font = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+  if (!std::filesystem::exists(font)) GTEST_SKIP() << "no colour bitmap font here";
+  std::ifstream in(font, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto face = parse_font_face(std::move(bytes));
+  ASSERT_TRUE(face.has_value()) << face.error();
+  FontChain chain;
+  chain.append(face->get());
+  const ShapedText text = shape_text(chain, "\U0001F600", 24, false);
+  ASSERT_EQ(text.glyphs.size(), 1U);
+  const std::uint16_t glyph = text.glyphs[0].glyph_id;
+  EXPECT_FALSE((*face)->glyph_cache().find_bitmap(glyph).has_value());
+  Pixmap first = *Pixmap::create(60, 60);
+  rasterize_glyph_run(first, text, 24, 10, 10, kBlack, 0, nullptr);
+  const auto kept = (*face)->glyph_cache().find_bitmap(glyph);
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_TRUE(kept.value()->has_value());
+  EXPECT_GT((*kept.value())->picture.width(), 24U) << "the strike's own size, scaled when drawn";
+  Pixmap second = *Pixmap::create(60, 60);
+  rasterize_glyph_run(second, text, 24, 10, 10, kBlack, 0, nullptr);
+  EXPECT_GT(ink(first), 0U);
+  EXPECT_TRUE(same_columns(first, second, 0, 60));
 }
 
 TEST(InkExtent, SpacesHaveNoneXSitsOnTheBaselineGDescends) {
