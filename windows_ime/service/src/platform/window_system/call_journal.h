@@ -1,6 +1,6 @@
 #pragma once
 // A journal of the window-system calls whose order a program's start-up and teardown depend on:
-// window creation and destruction, tray icons, clipboard listeners, timers and the quit. Off
+// window creation and destruction, tray icons, clipboard listeners, timers, low-level hooks and the quit. Off
 // unless a test turns it on; then each successful call appends one line, e.g.
 // "CreateWindowEx TavnTypeStatusBar", "Shell_NotifyIcon NIM_ADD 1", "SetTimer 19266".
 #include <string>

@@ -6,8 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/low_level_hooks.h"
@@ -38,6 +40,8 @@ std::atomic<std::uint64_t> last_hook{0};
 thread_local std::vector<Hook> thread_hooks;  // newest first
 
 bool is_low_level(HookKind kind) { return kind == HookKind::KeyboardLowLevel || kind == HookKind::MouseLowLevel; }
+
+const char* low_level_name(HookKind kind) { return kind == HookKind::KeyboardLowLevel ? "WH_KEYBOARD_LL" : "WH_MOUSE_LL"; }
 
 // How long a low-level hook's thread may take before the event goes on without it.
 constexpr std::chrono::milliseconds kLowLevelHookTimeout{1000};
@@ -130,6 +134,7 @@ HookHandle set_windows_hook(HookKind kind, HookProc procedure) {
     std::lock_guard lock(chains.mutex);
     chains.hooks.insert(chains.hooks.begin(), hook);
     low_level_count.fetch_add(1, std::memory_order_release);
+    journal_call(std::string("SetWindowsHookEx ") + low_level_name(kind));
   } else {
     thread_hooks.insert(thread_hooks.begin(), hook);
   }
@@ -161,8 +166,12 @@ bool unhook_windows_hook(HookHandle hook) {
   {
     LowLevelChains& chains = low_level();
     std::lock_guard lock(chains.mutex);
-    if (std::erase_if(chains.hooks, [&](const Hook& h) { return h.handle == hook; }) > 0) {
+    const auto found = std::find_if(chains.hooks.begin(), chains.hooks.end(), [&](const Hook& h) { return h.handle == hook; });
+    if (found != chains.hooks.end()) {
+      const HookKind kind = found->kind;
+      chains.hooks.erase(found);
       low_level_count.fetch_sub(1, std::memory_order_release);
+      journal_call(std::string("UnhookWindowsHookEx ") + low_level_name(kind));
       return true;
     }
   }
