@@ -13,6 +13,7 @@
 #include "shared_state/popup.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
+#include "ui/current_session.h"
 #include "ui/settings_launch.h"
 #include "ui/ui_log.h"
 #include "ui/ui_snapshots.h"
@@ -22,24 +23,6 @@ namespace {
 
 constexpr std::string_view kNoTargetKey = "msg.tr.no_target";
 constexpr std::uint64_t kErrorNoticeSeconds = 3;
-
-// What the registry says of the session that last reported focus.
-struct CurrentSession {
-  std::optional<std::uint64_t> session;
-  std::uint64_t host_window = 0;  // the application window it reported
-};
-
-CurrentSession current_session(UiHandle& ui) {
-  auto state = ui.state.lock();
-  if (!state) return {};
-  const UiPendingState& pending = **state;
-  CurrentSession current{pending.focused_connection, 0};
-  if (current.session) {
-    const auto window = pending.connection_host_windows.find(*current.session);
-    if (window != pending.connection_host_windows.end()) current.host_window = window->second;
-  }
-  return current;
-}
 
 void show_error_notice(const UiState& state, std::string text) {
   if (state.ui) show_timed_notice(state.ui, std::move(text), kErrorNoticeSeconds);
@@ -73,8 +56,8 @@ void save_encoding(UiState& state, MongolianEncodingMode mode) {
 
 void translate(UiState& state) {
   if (state.ui && state.ui->event_hub) {
-    if (const CurrentSession current = current_session(*state.ui); current.session) {
-      if (state.ui->event_hub->push_session_event(*current.session, server_event::InvokeAction{"translate"})) return;
+    if (const auto current = current_session_info(*state.ui)) {
+      if (push_invoke_action(*state.ui, current->session, "translate")) return;
     }
   }
   open_translation_window(state, kTranslationMode, false);
@@ -82,7 +65,8 @@ void translate(UiState& state) {
 
 bool click_tool(UiState& state, InputTool tool) {
   if (!state.ui) return false;
-  return toolbar_click(*state.ui, tool, false, current_session(*state.ui).host_window);
+  const auto current = current_session_info(*state.ui);
+  return toolbar_click(*state.ui, tool, false, current ? current->host_window : 0);
 }
 
 void session_action(UiState& state, std::string_view id, std::string_view arg1, std::string_view arg2) {
@@ -98,8 +82,8 @@ void session_action(UiState& state, std::string_view id, std::string_view arg1, 
 void invoke_session_action(UiHandle& ui, std::string_view id, std::string_view arg1, std::string_view arg2) {
   if (ui.event_hub) {
     const server_event::InvokeAction action{std::string(id)};
-    if (const CurrentSession current = current_session(ui); current.session) {
-      if (ui.event_hub->push_session_event(*current.session, action)) return;
+    if (const auto current = current_session_info(ui)) {
+      if (ui.event_hub->push_session_event(current->session, action)) return;
     }
     // No current session, or not the one that owns the events.
     if (ui.event_hub->push_current_event(action)) return;

@@ -9,6 +9,7 @@
 
 #include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_hooks.h"
 #include "platform/window_system/window_input.h"
@@ -379,9 +380,11 @@ void fail_sends(const std::vector<std::shared_ptr<PendingSend>>& sends) { fail_a
 using namespace window_system;
 
 bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  return queue_for_window(window, [&](ThreadQueue& queue) {
+  const bool posted = queue_for_window(window, [&](ThreadQueue& queue) {
     queue.posted.push_back({window, message, wparam, lparam, window_clock_now(), {}, nullptr});
   });
+  if (!posted) set_last_error(kErrorInvalidWindowHandle);
+  return posted;
 }
 
 std::expected<std::intptr_t, SendFailure> send_message_timeout(WindowHandle window, std::uint32_t message,

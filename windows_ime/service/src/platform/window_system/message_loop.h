@@ -40,7 +40,7 @@ WindowHandle create_window(WindowProcedure procedure);
 bool destroy_window(WindowHandle window);
 
 // Queues a message for the window's thread and returns at once. False when the window is unknown
-// or gone (nothing is queued).
+// or gone (nothing is queued), with ERROR_INVALID_WINDOW_HANDLE as the last error.
 bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
 
 enum class SendFailure : std::uint8_t {
