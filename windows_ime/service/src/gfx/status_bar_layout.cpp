@@ -58,8 +58,8 @@ StatusBarLabel status_bar_label(const StatusBarInput& input) {
 std::string status_caption(const StatusBarInput& input, StatusItemKind kind) {
   switch (kind) {
     case StatusItemKind::Voice:
-      if (input.voice == VoiceState::Recording) return std::string(ui_text(input.strings, "toolbar.voice_stop"));
-      if (input.voice == VoiceState::Finishing) return std::string(ui_text(input.strings, "toolbar.voice_finishing"));
+      if (input.voice == StatusBarVoice::Recording) return std::string(ui_text(input.strings, "toolbar.voice_stop"));
+      if (input.voice == StatusBarVoice::Finishing) return std::string(ui_text(input.strings, "toolbar.voice_finishing"));
       return std::string(ui_text(input.strings, "toolbar.voice"));
     case StatusItemKind::ScreenOcr: return std::string(ui_text(input.strings, "toolbar.ocr"));
     case StatusItemKind::DocumentOcr: return "PDF";
@@ -99,7 +99,7 @@ std::optional<StatusBarLayout> lay_out_status_bar(const StatusBarInput& input, F
                                       StatusItemKind::Voice, StatusItemKind::Settings}) {
       float caption = 0.0F;
       if (kind == StatusItemKind::Voice) {
-        for (const VoiceState state : {VoiceState::Idle, VoiceState::Recording, VoiceState::Finishing}) {
+        for (const StatusBarVoice state : {StatusBarVoice::Idle, StatusBarVoice::Recording, StatusBarVoice::Finishing}) {
           StatusBarInput as = input;
           as.voice = state;
           caption = std::max(caption, caption_width(store, status_caption(as, kind), t));

@@ -107,7 +107,7 @@ void paint_item(Pixmap& target, FontStore& store, const StatusBarInput& input, c
   const float t = layout.metrics.text_size;
   const float h = layout.metrics.height;
   const auto kind = static_cast<std::uint8_t>(item.kind);
-  const bool finishing_voice = item.kind == StatusItemKind::Voice && input.voice == VoiceState::Finishing;
+  const bool finishing_voice = item.kind == StatusItemKind::Voice && input.voice == StatusBarVoice::Finishing;
   const bool pressed = kind == input.pressed_kind;
   const bool hovered = input.hover_kind != kNoStatusItem && kind == input.hover_kind;
   if ((pressed || hovered) && !finishing_voice) {
@@ -142,7 +142,7 @@ void paint_item(Pixmap& target, FontStore& store, const StatusBarInput& input, c
   const float ix = captioned ? item.x + 10.0F * s : item.x + (item.width - a) / 2.0F;
   const float iy = item.y + (item.height - a) / 2.0F;
   const Color icon = finishing_voice ? input.colors[kHandle] : foreground;
-  if (item.kind == StatusItemKind::Voice && input.voice == VoiceState::Recording) {
+  if (item.kind == StatusItemKind::Voice && input.voice == StatusBarVoice::Recording) {
     fill_rounded_rect_quad(target, ix + 0.2F * a, iy + 0.2F * a, 0.6F * a, 0.6F * a, 2.0F * s,
                            input.dark ? kRecordingDark : kRecordingLight);
   } else {

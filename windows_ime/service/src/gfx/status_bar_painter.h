@@ -27,7 +27,7 @@ enum class StatusItemKind : std::uint8_t {
 };
 inline constexpr std::uint8_t kNoStatusItem = 255;
 
-enum class VoiceState : std::uint8_t { Idle = 0, Recording = 1, Finishing = 2 };
+enum class StatusBarVoice : std::uint8_t { Idle = 0, Recording = 1, Finishing = 2 };
 
 // In this order: background, border, foreground, pill fill, pill text, handle, hover fill, pressed fill.
 using StatusBarColors = std::array<Color, 8>;
@@ -41,7 +41,7 @@ struct StatusBarInput {
   std::uint8_t hover_kind = kNoStatusItem;
   std::uint8_t pressed_kind = kNoStatusItem;
   std::uint8_t language = 5;  // a Language
-  VoiceState voice = VoiceState::Idle;
+  StatusBarVoice voice = StatusBarVoice::Idle;
   bool show_emoji = false;
   bool latin_mode = false;
   bool chinese_punct = false;

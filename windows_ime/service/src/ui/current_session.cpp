@@ -7,14 +7,14 @@
 namespace tavn {
 namespace {
 
-BarVoice bar_voice(VoiceState state) {
+StatusBarVoice bar_voice(VoiceState state) {
   switch (state) {
-    case VoiceState::Recording: return BarVoice::Recording;
-    case VoiceState::Recognizing: return BarVoice::Finishing;
+    case VoiceState::Recording: return StatusBarVoice::Recording;
+    case VoiceState::Recognizing: return StatusBarVoice::Finishing;
     case VoiceState::None:
-    case VoiceState::Stopped: return BarVoice::None;
+    case VoiceState::Stopped: return StatusBarVoice::Idle;
   }
-  return BarVoice::None;
+  return StatusBarVoice::Idle;
 }
 
 }  // namespace

@@ -5,19 +5,17 @@
 #include <optional>
 #include <string_view>
 
+#include "gfx/status_bar_painter.h"
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/system_errors.h"
 #include "shared_state/ui_handle.h"
 
 namespace tavn {
 
-// The voice state as the status bar draws it.
-enum class BarVoice : std::uint8_t { None = 0, Recording = 1, Finishing = 2 };
-
 struct CurrentSessionInfo {
   std::uint64_t session = 0;
   Language language = Language::Latin;  // latin when the registry has none for it
-  BarVoice voice = BarVoice::None;      // only for the session that owns the voice input
+  StatusBarVoice voice = StatusBarVoice::Idle;  // only for the session that owns the voice input
   bool owns_voice = false;
   std::uint64_t host_window = 0;  // the application window it last reported, 0 for none
   friend bool operator==(const CurrentSessionInfo&, const CurrentSessionInfo&) = default;

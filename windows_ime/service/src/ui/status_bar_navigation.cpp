@@ -1,5 +1,6 @@
 #include "ui/status_bar_navigation.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/window_system/system_errors.h"
@@ -126,6 +127,30 @@ std::intptr_t nav_mouse_hook(int code, std::uintptr_t message, std::intptr_t eve
     end_from_hook(state);
   }
   return pass_on(hook, code, message, event);
+}
+
+std::optional<StatusItemKind> next_nav_item(const std::vector<StatusItem>& items, std::uint8_t focus_item,
+                                            std::uint32_t virtual_key, bool shift) {
+  if (items.empty()) return std::nullopt;
+  std::vector<StatusItem> ordered = items;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const StatusItem& a, const StatusItem& b) { return a.x < b.x; });
+  const auto focused = std::find_if(ordered.begin(), ordered.end(), [&](const StatusItem& item) {
+    return static_cast<std::uint8_t>(item.kind) == focus_item;
+  });
+  const std::size_t count = ordered.size();
+  const std::size_t at = focused != ordered.end() ? static_cast<std::size_t>(focused - ordered.begin()) : 0;
+  std::size_t next = at;
+  const bool backwards = (virtual_key == kVkTab && shift) || virtual_key == kVkLeft || virtual_key == kVkUp;
+  if (virtual_key == kVkHome) {
+    next = 0;
+  } else if (virtual_key == kVkEnd) {
+    next = count - 1;
+  } else if (backwards) {
+    next = (at + count - 1) % count;
+  } else if (virtual_key == kVkTab || virtual_key == kVkRight || virtual_key == kVkDown) {
+    next = (at + 1) % count;
+  }
+  return ordered[next].kind;
 }
 
 void mark_shift_consumed(UiHandle& ui, std::uint64_t session) {

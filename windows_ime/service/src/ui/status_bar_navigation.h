@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "gfx/status_bar_painter.h"
 
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_hooks.h"
@@ -61,6 +64,13 @@ void set_nav_hook_rect(const WindowRect& rect);
 // The WH_KEYBOARD_LL and WH_MOUSE_LL procedures.
 std::intptr_t nav_keyboard_hook(int code, std::uintptr_t message, std::intptr_t event);
 std::intptr_t nav_mouse_hook(int code, std::uintptr_t message, std::intptr_t event);
+
+// Where a navigation key other than Enter, Esc and Space moves the focus among the items ordered
+// by their left edge: Tab, Right and Down to the next, Shift+Tab, Left and Up to the previous
+// (both wrapping), Home and End to the ends; from the first item when the focused one is not on
+// the bar. Nothing for a bar without items.
+std::optional<StatusItemKind> next_nav_item(const std::vector<StatusItem>& items, std::uint8_t focus_item,
+                                            std::uint32_t virtual_key, bool shift);
 
 // Records that the bar used this session's Shift press, so that its release is not taken as a tap
 // that switches to English; skipped when the lock was left broken.

@@ -137,7 +137,7 @@ const StatusItem& item_of(const StatusBarPaint& bar, StatusItemKind kind) {
 TEST_F(StatusBarTest, VoiceStatesHighlightsAndTheirColours) {
   for (const bool dark : {false, true}) {
     StatusBarInput recording = bar_input(dark);
-    recording.voice = VoiceState::Recording;
+    recording.voice = StatusBarVoice::Recording;
     const auto bar = paint(recording);
     const StatusItem& voice = item_of(*bar, StatusItemKind::Voice);
     // The red square's middle: the icon box is 20 wide, 10 from the item's left.
@@ -148,7 +148,7 @@ TEST_F(StatusBarTest, VoiceStatesHighlightsAndTheirColours) {
 
   // Finishing: pressed and hovered, still not highlighted; the microphone in the handle colour.
   StatusBarInput finishing = bar_input();
-  finishing.voice = VoiceState::Finishing;
+  finishing.voice = StatusBarVoice::Finishing;
   finishing.pressed_kind = finishing.hover_kind = static_cast<std::uint8_t>(StatusItemKind::Voice);
   const auto bar = paint(finishing);
   const StatusItem& voice = item_of(*bar, StatusItemKind::Voice);
@@ -277,8 +277,8 @@ TEST_F(StatusBarTest, EveryStateIsWrittenForReview) {
       {"idle", [](StatusBarInput&) {}, false, false},
       {"hover", [](StatusBarInput& i) { i.hover_kind = 4; }, false, false},
       {"pressed", [](StatusBarInput& i) { i.pressed_kind = 9; }, false, false},
-      {"recording", [](StatusBarInput& i) { i.voice = VoiceState::Recording; }, false, false},
-      {"finishing", [](StatusBarInput& i) { i.voice = VoiceState::Finishing; }, false, false},
+      {"recording", [](StatusBarInput& i) { i.voice = StatusBarVoice::Recording; }, false, false},
+      {"finishing", [](StatusBarInput& i) { i.voice = StatusBarVoice::Finishing; }, false, false},
       {"chinese-punct", [](StatusBarInput& i) { i.chinese_punct = true; }, false, false},
       {"emoji-latin", [](StatusBarInput& i) { i.show_emoji = true; i.latin_mode = true; }, false, false},
       {"collapsed", [](StatusBarInput&) {}, true, false},

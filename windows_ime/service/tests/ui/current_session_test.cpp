@@ -31,17 +31,17 @@ class CurrentSessionTest : public ::testing::Test {
 TEST_F(CurrentSessionTest, TheCurrentSessionWithItsLanguageWindowAndOwnVoice) {
   EXPECT_EQ(current_session_info(*ui_), std::nullopt) << "no session";
   change([](UiPendingState& s) { s.focused_connection = kSession; });
-  EXPECT_EQ(current_session_info(*ui_), (CurrentSessionInfo{kSession, Language::Latin, BarVoice::None, false, 0}))
+  EXPECT_EQ(current_session_info(*ui_), (CurrentSessionInfo{kSession, Language::Latin, StatusBarVoice::Idle, false, 0}))
       << "no language recorded reads latin";
   const struct {
     VoiceStateRecord voice;
-    BarVoice bar;
+    StatusBarVoice bar;
     bool owns;
   } voices[] = {
-      {{kSession, 1, VoiceState::Recording}, BarVoice::Recording, true},
-      {{kSession, 1, VoiceState::Recognizing}, BarVoice::Finishing, true},
-      {{kSession, 1, VoiceState::Stopped}, BarVoice::None, true},
-      {{kSession + 1, 1, VoiceState::Recording}, BarVoice::None, false},
+      {{kSession, 1, VoiceState::Recording}, StatusBarVoice::Recording, true},
+      {{kSession, 1, VoiceState::Recognizing}, StatusBarVoice::Finishing, true},
+      {{kSession, 1, VoiceState::Stopped}, StatusBarVoice::Idle, true},
+      {{kSession + 1, 1, VoiceState::Recording}, StatusBarVoice::Idle, false},
   };
   for (const auto& v : voices) {
     change([&](UiPendingState& s) {
