@@ -170,4 +170,9 @@ std::optional<StatusBarPaint> paint_status_bar(const StatusBarInput& input, Font
   return paint;
 }
 
+StatusBarColors status_bar_colors(const ToolWindowColors& tool) {
+  return {tool.surface_alt, tool.border, tool.text, tool.accent, tool.accent_text, tool.text_muted, tool.hovered,
+          tool.pressed};
+}
+
 }  // namespace tavn

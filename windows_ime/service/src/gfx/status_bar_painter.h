@@ -8,6 +8,7 @@
 
 #include "gfx/font_store.h"
 #include "gfx/pixmap.h"
+#include "gfx/theme_palette.h"
 #include "settings/settings_values.h"
 #include "text_catalog/ui_strings.h"
 
@@ -31,6 +32,9 @@ enum class StatusBarVoice : std::uint8_t { Idle = 0, Recording = 1, Finishing = 
 
 // In this order: background, border, foreground, pill fill, pill text, handle, hover fill, pressed fill.
 using StatusBarColors = std::array<Color, 8>;
+
+// The bar's eight colours out of the tool-window colour set.
+StatusBarColors status_bar_colors(const ToolWindowColors& tool);
 
 struct StatusBarInput {
   UiTables strings;

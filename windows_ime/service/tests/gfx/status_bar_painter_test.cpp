@@ -22,14 +22,10 @@
 namespace tavn {
 namespace {
 
-StatusBarColors bar_colors(const ToolWindowColors& c) {
-  return {c.surface_alt, c.border, c.text, c.accent, c.accent_text, c.text_muted, c.hovered, c.pressed};
-}
-
 StatusBarInput bar_input(bool dark = false) {
   StatusBarInput input;
   input.strings = ui_string_tables(UiLanguage::Zh);
-  input.colors = bar_colors(tool_window_palette(resolve_skin_palette(Skin::Paper, dark), AppTheme::Minimal));
+  input.colors = status_bar_colors(tool_window_palette(resolve_skin_palette(Skin::Paper, dark), AppTheme::Minimal));
   input.dark = dark;
   return input;
 }
