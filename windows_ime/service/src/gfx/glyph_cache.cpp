@@ -20,10 +20,9 @@ const GlyphCoverage& GlyphCache::keep_coverage(std::uint64_t key, GlyphCoverage 
   return coverage_.insert_or_assign(key, std::move(coverage)).first->second;
 }
 
-std::optional<const std::optional<BitmapGlyph>*> GlyphCache::find_bitmap(std::uint16_t glyph) const {
+const std::optional<BitmapGlyph>* GlyphCache::find_bitmap(std::uint16_t glyph) const {
   const auto found = bitmaps_.find(glyph);
-  if (found == bitmaps_.end()) return std::nullopt;
-  return &found->second;
+  return found == bitmaps_.end() ? nullptr : &found->second;
 }
 
 const std::optional<BitmapGlyph>& GlyphCache::keep_bitmap(std::uint16_t glyph, std::optional<BitmapGlyph> bitmap) {

@@ -39,8 +39,8 @@ class GlyphCache {
   const GlyphCoverage* find_coverage(std::uint64_t key) const;
   const GlyphCoverage& keep_coverage(std::uint64_t key, GlyphCoverage coverage);
 
-  // Found: the glyph's picture, or nothing for a glyph that has none.
-  std::optional<const std::optional<BitmapGlyph>*> find_bitmap(std::uint16_t glyph) const;
+  // Null when the glyph was never decoded; else its picture, or nothing for a glyph that has none.
+  const std::optional<BitmapGlyph>* find_bitmap(std::uint16_t glyph) const;
   const std::optional<BitmapGlyph>& keep_bitmap(std::uint16_t glyph, std::optional<BitmapGlyph> bitmap);
 
   std::size_t coverage_count() const { return coverage_.size(); }

@@ -94,8 +94,8 @@ bool draw_bitmap_glyph(Pixmap& target, const FontFace& face, std::uint16_t glyph
   FT_Face parsed = face.parsed_face();
   if (FT_IS_SCALABLE(parsed) || parsed->num_fixed_sizes < 1 || FT_Select_Size(parsed, 0) != 0) return false;
   GlyphCache& cache = face.glyph_cache();
-  const auto found = cache.find_bitmap(glyph);
-  const std::optional<BitmapGlyph>& bitmap = found ? **found : cache.keep_bitmap(glyph, decode_bitmap_glyph(parsed, glyph));
+  const std::optional<BitmapGlyph>* found = cache.find_bitmap(glyph);
+  const std::optional<BitmapGlyph>& bitmap = found ? *found : cache.keep_bitmap(glyph, decode_bitmap_glyph(parsed, glyph));
   if (!bitmap) return true;
   const float strike = static_cast<float>(parsed->available_sizes[0].y_ppem) / 64.0F;
   if (!(strike > 0.0F)) return true;

@@ -81,12 +81,11 @@ void session_action(UiState& state, std::string_view id, std::string_view arg1, 
 
 void invoke_session_action(UiHandle& ui, std::string_view id, std::string_view arg1, std::string_view arg2) {
   if (ui.event_hub) {
-    const server_event::InvokeAction action{std::string(id)};
     if (const auto current = current_session_info(ui)) {
-      if (ui.event_hub->push_session_event(current->session, action)) return;
+      if (push_invoke_action(ui, current->session, id)) return;
     }
     // No current session, or not the one that owns the events.
-    if (ui.event_hub->push_current_event(action)) return;
+    if (ui.event_hub->push_current_event(server_event::InvokeAction{std::string(id)})) return;
   }
   start_settings_page({std::string(arg1), std::string(arg2)});
 }

@@ -26,10 +26,6 @@ void end_from_hook(NavHookState& state) {
   if (bar) (void)post_message(*bar, kStatusBarNavEndMessage, 0, 0);
 }
 
-std::intptr_t pass_on(HookHandle hook, int code, std::uintptr_t message, std::intptr_t event) {
-  return call_next_hook(hook, code, message, event);
-}
-
 std::string last_error_text() { return hresult_message(hresult_from_win32(get_last_error())); }
 
 }  // namespace
@@ -85,27 +81,27 @@ std::intptr_t nav_keyboard_hook(int code, std::uintptr_t message, std::intptr_t 
   const HookHandle hook = nav_hook_owner().keyboard;
   if (!state.initialized) {
     state = NavHookState{true};
-    return pass_on(hook, code, message, event);
+    return call_next_hook(hook, code, message, event);
   }
   const auto* key = reinterpret_cast<const KeyboardHookEvent*>(event);
-  if (code != kHcAction || !state.bar_window || key == nullptr) return pass_on(hook, code, message, event);
+  if (code != kHcAction || !state.bar_window || key == nullptr) return call_next_hook(hook, code, message, event);
   const std::uint32_t vk = key->virtual_key;
-  if (vk == kVkShift || vk == kVkLeftShift || vk == kVkRightShift) return pass_on(hook, code, message, event);
+  if (vk == kVkShift || vk == kVkLeftShift || vk == kVkRightShift) return call_next_hook(hook, code, message, event);
 
   const bool down = is_key_down(message);
   const bool foreground_changed = get_foreground_window() != state.foreground;
   if (foreground_changed || held(kVkControl) || held(kVkMenu) || held(kVkLWin) || held(kVkRWin)) {
     if (down || foreground_changed) end_from_hook(state);
-    return pass_on(hook, code, message, event);
+    return call_next_hook(hook, code, message, event);
   }
   if (message == kWmSysKeyDown) {
     end_from_hook(state);
-    return pass_on(hook, code, message, event);
+    return call_next_hook(hook, code, message, event);
   }
-  if (message == kWmSysKeyUp) return pass_on(hook, code, message, event);
+  if (message == kWmSysKeyUp) return call_next_hook(hook, code, message, event);
   if (!is_navigation_key(vk)) {
     if (down) end_from_hook(state);
-    return pass_on(hook, code, message, event);
+    return call_next_hook(hook, code, message, event);
   }
   const bool shift = held(kVkShift);
   if (down && shift && state.session) {
@@ -126,7 +122,7 @@ std::intptr_t nav_mouse_hook(int code, std::uintptr_t message, std::intptr_t eve
   if (code == kHcAction && state.bar_window && mouse != nullptr && press && !state.rect.contains(mouse->point)) {
     end_from_hook(state);
   }
-  return pass_on(hook, code, message, event);
+  return call_next_hook(hook, code, message, event);
 }
 
 std::optional<StatusItemKind> next_nav_item(const std::vector<StatusItem>& items, std::uint8_t focus_item,

@@ -52,12 +52,8 @@ StatusBarPoint initial_status_bar_position(float width, float height, std::optio
                                     [&](const StatusBarArea& a) { return overlaps(a, *origin, width, height); });
     if (found != areas.end()) return clamped_into(*origin, width, height, *found);
   }
-  if (areas.empty()) {
-    return {kNoMonitorsArea.right() - width - kFirstPositionMargin,
-            kNoMonitorsArea.bottom() - height - kFirstPositionMargin};
-  }
   const auto under = std::find_if(areas.begin(), areas.end(), [&](const StatusBarArea& a) { return holds(a, cursor); });
-  const StatusBarArea& area = under != areas.end() ? *under : areas.front();
+  const StatusBarArea& area = under != areas.end() ? *under : areas.empty() ? kNoMonitorsArea : areas.front();
   return {area.right() - width - kFirstPositionMargin, area.bottom() - height - kFirstPositionMargin};
 }
 

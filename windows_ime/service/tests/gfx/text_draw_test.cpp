@@ -182,13 +182,13 @@ TEST(BitmapGlyphs, AreDecodedOnceAndDrawnAlike) {
   const ShapedText text = shape_text(chain, "\U0001F600", 24, false);
   ASSERT_EQ(text.glyphs.size(), 1U);
   const std::uint16_t glyph = text.glyphs[0].glyph_id;
-  EXPECT_FALSE((*face)->glyph_cache().find_bitmap(glyph).has_value());
+  EXPECT_EQ((*face)->glyph_cache().find_bitmap(glyph), nullptr);
   Pixmap first = *Pixmap::create(60, 60);
   rasterize_glyph_run(first, text, 24, 10, 10, kBlack, 0, nullptr);
-  const auto kept = (*face)->glyph_cache().find_bitmap(glyph);
-  ASSERT_TRUE(kept.has_value());
-  ASSERT_TRUE(kept.value()->has_value());
-  EXPECT_GT((*kept.value())->picture.width(), 24U) << "the strike's own size, scaled when drawn";
+  const std::optional<BitmapGlyph>* kept = (*face)->glyph_cache().find_bitmap(glyph);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(kept->has_value());
+  EXPECT_GT((*kept)->picture.width(), 24U) << "the strike's own size, scaled when drawn";
   Pixmap second = *Pixmap::create(60, 60);
   rasterize_glyph_run(second, text, 24, 10, 10, kBlack, 0, nullptr);
   EXPECT_GT(ink(first), 0U);
