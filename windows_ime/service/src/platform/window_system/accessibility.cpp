@@ -1,5 +1,7 @@
 #include "platform/window_system/accessibility.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -21,7 +23,7 @@ class WindowHostProvider final : public AutomationProvider {
   std::int32_t control_type() const override { return kUiaPaneControlTypeId; }
   WindowRect bounding_rect() const override { return get_window_rect(window_).value_or(WindowRect{}); }
   bool is_enabled() const override { return is_window_enabled(window_); }
-  bool has_keyboard_focus() const override { return get_focus() == window_; }
+  bool has_keyboard_focus() const override { return tavn::get_focus() == window_; }
   bool is_offscreen() const override { return !is_window_visible(window_); }
   std::optional<WindowHandle> native_window() const override { return window_; }
 
@@ -47,6 +49,52 @@ HandedOutProviders& handed_out() {
 }
 
 }  // namespace
+
+AutomationValue AutomationProvider::property_value(std::int32_t property_id) const {
+  switch (property_id) {
+    case kUiaControlTypePropertyId: return control_type();
+    case kUiaNamePropertyId: return name();
+    case kUiaHasKeyboardFocusPropertyId: return has_keyboard_focus();
+    case kUiaIsKeyboardFocusablePropertyId: return is_keyboard_focusable();
+    case kUiaIsEnabledPropertyId: return is_enabled();
+    case kUiaAutomationIdPropertyId: return automation_id();
+    case kUiaIsControlElementPropertyId:
+    case kUiaIsContentElementPropertyId: return true;
+    case kUiaIsOffscreenPropertyId: return is_offscreen();
+    default: return {};
+  }
+}
+
+AutomationProviderPtr AutomationProvider::pattern_provider(AutomationPattern pattern) {
+  if (!supports(pattern)) return nullptr;
+  return weak_from_this().lock();
+}
+
+AutomationProviderPtr AutomationProvider::navigate(NavigateDirection direction) const {
+  if (direction == NavigateDirection::Parent) return parent();
+  if (direction == NavigateDirection::FirstChild || direction == NavigateDirection::LastChild) {
+    const std::vector<AutomationProviderPtr> kids = children();
+    if (kids.empty()) return nullptr;
+    return direction == NavigateDirection::FirstChild ? kids.front() : kids.back();
+  }
+  const AutomationProviderPtr up = parent();
+  if (!up) return nullptr;
+  const std::vector<AutomationProviderPtr> siblings = up->children();
+  const auto self = std::find_if(siblings.begin(), siblings.end(), [this](const auto& e) { return e.get() == this; });
+  if (self == siblings.end()) return nullptr;
+  if (direction == NavigateDirection::NextSibling) {
+    const auto next = std::next(self);
+    return next == siblings.end() ? nullptr : *next;
+  }
+  if (direction == NavigateDirection::PreviousSibling) return self == siblings.begin() ? nullptr : *std::prev(self);
+  return nullptr;
+}
+
+AutomationResult<AutomationRect> AutomationProvider::bounding_rectangle() const {
+  const WindowRect rect = bounding_rect();
+  return AutomationRect{static_cast<double>(rect.left), static_cast<double>(rect.top),
+                        static_cast<double>(rect.width()), static_cast<double>(rect.height())};
+}
 
 AutomationResult<void> AutomationProvider::invoke() {
   if (!supports(AutomationPattern::Invoke)) return std::unexpected(kNotSupported);

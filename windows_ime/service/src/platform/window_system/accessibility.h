@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/window_system/accessibility_ids.h"
@@ -31,6 +32,18 @@ enum class AutomationError : std::uint32_t {
 template <class T>
 using AutomationResult = std::expected<T, AutomationError>;
 
+// A property's value as UI Automation carries it: VT_EMPTY, VT_BOOL, VT_I4 or VT_BSTR.
+using AutomationValue = std::variant<std::monostate, bool, std::int32_t, std::string>;
+
+// An element's rectangle as UI Automation carries it, in screen pixels.
+struct AutomationRect {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  friend bool operator==(const AutomationRect&, const AutomationRect&) = default;
+};
+
 enum class ExpandCollapseState : std::int32_t { Collapsed = 0, Expanded = 1, PartiallyExpanded = 2, LeafNode = 3 };
 
 class AutomationProvider;
@@ -38,10 +51,34 @@ using AutomationProviderPtr = std::shared_ptr<AutomationProvider>;
 
 // One element of a window's tree. Properties and navigation have plain defaults; a pattern's calls
 // reach the element only when supports() names that pattern, and answer PatternNotSupported
-// otherwise, so a caller may try any pattern on any element.
-class AutomationProvider {
+// otherwise, so a caller may try any pattern on any element. Elements live in shared pointers, as
+// COM objects live by their references, so that one can hand itself out as a pattern's provider.
+class AutomationProvider : public std::enable_shared_from_this<AutomationProvider> {
  public:
   virtual ~AutomationProvider() = default;
+
+  // IRawElementProviderSimple.
+  virtual std::int32_t provider_options() const { return kProviderOptionsServerSideProvider; }
+  // GetPropertyValue by property id: what the accessors answer for the ids they stand for, true
+  // for IsControlElement and IsContentElement, empty for any other id.
+  virtual AutomationValue property_value(std::int32_t property_id) const;
+  // GetPatternProvider: the element itself where it supports the pattern, else null (null too for
+  // an element that no shared pointer holds).
+  virtual AutomationProviderPtr pattern_provider(AutomationPattern pattern);
+
+  // IRawElementProviderFragment. navigate's default goes by parent() and children(): a sibling is
+  // the next or previous of the parent's children that is this element.
+  virtual AutomationProviderPtr navigate(NavigateDirection direction) const;
+  // The runtime id (a SAFEARRAY of VT_I4); none leaves it to the host provider.
+  virtual std::optional<std::vector<std::int32_t>> runtime_id() const { return std::nullopt; }
+  // The default is bounding_rect().
+  virtual AutomationResult<AutomationRect> bounding_rectangle() const;
+  virtual AutomationResult<void> set_focus() { return {}; }
+  virtual AutomationProviderPtr fragment_root() const { return nullptr; }
+
+  // IRawElementProviderFragmentRoot: screen pixels for the point.
+  virtual AutomationProviderPtr element_provider_from_point(double, double) const { return nullptr; }
+  virtual AutomationProviderPtr get_focus() const { return nullptr; }
 
   virtual std::string name() const = 0;
   virtual std::int32_t control_type() const = 0;  // a kUia...ControlTypeId
@@ -49,6 +86,7 @@ class AutomationProvider {
   virtual WindowRect bounding_rect() const { return {}; }  // screen pixels
   virtual bool is_enabled() const { return true; }
   virtual bool has_keyboard_focus() const { return false; }
+  virtual bool is_keyboard_focusable() const { return false; }
   virtual bool is_offscreen() const { return false; }
   // The window this element is, for a host provider; none for the elements inside one.
   virtual std::optional<WindowHandle> native_window() const { return std::nullopt; }

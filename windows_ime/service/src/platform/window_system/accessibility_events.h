@@ -6,16 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/window_system/accessibility.h"
 #include "platform/window_system/message_loop.h"
 
 namespace tavn {
-
-// A property's value as UI Automation carries it: VT_EMPTY, VT_BOOL, VT_I4 or VT_BSTR.
-using AutomationValue = std::variant<std::monostate, bool, std::int32_t, std::string>;
 
 enum class AutomationEventKind : std::uint8_t { Automation, PropertyChanged, WinEvent };
 

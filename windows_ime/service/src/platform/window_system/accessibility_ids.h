@@ -16,6 +16,23 @@ enum class AutomationPattern : std::int32_t {
   SelectionItem = 10010,
 };
 
+// IRawElementProviderFragment::Navigate's directions.
+enum class NavigateDirection : std::int32_t {
+  Parent = 0,
+  NextSibling = 1,
+  PreviousSibling = 2,
+  FirstChild = 3,
+  LastChild = 4,
+};
+
+// ProviderOptions, as flags.
+inline constexpr std::int32_t kProviderOptionsServerSideProvider = 2;
+inline constexpr std::int32_t kProviderOptionsProviderOwnsSetFocus = 16;
+inline constexpr std::int32_t kProviderOptionsUseComThreading = 32;
+
+// The first part of a runtime id that UI Automation completes with the host window's own.
+inline constexpr std::int32_t kUiaAppendRuntimeId = 3;
+
 // UI Automation events.
 inline constexpr std::int32_t kUiaAutomationFocusChangedEventId = 20005;
 inline constexpr std::int32_t kUiaInvokeInvokedEventId = 20009;
@@ -27,6 +44,8 @@ inline constexpr std::int32_t kUiaHasKeyboardFocusPropertyId = 30008;
 inline constexpr std::int32_t kUiaIsKeyboardFocusablePropertyId = 30009;
 inline constexpr std::int32_t kUiaIsEnabledPropertyId = 30010;
 inline constexpr std::int32_t kUiaAutomationIdPropertyId = 30011;
+inline constexpr std::int32_t kUiaIsControlElementPropertyId = 30016;
+inline constexpr std::int32_t kUiaIsContentElementPropertyId = 30017;
 inline constexpr std::int32_t kUiaIsOffscreenPropertyId = 30022;
 inline constexpr std::int32_t kUiaExpandCollapseStatePropertyId = 30070;
 inline constexpr std::int32_t kUiaSelectionItemIsSelectedPropertyId = 30079;

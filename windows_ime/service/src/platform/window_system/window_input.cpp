@@ -1,17 +1,36 @@
 #include "platform/window_system/window_input.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/low_level_hooks.h"
 #include "platform/window_system/scripted_failures.h"
+#include "platform/window_system/window_diagnostics.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
 
 namespace tavn {
+
+std::optional<WindowPoint> parse_pointer_position(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto number = [](std::string_view part) -> std::optional<std::int32_t> {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (error != std::errc{} || end != part.data() + part.size() || part.empty()) return std::nullopt;
+    return value;
+  };
+  const auto x = number(text.substr(0, comma));
+  const auto y = number(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return WindowPoint{*x, *y};
+}
+
 namespace window_system {
 
 void forget_focus_of(WindowHandle window);
@@ -44,8 +63,20 @@ struct InputState {
   std::optional<Press> last_press;
 };
 
+WindowPoint pointer_from_environment() {
+  const char* value = std::getenv(kPointerVariable.data());
+  if (value == nullptr || *value == '\0') return {};
+  if (const auto point = parse_pointer_position(value)) return *point;
+  report_window_system_diagnostic(std::string(kPointerVariable) + " \"" + value + "\": not x,y; the pointer starts at 0,0");
+  return {};
+}
+
 InputState& input() {
-  static auto* const state = new InputState;
+  static auto* const state = [] {
+    auto* made = new InputState;
+    made->cursor = pointer_from_environment();
+    return made;
+  }();
   return *state;
 }
 

@@ -40,6 +40,11 @@ WindowPoint cursor_position();
 // GetCursorPos as a caller that checks its result sees it: none, with the last error set, when a
 // test scripted the call to fail (FailingCall::CursorPos).
 std::optional<WindowPoint> get_cursor_pos();
+
+// The pointer starts where TAVN_POINTER ("x,y", screen pixels) puts it, read at the first use of
+// the input state; else, and when the text is no such pair (one diagnostics line), at 0, 0.
+inline constexpr std::string_view kPointerVariable = "TAVN_POINTER";
+std::optional<WindowPoint> parse_pointer_position(std::string_view text);
 void set_cursor_position(WindowPoint point);
 
 // SetCapture answers the window that had it; the one that loses it gets WM_CAPTURECHANGED.

@@ -49,4 +49,13 @@ bool kill_timer(WindowHandle window, std::uintptr_t id) {
   return true;
 }
 
+std::optional<std::uint32_t> timer_interval(WindowHandle window, std::uintptr_t id) {
+  if (!this_thread_has_queue()) return std::nullopt;
+  ThreadQueue& queue = this_thread_queue();
+  std::lock_guard lock(queue.mutex);
+  const auto found = queue.timers.find({window.value, id});
+  if (found == queue.timers.end()) return std::nullopt;
+  return static_cast<std::uint32_t>(found->second.interval);
+}
+
 }  // namespace tavn

@@ -3,6 +3,7 @@
 // WM_TIMER (wparam the id) when the thread has nothing else to do, and one overdue timer gives one
 // message, never a backlog, as Win32 coalesces them. A timer of a destroyed window never fires.
 #include <cstdint>
+#include <optional>
 
 #include "platform/window_system/message_loop.h"
 
@@ -12,5 +13,8 @@ namespace tavn {
 // a gone one. Win32's floor of 10 ms holds.
 bool set_timer(WindowHandle window, std::uintptr_t id, std::uint32_t interval_ms);
 bool kill_timer(WindowHandle window, std::uintptr_t id);
+
+// The interval a timer of the calling thread's window runs at; none when it is not set.
+std::optional<std::uint32_t> timer_interval(WindowHandle window, std::uintptr_t id);
 
 }  // namespace tavn

@@ -40,6 +40,7 @@ inline constexpr std::uint32_t kWmClose = 0x0010;
 inline constexpr std::uint32_t kWmQuit = 0x0012;
 inline constexpr std::uint32_t kWmEraseBkgnd = 0x0014;
 inline constexpr std::uint32_t kWmShowWindow = 0x0018;
+inline constexpr std::uint32_t kWmWinIniChange = 0x001A;
 inline constexpr std::uint32_t kWmActivateApp = 0x001C;
 inline constexpr std::uint32_t kWmCancelMode = 0x001F;
 inline constexpr std::uint32_t kWmSetCursor = 0x0020;

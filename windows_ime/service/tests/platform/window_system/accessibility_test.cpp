@@ -227,15 +227,85 @@ TEST(Accessibility, APatternAnswersOnlyOnAnElementThatSupportsIt) {
                                                        AutomationPattern::ExpandCollapse, AutomationPattern::Selection,
                                                        AutomationPattern::SelectionItem};
   for (const auto pattern : patterns) {
-    OnePatternElement element(pattern);
+    const auto element = std::make_shared<OnePatternElement>(pattern);
     for (const PatternCall& call : every_pattern_call()) {
       SCOPED_TRACE(testing::Message() << "element of pattern " << (pattern ? static_cast<int>(*pattern) : 0)
                                       << ", call " << call.name);
       const bool supported = pattern == call.pattern;
-      EXPECT_EQ(element.supports(call.pattern), supported);
-      EXPECT_EQ(call.call(element), supported ? std::nullopt : std::optional(AutomationError::PatternNotSupported));
+      EXPECT_EQ(element->supports(call.pattern), supported);
+      EXPECT_EQ(call.call(*element), supported ? std::nullopt : std::optional(AutomationError::PatternNotSupported));
+      EXPECT_EQ(element->pattern_provider(call.pattern), supported ? element : nullptr);
     }
   }
+  // Without a shared pointer there is nothing to hand out.
+  OnePatternElement unshared(AutomationPattern::Invoke);
+  EXPECT_EQ(unshared.pattern_provider(AutomationPattern::Invoke), nullptr);
+}
+
+// Every accessor answers other than its default.
+class Described final : public AutomationProvider {
+ public:
+  std::string name() const override { return "Voice"; }
+  std::int32_t control_type() const override { return kUiaButtonControlTypeId; }
+  std::string automation_id() const override { return "status-bar.6"; }
+  bool is_enabled() const override { return false; }
+  bool has_keyboard_focus() const override { return true; }
+  bool is_keyboard_focusable() const override { return true; }
+  bool is_offscreen() const override { return true; }
+};
+
+TEST(Accessibility, APropertyByItsIdIsWhatItsAccessorAnswers) {
+  const Described element;
+  const struct {
+    std::int32_t property;
+    AutomationValue value;
+  } cases[] = {
+      {kUiaControlTypePropertyId, kUiaButtonControlTypeId},
+      {kUiaNamePropertyId, std::string("Voice")},
+      {kUiaHasKeyboardFocusPropertyId, true},
+      {kUiaIsKeyboardFocusablePropertyId, true},
+      {kUiaIsEnabledPropertyId, false},
+      {kUiaAutomationIdPropertyId, std::string("status-bar.6")},
+      {kUiaIsControlElementPropertyId, true},
+      {kUiaIsContentElementPropertyId, true},
+      {kUiaIsOffscreenPropertyId, true},
+      {kUiaExpandCollapseStatePropertyId, std::monostate{}},
+      {0, std::monostate{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(element.property_value(c.property), c.value) << c.property;
+}
+
+TEST(Accessibility, NavigationGoesByParentAndChildrenAndEndsAtEitherEnd) {
+  std::array<std::atomic<int>, 3> invoked{};
+  const AutomationProviderPtr bar = make_bar(WindowHandle{}, invoked);
+  const std::vector<AutomationProviderPtr> buttons = bar->children();
+  ASSERT_EQ(buttons.size(), 3U);
+  using D = NavigateDirection;
+  const struct {
+    AutomationProviderPtr from;
+    D direction;
+    AutomationProviderPtr to;
+  } cases[] = {
+      {bar, D::Parent, nullptr},
+      {bar, D::FirstChild, buttons[0]},
+      {bar, D::LastChild, buttons[2]},
+      {bar, D::NextSibling, nullptr},
+      {buttons[1], D::Parent, bar},
+      {buttons[1], D::NextSibling, buttons[2]},
+      {buttons[1], D::PreviousSibling, buttons[0]},
+      {buttons[0], D::PreviousSibling, nullptr},
+      {buttons[2], D::NextSibling, nullptr},
+      {buttons[1], D::FirstChild, nullptr},
+      {buttons[1], D::LastChild, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.from->navigate(c.direction), c.to) << c.from->name() << " " << static_cast<int>(c.direction);
+  }
+  // An element its parent does not list has no siblings.
+  auto stray = std::make_shared<Button>("Stray", [] {});
+  stray->parent_ = bar;
+  EXPECT_EQ(stray->navigate(D::NextSibling), nullptr);
+  EXPECT_EQ(stray->navigate(D::PreviousSibling), nullptr);
 }
 
 TEST(Accessibility, AnElementThatClaimsAPatternWithoutDoingItRefusesItsCalls) {
@@ -290,6 +360,7 @@ TEST(Accessibility, TheHostProviderNamesItsWindowAsItIsNow) {
   EXPECT_EQ(element->name(), "Tavn Type");
   EXPECT_EQ(element->control_type(), kUiaPaneControlTypeId);
   EXPECT_EQ(element->bounding_rect(), (WindowRect{100, 200, 400, 240}));
+  EXPECT_EQ(element->bounding_rectangle(), (AutomationRect{100, 200, 300, 40}));
   EXPECT_TRUE(element->is_offscreen());
   (void)show_window(*window, kSwShowNa);
   EXPECT_FALSE(element->is_offscreen());
