@@ -13,6 +13,7 @@
 #include "ui/candidate_placement.h"
 #include "ui/layered_present.h"
 #include "ui/show_no_activate.h"
+#include "ui/status_bar.h"
 #include "ui/shown_candidate_texts.h"
 #include "ui/ui_log.h"
 #include "ui/ui_snapshots.h"
@@ -154,6 +155,7 @@ void hide_candidate_window(UiState& state) {
 }
 
 void update_candidate_window(UiState& state) {
+  if (state.status_bar) status_bar_update(*state.status_bar);
   drain_ui_commands(state);
   const std::shared_ptr<const Settings> settings = current_ui_settings(state);
   state.palette = resolve_skin_palette(settings->skin, resolve_dark_mode(settings->theme));

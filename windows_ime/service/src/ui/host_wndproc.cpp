@@ -12,6 +12,7 @@
 #include "ui/hud_reset.h"
 #include "ui/menu_commands.h"
 #include "ui/profile_activation.h"
+#include "ui/status_bar_keyboard.h"
 #include "ui/tray_icon.h"
 #include "ui/tray_menu.h"
 
@@ -42,10 +43,12 @@ void left_button(UiState& state, bool down, ClientPoint at) {
 
 void destroy_status_bar_state(UiState& state) {
   if (!state.status_bar) return;
-  (void)destroy_window(*state.status_bar);
+  remove_nav_hooks(*state.status_bar);
+  (void)set_window_long(state.status_bar->hwnd, WindowLong::UserData, 0);
+  (void)destroy_window(state.status_bar->hwnd);
+  const bool com = state.status_bar->com_initialized;
   state.status_bar.reset();
-  if (state.status_bar_com) co_uninitialize();
-  state.status_bar_com = false;
+  if (com) co_uninitialize();
 }
 
 std::intptr_t handle(UiState& state, WindowHandle window, std::uint32_t message, std::uintptr_t wparam,

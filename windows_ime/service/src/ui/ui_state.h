@@ -20,6 +20,7 @@
 #include "ui/candidate_buttons.h"
 #include "ui/clipboard_capture.h"
 #include "ui/panel_state.h"
+#include "ui/status_bar_state.h"
 #include "ui/tooltip.h"
 
 namespace tavn {
@@ -133,10 +134,8 @@ struct UiState {
   std::shared_ptr<SettingsStore> store;
   std::shared_ptr<SyncHandle> sync;
 
-  // The status bar's window; none when it could not be made. Whether its making initialised COM,
-  // so that its teardown uninitialises it once.
-  std::optional<WindowHandle> status_bar;
-  bool status_bar_com = false;
+  // The status bar; none when its window could not be made.
+  std::unique_ptr<StatusBarState> status_bar;
 
   bool tray_icon_added = false;
 

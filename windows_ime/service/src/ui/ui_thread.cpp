@@ -66,12 +66,13 @@ std::unique_ptr<UiState> new_ui_state(WindowHandle host, const std::shared_ptr<U
   return state;
 }
 
-// The status bar's own procedure comes with its drawing; until then its window stays hidden.
+// Hidden until the first repaint finds this input method active.
 void create_status_bar(UiState& state) {
-  const std::optional<WindowHandle> bar = create_popup(kStatusBarClass, kStatusBarTitle, nullptr);
+  const std::optional<WindowHandle> bar = create_popup(kStatusBarClass, kStatusBarTitle, status_bar_wndproc);
   if (!bar) return;
-  state.status_bar = *bar;
-  state.status_bar_com = co_initialize_apartment() >= 0;
+  state.status_bar = new_status_bar_state(*bar, state.ui, state.store, state.fonts.get());
+  state.status_bar->com_initialized = co_initialize_apartment() >= 0;
+  (void)set_window_long(*bar, WindowLong::UserData, reinterpret_cast<std::intptr_t>(state.status_bar.get()));
   ui_log().write(LogLevel::Info, kStatusBarCreatedLine);
 }
 

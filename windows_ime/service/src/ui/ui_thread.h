@@ -7,6 +7,7 @@
 
 #include "platform/window_system/message_loop.h"
 #include "shared_state/ui_handle.h"
+#include "ui/status_bar.h"
 #include "watchdog/ui_watchdog.h"
 
 namespace tavn {
@@ -16,8 +17,6 @@ struct SyncHandle;
 
 inline constexpr std::string_view kHostWindowClass = "TavnTypeCandidateWindow";
 inline constexpr std::string_view kHostWindowTitle = "Tavn Type";
-inline constexpr std::string_view kStatusBarClass = "TavnTypeStatusBar";
-inline constexpr std::string_view kStatusBarTitle = "Tavn Type Status";
 // The 250 ms profile check that shows or hides the status bar.
 inline constexpr std::uintptr_t kProfileCheckTimer = 19266;
 inline constexpr std::uint32_t kProfileCheckMs = 250;
