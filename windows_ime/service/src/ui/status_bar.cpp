@@ -269,11 +269,6 @@ std::unique_ptr<StatusBarState> new_status_bar_state(WindowHandle bar, std::shar
   return state;
 }
 
-StatusBarState* status_bar_state_of(WindowHandle bar) {
-  if (window_class_name(bar) != kStatusBarClass) return nullptr;
-  return reinterpret_cast<StatusBarState*>(get_window_long(bar, WindowLong::UserData));
-}
-
 WindowRect status_bar_rect(const StatusBarState& state) {
   return {state.x, state.y, state.x + static_cast<std::int32_t>(state.width),
           state.y + static_cast<std::int32_t>(state.height)};

@@ -24,9 +24,6 @@ inline constexpr std::string_view kStatusBarPresentFailedError = "状态条提�
 std::unique_ptr<StatusBarState> new_status_bar_state(WindowHandle bar, std::shared_ptr<UiHandle> ui,
                                                      std::shared_ptr<SettingsStore> store, FontStore* fonts);
 
-// The record a bar window keeps in its user data; null for another window.
-StatusBarState* status_bar_state_of(WindowHandle bar);
-
 // Visibility, widening, frame and placement from the settings and the current session; paints and
 // presents only when something the frame is drawn from changed.
 void status_bar_update(StatusBarState& state);

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -244,6 +247,35 @@ TEST_F(TermHostTest, FramesRecordsACandidateWindowPictureForEachKeyAndCountsThem
   EXPECT_TRUE(std::filesystem::exists(frames / "notes.txt"));
   // The service it started is gone.
   EXPECT_FALSE(IpcClient::connect(pipe_).has_value());
+}
+
+// With the headless screen's pointer over its corner the status bar widens while the keys are
+// typed: the collapsed bar first, then the cross-fade, each frame at least as wide as the one
+// before, up to the full bar.
+TEST_F(TermHostTest, FramesRecordTheStatusBarCollapsedThenWidening) {
+  ship(language_pack(testdata::AssetLanguage::zh_v5, dir_ / "zh-assets", "1", true, testdata::nihao_words()));
+  ASSERT_EQ(setenv("TAVN_DATA_DIR", (dir_ / "service-data").c_str(), 1), 0);
+  ASSERT_EQ(setenv("TAVN_PACK_DIR", bundle().c_str(), 1), 0);
+  ASSERT_EQ(setenv("TAVN_POINTER", "1900,1000", 1), 0);
+  const std::filesystem::path frames = dir_ / "frames";
+  const TermRun run = run_term({"--frames", frames.string(), "--keys", "nihao{space}nihao{space}nihao"});
+  unsetenv("TAVN_DATA_DIR");
+  unsetenv("TAVN_PACK_DIR");
+  unsetenv("TAVN_POINTER");
+  EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+  std::vector<int> widths;
+  for (const std::string& line : frame_lines_of(frames, "TavnTypeStatusBar")) {
+    std::istringstream fields(line);
+    std::string index, window_class;
+    int x = 0, y = 0, w = 0;
+    fields >> index >> window_class >> x >> y >> w;
+    widths.push_back(w);
+  }
+  ASSERT_GE(widths.size(), 3u) << testing::PrintToString(widths);
+  EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end())) << testing::PrintToString(widths);
+  EXPECT_LT(widths.front(), widths[1]) << "collapsed, then wider";
+  const std::set<int> distinct(widths.begin(), widths.end());
+  EXPECT_GE(distinct.size(), 3u) << "collapsed, between and wide: " << testing::PrintToString(widths);
 }
 
 TEST_F(TermHostTest, FramesRefusesAFolderItCannotMakeAServiceAlreadyRunningAndAMissingFolder) {

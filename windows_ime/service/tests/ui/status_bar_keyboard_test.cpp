@@ -3,7 +3,10 @@
 // keyboard, keys that end navigation, and hooks that cannot be installed.
 #include "ui/status_bar_keyboard.h"
 
+#include <algorithm>
+
 #include "platform/window_system/window_controls.h"
+#include "platform/window_system/window_hooks.h"
 #include "selection_menu_fixture.h"
 #include "status_bar_fixture.h"
 #include "ui/status_bar_items.h"
@@ -140,6 +143,20 @@ TEST_F(StatusBarKeyboard, EnterOnTheLanguageButtonOpensItsMenuAndEscReturnsToNav
   EXPECT_TRUE(state_->nav_hooks_installed);
 }
 
+TEST_F(StatusBarKeyboard, AKeyboardMenuClosedByAClickElsewhereDoesNotResumeNavigation) {
+  focus_command(2);
+  testdata::MenuScript script;
+  script.then([] { press_key(kVkReturn); }).then([] {}).then([] { click({700, 300}); });
+  script.start();
+  pump();
+  pump();
+  EXPECT_EQ(script.steps_run(), 3U);
+  EXPECT_FALSE(script.had_to_close());
+  EXPECT_FALSE(state_->menu_open);
+  EXPECT_FALSE(state_->keyboard_nav);
+  EXPECT_FALSE(state_->nav_hooks_installed);
+}
+
 TEST_F(StatusBarKeyboard, ALetterEndsNavigationAndReachesTheApplication) {
   focus_command(1);
   press('A');
@@ -147,6 +164,25 @@ TEST_F(StatusBarKeyboard, ALetterEndsNavigationAndReachesTheApplication) {
   EXPECT_FALSE(state_->nav_hooks_installed);
   EXPECT_EQ(focused(), kNoStatusItem);
   EXPECT_EQ(window_text(edit_), "a");
+}
+
+TEST_F(StatusBarKeyboard, CtrlTabEndsNavigationAndGoesOnToTheApplication) {
+  // Installed first, so called after the bar's hook: it sees what the bar passes on.
+  std::vector<std::uint32_t> keys;
+  const HookHandle spy = set_windows_hook(HookKind::KeyboardLowLevel, [&](int code, std::uintptr_t m, std::intptr_t e) {
+    if (m == kWmKeyDown) keys.push_back(reinterpret_cast<const KeyboardHookEvent*>(e)->virtual_key);
+    return call_next_hook(HookHandle{}, code, m, e);
+  });
+  focus_command(1);
+  press(kVkTab);
+  EXPECT_TRUE(keys.empty()) << "a plain Tab is the bar's";
+  key_down(kVkControl);
+  press_key(kVkTab);
+  key_up(kVkControl);
+  pump();
+  (void)unhook_windows_hook(spy);
+  EXPECT_FALSE(state_->keyboard_nav);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), kVkTab), 1) << "Tab went on past the bar's hook";
 }
 
 TEST_F(StatusBarKeyboard, SpaceHeldDoesNothingUntilReleasedThenClicksTheButton) {

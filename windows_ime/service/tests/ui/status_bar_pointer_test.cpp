@@ -200,6 +200,12 @@ TEST_F(StatusBarPointer, TheTooltipShowsOnlyOnAFullyWideBarWithTheButtonsAccessi
   update();
   const WindowPoint mode = centre(StatusItemKind::Label);
   move(mode);
+  advance_window_clock(60);
+  update();
+  ASSERT_GT(state_->anim_value, 0.0F);
+  ASSERT_LT(state_->anim_value, 1.0F);
+  move(centre(StatusItemKind::Translate));
+  EXPECT_EQ(state_->hover_item, static_cast<std::uint8_t>(StatusItemKind::Translate));
   EXPECT_FALSE(state_->tooltip.text.has_value()) << "still widening";
   for (int i = 0; i < 12; ++i) {
     advance_window_clock(16);
@@ -218,12 +224,8 @@ TEST_F(StatusBarPointer, TheTooltipShowsOnlyOnAFullyWideBarWithTheButtonsAccessi
 
 class StatusBarDrag : public StatusBarPointer {
  protected:
-  // The bar dragged by its handle so that its right edge lands `from_right` pixels from the work
-  // area's right edge.
-  void drag_to_right_gap(std::int32_t from_right) {
-    store_origin(600, 400);
-    set_client_area_animation(false);
-    update();
+  // The bar dragged by its handle so that its left edge lands at x, y.
+  void drag_to(std::int32_t x, std::int32_t y) {
     ASSERT_TRUE(state_->drag_handle);
     const WindowPoint grip{state_->x + static_cast<std::int32_t>(state_->drag_handle->x + 2),
                            state_->y + static_cast<std::int32_t>(state_->drag_handle->y + 4)};
@@ -231,10 +233,18 @@ class StatusBarDrag : public StatusBarPointer {
     mouse_down(MouseButton::Left);
     pump();
     ASSERT_TRUE(state_->dragging);
-    const std::int32_t target_x = 1920 - from_right - static_cast<std::int32_t>(state_->width);
-    move({grip.x + (target_x - state_->x), grip.y});
+    move({grip.x + (x - state_->x), grip.y + (y - state_->y)});
     release();
     ASSERT_FALSE(state_->dragging);
+  }
+  // The bar dragged from the middle of the screen so that its right edge lands `from_right`
+  // pixels from the work area's right edge.
+  void drag_to_right_gap(std::int32_t from_right) {
+    store_origin(600, 400);
+    set_client_area_animation(false);
+    update();
+    move(centre(StatusItemKind::Label));  // widened, as it is while dragged
+    drag_to(1920 - from_right - static_cast<std::int32_t>(state_->width), state_->y);
   }
 };
 
@@ -254,6 +264,20 @@ TEST_F(StatusBarDrag, DroppedThirtyPixelsAwayItStaysWhereItWasDropped) {
   drag_to_right_gap(30);
   EXPECT_EQ(state_->edge, BarEdge::None);
   EXPECT_EQ(state_->x + static_cast<std::int32_t>(state_->width), 1890);
+}
+
+TEST_F(StatusBarDrag, ABarThatGrowsLeftwardsDroppedWideKeepsWhereItWasDropped) {
+  set_client_area_animation(false);
+  update();
+  ASSERT_TRUE(state_->anchored_right);
+  expand_status_bar_at_once(*state_);
+  drag_to(600, 300);
+  EXPECT_EQ(state_->edge, BarEdge::None);
+  EXPECT_TRUE(state_->anchored_right);
+  EXPECT_EQ(state_->pos_x, 600.0F + static_cast<float>(state_->width) - state_->collapsed_width)
+      << "the collapsed bar's corner, right edges aligned";
+  EXPECT_EQ(state_->x, 600) << "the wide bar does not jump";
+  EXPECT_EQ(current_settings(*store_)->status_bar_origin->x, static_cast<std::int32_t>(state_->pos_x));
 }
 
 TEST_F(StatusBarDrag, TheOriginIsWrittenOncePerDropAndAFileThatRefusesItIsOnlyWarnedAbout) {

@@ -2,9 +2,12 @@
 // window clock, where it first stands, and a present that fails.
 #include "ui/status_bar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "broken_lock/broken_lock.h"
+#include "platform/window_system/accessibility.h"
 #include "pointer_fixture.h"
 #include "status_bar_fixture.h"
 #include "ui/status_bar_fade.h"
@@ -236,6 +239,50 @@ TEST_F(StatusBarUpdate, ASystemChangeRepaintsThroughTheHostWindow) {
   EXPECT_TRUE(state_->force_repaint);
   (void)send_message(bar_, kWmWinIniChange, 0, 0);
   EXPECT_EQ(host->repaints, 1) << "one redraw until the host handles it";
+}
+
+TEST_F(StatusBarUpdate, ScreenReadersFindTheTreeThroughTheWindowAndHearTheVoiceButtonChange) {
+  focus_session(Language::Zh);
+  show_expanded();
+  EXPECT_EQ(send_message(bar_, kWmGetObject, 0, kObjidClient), 0) << "other objects: the default answer";
+  const AutomationProviderPtr root = provider_from_lresult(bar_, send_message(bar_, kWmGetObject, 0, kUiaRootObjectId));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->name(), "Tavn Type");
+  EXPECT_EQ(root->control_type(), kUiaToolBarControlTypeId);
+  EXPECT_EQ(root->bounding_rectangle(),
+            (AutomationRect{static_cast<double>(state_->x), static_cast<double>(state_->y),
+                            static_cast<double>(state_->width), static_cast<double>(state_->height)}));
+  const AutomationProviderPtr first = root->navigate(NavigateDirection::FirstChild);
+  ASSERT_NE(first, nullptr);
+  float leftmost = 1e9F;
+  for (const StatusItem& it : state_->items) leftmost = std::min(leftmost, it.x);
+  EXPECT_EQ(first->bounding_rectangle()->left, state_->x + leftmost);
+
+  const auto voice_changes = [&] {
+    int names = 0;
+    int enabling = 0;
+    for (const AutomationEventRecord& e : automation_event_log()) {
+      if (e.kind != AutomationEventKind::PropertyChanged || e.automation_id != "status-bar.6") continue;
+      names += e.property_id == kUiaNamePropertyId ? 1 : 0;
+      enabling += e.property_id == kUiaIsEnabledPropertyId ? 1 : 0;
+    }
+    return std::pair{names, enabling};
+  };
+  clear_automation_event_log();
+  set_voice(VoiceState::Recording);
+  update();
+  EXPECT_EQ(voice_changes(), std::pair(1, 0));
+  clear_automation_event_log();
+  set_voice(VoiceState::Recognizing);
+  update();
+  EXPECT_EQ(voice_changes(), std::pair(1, 1));
+  const AutomationProviderPtr voice = create_element_provider(state_->provider, bar_, 5);
+  EXPECT_EQ(voice->invoke().error(), AutomationError::ElementNotEnabled);
+
+  (*ui_->state.lock())->profile_active = false;
+  update();
+  EXPECT_EQ(voice->set_focus().error(), AutomationError::ElementNotAvailable);
+  EXPECT_EQ(root->property_value(kUiaIsOffscreenPropertyId), AutomationValue{true});
 }
 
 }  // namespace
