@@ -166,18 +166,24 @@ const StatusBarPaint* frame_of(StatusBarState& state, const StatusBarFrameInputs
   return slot ? &*slot : nullptr;
 }
 
+// A stored position snaps as a drop does. The default corner keeps its 16-pixel margin: snapping
+// it (16 is within the distance) would put the bar flush against the right edge.
 void place_first_time(StatusBarState& state, const Settings& settings) {
   if (state.placed) return;
-  const StatusBarPoint first = initial_status_bar_position(state.collapsed_width, state.collapsed_height,
-                                                           stored_origin(settings), monitor_work_areas(),
-                                                           cursor_or_origin());
-  const StatusBarArea area = work_area_near_point(
-      WindowPoint{static_cast<std::int32_t>(first.x), static_cast<std::int32_t>(first.y)});
-  const SnappedPosition snapped = snap_to_work_area_edge(first, state.collapsed_width, state.collapsed_height, area,
-                                                         snap_distance(state.dpi));
-  state.pos_x = snapped.at.x;
-  state.pos_y = snapped.at.y;
-  state.edge = snapped.edge;
+  const float w = state.collapsed_width;
+  const float h = state.collapsed_height;
+  const std::vector<StatusBarArea> areas = monitor_work_areas();
+  const std::optional<StatusBarPoint> origin = stored_origin(settings);
+  const StatusBarPoint first = initial_status_bar_position(w, h, origin, areas, cursor_or_origin());
+  SnappedPosition placed{first, BarEdge::None};
+  if (origin && area_of_stored_origin(*origin, w, h, areas)) {
+    const StatusBarArea area =
+        work_area_near_point(WindowPoint{static_cast<std::int32_t>(first.x), static_cast<std::int32_t>(first.y)});
+    placed = snap_to_work_area_edge(first, w, h, area, snap_distance(state.dpi));
+  }
+  state.pos_x = placed.at.x;
+  state.pos_y = placed.at.y;
+  state.edge = placed.edge;
   state.placed = true;
 }
 

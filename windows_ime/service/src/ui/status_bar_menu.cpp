@@ -59,6 +59,8 @@ void choose(StatusBarState& state, Language language, const std::optional<Curren
 }  // namespace
 
 void run_status_bar_language_menu(StatusBarState& state, bool from_keyboard) {
+  // The menu's own loop may hand the bar another request for it; the open menu answers it.
+  if (state.menu_open) return;
   cancel_leave_tracking(state);
   const std::optional<WindowHandle> foreground = get_foreground_window();
   remove_nav_hooks(state);

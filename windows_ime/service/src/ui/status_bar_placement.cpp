@@ -45,12 +45,20 @@ std::vector<StatusBarArea> monitor_work_areas() {
   return areas;
 }
 
+std::optional<StatusBarArea> area_of_stored_origin(StatusBarPoint origin, float width, float height,
+                                                   const std::vector<StatusBarArea>& areas) {
+  const auto found = std::find_if(areas.begin(), areas.end(),
+                                  [&](const StatusBarArea& a) { return overlaps(a, origin, width, height); });
+  if (found == areas.end()) return std::nullopt;
+  return *found;
+}
+
 StatusBarPoint initial_status_bar_position(float width, float height, std::optional<StatusBarPoint> origin,
                                            const std::vector<StatusBarArea>& areas, WindowPoint cursor) {
   if (origin) {
-    const auto found = std::find_if(areas.begin(), areas.end(),
-                                    [&](const StatusBarArea& a) { return overlaps(a, *origin, width, height); });
-    if (found != areas.end()) return clamped_into(*origin, width, height, *found);
+    if (const auto area = area_of_stored_origin(*origin, width, height, areas)) {
+      return clamped_into(*origin, width, height, *area);
+    }
   }
   const auto under = std::find_if(areas.begin(), areas.end(), [&](const StatusBarArea& a) { return holds(a, cursor); });
   const StatusBarArea& area = under != areas.end() ? *under : areas.empty() ? kNoMonitorsArea : areas.front();

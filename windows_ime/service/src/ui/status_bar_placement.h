@@ -46,6 +46,10 @@ inline constexpr float kFirstPositionMargin = 16.0F;
 // Every readable monitor's work area, in the order the monitors are enumerated; never empty.
 std::vector<StatusBarArea> monitor_work_areas();
 
+// The first work area that the bar at its stored origin overlaps; none when it overlaps none.
+std::optional<StatusBarArea> area_of_stored_origin(StatusBarPoint origin, float width, float height,
+                                                   const std::vector<StatusBarArea>& areas);
+
 // The collapsed bar's first position: at its stored origin, clamped into the first work area it
 // overlaps; else 16 pixels from the bottom-right corner of the area under the cursor (the first
 // area when the cursor is on none).

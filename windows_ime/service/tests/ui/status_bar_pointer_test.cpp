@@ -170,6 +170,19 @@ TEST_F(StatusBarPointer, TheLanguageMenuOffersFourEntriesWithADividerBeforeEngli
   EXPECT_EQ(tibetan->current, std::nullopt);
 }
 
+TEST_F(StatusBarPointer, AnotherRequestForTheMenuWhileItIsOpenLeavesItOpen) {
+  focus_session(Language::Zh);
+  update();
+  bool still_open = false;
+  (void)run_menu_and([&] {
+    (void)send_message(bar_, kStatusBarLanguageMenuMessage, 0, 0);
+    still_open = state_->menu_open && menu_is_open_on_this_thread();
+    press_key(kVkEscape);
+  });
+  EXPECT_TRUE(still_open);
+  EXPECT_FALSE(state_->menu_open);
+}
+
 TEST_F(StatusBarPointer, ChoosingALanguageSwitchesAndEnglishWhileInEnglishDoesNothing) {
   focus_session(Language::Latin);
   update();

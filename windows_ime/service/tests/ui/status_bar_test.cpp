@@ -128,11 +128,19 @@ TEST_F(StatusBarUpdate, FirstStartStandsSixteenPixelsFromTheCornerOfTheCursorsAr
   set_cursor_position({2500, 500});
   update();
   ASSERT_TRUE(state_->placed);
-  // 16 pixels is within the snapping distance: of the two sides as near, the right one wins.
-  EXPECT_EQ(state_->edge, BarEdge::Right);
-  EXPECT_EQ(state_->pos_x, 3200.0F - state_->collapsed_width);
+  EXPECT_EQ(state_->pos_x, 3200.0F - state_->collapsed_width - 16.0F);
   EXPECT_EQ(state_->pos_y, 984.0F - state_->collapsed_height - 16.0F);
-  EXPECT_EQ(state_->x, 3200 - static_cast<std::int32_t>(state_->width));
+  EXPECT_EQ(state_->edge, BarEdge::None) << "the corner's margin is not snapped away";
+  EXPECT_EQ(state_->x + static_cast<std::int32_t>(state_->width), 3200 - 16);
+  EXPECT_TRUE(state_->anchored_right) << "widening rightwards would leave the area";
+}
+
+TEST_F(StatusBarUpdate, AStoredOriginNearAnEdgeSnapsToIt) {
+  store_origin(1920 - 80, 300);
+  update();
+  EXPECT_EQ(state_->edge, BarEdge::Right);
+  EXPECT_EQ(state_->pos_x, 1920.0F - state_->collapsed_width);
+  EXPECT_EQ(state_->pos_y, 300.0F);
 }
 
 TEST_F(StatusBarUpdate, AStoredOriginIsReusedAndOneOnNoMonitorFallsBackToTheCorner) {
@@ -141,12 +149,13 @@ TEST_F(StatusBarUpdate, AStoredOriginIsReusedAndOneOnNoMonitorFallsBackToTheCorn
   EXPECT_EQ(state_->pos_x, 600.0F);
   EXPECT_EQ(state_->pos_y, 400.0F);
   EXPECT_EQ(state_->edge, BarEdge::None);
+  EXPECT_EQ(state_->x, 600);
 
   auto again = new_status_bar_state(bar_, ui_, store_, fonts_.get());
   (void)set_window_long(bar_, WindowLong::UserData, reinterpret_cast<std::intptr_t>(again.get()));
   store_origin(5000, 400);
   status_bar_update(*again);
-  EXPECT_EQ(again->pos_x, 1920.0F - again->collapsed_width);
+  EXPECT_EQ(again->pos_x, 1920.0F - again->collapsed_width - 16.0F);
   EXPECT_EQ(again->pos_y, 1040.0F - again->collapsed_height - 16.0F);
   (void)set_window_long(bar_, WindowLong::UserData, reinterpret_cast<std::intptr_t>(state_.get()));
 }
@@ -221,7 +230,6 @@ TEST_F(StatusBarUpdate, AVoiceInputKeepsTheBarWide) {
 TEST_F(StatusBarUpdate, AnchoredRightTheWideningKeepsTheRightEdge) {
   set_client_area_animation(false);
   update();
-  ASSERT_EQ(state_->edge, BarEdge::Right);
   ASSERT_TRUE(state_->anchored_right);
   const std::int32_t right = state_->x + static_cast<std::int32_t>(state_->width);
   hover();
