@@ -83,7 +83,10 @@ struct ToolPanelText {
 // at most mw DIPs, at fs DIPs, both scaled by scale; never empty.
 ToolPanelText tool_panel_text(FontStore& store, std::string_view text, float fs, float mw, float scale);
 
-// Draws the block's lines with their top-left corner at (x, y).
+// Draws the block with its top-left corner at (x, y). Lines: each at (x + line.x, y + line.y), its
+// ink centred in the line's height. A block holding traditional Mongolian letters reads in
+// columns instead, left to right: the block's total height runs across, line i's column spans
+// x + y_i to x + y_i + h_i, and its w runs down from y, the letters starting line.x down.
 void paint_text_field(Pixmap& target, FontStore& store, const ToolPanelText& block, float x, float y,
                       const Color& colour);
 
