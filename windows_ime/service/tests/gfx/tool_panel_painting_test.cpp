@@ -90,5 +90,13 @@ TEST_F(ToolPanelPainting, TheConfirmButtonIsFilledWithTheAccentAndTheOthersOutli
   EXPECT_GT(edge.g, edge.r) << "the green border";
 }
 
+TEST_F(ToolPanelPainting, ADpiNoPictureCanBeMadeForPaintsNothing) {
+  ToolPanelView view = view_of({"one", "two"});
+  view.dpi = 0xFFFFFFFFU;
+  EXPECT_FALSE(paint_tool_panel(view, store_));
+  view.dpi = 96 * 1'500'000;  // 570 million pixels wide
+  EXPECT_FALSE(paint_tool_panel(view, store_));
+}
+
 }  // namespace
 }  // namespace tavn
