@@ -41,5 +41,13 @@ void BM_ClipboardPanelPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipboardPanelPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same panel's rows measured and laid out, without painting: what the wrap costs.
+void BM_ClipboardPanelLayout(benchmark::State& state) {
+  const ToolPanelView view = clipboard_panel();
+  FontStore& fonts = warm_font_store();
+  for (auto _ : state) benchmark::DoNotOptimize(lay_out_tool_panel(view, fonts));
+}
+BENCHMARK(BM_ClipboardPanelLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 }  // namespace tavn

@@ -90,11 +90,21 @@ void stroke_rounded_rect(Pixmap& target, float x, float y, float w, float h, flo
 
 void draw_text_in_rect(Pixmap& target, FontStore& store, std::string_view text, const PanelRect& rect, float size,
                        const Color& colour, bool centred) {
-  const std::string fitted = fit_text_to_width(store, text, size, std::max(rect.width, 1.0F));
+  // Shaped once for its width, ink and glyphs: a panel draws many of these on every redraw.
+  const float limit = std::max(rect.width, 1.0F);
+  ShapedLine line = shape_text_line(store, text, size, BaseDirection::Automatic, 0);
+  std::string fitted(text);
+  if (line.width > limit) {
+    fitted = fit_text_to_width(store, text, size, limit);
+    line = shape_text_line(store, fitted, size, BaseDirection::Automatic, 0);
+  }
   // A right-to-left text not centred starts at the rectangle's right edge.
   const float align = centred ? 0.5F : (first_paragraph_rtl(fitted) ? 1.0F : 0.0F);
-  paint_label_box(target, store, fitted, PixelBox{rect.x, rect.y, rect.width, rect.height}, size, colour, align,
-                  false);
+  const float x = std::round((rect.width - line.width) * align + rect.x);
+  const float middle = rect.y + rect.height / 2.0F;
+  const auto ink = shaped_line_ink_extent(line);
+  const float baseline = ink ? std::round(middle - (ink->top + ink->bottom) / 2.0F) : std::round(middle + 0.35F * size);
+  draw_shaped_line(target, line, x, baseline, colour);
 }
 
 void paint_panel_header(Pixmap& target, FontStore& store, std::string_view title,
