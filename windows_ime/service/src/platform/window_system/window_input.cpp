@@ -393,6 +393,11 @@ std::array<std::uint8_t, 256> get_keyboard_state() {
   return s.keys;
 }
 
+bool set_keyboard_state(const std::array<std::uint8_t, 256>& keys) {
+  take_thread_key_table(std::make_shared<const KeyTable>(keys));
+  return true;
+}
+
 void reset_key_state() {
   InputState& s = input();
   std::lock_guard lock(s.mutex);

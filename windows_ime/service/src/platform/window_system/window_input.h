@@ -65,6 +65,9 @@ bool track_mouse_event(std::uint32_t flags, WindowHandle window);
 std::int16_t get_key_state(std::uint32_t virtual_key);
 std::int16_t get_async_key_state(std::uint32_t virtual_key);
 std::array<std::uint8_t, 256> get_keyboard_state();
+// SetKeyboardState: what GetKeyState and GetKeyboardState answer on the calling thread from now
+// until it takes its next input message; the keys themselves (GetAsyncKeyState) stay as they are.
+bool set_keyboard_state(const std::array<std::uint8_t, 256>& keys);
 // Forgets every key and button (tests).
 void reset_key_state();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <future>
 #include <thread>
 
@@ -207,6 +209,25 @@ TEST_F(Input, AMessageCarriesTheKeyStateOfItsTimeThoughTheKeysHaveMovedOnSince) 
   // Shift's down, A's down and its character, Shift's up, B's down and its character.
   EXPECT_EQ(shift_when_handled, (std::vector<bool>{true, true, true, false, false}));
   EXPECT_EQ(get_async_key_state(kVkShift) & 0x8000, 0);
+}
+
+TEST_F(Input, ASetKeyboardStateHoldsOnThisThreadUntilItTakesItsNextInputMessage) {
+  RecordingClass windows("SetKeyStateTest");
+  const WindowHandle window = windows.make(0, 0, 100, 100, kWsPopup);
+  (void)show_window(window, kSwShow);
+  std::array<std::uint8_t, 256> keys = get_keyboard_state();
+  keys[kVkControl] = 0x80;
+  keys['Q'] = 0x81;
+  ASSERT_TRUE(set_keyboard_state(keys));
+  EXPECT_EQ(get_key_state(kVkControl) & 0x8000, 0x8000);
+  EXPECT_EQ(static_cast<std::uint16_t>(get_key_state('Q')), 0x8001);
+  EXPECT_EQ(get_keyboard_state(), keys);
+  EXPECT_EQ(get_async_key_state(kVkControl) & 0x8000, 0) << "the keys themselves did not move";
+  // The next input message the thread takes brings the keys of its own time.
+  press_key('B');
+  (void)process_queued_messages();
+  EXPECT_EQ(get_key_state(kVkControl) & 0x8000, 0);
+  EXPECT_EQ(get_key_state('Q'), 0);
 }
 
 TEST_F(Input, AKeyStrokeCarriesItsScanCodeAndTheSystemsKeyDataInLParam) {
