@@ -1,6 +1,6 @@
 #include "host_key_keyboard.h"
 
-#include "platform/window_system/window_input.h"
+#include "platform/host_key_replay.h"
 #include "platform/window_system/window_types.h"
 
 namespace tavn::tip {
@@ -33,7 +33,8 @@ std::uint32_t sided_key(std::uint32_t vk, std::intptr_t lparam) {
 }  // namespace
 
 bool KeyboardOverride::OverrideKeyboardState(const KeyResponse& response) {
-  const std::array<std::uint8_t, 256> before = get_keyboard_state();
+  std::array<std::uint8_t, 256> before{};
+  if (!read_keyboard_state(before)) return false;
   std::array<std::uint8_t, 256> keys = before;
   const std::uint32_t mods = response.host_mods;
   keys[kVkShift] = keys[kVkLShift] = held_if(mods, kHostModShift);
@@ -45,7 +46,7 @@ bool KeyboardOverride::OverrideKeyboardState(const KeyResponse& response) {
   keys[kVkLWin] = held_if(mods, kHostModWin);
   keys[kVkRWin] = 0;
   keys[response.host_vk & 0xFF] = response.host_key_up ? 0 : kDown;
-  if (!set_keyboard_state(keys)) return false;
+  if (!write_keyboard_state(keys)) return false;
   overridden_ = true;
   saved_ = before;
   for (std::size_t i = 0; i < keys.size(); ++i) changed_[i] = keys[i] != before[i];
@@ -55,16 +56,17 @@ bool KeyboardOverride::OverrideKeyboardState(const KeyResponse& response) {
 
 void KeyboardOverride::RestoreKeyboardState() {
   if (!overridden_) return;
-  std::array<std::uint8_t, 256> keys = get_keyboard_state();
+  std::array<std::uint8_t, 256> keys{};
+  if (!read_keyboard_state(keys)) return;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (changed_[i]) keys[i] = saved_[i];
   }
-  if (set_keyboard_state(keys)) overridden_ = false;
+  if (write_keyboard_state(keys)) overridden_ = false;
 }
 
 void KeyboardOverride::NoteKeyDuringOverride(std::uint32_t vk, std::intptr_t lparam, bool release) {
-  if (vk > 255 || !overridden_) return;
-  const std::array<std::uint8_t, 256> now = get_keyboard_state();
+  std::array<std::uint8_t, 256> now{};
+  if (vk > 255 || !overridden_ || !read_keyboard_state(now)) return;
   const std::uint32_t key = sided_key(vk, lparam);
   saved_[key] = static_cast<std::uint8_t>((release ? 0 : kDown) | (now[key] & kToggled));
   // The generic key is down while either of its sides is.

@@ -12,6 +12,8 @@
 #include "caret_tracker.h"
 #include "composition.h"
 #include "event_channel.h"
+#include "host_key_dispatch.h"
+#include "host_key_keyboard.h"
 #include "host_records.h"
 #include "key_call.h"
 #include "key_response.h"
@@ -199,6 +201,17 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   std::uint64_t event_window() const { return event_window_; }
   const EventChannel& event_channel() const { return event_channel_; }
 
+  // A key the service handed back: queued by the apply, replayed on WM_APP+19 outside any edit
+  // session, its CommitApplied sent by the replay.
+  HRESULT QueueHostKey(tsf::ITfContext* context, const KeyResponse& reply);
+  void DispatchHostKey();
+  bool HostKeyStillValid(const HostKeyDispatch& record) const;
+  void CompleteHostKey(const HostKeyDispatch& record, bool success, bool matched);
+  // The user's own press of the host key, taken out of the recorded shortcut presses.
+  bool TakeShortcutPress(tsf::ITfContext* context, std::uint64_t window, const KeyResponse& reply);
+  bool has_host_key_dispatch() const { return host_key_dispatch_.has_value(); }
+  KeyboardOverride& keyboard_override() { return keyboard_override_; }
+
   // What the other parts of the module and the tests read.
   bool secure_mode() const { return secure_mode_; }
   bool native_mode() const { return native_mode_; }
@@ -347,6 +360,9 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   // Application shortcuts let through so far: an apply across one checks the selection again.
   std::uint64_t shortcut_actions_ = 0;
   std::optional<PendingNativeMode> pending_native_mode_;
+  std::optional<HostKeyDispatch> host_key_dispatch_;
+  KeyboardOverride keyboard_override_;
+  std::uint64_t message_hook_ = 0;
   bool voice_hold_ = false;
   std::uint32_t voice_hold_vk_ = 0;
   bool voice_active_ = false;

@@ -35,7 +35,8 @@ HRESULT CTextService::RequestAndApplyResponse(tsf::ITfContext* context, const Ke
   if (result == com::S_OK && reply->requested_native_mode && native_mode_generation_ == generation) {
     result = WriteNativeMode(*reply->requested_native_mode);
   }
-  // A key handed back to the application is replayed with the host key dispatch.
+  // The reply handed a key back: the application does it now, the session being over.
+  if (host_key_dispatch_) DispatchHostKey();
   return result;
 }
 
@@ -80,8 +81,12 @@ HRESULT CTextService::ApplyResponse(tsf::ITfContext* context, tsf::TfEditCookie 
     }
     if (composing_after) return finish(com::S_OK);
   }
-  // A key handed back to the application is queued with the host key dispatch; until then the
-  // reply's text is applied as if it had none.
+  // A key handed back to the application: the replay reports the commit itself. A key that cannot
+  // be queued (S_FALSE: refused) is reported as not continued, so the service does not wait for it.
+  if (reply.has_host_key) {
+    const HRESULT queued = QueueHostKey(context, reply);
+    return queued == com::S_OK ? com::S_OK : finish(queued);
+  }
   if (reply.has_composing) return finish(composition_.SetText(context, cookie, reply.composing, reply.voice_capture));
   if (reply.has_commit_text || !composition_.active()) return finish(com::S_OK);
   return finish(composition_.SetText(context, cookie, u"", 0));

@@ -3,6 +3,7 @@
 #include "edit_session.h"
 #include "event_window_messages.h"
 #include "platform/event_window.h"
+#include "platform/host_window.h"
 #include "text_service.h"
 #include "tip_log.h"
 
@@ -62,6 +63,10 @@ std::intptr_t CTextService::OnEventWindowMessage(std::uint32_t message, std::uin
     case kWmAfterOwnWrite:
       own_edit_pending_ = false;
       ApplyPendingNativeMode();
+      if (host_key_dispatch_ && event_window_ != 0) (void)post_window_message(event_window_, kWmDispatchHostKey);
+      return 0;
+    case kWmDispatchHostKey:
+      DispatchHostKey();
       return 0;
     case kWmResync:
       if (resync_needed_ && pipe_.is_connected() && !PostAfterEditSession(window, kWmResync) && !writing_ &&

@@ -38,7 +38,16 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   *eaten = com::FALSE;
   const auto vk = static_cast<std::uint32_t>(wparam);
   const auto key_data = static_cast<std::uint32_t>(lparam);
-  // The host key replay's own key is recognised with the host key dispatch.
+  if (replay_in_flight_) {
+    // The text service's own replay reaching the sink passes; any other key ends the override.
+    const ReplayedKey& replayed = keyboard_override_.replayed_key();
+    constexpr std::uint32_t kReplayModifiers = kHostModShift | kHostModCtrl | kHostModAlt | kHostModWin;
+    if (vk == replayed.vk && key_data == replayed.key_data && release == replayed.key_up &&
+        (CurrentModifiers() & kReplayModifiers) == (replayed.mods & kReplayModifiers)) {
+      return com::S_OK;
+    }
+    keyboard_override_.NoteKeyDuringOverride(vk, lparam, release);
+  }
 
   if (release && voice_hold_ && (vk == voice_hold_vk_ || is_shift_ctrl_alt(vk))) {
     *eaten = com::TRUE;

@@ -1,0 +1,36 @@
+#pragma once
+// What a host key's replay asks of the window system: the thread's keyboard state, a thread hook
+// over the messages it takes, a message sent to the application's window, and whether that window
+// still exists.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tavn::tip {
+
+// GetKeyboardState and SetKeyboardState of the calling thread.
+bool read_keyboard_state(std::array<std::uint8_t, 256>& keys);
+bool write_keyboard_state(const std::array<std::uint8_t, 256>& keys);
+
+// A WH_GETMESSAGE hook of the calling thread: (code, PM_REMOVE or not, the message). 0 when it
+// cannot be installed.
+using GetMessageHook = std::function<std::intptr_t(int code, std::uintptr_t remove, std::intptr_t message)>;
+std::uint64_t install_get_message_hook(GetMessageHook procedure);
+// The message such a hook is shown (its lParam), as far as the replay reads it.
+struct HookedMessage {
+  std::uint64_t window = 0;
+  std::uint32_t message = 0;
+  std::uintptr_t wparam = 0;
+  std::intptr_t lparam = 0;
+};
+std::optional<HookedMessage> hooked_message(std::intptr_t lparam);
+std::intptr_t call_next_thread_hook(std::uint64_t hook, int code, std::uintptr_t wparam, std::intptr_t lparam);
+void remove_thread_hook(std::uint64_t hook);
+
+// SendMessageW to the window.
+std::intptr_t send_to_window(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
+// IsWindow.
+bool window_exists(std::uint64_t window);
+
+}  // namespace tavn::tip

@@ -1,0 +1,174 @@
+// Keys the service hands back, replayed through the event window to the application's focused
+// window: Backspace with its character and the modifiers the service asked for (the user's own
+// released meanwhile and given back after), the horizontal keys' log line, the checks that refuse
+// a replay (a token no longer pending, a moved focus, a shortcut the user never pressed, a second
+// key while one waits), and the CommitApplied of each.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "key_service_fixture.h"
+#include "platform/window_system/message_loop.h"
+#include "platform/window_system/window_input.h"
+#include "platform/window_system/window_objects.h"
+
+namespace tavn::tip {
+namespace {
+
+constexpr std::string_view kDocumentClass = "HostKeyTestDocument";
+constexpr std::uint32_t kVkBack = 0x08;
+constexpr std::uint32_t kVkLeft = 0x25;
+constexpr std::uint32_t kWmKeyDown = 0x0100;
+constexpr std::uint32_t kWmChar = 0x0102;
+
+struct Heard {
+  std::uint32_t message = 0;
+  std::uintptr_t wparam = 0;
+  bool shift = false;
+  bool ctrl = false;
+  friend bool operator==(const Heard&, const Heard&) = default;
+};
+
+bool held(std::uint32_t vk) { return (get_key_state(vk) & 0x8000) != 0; }
+
+class HostKeyDispatchTest : public testing::KeyServiceTest {
+ protected:
+  void SetUp() override {
+    KeyServiceTest::SetUp();
+    reset_key_state();
+    (void)register_class(WindowClass{std::string(kDocumentClass),
+                                     [this](WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) {
+                                       if (m == kWmKeyDown || m == kWmChar) heard_.push_back({m, wp, held(kVkShift), held(kVkControl)});
+                                       return def_window_proc(w, m, wp, lp);
+                                     },
+                                     0});
+    answer_requests([this](const Request& request) -> std::optional<Response> {
+      if (const auto* validate = std::get_if<request::ValidateHostKey>(&static_cast<const Request::Base&>(request))) {
+        validated_.push_back(validate->token);
+        return Response{response::HostKeyPending{pending_}};
+      }
+      return std::nullopt;
+    });
+  }
+  void TearDown() override {
+    KeyServiceTest::TearDown();
+    (void)unregister_class(kDocumentClass);
+    reset_key_state();
+  }
+
+  // The service answers the press of vk with it handed back as a host key with a commit token;
+  // other keys it leaves alone.
+  void hand_back(std::uint32_t vk, std::uint32_t mods, std::uint64_t token = 9) {
+    response::KeyResponse reply;
+    reply.eaten = true;
+    reply.host_key = HostKey{vk, 0x000E0001, mods, false};
+    reply.commit_token = token;
+    answer([reply, vk](const request::KeyEvent& key) {
+      if (key.key_up || key.vk != vk) return Response{response::KeyResponse{}};
+      return key.test_only ? testing::eaten_reply() : Response{reply};
+    });
+  }
+  sim::SimContext& document() { return open(u"ab", sim::DocumentWindow{std::string(kDocumentClass)}); }
+  // What the application's window heard of the replay, the event window's messages run.
+  std::vector<Heard> replayed() {
+    (void)process_queued_messages();
+    std::vector<Heard> keys;
+    for (const Heard& h : heard_) {
+      if (h.wparam == kVkBack || h.wparam == kVkLeft) keys.push_back(h);
+    }
+    return keys;
+  }
+
+  std::vector<Heard> heard_;
+  std::vector<std::uint64_t> validated_;
+  bool pending_ = true;
+};
+
+TEST_F(HostKeyDispatchTest, ABackspaceIsSentWithItsCharacterWithTheUsersModifiersUpAndReported) {
+  start();
+  (void)document();
+  hand_back(kVkBack, 0);
+  key_down(kVkShift);  // the user's Shift+Backspace
+  const std::size_t mark = request_count();
+  (void)host_.stroke(sim::KeyStroke{kVkBack});
+  const std::vector<Heard> keys = replayed();
+  EXPECT_TRUE(held(kVkShift)) << "the user's Shift is back once the replay is over";
+  key_up(kVkShift);
+  EXPECT_EQ(keys, (std::vector<Heard>{{kWmKeyDown, kVkBack, false, false}, {kWmChar, kVkBack, false, false}}));
+  EXPECT_EQ(validated_, (std::vector<std::uint64_t>{9}));
+
+  const std::vector<request::CommitApplied> reports = sent_of<request::CommitApplied>(mark);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].token, 9U);
+  EXPECT_TRUE(reports[0].success);
+  EXPECT_TRUE(reports[0].continue_input);
+  EXPECT_FALSE(service_->keyboard_override().overridden()) << "the real state is back";
+}
+
+TEST_F(HostKeyDispatchTest, ALeftWithCtrlSeesCtrlOnlyWhileItsKeyRuns) {
+  start();
+  (void)document();
+  hand_back(kVkLeft, kHostModCtrl);
+  (void)host_.stroke(sim::KeyStroke{kVkLeft});
+  EXPECT_EQ(replayed(), (std::vector<Heard>{{kWmKeyDown, kVkLeft, false, true}}));
+  EXPECT_FALSE(held(kVkControl));
+}
+
+TEST_F(HostKeyDispatchTest, ATokenNoLongerPendingReplaysNothingAndSaysSo) {
+  start();
+  (void)document();
+  pending_ = false;
+  hand_back(kVkBack, 0);
+  const std::size_t mark = request_count();
+  (void)host_.stroke(sim::KeyStroke{kVkBack});
+  EXPECT_TRUE(replayed().empty());
+  const std::vector<request::CommitApplied> reports = sent_of<request::CommitApplied>(mark);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_FALSE(reports[0].success);
+  EXPECT_FALSE(reports[0].continue_input);
+}
+
+TEST_F(HostKeyDispatchTest, ACtrlLetterTheUserNeverPressedIsRefusedAtQueueing) {
+  start();
+  sim::SimContext& context = document();
+  KeyResponse reply;
+  reply.has_host_key = true;
+  reply.host_vk = 'C';
+  reply.host_mods = kHostModCtrl;
+  EXPECT_EQ(service_->QueueHostKey(&context, reply), com::S_FALSE);
+  EXPECT_FALSE(service_->has_host_key_dispatch());
+}
+
+TEST_F(HostKeyDispatchTest, ASecondHostKeyWhileOneWaitsIsRefused) {
+  start();
+  sim::SimContext& context = document();
+  KeyResponse reply;
+  reply.has_host_key = true;
+  reply.host_vk = kVkBack;
+  ASSERT_EQ(service_->QueueHostKey(&context, reply), com::S_OK);
+  EXPECT_EQ(service_->QueueHostKey(&context, reply), com::E_UNEXPECTED);
+  EXPECT_EQ(replayed().size(), 2U) << "the one queued is replayed: its key and its character";
+}
+
+TEST_F(HostKeyDispatchTest, AFocusMovedBeforeTheReplayReplaysNothing) {
+  start();
+  sim::SimContext& first = document();
+  KeyResponse reply;
+  reply.has_host_key = true;
+  reply.host_vk = kVkBack;
+  reply.commit_token = 4;
+  ASSERT_EQ(service_->QueueHostKey(&first, reply), com::S_OK);
+  (void)open(u"other", sim::DocumentWindow{std::string(kDocumentClass)});
+  const std::size_t mark = request_count();
+  EXPECT_TRUE(replayed().empty());
+  const std::vector<request::CommitApplied> reports = sent_of<request::CommitApplied>(mark);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_FALSE(reports[0].success);
+  EXPECT_FALSE(reports[0].continue_input);
+}
+
+}  // namespace
+}  // namespace tavn::tip
