@@ -25,6 +25,25 @@ struct HookedMessage {
   std::intptr_t lparam = 0;
 };
 std::optional<HookedMessage> hooked_message(std::intptr_t lparam);
+// The message rewritten in place, before the application's loop gets it.
+void rewrite_hooked_message(std::intptr_t lparam, const HookedMessage& message);
+
+// WH_CALLWNDPROC and WH_CALLWNDPROCRET hooks of the calling thread, shown each sent message.
+struct HookedSend {
+  std::uint64_t window = 0;
+  std::uint32_t message = 0;
+  std::uintptr_t wparam = 0;
+};
+using SendHook = std::function<std::intptr_t(int code, std::uintptr_t wparam, std::intptr_t lparam)>;
+std::uint64_t install_call_hook(SendHook procedure);
+std::uint64_t install_return_hook(SendHook procedure);
+std::optional<HookedSend> hooked_send(std::intptr_t lparam);
+std::optional<HookedSend> hooked_send_result(std::intptr_t lparam);
+
+// GetAncestor (GA_ROOT) of GetForegroundWindow and of a window; 0 for none.
+std::uint64_t foreground_root_window();
+std::uint64_t root_window_of(std::uint64_t window);
+
 std::intptr_t call_next_thread_hook(std::uint64_t hook, int code, std::uintptr_t wparam, std::intptr_t lparam);
 void remove_thread_hook(std::uint64_t hook);
 

@@ -43,6 +43,10 @@ bool post_window_message(std::uint64_t window, std::uint32_t message) {
   return window != 0 && post_message(WindowHandle{window}, message, 0, 0);
 }
 
+bool post_window_message_with(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam) {
+  return post_message(WindowHandle{window}, message, wparam, 0);
+}
+
 std::uint32_t current_message_time() { return static_cast<std::uint32_t>(message_time()); }
 
 }  // namespace tavn::tip

@@ -21,6 +21,8 @@ std::intptr_t default_host_window_proc(std::uint64_t window, std::uint32_t messa
                                        std::intptr_t lparam);
 // PostMessageW with wParam and lParam 0; false when the window is gone.
 bool post_window_message(std::uint64_t window, std::uint32_t message);
+// The same with a wParam.
+bool post_window_message_with(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam);
 // GetMessageTime: the time of the last message the thread took from its queue.
 std::uint32_t current_message_time();
 

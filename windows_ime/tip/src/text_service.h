@@ -209,7 +209,11 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   void CompleteHostKey(const HostKeyDispatch& record, bool success, bool matched);
   // The user's own press of the host key, taken out of the recorded shortcut presses.
   bool TakeShortcutPress(tsf::ITfContext* context, std::uint64_t window, const KeyResponse& reply);
+  // The end of a replay through the application's own loop (WM_APP+22, or a failure on the way).
+  void EndHookedHostKey(bool success);
+  void OnHookedHostKeyMessage(std::uintptr_t stage);
   bool has_host_key_dispatch() const { return host_key_dispatch_.has_value(); }
+  bool has_active_host_key() const { return active_host_key_.has_value(); }
   KeyboardOverride& keyboard_override() { return keyboard_override_; }
 
   // What the other parts of the module and the tests read.
@@ -363,6 +367,14 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   std::optional<HostKeyDispatch> host_key_dispatch_;
   KeyboardOverride keyboard_override_;
   std::uint64_t message_hook_ = 0;
+  std::optional<HostKeyDispatch> active_host_key_;
+  std::uint64_t call_hook_ = 0;
+  std::uint64_t return_hook_ = 0;
+  // The hooks' procedures, reached through the thread's dispatching text service.
+  static std::intptr_t GetMessageHookProc(int code, std::uintptr_t remove, std::intptr_t message);
+  std::intptr_t OnGetMessageHook(int code, std::uintptr_t remove, std::intptr_t message);
+  void OnSendHook(std::intptr_t lparam, bool returned);
+  void RemoveReplayHooks();
   bool voice_hold_ = false;
   std::uint32_t voice_hold_vk_ = 0;
   bool voice_active_ = false;

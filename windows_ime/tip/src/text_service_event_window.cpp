@@ -68,6 +68,9 @@ std::intptr_t CTextService::OnEventWindowMessage(std::uint32_t message, std::uin
     case kWmDispatchHostKey:
       DispatchHostKey();
       return 0;
+    case kWmEndHookedHostKey:
+      OnHookedHostKeyMessage(wparam);
+      return 0;
     case kWmResync:
       if (resync_needed_ && pipe_.is_connected() && !PostAfterEditSession(window, kWmResync) && !writing_ &&
           Resync(false)) {

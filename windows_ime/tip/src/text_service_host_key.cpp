@@ -19,6 +19,8 @@ constexpr std::uint32_t kWmKeyUp = 0x0101;
 constexpr std::uint32_t kWmChar = 0x0102;
 constexpr std::uint32_t kWmSysKeyDown = 0x0104;
 constexpr std::uint32_t kWmSysKeyUp = 0x0105;
+constexpr std::uint32_t kWmCommand = 0x0111;
+constexpr std::uint32_t kWmNull = 0x0000;
 constexpr std::uint32_t kVkBack = 0x08;
 constexpr std::uint32_t kVkLeft = 0x25;
 constexpr std::uint32_t kVkRight = 0x27;
@@ -98,34 +100,34 @@ void CTextService::DispatchHostKey() {
     return;
   }
   if (is_letter_host_key(response.host_vk)) {
-    // The replay through the application's own message loop comes with the shortcut path.
-    CompleteHostKey(record, false, false);
+    // Through the application's own loop, so that its accelerators see the key: the hook turns the
+    // event window's WM_APP+21 into the key as the loop takes it.
+    dispatching_service = this;
+    active_host_key_ = std::move(record);
+    message_hook_ = install_get_message_hook(&GetMessageHookProc);
+    call_hook_ = install_call_hook([](int code, std::uintptr_t wparam, std::intptr_t lparam) {
+      CTextService* self = dispatching_service;
+      if (self != nullptr && code == kHcAction) self->OnSendHook(lparam, false);
+      return call_next_thread_hook(self != nullptr ? self->call_hook_ : 0, code, wparam, lparam);
+    });
+    return_hook_ = install_return_hook([](int code, std::uintptr_t wparam, std::intptr_t lparam) {
+      CTextService* self = dispatching_service;
+      const std::uint64_t hook = self != nullptr ? self->return_hook_ : 0;
+      if (self != nullptr && code == kHcAction) self->OnSendHook(lparam, true);
+      return call_next_thread_hook(hook, code, wparam, lparam);
+    });
+    if (message_hook_ == 0 || call_hook_ == 0 || return_hook_ == 0 ||
+        !post_window_message(event_window_, kWmHookedHostKey)) {
+      EndHookedHostKey(false);
+    }
     done();
     return;
   }
 
   dispatching_service = this;
-  message_hook_ = install_get_message_hook([](int code, std::uintptr_t remove, std::intptr_t message) {
-    CTextService* self = dispatching_service;
-    const std::uint64_t hook = self != nullptr ? self->message_hook_ : 0;
-    const std::intptr_t next = call_next_thread_hook(hook, code, remove, message);
-    // The override lasts until the application takes its next message after the replayed one.
-    if (self != nullptr && code == kHcAction && remove == kPmRemove && self->keyboard_override_.overridden()) {
-      const std::optional<HookedMessage> taken = hooked_message(message);
-      if (taken && is_key_message(taken->message)) {
-        self->keyboard_override_.NoteKeyDuringOverride(static_cast<std::uint32_t>(taken->wparam), taken->lparam,
-                                                       taken->message == kWmKeyUp || taken->message == kWmSysKeyUp);
-      } else {
-        self->keyboard_override_.RestoreKeyboardState();
-      }
-      self->replay_in_flight_ = false;
-    }
-    return next;
-  });
+  message_hook_ = install_get_message_hook(&GetMessageHookProc);
   if (message_hook_ == 0 || !keyboard_override_.OverrideKeyboardState(response)) {
-    remove_thread_hook(message_hook_);
-    message_hook_ = 0;
-    dispatching_service = nullptr;
+    RemoveReplayHooks();
     CompleteHostKey(record, false, false);
     done();
     return;
@@ -147,13 +149,126 @@ void CTextService::DispatchHostKey() {
   }
   keyboard_override_.RestoreKeyboardState();
   replay_in_flight_ = false;
-  remove_thread_hook(message_hook_);
-  message_hook_ = 0;
-  dispatching_service = nullptr;
+  RemoveReplayHooks();
   CompleteHostKey(record, true, HostKeyStillValid(record));
   if (event_window_ != 0) (void)post_window_message(event_window_, kWmAfterOwnWrite);
   writing_ = was_writing;
   done();
+}
+
+std::intptr_t CTextService::GetMessageHookProc(int code, std::uintptr_t remove, std::intptr_t message) {
+  CTextService* self = dispatching_service;
+  if (self == nullptr) return call_next_thread_hook(0, code, remove, message);
+  return self->OnGetMessageHook(code, remove, message);
+}
+
+std::intptr_t CTextService::OnGetMessageHook(int code, std::uintptr_t remove, std::intptr_t message) {
+  const std::intptr_t next = call_next_thread_hook(message_hook_, code, remove, message);
+  if (code != kHcAction || remove != kPmRemove) return next;
+  const std::optional<HookedMessage> taken = hooked_message(message);
+  if (!taken) return next;
+  // The override lasts until the application takes its next message after the replayed one.
+  if (keyboard_override_.overridden()) {
+    if (is_key_message(taken->message)) {
+      keyboard_override_.NoteKeyDuringOverride(static_cast<std::uint32_t>(taken->wparam), taken->lparam,
+                                               taken->message == kWmKeyUp || taken->message == kWmSysKeyUp);
+    } else {
+      keyboard_override_.RestoreKeyboardState();
+    }
+    replay_in_flight_ = false;
+  }
+  if (!active_host_key_) return next;
+  HostKeyDispatch& active = *active_host_key_;
+  const KeyResponse& response = active.response;
+  // A replay gone stale must not type its control character.
+  if (active.dispatched && taken->message == kWmChar && taken->window == active.window &&
+      taken->wparam == response.host_vk - 64 && !HostKeyStillValid(active)) {
+    rewrite_hooked_message(message, HookedMessage{taken->window, kWmNull, 0, 0});
+    return next;
+  }
+  if (taken->message != kWmHookedHostKey || taken->window != event_window_ || active.dispatched) return next;
+  rewrite_hooked_message(message, HookedMessage{taken->window, kWmNull, 0, 0});
+  const bool pending = !response.commit_token || pipe_.SendValidateHostKey(*response.commit_token);
+  if (!HostKeyStillValid(active) || foreground_root_window() != root_window_of(active.window) || !pending ||
+      !keyboard_override_.OverrideKeyboardState(response)) {
+    EndHookedHostKey(false);
+    return next;
+  }
+  replay_in_flight_ = true;
+  if (!post_window_message(event_window_, kWmEndHookedHostKey)) {
+    EndHookedHostKey(false);
+    return next;
+  }
+  active.dispatched = true;
+  ClearCandidateSpace();
+  rewrite_hooked_message(message, HookedMessage{active.window, response.host_key_up ? kWmKeyUp : kWmKeyDown,
+                                                response.host_vk, static_cast<std::intptr_t>(response.host_key_flags)});
+  return next;
+}
+
+void CTextService::OnSendHook(std::intptr_t lparam, bool returned) {
+  if (!active_host_key_ || !active_host_key_->dispatched) return;
+  HostKeyDispatch& active = *active_host_key_;
+  const std::optional<HookedSend> sent = returned ? hooked_send_result(lparam) : hooked_send(lparam);
+  if (!sent) return;
+  const std::uint32_t vk = active.response.host_vk;
+  // Completion waits for what the key makes the application send: its commands and the key itself.
+  const bool counted = sent->message == kWmCommand ||
+                       (sent->window == active.window &&
+                        (((sent->message == kWmKeyDown || sent->message == kWmKeyUp) && sent->wparam == vk) ||
+                         (sent->message == kWmChar && sent->wparam == vk - 64)));
+  if (!counted) return;
+  if (!returned) {
+    ++active.message_count;
+    return;
+  }
+  if (active.message_count == 0) return;
+  --active.message_count;
+  if (active.message_count == 0 && active.completion_pending) {
+    active.completion_pending = false;
+    (void)post_window_message_with(event_window_, kWmEndHookedHostKey, 1);
+  }
+}
+
+void CTextService::OnHookedHostKeyMessage(std::uintptr_t stage) {
+  if (!active_host_key_ || !active_host_key_->dispatched) return;
+  switch (stage) {
+    case 0:
+      // One more turn of the loop, so that the rewritten key has been dispatched.
+      if (!post_window_message_with(event_window_, kWmEndHookedHostKey, 1)) EndHookedHostKey(false);
+      return;
+    case 1:
+      if (active_host_key_->message_count != 0) {
+        active_host_key_->completion_pending = true;
+      } else {
+        EndHookedHostKey(true);
+      }
+      return;
+    default:
+      EndHookedHostKey(false);
+  }
+}
+
+void CTextService::EndHookedHostKey(bool success) {
+  if (!active_host_key_) return;
+  HostKeyDispatch record = std::move(*active_host_key_);
+  active_host_key_.reset();
+  RemoveReplayHooks();
+  if (replay_in_flight_) {
+    keyboard_override_.RestoreKeyboardState();
+    replay_in_flight_ = false;
+  }
+  const bool matched = success && HostKeyStillValid(record);
+  CompleteHostKey(record, success, matched);
+  if (event_window_ != 0) (void)post_window_message(event_window_, kWmAfterOwnWrite);
+}
+
+void CTextService::RemoveReplayHooks() {
+  dispatching_service = nullptr;
+  for (std::uint64_t* hook : {&message_hook_, &call_hook_, &return_hook_}) {
+    remove_thread_hook(*hook);
+    *hook = 0;
+  }
 }
 
 void CTextService::CompleteHostKey(const HostKeyDispatch& record, bool success, bool matched) {

@@ -172,3 +172,115 @@ TEST_F(HostKeyDispatchTest, AFocusMovedBeforeTheReplayReplaysNothing) {
 
 }  // namespace
 }  // namespace tavn::tip
+
+namespace tavn::tip {
+namespace {
+
+constexpr std::string_view kAcceleratedClass = "HostKeyTestAccelerated";
+constexpr std::uint32_t kWmCommand = 0x0111;
+constexpr std::uintptr_t kCopyCommand = 0xE122;
+
+// An application whose accelerator table turns Ctrl+C into a copy command sent to its window.
+class HookedHostKeyTest : public testing::KeyServiceTest {
+ protected:
+  void SetUp() override {
+    KeyServiceTest::SetUp();
+    reset_key_state();
+    (void)register_class(WindowClass{
+        std::string(kAcceleratedClass),
+        [this](WindowHandle w, std::uint32_t m, std::uintptr_t wp, std::intptr_t lp) -> std::intptr_t {
+          if (m == 0x0100 && wp == 'C') {
+            heard_.push_back({m, wp, held(kVkShift), held(kVkControl)});
+            if (on_key_) on_key_(w);
+            if (held(kVkControl)) (void)send_message(w, kWmCommand, kCopyCommand, 0);
+          }
+          if (m == kWmCommand) {
+            heard_.push_back({m, wp, false, false});
+            // The command runs a loop of its own, as a dialog would; the replay is not over yet.
+            (void)process_queued_messages();
+            commands_done_ = sent_of<request::CommitApplied>(mark_).empty();
+          }
+          if (m == 0x0102) heard_.push_back({m, wp, false, false});
+          return def_window_proc(w, m, wp, lp);
+        },
+        0});
+    answer_requests([](const Request& request) -> std::optional<Response> {
+      if (std::holds_alternative<request::ValidateHostKey>(static_cast<const Request::Base&>(request))) {
+        return Response{response::HostKeyPending{true}};
+      }
+      return std::nullopt;
+    });
+    answer([](const request::KeyEvent& key) {
+      if (key.key_up || key.vk != 'C' || (key.mods & kHostModCtrl) == 0) return Response{response::KeyResponse{}};
+      if (key.test_only) return testing::eaten_reply();
+      response::KeyResponse reply;
+      reply.eaten = true;
+      reply.host_key = HostKey{key.vk, key.key_flags, key.mods, false};
+      reply.commit_token = 5;
+      return Response{reply};
+    });
+  }
+  void TearDown() override {
+    KeyServiceTest::TearDown();
+    (void)unregister_class(kAcceleratedClass);
+    reset_key_state();
+  }
+  void press_ctrl_c() {
+    mark_ = request_count();
+    key_down(kVkControl);
+    (void)host_.stroke(sim::KeyStroke{'C'});
+    key_up(kVkControl);
+    for (int i = 0; i < 5; ++i) (void)process_queued_messages();
+  }
+
+  std::vector<Heard> heard_;
+  std::function<void(WindowHandle)> on_key_;
+  std::size_t mark_ = 0;
+  bool commands_done_ = false;
+};
+
+TEST_F(HookedHostKeyTest, CtrlCRunsThroughTheApplicationsOwnLoopAndIsReportedAfterItsCommands) {
+  start();
+  (void)open(u"ab", sim::DocumentWindow{std::string(kAcceleratedClass)});
+  press_ctrl_c();
+  // The user's own Ctrl+C was eaten; the replay is the one the application's loop took.
+  EXPECT_EQ(heard_, (std::vector<Heard>{{0x0100, 'C', false, true}, {kWmCommand, kCopyCommand, false, false}}));
+  EXPECT_TRUE(commands_done_) << "nothing reported while the command ran";
+  const std::vector<request::CommitApplied> reports = sent_of<request::CommitApplied>(mark_);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].token, 5U);
+  EXPECT_TRUE(reports[0].success);
+  EXPECT_FALSE(service_->has_active_host_key());
+  EXPECT_FALSE(held(kVkControl)) << "the override is over";
+}
+
+TEST_F(HookedHostKeyTest, AStaleReplayNeverTypesItsControlCharacter) {
+  start();
+  (void)open(u"ab", sim::DocumentWindow{std::string(kAcceleratedClass)});
+  // While the key runs the focus leaves, and the control character of Ctrl+C is on its way.
+  on_key_ = [this](WindowHandle w) {
+    (void)post_message(w, 0x0102, 'C' - 64, 0);
+    (void)open(u"elsewhere");
+  };
+  press_ctrl_c();
+  for (const Heard& h : heard_) EXPECT_NE(h.message, 0x0102U) << "WM_CHAR 3 reached the window";
+  const std::vector<request::CommitApplied> reports = sent_of<request::CommitApplied>(mark_);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_FALSE(reports[0].continue_input);
+}
+
+TEST_F(HookedHostKeyTest, ACtrlLetterTheUserDidNotPressIsNeverReplayed) {
+  start();
+  sim::SimContext& context = open(u"ab", sim::DocumentWindow{std::string(kAcceleratedClass)});
+  KeyResponse reply;
+  reply.has_host_key = true;
+  reply.host_vk = 'C';
+  reply.host_mods = kHostModCtrl;
+  reply.commit_token = 6;
+  EXPECT_EQ(service_->QueueHostKey(&context, reply), com::S_FALSE);
+  for (int i = 0; i < 3; ++i) (void)process_queued_messages();
+  EXPECT_TRUE(heard_.empty());
+}
+
+}  // namespace
+}  // namespace tavn::tip
