@@ -181,6 +181,9 @@ HRESULT CTextService::Deactivate() {
   last_key_.armed = false;
   ResetNativeSnapshot();
   has_focus_ = false;
+  // No replay outlives the activation: its hooks would reach a text service that is gone.
+  if (active_host_key_) EndHookedHostKey(false);
+  host_key_dispatch_.reset();
   shortcut_presses_.clear();
   EndVoiceHold();
   ClearCandidateSpace();

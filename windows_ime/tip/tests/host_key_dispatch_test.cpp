@@ -284,3 +284,23 @@ TEST_F(HookedHostKeyTest, ACtrlLetterTheUserDidNotPressIsNeverReplayed) {
 
 }  // namespace
 }  // namespace tavn::tip
+
+namespace tavn::tip {
+namespace {
+
+TEST_F(HookedHostKeyTest, DeactivatingDuringAReplayEndsItAndItsHooks) {
+  start();
+  (void)open(u"ab", sim::DocumentWindow{std::string(kAcceleratedClass)});
+  bool active_while_key_ran = false;
+  on_key_ = [&](WindowHandle) {
+    active_while_key_ran = service_->has_active_host_key();
+    (void)service_->Deactivate();
+  };
+  press_ctrl_c();
+  EXPECT_TRUE(active_while_key_ran);
+  EXPECT_FALSE(service_->has_active_host_key());
+  EXPECT_FALSE(held(kVkControl)) << "the override ended with it";
+}
+
+}  // namespace
+}  // namespace tavn::tip
