@@ -25,17 +25,6 @@ std::int32_t whole_pixels(float value) {
   return static_cast<std::int32_t>(std::clamp(std::round(static_cast<double>(value)), kLow, kHigh));
 }
 
-// The collapsed bar held to the side it snapped to, clamped into the area.
-StatusBarPoint onto_edge(StatusBarPoint at, float width, float height, const StatusBarArea& area, BarEdge edge) {
-  const float max_x = std::max(area.left, area.right() - width);
-  const float max_y = std::max(area.top, area.bottom() - height);
-  if (edge == BarEdge::Left) at.x = area.left;
-  if (edge == BarEdge::Right) at.x = area.right() - width;
-  if (edge == BarEdge::Top) at.y = area.top;
-  if (edge == BarEdge::Bottom) at.y = area.bottom() - height;
-  return {std::clamp(at.x, area.left, max_x), std::clamp(at.y, area.top, max_y)};
-}
-
 void store_origin(const StatusBarState& state) {
   if (!state.store) return;
   const Result<void> saved = save_status_bar_origin(*state.store, whole_pixels(state.pos_x), whole_pixels(state.pos_y));
@@ -74,7 +63,9 @@ void status_bar_drag_end(StatusBarState& state) {
 
   StatusBarPoint collapsed = dropped.at;
   if (state.anchored_right) collapsed.x += static_cast<float>(state.width) - state.collapsed_width;
-  collapsed = onto_edge(collapsed, state.collapsed_width, state.collapsed_height, area, state.edge);
+  // Held to the side it snapped to and clamped, as the collapsed frame is placed.
+  collapsed = place_status_bar_frame(collapsed, state.collapsed_width, state.collapsed_width, state.collapsed_height,
+                                     area, state.edge, false);
   state.pos_x = collapsed.x;
   state.pos_y = collapsed.y;
   state.placed = true;

@@ -1,6 +1,5 @@
 #include "ui/status_bar_keyboard.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/window_system/window_types.h"
@@ -13,10 +12,6 @@
 
 namespace tavn {
 namespace {
-
-bool bar_has(const StatusBarState& state, std::uint8_t item) {
-  return std::ranges::any_of(state.items, [&](const StatusItem& it) { return static_cast<std::uint8_t>(it.kind) == item; });
-}
 
 void install_hooks(StatusBarState& state) {
   if (state.nav_hooks_installed) return;
@@ -42,7 +37,7 @@ void start_keyboard_navigation(StatusBarState& state, std::uint8_t item) {
   if (!state.visible) return;
   state.keyboard_nav = true;
   expand_status_bar_at_once(state);
-  if (bar_has(state, item)) {
+  if (find_status_bar_item(state, item) != nullptr) {
     state.focus_item = item;
   } else {
     state.focus_item = state.items.empty() ? kNoStatusItem : static_cast<std::uint8_t>(state.items.front().kind);

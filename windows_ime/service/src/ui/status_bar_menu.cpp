@@ -1,7 +1,6 @@
 // The status bar's language menu: the three script languages and English, opened by the language
 // button, a right click on the mode button, or the keyboard.
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,16 +24,6 @@ constexpr std::size_t kMenuSeparator = 3;
 std::optional<std::size_t> marked_entry(Language current) {
   for (std::size_t i = 0; i < kMenuLanguages.size(); ++i) {
     if (kMenuLanguages[i] == current) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<WindowRect> language_button_rect(const StatusBarState& state) {
-  for (const StatusItem& item : state.items) {
-    if (item.kind != StatusItemKind::LanguageMenu) continue;
-    const auto round = [](float v) { return static_cast<std::int32_t>(std::lround(v)); };
-    return WindowRect{state.x + round(item.x), state.y + round(item.y), state.x + round(item.x + item.width),
-                      state.y + round(item.y + item.height)};
   }
   return std::nullopt;
 }
@@ -69,8 +58,8 @@ void run_status_bar_language_menu(StatusBarState& state, bool from_keyboard) {
   state.focus_item = kNoStatusItem;
   expand_status_bar_at_once(state);
 
-  const std::optional<WindowRect> anchor = language_button_rect(state);
-  if (!anchor || !state.ui) {
+  const StatusItem* language_button = find_status_bar_item(state, static_cast<std::uint8_t>(StatusItemKind::LanguageMenu));
+  if (language_button == nullptr || !state.ui) {
     state.menu_open = false;
     status_bar_update(state);
     refresh_hover_state(state);
@@ -84,7 +73,7 @@ void run_status_bar_language_menu(StatusBarState& state, bool from_keyboard) {
   for (const std::string_view key : kMenuKeys) labels.emplace_back(ui_text(tables, key));
 
   const MenuOutcome outcome =
-      selection_menu_run(state.hwnd, *anchor, labels, marked_entry(language), kMenuSeparator, *settings);
+      selection_menu_run(state.hwnd, status_bar_item_screen_rect(state, *language_button), labels, marked_entry(language), kMenuSeparator, *settings);
   if (outcome.status == MenuStatus::Chosen && outcome.index && *outcome.index < kMenuLanguages.size()) {
     choose(state, kMenuLanguages[*outcome.index], current);
   }

@@ -36,20 +36,6 @@ void request_leave_tracking(StatusBarState& state, bool non_client) {
   state.leave_tracking = wanted;
 }
 
-const StatusItem* find_item(const StatusBarState& state, std::uint8_t id) {
-  for (const StatusItem& item : state.items) {
-    if (static_cast<std::uint8_t>(item.kind) == id) return &item;
-  }
-  return nullptr;
-}
-
-// The item's rectangle on screen: the bar's position plus the rounded item rectangle.
-WindowRect screen_rect_of(const StatusBarState& state, const StatusItem& item) {
-  const auto round = [](float v) { return static_cast<std::int32_t>(std::lround(v)); };
-  return {state.x + round(item.x), state.y + round(item.y), state.x + round(item.x + item.width),
-          state.y + round(item.y + item.height)};
-}
-
 std::string element_name(StatusBarAccessibility& list, std::uint8_t id) {
   std::lock_guard lock(list.mutex);
   for (const StatusBarElement& element : list.elements) {
@@ -85,6 +71,19 @@ bool tool_click(StatusBarState& state, InputTool tool, bool needs_session) {
 }
 
 }  // namespace
+
+const StatusItem* find_status_bar_item(const StatusBarState& state, std::uint8_t id) {
+  for (const StatusItem& item : state.items) {
+    if (static_cast<std::uint8_t>(item.kind) == id) return &item;
+  }
+  return nullptr;
+}
+
+WindowRect status_bar_item_screen_rect(const StatusBarState& state, const StatusItem& item) {
+  const auto round = [](float v) { return static_cast<std::int32_t>(std::lround(v)); };
+  return {state.x + round(item.x), state.y + round(item.y), state.x + round(item.x + item.width),
+          state.y + round(item.y + item.height)};
+}
 
 std::uint8_t status_bar_item_at(const StatusBarState& state, float x, float y) {
   for (const StatusItem& item : state.items) {
@@ -124,13 +123,13 @@ void cancel_leave_tracking(StatusBarState& state) {
 }
 
 void refresh_status_bar_tooltip(StatusBarState& state) {
-  const StatusItem* item = find_item(state, state.hover_item);
+  const StatusItem* item = find_status_bar_item(state, state.hover_item);
   if (item == nullptr || state.anim_value < 1.0F || state.hover_item == state.tooltip_item ||
       state.pressed_item != kNoStatusItem || state.dragging) {
     tooltip_hide(state.tooltip);
     return;
   }
-  tooltip_show(state.tooltip, state.hwnd, screen_rect_of(state, *item), element_name(*state.provider, state.hover_item),
+  tooltip_show(state.tooltip, state.hwnd, status_bar_item_screen_rect(state, *item), element_name(*state.provider, state.hover_item),
                state.tool_colors, state.dpi);
 }
 
@@ -145,8 +144,7 @@ void status_bar_hover(StatusBarState& state, float x, float y, bool non_client) 
   bool changed = false;
   if (state.pressed_item != kNoStatusItem) {
     const std::optional<WindowPoint> cursor = get_cursor_pos();
-    if (!cursor || std::abs(cursor->x - state.press_point.x) > kClickSlop ||
-        std::abs(cursor->y - state.press_point.y) > kClickSlop) {
+    if (!near_press(state, cursor)) {
       state.pressed_item = kNoStatusItem;
       changed = true;
     }

@@ -15,6 +15,11 @@ inline constexpr std::uint64_t kStatusBarNoticeSeconds = 3;
 inline constexpr std::string_view kNoTargetNoticeKey = "msg.tr.no_target";
 inline constexpr std::string_view kServiceDownNoticeKey = "msg.ctl.service_down";
 
+// The bar's item of that id; null when the frame on screen has none.
+const StatusItem* find_status_bar_item(const StatusBarState& state, std::uint8_t id);
+// The item's rectangle on screen: the bar's position plus the rounded item rectangle.
+WindowRect status_bar_item_screen_rect(const StatusBarState& state, const StatusItem& item);
+
 // The first item whose rectangle holds the point (bar pixels); kNoStatusItem for none.
 std::uint8_t status_bar_item_at(const StatusBarState& state, float x, float y);
 
