@@ -17,6 +17,7 @@ HRESULT SimRange::QueryInterface(const IID& iid, void** out) {
   if (out == nullptr) return com::E_INVALIDARG;
   *out = nullptr;
   if (iid == com::IID_IUnknown || iid == tsf::IID_ITfRange) return hand_out(static_cast<tsf::ITfRange*>(this), out);
+  if (iid == tsf::IID_ITfRangeACP) return hand_out(static_cast<tsf::ITfRangeACP*>(this), out);
   return com::E_NOINTERFACE;
 }
 
@@ -162,6 +163,23 @@ HRESULT SimRange::Clone(tsf::ITfRange** clone) {
 HRESULT SimRange::GetContext(tsf::ITfContext** context) {
   if (context == nullptr) return com::E_INVALIDARG;
   return give_reference(static_cast<tsf::ITfContext*>(context_.get()), context);
+}
+
+HRESULT SimRange::GetExtent(LONG* start, LONG* length) {
+  if (start == nullptr || length == nullptr) return com::E_INVALIDARG;
+  const Anchors& at = anchors_.get();
+  *start = static_cast<LONG>(at.start);
+  *length = static_cast<LONG>(at.end - at.start);
+  return com::S_OK;
+}
+
+HRESULT SimRange::SetExtent(LONG start, LONG length) {
+  const std::size_t size = context_->text().size();
+  if (start < 0 || length < 0 || static_cast<std::size_t>(start) + static_cast<std::size_t>(length) > size) {
+    return com::E_INVALIDARG;
+  }
+  anchors_.get() = Anchors{static_cast<std::size_t>(start), static_cast<std::size_t>(start + length)};
+  return com::S_OK;
 }
 
 std::optional<Anchors> anchors_of(tsf::ITfRange* range) {

@@ -16,7 +16,7 @@ using tsf::LONG;
 using tsf::TF_HALTCOND;
 using tsf::TfAnchor;
 
-class SimRange final : public ComObject<tsf::ITfRange> {
+class SimRange final : public ComObject<tsf::ITfRangeACP> {
  public:
   static ComPtr<SimRange> create(SimContext& context, Anchors at);
   // The range behind an interface pointer when this host made it; null otherwise.
@@ -43,6 +43,9 @@ class SimRange final : public ComObject<tsf::ITfRange> {
   HRESULT CompareEnd(TfEditCookie cookie, tsf::ITfRange* other, TfAnchor anchor, LONG* result) override;
   HRESULT Clone(tsf::ITfRange** clone) override;
   HRESULT GetContext(tsf::ITfContext** context) override;
+  // The anchors as character positions; no cookie, as for the framework's own.
+  HRESULT GetExtent(LONG* start, LONG* length) override;
+  HRESULT SetExtent(LONG start, LONG length) override;
 
   const Anchors& anchors() const { return anchors_.get(); }
   const SimContext* context() const { return context_.get(); }

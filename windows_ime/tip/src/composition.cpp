@@ -47,6 +47,10 @@ com::HRESULT Composition::Finish(tsf::ITfContext* context, tsf::TfEditCookie coo
   return held->EndComposition(cookie);
 }
 
+void Composition::HandOnSnapshot(CTextService* service, const EditGuard& guard, bool holds) {
+  if (service != nullptr && guard.snapshot_taken() && holds) service->UpdateShortcutDocumentText(guard.document());
+}
+
 com::HRESULT Composition::Start(tsf::ITfContext* context, tsf::TfEditCookie cookie) {
   if (composition_) return com::S_OK;
   capture_ = 0;
@@ -81,7 +85,7 @@ com::HRESULT Composition::StartOnRange(tsf::ITfContext* context, tsf::TfEditCook
 com::HRESULT Composition::SetText(tsf::ITfContext* context, tsf::TfEditCookie cookie, std::u16string_view text,
                                   std::uint64_t capture) {
   if (text.empty() && !composition_) return com::S_OK;
-  EditGuard guard(guards_, service_, context);
+  EditGuard guard(guards_, service_, context, cookie);
   if (!composition_) {
     if (const com::HRESULT status = Start(context, cookie); com::failed(status)) return status;
     if (!composition_) return com::E_FAIL;
@@ -92,6 +96,7 @@ com::HRESULT Composition::SetText(tsf::ITfContext* context, tsf::TfEditCookie co
   if (!range) return com::S_FALSE;
   const std::u16string expected(text);
   const auto holds = [&] { return guard.IsStillValid(range.get(), &expected); };
+  const auto caret_may_move = [&] { return holds() && guard.NoShortcutIntervened(); };
   if (!holds() || !guard.Capture(range.get(), text)) return com::S_FALSE;
   if (const com::HRESULT status =
           range->SetText(cookie, 0, text.data(), static_cast<tsf::LONG>(text.size()));
@@ -111,12 +116,13 @@ com::HRESULT Composition::SetText(tsf::ITfContext* context, tsf::TfEditCookie co
       (void)Finish(context, cookie, held.get());
       return com::S_FALSE;
     }
-    CaretToEnd(context, cookie, range.get(), holds);
+    if (guard.NoShortcutIntervened()) CaretToEnd(context, cookie, range.get(), caret_may_move);
   }
   if (held.get() == composition_.get()) {
     capture_ = capture;
     text_ = capture != 0 ? expected : std::u16string();
   }
+  HandOnSnapshot(service_, guard, holds());
   return com::S_OK;
 }
 

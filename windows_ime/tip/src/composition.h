@@ -56,6 +56,8 @@ class Composition {
 
  private:
   com::HRESULT Finish(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfComposition* composition);
+  // A write that still holds under a pending shortcut is what that shortcut compares against.
+  static void HandOnSnapshot(CTextService* service, const EditGuard& guard, bool holds);
   void SetAttribute(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfRange* range) const;
 
   EditGuardList guards_;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "composition.h"
+#include "default_selection.h"
 #include "query_interface.h"
 #include "range_text.h"
 #include "text_service.h"
@@ -34,15 +35,14 @@ com::HRESULT set_text(tsf::ITfRange* range, tsf::TfEditCookie cookie, std::u16st
 // The default selection's range when there is exactly one.
 com::HRESULT only_selection(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::TF_SELECTION& selection,
                             com::ComPtr<tsf::ITfRange>& range) {
-  tsf::ULONG fetched = 0;
   selection = {};
-  const com::HRESULT status = context->GetSelection(cookie, tsf::TF_DEFAULT_SELECTION, 1, &selection, &fetched);
-  range = com::ComPtr<tsf::ITfRange>::adopt(selection.range);
-  selection.range = nullptr;
-  if (com::failed(status)) return status;
-  return fetched == 1 && range ? com::S_OK : com::E_FAIL;
+  return GetDefaultSelection(context, cookie, selection.style, range);
 }
 
+// The caret is placed only while the write holds and no shortcut went through since it began.
+WriteCheck caret_may_move(const EditGuard& guard, const std::function<bool()>& holds) {
+  return [&guard, holds] { return holds() && guard.NoShortcutIntervened(); };
+}
 
 }  // namespace
 
@@ -53,7 +53,7 @@ com::HRESULT Composition::Commit(tsf::ITfContext* context, tsf::TfEditCookie coo
   if (!composition_) {
     return CommitText(context, cookie, text, delete_before, caret_back, range_out, committed, service_, guards_);
   }
-  EditGuard guard(guards_, service_, context);
+  EditGuard guard(guards_, service_, context, cookie);
   const com::ComPtr<tsf::ITfComposition> held = composition_;
   com::ComPtr<tsf::ITfRange> range;
   com::HRESULT status = held->GetRange(range.put());
@@ -71,7 +71,10 @@ com::HRESULT Composition::Commit(tsf::ITfContext* context, tsf::TfEditCookie coo
   const bool held_before = holds();
   const com::HRESULT finished = Finish(context, cookie, held.get());
   if (!held_before || !holds()) return com::S_FALSE;
-  if (finished == com::S_OK) PlaceCaret(context, cookie, range.get(), caret_back, holds);
+  if (finished == com::S_OK) {
+    if (guard.NoShortcutIntervened()) PlaceCaret(context, cookie, range.get(), caret_back, caret_may_move(guard, holds));
+    HandOnSnapshot(service_, guard, holds());
+  }
   return finished;
 }
 
@@ -82,7 +85,7 @@ com::HRESULT Composition::CommitText(tsf::ITfContext* context, tsf::TfEditCookie
   clear_outs(range_out, committed);
   if (context == nullptr) return com::E_INVALIDARG;
   if (delete_before == 0 && text.empty()) return com::S_OK;
-  EditGuard guard(guards, service, context);
+  EditGuard guard(guards, service, context, cookie);
   tsf::TF_SELECTION selection{};
   com::ComPtr<tsf::ITfRange> range;
   if (const com::HRESULT status = only_selection(context, cookie, selection, range); com::failed(status)) {
@@ -104,7 +107,8 @@ com::HRESULT Composition::CommitText(tsf::ITfContext* context, tsf::TfEditCookie
   if (committed != nullptr) *committed = true;
   give_clone(range.get(), range_out);
   if (!holds()) return com::S_FALSE;
-  PlaceCaret(context, cookie, range.get(), caret_back, holds);
+  if (guard.NoShortcutIntervened()) PlaceCaret(context, cookie, range.get(), caret_back, caret_may_move(guard, holds));
+  HandOnSnapshot(service, guard, holds());
   return com::S_OK;
 }
 
@@ -113,7 +117,7 @@ com::HRESULT Composition::CommitAndCompose(tsf::ITfContext* context, tsf::TfEdit
                                            std::uint32_t delete_before, com::ComPtr<tsf::ITfRange>* range_out,
                                            bool* committed) {
   clear_outs(range_out, committed);
-  EditGuard guard(guards_, service_, context);
+  EditGuard guard(guards_, service_, context, cookie);
   const com::ComPtr<tsf::ITfComposition> held = composition_;
   com::ComPtr<tsf::ITfRange> range;
   com::HRESULT status = com::S_OK;
@@ -169,11 +173,12 @@ com::HRESULT Composition::CommitAndCompose(tsf::ITfContext* context, tsf::TfEdit
     if (!holds()) return com::S_FALSE;
     SetAttribute(context, cookie, new_part.get());
     if (!holds()) return com::S_FALSE;
-    CaretToEnd(context, cookie, new_part.get(), holds);
+    if (guard.NoShortcutIntervened()) CaretToEnd(context, cookie, new_part.get(), caret_may_move(guard, holds));
     return com::S_OK;
   }();
   // The old composition must not outlive a write it no longer matches.
   if (result != com::S_OK && held) (void)Finish(context, cookie, held.get());
+  if (result == com::S_OK) HandOnSnapshot(service_, guard, holds());
   return result;
 }
 
@@ -181,7 +186,7 @@ com::HRESULT Composition::CancelVoice(tsf::ITfContext* context, tsf::TfEditCooki
   if (capture == 0 || capture != capture_ || !composition_) return com::S_FALSE;
   const com::ComPtr<tsf::ITfComposition> held = composition_;
   const std::u16string expected = text_;
-  EditGuard guard(guards_, service_, context);
+  EditGuard guard(guards_, service_, context, cookie);
   tsf::TF_SELECTION selection{};
   com::ComPtr<tsf::ITfRange> selected;
   com::ComPtr<tsf::ITfRange> range;
@@ -192,8 +197,8 @@ com::HRESULT Composition::CancelVoice(tsf::ITfContext* context, tsf::TfEditCooki
   // Only the voice text as it was given: a text the user changed meanwhile is the user's.
   const std::u16string empty;
   if (!guard.Capture(range.get(), empty) || ReadWholeRange(range.get(), cookie) != expected ||
-      !guard.IsStillValid(range.get(), &empty) || held.get() != composition_.get() || capture_ != capture ||
-      text_ != expected) {
+      !guard.IsStillValid(range.get(), &empty) || !guard.NoShortcutIntervened() || held.get() != composition_.get() ||
+      capture_ != capture || text_ != expected) {
     return com::S_FALSE;
   }
   com::HRESULT status = set_text(range.get(), cookie, empty);
@@ -202,7 +207,7 @@ com::HRESULT Composition::CancelVoice(tsf::ITfContext* context, tsf::TfEditCooki
   status = Finish(context, cookie, held.get());
   if (com::failed(status)) return status;
   if (!guard.IsStillValid(range.get(), &empty)) return com::S_FALSE;
-  if (composition_) return com::S_OK;
+  if (composition_ || !guard.NoShortcutIntervened()) return com::S_OK;
   selection.range = selected.get();
   return context->SetSelection(cookie, 1, &selection);
 }

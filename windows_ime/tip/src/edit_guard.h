@@ -22,19 +22,22 @@ struct EditGuardList {
 class EditGuard {
  public:
   // Without a service (a commit made for no text service) every check passes.
-  EditGuard(EditGuardList& list, CTextService* service, tsf::ITfContext* context);
+  EditGuard(EditGuardList& list, CTextService* service, tsf::ITfContext* context, tsf::TfEditCookie cookie);
   ~EditGuard();
   EditGuard(const EditGuard&) = delete;
   EditGuard& operator=(const EditGuard&) = delete;
 
-  // The range and its expected text are compared only once an application shortcut has gone
-  // through since the guard was made.
+  // Once an application shortcut has gone through since the guard was made, the write may go on
+  // only when the document is exactly what the write itself leaves: the snapshot.
   bool IsStillValid(tsf::ITfRange* range = nullptr, const std::u16string* text = nullptr) const;
-  // Binds the guard to the range and the text about to be written into it.
+  // Binds the guard to the range and the text about to be written into it; with a shortcut
+  // pending, the snapshot is taken now.
   bool Capture(tsf::ITfRange* range, std::u16string_view text);
   // The whole document as it must read after the write: before the range, the expected text,
   // after it.
   void Snapshot(tsf::TfEditCookie cookie);
+  // No application shortcut went through since the guard was made: the caret may be placed.
+  bool NoShortcutIntervened() const;
   // Every live guard of the context takes its snapshot, newest first.
   static void SnapshotGuards(EditGuardList& list, const tsf::ITfContext* context, tsf::TfEditCookie cookie);
 
@@ -43,11 +46,14 @@ class EditGuard {
 
  private:
   bool SameConditions() const;
+  bool MatchesSnapshot(tsf::ITfRange* range, const std::u16string* text) const;
 
   EditGuardList& list_;
   CTextService* service_;
   tsf::ITfContext* context_;
+  tsf::TfEditCookie cookie_;
   std::uint64_t focus_epoch_ = 0;
+  std::uint64_t shortcut_epoch_ = 0;
   std::uint64_t connection_epoch_ = 0;
   std::uint64_t window_ = 0;
   std::u16string document_;

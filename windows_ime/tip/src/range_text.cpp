@@ -29,6 +29,21 @@ std::optional<std::u16string> ReadWholeRange(tsf::ITfRange* range, tsf::TfEditCo
   }
 }
 
+bool ReadDocumentText(tsf::ITfContext* context, tsf::TfEditCookie cookie, std::u16string& text) {
+  text.clear();
+  if (context == nullptr) return false;
+  com::ComPtr<tsf::ITfRange> whole;
+  com::ComPtr<tsf::ITfRange> end;
+  if (com::failed(context->GetStart(cookie, whole.put())) || com::failed(context->GetEnd(cookie, end.put())) || !whole ||
+      !end || com::failed(whole->ShiftEndToRange(cookie, end.get(), tsf::TF_ANCHOR_END))) {
+    return false;
+  }
+  std::optional<std::u16string> read = ReadWholeRange(whole.get(), cookie);
+  if (!read) return false;
+  text = std::move(*read);
+  return true;
+}
+
 bool ReadRangeText(tsf::ITfRange* range, tsf::TfEditCookie cookie, std::uint64_t limit, std::u16string& text) {
   text.clear();
   if (range == nullptr || limit > kLargestLimit) return false;

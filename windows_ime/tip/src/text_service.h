@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "server_action.h"
 #include "module_counts.h"
 #include "service_pipe_client.h"
+#include "shortcut_target.h"
 #include "tip/com/com_ptr.h"
 #include "tip/tsf/compartment.h"
 #include "tip/tsf/display_attribute.h"
@@ -216,6 +218,30 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool has_active_host_key() const { return active_host_key_.has_value(); }
   KeyboardOverride& keyboard_override() { return keyboard_override_; }
 
+  // A key left to the application as its own shortcut: the document recorded before it goes, and
+  // compared on WM_APP+20 once the application has handled it.
+  void BeginApplicationShortcut(tsf::ITfContext* context, tsf::TfEditCookie cookie, bool keep_composition_range);
+  void FinishApplicationShortcut();
+  // The selection is still the one recorded by the current shortcut, under its focus.
+  bool SelectionStillSaved(tsf::ITfContext* context, tsf::TfEditCookie cookie);
+  // The application ended the composition during the shortcut: a copy, perhaps. True when the
+  // composition is given up, false when it is back on its range.
+  bool MarkPendingCopy();
+  bool ResumePendingCopy(tsf::TfEditCookie cookie);
+  // A key typed before WM_APP+20 arrived finds the composition restored first.
+  void ResolvePendingCopy(tsf::ITfContext* context);
+  void DropShortcutCompositionRange();
+  // The text service's own writes during a pending shortcut are not the application's changes.
+  void UpdateShortcutDocumentText(std::u16string_view text);
+  // The composition ended, its text left in place, before work that must not run inside it;
+  // S_FALSE while the text service is itself writing or the context is not current.
+  HRESULT SettleApplicationComposition(tsf::ITfContext* context);
+  // The focus came back to a window during a voice click: kept when it is the same field, else
+  // cancelled.
+  void ReanchorTransitoryVoice(tsf::ITfContext* context, std::uint64_t window);
+  std::uint64_t shortcut_epoch() const { return shortcut_epoch_; }
+  const std::shared_ptr<ShortcutTarget>& shortcut_target() const { return shortcut_target_; }
+
   // What the other parts of the module and the tests read.
   bool secure_mode() const { return secure_mode_; }
   bool native_mode() const { return native_mode_; }
@@ -286,6 +312,13 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   // The key's request: host facts collected (for a real press), the KeyEvent sent.
   bool RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyResponse& reply);
   void RememberShortcutPress(const KeyCall& call, std::uint64_t window, std::uint64_t connection);
+  // The key path's shortcut pre-test: true when the key goes to the application untouched.
+  bool LeaveShortcutToApplication(KeyCall& call, tsf::BOOL* eaten);
+  // The target's action, focus, connection and focused window are still those of now.
+  bool TargetStillHolds(const ShortcutTarget& target) const;
+  HRESULT FinishShortcutInSession(const std::shared_ptr<ShortcutTarget>& target, tsf::TfEditCookie cookie);
+  HRESULT SettleChangedShortcut(const std::shared_ptr<ShortcutTarget>& target, tsf::TfEditCookie cookie,
+                                const std::u16string& document, bool document_read);
 
   // One applied reply's bookkeeping, for the report of its commit.
   struct ApplyRecord {
@@ -293,7 +326,7 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
     tsf::TfEditCookie cookie;
     const KeyResponse& reply;
     std::uint64_t focus_epoch;
-    std::uint64_t shortcut_actions;
+    std::uint64_t shortcut_epoch;
     bool committed = false;
     bool read_back_ok = false;
     std::u16string read_back;
@@ -361,8 +394,9 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   bool replay_in_flight_ = false;
   com::ComPtr<tsf::ITfRange> space_range_;
   com::ComPtr<tsf::ITfContext> space_context_;
-  // Application shortcuts let through so far: an apply across one checks the selection again.
-  std::uint64_t shortcut_actions_ = 0;
+  // Application shortcuts let through so far: a write across one checks the document again.
+  std::uint64_t shortcut_epoch_ = 0;
+  std::shared_ptr<ShortcutTarget> shortcut_target_;
   std::optional<PendingNativeMode> pending_native_mode_;
   std::optional<HostKeyDispatch> host_key_dispatch_;
   KeyboardOverride keyboard_override_;

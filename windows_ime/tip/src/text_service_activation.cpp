@@ -185,6 +185,7 @@ HRESULT CTextService::Deactivate() {
   if (active_host_key_) EndHookedHostKey(false);
   host_key_dispatch_.reset();
   shortcut_presses_.clear();
+  shortcut_target_.reset();
   EndVoiceHold();
   ClearCandidateSpace();
   ++focus_epoch_;

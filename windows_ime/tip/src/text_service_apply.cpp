@@ -51,7 +51,7 @@ HRESULT CTextService::ApplyResponse(tsf::ITfContext* context, tsf::TfEditCookie 
     return IsCurrentContext(context, epoch) ? com::S_OK : com::S_FALSE;
   }
 
-  ApplyRecord record{context, cookie, reply, focus_epoch_, shortcut_actions_, false, false, {}};
+  ApplyRecord record{context, cookie, reply, focus_epoch_, shortcut_epoch_, false, false, {}};
   const auto finish = [&](HRESULT result) { return FinishApply(record, result); };
   if (!reply.has_commit_text && !reply.has_composing && reply.delete_before == 0 && !reply.has_host_key &&
       (!composition_.active() || reply.candidates_visible)) {
@@ -96,8 +96,10 @@ HRESULT CTextService::FinishApply(const ApplyRecord& record, HRESULT result) {
   const KeyResponse& reply = record.reply;
   const std::optional<std::u16string_view> inserted =
       record.read_back_ok ? std::optional<std::u16string_view>(record.read_back) : std::nullopt;
-  // The selection's check after an application shortcut comes with the shortcut path.
-  const bool lost = !IsCurrentContext(record.context, record.focus_epoch);
+  // Across an application shortcut the write counts only when the selection is still the one
+  // recorded before it.
+  const bool lost = !IsCurrentContext(record.context, record.focus_epoch) ||
+                    (shortcut_epoch_ != record.shortcut_epoch && !SelectionStillSaved(record.context, record.cookie));
   if (lost) {
     const HRESULT stale = result == com::S_OK ? com::S_FALSE : result;
     if (!reply.commit_token && focus_epoch_ == record.focus_epoch) {
@@ -119,7 +121,7 @@ HRESULT CTextService::FinishApply(const ApplyRecord& record, HRESULT result) {
     std::u16string host_text;
     bool document_start = false;
     bool host_ok = false;
-    if (shortcut_actions_ == record.shortcut_actions && !reply.has_composing) {
+    if (shortcut_epoch_ == record.shortcut_epoch && !reply.has_composing) {
       host_ok = CollectTextBefore(record.context, record.cookie, &host_text, &document_start);
     }
     (void)pipe_.SendCommitApplied(*reply.commit_token, true, true,

@@ -8,6 +8,8 @@ HRESULT CTextService::OnCompositionTerminated(tsf::TfEditCookie, tsf::ITfComposi
   tip_log("组字被外部终止");
   // Another owner's composition is none of ours.
   if (!composition_.Forget(composition)) return com::S_OK;
+  // Ended by the application during a copy shortcut: brought back once the copy is done.
+  if (MarkPendingCopy()) return com::S_OK;
   // The text service's own write ends it as part of that write.
   if (writing_) return com::S_OK;
   EndCandidateUi();

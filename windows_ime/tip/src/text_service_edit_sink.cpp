@@ -1,5 +1,7 @@
 // Edits of the focused context: the text service's own writes and their echoes are told apart
 // from the application's, whose new text before the caret the service must hear of.
+#include "event_window_messages.h"
+#include "platform/host_window.h"
 #include "query_interface.h"
 #include "text_service.h"
 
@@ -90,7 +92,11 @@ bool CTextService::IsEchoOfTransitoryCommit(tsf::ITfContext* context, tsf::TfEdi
 }
 
 HRESULT CTextService::OnEndEdit(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfEditRecord* record) {
-  // A replayed host key's own effect is recognised with the host key dispatch.
+  // A replayed host key's own effect is not the application's edit.
+  if (active_host_key_ && active_host_key_->dispatched && same_object(active_host_key_->context.get(), context) &&
+      (record == nullptr || HostKeyStillValid(*active_host_key_))) {
+    return com::S_OK;
+  }
   if (record == nullptr) return com::S_OK;
   bool failed = false;
   tsf::BOOL selection_changed = com::FALSE;
@@ -108,7 +114,11 @@ HRESULT CTextService::OnEndEdit(tsf::ITfContext* context, tsf::TfEditCookie cook
     return com::S_OK;
   }
   if (writing_) return com::S_OK;
-  // An application shortcut being followed takes the edit as its own with the shortcut path.
+  // An application shortcut (or a copy) being followed: compared once the application is done.
+  if (shortcut_target_) {
+    if (EnsureEventWindow()) (void)post_window_message(event_window_, kWmFinishShortcut);
+    return com::S_OK;
+  }
   EndVoiceClick(false);
   voice_capture_ = 0;
   ClearCandidateSpace();

@@ -27,6 +27,8 @@ void CTextService::DestroyEventWindow() {
   if (event_window_ == 0) return;
   set_event_window_data(event_window_, 0);
   pending_native_mode_.reset();
+  host_key_dispatch_.reset();
+  shortcut_target_.reset();
   (void)destroy_event_window(event_window_);
   event_window_ = 0;
   unregister_event_window_class(kEventWindowClass);
@@ -67,6 +69,9 @@ std::intptr_t CTextService::OnEventWindowMessage(std::uint32_t message, std::uin
       return 0;
     case kWmDispatchHostKey:
       DispatchHostKey();
+      return 0;
+    case kWmFinishShortcut:
+      FinishApplicationShortcut();
       return 0;
     case kWmEndHookedHostKey:
       OnHookedHostKeyMessage(wparam);

@@ -274,7 +274,7 @@ void CTextService::RemoveReplayHooks() {
 void CTextService::CompleteHostKey(const HostKeyDispatch& record, bool success, bool matched) {
   const KeyResponse& response = record.response;
   if (!response.commit_token || record.connection_epoch != pipe_.connection_epoch().load()) return;
-  const std::uint64_t actions = shortcut_actions_;
+  const std::uint64_t actions = shortcut_epoch_;
   std::u16string host_text;
   bool document_start = false;
   bool collected = false;
@@ -285,7 +285,7 @@ void CTextService::CompleteHostKey(const HostKeyDispatch& record, bool success, 
     });
   }
   const bool continue_input = matched && HostKeyStillValid(record);
-  const bool send_text = continue_input && collected && shortcut_actions_ == actions;
+  const bool send_text = continue_input && collected && shortcut_epoch_ == actions;
   (void)pipe_.SendCommitApplied(*response.commit_token, success, continue_input,
                                 send_text ? std::optional<std::u16string_view>(host_text) : std::nullopt,
                                 send_text && document_start, std::nullopt, std::nullopt);

@@ -107,8 +107,9 @@ std::intptr_t CTextService::OnHostWindowMessage(std::uint64_t window, std::uint3
   if (pointer_down) {
     if (window == keyboard_focus_window()) {
       const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext();
-      // A voice click re-anchors the voice text at the click with the application shortcuts.
-      if (!voice_click && IsReportedFocus(focused.get())) {
+      if (voice_click) {
+        ReanchorTransitoryVoice(focused.get(), window);
+      } else if (IsReportedFocus(focused.get())) {
         ReportCaret(focused.get());
       }
     } else if (voice_click) {

@@ -80,7 +80,11 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   call.modifier_key = is_modifier_key(vk);
   const bool real_press = !test && !release;
   // Escape closing an OCR capture and ending a voice click come with the panels and voice keys.
+  const bool shortcut = (call.modifiers & kShortcutMask) != 0;
+  // A key handed back earlier must reach the application before this shortcut does.
+  if (real_press && shortcut && host_key_dispatch_) DispatchHostKey();
   if (real_press && !call.modifier_key) {
+    ResolvePendingCopy(context);
     transitory_commit_.reset();
     call.fvs_key = language_ == "mvf" && (call.scan == 0x21 || call.scan == 0x24 || call.scan == 0x25);
     call.earlier_snapshot = std::move(native_snapshot_);
@@ -89,20 +93,8 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   const std::uint32_t held = call.modifiers & kModifierKeysMask;
   call.copy = held == kModCtrl && (vk == 'C' || vk == kVkInsert) && language_ == "zh" && voice_capture_ == 0 &&
               !voice_active_;
-  const bool shortcut = (call.modifiers & kShortcutMask) != 0;
-
-  if (!release && !call.modifier_key && shortcut) {
-    // What the service would do with the shortcut, asked without touching anything.
-    KeyResponse probe;
-    if (SendKey(call, true, {}, false, probe) && !probe.eaten && !ReplyChanges(probe)) {
-      if (test) {
-        *eaten = composition_.active() || writing_ || own_edit_pending_ ? com::TRUE : com::FALSE;
-        return com::S_OK;
-      }
-      KeyResponse real;
-      if (SendKey(call, false, {}, false, real) && !real.eaten && !ReplyChanges(real)) return com::S_OK;
-    }
-  }
+  if (release && (vk == 'C' || vk == kVkInsert)) DropShortcutCompositionRange();
+  if (!release && !call.modifier_key && shortcut && LeaveShortcutToApplication(call, eaten)) return com::S_OK;
 
   KeyResponse reply;
   bool success = false;
@@ -143,6 +135,32 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   return com::S_OK;
 }
 
+bool CTextService::LeaveShortcutToApplication(KeyCall& call, tsf::BOOL* eaten) {
+  // What the service would do with the shortcut, asked without touching anything.
+  KeyResponse probe;
+  if (!SendKey(call, true, {}, false, probe) || probe.eaten || ReplyChanges(probe)) return false;
+  if (call.test) {
+    *eaten = composition_.active() || writing_ || own_edit_pending_ ? com::TRUE : com::FALSE;
+    return true;
+  }
+  // A copy keeps the composition: an application that ends it to copy gets it back afterwards.
+  if (!call.copy && composition_.active() && !writing_ && SettleApplicationComposition(call.context) != com::S_OK) {
+    return true;
+  }
+  KeyResponse real;
+  if (!SendKey(call, false, {}, false, real) || real.eaten || ReplyChanges(real)) return false;
+  const std::uint64_t actions = shortcut_epoch_;
+  (void)RunSyncReadSession(call.context, client_id_, [&](tsf::TfEditCookie cookie) {
+    BeginApplicationShortcut(call.context, cookie, call.copy);
+    return com::S_OK;
+  });
+  if (shortcut_epoch_ == actions) {
+    ++shortcut_epoch_;
+    shortcut_target_.reset();
+  }
+  return true;
+}
+
 bool CTextService::SendKey(const KeyCall& call, bool test_only, std::optional<std::u16string_view> host_text,
                            bool document_start, KeyResponse& reply) {
   KeyEventFields key;
@@ -166,6 +184,8 @@ bool CTextService::RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyRes
   std::u16string host_text;
   bool document_start = false;
   bool host_ok = false;
+  // A plain typing key ends any pending shortcut.
+  if (real_press && !call.modifier_key && !shortcut) shortcut_target_.reset();
   call.candidate_space = false;
   call.manual_fvs = false;
   if (real_press) {
@@ -196,7 +216,7 @@ bool CTextService::RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyRes
     }
   }
   call.unhandled_shortcut = sent && !call.modifier_key && shortcut && !reply.eaten && !ReplyChanges(reply);
-  // The application shortcut it leaves is followed with the shortcut path.
+  if (call.unhandled_shortcut && real_press) BeginApplicationShortcut(call.context, cookie, call.copy);
   return sent;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "foreground_window.h"
 #include "range_text.h"
@@ -271,6 +272,59 @@ TEST_F(CompositionTest, ACompositionRestoredOnARangeIsUnderlinedAndOnlyWhenNoneI
               return c.StartOnRange(context_.get(), cookie, range.get());
             }),
             com::S_FALSE);
+}
+
+TEST_F(CompositionTest, AShortcutDuringAWriteKeepsTheCompositionOnlyOverTheDocumentTheWriteLeft) {
+  testing::ForegroundWindow windows{"CompositionTestWindow"};
+  windows.make();
+  start();
+  const struct {
+    const char* name;
+    std::function<void()> meanwhile;
+    HRESULT result;
+    bool composing;
+    std::u16string text;
+  } cases[] = {
+      {"the shortcut changed nothing", [] {}, com::S_OK, true, u"abcni"},
+      {"it changed a character elsewhere", [&] { context_->replace_text(0, 1, u"Q"); }, com::S_FALSE, false, u"Qbcni"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)context_->terminate_all_compositions();
+    document(u"abc", 3);
+    tsf::TfEditCookie live = 0;
+    bool once = true;
+    // The application runs its shortcut while the text service writes.
+    context_->on_range_write([&] {
+      if (!std::exchange(once, false)) return;
+      service_->BeginApplicationShortcut(context_.get(), live, false);
+      c.meanwhile();
+    });
+    const HRESULT result = write([&](Composition& composition, tsf::TfEditCookie cookie) {
+      live = cookie;
+      return composition.SetText(context_.get(), cookie, u"ni", 0);
+    });
+    context_->on_range_write(nullptr);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(service_->composition().active(), c.composing);
+    EXPECT_EQ(context_->text(), c.text);
+  }
+}
+
+TEST_F(CompositionTest, AWriteWhileAShortcutIsPendingIsWhatTheShortcutComparesAgainst) {
+  testing::ForegroundWindow windows{"CompositionTestWindow"};
+  windows.make();
+  start();
+  document(u"abc", 3);
+  sim::fixtures::run_read_session(*context_, host_.client_id(), [&](tsf::TfEditCookie cookie) {
+    service_->BeginApplicationShortcut(context_.get(), cookie, false);
+  });
+  ASSERT_TRUE(service_->shortcut_target());
+  EXPECT_EQ(service_->shortcut_target()->document, u"abc");
+  EXPECT_EQ(set_text(u"ni"), com::S_OK);
+  EXPECT_EQ(service_->shortcut_target()->document, u"abcni") << "the text service's own write is not the application's";
+  EXPECT_EQ(commit(u"你", 0, 0), com::S_OK);
+  EXPECT_EQ(service_->shortcut_target()->document, u"abc你");
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST_F(EditGuardTest, AWriteGoesOnOnlyUnderTheFocusConnectionAndWindowItBeganWit
     windows.make();
     // The focus as the write begins, reported.
     service_->UpdateInputScope(context_.get());
-    in_write_session([&](tsf::TfEditCookie) {
-      EditGuard guard(guards_, service_, context_.get());
+    in_write_session([&](tsf::TfEditCookie cookie) {
+      EditGuard guard(guards_, service_, context_.get(), cookie);
       EXPECT_TRUE(guard.IsStillValid());
       c.overtake();
       EXPECT_FALSE(guard.IsStillValid());
@@ -80,8 +80,8 @@ TEST_F(EditGuardTest, AWriteGoesOnOnlyUnderTheFocusConnectionAndWindowItBeganWit
 }
 
 TEST_F(EditGuardTest, WithoutAServiceEveryCheckPassesAndACaptureNeedsARange) {
-  in_write_session([&](tsf::TfEditCookie) {
-    EditGuard guard(guards_, nullptr, context_.get());
+  in_write_session([&](tsf::TfEditCookie cookie) {
+    EditGuard guard(guards_, nullptr, context_.get(), cookie);
     ASSERT_TRUE(service_->SetLanguage("mvf"));
     EXPECT_TRUE(guard.IsStillValid());
     EXPECT_TRUE(guard.Capture(range(0, 1).get(), u"x"));
@@ -90,11 +90,11 @@ TEST_F(EditGuardTest, WithoutAServiceEveryCheckPassesAndACaptureNeedsARange) {
 }
 
 TEST_F(EditGuardTest, NestedGuardsStackNewestFirst) {
-  in_write_session([&](tsf::TfEditCookie) {
-    EditGuard outer(guards_, service_, context_.get());
+  in_write_session([&](tsf::TfEditCookie cookie) {
+    EditGuard outer(guards_, service_, context_.get(), cookie);
     EXPECT_EQ(guards_.head, &outer);
     {
-      EditGuard inner(guards_, service_, context_.get());
+      EditGuard inner(guards_, service_, context_.get(), cookie);
       EXPECT_EQ(guards_.head, &inner);
     }
     EXPECT_EQ(guards_.head, &outer);
@@ -106,11 +106,11 @@ TEST_F(EditGuardTest, ASnapshotIsTheDocumentAsTheWriteLeavesIt) {
   // Another document's write, made without a service.
   com::ComPtr<sim::SimContext> other = host_.new_document(u"zzz");
   in_write_session([&](tsf::TfEditCookie cookie) {
-    EditGuard uncaptured(guards_, service_, context_.get());
-    EditGuard elsewhere(guards_, nullptr, other.get());
+    EditGuard uncaptured(guards_, service_, context_.get(), cookie);
+    EditGuard elsewhere(guards_, nullptr, other.get(), cookie);
     ASSERT_TRUE(elsewhere.Capture(com::ComPtr<tsf::ITfRange>::adopt(sim::SimRange::create(*other, {0, 1}).detach()).get(),
                                   u"y"));
-    EditGuard writing(guards_, service_, context_.get());
+    EditGuard writing(guards_, service_, context_.get(), cookie);
     ASSERT_TRUE(writing.Capture(range(2, 4).get(), u"XYZ"));
     EditGuard::SnapshotGuards(guards_, context_.get(), cookie);
     EXPECT_TRUE(writing.snapshot_taken());
@@ -122,6 +122,50 @@ TEST_F(EditGuardTest, ASnapshotIsTheDocumentAsTheWriteLeavesIt) {
     writing.Snapshot(cookie);
     EXPECT_EQ(writing.document(), u"abXYZef");
   });
+}
+
+TEST_F(EditGuardTest, AcrossAShortcutAWriteHoldsOnlyOverTheDocumentItsSnapshotExpects) {
+  serve([](const std::string& request) -> std::optional<std::string> {
+    if (request.find(R"("t":"Hello")") != std::string::npos) return hello_ack();
+    return frame(R"({"t":"Ack"})");
+  });
+  testing::ForegroundWindow windows{"EditGuardTestWindow"};
+  const std::u16string written = u"XYZ";
+  const struct {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool holds;
+  } cases[] = {
+      {"the shortcut changed nothing", [] {}, true},
+      {"a character elsewhere changed", [&] { context_->replace_text(0, 1, u"Q"); }, false},
+      {"the written text changed", [&] { context_->replace_text(3, 4, u"q"); }, false},
+      {"the selection moved", [&] { context_->set_selection(0, 0); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    context_->replace_text(0, context_->text().size(), u"abcdef");
+    context_->set_selection(6, 6);
+    service_->Deactivate();
+    ASSERT_EQ(activate(), com::S_OK);
+    windows.make();
+    service_->UpdateInputScope(context_.get());
+    in_write_session([&](tsf::TfEditCookie cookie) {
+      // The text service's own list: the shortcut snapshots the guards of its writes.
+      EditGuardList& writes = service_->composition().guards();
+      EditGuard guard(writes, service_, context_.get(), cookie);
+      EditGuard unbound(writes, service_, context_.get(), cookie);
+      const com::ComPtr<tsf::ITfRange> target = range(2, 4);
+      ASSERT_TRUE(guard.Capture(target.get(), written));
+      ASSERT_EQ(target->SetText(cookie, 0, written.data(), 3), com::S_OK);
+      service_->BeginApplicationShortcut(context_.get(), cookie, false);
+      ASSERT_TRUE(guard.snapshot_taken());
+      EXPECT_EQ(guard.document(), u"abXYZef");
+      EXPECT_FALSE(guard.NoShortcutIntervened());
+      c.meanwhile();
+      EXPECT_EQ(guard.IsStillValid(target.get(), &written), c.holds);
+      EXPECT_FALSE(unbound.IsStillValid()) << "without a snapshot nothing can be compared";
+    });
+  }
 }
 
 TEST_F(EditGuardTest, AWholeRangeIsReadInPiecesOfAnyLength) {

@@ -77,6 +77,15 @@ struct ITfRange : com::IUnknown {
   ~ITfRange() = default;
 };
 
+// A range as character positions of the application's text.
+struct ITfRangeACP : ITfRange {
+  virtual HRESULT GetExtent(LONG* start, LONG* length) = 0;
+  virtual HRESULT SetExtent(LONG start, LONG length) = 0;
+
+ protected:
+  ~ITfRangeACP() = default;
+};
+
 struct ITfDocumentMgr;
 
 struct ITfContext : com::IUnknown {

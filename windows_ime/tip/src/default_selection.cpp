@@ -1,0 +1,34 @@
+#include "default_selection.h"
+
+#include "query_interface.h"
+#include "tip/tsf/tsf_guids.h"
+
+namespace tavn::tip {
+
+com::HRESULT GetDefaultSelection(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::TF_SELECTIONSTYLE& style,
+                                 com::ComPtr<tsf::ITfRange>& range) {
+  range.reset();
+  if (context == nullptr) return com::E_INVALIDARG;
+  tsf::TF_SELECTION selection{};
+  tsf::ULONG fetched = 0;
+  const com::HRESULT status = context->GetSelection(cookie, tsf::TF_DEFAULT_SELECTION, 1, &selection, &fetched);
+  range = com::ComPtr<tsf::ITfRange>::adopt(selection.range);
+  style = selection.style;
+  if (com::failed(status)) return status;
+  return fetched == 1 && range ? com::S_OK : com::E_FAIL;
+}
+
+SelectionExtent DefaultSelectionExtent(tsf::ITfContext* context, tsf::TfEditCookie cookie) {
+  tsf::TF_SELECTIONSTYLE style{};
+  com::ComPtr<tsf::ITfRange> range;
+  if (GetDefaultSelection(context, cookie, style, range) != com::S_OK) return {};
+  com::ComPtr<tsf::ITfRangeACP> characters;
+  SelectionExtent extent;
+  if (com::failed(query_interface(range.get(), tsf::IID_ITfRangeACP, characters)) || !characters ||
+      com::failed(characters->GetExtent(&extent.start, &extent.length))) {
+    return {};
+  }
+  return extent;
+}
+
+}  // namespace tavn::tip
