@@ -364,6 +364,34 @@ TEST_F(FocusSinksTest, AClickInTheFocusedTransitoryWindowReportsTheCaretAndAVoic
   EXPECT_EQ(service_->voice_capture(), 0U);
 }
 
+TEST_F(FocusSinksTest, AVoiceClickKeepsTheVoiceInputInTheSameFieldAndCancelsItInAPrivateOne) {
+  start();
+  const struct {
+    const char* name;
+    bool private_field;
+  } cases[] = {{"the same field", false}, {"the field became a password field", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimContext& t = open(u"ab", sim::DocumentWindow{"", true});
+    t.create_layout(sim::BoxLayout{100, 200, 10, 20, 0});
+    if (c.private_field) t.set_input_scopes(0, t.text().size(), {tsf::IS_PASSWORD});
+    service_->UpdateInputScope(&t);
+    service_->voice_window() = window_of(t);
+    service_->voice_capture() = 3;
+    service_->voice_epoch() = 0;
+    const std::size_t mark = request_count();
+    (void)send(t, kWmLButtonDown);
+    const bool kept = !c.private_field;
+    EXPECT_EQ(service_->voice_capture(), kept ? 3U : 0U);
+    EXPECT_EQ(sent_of("PreservedKey", mark).size(), kept ? 0U : 1U) << "the service hears of the cancel";
+    if (!kept) continue;
+    // The click's own focus report is not a new focus: keys go on to the service at once.
+    EXPECT_FALSE(service_->focus_report_pending());
+    EXPECT_EQ(service_->voice_epoch(), service_->focus_epoch());
+    EXPECT_EQ(sent_of("CaretRect", mark).size(), 1U);
+  }
+}
+
 TEST_F(FocusSinksTest, ANewConnectionForgetsTheKeyCommitAndVoiceClickOfTheOldOne) {
   start();
   sim::SimContext& t = open(u"ab", sim::DocumentWindow{"", true});
