@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sim/attribute_property.h"
@@ -22,6 +23,7 @@
 #include "sim/input_scopes.h"
 #include "sim/sink_list.h"
 #include "sim/text_store.h"
+#include "sim/undo_step.h"
 #include "sim/views.h"
 #include "tip/tsf/composition.h"
 #include "tip/tsf/document.h"
@@ -97,6 +99,13 @@ class SimContext final
   void replace_text(std::size_t from, std::size_t to, std::u16string_view with) { store_.replace(from, to, with); }
   void set_status(const TF_STATUS& status) { status_ = status; }
   const TF_STATUS& status() const { return status_; }
+
+  // The application's one level of undo: the step of its last edit that changed the text, which a
+  // later one replaces (none keeps the step there is); taking it leaves nothing to undo.
+  void remember_undo_step(std::optional<UndoStep> step) {
+    if (step) undo_step_ = std::move(step);
+  }
+  std::optional<UndoStep> take_undo_step() { return std::exchange(undo_step_, std::nullopt); }
 
   // Input scopes: [start, end) takes scopes (the newest declaration holding a range wins).
   void set_input_scopes(std::size_t start, std::size_t end, std::vector<tsf::InputScope> scopes) {
@@ -192,6 +201,8 @@ class SimContext final
   TF_SELECTIONSTYLE selection_style_;
   std::vector<std::unique_ptr<TrackedAnchors>> more_selections_;  // after the first
   TF_STATUS status_;
+  // Its anchors are the store's: it goes before the store does.
+  std::optional<UndoStep> undo_step_;
   bool on_stack_ = false;
   InputScopeTable input_scopes_;
   ComPtr<SimContextView> view_;

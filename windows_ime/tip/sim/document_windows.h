@@ -41,6 +41,8 @@ class DocumentWindows {
   // A top-level window of the class (never shown); none when no class of that name is registered.
   // A window of the sim's own class answers through procedure until it is destroyed.
   std::optional<WindowHandle> create(std::string_view class_name, DocumentProcedure procedure = {});
+  // A live window of the sim's own class made here: one the application answers for.
+  bool is_own_window(WindowHandle window) const { return procedures_->contains(window.value); }
 
  private:
   using Procedures = std::map<std::uint64_t, DocumentProcedure>;

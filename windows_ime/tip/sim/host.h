@@ -18,6 +18,7 @@
 #include "sim/categories.h"
 #include "sim/class_objects.h"
 #include "sim/contexts.h"
+#include "sim/document_commands.h"
 #include "sim/document_windows.h"
 #include "sim/documents.h"
 #include "sim/edit_records.h"
@@ -98,14 +99,16 @@ class SimHost {
   // window (gaining); then the thread focus flag, then OnKillThreadFocus / OnSetThreadFocus to
   // every thread focus sink. How many sinks were called; none when the thread's focus is as asked.
   std::size_t set_thread_focus(bool focused);
-  // Without the framework: key messages go straight to TranslateMessage and the window.
-  PumpResult pump() { return sim::pump(*sessions_); }
+  // Without the framework: key messages go straight to the application's accelerator table, then
+  // to TranslateMessage and the window.
+  PumpResult pump();
 
   // The user at the keyboard. Each call injects the key (key_stroke, with the US layout's scan
   // code when scan is 0) and runs the key pump until the queue is empty: every key message taken
   // is offered to the key event sink (the foreground one, else the only one) with the focused
-  // document's top context (null when none), and goes on to TranslateMessage and the window
-  // unless the sink ate it. The offers of the call, in order; key_offers() keeps them all.
+  // document's top context (null when none), and unless the sink ate it goes on to the
+  // application's accelerator table, then to TranslateMessage and the window. The offers of the
+  // call, in order; key_offers() keeps them all.
   std::vector<KeyOffer> press(KeyStroke key);
   std::vector<KeyOffer> release(KeyStroke key);
   // Press then release.
@@ -123,12 +126,21 @@ class SimHost {
   std::size_t notify_end_edit_without_record(SimContext& context);
   // The application's own edits, each told to the context's text edit sinks when it ends (how
   // many were called). Typing and pasting replace the first selection by text, the caret after
-  // it; select_all and set_caret move the selection only. None may run inside a session: that
-  // aborts the test program.
+  // it; delete_forward deletes the selection, or the unit after an empty one; select_all and
+  // set_caret move the selection only. None may run inside a session: that aborts the test program.
   std::size_t application_type(SimContext& context, std::u16string_view text);
   std::size_t application_paste(SimContext& context, std::u16string_view text);
+  std::size_t application_delete_forward(SimContext& context);
   std::size_t application_select_all(SimContext& context);
   std::size_t application_set_caret(SimContext& context, std::size_t position);
+
+  // How the document windows run their commands (sim/document_commands.h). Copying first
+  // terminates every live composition of the context, as an application that ends the text
+  // service's composition before it copies.
+  void set_copy_ends_compositions(bool ends) { copy_ends_compositions_ = ends; }
+  // While set, each command first makes this change elsewhere in the document, an application
+  // edit of its own that is never undone.
+  void set_command_side_edit(std::optional<SideEdit> edit) { command_side_edit_ = edit; }
 
   // The text service. A module by path or through its registration: DllGetClassObject,
   // IClassFactory::CreateInstance (ITfTextInputProcessorEx), ActivateEx with the host's thread
@@ -154,20 +166,39 @@ class SimHost {
  private:
   // Moves the focus as focus_document says.
   std::size_t move_focus_to(SimDocumentMgr* document);
+  // Whether an edit that changed the text becomes the one the undo command undoes.
+  enum class Undoable : bool { No, Yes };
   // One edit of the application: edit between the context's begin_edit and end_edit.
   template <class Edit>
-  std::size_t application_edit(SimContext& context, const char* action, const Edit& edit);
+  std::size_t application_edit(SimContext& context, const char* action, const Edit& edit,
+                               Undoable undoable = Undoable::Yes);
   // The application may not act while a session runs; a test that makes it is wrong.
   void refuse_inside_session(const char* action) const;
   // Backspace in the document: the selection goes, or the unit before an empty one.
   std::size_t application_delete_back(SimContext& context);
+  // The undo command: the context's undo step undone (sim/undo_step.h); nothing when there is none.
+  std::size_t application_undo(SimContext& context);
+  // A command's change elsewhere in the document.
+  std::size_t application_side_edit(SimContext& context, SideEdit edit);
   // What the application does with a message of the window it made for document: the characters
-  // typed go into its top context, Backspace deletes, the arrows and Home/End move the caret.
+  // typed go into its top context, Backspace and Delete delete, the arrows and Home/End move the
+  // caret, and its commands run.
   std::optional<std::intptr_t> document_window_message(SimDocumentMgr& document, std::uint32_t message,
                                                        std::uintptr_t wparam);
+  // WM_COMMAND in a document window of context: a command of sim/document_commands.h run (with
+  // the side edit first when one is set); none for another id.
+  std::optional<std::intptr_t> document_command(SimContext& context, WindowHandle window, std::uint16_t command);
+  // The copy and paste commands, through the clipboard opened with window as its owner.
+  void copy_selection(SimContext& context, WindowHandle window);
+  void paste_clipboard(SimContext& context, WindowHandle window);
+  // TranslateAccelerator with the application's table: the command of a key message for one of
+  // the sim's own document windows (none for anything else), and the sending of it.
+  std::optional<std::uint16_t> accelerator_for(const WindowMessage& message) const;
+  void send_accelerator_command(WindowHandle window, std::uint16_t command);
   // Injects the key and runs the key pump; the offers made meanwhile.
   std::vector<KeyOffer> inject_key(KeyStroke key, bool down);
-  // The key pump's gate: the offer recorded; true when the key goes on to the window.
+  // The key pump's gate: the offer recorded (and an accelerator's command sent); true when the key
+  // goes on to the window.
   bool offer_to_key_sink(const WindowMessage& message);
   // Ends a foreign foreground set_thread_focus(false) set, when it is still the one.
   void give_back_foreground();
@@ -183,6 +214,8 @@ class SimHost {
   std::vector<ComPtr<SimDocumentMgr>> documents_;
   DocumentWindows windows_;
   std::vector<KeyOffer> key_offers_;
+  bool copy_ends_compositions_ = false;
+  std::optional<SideEdit> command_side_edit_;
 
   std::optional<TextServiceModule> module_;
   std::vector<TextServiceModule> kept_modules_;

@@ -17,10 +17,16 @@ void SimHost::refuse_inside_session(const char* action) const {
 }
 
 template <class Edit>
-std::size_t SimHost::application_edit(SimContext& context, const char* action, const Edit& edit) {
+std::size_t SimHost::application_edit(SimContext& context, const char* action, const Edit& edit,
+                                      Undoable undoable) {
   refuse_inside_session(action);
+  const std::u16string before = undoable == Undoable::Yes ? context.text() : std::u16string();
+  const Anchors selected_before = context.selection().anchors;
   context.begin_edit();
   edit();
+  if (undoable == Undoable::Yes) {
+    context.remember_undo_step(UndoStep::of_edit(context.store(), before, selected_before));
+  }
   return context.end_edit();
 }
 
@@ -46,6 +52,42 @@ std::size_t SimHost::application_delete_back(SimContext& context) {
     context.replace_text(from, selected.end, u"");
     context.set_selection(from, from);
   });
+}
+
+std::size_t SimHost::application_delete_forward(SimContext& context) {
+  return application_edit(context, "application_delete_forward", [&] {
+    const Anchors selected = context.selection().anchors;
+    // At the end there is nothing after the caret: the store clamps, and nothing changes.
+    const bool caret = selected.start == selected.end;
+    context.replace_text(selected.start, caret ? selected.start + 1 : selected.end, u"");
+    context.set_selection(selected.start, selected.start);
+  });
+}
+
+std::size_t SimHost::application_undo(SimContext& context) {
+  refuse_inside_session("the undo command");
+  const std::optional<UndoStep> step = context.take_undo_step();
+  if (!step) return 0;
+  const UndoEdit undo = step->undo_edit();
+  // One level: the undo itself is not undone.
+  return application_edit(
+      context, "the undo command",
+      [&] {
+        context.replace_text(undo.replace.start, undo.replace.end, undo.with);
+        context.set_selection(undo.selection.start, undo.selection.end);
+      },
+      Undoable::No);
+}
+
+std::size_t SimHost::application_side_edit(SimContext& context, SideEdit edit) {
+  // Not the user's doing: the user's undo leaves it, and it leaves the user's undo step.
+  return application_edit(
+      context, "a command's side edit",
+      [&] {
+        if (edit.position >= context.text().size()) return;
+        context.replace_text(edit.position, edit.position + 1, std::u16string_view(&edit.unit, 1));
+      },
+      Undoable::No);
 }
 
 std::size_t SimHost::application_select_all(SimContext& context) {

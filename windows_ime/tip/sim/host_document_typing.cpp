@@ -1,5 +1,5 @@
 // The application's side of its document windows: what reaches the window after the framework
-// and TranslateMessage edits the document as an editor would.
+// and TranslateMessage edits the document as an editor would, and its commands run.
 #include <algorithm>
 
 #include "platform/window_system/window_types.h"
@@ -33,11 +33,14 @@ constexpr std::uintptr_t kFirstPrintable = 0x20;
 
 std::optional<std::intptr_t> SimHost::document_window_message(SimDocumentMgr& document, std::uint32_t message,
                                                               std::uintptr_t wparam) {
-  if (message != kWmChar && message != kWmKeyDown) return std::nullopt;
+  if (message != kWmChar && message != kWmKeyDown && message != kWmCommand) return std::nullopt;
   ComPtr<tsf::ITfContext> top;
   if (com::failed(document.GetTop(top.put()))) return std::nullopt;
   auto* context = dynamic_cast<SimContext*>(top.get());
   if (context == nullptr) return std::nullopt;
+  if (message == kWmCommand) {
+    return document_command(*context, document.window(), static_cast<std::uint16_t>(wparam & 0xFFFF));
+  }
   if (message == kWmChar) {
     if (wparam == kBackspaceCharacter) {
       (void)application_delete_back(*context);
@@ -46,6 +49,10 @@ std::optional<std::intptr_t> SimHost::document_window_message(SimDocumentMgr& do
     if (wparam < kFirstPrintable) return std::nullopt;
     const char16_t unit = static_cast<char16_t>(wparam);
     (void)application_type(*context, std::u16string_view(&unit, 1));
+    return 0;
+  }
+  if (wparam == kVkDelete) {
+    (void)application_delete_forward(*context);
     return 0;
   }
   const auto caret = caret_after(wparam, context->selection().anchors, context->text().size());

@@ -1,5 +1,6 @@
 // The user at the keyboard: keys injected into the window system and taken by the host's key
-// pump, which offers each key message to the text service's key event sink first.
+// pump, which offers each key message to the text service's key event sink first, then to the
+// application's accelerator table.
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_types.h"
@@ -64,11 +65,16 @@ bool SimHost::offer_to_key_sink(const WindowMessage& message) {
   ComPtr<tsf::ITfContext> context;
   if (tsf::ITfDocumentMgr* focused = thread_manager_->focus()) (void)focused->GetTop(context.put());
   KeyOffer offer = offer_key(sink.get(), context.get(), message);
-  const bool goes_on = !eaten_by_sink(offer);
+  const bool declined = !eaten_by_sink(offer);
+  // What the sink let through meets the accelerators before TranslateMessage, as in the
+  // application's own loop.
+  const std::optional<std::uint16_t> command = declined ? accelerator_for(message) : std::nullopt;
+  offer.accelerator = command.has_value();
   // The sink may have closed the window meanwhile: then nothing reaches it.
-  offer.reached_window = goes_on && is_window(message.window);
+  offer.reached_window = declined && !command && is_window(message.window);
   key_offers_.push_back(offer);
-  return goes_on;
+  if (command) send_accelerator_command(message.window, *command);
+  return declined && !command;
 }
 
 }  // namespace tavn::sim

@@ -33,6 +33,9 @@ struct KeyOffer {
   bool real_called = false;
   HRESULT real_result = com::S_OK;
   BOOL eaten = com::FALSE;
+  // Taken by the application's accelerator table (its command sent): neither translated nor
+  // dispatched.
+  bool accelerator = false;
   bool reached_window = false;  // translated and dispatched to a window that still lives
 };
 

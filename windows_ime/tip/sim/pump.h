@@ -4,8 +4,9 @@
 // and so on until neither is left (a message may queue a session and a session may post a
 // message). A quit stays for the real loop: the pump puts it back and stops.
 //
-// The key pump is the same loop with the framework in it: each key message taken goes to the
-// keys function first, which answers whether it goes on to TranslateMessage and the window.
+// Each key message taken goes to the keys function first (the framework's key sink, the
+// application's accelerators), which answers whether it goes on to TranslateMessage and the
+// window.
 #include <cstddef>
 #include <functional>
 

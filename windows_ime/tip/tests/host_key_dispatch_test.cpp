@@ -10,7 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "event_window_messages.h"
+#include "held_messages.h"
 #include "key_service_fixture.h"
+#include "platform/window_system/clipboard.h"
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
@@ -176,6 +179,42 @@ TEST_F(HostKeyDispatchTest, AFocusMovedBeforeTheReplayReplaysNothing) {
 namespace tavn::tip {
 namespace {
 
+TEST_F(HostKeyDispatchTest, AShortcutPressedBeforeTheReplayRanReplaysTheWaitingKeyFirst) {
+  start();
+  sim::SimContext& context = document();
+  // Ctrl+X the service wants to see for real.
+  answer([](const request::KeyEvent& key) {
+    if (key.key_up || key.vk != 'X' || !key.test_only) return Response{response::KeyResponse{}};
+    return testing::eaten_reply();
+  });
+  const std::size_t mark = request_count();
+  {
+    testing::HeldMessages held(service_->event_window(), kWmDispatchHostKey);
+    // Handed back by an answer applied later, as a server event's: the replay waits for WM_APP+19.
+    KeyResponse reply;
+    reply.has_host_key = true;
+    reply.host_vk = kVkBack;
+    reply.host_key_flags = 0x000E0001;
+    reply.commit_token = 9;
+    ASSERT_EQ(service_->QueueHostKey(&context, reply), com::S_OK);
+    (void)host_.press(sim::KeyStroke{kVkControl});
+    (void)host_.stroke(sim::KeyStroke{'X'});
+    (void)host_.release(sim::KeyStroke{kVkControl});
+    EXPECT_GT(held.held(), 0U);
+  }
+  EXPECT_FALSE(service_->has_host_key_dispatch());
+  EXPECT_EQ(replayed().size(), 2U) << "Backspace's key and character";
+  std::vector<std::string> order;
+  for (const Request& request : sent(mark)) {
+    const auto& base = static_cast<const Request::Base&>(request);
+    if (std::holds_alternative<request::CommitApplied>(base)) order.push_back("CommitApplied");
+    if (const auto* key = std::get_if<request::KeyEvent>(&base); key && key->vk == 'X' && !key->test_only) {
+      order.push_back("X");
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"CommitApplied", "X"}));
+}
+
 constexpr std::string_view kAcceleratedClass = "HostKeyTestAccelerated";
 constexpr std::uint32_t kWmCommand = 0x0111;
 constexpr std::uintptr_t kCopyCommand = 0xE122;
@@ -267,6 +306,37 @@ TEST_F(HookedHostKeyTest, AStaleReplayNeverTypesItsControlCharacter) {
   const std::vector<request::CommitApplied> reports = sent_of<request::CommitApplied>(mark_);
   ASSERT_EQ(reports.size(), 1U);
   EXPECT_FALSE(reports[0].continue_input);
+}
+
+TEST_F(HookedHostKeyTest, APasteReplayedThroughTheApplicationsAcceleratorsIsNotTheApplicationsOwnEdit) {
+  start();
+  sim::SimContext& context = open(u"ab");
+  ASSERT_TRUE(open_clipboard(WindowHandle{}));
+  (void)empty_clipboard();
+  (void)close_clipboard();
+  ASSERT_TRUE(open_clipboard(host_.document_window(context)));
+  ASSERT_TRUE(empty_clipboard());
+  ASSERT_TRUE(set_clipboard_text(u"xy"));
+  ASSERT_TRUE(close_clipboard());
+  answer([](const request::KeyEvent& key) {
+    if (key.key_up || key.vk != 'V' || (key.mods & kHostModCtrl) == 0) return Response{response::KeyResponse{}};
+    if (key.test_only) return testing::eaten_reply();
+    response::KeyResponse reply;
+    reply.eaten = true;
+    reply.host_key = HostKey{key.vk, key.key_flags, key.mods, false};
+    reply.commit_token = 7;
+    return Response{reply};
+  });
+  mark_ = request_count();
+  (void)host_.press(sim::KeyStroke{kVkControl});
+  (void)host_.stroke(sim::KeyStroke{'V'});
+  (void)host_.release(sim::KeyStroke{kVkControl});
+  EXPECT_EQ(context.text(), u"abxy") << "the sim's own loop took the replayed key as its accelerator";
+  const std::vector<request::CommitApplied> reports = sent_of<request::CommitApplied>(mark_);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].token, 7U);
+  EXPECT_TRUE(reports[0].success);
+  EXPECT_TRUE(sent_of<request::FocusChanged>(mark_).empty()) << "the replay's own paste is no new focus";
 }
 
 TEST_F(HookedHostKeyTest, ACtrlLetterTheUserDidNotPressIsNeverReplayed) {
