@@ -12,6 +12,7 @@
 #include "log/log_sink.h"
 #include "scripted_pages/test_service_context.h"
 #include "served_pipe/served_pipe.h"
+#include "tip_bench_pipe.h"
 #include "service_pipe_client.h"
 #include "temp_dir/temp_dir.h"
 #include "utf16_text.h"
@@ -33,16 +34,7 @@ struct TipBenchService {
     (void)server.stop();
     context.reset();
   }
-  tip::PipeClientSystem pipe_system() const {
-    tip::PipeClientSystem system = tip::real_pipe_client_system();
-    const std::u16string name = tip::toWide(pipe.string());
-    system.identity = [] { return tip::PrimaryIdentity::Normal; };
-    system.pipe_name = [name] { return name; };
-    system.trace = [] { return false; };
-    system.launch.try_launch_lock = [] { return std::optional<std::function<void()>>([] {}); };
-    system.launch.spawn = [](const std::string&, int&) -> std::int64_t { return 0; };
-    return system;
-  }
+  tip::PipeClientSystem pipe_system() const { return bench_pipe_system(tip::toWide(pipe.string())); }
 
   testdata::TempDir folder;
   NullLogSink log;

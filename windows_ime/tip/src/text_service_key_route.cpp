@@ -79,8 +79,8 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   call.modifiers = CurrentModifiers() | ((key_data & (1U << 24)) != 0 ? kModExtended : 0);
   call.modifier_key = is_modifier_key(vk);
   const bool real_press = !test && !release;
-  // Escape closing an OCR capture and ending a voice click come with the panels and voice keys.
   const bool shortcut = (call.modifiers & kShortcutMask) != 0;
+  // Escape closing an OCR capture and ending a voice click come with the panels and voice keys.
   // A key handed back earlier must reach the application before this shortcut does.
   if (real_press && shortcut && host_key_dispatch_) DispatchHostKey();
   if (real_press && !call.modifier_key) {

@@ -66,6 +66,8 @@ class FakeService {
   // Each answer goes out as its header and then its body, each after this pause (0: at once).
   void dribble(int pause_ms) { dribble_ms_ = pause_ms; }
   int connections() const { return connections_.load(); }
+  // Off: the requests are answered but not kept (a benchmark sends millions).
+  void keep_requests(bool keep) { keep_requests_ = keep; }
   std::vector<std::string> requests() const {
     std::lock_guard guard(mutex_);
     return requests_;
@@ -108,7 +110,7 @@ class FakeService {
         for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(header[i])) << (8 * i);
         std::string body(length, '\0');
         if (!read_exact(client.get(), body.data(), length)) break;
-        {
+        if (keep_requests_) {
           std::lock_guard guard(mutex_);
           requests_.push_back(body);
         }
@@ -128,6 +130,7 @@ class FakeService {
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
   std::atomic<int> dribble_ms_{0};
+  std::atomic<bool> keep_requests_{true};
   mutable std::mutex mutex_;
   int current_ = -1;
   std::vector<std::string> requests_;

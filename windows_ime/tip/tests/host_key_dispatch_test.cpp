@@ -249,13 +249,17 @@ class HookedHostKeyTest : public testing::KeyServiceTest {
       }
       return std::nullopt;
     });
-    answer([](const request::KeyEvent& key) {
-      if (key.key_up || key.vk != 'C' || (key.mods & kHostModCtrl) == 0) return Response{response::KeyResponse{}};
+    hand_back_ctrl_letter('C', 5);
+  }
+  // The service answers the user's Ctrl+letter by handing it back to the application.
+  void hand_back_ctrl_letter(std::uint32_t letter, std::uint64_t token) {
+    answer([letter, token](const request::KeyEvent& key) {
+      if (key.key_up || key.vk != letter || (key.mods & kHostModCtrl) == 0) return Response{response::KeyResponse{}};
       if (key.test_only) return testing::eaten_reply();
       response::KeyResponse reply;
       reply.eaten = true;
       reply.host_key = HostKey{key.vk, key.key_flags, key.mods, false};
-      reply.commit_token = 5;
+      reply.commit_token = token;
       return Response{reply};
     });
   }
@@ -318,15 +322,7 @@ TEST_F(HookedHostKeyTest, APasteReplayedThroughTheApplicationsAcceleratorsIsNotT
   ASSERT_TRUE(empty_clipboard());
   ASSERT_TRUE(set_clipboard_text(u"xy"));
   ASSERT_TRUE(close_clipboard());
-  answer([](const request::KeyEvent& key) {
-    if (key.key_up || key.vk != 'V' || (key.mods & kHostModCtrl) == 0) return Response{response::KeyResponse{}};
-    if (key.test_only) return testing::eaten_reply();
-    response::KeyResponse reply;
-    reply.eaten = true;
-    reply.host_key = HostKey{key.vk, key.key_flags, key.mods, false};
-    reply.commit_token = 7;
-    return Response{reply};
-  });
+  hand_back_ctrl_letter('V', 7);
   mark_ = request_count();
   (void)host_.press(sim::KeyStroke{kVkControl});
   (void)host_.stroke(sim::KeyStroke{'V'});
