@@ -199,6 +199,8 @@ class SimHost {
   std::vector<KeyOffer> inject_key(KeyStroke key, bool down);
   // The key pump's gate: the offer recorded (and an accelerator's command sent); true when the key
   // goes on to the window.
+  // The press of a preserved combination goes to its holder's OnPreservedKey first.
+  KeyOffer offer_preserved_key(tsf::ITfContext* context, const WindowMessage& message);
   bool offer_to_key_sink(const WindowMessage& message);
   // Ends a foreign foreground set_thread_focus(false) set, when it is still the one.
   void give_back_foreground();

@@ -5,6 +5,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_types.h"
 #include "sim/host.h"
+#include "sim/preserved_keys.h"
 #include "sim/us_keyboard.h"
 
 namespace tavn::sim {
@@ -60,11 +61,36 @@ std::vector<KeyOffer> SimHost::inject_key(KeyStroke key, bool down) {
   return {key_offers_.begin() + static_cast<std::ptrdiff_t>(first), key_offers_.end()};
 }
 
+KeyOffer SimHost::offer_preserved_key(tsf::ITfContext* context, const WindowMessage& message) {
+  KeyOffer offer;
+  offer.message = message.message;
+  offer.wparam = message.wparam;
+  offer.lparam = message.lparam;
+  if (message.message != kWmKeyDown && message.message != kWmSysKeyDown) return offer;
+  const auto held = thread_manager_->preserved_keys().find(static_cast<std::uint32_t>(message.wparam),
+                                                           held_preserved_modifiers());
+  if (!held) return offer;
+  const ComPtr<tsf::ITfKeyEventSink> holder(thread_manager_->key_sinks().sink(held->client_id));
+  if (!holder) return offer;
+  offer.preserved = true;
+  offer.preserved_result = holder->OnPreservedKey(context, held->guid, &offer.preserved_eaten);
+  return offer;
+}
+
 bool SimHost::offer_to_key_sink(const WindowMessage& message) {
   const ComPtr<tsf::ITfKeyEventSink> sink = thread_manager_->key_sinks().key_receiver();
   ComPtr<tsf::ITfContext> context;
   if (tsf::ITfDocumentMgr* focused = thread_manager_->focus()) (void)focused->GetTop(context.put());
-  KeyOffer offer = offer_key(sink.get(), context.get(), message);
+  KeyOffer offer = offer_preserved_key(context.get(), message);
+  if (!eaten_by_sink(offer)) {
+    const KeyOffer flow = offer_key(sink.get(), context.get(), message);
+    offer.offered = flow.offered;
+    offer.test_result = flow.test_result;
+    offer.test_eaten = flow.test_eaten;
+    offer.real_called = flow.real_called;
+    offer.real_result = flow.real_result;
+    offer.eaten = flow.eaten;
+  }
   const bool declined = !eaten_by_sink(offer);
   // What the sink let through meets the accelerators before TranslateMessage, as in the
   // application's own loop.

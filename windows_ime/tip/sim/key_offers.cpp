@@ -31,6 +31,7 @@ KeyOffer offer_key(tsf::ITfKeyEventSink* sink, tsf::ITfContext* context, const W
 }
 
 bool eaten_by_sink(const KeyOffer& offer) {
+  if (offer.preserved && com::succeeded(offer.preserved_result) && offer.preserved_eaten != com::FALSE) return true;
   return offer.real_called && com::succeeded(offer.real_result) && offer.eaten != com::FALSE;
 }
 

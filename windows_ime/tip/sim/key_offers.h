@@ -27,6 +27,11 @@ struct KeyOffer {
   std::uint32_t message = 0;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
   std::uintptr_t wparam = 0;
   std::intptr_t lparam = 0;
+  // A preserved combination's press: OnPreservedKey of its holder came first; eaten, the key went
+  // no further.
+  bool preserved = false;
+  HRESULT preserved_result = com::S_OK;
+  BOOL preserved_eaten = com::FALSE;
   bool offered = false;  // a key event sink was there to ask
   HRESULT test_result = com::S_OK;
   BOOL test_eaten = com::FALSE;
@@ -44,7 +49,7 @@ bool is_key_message(std::uint32_t message);
 // Offers the key message to sink (null: not offered) with context (may be null); reached_window
 // is left for the caller.
 KeyOffer offer_key(tsf::ITfKeyEventSink* sink, tsf::ITfContext* context, const WindowMessage& message);
-// The real call succeeded with eaten TRUE: the message goes no further.
+// The preserved key or the real call succeeded with eaten TRUE: the message goes no further.
 bool eaten_by_sink(const KeyOffer& offer);
 
 }  // namespace tavn::sim

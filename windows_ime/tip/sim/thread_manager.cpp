@@ -64,6 +64,15 @@ HRESULT ThreadManager::AdviseKeyEventSink(TfClientId client_id, tsf::ITfKeyEvent
 
 HRESULT ThreadManager::UnadviseKeyEventSink(TfClientId client_id) { return key_sinks_.unadvise(client_id); }
 
+HRESULT ThreadManager::PreserveKey(TfClientId client_id, const GUID& guid, const tsf::TF_PRESERVEDKEY* key,
+                                   const char16_t* description, tsf::ULONG length) {
+  return preserved_keys_.preserve(client_id, guid, key, description, length);
+}
+
+HRESULT ThreadManager::UnpreserveKey(const GUID& guid, const tsf::TF_PRESERVEDKEY* key) {
+  return preserved_keys_.unpreserve(guid, key);
+}
+
 HRESULT ThreadManager::BeginUIElement(tsf::ITfUIElement* element, BOOL* show, DWORD* element_id) {
   return ui_elements_.begin(element, show, element_id);
 }
@@ -104,6 +113,7 @@ int ThreadManager::notify_profile_activated(DWORD profile_type, LANGID langid, c
 void ThreadManager::release_everything() {
   sinks_.clear();
   key_sinks_.clear();
+  preserved_keys_.clear();
   ui_elements_.release_all();
   for (const ComPtr<Compartment>& held : compartments_) held->release_sinks();
   compartments_.clear();

@@ -9,6 +9,7 @@
 #include "sim/com_object.h"
 #include "sim/compartments.h"
 #include "sim/keystrokes.h"
+#include "sim/preserved_keys.h"
 #include "sim/sink_list.h"
 #include "sim/ui_elements.h"
 #include "tip/tsf/compartment.h"
@@ -38,6 +39,9 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   // ITfKeystrokeMgr
   HRESULT AdviseKeyEventSink(TfClientId client_id, tsf::ITfKeyEventSink* sink, BOOL foreground) override;
   HRESULT UnadviseKeyEventSink(TfClientId client_id) override;
+  HRESULT PreserveKey(TfClientId client_id, const GUID& guid, const tsf::TF_PRESERVEDKEY* key,
+                      const char16_t* description, tsf::ULONG length) override;
+  HRESULT UnpreserveKey(const GUID& guid, const tsf::TF_PRESERVEDKEY* key) override;
   // ITfUIElementMgr, kept by ui_elements(); no enumerator (E_NOTIMPL).
   HRESULT BeginUIElement(tsf::ITfUIElement* element, BOOL* show, DWORD* element_id) override;
   HRESULT UpdateUIElement(DWORD element_id) override;
@@ -62,6 +66,7 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
 
   SinkList& sinks() { return sinks_; }
   KeySinks& key_sinks() { return key_sinks_; }
+  PreservedKeys& preserved_keys() { return preserved_keys_; }
   UiElements& ui_elements() { return ui_elements_; }
   Compartment& compartment(const GUID& guid);
   // The framework's side of a profile switch: OnActivated on every advised activation sink.
@@ -96,6 +101,7 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   std::shared_ptr<SinkCookies> cookies_;
   SinkList sinks_;
   KeySinks key_sinks_;
+  PreservedKeys preserved_keys_;
   UiElements ui_elements_;
   std::vector<ComPtr<Compartment>> compartments_;
   ComPtr<tsf::ITfDocumentMgr> focus_;

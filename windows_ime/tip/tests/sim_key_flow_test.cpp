@@ -80,8 +80,10 @@ class RecordingKeySink final : public ComObject<tsf::ITfKeyEventSink> {
     *eaten = answer.real_eaten;
     return answer.real_result;
   }
-  HRESULT OnPreservedKey(tsf::ITfContext*, const GUID&, BOOL* eaten) override {
-    *eaten = com::FALSE;
+  HRESULT OnPreservedKey(tsf::ITfContext* context, const GUID& guid, BOOL* eaten) override {
+    heard.push_back({"preserved", context, 0, 0, false, false, false, message_time()});
+    preserved.push_back(guid);
+    *eaten = preserved_eaten;
     return com::S_OK;
   }
 
@@ -93,6 +95,8 @@ class RecordingKeySink final : public ComObject<tsf::ITfKeyEventSink> {
 
   std::map<WPARAM, KeyAnswer> answers;
   std::vector<HeardKey> heard;
+  std::vector<GUID> preserved;
+  BOOL preserved_eaten = com::FALSE;
   std::function<void(tsf::ITfContext*)> on_key_down;
 
  private:
@@ -385,6 +389,65 @@ TEST_F(SimKeyFlow, ASessionTheSinkQueuesWhileEatingAKeyRunsBeforeTheCallReturns)
   (void)host.stroke({'N'});
   EXPECT_EQ(session->cookies.size(), 1U);
   EXPECT_EQ(host.render_document(*document), "你|") << "the key itself was eaten";
+}
+
+
+TEST_F(SimKeyFlow, APreservedCombinationGoesToItsHoldersOnPreservedKeyBeforeTheKeyFlow) {
+  advise(sink.get());
+  const ComPtr<SimContext> context = host.focus_new_document(u"");
+  const GUID guid{0x8E2A6F31, 0x4C7B, 0x4E0A, {0x9B, 0x1D, 0x2F, 0x5C, 0x7A, 0x93, 0x03, 0x01}};
+  const tsf::TF_PRESERVEDKEY ctrl_space{0x20, tsf::TF_MOD_CONTROL};
+  ASSERT_EQ(keystrokes->PreserveKey(kClient, guid, &ctrl_space, u"switch", 6), com::S_OK);
+  EXPECT_EQ(keystrokes->PreserveKey(kClient, GUID{1}, &ctrl_space, u"again", 5), kAlreadyExists)
+      << "one holder per combination";
+
+  // Eaten: the key goes no further, not even to the key flow.
+  sink->preserved_eaten = com::TRUE;
+  (void)host.press(KeyStroke{kVkControl});
+  sink->heard.clear();
+  std::vector<KeyOffer> offers = host.press(KeyStroke{0x20});
+  EXPECT_EQ(sink->calls(), std::vector<std::string>{"preserved"});
+  ASSERT_EQ(sink->preserved.size(), 1U);
+  EXPECT_EQ(sink->preserved[0], guid);
+  EXPECT_EQ(sink->heard[0].context, as_context(context));
+  ASSERT_EQ(offers.size(), 1U);
+  EXPECT_TRUE(offers[0].preserved);
+  EXPECT_FALSE(offers[0].reached_window);
+  // A release is no preserved key: the key flow hears it.
+  sink->heard.clear();
+  (void)host.release(KeyStroke{0x20});
+  EXPECT_EQ(sink->calls(), std::vector<std::string>{"test up"});
+  (void)host.release(KeyStroke{kVkControl});
+
+  // Not eaten: the key flow goes on as for any key.
+  sink->preserved_eaten = com::FALSE;
+  (void)host.press(KeyStroke{kVkControl});
+  sink->heard.clear();
+  offers = host.press(KeyStroke{0x20});
+  EXPECT_EQ(sink->calls(), (std::vector<std::string>{"preserved", "test down"}));
+  (void)host.release(KeyStroke{0x20});
+  (void)host.release(KeyStroke{kVkControl});
+
+  // Other modifiers, and the combination once unpreserved, are plain keys.
+  sink->heard.clear();
+  (void)host.stroke(KeyStroke{0x20});
+  EXPECT_EQ(sink->calls(), (std::vector<std::string>{"test down", "test up"}));
+  EXPECT_EQ(keystrokes->UnpreserveKey(GUID{1}, &ctrl_space), tsf::CONNECT_E_NOCONNECTION);
+  EXPECT_EQ(keystrokes->UnpreserveKey(guid, &ctrl_space), com::S_OK);
+  (void)host.press(KeyStroke{kVkControl});
+  sink->heard.clear();
+  (void)host.press(KeyStroke{0x20});
+  EXPECT_EQ(sink->calls(), std::vector<std::string>{"test down"});
+  (void)host.release(KeyStroke{0x20});
+  (void)host.release(KeyStroke{kVkControl});
+}
+
+TEST_F(SimKeyFlow, ACombinationAnotherInputMethodHoldsIsRefused) {
+  const tsf::TF_PRESERVEDKEY shift_space{0x20, tsf::TF_MOD_SHIFT};
+  host.thread_manager().preserved_keys().hold_for_another_client(shift_space);
+  EXPECT_EQ(keystrokes->PreserveKey(kClient, GUID{2}, &shift_space, u"x", 1), kAlreadyExists);
+  EXPECT_EQ(keystrokes->PreserveKey(kClient, GUID{2}, nullptr, u"x", 1), com::E_INVALIDARG);
+  EXPECT_EQ(keystrokes->PreserveKey(0, GUID{2}, &shift_space, u"x", 1), com::E_INVALIDARG);
 }
 
 }  // namespace

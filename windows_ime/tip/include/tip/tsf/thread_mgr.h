@@ -1,6 +1,8 @@
 #pragma once
 // The thread manager and what a text service reaches through it: sink advice, the keystroke
 // manager and the focused document.
+#include <cstdint>
+
 #include "tip/tsf/sinks.h"
 #include "tip/tsf/tsf_guids.h"
 #include "tip/tsf/tsf_types.h"
@@ -27,9 +29,24 @@ struct ITfSource : com::IUnknown {
   ~ITfSource() = default;
 };
 
+// A key combination kept for one text service: the virtual key and the TF_MOD_* bits.
+struct TF_PRESERVEDKEY {
+  std::uint32_t uVKey = 0;
+  std::uint32_t uModifiers = 0;
+  friend bool operator==(const TF_PRESERVEDKEY&, const TF_PRESERVEDKEY&) = default;
+};
+inline constexpr std::uint32_t TF_MOD_ALT = 0x1;
+inline constexpr std::uint32_t TF_MOD_CONTROL = 0x2;
+inline constexpr std::uint32_t TF_MOD_SHIFT = 0x4;
+
 struct ITfKeystrokeMgr : com::IUnknown {
   virtual HRESULT AdviseKeyEventSink(TfClientId client_id, ITfKeyEventSink* sink, BOOL foreground) = 0;
   virtual HRESULT UnadviseKeyEventSink(TfClientId client_id) = 0;
+  // The combination reaches the client's key sink as OnPreservedKey(guid) before the key flow;
+  // a combination another client holds is refused.
+  virtual HRESULT PreserveKey(TfClientId client_id, const com::GUID& guid, const TF_PRESERVEDKEY* key,
+                              const char16_t* description, ULONG length) = 0;
+  virtual HRESULT UnpreserveKey(const com::GUID& guid, const TF_PRESERVEDKEY* key) = 0;
 
  protected:
   ~ITfKeystrokeMgr() = default;
