@@ -18,8 +18,10 @@
 #include "host_records.h"
 #include "key_call.h"
 #include "key_response.h"
+#include "lang_bar_button.h"
 #include "server_action.h"
 #include "module_counts.h"
+#include "preserved_key_set.h"
 #include "service_pipe_client.h"
 #include "shortcut_target.h"
 #include "tip/com/com_ptr.h"
@@ -240,6 +242,13 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   // cancelled.
   void ReanchorTransitoryVoice(tsf::ITfContext* context, std::uint64_t window);
   std::uint64_t shortcut_epoch() const { return shortcut_epoch_; }
+
+  // A tool action by name that no key brought: the language bar's click, the service's InvokeAction.
+  void TriggerPreservedAction(std::string_view name);
+  // The language bar's button shows the language while native input is on, else Latin.
+  void ShowLanguageOnButton();
+  CLangBarButton* lang_bar_button() const { return lang_bar_button_.get(); }
+  const PreservedKeySet& preserved_keys() const { return preserved_keys_; }
   const std::shared_ptr<ShortcutTarget>& shortcut_target() const { return shortcut_target_; }
 
   // What the other parts of the module and the tests read.
@@ -355,6 +364,12 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
                                       std::intptr_t lparam, std::uintptr_t id, std::uintptr_t ref_data);
   std::intptr_t OnHostWindowMessage(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
                                     std::intptr_t lparam);
+  // The service's InvokeAction or InvokeInputTool: the focus made sure of, then the action.
+  void InvokeToolAction(const ServerAction& action, tsf::ITfContext* context);
+  // The preserved key's request, its answer applied like a key's; S_OK when applied.
+  HRESULT RequestPreservedKey(tsf::ITfContext* context, std::string_view name, KeyResponse& reply);
+  // Escape during a voice click: the voice text taken out of the document.
+  void CancelVoiceClick(tsf::ITfContext* context);
 
   CountedObject counted_;
   std::atomic<ULONG> ref_count_{1};
@@ -418,6 +433,8 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   std::uint64_t voice_revision_ = 0;
   std::uint64_t voice_epoch_ = 0;
   std::uint64_t event_window_ = 0;
+  PreservedKeySet preserved_keys_;
+  com::ComPtr<CLangBarButton> lang_bar_button_;
   CandidateUiElementHost candidate_ui_;
   bool host_rendered_ = false;
   Composition composition_{this};

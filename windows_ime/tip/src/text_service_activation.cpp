@@ -53,7 +53,11 @@ HRESULT CTextService::ActivateEx(tsf::ITfThreadMgr* thread_mgr, tsf::TfClientId 
       return status;
     }
     CheckActiveProfile();
+    lang_bar_button_ = com::ComPtr<CLangBarButton>::adopt(new CLangBarButton(this));
+    (void)lang_bar_button_->Register(thread_mgr_.get());
+    ShowLanguageOnButton();
     if (EnsureEventWindow()) StartEventChannel();
+    (void)preserved_keys_.Register(thread_mgr_.get(), client_id_, pipe_.preserved_keys());
   }
 
   // The document that has the focus already gets its first report, in secure mode too.
@@ -192,7 +196,12 @@ HRESULT CTextService::Deactivate() {
   tip_log("Deactivate");
   event_channel_.Stop();
   DestroyEventWindow();
+  preserved_keys_.UnpreserveAll();
   EndCandidateUi();
+  if (lang_bar_button_) {
+    lang_bar_button_->Unregister();
+    lang_bar_button_.reset();
+  }
   if (key_sink_advised_) {
     com::ComPtr<tsf::ITfKeystrokeMgr> keystrokes;
     if (thread_mgr_ && com::succeeded(query_interface(thread_mgr_.get(), tsf::IID_ITfKeystrokeMgr, keystrokes))) {

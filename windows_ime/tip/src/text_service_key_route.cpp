@@ -80,7 +80,13 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   call.modifier_key = is_modifier_key(vk);
   const bool real_press = !test && !release;
   const bool shortcut = (call.modifiers & kShortcutMask) != 0;
-  // Escape closing an OCR capture and ending a voice click come with the panels and voice keys.
+  // Escape closing the translation panel comes with the panels.
+  if (vk == kVkEscape && !release && (call.modifiers & kModifierKeysMask) == 0 && voice_active_ &&
+      IsCurrentContext(context, voice_epoch_) && keyboard_focus_window() == voice_window_) {
+    *eaten = com::TRUE;
+    if (!test) CancelVoiceClick(context);
+    return com::S_OK;
+  }
   // A key handed back earlier must reach the application before this shortcut does.
   if (real_press && shortcut && host_key_dispatch_) DispatchHostKey();
   if (real_press && !call.modifier_key) {

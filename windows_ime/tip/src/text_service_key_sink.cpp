@@ -36,18 +36,5 @@ HRESULT CTextService::OnSetFocus(tsf::BOOL foreground) {
   return com::S_OK;
 }
 
-HRESULT CTextService::OnPreservedKey(tsf::ITfContext* context, const com::GUID&, tsf::BOOL* eaten) {
-  if (eaten == nullptr) return com::E_INVALIDARG;
-  *eaten = com::FALSE;
-  if (secure_mode_) return com::S_OK;
-  if (profile_active_ && (resync_needed_ || !pipe_.is_connected()) && !Resync(false)) return com::S_OK;
-  if (focus_report_pending_) {
-    UpdateInputScope(context, kNoCookie, true);
-    if (focus_report_pending_) return com::S_OK;
-  }
-  // The framework calls only for keys the text service preserved, and the preserved key set
-  // that registers them and names their actions comes with the tool actions: none has an action.
-  return com::S_OK;
-}
 
 }  // namespace tavn::tip

@@ -27,6 +27,7 @@ HRESULT CTextService::WriteNativeMode(bool on) {
   if (!back.is_integer) return com::E_UNEXPECTED;
   ApplyNativeMode(back.value != 0);
   (void)pipe_.SetProfile(language_, native_mode_);
+  ShowLanguageOnButton();
   if (com::failed(written)) return written;
   // Something else holds the compartment when it reads back otherwise.
   return native_mode_ == on ? com::S_OK : com::E_FAIL;
@@ -58,6 +59,7 @@ HRESULT CTextService::OnChange(const com::GUID& compartment) {
   ApplyNativeMode(read.value != 0);
   if (!native_mode_) activate_on_resync_ = false;
   (void)pipe_.SetProfile(language_, native_mode_);
+  ShowLanguageOnButton();
   return read.status;
 }
 

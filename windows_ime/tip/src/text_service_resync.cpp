@@ -1,5 +1,6 @@
 // Keeping the application's view of the language and native mode the same as the service's,
 // across reconnections of the channel.
+#include "language_profiles.h"
 #include "text_service.h"
 
 #include "event_window_messages.h"
@@ -24,6 +25,11 @@ void CTextService::OnConnectionChanged() {
   voice_active_ = false;
   // A new input connection brings its event channel at once; a lost one ends the poll.
   event_channel_.Wake();
+  // A service started again may want other keys than those registered.
+  if (pipe_.connection_epoch().load() != 0 && thread_mgr_ && key_sink_advised_ &&
+      !preserved_keys_.Matches(pipe_.preserved_keys())) {
+    (void)preserved_keys_.Register(thread_mgr_.get(), client_id_, pipe_.preserved_keys());
+  }
 }
 
 bool CTextService::Resync(bool activate) {
@@ -50,6 +56,14 @@ bool CTextService::Resync(bool activate) {
   return done;
 }
 
-bool CTextService::PushProfile() { return pipe_.SetProfile(language_, native_mode_); }
+bool CTextService::PushProfile() {
+  const bool pushed = pipe_.SetProfile(language_, native_mode_);
+  ShowLanguageOnButton();
+  return pushed;
+}
+
+void CTextService::ShowLanguageOnButton() {
+  if (lang_bar_button_) lang_bar_button_->SetLanguage(native_mode_ ? std::string_view(language_) : kLatinLanguage);
+}
 
 }  // namespace tavn::tip

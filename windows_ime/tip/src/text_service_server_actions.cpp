@@ -108,14 +108,17 @@ void CTextService::ApplyServerAction(const ServerAction& action) {
         return pipe_.SendResumeInput(generation, reply);
       });
       return;
-    // The panels' write-back, the tool actions and the preserved key set come with the panels and
-    // the preserved keys.
+    case Kind::InvokeAction:
+      InvokeToolAction(action, context);
+      return;
+    case Kind::PreservedKeys:
+      (void)preserved_keys_.Register(thread_mgr_.get(), client_id_, action.keys);
+      return;
+    // The panels' write-back comes with the panels.
     case Kind::EmojiPanelCommit:
     case Kind::EmojiPanelCancel:
     case Kind::TranslationPanelCommit:
     case Kind::TranslationPanelCancel:
-    case Kind::InvokeAction:
-    case Kind::PreservedKeys:
       return;
   }
 }

@@ -32,7 +32,10 @@ class KeyServiceTest : public TextServiceTest {
       const Result<Request> decoded = decode_request(text);
       if (!decoded) return frame(R"({"t":"Ack"})");
       const auto& request = static_cast<const Request::Base&>(*decoded);
-      if (std::holds_alternative<request::Hello>(request)) return hello_ack();
+      if (std::holds_alternative<request::Hello>(request)) {
+        std::lock_guard guard(mutex_);
+        return hello_ack(hello_extra_);
+      }
       if (std::holds_alternative<request::InputLanguage>(request)) {
         std::lock_guard guard(mutex_);
         return frame(R"({"t":"InputLanguage","lang":")" + language_ + R"("})");
@@ -87,6 +90,11 @@ class KeyServiceTest : public TextServiceTest {
   void answer_requests(RequestAnswer answer) {
     std::lock_guard guard(mutex_);
     request_answer_ = std::move(answer);
+  }
+  // What the next handshakes answer besides acceptance, e.g. R"(,"preserved":[...])".
+  void handshake_with(std::string extra) {
+    std::lock_guard guard(mutex_);
+    hello_extra_ = std::move(extra);
   }
   // The service closes the connection at the next request.
   void drop_next_request() { drop_next_ = true; }
@@ -152,6 +160,7 @@ class KeyServiceTest : public TextServiceTest {
   KeyAnswer answer_;
   RequestAnswer request_answer_;
   std::string language_ = "zh";
+  std::string hello_extra_;
   std::atomic<bool> drop_next_{false};
 };
 

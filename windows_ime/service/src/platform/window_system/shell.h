@@ -1,12 +1,14 @@
 #pragma once
 // The shell around the windows: notification-area icons as Shell_NotifyIconW keeps them, and
-// SPI_GETCLIENTAREAANIMATION. The shell's other records (DWM attributes, fonts, icons and cursors)
-// have their own headers, included here so one include gives the whole shell.
+// SPI_GETCLIENTAREAANIMATION. The shell's other records (DWM attributes, fonts, icons and cursors,
+// a module's icon pictures) have their own headers, included here so one include gives the whole
+// shell.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/window_system/message_loop.h"
+#include "platform/window_system/module_icons.h"
 #include "platform/window_system/window_cursors.h"
 #include "platform/window_system/window_dwm.h"
 #include "platform/window_system/window_fonts.h"

@@ -1,20 +1,31 @@
 #include "platform/window_system/window_cursors.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
+
+#include "platform/window_system/icon_handles.h"
 
 namespace tavn {
 namespace {
 
-// Names to handles and back; icons and cursors count apart, as their handles never mix.
+std::uint64_t new_cursor_handle_value() {
+  static constinit std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Names to handles and back; icons and cursors count apart, as their handles never mix, and
+// icons count with the icons a module's pictures give (icon_handles.h).
 class NamedHandles {
  public:
+  explicit NamedHandles(std::uint64_t (*new_value)()) : new_value_(new_value) {}
+
   std::optional<std::uint64_t> load(std::string_view name) {
     if (name.empty()) return std::nullopt;
     const std::lock_guard lock(mutex_);
-    const auto [entry, made] = by_name_.try_emplace(std::string(name), last_ + 1);
+    const auto [entry, made] = by_name_.try_emplace(std::string(name), 0);
     if (made) {
-      ++last_;
+      entry->second = new_value_();
       names_.emplace(entry->second, entry->first);
     }
     return entry->second;
@@ -31,16 +42,16 @@ class NamedHandles {
   std::mutex mutex_;
   std::map<std::string, std::uint64_t, std::less<>> by_name_;
   std::map<std::uint64_t, std::string> names_;
-  std::uint64_t last_ = 0;
+  std::uint64_t (*new_value_)();
 };
 
 NamedHandles& icons() {
-  static NamedHandles* const kept = new NamedHandles;
+  static NamedHandles* const kept = new NamedHandles(&new_icon_handle_value);
   return *kept;
 }
 
 NamedHandles& cursors() {
-  static NamedHandles* const kept = new NamedHandles;
+  static NamedHandles* const kept = new NamedHandles(&new_cursor_handle_value);
   return *kept;
 }
 
