@@ -67,6 +67,8 @@ class SimHost {
   ThreadManager& thread_manager() const { return *thread_manager_; }
   // The UI element manager: the elements begun, and whether the application draws candidate lists.
   UiElements& ui_elements() const { return thread_manager_->ui_elements(); }
+  // The language bar: the items text services added, and the user clicking and reading them.
+  LangBarItems& langbar() const { return thread_manager_->langbar(); }
   Compartment& open_close_compartment() const;
   EditSessions& edit_sessions() const { return *sessions_; }
   GuidAtoms& guid_atoms() const { return *atoms_; }
@@ -97,7 +99,8 @@ class SimHost {
   bool destroy_document_window(const SimContext& context);
   // Another program takes the foreground (losing) or gives it back to the focused document's
   // window (gaining); then the thread focus flag, then OnKillThreadFocus / OnSetThreadFocus to
-  // every thread focus sink. How many sinks were called; none when the thread's focus is as asked.
+  // every thread focus sink, and last OnSetFocus(focused) to the key sink keys go to. How many
+  // thread focus sinks were called; none (and no key sink told) when the thread's focus is as asked.
   std::size_t set_thread_focus(bool focused);
   // Without the framework: key messages go straight to the application's accelerator table, then
   // to TranslateMessage and the window.

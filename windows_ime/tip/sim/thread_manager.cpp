@@ -31,6 +31,9 @@ HRESULT ThreadManager::QueryInterface(const IID& iid, void** out) {
   if (iid == tsf::IID_ITfUIElementMgr && ui_elements_.present()) {
     return hand_out(static_cast<tsf::ITfUIElementMgr*>(this), out);
   }
+  if (iid == tsf::IID_ITfLangBarItemMgr && langbar_mgr_present_) {
+    return hand_out(static_cast<tsf::ITfLangBarItemMgr*>(this), out);
+  }
   return com::E_NOINTERFACE;
 }
 
@@ -91,6 +94,10 @@ HRESULT ThreadManager::EnumUIElements(tsf::IEnumTfUIElements** enumerator) {
   return com::E_NOTIMPL;
 }
 
+HRESULT ThreadManager::AddItem(tsf::ITfLangBarItem* item) { return langbar_.add(item); }
+
+HRESULT ThreadManager::RemoveItem(tsf::ITfLangBarItem* item) { return langbar_.remove(item); }
+
 Compartment& ThreadManager::compartment(const GUID& guid) {
   for (const ComPtr<Compartment>& held : compartments_) {
     if (held->guid() == guid) return *held;
@@ -115,6 +122,7 @@ void ThreadManager::release_everything() {
   key_sinks_.clear();
   preserved_keys_.clear();
   ui_elements_.release_all();
+  langbar_.release_all();
   for (const ComPtr<Compartment>& held : compartments_) held->release_sinks();
   compartments_.clear();
   focus_.reset();

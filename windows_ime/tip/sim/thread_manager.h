@@ -1,7 +1,7 @@
 #pragma once
 // The thread manager of the application thread: ITfThreadMgr, its ITfSource for the thread
-// sinks, the compartment manager and (unless made absent) the keystroke manager and the UI element
-// manager, all one object as QueryInterface sees it.
+// sinks, the compartment manager and (unless made absent) the keystroke manager, the UI element
+// manager and the language bar item manager, all one object as QueryInterface sees it.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "sim/com_object.h"
 #include "sim/compartments.h"
 #include "sim/keystrokes.h"
+#include "sim/langbar_items.h"
 #include "sim/preserved_keys.h"
 #include "sim/sink_list.h"
 #include "sim/ui_elements.h"
@@ -22,7 +23,7 @@ using com::CLSID;
 using tsf::LANGID;
 
 class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, tsf::ITfCompartmentMgr,
-                                             tsf::ITfKeystrokeMgr, tsf::ITfUIElementMgr> {
+                                             tsf::ITfKeystrokeMgr, tsf::ITfUIElementMgr, tsf::ITfLangBarItemMgr> {
  public:
   static ComPtr<ThreadManager> create(std::shared_ptr<SinkCookies> cookies);
 
@@ -48,6 +49,9 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   HRESULT EndUIElement(DWORD element_id) override;
   HRESULT GetUIElement(DWORD element_id, tsf::ITfUIElement** element) override;
   HRESULT EnumUIElements(tsf::IEnumTfUIElements** enumerator) override;
+  // ITfLangBarItemMgr, kept by langbar().
+  HRESULT AddItem(tsf::ITfLangBarItem* item) override;
+  HRESULT RemoveItem(tsf::ITfLangBarItem* item) override;
 
   // The document manager GetFocus gives (null: none), set silently.
   void set_focus(tsf::ITfDocumentMgr* document_mgr) { focus_ = ComPtr<tsf::ITfDocumentMgr>(document_mgr); }
@@ -63,11 +67,14 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   }
   // Absent: QueryInterface for ITfKeystrokeMgr fails, as in a host without one.
   void set_keystroke_mgr_present(bool present) { keystroke_mgr_present_ = present; }
+  // Absent: QueryInterface for ITfLangBarItemMgr fails, as in a host without a language bar.
+  void set_langbar_mgr_present(bool present) { langbar_mgr_present_ = present; }
 
   SinkList& sinks() { return sinks_; }
   KeySinks& key_sinks() { return key_sinks_; }
   PreservedKeys& preserved_keys() { return preserved_keys_; }
   UiElements& ui_elements() { return ui_elements_; }
+  LangBarItems& langbar() { return langbar_; }
   Compartment& compartment(const GUID& guid);
   // The framework's side of a profile switch: OnActivated on every advised activation sink.
   // How many were called.
@@ -83,9 +90,12 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   std::size_t notify_pop_context(tsf::ITfContext* context);
   std::size_t move_focus(tsf::ITfDocumentMgr* document_mgr);
   std::size_t notify_thread_focus(bool gained);
+  // OnSetFocus(gained) on the key sink keys go to (key_sinks().key_receiver()): 1, or 0 when there
+  // is none.
+  std::size_t notify_key_sink_focus(bool gained);
 
-  // Lets go of every sink, compartment, UI element and the focus, as the thread manager does when the
-  // thread's framework goes.
+  // Lets go of every sink, compartment, UI element, language bar item and the focus, as the thread
+  // manager does when the thread's framework goes.
   void release_everything();
 
  private:
@@ -103,9 +113,11 @@ class ThreadManager final : public ComObject<tsf::ITfThreadMgr, tsf::ITfSource, 
   KeySinks key_sinks_;
   PreservedKeys preserved_keys_;
   UiElements ui_elements_;
+  LangBarItems langbar_;
   std::vector<ComPtr<Compartment>> compartments_;
   ComPtr<tsf::ITfDocumentMgr> focus_;
   bool keystroke_mgr_present_ = true;
+  bool langbar_mgr_present_ = true;
   bool thread_focus_ = true;
   std::optional<bool> forced_thread_focus_;
   HRESULT is_thread_focus_status_ = com::S_OK;

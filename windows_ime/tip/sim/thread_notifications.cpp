@@ -1,4 +1,5 @@
-// What the thread manager tells its thread sinks: the document stacks, the focus, the thread focus.
+// What the thread manager tells its thread sinks: the document stacks, the focus, the thread focus,
+// and the key sink's share of the thread focus.
 #include "sim/thread_manager.h"
 #include "tip/tsf/document.h"
 #include "tip/tsf/sinks.h"
@@ -43,6 +44,14 @@ std::size_t ThreadManager::notify_thread_focus(bool gained) {
   return notify<ITfThreadFocusSink>(tsf::IID_ITfThreadFocusSink, [&](ITfThreadFocusSink& sink) {
     return gained ? sink.OnSetThreadFocus() : sink.OnKillThreadFocus();
   });
+}
+
+std::size_t ThreadManager::notify_key_sink_focus(bool gained) {
+  // Referenced: the sink may unadvise itself while it hears it.
+  const ComPtr<tsf::ITfKeyEventSink> receiver = key_sinks_.key_receiver();
+  if (!receiver) return 0;
+  (void)receiver->OnSetFocus(gained ? com::TRUE : com::FALSE);
+  return 1;
 }
 
 }  // namespace tavn::sim

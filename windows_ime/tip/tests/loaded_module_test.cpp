@@ -72,5 +72,19 @@ TEST_F(LoadedModuleTest, TheProgramSaysWhetherTheModuleIsRegisteredAndActivatesI
   EXPECT_EQ(active.exit_code, 0);
 }
 
+TEST_F(LoadedModuleTest, TheProgramsLanguageBarActionsAreCheckedBeforeTheModuleLoadsAndRunOnItsButton) {
+  const std::string program = std::string(TAVN_BIN_DIR) + "/tavn-tip-sim";
+  ASSERT_EQ(run(program + " --register").exit_code, 0);
+  const ProgramRun bad = run(program + " --langbar left,jump");
+  EXPECT_EQ(bad.output, "tavn-tip-sim: no language bar action \"jump\" (left, right, menu, pick=N)\n");
+  EXPECT_EQ(bad.exit_code, 2);
+  // TavnTip's button: its menu, then Latin picked from it.
+  const ProgramRun shown = run(program + " --langbar menu,pick=20");
+  EXPECT_EQ(shown.output,
+            "1 0x0 Tavn 传统蒙古文\n2 0x0 Tavn Монгол\n3 0x8 Tavn 中文\n0 0x4 \n20 0x0 英文直通 (ABC)\n21 0x0 设置…\n"
+            "button: 中\n|\nbutton: EN\n|\n");
+  EXPECT_EQ(shown.exit_code, 0);
+}
+
 }  // namespace
 }  // namespace tavn::tip

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,7 +59,11 @@ class RecordingKeySink final : public ComObject<tsf::ITfKeyEventSink> {
     if (iid != com::IID_IUnknown && iid != tsf::IID_ITfKeyEventSink) return com::E_NOINTERFACE;
     return hand_out(static_cast<tsf::ITfKeyEventSink*>(this), out);
   }
-  HRESULT OnSetFocus(BOOL) override { return com::S_OK; }
+  HRESULT OnSetFocus(BOOL foreground) override {
+    focus.push_back(foreground != com::FALSE);
+    if (on_focus) on_focus(foreground);
+    return com::S_OK;
+  }
   HRESULT OnTestKeyDown(tsf::ITfContext* context, WPARAM wparam, LPARAM lparam, BOOL* eaten) override {
     const KeyAnswer answer = note("test down", context, wparam, lparam);
     *eaten = answer.test_eaten;
@@ -98,6 +103,8 @@ class RecordingKeySink final : public ComObject<tsf::ITfKeyEventSink> {
   std::vector<GUID> preserved;
   BOOL preserved_eaten = com::FALSE;
   std::function<void(tsf::ITfContext*)> on_key_down;
+  std::vector<bool> focus;  // each OnSetFocus, in order
+  std::function<void(BOOL)> on_focus;
 
  private:
   RecordingKeySink() = default;
@@ -264,6 +271,26 @@ TEST_F(SimKeyFlow, KeysGoToTheForegroundSinkElseTheOnlyOneAndStraightOnWithNone)
   EXPECT_TRUE(background->heard.empty());
   EXPECT_TRUE(another->heard.empty());
   EXPECT_EQ(host.render_document(*document), "abcd|");
+}
+
+TEST_F(SimKeyFlow, TheKeySinkKeysGoToHearsTheKeyboardFocusButNotTheThreadsFocus) {
+  const ComPtr<SimContext> document = host.focus_new_document(u"");
+  const ComPtr<RecordingKeySink> background = RecordingKeySink::make();
+  advise(background.get(), kClient + 1, com::FALSE);
+  advise(sink.get(), kClient, com::TRUE);
+  EXPECT_EQ(host.thread_manager().notify_key_sink_focus(false), 1U);
+  EXPECT_EQ(host.thread_manager().notify_key_sink_focus(true), 1U);
+  (void)host.set_thread_focus(false);
+  (void)host.set_thread_focus(true);
+  EXPECT_EQ(sink->focus, (std::vector<bool>{false, true})) << "the thread's focus has sinks of its own";
+  EXPECT_TRUE(background->focus.empty()) << "only the sink keys go to";
+  // Several sinks and none in the foreground: nobody to tell.
+  ASSERT_EQ(keystrokes->UnadviseKeyEventSink(kClient), com::S_OK);
+  const ComPtr<RecordingKeySink> another = RecordingKeySink::make();
+  advise(another.get(), kClient + 2, com::FALSE);
+  EXPECT_EQ(host.thread_manager().notify_key_sink_focus(true), 0U);
+  EXPECT_TRUE(background->focus.empty());
+  EXPECT_TRUE(another->focus.empty());
 }
 
 TEST_F(SimKeyFlow, InsideTheSinkTheKeyStateAndMessageTimeAreThoseOfTheKeyBeingOffered) {

@@ -2,7 +2,8 @@
 // says whether it came up, with the focused document as the text service leaves it. "--register"
 // registers the TavnTip.so beside this program. With --keys it types through the framework into
 // two documents of its own window class with TavnTip's Chinese profile active, and prints the
-// focused document and the candidates the application is shown after every key.
+// focused document and the candidates the application is shown after every key. With --langbar
+// it then clicks TavnTip's language bar button, lists its menu or picks from it.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "ipc/pipe_name.h"
 #include "sim/candidate_line.h"
 #include "sim/host.h"
+#include "sim/langbar_script.h"
 #include "sim/tip_profiles.h"
 #include "sim/module_loader.h"
 #include "sim/typing_script.h"
@@ -41,7 +43,7 @@ constexpr std::uint32_t kWmKeyDown = 0x0100;
 
 constexpr std::string_view kUsage =
     "usage: tavn-tip-sim [--register]\n"
-    "       tavn-tip-sim [--with-service] [--keys KEYS] [--timing] [--settle-ms N]\n"
+    "       tavn-tip-sim [--with-service] [--keys KEYS] [--timing] [--settle-ms N] [--langbar ACTIONS]\n"
     "  --register      register the TavnTip.so beside this program\n"
     "  --with-service  start tavn_service (beside this program) when none answers on this user's\n"
     "                  socket, and stop it at the end; without it TavnTip starts one itself\n"
@@ -50,12 +52,18 @@ constexpr std::string_view kUsage =
     "                  the focus on document N; a line after each, the focused document and its\n"
     "                  candidates\n"
     "  --timing        print at the end how long the keys took, from the press until settled\n"
-    "  --settle-ms N   wait at most N ms (3000) for a key's candidates or held answer\n";
+    "  --settle-ms N   wait at most N ms (3000) for a key's candidates or held answer\n"
+    "  --langbar ACTIONS\n"
+    "                  after the keys, at TavnTip's first language bar item, each of the comma-\n"
+    "                  separated left, right (a click), menu (its items, a line each: id, flags,\n"
+    "                  text), pick=N (menu item N chosen); then the button's text and the focused\n"
+    "                  document\n";
 
 struct Options {
   bool register_only = false;
   bool with_service = false;
   std::optional<std::string> keys;
+  std::optional<std::string> langbar;
   bool timing = false;
   std::chrono::milliseconds settle{3000};
 };
@@ -70,6 +78,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--keys" && i + 1 < argc) {
       options.keys = argv[++i];
+    } else if (arg == "--langbar" && i + 1 < argc) {
+      options.langbar = argv[++i];
     } else if (arg == "--settle-ms" && i + 1 < argc) {
       const std::string value = argv[++i];
       if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 6) {
@@ -188,7 +198,7 @@ class TypingRun {
  public:
   explicit TypingRun(const Options& options) : options_(options) {}
 
-  int run(const std::vector<Step>& steps) {
+  int run(const std::vector<Step>& steps, const std::vector<tavn::sim::LangBarAction>& actions) {
     host_.set_active_profile(tavn::sim::tavn_tip_chinese_profile());
     // Document 1 is the focused text box the application starts with, document 2 one behind it.
     documents_.push_back(host_.focus_new_document(u""));
@@ -211,11 +221,32 @@ class TypingRun {
                    unsettled, static_cast<long long>(options_.settle.count()));
     }
     if (options_.timing) print_line(timing_.summary());
+    const bool clicked = actions.empty() || run_langbar(actions);
     const tavn::sim::UnloadReport report = host_.unload_text_service();
-    return tavn::com::succeeded(report.deactivated) ? 0 : 1;
+    return clicked && tavn::com::succeeded(report.deactivated) ? 0 : 1;
   }
 
  private:
+  // False when TavnTip added no item to act on.
+  bool run_langbar(const std::vector<tavn::sim::LangBarAction>& actions) {
+    const std::vector<tavn::sim::LangBarItemView> items = host_.langbar().items();
+    if (items.empty()) {
+      std::fprintf(stderr, "tavn-tip-sim: no language bar item\n");
+      return false;
+    }
+    // Held: a click may take the button off the bar, and later actions then say so.
+    const tavn::com::ComPtr<tavn::tsf::ITfLangBarItem> item(items.front().item);
+    for (const tavn::sim::LangBarAction& action : actions) {
+      for (const std::string& line : tavn::sim::run_langbar_action(host_.langbar(), item.get(), action)) {
+        print_line(line);
+      }
+      // What a click asked for (a session, a posted message) is done before the document is shown.
+      (void)host_.pump();
+      print_line(host_.render_document(*focused_) + candidates_of_focused());
+    }
+    return true;
+  }
+
   // A list left over from another document is not the one the user sees here.
   std::string candidates_of_focused() const {
     const std::optional<tavn::sim::CandidateListView> list = host_.ui_elements().current();
@@ -245,6 +276,16 @@ class TypingRun {
 int run(const Options& options) {
   std::optional<std::vector<Step>> steps;
   if (options.keys && !(steps = read_script(*options.keys))) return 2;
+  std::vector<tavn::sim::LangBarAction> actions;
+  if (options.langbar) {
+    auto parsed = tavn::sim::parse_langbar_actions(*options.langbar);
+    if (!parsed) {
+      std::fprintf(stderr, "tavn-tip-sim: %s\n", parsed.error().c_str());
+      return 2;
+    }
+    actions = std::move(*parsed);
+    if (!steps) steps.emplace();
+  }
   std::optional<tavn::ServiceChild> service;
   if (options.with_service) {
     const auto& folder = tavn::runtime_dir();
@@ -262,7 +303,7 @@ int run(const Options& options) {
       service.emplace(std::move(*started));
     }
   }
-  int status = steps ? TypingRun(options).run(*steps) : activate_registered();
+  int status = steps ? TypingRun(options).run(*steps, actions) : activate_registered();
   if (service) {
     if (auto stopped = service->stop(tavn::kServiceChildStopWait); !stopped) {
       std::fprintf(stderr, "tavn-tip-sim: %s\n", stopped.error().c_str());
