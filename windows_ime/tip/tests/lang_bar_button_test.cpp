@@ -141,6 +141,9 @@ TEST_F(LangBarButtonTest, TheFaceChangesOnlyWithTheLanguageAndLatinMarksItsItem)
   EXPECT_EQ(host_.langbar().text(item()), u"EN");
   EXPECT_EQ(shown_icon(), icon_file(107));
   EXPECT_EQ(radio_marks(host_.langbar().menu(item()).items), (std::vector<tsf::DWORD>{0, 0, 0, 0, 8, 0}));
+  // Switched on again by someone else: the change notification shows the service's language.
+  (void)host_.open_close_compartment().write_as_holder(1);
+  EXPECT_EQ(host_.langbar().text(item()), u"中");
   button->SetLanguage("kk_arab");
   EXPECT_EQ(host_.langbar().text(item()), u"قا");
   button->SetLanguage("xx");
