@@ -18,6 +18,19 @@ com::HRESULT GetDefaultSelection(tsf::ITfContext* context, tsf::TfEditCookie coo
   return fetched == 1 && range ? com::S_OK : com::E_FAIL;
 }
 
+bool SelectionIs(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfRange* range,
+                 const tsf::TF_SELECTIONSTYLE& style) {
+  if (range == nullptr) return false;
+  tsf::TF_SELECTIONSTYLE now{};
+  com::ComPtr<tsf::ITfRange> selected;
+  if (GetDefaultSelection(context, cookie, now, selected) != com::S_OK) return false;
+  tsf::LONG start = 1;
+  tsf::LONG end = 1;
+  return com::succeeded(selected->CompareStart(cookie, range, tsf::TF_ANCHOR_START, &start)) &&
+         com::succeeded(selected->CompareEnd(cookie, range, tsf::TF_ANCHOR_END, &end)) && start == 0 && end == 0 &&
+         now.ase == style.ase && now.fInterimChar == style.fInterimChar;
+}
+
 SelectionExtent DefaultSelectionExtent(tsf::ITfContext* context, tsf::TfEditCookie cookie) {
   tsf::TF_SELECTIONSTYLE style{};
   com::ComPtr<tsf::ITfRange> range;

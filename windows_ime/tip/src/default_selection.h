@@ -10,6 +10,10 @@ namespace tavn::tip {
 com::HRESULT GetDefaultSelection(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::TF_SELECTIONSTYLE& style,
                                  com::ComPtr<tsf::ITfRange>& range);
 
+// The one selection starts and ends exactly where range does, with the same style.
+bool SelectionIs(tsf::ITfContext* context, tsf::TfEditCookie cookie, tsf::ITfRange* range,
+                 const tsf::TF_SELECTIONSTYLE& style);
+
 // Its start and length in characters (ITfRangeACP); -1, -1 when the selection or its extent cannot
 // be had.
 struct SelectionExtent {

@@ -21,6 +21,7 @@
 #include "lang_bar_button.h"
 #include "server_action.h"
 #include "module_counts.h"
+#include "panel_targets.h"
 #include "preserved_key_set.h"
 #include "service_pipe_client.h"
 #include "shortcut_target.h"
@@ -243,6 +244,22 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   void ReanchorTransitoryVoice(tsf::ITfContext* context, std::uint64_t window);
   std::uint64_t shortcut_epoch() const { return shortcut_epoch_; }
 
+  // The service's panels: the target their result goes to captured before they open, the result
+  // written back only there, once the focus is back.
+  HRESULT BeginEmojiPanel(tsf::ITfContext* context, bool async);
+  bool CaptureEmojiTarget(tsf::ITfContext* context);
+  void FlushEmojiCommit();
+  void DropEmojiTarget(bool cancel);
+  HRESULT BeginTranslationPanel(tsf::ITfContext* context, bool async, bool ocr);
+  bool CaptureTranslationTarget(tsf::ITfContext* context, tsf::TfEditCookie cookie, std::uint64_t window, bool ocr);
+  bool IsTranslationTargetIntact(const TranslationTarget& target, tsf::TfEditCookie cookie);
+  void FlushTranslationCommit();
+  void DropTranslationTarget(bool cancel);
+  bool IsOcrCapture() const { return translation_target_ && translation_target_->ocr; }
+  const std::shared_ptr<EmojiTarget>& emoji_target() const { return emoji_target_; }
+  const std::shared_ptr<TranslationTarget>& translation_target() const { return translation_target_; }
+  std::uint64_t& panel_capture_counter() { return panel_capture_counter_; }
+
   // A tool action by name that no key brought: the language bar's click, the service's InvokeAction.
   void TriggerPreservedAction(std::string_view name);
   // The language bar's button shows the language while native input is on, else Latin.
@@ -364,6 +381,11 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
                                       std::intptr_t lparam, std::uintptr_t id, std::uintptr_t ref_data);
   std::intptr_t OnHostWindowMessage(std::uint64_t window, std::uint32_t message, std::uintptr_t wparam,
                                     std::intptr_t lparam);
+  std::uint64_t NextPanelCapture();
+  void OnEmojiPanelCommit(const ServerAction& action);
+  void OnTranslationPanelCommit(const ServerAction& action);
+  // Panel targets of another context than the one now focused are cancelled.
+  void DropPanelTargetsNotOf(tsf::ITfContext* context);
   // The service's InvokeAction or InvokeInputTool: the focus made sure of, then the action.
   void InvokeToolAction(const ServerAction& action, tsf::ITfContext* context);
   // The preserved key's request, its answer applied like a key's; S_OK when applied.
@@ -434,6 +456,9 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   std::uint64_t voice_epoch_ = 0;
   std::uint64_t event_window_ = 0;
   PreservedKeySet preserved_keys_;
+  std::shared_ptr<EmojiTarget> emoji_target_;
+  std::shared_ptr<TranslationTarget> translation_target_;
+  std::uint64_t panel_capture_counter_ = 0;
   com::ComPtr<CLangBarButton> lang_bar_button_;
   CandidateUiElementHost candidate_ui_;
   bool host_rendered_ = false;

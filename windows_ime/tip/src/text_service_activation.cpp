@@ -190,6 +190,8 @@ HRESULT CTextService::Deactivate() {
   host_key_dispatch_.reset();
   shortcut_presses_.clear();
   shortcut_target_.reset();
+  DropEmojiTarget(true);
+  DropTranslationTarget(true);
   EndVoiceHold();
   ClearCandidateSpace();
   ++focus_epoch_;

@@ -43,7 +43,7 @@ void CTextService::UpdateInputScope(tsf::ITfContext* context, tsf::TfEditCookie 
   if (!same) transitory_commit_.reset();
   shortcut_presses_.clear();
   if (!same) EndVoiceClick(false);
-  // The emoji and translation panels' targets of another context are cancelled with the panels.
+  if (context != nullptr) DropPanelTargetsNotOf(context);
 
   if (!same) ++focus_epoch_;
   const std::uint64_t epoch = focus_epoch_;
@@ -110,7 +110,9 @@ void CTextService::UpdateInputScope(tsf::ITfContext* context, tsf::TfEditCookie 
     tip_log("焦点变化：password={} 上文 {} 字", facts.private_field ? 1 : 0, facts.text_before.size());
   }
   if (!facts.private_field) ReportCaret(context);
-  // Panel results that waited for the focus to come back are written with the panel targets.
+  // A panel result that waited for the focus to come back is written now.
+  FlushEmojiCommit();
+  FlushTranslationCommit();
 }
 
 }  // namespace tavn::tip

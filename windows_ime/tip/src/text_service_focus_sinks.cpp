@@ -1,5 +1,6 @@
 // The framework's word that the focus moved: to another document, another context on top, or
 // away from the application thread. Each ends in a focus report.
+#include "query_interface.h"
 #include "text_service.h"
 
 namespace tavn::tip {
@@ -44,7 +45,8 @@ HRESULT CTextService::OnPushContext(tsf::ITfContext* context) {
 }
 
 HRESULT CTextService::OnPopContext(tsf::ITfContext* context) {
-  // The emoji and translation panels opened on the popped context are cancelled with their targets.
+  if (emoji_target_ && same_object(emoji_target_->context.get(), context)) DropEmojiTarget(true);
+  if (translation_target_ && same_object(translation_target_->context.get(), context)) DropTranslationTarget(true);
   if (context == nullptr || context != edit_sink_context_.get()) return com::S_OK;
   const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext();
   FocusMovedTo(focused.get());
@@ -65,7 +67,8 @@ HRESULT CTextService::OnSetThreadFocus() {
 }
 
 HRESULT CTextService::OnKillThreadFocus() {
-  // An OCR capture's translation target is cancelled with the panel targets.
+  // A screen capture is the foreground's: another program taking it ends the capture.
+  if (IsOcrCapture()) DropTranslationTarget(true);
   ResetNativeSnapshot();
   focus_report_pending_ = true;
   EndVoiceClick(false);

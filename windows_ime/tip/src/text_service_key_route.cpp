@@ -80,7 +80,12 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
   call.modifier_key = is_modifier_key(vk);
   const bool real_press = !test && !release;
   const bool shortcut = (call.modifiers & kShortcutMask) != 0;
-  // Escape closing the translation panel comes with the panels.
+  if (vk == kVkEscape && !release && (key_data & (1U << 24)) == 0 && (call.modifiers & ~kModExtended) == 0 &&
+      IsOcrCapture()) {
+    *eaten = com::TRUE;
+    if (!test) DropTranslationTarget(true);
+    return com::S_OK;
+  }
   if (vk == kVkEscape && !release && (call.modifiers & kModifierKeysMask) == 0 && voice_active_ &&
       IsCurrentContext(context, voice_epoch_) && keyboard_focus_window() == voice_window_) {
     *eaten = com::TRUE;

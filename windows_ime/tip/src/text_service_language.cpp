@@ -12,6 +12,8 @@ bool CTextService::SetLanguage(std::string_view code) {
   ++focus_epoch_;
   ResetNativeSnapshot();
   EndVoiceClick(false);
+  DropEmojiTarget(true);
+  DropTranslationTarget(true);
   ClearCandidateSpace();
   if (const HRESULT ended = composition_.EndAsync(client_id_); com::failed(ended)) {
     tip_log("切换语种时结束组字失败 hr=0x{:08x}", static_cast<std::uint32_t>(ended));

@@ -40,6 +40,8 @@ void CTextService::ApplyNativeMode(bool on) {
   if (old == on) return;
   ResetNativeSnapshot();
   EndVoiceClick(false);
+  DropEmojiTarget(true);
+  DropTranslationTarget(true);
   ++focus_epoch_;
   if (on) return;
   ClearCandidateSpace();

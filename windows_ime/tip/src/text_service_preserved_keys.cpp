@@ -12,10 +12,9 @@ namespace {
 
 constexpr std::string_view kVoiceClickStart = "voice_click_start";
 
-// The panels' targets (emoji, translation, screen capture) come with the panels.
-bool is_panel_action(std::string_view name) { return name == "emoji" || name == "translate" || name == "ocr"; }
-
-bool needs_focus(std::string_view id) { return is_panel_action(id) || id == kVoiceClickStart; }
+bool needs_focus(std::string_view id) {
+  return id == "emoji" || id == "translate" || id == "ocr" || id == kVoiceClickStart;
+}
 
 }  // namespace
 
@@ -39,7 +38,25 @@ HRESULT CTextService::OnPreservedKey(tsf::ITfContext* context, const com::GUID& 
     if (focus_report_pending_) return com::S_OK;
   }
   const std::optional<std::string> name = preserved_keys_.ActionForGuid(guid);
-  if (!name || is_panel_action(*name)) return com::S_OK;
+  if (!name) return com::S_OK;
+  if (*name == "ocr") {
+    *eaten = BeginTranslationPanel(context, false, true) == com::S_OK ? com::TRUE : com::FALSE;
+    return com::S_OK;
+  }
+  if (*name == "emoji") {
+    if (context != nullptr && BeginEmojiPanel(context, false) == com::S_OK) *eaten = com::TRUE;
+    return com::S_OK;
+  }
+  if (*name == "translate") {
+    if (BeginTranslationPanel(context, false, false) == com::S_OK) {
+      *eaten = com::TRUE;
+      return com::S_OK;
+    }
+    // No panel for this field: the service hears of the key all the same.
+    KeyResponse discarded;
+    *eaten = pipe_.SendPreservedKey("translate", discarded) ? com::TRUE : com::FALSE;
+    return com::S_OK;
+  }
   if (*name == "ai") {
     KeyResponse discarded;
     *eaten = pipe_.SendPreservedKey("ai", discarded) ? com::TRUE : com::FALSE;
@@ -81,7 +98,21 @@ HRESULT CTextService::OnPreservedKey(tsf::ITfContext* context, const com::GUID& 
 }
 
 void CTextService::TriggerPreservedAction(std::string_view name) {
-  if (name.empty() || is_panel_action(name)) return;
+  if (name.empty()) return;
+  if (name == "emoji") {
+    if (const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext()) (void)BeginEmojiPanel(focused.get(), true);
+    return;
+  }
+  if (name == "translate" || name == "ocr") {
+    const bool ocr = name == "ocr";
+    const com::ComPtr<tsf::ITfContext> focused = GetFocusedContext();
+    const HRESULT opened = BeginTranslationPanel(focused.get(), true, ocr);
+    if (!ocr && opened != com::S_OK && opened != tsf::TF_S_ASYNC) {
+      KeyResponse discarded;
+      (void)pipe_.SendPreservedKey("translate", discarded);
+    }
+    return;
+  }
   if (name == "voice_click_stop" || name == "ai") {
     KeyResponse discarded;
     (void)pipe_.SendPreservedKey(name, discarded);

@@ -22,6 +22,9 @@ void CTextService::OnConnectionChanged() {
   PostResync();
   transitory_commit_.reset();
   last_key_.armed = false;
+  // Their panels belonged to the old connection: no cancel reaches them.
+  DropEmojiTarget(false);
+  DropTranslationTarget(false);
   voice_active_ = false;
   // A new input connection brings its event channel at once; a lost one ends the poll.
   event_channel_.Wake();

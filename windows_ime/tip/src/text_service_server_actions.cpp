@@ -114,11 +114,17 @@ void CTextService::ApplyServerAction(const ServerAction& action) {
     case Kind::PreservedKeys:
       (void)preserved_keys_.Register(thread_mgr_.get(), client_id_, action.keys);
       return;
-    // The panels' write-back comes with the panels.
     case Kind::EmojiPanelCommit:
+      OnEmojiPanelCommit(action);
+      return;
     case Kind::EmojiPanelCancel:
+      if (emoji_target_ && emoji_target_->capture == action.capture) DropEmojiTarget(false);
+      return;
     case Kind::TranslationPanelCommit:
+      OnTranslationPanelCommit(action);
+      return;
     case Kind::TranslationPanelCancel:
+      if (translation_target_ && translation_target_->capture == action.capture) DropTranslationTarget(false);
       return;
   }
 }

@@ -143,16 +143,7 @@ bool CTextService::SelectionStillSaved(tsf::ITfContext* context, tsf::TfEditCook
   const std::uint64_t action = shortcut_epoch_;
   const std::uint64_t epoch = focus_epoch_;
   const std::uint64_t window = keyboard_focus_window();
-  tsf::TF_SELECTIONSTYLE style{};
-  com::ComPtr<tsf::ITfRange> selected;
-  if (GetDefaultSelection(context, cookie, style, selected) != com::S_OK) return false;
-  tsf::LONG start = 1;
-  tsf::LONG end = 1;
-  if (com::failed(selected->CompareStart(cookie, target->range.get(), tsf::TF_ANCHOR_START, &start)) ||
-      com::failed(selected->CompareEnd(cookie, target->range.get(), tsf::TF_ANCHOR_END, &end)) || start != 0 ||
-      end != 0 || style.ase != target->style.ase || style.fInterimChar != target->style.fInterimChar) {
-    return false;
-  }
+  if (!SelectionIs(context, cookie, target->range.get(), target->style)) return false;
   // The reads may have let the application run.
   return shortcut_target_ == target && shortcut_epoch_ == action && pipe_.connection_epoch().load() == connection &&
          focus_epoch_ == epoch && keyboard_focus_window() == window;
