@@ -22,4 +22,8 @@ bool is_scintilla_window(std::uint64_t window) {
   return name == kScintilla;
 }
 
+bool is_child_window(std::uint64_t parent, std::uint64_t window) {
+  return is_child(WindowHandle{parent}, WindowHandle{window});
+}
+
 }  // namespace tavn::tip

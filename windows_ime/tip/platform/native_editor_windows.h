@@ -9,5 +9,7 @@ namespace tavn::tip {
 std::uint64_t foreground_window();
 // Its class name (GetClassNameW, 64 characters) is "Scintilla", ignoring case.
 bool is_scintilla_window(std::uint64_t window);
+// IsChild: window lies inside parent (a child or a child's child).
+bool is_child_window(std::uint64_t parent, std::uint64_t window);
 
 }  // namespace tavn::tip

@@ -129,6 +129,18 @@ TEST_F(TipSimProgramTest, WithServiceEachLetterComposesUnderlinedAndSpaceCommits
   expect_nihao_typed(run, pipe_, dir_ / "service-data" / "logs" / "service.log");
 }
 
+// Into a simulated Scintilla editor the lines are the same, and the commit is the editor's text:
+// its caret moves over it.
+TEST_F(TipSimProgramTest, IntoAScintillaEditorTheCommitLandsInTheEditor) {
+  const SimRun run = run_sim({"--with-service", "--scintilla", "--keys", "nihao{space}{left}"});
+  EXPECT_EQ(run.code, 0) << testing::PrintToString(run.lines);
+  EXPECT_TRUE(run.notes.empty()) << "every key settled: " << testing::PrintToString(run.notes);
+  ASSERT_EQ(run.lines.size(), 7u) << testing::PrintToString(run.lines);
+  EXPECT_TRUE(run.lines[0].starts_with("⟨n⟩|" + kUnderline + "  candidates: [1.")) << run.lines[0];
+  EXPECT_EQ(run.lines[5], "你好|");
+  EXPECT_EQ(run.lines[6], "你|好");
+}
+
 // The same on the default packs tools/build-data made, as the README runs it.
 TEST_F(TipSimProgramTest, OnTheDefaultPacksNihaoSpaceTypesNiHao) {
   if (!std::filesystem::exists(std::filesystem::path(TAVN_DEFAULT_PACK_DIR) / "zh.imp")) {

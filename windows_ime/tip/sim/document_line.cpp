@@ -136,10 +136,11 @@ std::string utf8_of(std::u16string_view text) {
   return out;
 }
 
-std::string render_document(const SimContext& context, const DescribeAtom& describe) {
+std::string render_document(const SimContext& context, const DescribeAtom& describe, std::string_view before,
+                            std::string_view after) {
   const std::u16string& text = context.text();
   const std::vector<Marks> marks = marks_of(context);
-  std::string line;
+  std::string line(before);
   for (std::size_t at = 0; at < text.size(); ++at) {
     append_marks(line, marks[at]);
     const char16_t unit = text[at];
@@ -153,6 +154,7 @@ std::string render_document(const SimContext& context, const DescribeAtom& descr
     }
   }
   append_marks(line, marks[text.size()]);
+  line += after;
 
   std::vector<TfGuidAtom> seen;
   for (const TfGuidAtom atom : context.attributes().atoms()) {
@@ -170,11 +172,11 @@ std::string render_document(const SimContext& context, const DescribeAtom& descr
   return line + "]";
 }
 
-std::string SimHost::render_document(const SimContext& context) const {
+std::string SimHost::render_document(const SimContext& context, std::string_view before, std::string_view after) const {
   const ComPtr<CategoryManager> categories = CategoryManager::create(atoms_);
-  return sim::render_document(context, [&](TfGuidAtom atom) {
-    return describe_atom(atom, categories.get(), text_service_.get());
-  });
+  return sim::render_document(
+      context, [&](TfGuidAtom atom) { return describe_atom(atom, categories.get(), text_service_.get()); }, before,
+      after);
 }
 
 }  // namespace tavn::sim

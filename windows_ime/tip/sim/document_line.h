@@ -21,7 +21,10 @@ namespace tavn::sim {
 // The description of one atom; empty when it cannot be found.
 using DescribeAtom = std::function<std::string(TfGuidAtom)>;
 
-std::string render_document(const SimContext& context, const DescribeAtom& describe);
+// Shown inside a window's own text (a transitory context over an editor), the line goes between
+// the window's text before and after its caret, the attributes' description still last.
+std::string render_document(const SimContext& context, const DescribeAtom& describe, std::string_view before = {},
+                            std::string_view after = {});
 
 // UTF-16 text as UTF-8; a unit of a broken pair is U+FFFD.
 std::string utf8_of(std::u16string_view text);

@@ -136,6 +136,10 @@ class SimHost {
   std::size_t application_delete_forward(SimContext& context);
   std::size_t application_select_all(SimContext& context);
   std::size_t application_set_caret(SimContext& context, std::size_t position);
+  // A transitory context's text taken out once no composition is live, as the framework's bridge
+  // hands an application without a text store its result string: the context is left empty with
+  // the caret at its start, one edit told to the sinks. The text taken; empty when nothing was.
+  std::u16string application_take_result(SimContext& context);
 
   // How the document windows run their commands (sim/document_commands.h). Copying first
   // terminates every live composition of the context, as an application that ends the text
@@ -160,7 +164,9 @@ class SimHost {
   tsf::ITfTextInputProcessorEx* text_service() const { return text_service_.get(); }
   // The context as one line (sim/document_line.h), its display attributes described through the
   // category manager's atoms and the active text service's ITfDisplayAttributeProvider.
-  std::string render_document(const SimContext& context) const;
+  // Inside a window's own text: between the text before and after its caret.
+  std::string render_document(const SimContext& context, std::string_view before = {},
+                              std::string_view after = {}) const;
   // The client id of the active text service; TF_CLIENTID_NULL when none is active.
   TfClientId client_id() const { return client_id_; }
   bool module_loaded() const { return module_.has_value(); }

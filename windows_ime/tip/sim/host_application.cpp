@@ -90,6 +90,20 @@ std::size_t SimHost::application_side_edit(SimContext& context, SideEdit edit) {
       Undoable::No);
 }
 
+std::u16string SimHost::application_take_result(SimContext& context) {
+  refuse_inside_session("application_take_result");
+  if (!context.compositions().empty() || context.text().empty()) return {};
+  std::u16string result = context.text();
+  (void)application_edit(
+      context, "application_take_result",
+      [&] {
+        context.replace_text(0, context.text().size(), u"");
+        context.set_selection(0, 0);
+      },
+      Undoable::No);
+  return result;
+}
+
 std::size_t SimHost::application_select_all(SimContext& context) {
   return application_edit(context, "application_select_all",
                           [&] { context.set_selection(0, context.text().size()); });

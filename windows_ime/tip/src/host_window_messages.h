@@ -1,10 +1,12 @@
 #pragma once
-// The window messages the text service watches in a transitory context's window.
+// The window messages the text service watches in a transitory context's window and in a
+// watched Scintilla editor and its parent.
 #include <cstdint>
 
 namespace tavn::tip {
 
 inline constexpr std::uint32_t kWmKillFocus = 0x0008;
+inline constexpr std::uint32_t kWmNotify = 0x004E;
 inline constexpr std::uint32_t kWmNcDestroy = 0x0082;
 inline constexpr std::uint32_t kWmKeyDown = 0x0100;
 inline constexpr std::uint32_t kWmLButtonDown = 0x0201;

@@ -23,6 +23,9 @@ struct KeyCall {
   bool manual_fvs = false;
   // The service left a shortcut to the application.
   bool unhandled_shortcut = false;
+  // An fvs key's answer committed a variation selector, and with a composition active.
+  bool variation_selector_committed = false;
+  bool composition_seen = false;
   // The native editor's caret as the last key left it, and as read for this one.
   WindowCaretInsert earlier_snapshot;
   WindowCaretInsert fresh_snapshot;

@@ -6,7 +6,11 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "native_selection.h"
+#include "scintilla_watch.h"
 
 #include "tip/com/com_ptr.h"
 #include "tip/tsf/document.h"
@@ -77,6 +81,9 @@ struct TranslationTarget {
   bool valid = true;
   bool result_received = false;
   std::u16string result;
+  // A Scintilla editor's own selection, and the watch on it while the panel is open.
+  std::optional<NativeSelection> native_selection;
+  std::shared_ptr<NativeSelectionWatch> watch;
 };
 
 }  // namespace tavn::tip

@@ -150,8 +150,10 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
 
   // Up to 64 units before the caret and whether they reach the document's start; false for a
   // private field, a composition, a selection or a failed read.
+  // In traditional Mongolian a native editor is read where the framework has nothing, filling the
+  // snapshot (may be null) a later key compares against.
   bool CollectTextBefore(tsf::ITfContext* context, tsf::TfEditCookie cookie, std::u16string* text,
-                         bool* document_start);
+                         bool* document_start, WindowCaretInsert* snapshot = nullptr);
   // The caret sits right after the one space the text service committed after a candidate.
   bool IsCandidateSpace(tsf::ITfContext* context, tsf::TfEditCookie cookie) const;
   // Remembers the space that ends a committed range, while the caret is right after it.
@@ -338,6 +340,10 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   // The key's request: host facts collected (for a real press), the KeyEvent sent.
   bool RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyResponse& reply);
   void RememberShortcutPress(const KeyCall& call, std::uint64_t window, std::uint64_t connection);
+  // A variation selector an fvs key committed in a native editor: the editor read again, and its
+  // snapshot moved past the selector for the next key to compare with.
+  void NoteVariationSelectorCommit(KeyCall& call, tsf::TfEditCookie cookie, bool sent, const KeyResponse& reply);
+  void MirrorVariationSelector(KeyCall& call, const KeyResponse& reply);
   // The key path's shortcut pre-test: true when the key goes to the application untouched.
   bool LeaveShortcutToApplication(KeyCall& call, tsf::BOOL* eaten);
   // The target's action, focus, connection and focused window are still those of now.
@@ -358,6 +364,8 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
     std::u16string read_back;
   };
   HRESULT FinishApply(const ApplyRecord& record, HRESULT result);
+  // The native insertion into a Scintilla editor; none when the answer is not one for it.
+  std::optional<HRESULT> CommitNatively(ApplyRecord& record);
 
   // A native mode an asynchronous answer asked for.
   struct PendingNativeMode {
@@ -384,6 +392,7 @@ class CTextService final : public tsf::ITfTextInputProcessorEx,
   std::uint64_t NextPanelCapture();
   void OnEmojiPanelCommit(const ServerAction& action);
   void OnTranslationPanelCommit(const ServerAction& action);
+  bool CaptureScintillaTarget(tsf::ITfContext* context, std::uint64_t window, bool ocr, NativeSelection native);
   // Panel targets of another context than the one now focused are cancelled.
   void DropPanelTargetsNotOf(tsf::ITfContext* context);
   // The service's InvokeAction or InvokeInputTool: the focus made sure of, then the action.

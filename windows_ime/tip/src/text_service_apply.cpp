@@ -2,7 +2,9 @@
 // caret, the commit, the caret, the new composing text; then the commit reported back, so the
 // service learns only from text that really landed where it meant it to.
 #include "edit_session.h"
+#include "platform/foreground_grant.h"
 #include "range_text.h"
+#include "scintilla_insert.h"
 #include "text_service.h"
 
 namespace tavn::tip {
@@ -58,7 +60,7 @@ HRESULT CTextService::ApplyResponse(tsf::ITfContext* context, tsf::TfEditCookie 
     return finish(com::S_OK);
   }
   ClearCandidateSpace();
-  // A commit into a Scintilla editor's transitory context goes in natively with the editor bridge.
+  if (const std::optional<HRESULT> native = CommitNatively(record); native) return *native;
 
   if (reply.has_commit_text || reply.delete_before != 0) {
     com::ComPtr<tsf::ITfRange> committed_range;
@@ -90,6 +92,36 @@ HRESULT CTextService::ApplyResponse(tsf::ITfContext* context, tsf::TfEditCookie 
   if (reply.has_composing) return finish(composition_.SetText(context, cookie, reply.composing, reply.voice_capture));
   if (reply.has_commit_text || !composition_.active()) return finish(com::S_OK);
   return finish(composition_.SetText(context, cookie, u"", 0));
+}
+
+std::optional<HRESULT> CTextService::CommitNatively(ApplyRecord& record) {
+  const KeyResponse& reply = record.reply;
+  // A Scintilla editor shows the framework only an echo of its text: the commit goes into the
+  // editor itself, at its caret, when nothing else of the answer needs the framework.
+  if (!reply.commit_token || !reply.has_commit_text || reply.commit_text.empty() || reply.has_composing ||
+      reply.has_host_key || reply.candidate_space || reply.delete_before != 0 || reply.caret_back != 0 ||
+      reply.voice_capture != 0 || in_private_field_ || secure_mode_ || shortcut_target_ || !composition_.active() ||
+      !IsTransitoryContext(record.context)) {
+    return std::nullopt;
+  }
+  WindowCaretInsert insert;
+  if (!PrepareScintillaInsert(keyboard_focus_window(), reply.commit_text, &insert)) return std::nullopt;
+  if (const HRESULT removed = composition_.SetText(record.context, record.cookie, u"", 0); removed != com::S_OK) {
+    return FinishApply(record, removed);
+  }
+  if (shortcut_epoch_ != record.shortcut_epoch || !IsCurrentContext(record.context, record.focus_epoch) ||
+      !PerformScintillaInsert(insert)) {
+    return FinishApply(record, com::S_FALSE);
+  }
+  record.read_back = reply.commit_text;
+  record.read_back_ok = true;
+  record.committed = true;
+  const HRESULT result = FinishApply(record, com::S_OK);
+  // The echo the editor sends back is checked against what went in.
+  if (result == com::S_OK && transitory_commit_ && transitory_commit_->focus_epoch == record.focus_epoch) {
+    transitory_commit_->snapshot = std::make_shared<WindowCaretInsert>(insert);
+  }
+  return result;
 }
 
 HRESULT CTextService::FinishApply(const ApplyRecord& record, HRESULT result) {

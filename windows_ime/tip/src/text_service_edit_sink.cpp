@@ -3,6 +3,7 @@
 #include "event_window_messages.h"
 #include "platform/host_window.h"
 #include "query_interface.h"
+#include "scintilla_insert.h"
 #include "text_service.h"
 
 namespace tavn::tip {
@@ -83,8 +84,12 @@ bool CTextService::IsEchoOfTransitoryCommit(tsf::ITfContext* context, tsf::TfEdi
       !IsCurrentContext(context, transitory_commit_->focus_epoch) || !IsTransitoryContext(context)) {
     return false;
   }
-  // A commit written natively into an editor is checked against that editor with its bridge.
-  if (transitory_commit_->snapshot) return false;
+  // A commit written natively into an editor: the editor must show just that.
+  if (const std::shared_ptr<WindowCaretInsert> snapshot = transitory_commit_->snapshot) {
+    if (VerifyScintillaInsert(*snapshot)) return true;
+    if (transitory_commit_ && transitory_commit_->snapshot == snapshot) transitory_commit_.reset();
+    return false;
+  }
   // Such a context echoes a commit by showing an empty document with the caret at its start.
   if (!IsEmptyDocumentAtStart(context, cookie)) return false;
   transitory_commit_.reset();

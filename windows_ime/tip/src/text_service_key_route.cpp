@@ -123,6 +123,7 @@ HRESULT CTextService::HandleKeyInContext(tsf::ITfContext* context, std::uintptr_
     *eaten = reply.eaten ? com::TRUE : com::FALSE;
     return com::S_OK;
   }
+  MirrorVariationSelector(call, reply);
   if (call.unhandled_shortcut) {
     *eaten = reply.eaten ? com::TRUE : com::FALSE;
     return com::S_OK;
@@ -204,7 +205,12 @@ bool CTextService::RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyRes
       if (com::failed(composition_.End(call.context, cookie))) return false;
       EndVoiceClick(false);
     }
-    host_ok = CollectTextBefore(call.context, cookie, &host_text, &document_start);
+    // The native editor is read into the fresh snapshot for an fvs key, or where the last key left
+    // one to compare with.
+    const bool snapshot_wanted =
+        call.fvs_key || call.earlier_snapshot.document != 0 || call.earlier_snapshot.document_holder;
+    host_ok = CollectTextBefore(call.context, cookie, &host_text, &document_start,
+                                snapshot_wanted ? &call.fresh_snapshot : nullptr);
     call.candidate_space = IsCandidateSpace(call.context, cookie);
     if (!call.modifier_key) ClearCandidateSpace();
   }
@@ -214,6 +220,7 @@ bool CTextService::RunKeyRequest(KeyCall& call, tsf::TfEditCookie cookie, KeyRes
   call.manual_fvs = host_ok && SamePosition(call.earlier_snapshot, call.fresh_snapshot);
   const bool sent = SendKey(call, call.test, host_ok ? std::optional<std::u16string_view>(host_text) : std::nullopt,
                             document_start, reply);
+  NoteVariationSelectorCommit(call, cookie, sent, reply);
   // A variation selector committed in a native editor updates its mirror with the editor bridge.
   if (sent && ((is_letter_key(call.vk) && (call.modifiers & kModifierKeysMask) == kModCtrl) ||
                (call.release && is_letter_key(call.vk)))) {

@@ -1,5 +1,7 @@
 // The text just before the caret, which the service reads to continue a word or a sentence, and
 // the space the text service committed after a candidate.
+#include "native_editor_text.h"
+#include "platform/foreground_grant.h"
 #include "private_field.h"
 #include "range_text.h"
 #include "text_service.h"
@@ -49,7 +51,7 @@ bool ReadFrameworkTextBefore(tsf::ITfContext* context, tsf::TfEditCookie cookie,
 }  // namespace
 
 bool CTextService::CollectTextBefore(tsf::ITfContext* context, tsf::TfEditCookie cookie, std::u16string* text,
-                                     bool* document_start) {
+                                     bool* document_start, WindowCaretInsert* snapshot) {
   if (context == nullptr || text == nullptr || document_start == nullptr || secure_mode_ || composition_.active()) {
     return false;
   }
@@ -57,12 +59,31 @@ bool CTextService::CollectTextBefore(tsf::ITfContext* context, tsf::TfEditCookie
   *document_start = false;
   if (isPasswordField(context, cookie) || isRestrictedField(context, cookie)) return false;
   // A transitory context shows the framework only an echo of the window's text.
-  if (IsTransitoryContext(context) || !ReadFrameworkTextBefore(context, cookie, *text, *document_start)) {
+  const bool framework = !IsTransitoryContext(context) && ReadFrameworkTextBefore(context, cookie, *text, *document_start);
+  if (!framework) {
     text->clear();
     *document_start = false;
-    return false;
   }
-  return true;
+  if (framework && (!text->empty() || !*document_start)) return true;
+  // Editors of the traditional script often show the framework nothing: the window itself is read.
+  if (language_ != "mvf") return framework;
+  if (!IsCurrentContext(context, focus_epoch_)) return false;
+  std::u16string native;
+  bool native_start = false;
+  switch (ReadTextBeforeCaret(keyboard_focus_window(), kTextBeforeLimit, &native, &native_start, snapshot)) {
+    case NativeRead::Read:
+      if (!IsCurrentContext(context, focus_epoch_)) break;
+      *text = std::move(native);
+      *document_start = native_start;
+      return true;
+    case NativeRead::NoObjectModel:
+      return framework;
+    case NativeRead::Failed:
+      break;
+  }
+  text->clear();
+  *document_start = false;
+  return false;
 }
 
 bool CTextService::IsCandidateSpace(tsf::ITfContext* context, tsf::TfEditCookie cookie) const {

@@ -18,7 +18,22 @@ namespace tavn::tip {
 HRESULT CTextService::BeginTranslationPanel(tsf::ITfContext* context, bool async, bool ocr) {
   if (ocr && IsOcrCapture()) return com::S_FALSE;
   if (secure_mode_ || in_private_field_) return com::S_FALSE;
-  // A Scintilla editor's own selection is captured with the native editor bridge.
+  NativeSelection native;
+  const SelectionCapture scintilla = CaptureScintillaSelection(keyboard_focus_window(), native);
+  if (scintilla == SelectionCapture::Failed) return com::S_FALSE;
+  if (scintilla == SelectionCapture::Captured) {
+    if (composition_.active() && (context == nullptr || SettleApplicationComposition(context) != com::S_OK)) {
+      return com::S_FALSE;
+    }
+    if (!EnsureEventWindow() || !CaptureTranslationTarget(context, 0, keyboard_focus_window(), ocr)) return com::S_FALSE;
+    const std::shared_ptr<TranslationTarget> captured = translation_target_;
+    if (!pipe_.SendOpenCapturePanel(captured->capture, captured->window, captured->selected,
+                                    captured->replace_selection, ocr)) {
+      DropTranslationTarget(false);
+      return com::S_FALSE;
+    }
+    return com::S_OK;
+  }
   if (context == nullptr) return com::S_FALSE;
   if (composition_.active() && SettleApplicationComposition(context) != com::S_OK) return com::S_FALSE;
   const std::uint64_t epoch = focus_epoch_;
@@ -53,6 +68,10 @@ bool CTextService::CaptureTranslationTarget(tsf::ITfContext* context, tsf::TfEdi
       secure_mode_ || in_private_field_) {
     return false;
   }
+  NativeSelection native;
+  const SelectionCapture scintilla = CaptureScintillaSelection(window, native);
+  if (scintilla == SelectionCapture::Failed) return false;
+  if (scintilla == SelectionCapture::Captured) return CaptureScintillaTarget(context, window, ocr, std::move(native));
   if (context == nullptr || !IsCurrentContext(context, focus_epoch_)) return false;
   auto target = std::make_shared<TranslationTarget>();
   com::ComPtr<tsf::ITfRange> selected;
@@ -85,6 +104,33 @@ bool CTextService::CaptureTranslationTarget(tsf::ITfContext* context, tsf::TfEdi
   return true;
 }
 
+bool CTextService::CaptureScintillaTarget(tsf::ITfContext* context, std::uint64_t window, bool ocr,
+                                          NativeSelection native) {
+  auto target = std::make_shared<TranslationTarget>();
+  target->ocr = ocr;
+  target->window = window;
+  if (context != nullptr) target->context = com::ComPtr<tsf::ITfContext>(context);
+  target->epoch = pipe_.connection_epoch().load();
+  target->capture = NextPanelCapture();
+  target->selected = native.selected_text;
+  target->replace_selection = native.anchor != native.caret;
+  target->native_selection = std::move(native);
+  // Any change of the editor's selection or text that is not the text service's own cancels the
+  // panel.
+  const std::weak_ptr<TranslationTarget> weak = target;
+  std::optional<WatchedSelection> watched = WatchNativeSelection(
+      *target->native_selection, ocr || target->replace_selection, [this, weak] {
+        const std::shared_ptr<TranslationTarget> changed = weak.lock();
+        if (!changed || !changed->valid || writing_ || own_edit_pending_) return;
+        changed->valid = false;
+        (void)pipe_.SendCancelTranslationPanel(changed->capture);
+      });
+  if (!watched) return false;
+  target->watch = std::move(watched->watch);
+  translation_target_ = std::move(target);
+  return true;
+}
+
 void CTextService::OnTranslationPanelCommit(const ServerAction& action) {
   const std::shared_ptr<TranslationTarget> target = translation_target_;
   if (!target || target->capture != action.capture) return;
@@ -110,6 +156,19 @@ void CTextService::FlushTranslationCommit() {
   const std::shared_ptr<TranslationTarget> target = translation_target_;
   if (!target || !target->result_received || !window_exists(target->window) ||
       keyboard_focus_window() != target->window) {
+    return;
+  }
+  if (target->native_selection) {
+    target->result_received = false;
+    if (IsTranslationTargetIntact(*target, 0)) {
+      const bool was_writing = writing_;
+      writing_ = true;
+      if (!ReplaceScintillaSelection(*target->native_selection, target->result)) {
+        tip_log("原生编辑器写回失败：原选区或文档已变化");
+      }
+      writing_ = was_writing;
+    }
+    if (translation_target_ == target) DropTranslationTarget(false);
     return;
   }
   if (!IsCurrentContext(target->context.get(), focus_epoch_)) return;
@@ -151,6 +210,7 @@ bool CTextService::IsTranslationTargetIntact(const TranslationTarget& target, ts
       secure_mode_ || in_private_field_) {
     return false;
   }
+  if (target.native_selection) return SelectionUnchanged(*target.native_selection);
   tsf::ITfContext* const context = target.context.get();
   if (!IsCurrentContext(context, focus_epoch_) || !SelectionIs(context, cookie, target.range.get(), target.style)) {
     return false;

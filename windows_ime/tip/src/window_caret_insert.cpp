@@ -2,6 +2,10 @@
 
 namespace tavn::tip {
 
+void ReleaseInterface(com::IUnknown* object) {
+  if (object != nullptr) object->Release();
+}
+
 bool SamePosition(const WindowCaretInsert& earlier, const WindowCaretInsert& later) {
   if (earlier.document == 0 && !earlier.document_holder) return false;
   return earlier.document == later.document && earlier.document_holder.get() == later.document_holder.get() &&

@@ -19,12 +19,17 @@ struct WindowCaretInsert {
   std::int64_t document = 0;  // Scintilla's document pointer
   NativeEditorKind kind = NativeEditorKind::ObjectModel;
   std::uint32_t story_type = 0;
-  std::shared_ptr<com::IUnknown> document_holder;  // the object model's document
+  // The object model's document by its identity (the IUnknown it answers), so that holders of one
+  // document hold the same pointer; released by ReleaseInterface.
+  std::shared_ptr<com::IUnknown> document_holder;
   std::u16string text_before;
   std::shared_ptr<void> scintilla_holder;  // set once a native insertion is prepared
   std::int64_t document_length = 0;
   std::string insertion;  // UTF-8
 };
+
+// The deleter of the record's document holder: gives up the holder's reference.
+void ReleaseInterface(com::IUnknown* object);
 
 // The later record still describes the caret of the earlier one: the same editor, document, kind,
 // windows, story, caret and text before. False when neither names a document.

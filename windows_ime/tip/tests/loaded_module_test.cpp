@@ -70,6 +70,10 @@ TEST_F(LoadedModuleTest, TheProgramSaysWhetherTheModuleIsRegisteredAndActivatesI
   const ProgramRun active = run(program);
   EXPECT_EQ(active.output, "TavnTip active: secure=0 native_mode=1\ndocument: |\n");
   EXPECT_EQ(active.exit_code, 0);
+  // The same document line, of a simulated Scintilla editor.
+  const ProgramRun editor = run(program + " --scintilla");
+  EXPECT_EQ(editor.output, "TavnTip active: secure=0 native_mode=1\ndocument: |\n");
+  EXPECT_EQ(editor.exit_code, 0);
 }
 
 TEST_F(LoadedModuleTest, TheProgramsLanguageBarActionsAreCheckedBeforeTheModuleLoadsAndRunOnItsButton) {

@@ -3,7 +3,8 @@
 // registers the TavnTip.so beside this program. With --keys it types through the framework into
 // two documents of its own window class with TavnTip's Chinese profile active, and prints the
 // focused document and the candidates the application is shown after every key. With --langbar
-// it then clicks TavnTip's language bar button, lists its menu or picks from it.
+// it then clicks TavnTip's language bar button, lists its menu or picks from it. With --scintilla
+// the documents are simulated Scintilla editors instead, each under a transitory context.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,15 +20,18 @@
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "sim/candidate_line.h"
+#include "sim/editor_results.h"
 #include "sim/host.h"
 #include "sim/langbar_script.h"
 #include "sim/tip_profiles.h"
 #include "sim/module_loader.h"
+#include "sim/scintilla/sim_scintilla.h"
 #include "sim/typing_script.h"
 #include "sim/typing_marks.h"
 #include "term_host/key_script.h"
 #include "term_host/key_timing.h"
 #include "term_host/service_child.h"
+#include "tip/scintilla/scintilla_messages.h"
 #include "tip/tsf/tsf_guids.h"
 
 namespace {
@@ -43,10 +47,14 @@ constexpr std::uint32_t kWmKeyDown = 0x0100;
 
 constexpr std::string_view kUsage =
     "usage: tavn-tip-sim [--register]\n"
-    "       tavn-tip-sim [--with-service] [--keys KEYS] [--timing] [--settle-ms N] [--langbar ACTIONS]\n"
+    "       tavn-tip-sim [--with-service] [--scintilla] [--keys KEYS] [--timing] [--settle-ms N]\n"
+    "                    [--langbar ACTIONS]\n"
     "  --register      register the TavnTip.so beside this program\n"
     "  --with-service  start tavn_service (beside this program) when none answers on this user's\n"
     "                  socket, and stop it at the end; without it TavnTip starts one itself\n"
+    "  --scintilla     the documents are simulated Scintilla editors (UTF-8) under transitory\n"
+    "                  contexts: a commit goes into the editor, the line is the editor's text with\n"
+    "                  the composition at its caret\n"
     "  --keys KEYS     type KEYS into document 1 of two, with TavnTip's Chinese profile active:\n"
     "                  tavn-term's key names ({space} {enter} {bs} {esc} {shift} ...) and {doc:N},\n"
     "                  the focus on document N; a line after each, the focused document and its\n"
@@ -62,6 +70,7 @@ constexpr std::string_view kUsage =
 struct Options {
   bool register_only = false;
   bool with_service = false;
+  bool scintilla = false;
   std::optional<std::string> keys;
   std::optional<std::string> langbar;
   bool timing = false;
@@ -88,6 +97,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.settle = std::chrono::milliseconds(std::stoi(value));
     } else if (arg == "--with-service") {
       options.with_service = true;
+    } else if (arg == "--scintilla") {
+      options.scintilla = true;
     } else if (arg == "--timing") {
       options.timing = true;
     } else {
@@ -126,6 +137,26 @@ int register_beside_program() {
   return 0;
 }
 
+// A new document: the sim's own window, or a simulated Scintilla editor shown under a transitory
+// context, as the framework gives an editor that keeps no text store of its own.
+tavn::com::ComPtr<tavn::sim::SimContext> open_document(tavn::sim::SimHost& host, bool scintilla, bool focused) {
+  const tavn::sim::DocumentWindow window =
+      scintilla ? tavn::sim::DocumentWindow{tavn::scintilla::kClassName, true} : tavn::sim::DocumentWindow{};
+  auto document = focused ? host.focus_new_document(u"", window) : host.new_document(u"", window);
+  if (scintilla) {
+    (void)tavn::send_message(host.document_window(*document), tavn::scintilla::kSciSetCodePage,
+                             tavn::scintilla::kCodePageUtf8, 0);
+  }
+  return document;
+}
+
+// The document as the user sees it; an editor first takes what the text service committed.
+std::string document_line(tavn::sim::SimHost& host, tavn::sim::SimContext& document, bool scintilla) {
+  if (!scintilla) return host.render_document(document);
+  if (tavn::sim::hand_result_to_editor(host, document)) (void)host.pump();
+  return tavn::sim::render_editor_document(host, document);
+}
+
 bool load_registered(tavn::sim::SimHost& host) {
   const auto loaded = host.load_registered_text_service();
   if (loaded) return true;
@@ -138,14 +169,14 @@ bool load_registered(tavn::sim::SimHost& host) {
   return false;
 }
 
-int activate_registered() {
+int activate_registered(bool scintilla) {
   tavn::sim::SimHost host;
   // An application starts with its text box focused, before any text service comes in.
-  const auto document = host.focus_new_document(u"");
+  const auto document = open_document(host, scintilla, true);
   if (!load_registered(host)) return 1;
   const auto value = host.open_close_compartment().value();
   std::printf("TavnTip active: secure=0 native_mode=%d\n", value.value_or(0) != 0 ? 1 : 0);
-  std::printf("document: %s\n", host.render_document(*document).c_str());
+  std::printf("document: %s\n", document_line(host, *document, scintilla).c_str());
   const tavn::sim::UnloadReport report = host.unload_text_service();
   return tavn::com::succeeded(report.deactivated) ? 0 : 1;
 }
@@ -201,8 +232,8 @@ class TypingRun {
   int run(const std::vector<Step>& steps, const std::vector<tavn::sim::LangBarAction>& actions) {
     host_.set_active_profile(tavn::sim::tavn_tip_chinese_profile());
     // Document 1 is the focused text box the application starts with, document 2 one behind it.
-    documents_.push_back(host_.focus_new_document(u""));
-    documents_.push_back(host_.new_document(u""));
+    documents_.push_back(open_document(host_, options_.scintilla, true));
+    documents_.push_back(open_document(host_, options_.scintilla, false));
     if (!load_registered(host_)) return 1;
     focused_ = documents_.front().get();
     std::size_t unsettled = 0;
@@ -214,7 +245,7 @@ class TypingRun {
       } else {
         unsettled += type_and_settle(std::get<tavn::TermKey>(step)) ? 0 : 1;
       }
-      print_line(host_.render_document(*focused_) + candidates_of_focused());
+      print_line(document_line(host_, *focused_, options_.scintilla) + candidates_of_focused());
     }
     if (unsettled != 0) {
       std::fprintf(stderr, "tavn-tip-sim: %zu of the keys still waited for their candidates or answer after %lld ms\n",
@@ -242,7 +273,7 @@ class TypingRun {
       }
       // What a click asked for (a session, a posted message) is done before the document is shown.
       (void)host_.pump();
-      print_line(host_.render_document(*focused_) + candidates_of_focused());
+      print_line(document_line(host_, *focused_, options_.scintilla) + candidates_of_focused());
     }
     return true;
   }
@@ -303,7 +334,9 @@ int run(const Options& options) {
       service.emplace(std::move(*started));
     }
   }
-  int status = steps ? TypingRun(options).run(*steps, actions) : activate_registered();
+  // The component is loaded, its class registered, before the application makes its editors.
+  if (options.scintilla) (void)tavn::sim::scintilla::register_editor_class();
+  int status = steps ? TypingRun(options).run(*steps, actions) : activate_registered(options.scintilla);
   if (service) {
     if (auto stopped = service->stop(tavn::kServiceChildStopWait); !stopped) {
       std::fprintf(stderr, "tavn-tip-sim: %s\n", stopped.error().c_str());

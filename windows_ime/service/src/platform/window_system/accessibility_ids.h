@@ -70,6 +70,8 @@ inline constexpr std::uint32_t kEventObjectNameChange = 0x800C;
 // Object and child ids.
 inline constexpr std::int32_t kObjidWindow = 0;
 inline constexpr std::int32_t kObjidClient = -4;
+// The application's own document object model (an automation object), for AccessibleObjectFromWindow.
+inline constexpr std::int32_t kObjidNativeOm = -16;
 inline constexpr std::int32_t kChildidSelf = 0;
 
 // Active Accessibility roles and states.

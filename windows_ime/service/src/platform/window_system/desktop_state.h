@@ -110,6 +110,7 @@ struct WindowRecord {
   std::uint32_t ex_style = 0;
   std::intptr_t user_data = 0;
   std::uintptr_t id = 0;
+  std::uintptr_t instance = 0;
   // Its thread's when it was made; set before the window is published, never changed.
   std::optional<DpiAwarenessContext> dpi_awareness;
   WindowHandle parent;  // of a child

@@ -19,6 +19,7 @@ inline constexpr HResult kRpcEChangedMode = static_cast<HResult>(0x80010106U);
 inline constexpr HResult kClassENotRegistered = static_cast<HResult>(0x80040154U);
 
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
+inline constexpr std::uint32_t kErrorInvalidHandle = 6;
 inline constexpr std::uint32_t kErrorNotEnoughMemory = 8;
 inline constexpr std::uint32_t kErrorInvalidParameter = 87;
 inline constexpr std::uint32_t kErrorModNotFound = 126;

@@ -135,6 +135,9 @@ bool register_class(WindowClass window_class) {
   Desktop& d = desktop();
   std::lock_guard lock(d.mutex);
   if (window_class.name.empty() || d.classes.contains(window_class.name)) return false;
+  if (!window_class.procedure && window_class.plain_procedure != nullptr) {
+    window_class.procedure = window_class.plain_procedure;
+  }
   std::string name = window_class.name;
   d.classes.emplace(std::move(name), std::move(window_class));
   return true;
@@ -151,6 +154,16 @@ bool unregister_class(std::string_view name) {
   }
   d.classes.erase(found);
   return true;
+}
+
+const void* class_procedure_address(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return nullptr;
+  Desktop& d = desktop();
+  std::lock_guard lock(d.mutex);
+  const auto found = d.classes.find(record->class_name);
+  if (found == d.classes.end()) return nullptr;
+  return reinterpret_cast<const void*>(found->second.plain_procedure);
 }
 
 std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
@@ -182,6 +195,7 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   record->style = params.style & ~kWsVisible;
   record->ex_style = params.ex_style;
   record->id = child ? params.menu_or_id : 0;
+  record->instance = params.instance;
   if (!message_only) (child ? record->parent : record->owner) = params.parent;
   record->rect = WindowRect{params.x, params.y, params.x + std::max(params.width, 0),
                             params.y + std::max(params.height, 0)};
@@ -345,6 +359,8 @@ std::intptr_t get_window_long(WindowHandle window, WindowLong which) {
       return static_cast<std::intptr_t>(record->id);
     case WindowLong::HwndParent:
       return static_cast<std::intptr_t>((record->parent.value != 0 ? record->parent : record->owner).value);
+    case WindowLong::Instance:
+      return static_cast<std::intptr_t>(record->instance);
   }
   return 0;
 }
@@ -371,6 +387,8 @@ std::intptr_t set_window_long(WindowHandle window, WindowLong which, std::intptr
       record->owner = WindowHandle{static_cast<std::uint64_t>(value)};
       return static_cast<std::intptr_t>(previous.value);
     }
+    case WindowLong::Instance:
+      return static_cast<std::intptr_t>(std::exchange(record->instance, static_cast<std::uintptr_t>(value)));
   }
   return 0;
 }
@@ -450,6 +468,22 @@ std::optional<WindowHandle> get_root(WindowHandle window) {
     if (!next) return record->handle;
     record = std::move(next);
   }
+}
+
+bool is_child(WindowHandle parent, WindowHandle window) {
+  if (parent.value == 0) return false;
+  auto record = find_window(window);
+  while (record) {
+    WindowHandle up;
+    {
+      std::lock_guard lock(desktop().mutex);
+      up = record->parent;
+    }
+    if (up.value == 0) return false;
+    if (up == parent) return true;
+    record = find_window(up);
+  }
+  return false;
 }
 
 std::optional<WindowHandle> dialog_item(WindowHandle dialog, std::uintptr_t id) {

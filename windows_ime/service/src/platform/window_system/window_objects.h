@@ -17,17 +17,25 @@
 namespace tavn {
 
 using WindowProc = std::function<std::intptr_t(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t)>;
+// A procedure that is a function of a module, as Win32's WNDPROC always is: it has an address.
+using PlainWindowProc = std::intptr_t (*)(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t);
 
 struct WindowClass {
   std::string name;
-  WindowProc procedure;  // none: DefWindowProc
+  WindowProc procedure;  // none: DefWindowProc, or plain_procedure when that is set
   std::uint32_t style = 0;
+  // Set instead of procedure by a class whose code must be found by its address later.
+  PlainWindowProc plain_procedure = nullptr;
 };
 
 // False when a class of that name is registered already.
 bool register_class(WindowClass window_class);
 // False while a window of the class lives, or when no such class is registered.
 bool unregister_class(std::string_view name);
+// GetClassLongPtrW(GCLP_WNDPROC): the address of the window's class procedure, as a module
+// lookup by address takes it; null for a gone window and for a class whose procedure is a
+// closure, which lies in no module.
+const void* class_procedure_address(WindowHandle window);
 
 // What WM_NCCREATE and WM_CREATE carry in their lparam (a pointer to it), as CREATESTRUCTW.
 struct CreateStruct {
@@ -59,6 +67,7 @@ struct CreateWindowParams {
   // The parent of a WS_CHILD window, else the owner of a top-level one.
   WindowHandle parent;
   std::uintptr_t menu_or_id = 0;  // a child's control id
+  std::uintptr_t instance = 0;    // hInstance, kept as GWLP_HINSTANCE
   std::intptr_t create_param = 0;
 };
 
@@ -81,9 +90,10 @@ std::intptr_t call_window_proc(const WindowProc& procedure, WindowHandle window,
 // another thread or one that is gone.
 std::optional<WindowProc> set_window_procedure(WindowHandle window, WindowProc procedure);
 
-enum class WindowLong : std::uint8_t { UserData, Style, ExStyle, Id, HwndParent };
-// GWLP_USERDATA, GWL_STYLE, GWL_EXSTYLE, GWLP_ID and GWLP_HWNDPARENT (the owner of a top-level
-// window, as a handle's value); 0 for a window that is gone. Setting answers the previous value.
+enum class WindowLong : std::uint8_t { UserData, Style, ExStyle, Id, HwndParent, Instance };
+// GWLP_USERDATA, GWL_STYLE, GWL_EXSTYLE, GWLP_ID, GWLP_HWNDPARENT (the owner of a top-level
+// window, as a handle's value) and GWLP_HINSTANCE; 0 for a window that is gone. Setting answers
+// the previous value.
 std::intptr_t get_window_long(WindowHandle window, WindowLong which);
 std::intptr_t set_window_long(WindowHandle window, WindowLong which, std::intptr_t value);
 
@@ -102,6 +112,8 @@ bool is_window(WindowHandle window);
 std::optional<WindowHandle> get_parent(WindowHandle window);
 // GA_ROOT: the top-level window a child belongs to (itself for a top-level one).
 std::optional<WindowHandle> get_root(WindowHandle window);
+// IsChild: window lies inside parent, as its child or a child's child; an owner is no parent.
+bool is_child(WindowHandle parent, WindowHandle window);
 std::optional<WindowHandle> dialog_item(WindowHandle dialog, std::uintptr_t id);
 std::vector<WindowHandle> child_windows(WindowHandle parent);
 std::string window_class_name(WindowHandle window);

@@ -145,6 +145,25 @@ TEST(WindowLongs, UserDataStyleAndOwnerAreKept) {
   EXPECT_EQ(get_window_long(window, WindowLong::UserData), 0);
 }
 
+TEST(WindowRelations, IsChildFollowsParentsAllTheWayUpButNeverOwners) {
+  RecordingClass windows("IsChildTest");
+  const WindowHandle top = windows.make(0, 0, 100, 100);
+  const WindowHandle child = windows.make(0, 0, 50, 50, kWsChild, 0, top);
+  const WindowHandle grandchild = windows.make(0, 0, 10, 10, kWsChild, 0, child);
+  const WindowHandle owned = windows.make(0, 0, 10, 10, kWsPopup, 0, top);
+  const struct {
+    WindowHandle parent;
+    WindowHandle window;
+    bool inside;
+  } cases[] = {
+      {top, child, true},   {top, grandchild, true}, {child, grandchild, true}, {top, owned, false},
+      {child, top, false},  {top, top, false},       {WindowHandle{}, top, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_child(c.parent, c.window), c.inside) << c.parent.value << " " << c.window.value;
+  }
+}
+
 TEST(WindowLifetime, AMessageOnlyWindowHearsPostsButIsNoTopLevelWindowNorOwned) {
   RecordingClass windows("MessageOnlyTest");
   const WindowHandle window = windows.make(0, 0, 0, 0, kWsVisible, 0, kHwndMessage);
