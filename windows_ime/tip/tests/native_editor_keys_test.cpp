@@ -26,8 +26,10 @@ class NativeEditorKeysTest : public testing::KeyServiceTest {
     registered_ = sim::scintilla::register_editor_class();
   }
   void TearDown() override {
+    // The class can only go once no editor of it lives.
+    for (const auto& context : contexts_) (void)host_.destroy_document_window(*context);
     KeyServiceTest::TearDown();
-    if (registered_) (void)sim::scintilla::unregister_editor_class();
+    if (registered_) EXPECT_TRUE(sim::scintilla::unregister_editor_class());
     reset_key_state();
   }
   // A focused Scintilla editor (UTF-8) holding text, under a transitory context.

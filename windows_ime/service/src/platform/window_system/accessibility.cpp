@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/window_system/handed_out_answers.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
@@ -31,20 +32,9 @@ class WindowHostProvider final : public AutomationProvider {
   WindowHandle window_;
 };
 
-// The answers windows gave to WM_GETOBJECT, each kept until its client takes it.
-struct HandedOutProviders {
-  struct Entry {
-    WindowHandle window;
-    AutomationProviderPtr provider;
-  };
-  std::mutex mutex;
-  std::intptr_t last_cookie = 0;
-  std::map<std::intptr_t, Entry> entries;
-};
-
 // Never destroyed: windows may answer while the process exits.
-HandedOutProviders& handed_out() {
-  static HandedOutProviders* const providers = new HandedOutProviders();
+HandedOutAnswers<AutomationProviderPtr>& handed_out() {
+  static HandedOutAnswers<AutomationProviderPtr>* const providers = new HandedOutAnswers<AutomationProviderPtr>();
   return *providers;
 }
 
@@ -163,31 +153,11 @@ AutomationResult<AutomationProviderPtr> uia_host_provider_from_hwnd(WindowHandle
 std::intptr_t uia_return_raw_element_provider(WindowHandle window, std::uintptr_t, std::intptr_t lparam,
                                               AutomationProviderPtr provider) {
   if (lparam != kUiaRootObjectId || !provider) return 0;
-  HandedOutProviders& providers = handed_out();
-  std::vector<AutomationProviderPtr> stale;  // released after the lock: a provider's end may do anything
-  std::lock_guard lock(providers.mutex);
-  // Answers no client took (it timed out) would otherwise stay for the process's life.
-  for (auto it = providers.entries.begin(); it != providers.entries.end();) {
-    if (is_window(it->second.window)) {
-      ++it;
-      continue;
-    }
-    stale.push_back(std::move(it->second.provider));
-    it = providers.entries.erase(it);
-  }
-  const std::intptr_t cookie = ++providers.last_cookie;
-  providers.entries.emplace(cookie, HandedOutProviders::Entry{window, std::move(provider)});
-  return cookie;
+  return handed_out().keep(window, std::move(provider));
 }
 
 AutomationProviderPtr provider_from_lresult(WindowHandle window, std::intptr_t lresult) {
-  HandedOutProviders& providers = handed_out();
-  std::lock_guard lock(providers.mutex);
-  const auto found = providers.entries.find(lresult);
-  if (found == providers.entries.end() || found->second.window != window) return nullptr;
-  AutomationProviderPtr provider = std::move(found->second.provider);
-  providers.entries.erase(found);
-  return provider;
+  return handed_out().take(window, lresult);
 }
 
 AutomationProviderPtr automation_root(WindowHandle window, std::chrono::milliseconds timeout) {

@@ -5,26 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window_system/handed_out_answers.h"
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_objects.h"
 
 namespace tavn {
 namespace {
 
-// The objects windows answered with, each kept until its client takes it.
-struct HandedOutObjects {
-  struct Entry {
-    WindowHandle window;
-    HandedOutObject object;
-  };
-  std::mutex mutex;
-  std::intptr_t last_cookie = 0;
-  std::map<std::intptr_t, Entry> entries;
-};
-
 // Never destroyed: windows may answer while the process exits.
-HandedOutObjects& handed_out() {
-  static HandedOutObjects* const objects = new HandedOutObjects();
+HandedOutAnswers<HandedOutObject>& handed_out() {
+  static HandedOutAnswers<HandedOutObject>* const objects = new HandedOutAnswers<HandedOutObject>();
   return *objects;
 }
 
@@ -32,31 +22,11 @@ HandedOutObjects& handed_out() {
 
 std::intptr_t lresult_from_object(WindowHandle window, HandedOutObject object) {
   if (!object) return 0;
-  HandedOutObjects& objects = handed_out();
-  std::vector<HandedOutObject> stale;  // let go after the lock: an object's end may call anything
-  std::lock_guard lock(objects.mutex);
-  // A client that timed out never takes its answer; it goes once its window has.
-  for (auto it = objects.entries.begin(); it != objects.entries.end();) {
-    if (is_window(it->second.window)) {
-      ++it;
-      continue;
-    }
-    stale.push_back(std::move(it->second.object));
-    it = objects.entries.erase(it);
-  }
-  const std::intptr_t cookie = ++objects.last_cookie;
-  objects.entries.emplace(cookie, HandedOutObjects::Entry{window, std::move(object)});
-  return cookie;
+  return handed_out().keep(window, std::move(object));
 }
 
 HandedOutObject object_from_lresult(WindowHandle window, std::intptr_t lresult) {
-  HandedOutObjects& objects = handed_out();
-  std::lock_guard lock(objects.mutex);
-  const auto found = objects.entries.find(lresult);
-  if (found == objects.entries.end() || found->second.window != window) return nullptr;
-  HandedOutObject object = std::move(found->second.object);
-  objects.entries.erase(found);
-  return object;
+  return handed_out().take(window, lresult);
 }
 
 HandedOutObject accessible_object_from_window(WindowHandle window, std::int32_t object_id,
