@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "ime_core/base/utf8.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_types.h"
 #include "sim/scintilla/editor_positions.h"
@@ -20,21 +21,7 @@ constexpr std::uint32_t kOwedUpdate = kWmApp + 0x5C1;
 
 std::string utf8_of(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  append_utf8(out, c);
   return out;
 }
 
