@@ -78,15 +78,19 @@ bool eaten_of(const Response& answer) {
 }
 
 // The last steps, for a key nothing before has answered.
+// page_restarted: the key restarted the query and its page was there at once, made between keys.
 Response handle_routed_key(InputSession& session, const request::KeyEvent& key,
-                           const std::optional<PredictionContext>& context) {
+                           const std::optional<PredictionContext>& context, bool page_restarted) {
   const std::optional<std::string_view> host_text =
       context ? std::optional<std::string_view>(context->text) : std::nullopt;
   if (key.key_up) {
     if (key.test_only) return eaten_answer(session, would_eat_release(session, key.vk));
     session.eaten_keys.erase(key.vk);
     KeyOutcome outcome = enter_release_commit(session, key.vk);
-    if (!outcome.commit_text && !outcome.composing && outcome.delete_before == 0) return empty_answer();
+    if (!outcome.commit_text && !outcome.composing && outcome.delete_before == 0) {
+      // No worker announces that page: only this answer can show it.
+      return page_restarted ? stamp_commit_token(session, build_key_response(session)) : empty_answer();
+    }
     return stamp_commit_token(session, std::move(outcome));
   }
   if (ctrl_period_toggles_punct(session, key.vk, key.mods)) {
@@ -124,6 +128,7 @@ Response handle_key_event(InputSession& session, const request::KeyEvent& key) {
   }
 
   const std::optional<PredictionContext> context = host_context_of(key);
+  bool page_restarted = false;
   if (real) {
     if (!key.key_up && key.manual_fvs && session.language == Language::Mvf) session.fvs_pending = true;
     if (!key.key_up && !modifier && session.composing.empty() && session.segments.empty()) {
@@ -131,7 +136,10 @@ Response handle_key_event(InputSession& session, const request::KeyEvent& key) {
     }
     // A release answers without the commit stamp that hands queries over: the restarted query
     // would wait for a worker nobody asked.
-    if (refresh_if_stale(session) && session.pending_commits.empty()) submit_candidate_task(session);
+    if (refresh_if_stale(session)) {
+      if (session.pending_commits.empty()) submit_candidate_task(session);
+      page_restarted = !session.candidates_pending;
+    }
   }
 
   if (modifier) return key_handler_shift(session, key.vk, key.mods, key.test_only, key.key_up);
@@ -159,13 +167,13 @@ Response handle_key_event(InputSession& session, const request::KeyEvent& key) {
     if (!session.in_password_field) {
       if (auto answer = key_handler_char(session, key, forced)) return std::move(*answer);
     }
-    return handle_routed_key(session, key, context);
+    return handle_routed_key(session, key, context, page_restarted);
   }
 
   if (session.candidates_pending || session.pending_input || !session.pending_commits.empty()) {
     if (auto answer = key_handler_char(session, key, forced)) return std::move(*answer);
   }
-  return handle_routed_key(session, key, context);
+  return handle_routed_key(session, key, context, page_restarted);
 }
 
 }  // namespace tavn

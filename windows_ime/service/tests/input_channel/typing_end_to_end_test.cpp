@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -114,8 +115,9 @@ class TypingTest : public testdata::EngineOpsTest {
     return send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":{},"test_only":{}}})", key.vk, key.scan,
                             key.mods, test_only));
   }
-  void release(Key key) {
-    send(fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":{},"key_up":true}})", key.vk, key.scan, key.mods));
+  Response release(Key key) {
+    return send(
+        fmt::format(R"({{"t":"KeyEvent","vk":{},"scan":{},"mods":{},"key_up":true}})", key.vk, key.scan, key.mods));
   }
   Response type(Key key) {
     Response answer = press(key);
@@ -404,11 +406,54 @@ TEST_F(TypingTest, AQueryRestartedForAChangedModelStillGetsItsPage) {
   ASSERT_TRUE(session_->candidates_pending);
   engine_forget_words(*engine, {"你好"});
   ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
-  release(letter('n'));
-  EXPECT_TRUE(!session_->candidates_pending || session_->candidates_submitted);
-  const std::optional<response::KeyResponse> rows = fetch_rows();
+  const Response released = release(letter('n'));
+  // The cancelled query may have kept its page of the new model between keys: the release then
+  // shows it in its own answer, and no worker is asked.
+  std::optional<response::KeyResponse> rows;
+  if (session_->candidates_pending) {
+    EXPECT_TRUE(session_->candidates_submitted);
+    rows = fetch_rows();
+  } else {
+    for (const auto& key : key_responses(released)) {
+      if (key.candidates && !key.candidates->empty()) rows = key;
+    }
+  }
   ASSERT_TRUE(rows.has_value());
   EXPECT_EQ(rows->composing, "n");
+}
+
+// The worker reads the model only once it has changed, so the page it keeps as shown is the one
+// the restarted query wants: the release builds it at once, and its answer is all that shows it.
+TEST_F(TypingTest, AReleaseWhoseRestartedQueryFindsItsPageAtOnceShowsItInItsAnswer) {
+  start(Language::Zh);
+  ASSERT_FALSE(session_->waiting_for_engine);
+  const auto engine = session_->engine;
+  ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  static std::atomic<bool> model_changed;
+  static std::thread::id key_thread;
+  model_changed = false;
+  key_thread = std::this_thread::get_id();
+  static NativeEngineOps ops = native_engine_ops();
+  ops.owner_view_revision = [](const NativeEngine& native) {
+    while (std::this_thread::get_id() != key_thread && !model_changed) std::this_thread::sleep_for(1ms);
+    return native_engine_ops().owner_view_revision(native);
+  };
+  session_->engine_ops = &ops;
+  press(letter('n'));
+  ASSERT_TRUE(session_->candidates_pending);
+  engine_forget_words(*engine, {"你好"});
+  ASSERT_TRUE(flush_user_model(*engine->writer.shared).has_value());
+  model_changed = true;
+  ASSERT_TRUE(next_event<server_event::CandidatesReady>().has_value());  // the page of the old query
+
+  const Response released = release(letter('n'));
+  EXPECT_FALSE(session_->candidates_pending);
+  std::optional<response::KeyResponse> shown;
+  for (const auto& key : key_responses(released)) {
+    if (key.candidates && !key.candidates->empty()) shown = key;
+  }
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->composing, "n");
 }
 
 TEST_F(TypingTest, CaretReportsBoundTheCandidateWidth) {
