@@ -34,16 +34,15 @@ void DocumentWindows::destroy_all() {
   for (const WindowHandle window : made) (void)destroy_window(window);
 }
 
-std::optional<WindowHandle> DocumentWindows::create(std::string_view class_name, DocumentProcedure procedure) {
-  const bool own_class = class_name.empty();
-  if (own_class) {
-    class_name = kSimDocumentClass;
-    // Once for the host; a class left registered by someone else serves as well.
-    if (!registered_own_class_) {
-      registered_own_class_ =
-          register_class(WindowClass{std::string(kSimDocumentClass), own_class_procedure(procedures_), 0});
-    }
+std::optional<WindowHandle> DocumentWindows::create(std::string_view class_name, DocumentProcedure procedure,
+                                                    bool in_frame) {
+  // Once for the host; a class left registered by someone else serves as well.
+  if ((class_name.empty() || in_frame) && !registered_own_class_) {
+    registered_own_class_ =
+        register_class(WindowClass{std::string(kSimDocumentClass), own_class_procedure(procedures_), 0});
   }
+  const bool own_class = class_name.empty();
+  if (own_class) class_name = kSimDocumentClass;
   CreateWindowParams params;
   params.class_name = std::string(class_name);
   params.title = "Tavn sim document";
@@ -51,6 +50,15 @@ std::optional<WindowHandle> DocumentWindows::create(std::string_view class_name,
   params.style = kWsPopup;
   params.width = 640;
   params.height = 480;
+  if (in_frame) {
+    CreateWindowParams frame = params;
+    frame.class_name = std::string(kSimDocumentClass);
+    const std::optional<WindowHandle> made_frame = create_window_ex(frame);
+    if (!made_frame) return made_frame;
+    made_.push_back(*made_frame);
+    params.style = kWsChild;
+    params.parent = *made_frame;
+  }
   const std::optional<WindowHandle> made = create_window_ex(params);
   if (!made) return made;
   made_.push_back(*made);

@@ -21,6 +21,8 @@ namespace tavn::sim {
 struct DocumentWindow {
   std::string class_name;
   bool transitory = false;
+  // A child of an application frame, as an editor control is: its notifications go to the frame.
+  bool in_frame = false;
 };
 
 inline constexpr std::string_view kSimDocumentClass = "TavnSimDocument";
@@ -38,9 +40,11 @@ class DocumentWindows {
 
   // Destroys every window still alive.
   void destroy_all();
-  // A top-level window of the class (never shown); none when no class of that name is registered.
-  // A window of the sim's own class answers through procedure until it is destroyed.
-  std::optional<WindowHandle> create(std::string_view class_name, DocumentProcedure procedure = {});
+  // A window of the class (never shown), top-level or the child of a frame of the sim's own class;
+  // none when no class of that name is registered. A window of the sim's own class answers through
+  // procedure until it is destroyed.
+  std::optional<WindowHandle> create(std::string_view class_name, DocumentProcedure procedure = {},
+                                     bool in_frame = false);
   // A live window of the sim's own class made here: one the application answers for.
   bool is_own_window(WindowHandle window) const { return procedures_->contains(window.value); }
 

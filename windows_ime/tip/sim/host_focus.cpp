@@ -50,7 +50,8 @@ ComPtr<SimContext> SimHost::new_document(std::u16string text, DocumentWindow win
   DocumentProcedure typing = [this, shown](std::uint32_t message, std::uintptr_t wparam, std::intptr_t) {
     return document_window_message(*shown, message, wparam);
   };
-  document->set_window(windows_.create(window.class_name, std::move(typing)).value_or(WindowHandle{}));
+  document->set_window(
+      windows_.create(window.class_name, std::move(typing), window.in_frame).value_or(WindowHandle{}));
   return context;
 }
 

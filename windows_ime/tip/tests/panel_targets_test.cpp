@@ -3,13 +3,18 @@
 // once the focus is back there, and dropped (and for translations logged) on every mismatch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "foreground_window.h"
 #include "key_service_fixture.h"
+#include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_input.h"
+#include "platform/window_system/window_types.h"
+#include "sim/scintilla/sim_scintilla.h"
+#include "tip/scintilla/scintilla_messages.h"
 #include "tip/tsf/input_scope.h"
 
 namespace tavn::tip {
@@ -289,6 +294,79 @@ TEST_F(PanelTargetsTest, ThePanelsOfAFieldThatWentAreCancelled) {
     ASSERT_EQ(cancels.size(), 1U);
     EXPECT_EQ(cancels[0].capture, capture);
     EXPECT_FALSE(service_->translation_target());
+  }
+}
+
+// A Scintilla editor in the application's frame: its selection is captured from the editor,
+// replaced in it, and any change of its own cancels the panel.
+class ScintillaPanelTargetsTest : public PanelTargetsTest {
+ protected:
+  void SetUp() override {
+    registered_ = sim::scintilla::register_editor_class();
+    ASSERT_TRUE(registered_);
+    PanelTargetsTest::SetUp();
+  }
+  void TearDown() override {
+    service_->DropTranslationTarget(false);
+    for (const auto& context : contexts_) (void)host_.destroy_document_window(*context);
+    (void)process_queued_messages();
+    PanelTargetsTest::TearDown();
+    if (registered_) EXPECT_TRUE(sim::scintilla::unregister_editor_class());
+  }
+  // The focused editor holding text with from..to selected.
+  WindowHandle editor_with(std::string_view text, std::int64_t from, std::int64_t to) {
+    sim::SimContext& document = open(u"", sim::DocumentWindow{scintilla::kClassName, true, true});
+    const WindowHandle editor = host_.document_window(document);
+    (void)send_message(editor, scintilla::kSciSetCodePage, static_cast<std::uintptr_t>(scintilla::kCodePageUtf8), 0);
+    EXPECT_TRUE(sim::scintilla::set_editor_text(editor, text));
+    (void)send_message(editor, scintilla::kSciSetSel, static_cast<std::uintptr_t>(from), to);
+    (void)process_queued_messages();
+    return editor;
+  }
+  static std::int64_t position(WindowHandle editor, std::uint32_t message) { return send_message(editor, message, 0, 0); }
+  bool registered_ = false;
+};
+
+TEST_F(ScintillaPanelTargetsTest, ATranslationReplacesTheEditorsSelectionInTheEditor) {
+  const WindowHandle editor = editor_with("abc", 0, 3);
+  const std::uint64_t capture = open_translation();
+  const std::vector<request::OpenTranslationPanel> opened = sent_of<request::OpenTranslationPanel>();
+  ASSERT_EQ(opened.size(), 1U);
+  EXPECT_EQ(opened[0].selected_text, "abc");
+  EXPECT_TRUE(opened[0].replace_selection);
+  EXPECT_EQ(opened[0].host_window, editor.value);
+  const std::size_t mark = request_count();
+  deliver(event(ServerActionKind::TranslationPanelCommit, capture, u"xy"));
+  EXPECT_EQ(sim::scintilla::editor_text(editor), "xy");
+  EXPECT_EQ(position(editor, scintilla::kSciGetCurrentPos), 2);
+  EXPECT_EQ(position(editor, scintilla::kSciGetAnchor), 2);
+  EXPECT_EQ(cancels_since(mark), 0U) << "its own write is not the editor's change";
+  EXPECT_FALSE(service_->translation_target());
+}
+
+TEST_F(ScintillaPanelTargetsTest, TheEditorsOwnChangesCancelThePanelAndItsResultIsDropped) {
+  const struct {
+    const char* name;
+    std::function<void(WindowHandle)> change;
+  } cases[] = {
+      {"a letter typed", [](WindowHandle editor) { (void)send_message(editor, kWmKeyDown, 'Q', 0); }},
+      {"the text replaced",
+       [](WindowHandle editor) { EXPECT_TRUE(sim::scintilla::replace_editor_text(editor, 0, 1, "Z")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowHandle editor = editor_with("abc", 0, 3);
+    const std::uint64_t capture = open_translation();
+    const std::size_t mark = request_count();
+    c.change(editor);
+    (void)process_queued_messages();
+    const std::vector<request::CancelTranslationPanel> cancels = sent_of<request::CancelTranslationPanel>(mark);
+    ASSERT_EQ(cancels.size(), 1U);
+    EXPECT_EQ(cancels[0].capture, capture);
+    const std::string before = sim::scintilla::editor_text(editor);
+    deliver(event(ServerActionKind::TranslationPanelCommit, capture, u"xy"));
+    EXPECT_EQ(sim::scintilla::editor_text(editor), before);
+    EXPECT_TRUE(logged("翻译写回丢弃：valid=0 epoch=1"));
   }
 }
 

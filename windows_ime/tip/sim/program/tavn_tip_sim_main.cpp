@@ -141,7 +141,7 @@ int register_beside_program() {
 // context, as the framework gives an editor that keeps no text store of its own.
 tavn::com::ComPtr<tavn::sim::SimContext> open_document(tavn::sim::SimHost& host, bool scintilla, bool focused) {
   const tavn::sim::DocumentWindow window =
-      scintilla ? tavn::sim::DocumentWindow{tavn::scintilla::kClassName, true} : tavn::sim::DocumentWindow{};
+      scintilla ? tavn::sim::DocumentWindow{tavn::scintilla::kClassName, true, true} : tavn::sim::DocumentWindow{};
   auto document = focused ? host.focus_new_document(u"", window) : host.new_document(u"", window);
   if (scintilla) {
     (void)tavn::send_message(host.document_window(*document), tavn::scintilla::kSciSetCodePage,
