@@ -53,4 +53,6 @@ ComPtr<com::IDispatch> ObjectModel::application() { return object_model_applicat
 
 int ObjectModel::live_objects() const { return state_->live_objects; }
 
+const std::set<com::LCID>& ObjectModel::name_locales() const { return state_->name_locales; }
+
 }  // namespace tavn::sim

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,8 @@ class ObjectModel {
   ComPtr<com::IDispatch> application();
   // The model's objects alive now: its Application, Selections, Ranges and Documents.
   int live_objects() const;
+  // Every locale a member's name was resolved in.
+  const std::set<com::LCID>& name_locales() const;
 
  private:
   std::shared_ptr<ObjectModelState> state_;

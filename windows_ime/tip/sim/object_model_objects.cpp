@@ -106,8 +106,9 @@ class AutomationObject : public ComObject<com::IDispatch> {
     return com::E_NOTIMPL;
   }
 
-  HRESULT GetIDsOfNames(const IID&, com::LPOLESTR* names, com::UINT count, com::LCID, DISPID* ids) override {
+  HRESULT GetIDsOfNames(const IID&, com::LPOLESTR* names, com::UINT count, com::LCID locale, DISPID* ids) override {
     if (names == nullptr || ids == nullptr || count == 0 || names[0] == nullptr) return com::E_INVALIDARG;
+    state_->name_locales.insert(locale);
     std::fill(ids, ids + count, com::DISPID_UNKNOWN);
     const std::optional<MemberName> found = member_named(names[0]);
     if (!found || !has(found->member) || fault_of(found->member) == MemberFault::UnknownName) {

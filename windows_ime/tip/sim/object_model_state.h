@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "sim/object_model.h"
@@ -25,6 +26,9 @@ struct ObjectModelState {
   bool set_range_lands_late = false;
   std::optional<std::u16string> text_answer;
   bool ranges_in_other_document = false;
+
+  // The locales names were resolved in.
+  std::set<com::LCID> name_locales;
 
   int live_objects = 0;
   // Held by nobody here: each clears its slot when it goes, and the next ask makes a new one.

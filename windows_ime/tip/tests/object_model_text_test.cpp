@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "automation_calls.h"
@@ -101,6 +102,8 @@ TEST_F(ObjectModelTextTest, ACaretGivesAtMostTheLimitBeforeItAndFillsTheRecord) 
       const com::ComPtr<com::IDispatch> document = ReadObjectProperty(application.get(), u"Document");
       EXPECT_TRUE(SameObject(document.get(), read.record.document_holder.get()));
     }
+    // Names in the user's default locale, whatever the application's language.
+    EXPECT_EQ(model_.name_locales(), std::set<com::LCID>{0x400});
     // The record's document is all the read left alive.
     EXPECT_EQ(model_.live_objects(), 1);
     read.record = WindowCaretInsert{};
