@@ -27,7 +27,7 @@ Response cloud_backup_action(ServiceContext& context, std::string_view lang) {
   auto document = build_backup_document(language_code(material.language), snapshot, material, phrases);
   if (!document) return response::ControlAck{false, net_error_text(document.error()), {}};
   auto agent = api_agent(store);
-  auto uploaded = upload_backup(*agent, join_api_url(material.api_base, backup_endpoint_path(material.language)),
+  auto uploaded = upload_backup(*agent, api_url(material.api_base, backup_endpoint_path(material.language)),
                                 std::move(*document), material.bearer_token);
   if (!uploaded) return response::ControlAck{false, net_error_text(uploaded.error()), {}};
   const UiTables tables = ui_string_tables(current_settings(store)->ui_language);

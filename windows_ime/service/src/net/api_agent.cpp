@@ -1,20 +1,14 @@
 #include "net/api_agent.h"
 
-
 #include "crash_report/crash_queue.h"
 #include "crash_report/crash_record.h"
 #include "store/settings_store.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 namespace {
 
 constexpr std::string_view kApiPrefix = "/api/v1/";
-
-HttpClientOptions api_client_options() {
-  HttpClientOptions options;
-  options.user_agent = std::string(kApiUserAgent);
-  return options;
-}
 
 // The path of an absolute URL, without its query or fragment.
 std::string_view url_path(std::string_view url) {
@@ -29,16 +23,19 @@ std::string_view url_path(std::string_view url) {
 }  // namespace
 
 std::string ui_language_code(UiLanguage language) {
-  switch (language) {
-    case UiLanguage::Zh: return "zh";
-    case UiLanguage::En: return "en";
-    case UiLanguage::Bo: return "bo";
-    case UiLanguage::MnCyrl: return "mn_cyrl";
-    case UiLanguage::Ug: return "ug";
-    case UiLanguage::KkArab: return "kk_arab";
-    case UiLanguage::System: break;
-  }
-  return "zh";
+  const UiTables tables = ui_string_tables(language);
+  return tables.table != nullptr ? tables.table->code : std::string("zh");
+}
+
+HttpClientOptions api_agent_options() {
+  HttpClientOptions options;
+  options.user_agent = std::string(kApiUserAgent);
+  return options;
+}
+
+HttpClientOptions download_agent(HttpClientOptions options) {
+  options.user_agent = std::string(kApiUserAgent);
+  return options;
 }
 
 std::optional<std::string> api_area(std::string_view url) {
@@ -52,8 +49,8 @@ std::optional<std::string> api_area(std::string_view url) {
   return std::string("API");
 }
 
-ApiAgent::ApiAgent(UiLanguageCode ui_language)
-    : client_(api_client_options()), ui_language_(std::move(ui_language)) {}
+ApiAgent::ApiAgent(UiLanguageCode ui_language, HttpClientOptions options)
+    : client_(std::move(options)), ui_language_(std::move(ui_language)) {}
 
 HttpOutcome ApiAgent::send(HttpRequest request) {
   std::erase_if(request.headers, [](const auto& header) { return same_header_name(header.first, kUiLanguageHeader); });

@@ -2,6 +2,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "ime_core/json/json_describe.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 
@@ -36,7 +37,7 @@ std::string net_error_text(const ApiError& error, const UiTextLookup& lookup) {
   switch (error.kind) {
     case ApiError::Kind::Network: return std::string(kNetworkFailedText);
     case ApiError::Kind::OfflineMode: return std::string(kOfflineModeText);
-    case ApiError::Kind::CatalogText: return lookup ? lookup(UiLanguage::Zh, error.text) : error.text;
+    case ApiError::Kind::CatalogText: return lookup ? lookup(UiLanguage::Zh, error.text) : catalog_text(UiLanguage::Zh, error.text);
     case ApiError::Kind::Message: return error.text;
     case ApiError::Kind::SignedOut: return std::string(kSignedOutText);
     case ApiError::Kind::Conflict: return std::string(kConflictText);

@@ -45,8 +45,8 @@ ApiResult classify_status(long status, std::string_view body);
 // too long or not UTF-8 is InvalidResponse; the rest is classify_status.
 ApiResult check_response(const HttpOutcome& outcome);
 
-// The user text of an error, always in Chinese: catalog keys are looked up in the zh table
-// (lookup absent: the key itself).
+// The user text of an error, always in Chinese: catalog keys are looked up in the zh table of
+// lookup, the text catalog's unless given.
 std::string net_error_text(const ApiError& error, const UiTextLookup& lookup = {});
 
 }  // namespace tavn

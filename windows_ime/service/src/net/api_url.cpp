@@ -2,12 +2,11 @@
 
 namespace tavn {
 
-std::string join_api_url(std::string_view base, std::string_view path) {
+std::string trim_api_base(std::string_view base) {
   while (base.ends_with('/')) base.remove_suffix(1);
-  std::string url(base);
-  if (!path.starts_with('/')) url += '/';
-  url += path;
-  return url;
+  return std::string(base);
 }
+
+std::string api_url(std::string_view base, std::string_view path) { return trim_api_base(base) + std::string(path); }
 
 }  // namespace tavn

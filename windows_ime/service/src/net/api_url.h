@@ -5,7 +5,10 @@
 
 namespace tavn {
 
-// base (any trailing "/" dropped) followed by path, which gets a leading "/" when it has none.
-std::string join_api_url(std::string_view base, std::string_view path);
+// The base as calls join it: every trailing "/" removed (an empty base stays empty).
+std::string trim_api_base(std::string_view base);
+
+// The trimmed base followed directly by path, which begins with "/"; nothing else is normalised.
+std::string api_url(std::string_view base, std::string_view path);
 
 }  // namespace tavn

@@ -82,7 +82,7 @@ void write_sorted(std::string& out, const JsonValue& value) {
 
 }  // namespace
 
-std::string crash_upload_url(std::string_view api_base) { return join_api_url(api_base, kCrashUploadPath); }
+std::string crash_upload_url(std::string_view api_base) { return api_url(api_base, kCrashUploadPath); }
 
 std::string sorted_json(const JsonValue& value) {
   std::string out;

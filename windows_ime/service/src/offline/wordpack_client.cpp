@@ -78,7 +78,7 @@ std::expected<WordPackFetch, ApiError> download_wordpack(const WordPackClient& c
   if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
   const std::string_view sent_tag = if_none_match.value_or(std::string_view());
   HttpRequest request;
-  request.url = join_api_url(client.base_url, path);
+  request.url = api_url(client.base_url, path);
   if (!sent_tag.empty()) request.headers.emplace_back("if-none-match", std::string(sent_tag));
   HttpOutcome outcome = client.download_agent->send(request);
   if (!outcome) return network_error(std::move(outcome.error()));

@@ -68,20 +68,6 @@ TEST_F(CloudBackupTest, ThePreparedMaterialCarriesTheTokenAndTheApiBase) {
   EXPECT_FALSE(material.api_base.ends_with('/'));
 }
 
-TEST(JoinApiUrl, OneSlashBetweenBaseAndPath) {
-  const struct {
-    const char* base;
-    const char* path;
-    const char* url;
-  } cases[] = {
-      {"https://api.example", "/api/v1/backup/zh", "https://api.example/api/v1/backup/zh"},
-      {"https://api.example/", "/api/v1/backup/zh", "https://api.example/api/v1/backup/zh"},
-      {"https://api.example//", "api/v1/backup/zh", "https://api.example/api/v1/backup/zh"},
-      {"http://127.0.0.1:9/base", "x", "http://127.0.0.1:9/base/x"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(join_api_url(c.base, c.path), c.url) << c.base << " + " << c.path;
-}
-
 TEST(UploadBackup, PostsTheDocumentWithTheBearerTokenAndReadsTheServersAnswer) {
   const struct {
     LoopbackReply reply;
@@ -97,7 +83,7 @@ TEST(UploadBackup, PostsTheDocumentWithTheBearerTokenAndReadsTheServersAnswer) {
     SCOPED_TRACE(c.text);
     testdata::LoopbackHttpServer server(testdata::replies_in_order({c.reply}));
     ApiAgent agent([] { return std::string("zh"); });
-    auto uploaded = upload_backup(agent, join_api_url(server.base_url(), "/api/v1/backup/zh"), R"({"lang":"zh"})",
+    auto uploaded = upload_backup(agent, api_url(server.base_url(), "/api/v1/backup/zh"), R"({"lang":"zh"})",
                                   "tok-1");
     ASSERT_EQ(uploaded.has_value(), !c.error.has_value());
     if (c.error) {

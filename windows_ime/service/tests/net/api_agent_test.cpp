@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../dirs/scoped_env.h"
 #include "crash_slot/crash_slot.h"
 #include "loopback_server/loopback_server.h"
 
@@ -115,7 +116,11 @@ TEST(ApiAgent, RedirectChainLongerThanTenFails) {
 }
 
 TEST(ApiAgent, UiLanguageCodes) {
-  EXPECT_EQ(ui_language_code(UiLanguage::System), "zh");
+  {
+    // The system's language is the desktop's, as the text catalog resolves it.
+    const testdata::ScopedEnv desktop("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(ui_language_code(UiLanguage::System), "en");
+  }
   EXPECT_EQ(ui_language_code(UiLanguage::En), "en");
   EXPECT_EQ(ui_language_code(UiLanguage::MnCyrl), "mn_cyrl");
   EXPECT_EQ(ui_language_code(UiLanguage::KkArab), "kk_arab");

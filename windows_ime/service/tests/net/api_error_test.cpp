@@ -90,7 +90,7 @@ TEST(NetErrorText, FixedChineseTexts) {
       {{Kind::Conflict, "", 0}, "云端内容已更新，请刷新后重试"},
       {{Kind::Service, "维护中", 503}, "维护中"},
       {{Kind::InvalidResponse, "缺字段 text", 0}, "操作失败，请重试"},
-      {{Kind::CatalogText, "ocr.local.language_unavailable", 0}, "ocr.local.language_unavailable"},
+      {{Kind::CatalogText, "ocr.local.language_unavailable", 0}, "当前语种不支持离线识字"},
   };
   for (const auto& c : cases) EXPECT_EQ(net_error_text(c.error), c.text);
   const UiTextLookup catalog = [](UiLanguage language, std::string_view key) {

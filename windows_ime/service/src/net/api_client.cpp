@@ -1,0 +1,62 @@
+#include "net/api_client.h"
+
+#include <utility>
+
+#include "ime_core/base/utf8.h"
+#include "net/api_url.h"
+#include "settings/settings_backup.h"
+#include "store/settings_store.h"
+
+namespace tavn {
+namespace {
+
+constexpr std::string_view kJsonContentType = "application/json; charset=utf-8";
+constexpr std::string_view kBodyNotWritten = "request body is not valid JSON text";
+
+bool all_text_utf8(const JsonValue& value) {
+  if (value.is_string()) return is_valid_utf8(value.text);
+  for (const JsonValue& item : value.items) {
+    if (!all_text_utf8(item)) return false;
+  }
+  for (const JsonMember& member : value.members) {
+    if (!is_valid_utf8(member.key) || !all_text_utf8(member.value)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ApiClient::url(std::string_view path) const { return base + std::string(path); }
+
+ApiClient join_api_url(std::string_view base, std::optional<std::string> token, std::shared_ptr<ApiAgent> agent) {
+  return ApiClient{trim_api_base(base), std::move(token), std::move(agent)};
+}
+
+std::optional<std::string> json_request_text(const JsonValue& body) {
+  if (!all_text_utf8(body)) return std::nullopt;
+  return backup_json_text(body);
+}
+
+ApiResult post_json(const ApiClient& client, std::string_view path, const JsonValue& body) {
+  if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
+  std::optional<std::string> text = json_request_text(body);
+  if (!text) return std::unexpected(ApiError{ApiError::Kind::Network, std::string(kBodyNotWritten), 0});
+  HttpRequest request;
+  request.method = "POST";
+  request.url = client.url(path);
+  if (client.token && !client.token->empty()) request.headers.emplace_back("authorization", "Bearer " + *client.token);
+  request.headers.emplace_back("content-type", std::string(kJsonContentType));
+  request.body = std::move(*text);
+  if (!client.agent) return std::unexpected(ApiError{ApiError::Kind::Network, "no API agent", 0});
+  return check_response(client.agent->send(std::move(request)));
+}
+
+std::expected<std::string, ApiError> response_text_field(const JsonValue& value) {
+  const JsonValue* text = value.find("text");
+  if (text == nullptr || !text->is_string()) {
+    return std::unexpected(ApiError{ApiError::Kind::InvalidResponse, "缺字段 text", 0});
+  }
+  return text->text;
+}
+
+}  // namespace tavn

@@ -1,0 +1,39 @@
+#pragma once
+// What a caller holds for a series of API calls: the API base, the signed-in account's bearer
+// token and an agent of its own; JSON posted to it and the answers' text fields.
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ime_core/json/json.h"
+#include "net/api_agent.h"
+#include "net/api_error.h"
+
+namespace tavn {
+
+struct ApiClient {
+  std::string base;                  // without trailing "/"
+  std::optional<std::string> token;  // an empty one counts as none
+  std::shared_ptr<ApiAgent> agent;
+
+  // The base followed directly by path, which begins with "/".
+  std::string url(std::string_view path) const;
+};
+
+// A client of base (trailing "/" dropped) carrying token, on agent (a fresh one per client, so
+// connection reuse is per client).
+ApiClient join_api_url(std::string_view base, std::optional<std::string> token, std::shared_ptr<ApiAgent> agent);
+
+// POSTs body as JSON to the client's base + path: OfflineMode before anything is built while
+// offline mode is on; a body that cannot be written as JSON text is a Network failure.
+ApiResult post_json(const ApiClient& client, std::string_view path, const JsonValue& body);
+
+// The JSON text of a request body, in member order; none when a string or key is not UTF-8.
+std::optional<std::string> json_request_text(const JsonValue& body);
+
+// The string field "text" of an answer, or InvalidResponse "缺字段 text".
+std::expected<std::string, ApiError> response_text_field(const JsonValue& value);
+
+}  // namespace tavn

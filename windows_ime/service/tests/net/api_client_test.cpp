@@ -1,0 +1,145 @@
+// The API client against the loopback server: where a call goes, what it carries, what offline
+// mode and a failing server leave behind.
+#include "net/api_client.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crash_slot/crash_slot.h"
+#include "loopback_server/loopback_server.h"
+#include "net/api_url.h"
+#include "store/settings_store.h"
+
+namespace tavn {
+namespace {
+
+using Kind = ApiError::Kind;
+using testdata::LoopbackReply;
+
+std::shared_ptr<ApiAgent> zh_agent(HttpClientOptions options = api_agent_options()) {
+  return std::make_shared<ApiAgent>([] { return std::string("zh"); }, std::move(options));
+}
+
+JsonValue body_of(std::string_view text) { return *parse_json(text); }
+
+class OfflineSwitch {
+ public:
+  explicit OfflineSwitch(bool on) { set_offline_mode_switch(on); }
+  ~OfflineSwitch() { set_offline_mode_switch(false); }
+};
+
+TEST(ApiClient, TheBaseLosesItsTrailingSlashesAndThePathFollowsIt) {
+  const struct {
+    const char* base;
+    const char* path;
+    const char* url;
+  } cases[] = {
+      {"https://h//", "/api/v1/ai/translate", "https://h/api/v1/ai/translate"},
+      {"https://h", "/api/v1/ai/translate", "https://h/api/v1/ai/translate"},
+      {"", "/api/v1/ai/translate", "/api/v1/ai/translate"},
+      {"https://h/base/", "/x?y=1", "https://h/base/x?y=1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(join_api_url(c.base, std::nullopt, zh_agent()).url(c.path), c.url) << c.base;
+    EXPECT_EQ(api_url(c.base, c.path), c.url) << c.base;
+  }
+}
+
+TEST(ApiClient, OfflineModeSendsNothingAndLogsNothing) {
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(500, "")}));
+  testdata::take_crash_messages();
+  const OfflineSwitch offline(true);
+  const ApiResult result = post_json(join_api_url(server.base_url(), "t", zh_agent()), "/api/v1/ai/translate",
+                                     body_of(R"({"text":"a"})"));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, Kind::OfflineMode);
+  EXPECT_EQ(net_error_text(result.error()), "单机模式已开启，联网功能不可用");
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(testdata::take_crash_messages().empty());
+}
+
+TEST(ApiClient, APostCarriesItsJsonTheContentTypeAndTheTokenWhenThereIsOne) {
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(200, R"({"text":"好"})")}));
+  const struct {
+    std::optional<std::string> token;
+    std::optional<std::string> authorization;
+  } cases[] = {{"tok", "Bearer tok"}, {"", std::nullopt}, {std::nullopt, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token.value_or("(none)"));
+    const ApiResult result = post_json(join_api_url(server.base_url() + "/", c.token, zh_agent()),
+                                       "/api/v1/ai/translate", body_of(R"({"text":"你好","to":"en"})"));
+    ASSERT_TRUE(result) << result.error().text;
+    EXPECT_EQ(response_text_field(*result), "好");
+    const testdata::LoopbackRequest seen = server.requests().back();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.target, "/api/v1/ai/translate");
+    EXPECT_EQ(seen.body, R"({"text":"你好","to":"en"})");
+    EXPECT_EQ(seen.header("content-type"), "application/json; charset=utf-8");
+    EXPECT_EQ(seen.header("authorization"), c.authorization);
+    EXPECT_EQ(seen.header("user-agent"), "TavnType-Windows/1.1.99");
+  }
+}
+
+TEST(ApiClient, ABodyThatCannotBeWrittenIsANetworkFailureAndNothingIsSent) {
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(200, "{}")}));
+  JsonValue body = body_of(R"({"text":"x"})");
+  body.find("text")->text = "\xFF";
+  const ApiResult result = post_json(join_api_url(server.base_url(), std::nullopt, zh_agent()), "/api/v1/ai/x", body);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, Kind::Network);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ApiClient, AnAnswerWithoutItsTextIsAnInvalidResponse) {
+  for (const char* answer : {R"({})", R"({"text":3})", R"(["text"])", R"("text")"}) {
+    const auto text = response_text_field(body_of(answer));
+    ASSERT_FALSE(text) << answer;
+    EXPECT_EQ(text.error(), (ApiError{Kind::InvalidResponse, "缺字段 text", 0}));
+    EXPECT_EQ(net_error_text(text.error()), "操作失败，请重试");
+  }
+}
+
+// The token is the account: whatever fails, no record, log line or error text may hold it.
+TEST(ApiClient, ACallFailingAtAnyStageLeavesTheTokenNowhere) {
+  const std::string token = "tok.secret.value";
+  const LoopbackReply replies[] = {LoopbackReply::hang_up_reply(), LoopbackReply(500, "{\"detail\":\"x\"}"),
+                                   LoopbackReply(401, ""), LoopbackReply(200, "not json"),
+                                   LoopbackReply(200, "\"\xFF\"")};
+  testdata::take_crash_messages();
+  for (const LoopbackReply& reply : replies) {
+    testdata::LoopbackHttpServer server(testdata::replies_in_order({reply}));
+    const ApiResult result = post_json(join_api_url(server.base_url() + "/?key=secret", token, zh_agent()),
+                                       "/api/v1/sync/push", body_of("{}"));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text.find("secret"), std::string::npos) << result.error().text;
+    EXPECT_EQ(net_error_text(result.error()).find("secret"), std::string::npos);
+  }
+  // Nobody listens here: the transport's own failure text.
+  const ApiResult refused = post_json(join_api_url("http://127.0.0.1:9/?q=secret", token, zh_agent()), "/api/v1/ai/x",
+                                      body_of("{}"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, Kind::Network);
+  EXPECT_EQ(refused.error().text.find("secret"), std::string::npos) << refused.error().text;
+  for (const CrashMessage& message : testdata::take_crash_messages()) {
+    EXPECT_EQ(message.summary.find("secret"), std::string::npos);
+    EXPECT_EQ(message.detail.find("secret"), std::string::npos);
+  }
+}
+
+TEST(DownloadAgent, HasTheUserAgentButNoLanguageHeaderAndNoAreaLog) {
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(500, "")}));
+  testdata::take_crash_messages();
+  HttpClientOptions options;
+  options.connect_limit = std::chrono::milliseconds(500);
+  HttpClient client(download_agent(options));
+  ASSERT_TRUE(client.send(HttpRequest{"GET", server.base_url() + "/api/v1/offline/package", {}, ""}));
+  const testdata::LoopbackRequest seen = server.requests().at(0);
+  EXPECT_EQ(seen.header("user-agent"), "TavnType-Windows/1.1.99");
+  EXPECT_EQ(seen.header("x-tavn-ui-language"), std::nullopt);
+  EXPECT_TRUE(testdata::take_crash_messages().empty());
+}
+
+}  // namespace
+}  // namespace tavn
