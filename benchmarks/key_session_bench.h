@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_percentiles.h"
 #include "engine_mgr/engine_manager.h"
 #include "engine_mgr/engine_slot.h"
 #include "keymap/embedded_layouts.h"
@@ -98,16 +99,6 @@ inline std::vector<request::KeyEvent> word_and_commit() {
   events.push_back(request::KeyEvent{.vk = kSpace, .scan = kSpaceScan});
   events.push_back(request::KeyEvent{.vk = kSpace, .scan = kSpaceScan, .key_up = true});
   return events;
-}
-
-// The median, the 99th percentile and the maximum of the events' times, in microseconds.
-inline void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
-  if (micros.empty()) return;
-  state.counters["events"] = static_cast<double>(micros.size());
-  std::sort(micros.begin(), micros.end());
-  state.counters["median_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-  state.counters["max_us"] = micros.back();
 }
 
 }  // namespace tavn

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_percentiles.h"
 #include "ipc/pipe_name.h"
 #include "log/log_sink.h"
 #include "scripted_pages/test_service_context.h"
@@ -91,15 +92,6 @@ std::vector<tip::KeyEventFields> word_and_space() {
     }
   }
   return events;
-}
-
-void report_percentiles(benchmark::State& state, std::vector<double>& micros) {
-  if (micros.empty()) return;
-  std::sort(micros.begin(), micros.end());
-  state.counters["events"] = static_cast<double>(micros.size());
-  state.counters["median_us"] = micros[micros.size() / 2];
-  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-  state.counters["max_us"] = micros.back();
 }
 
 void BM_TipPipeKeyEventLatin(benchmark::State& state) {

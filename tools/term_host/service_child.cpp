@@ -61,7 +61,12 @@ Result<void> ServiceChild::stop(std::chrono::milliseconds wait) {
   const std::int64_t pid = std::exchange(pid_, -1);
   // One that already left (a second instance) needs no asking.
   auto ended = end_within(pid, 0ms);
-  if (ended && !*ended && ask_service_shutdown(socket_)) ended = end_within(pid, wait);
+  if (ended && !*ended) {
+    // A Shutdown whose answer was lost (the service may close its end as it leaves) still stops
+    // it: the wait decides, not the answer.
+    (void)ask_service_shutdown(socket_);
+    ended = end_within(pid, wait);
+  }
   if (ended && *ended) return {};
   (void)kill_child_process(pid);
   (void)wait_child_process(pid);
