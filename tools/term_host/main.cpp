@@ -1,6 +1,7 @@
 // tavn-term: a terminal host of the service. It types keys from the terminal (raw mode) or from
 // --keys through the service's socket as a text input processor does, keeps the document itself
-// and prints a line after each key.
+// and prints a line after each key. With --control it sends one control request instead and prints
+// the service's reply.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "dirs/runtime_dir.h"
 #include "ipc/pipe_name.h"
 #include "platform/raw_terminal.h"
+#include "term_host/control_request.h"
 #include "term_host/frames_dir.h"
 #include "term_host/host_session.h"
 #include "term_host/key_timing.h"
@@ -31,6 +33,7 @@ constexpr std::string_view kServiceProgram = "tavn_service";
 
 constexpr std::string_view kUsage =
     "usage: tavn-term [--lang zh|mvf|mn_cyrl] [--keys KEYS] [--json] [--with-service] [--frames DIR] [--timing]\n"
+    "       tavn-term --control ACTION\n"
     "  --keys KEYS     type KEYS instead of reading the terminal: characters, and {space} {enter} {tab}\n"
     "                  {bs} {del} {esc} {shift} {left} {right} {up} {down} {home} {end} {pgup} {pgdn} {lbrace}\n"
     "  --json          print the frames exchanged instead of the lines\n"
@@ -45,6 +48,9 @@ constexpr std::string_view kUsage =
     "                  from the press sent until the key's candidate page was applied, and until\n"
     "                  the answers of keys that owed no page; the keys wait until the service\n"
     "                  serves pages\n"
+    "  --control ACTION  send the control action ACTION (JSON, as {\"a\":\"Status\"}) to the service on\n"
+    "                  this user's socket and print its reply as one line of JSON; exit 1 when no\n"
+    "                  service answers, 2 when ACTION is not a control action\n"
     "In the terminal: Ctrl-Space taps Shift, Ctrl-D ends.\n";
 
 struct Options {
@@ -54,6 +60,7 @@ struct Options {
   bool with_service = false;
   std::optional<std::string> frames;  // the folder the service records its windows' frames into
   bool timing = false;
+  std::optional<std::string> control;  // the action's JSON text
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
@@ -70,11 +77,17 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.with_service = true;
     } else if (arg == "--timing") {
       options.timing = true;
+    } else if (arg == "--control" && i + 1 < argc) {
+      options.control = argv[++i];
     } else {
       return std::nullopt;
     }
   }
   if (options.lang != "zh" && options.lang != "mvf" && options.lang != "mn_cyrl") return std::nullopt;
+  // A control request types nothing and starts no service.
+  if (options.control && (options.keys || options.json || options.with_service || options.frames || options.timing)) {
+    return std::nullopt;
+  }
   return options;
 }
 
@@ -175,7 +188,28 @@ int type_terminal(HostSession& session, const Options& options) {
   return 0;
 }
 
+int send_control(std::string_view action_json) {
+  auto action = parse_control_action(action_json);
+  if (!action) {
+    std::fprintf(stderr, "tavn-term: %s\n", action.error().c_str());
+    return 2;
+  }
+  const Result<std::filesystem::path>& folder = runtime_dir();
+  if (!folder) {
+    std::fprintf(stderr, "tavn-term: %s\n", folder.error().c_str());
+    return 1;
+  }
+  auto reply = call_control(pipe_socket_path(*folder), *action);
+  if (!reply) {
+    std::fprintf(stderr, "tavn-term: %s\n", reply.error().c_str());
+    return 1;
+  }
+  print_line(reply_line(*reply) + "\n");
+  return 0;
+}
+
 int run(const Options& options) {
+  if (options.control) return send_control(*options.control);
   std::vector<TermKey> keys;
   if (options.keys) {
     auto parsed = parse_key_script(*options.keys);

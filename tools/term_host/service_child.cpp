@@ -6,6 +6,7 @@
 #include "ime_core/platform/child_process.h"
 #include "ipc/messages.h"
 #include "ipc_client/ipc_client.h"
+#include "term_host/control_request.h"
 #include "term_host/host_session.h"
 
 namespace tavn {
@@ -28,14 +29,9 @@ Result<std::optional<ChildExit>> end_within(std::int64_t pid, std::chrono::milli
 }  // namespace
 
 Result<void> ask_service_shutdown(const std::filesystem::path& socket) {
-  auto control = IpcClient::connect(socket);
-  if (!control) return fail(control.error());
-  request::Hello hello{kProtocolVersion, "", std::string(kTermHostBuild), Role::control, std::string(kTermHostProcess)};
-  auto ack = control->call(Request{hello});
-  if (!ack || !std::holds_alternative<response::HelloAck>(*ack)) return fail("the service refused the control Hello");
   // Its answer read before closing, so that the service's write finds us still there.
-  if (!control->call(Request{request::Control{ControlAction{control_action::Shutdown{}}}})) {
-    return fail("the service took no Shutdown");
+  if (auto answered = call_control(socket, ControlAction{control_action::Shutdown{}}); !answered) {
+    return fail(answered.error());
   }
   return {};
 }

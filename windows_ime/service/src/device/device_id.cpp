@@ -16,6 +16,7 @@
 #include "ime_core/platform/os_random.h"
 #include "ime_core/platform/process.h"
 #include "log/service_log.h"
+#include "platform/node_name.h"
 
 namespace tavn {
 namespace {
@@ -33,11 +34,11 @@ bool is_identifier(std::string_view text) {
 
 // The thread's key: drawn once from the OS, its first half raised by one after every use.
 struct ThreadKey {
-  std::array<std::uint64_t, 2> halves{};
+  DeviceKey halves{};
   bool drawn = false;
 };
 
-std::array<std::uint64_t, 2> take_thread_key() {
+DeviceKey take_thread_key() {
   thread_local ThreadKey key;
   if (!key.drawn) {
     std::array<std::uint8_t, 16> bytes{};
@@ -52,7 +53,7 @@ std::array<std::uint64_t, 2> take_thread_key() {
     }
     key.drawn = true;
   }
-  const std::array<std::uint64_t, 2> current = key.halves;
+  const DeviceKey current = key.halves;
   key.halves[0] += 1;
   return current;
 }
@@ -63,7 +64,7 @@ struct MacFree {
 };
 
 // SipHash-1-3 of the eight little-endian bytes of value.
-std::uint64_t siphash13(const std::array<std::uint64_t, 2>& key, std::uint64_t value) {
+std::uint64_t siphash13(const DeviceKey& key, std::uint64_t value) {
   std::array<unsigned char, 16> key_bytes{};
   std::array<unsigned char, 8> message{};
   for (std::size_t i = 0; i < 8; ++i) {
@@ -100,20 +101,27 @@ std::uint64_t identifier_seed() {
   return nanos ^ (static_cast<std::uint64_t>(current_process_id()) << 32);
 }
 
-std::string device_name(const EnvironmentLookup& environment) {
-  for (const std::string_view variable : {"COMPUTERNAME", "HOSTNAME"}) {
-    std::optional<std::string> value = environment(variable);
+}  // namespace
+
+std::string device_name(const EnvironmentLookup& environment, const NodeNameLookup& node_name) {
+  // Asked in order and only as far as needed: a set but blank name ends the search.
+  const std::function<std::optional<std::string>()> sources[] = {
+      [&] { return environment("COMPUTERNAME"); },
+      [&] { return environment("HOSTNAME"); },
+      node_name,
+  };
+  for (const auto& source : sources) {
+    std::optional<std::string> value = source();
     if (!value || !is_valid_utf8(*value)) continue;
-    if (trim_unicode_white_space(*value).empty()) return std::string(kDefaultDeviceName);
+    if (trim_unicode_white_space(*value).empty()) break;
     return std::move(*value);
   }
   return std::string(kDefaultDeviceName);
 }
 
-}  // namespace
+std::string make_device_identifier(std::uint64_t seed) { return device_identifier_under(take_thread_key(), seed); }
 
-std::string make_device_identifier(std::uint64_t seed) {
-  const std::array<std::uint64_t, 2> key = take_thread_key();
+std::string device_identifier_under(const DeviceKey& key, std::uint64_t seed) {
   std::string identifier;
   identifier.reserve(kIdentifierDigits);
   for (std::uint64_t block = 0; block < 4; ++block) {
@@ -123,6 +131,11 @@ std::string make_device_identifier(std::uint64_t seed) {
 }
 
 DeviceIdentity device_id_in(const std::filesystem::path& data_dir, LogSink& log, const EnvironmentLookup& environment) {
+  return device_id_in(data_dir, log, environment, os_node_name);
+}
+
+DeviceIdentity device_id_in(const std::filesystem::path& data_dir, LogSink& log, const EnvironmentLookup& environment,
+                            const NodeNameLookup& node_name) {
   const std::filesystem::path path = data_dir / "device.id";
   std::string identifier;
   if (std::optional<std::string> stored = read_data_file_or_none(path); stored && is_valid_utf8(*stored)) {
@@ -135,7 +148,7 @@ DeviceIdentity device_id_in(const std::filesystem::path& data_dir, LogSink& log,
       log.write(LogLevel::Warn, std::string(kDeviceIdNotStored) + written.error());
     }
   }
-  return DeviceIdentity{std::move(identifier), device_name(environment)};
+  return DeviceIdentity{std::move(identifier), device_name(environment, node_name)};
 }
 
 DeviceIdentity device_id() {

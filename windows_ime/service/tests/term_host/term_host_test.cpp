@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
+#include "ipc/message_codecs.h"
 #include "ipc/pipe_name.h"
 #include "ipc_client/ipc_client.h"
 #include "program_output/program_output.h"
@@ -303,6 +304,62 @@ TEST_F(TermHostTest, FramesRefusesAFolderItCannotMakeAServiceAlreadyRunningAndAM
     EXPECT_EQ(usage.code, 2) << testing::PrintToString(arguments);
     ASSERT_FALSE(usage.lines.empty());
     EXPECT_TRUE(usage.lines[0].starts_with("usage: tavn-term ")) << usage.lines[0];
+  }
+}
+
+// The program with only one of its streams kept: its standard output, or its standard error.
+TermRun run_term_stream(const std::vector<std::string>& arguments, bool standard_output) {
+  std::vector<std::string> shell = {"-c", standard_output ? "exec \"$0\" \"$@\" 2>/dev/null" : "exec \"$0\" \"$@\" >/dev/null",
+                                    TAVN_TERM};
+  shell.insert(shell.end(), arguments.begin(), arguments.end());
+  testdata::ProgramOutput output = testdata::run_program("/bin/sh", shell);
+  return TermRun{output.code, std::move(output.lines)};
+}
+
+TEST_F(TermHostTest, ControlPrintsTheServicesReplyAsOneLineOfJson) {
+  const std::string status = R"({"a":"Status"})";
+  // Nobody serving: said on standard error, exit 1.
+  const TermRun alone = run_term_stream({"--control", status}, false);
+  EXPECT_EQ(alone.code, 1);
+  EXPECT_EQ(alone.lines, std::vector<std::string>{"tavn-term: no Tavn Type service at " + pipe_.string()});
+
+  serve(false);
+  const TermRun run = run_term_stream({"--control", status}, true);
+  EXPECT_EQ(run.code, 0);
+  ASSERT_EQ(run.lines.size(), 1u) << testing::PrintToString(run.lines);
+  auto reply = decode_response(run.lines[0]);
+  ASSERT_TRUE(reply.has_value()) << run.lines[0];
+  const auto* ack = std::get_if<response::ControlAck>(&*reply);
+  ASSERT_NE(ack, nullptr) << run.lines[0];
+  EXPECT_TRUE(ack->ok);
+  ASSERT_TRUE(ack->status.has_value());
+  // The control connection itself is counted.
+  EXPECT_GE(ack->status->connections, 1u);
+  std::string again;
+  encode_response(*reply, again);
+  EXPECT_EQ(again, run.lines[0]);
+}
+
+TEST_F(TermHostTest, ControlRefusesTextThatIsNoControlAction) {
+  serve(false);
+  const struct {
+    std::vector<std::string> arguments;
+    int code;
+    std::string starts;
+  } cases[] = {
+      {{"--control", "{"}, 2, "tavn-term: the action is not valid JSON"},
+      {{"--control", R"({"a":"Status"} x)"}, 2, "tavn-term: the action is not valid JSON"},
+      {{"--control", R"({"a":"NoSuchAction"})"}, 2, "tavn-term: the action is not a control action: "},
+      {{"--control", "[]"}, 2, "tavn-term: the action is not a control action: "},
+      {{"--control"}, 2, "usage: tavn-term "},
+      {{"--control", R"({"a":"Status"})", "--keys", "nihao"}, 2, "usage: tavn-term "},
+  };
+  for (const auto& c : cases) {
+    const TermRun run = run_term_stream(c.arguments, false);
+    EXPECT_EQ(run.code, c.code) << testing::PrintToString(c.arguments);
+    ASSERT_FALSE(run.lines.empty()) << testing::PrintToString(c.arguments);
+    EXPECT_TRUE(run.lines[0].starts_with(c.starts)) << run.lines[0];
+    EXPECT_TRUE(run_term_stream(c.arguments, true).lines.empty()) << testing::PrintToString(c.arguments);
   }
 }
 

@@ -1,0 +1,92 @@
+// tavn-fake-api: a stand-in of the Tavn Type web API for developers, on 127.0.0.1 only.
+//
+//   tavn-fake-api [--port N] [--tls [--ca-out FILE]] FOLDER
+//
+// A request METHOD /a/b?query is answered with the file FOLDER/METHOD/a/b.json (200,
+// application/json; the query is ignored), else 404 {"detail":"not found"}. A PUT keeps its body
+// in memory (answer 200 {"sha256":"<hex>"}) and a later GET of the same path gives that body back
+// with the header "x-sha256: <hex SHA-256 of the body>". --port 0 (the default) takes any free
+// port; the port bound is the first line of standard output. --tls serves HTTPS with a certificate
+// for 127.0.0.1, ::1 and localhost from a CA made at start; --ca-out writes that CA's PEM to FILE,
+// for a client to trust it (TAVN_EXTRA_CA_FILE=FILE). It runs until it is stopped (Ctrl-C).
+// tools/loopback_server/fake_api_example is a FOLDER to start from.
+#include <boost/system/system_error.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "loopback_server/fake_api.h"
+#include "loopback_server/fake_api_server.h"
+#include "loopback_server/test_certificate.h"
+
+namespace {
+
+constexpr std::string_view kUsage = "usage: tavn-fake-api [--port N] [--tls [--ca-out FILE]] FOLDER\n";
+
+struct Options {
+  std::uint16_t port = 0;
+  bool tls = false;
+  std::optional<std::string> ca_out;
+  std::optional<std::string> folder;
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      const std::string_view text = argv[++i];
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.port);
+      if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    } else if (arg == "--tls") {
+      options.tls = true;
+    } else if (arg == "--ca-out" && i + 1 < argc) {
+      options.ca_out = argv[++i];
+    } else if (!arg.starts_with("--") && !options.folder) {
+      options.folder = std::string(arg);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!options.folder || (options.ca_out && !options.tls)) return std::nullopt;
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = parse_options(argc, argv);
+  if (!options) {
+    std::fputs(kUsage.data(), stderr);
+    return 2;
+  }
+  std::optional<tavn::testdata::TestCertificate> certificate;
+  if (options->tls) {
+    certificate = tavn::testdata::make_loopback_certificate();
+    if (options->ca_out) {
+      std::ofstream out(*options->ca_out, std::ios::binary | std::ios::trunc);
+      out << certificate->ca_pem;
+      if (!out.flush()) {
+        std::fprintf(stderr, "tavn-fake-api: cannot write %s\n", options->ca_out->c_str());
+        return 1;
+      }
+    }
+  }
+  tavn::testdata::FakeApi api(*options->folder);
+  try {
+    tavn::testdata::serve_loopback_forever(
+        options->port, certificate ? &*certificate : nullptr,
+        [&api](const tavn::testdata::LoopbackRequest& request) { return api.answer(request); },
+        [](std::uint16_t port) {
+          std::printf("%u\n", static_cast<unsigned>(port));
+          std::fflush(stdout);
+        });
+  } catch (const boost::system::system_error& error) {
+    std::fprintf(stderr, "tavn-fake-api: %s\n", error.what());
+    return 1;
+  }
+}
