@@ -1,12 +1,16 @@
 #include "loopback_server/loopback_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -14,6 +18,7 @@
 namespace tavn::testdata {
 
 namespace asio = boost::asio;
+namespace ssl = boost::asio::ssl;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
@@ -23,6 +28,20 @@ bool same_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+// Statuses whose answers never carry a body.
+bool bodiless(unsigned status) { return status < 200 || status == 204 || status == 304; }
+
+// N of "bytes=N-"; nothing for any other form.
+std::optional<std::uint64_t> range_start(std::string_view value) {
+  constexpr std::string_view kPrefix = "bytes=";
+  if (!value.starts_with(kPrefix) || !value.ends_with('-')) return std::nullopt;
+  const std::string_view digits = value.substr(kPrefix.size(), value.size() - kPrefix.size() - 1);
+  std::uint64_t start = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), start);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return start;
 }
 
 }  // namespace
@@ -45,24 +64,79 @@ LoopbackScript replies_in_order(std::vector<LoopbackReply> replies) {
   };
 }
 
+LoopbackReply redirect_reply(std::string location, unsigned status) {
+  return LoopbackReply(status, "", {{"Location", std::move(location)}});
+}
+
+LoopbackReply range_reply(const LoopbackRequest& request, std::string_view content) {
+  const std::optional<std::string> asked = request.header("range");
+  const std::optional<std::uint64_t> start = asked ? range_start(*asked) : std::nullopt;
+  if (!start) return LoopbackReply(200, std::string(content), {{"Content-Type", "application/octet-stream"}});
+  const std::string total = std::to_string(content.size());
+  if (*start >= content.size()) return LoopbackReply(416, "", {{"Content-Range", "bytes */" + total}});
+  return LoopbackReply(206, std::string(content.substr(*start)),
+                       {{"Content-Type", "application/octet-stream"},
+                        {"Content-Range", "bytes " + std::to_string(*start) + "-" +
+                                              std::to_string(content.size() - 1) + "/" + total}});
+}
+
 struct LoopbackHttpServer::State {
   LoopbackScript script;
+  std::optional<ssl::context> tls;
   asio::io_context io;
   tcp::acceptor acceptor{io};
   std::uint16_t port = 0;
   std::atomic<bool> stopping{false};
+  std::atomic<std::size_t> accepted{0};
   mutable std::mutex mutex;
+  std::condition_variable stopped;  // ends the waits of replies
   std::vector<LoopbackRequest> requests;
   std::list<tcp::socket> connections;  // guarded by mutex; closed at stop
   std::list<std::thread> workers;
   std::thread acceptor_thread;
 
-  void serve(tcp::socket& socket) {
+  // Waits for how_long unless the server stops first; true when the whole wait passed.
+  bool wait(std::chrono::milliseconds how_long) {
+    if (how_long.count() <= 0) return true;
+    std::unique_lock lock(mutex);
+    return !stopped.wait_for(lock, how_long, [this] { return stopping.load(); });
+  }
+
+  // Writes the reply; false when the connection is to be closed after it.
+  template <typename Stream>
+  bool answer(Stream& stream, const http::request<http::string_body>& request, const LoopbackReply& reply) {
+    if (!wait(reply.delay)) return false;
+    http::response<http::empty_body> head{static_cast<http::status>(reply.status), request.version()};
+    if (!bodiless(reply.status)) head.content_length(reply.body.size());
+    for (const auto& [name, value] : reply.headers) head.set(name, value);
+    if (head.find(http::field::content_type) == head.end()) head.set(http::field::content_type, "application/json");
+    const bool keep = request.keep_alive() && !reply.cut_after;
+    head.keep_alive(keep);
+    boost::system::error_code ec;
+    http::response_serializer<http::empty_body> serializer{head};
+    http::write_header(stream, serializer, ec);
+    if (ec) return false;
+    std::string_view body = bodiless(reply.status) || request.method() == http::verb::head
+                                ? std::string_view()
+                                : std::string_view(reply.body);
+    body = body.substr(0, reply.cut_after.value_or(body.size()));
+    for (std::size_t at = 0; at < body.size();) {
+      if (at > 0 && !wait(reply.piece_pause)) return false;
+      const std::size_t n = reply.piece_size == 0 ? body.size() - at : std::min(reply.piece_size, body.size() - at);
+      asio::write(stream, asio::buffer(body.data() + at, n), ec);
+      if (ec) return false;
+      at += n;
+    }
+    return keep;
+  }
+
+  template <typename Stream>
+  void serve(Stream& stream) {
     boost::beast::flat_buffer buffer;
     boost::system::error_code ec;
     for (;;) {
       http::request<http::string_body> request;
-      http::read(socket, buffer, request, ec);
+      http::read(stream, buffer, request, ec);
       if (ec) return;
       LoopbackRequest seen{std::string(request.method_string()), std::string(request.target()), {}, request.body()};
       for (const auto& field : request) seen.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
@@ -71,16 +145,19 @@ struct LoopbackHttpServer::State {
         requests.push_back(seen);
       }
       const LoopbackReply reply = script(seen);
-      if (reply.hang_up) return;
-      http::response<http::string_body> response{static_cast<http::status>(reply.status), request.version()};
-      for (const auto& [name, value] : reply.headers) response.set(name, value);
-      if (response.find(http::field::content_type) == response.end()) response.set(http::field::content_type, "application/json");
-      response.body() = reply.body;
-      response.keep_alive(request.keep_alive());
-      response.prepare_payload();
-      http::write(socket, response, ec);
-      if (ec || !request.keep_alive()) return;
+      if (reply.hang_up || !answer(stream, request, reply)) return;
     }
+  }
+
+  void serve_connection(tcp::socket& socket) {
+    if (!tls) {
+      serve(socket);
+      return;
+    }
+    ssl::stream<tcp::socket&> stream(socket, *tls);
+    boost::system::error_code ec;
+    stream.handshake(ssl::stream_base::server, ec);
+    if (!ec) serve(stream);
   }
 
   void accept_loop() {
@@ -90,30 +167,47 @@ struct LoopbackHttpServer::State {
       acceptor.accept(socket, ec);
       if (stopping.load()) return;
       if (ec) continue;
+      ++accepted;
       std::lock_guard lock(mutex);
       tcp::socket& kept = connections.emplace_back(std::move(socket));
       workers.emplace_back([this, &kept] {
-        serve(kept);
+        serve_connection(kept);
         boost::system::error_code ignored;
         kept.shutdown(tcp::socket::shutdown_both, ignored);
       });
     }
   }
+
+  void start() {
+    const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
+    acceptor.open(loopback.protocol());
+    acceptor.set_option(tcp::acceptor::reuse_address(true));
+    acceptor.bind(loopback);
+    acceptor.listen();
+    port = acceptor.local_endpoint().port();
+    acceptor_thread = std::thread([this] { accept_loop(); });
+  }
 };
 
 LoopbackHttpServer::LoopbackHttpServer(LoopbackScript script) : state_(std::make_unique<State>()) {
   state_->script = std::move(script);
-  const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
-  state_->acceptor.open(loopback.protocol());
-  state_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-  state_->acceptor.bind(loopback);
-  state_->acceptor.listen();
-  state_->port = state_->acceptor.local_endpoint().port();
-  state_->acceptor_thread = std::thread([this] { state_->accept_loop(); });
+  state_->start();
+}
+
+LoopbackHttpServer::LoopbackHttpServer(LoopbackScript script, LoopbackTls tls) : state_(std::make_unique<State>()) {
+  state_->script = std::move(script);
+  ssl::context& context = state_->tls.emplace(ssl::context::tls_server);
+  context.use_certificate_chain(asio::buffer(tls.cert_pem));
+  context.use_private_key(asio::buffer(tls.key_pem), ssl::context::pem);
+  state_->start();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-  state_->stopping.store(true);
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping.store(true);
+  }
+  state_->stopped.notify_all();
   boost::system::error_code ec;
   // A connection to itself wakes the blocked accept.
   {
@@ -131,11 +225,15 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 
 std::uint16_t LoopbackHttpServer::port() const { return state_->port; }
 
-std::string LoopbackHttpServer::base_url() const { return "http://127.0.0.1:" + std::to_string(state_->port); }
+std::string LoopbackHttpServer::base_url() const {
+  return (state_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(state_->port);
+}
 
 std::vector<LoopbackRequest> LoopbackHttpServer::requests() const {
   std::lock_guard lock(state_->mutex);
   return state_->requests;
 }
+
+std::size_t LoopbackHttpServer::accepted_connections() const { return state_->accepted.load(); }
 
 }  // namespace tavn::testdata

@@ -81,7 +81,7 @@ std::expected<WordPackFetch, ApiError> download_wordpack(const WordPackClient& c
   request.url = api_url(client.base_url, path);
   if (!sent_tag.empty()) request.headers.emplace_back("if-none-match", std::string(sent_tag));
   HttpOutcome outcome = client.download_agent->send(request);
-  if (!outcome) return network_error(std::move(outcome.error()));
+  if (!outcome) return network_error(std::move(outcome.error().text));
   HttpResponse& response = *outcome;
   if (response.status == 404) {
     return std::unexpected(ApiError{ApiError::Kind::Service, std::string(kWordPackNotFoundText), 404});

@@ -4,20 +4,65 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
+#include "platform/http_driver.h"
+#include "platform/http_extra_roots.h"
+#include "platform/http_redirect.h"
+#include "platform/http_url_rules.h"
 #include "platform/tls_provider.h"
 
 namespace tavn {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// What becomes of the body of the answer being read, decided when it starts.
+enum class BodyUse { Undecided, Redirect, StatusFailure, Keep, Stream, Stopped };
+
+// One hop of a call, as the callbacks on the driver thread see it.
 struct Reading {
+  CURL* curl = nullptr;
   HttpResponse response;
   std::size_t limit = 0;
+  HttpStreamSink* sink = nullptr;
+  bool status_errors = false;
+  const std::function<bool()>* cancelled = nullptr;
+  BodyUse use = BodyUse::Undecided;
+  char error[CURL_ERROR_SIZE] = {};
 };
+
+void decide(Reading& reading) {
+  if (reading.use != BodyUse::Undecided) return;
+  curl_easy_getinfo(reading.curl, CURLINFO_RESPONSE_CODE, &reading.response.status);
+  const long status = reading.response.status;
+  if (is_followed_redirect(status) && reading.response.header("location")) {
+    reading.use = BodyUse::Redirect;
+  } else if (reading.status_errors && status >= 400) {
+    reading.use = BodyUse::StatusFailure;
+  } else if (reading.sink != nullptr) {
+    reading.use = reading.sink->on_head(status, reading.response.headers) ? BodyUse::Stream : BodyUse::Stopped;
+  } else {
+    reading.use = BodyUse::Keep;
+  }
+}
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* reading = static_cast<Reading*>(user);
   const std::size_t n = size * count;
+  decide(*reading);
+  switch (reading->use) {
+    case BodyUse::Redirect:
+    case BodyUse::StatusFailure: return n;  // read so that the connection can be reused; not kept
+    case BodyUse::Stopped: return 0;
+    case BodyUse::Stream:
+      if (reading->sink->on_body(std::string_view(data, n))) return n;
+      reading->use = BodyUse::Stopped;
+      return 0;
+    case BodyUse::Undecided:
+    case BodyUse::Keep: break;
+  }
   std::string& body = reading->response.body;
   if (body.size() + n > reading->limit) {
     body.append(data, reading->limit - body.size());
@@ -32,7 +77,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   auto* reading = static_cast<Reading*>(user);
   const std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
-    // A new response of a redirect chain: only the last one's headers count.
+    // An interim answer's headers do not count.
     reading->response.headers.clear();
     return line.size();
   }
@@ -46,6 +91,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return line.size();
 }
 
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* reading = static_cast<const Reading*>(user);
+  return reading->cancelled != nullptr && (*reading->cancelled)() ? 1 : 0;
+}
+
 struct HeaderList {
   curl_slist* list = nullptr;
   ~HeaderList() { curl_slist_free_all(list); }
@@ -56,6 +106,19 @@ struct HeaderList {
     return true;
   }
 };
+
+struct EasyFree {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+std::unexpected<HttpFailure> failure(std::string_view text, long status = 0) {
+  return std::unexpected(HttpFailure{std::string(text), status});
+}
+
+// Whole seconds no shorter than age: curl takes no finer idle age; the pool's own check is finer.
+long whole_seconds_up(std::chrono::milliseconds age) {
+  return static_cast<long>(std::chrono::ceil<std::chrono::seconds>(age).count());
+}
 
 }  // namespace
 
@@ -72,74 +135,139 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
   return std::nullopt;
 }
 
-struct HttpClient::Handle {
-  CURL* curl = nullptr;
-  ~Handle() {
-    if (curl != nullptr) curl_easy_cleanup(curl);
+// The driver and, per origin, when a call to it last ended: curl ages idle connections in whole
+// seconds only, so an origin left idle for longer than the client's age gets a fresh connection.
+struct HttpClient::Pool {
+  struct Use {
+    int running = 0;
+    Clock::time_point last_end;
+  };
+
+  Pool(long idle, long per_host) : driver(idle, per_host) {}
+
+  // Whether a call starting now to origin must not reuse an idle connection.
+  bool begin(const std::string& origin, std::chrono::milliseconds age) {
+    std::lock_guard lock(mutex);
+    const auto [at, added] = uses.try_emplace(origin);
+    const bool stale = !added && at->second.running == 0 && Clock::now() - at->second.last_end > age;
+    ++at->second.running;
+    return stale;
   }
+  void end(const std::string& origin) {
+    std::lock_guard lock(mutex);
+    Use& use = uses[origin];
+    --use.running;
+    use.last_end = Clock::now();
+  }
+
+  HttpDriver driver;
+  std::mutex mutex;
+  std::map<std::string, Use> uses;
 };
 
-HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)), handle_(std::make_unique<Handle>()) {
+HttpClient::HttpClient(HttpClientOptions options)
+    : options_(std::move(options)), pool_(std::make_unique<Pool>(options_.idle_connections, options_.host_connections)) {
   install_tls_provider();
 }
 
 HttpClient::~HttpClient() = default;
 
-HttpOutcome HttpClient::send(const HttpRequest& request) {
-  std::lock_guard lock(mutex_);
-  if (handle_->curl == nullptr) handle_->curl = curl_easy_init();
-  CURL* curl = handle_->curl;
-  if (curl == nullptr) return std::unexpected(std::string("HTTP client unavailable"));
-  // The handle keeps its connection cache across calls; every other option is set afresh.
-  curl_easy_reset(curl);
+HttpOutcome HttpClient::send(const HttpRequest& request) { return call(request, nullptr); }
 
-  Reading reading;
-  reading.limit = options_.body_limit;
-  HeaderList headers;
-  for (const auto& [name, value] : request.headers) {
-    if (!headers.add(name + ": " + value)) return std::unexpected(std::string("out of memory"));
-  }
-  // curl would otherwise announce "Expect: 100-continue" and wait for it on larger bodies.
-  if (!headers.add("Expect:")) return std::unexpected(std::string("out of memory"));
+HttpOutcome HttpClient::send_streamed(const HttpRequest& request, HttpStreamSink& sink) { return call(request, &sink); }
 
-  char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.user_agent.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options_.max_redirects);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.whole_call_limit.count()));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_limit.count()));
-  curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, options_.idle_connections);
-  curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(options_.idle_connection_age.count()));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reading);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reading);
-  if (request.method == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  } else {
-    if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (request.method != "HEAD") {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    } else {
-      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+HttpOutcome HttpClient::call(const HttpRequest& request, HttpStreamSink* sink) {
+  // Checked before anything is sent: an address refused here is never connected to.
+  if (!allowed_url(request.url)) return failure(kUnsafeUrlText);
+  const std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+  CURL* curl = easy.get();
+  if (curl == nullptr) return failure("HTTP client unavailable");
+  const Clock::time_point start = Clock::now();
+  const std::string first_origin = url_origin(request.url).value_or(std::string());
+  HttpRequest hop = request;
+  for (long redirects = 0;; ++redirects) {
+    curl_easy_reset(curl);
+    Reading reading;
+    reading.curl = curl;
+    reading.limit = options_.body_limit;
+    reading.sink = sink;
+    reading.status_errors = options_.status_errors;
+    reading.cancelled = request.cancelled ? &request.cancelled : nullptr;
+    HeaderList headers;
+    bool listed = true;
+    for (const auto& [name, value] : hop.headers) listed = listed && headers.add(name + ": " + value);
+    if (hop.range_from) listed = listed && headers.add("Range: bytes=" + std::to_string(*hop.range_from) + "-");
+    // curl would otherwise announce "Expect: 100-continue" and wait for it on larger bodies.
+    listed = listed && headers.add("Expect:");
+    if (!listed) return failure("out of memory");
+
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reading.error);
+    curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects are followed here, so that every hop's address is checked.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.user_agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_limit.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, whole_seconds_up(options_.idle_connection_age));
+    if (const std::optional<std::chrono::milliseconds> limit = options_.whole_call_limit) {
+      const auto left = *limit - std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - start);
+      if (left.count() <= 0) return failure("Operation timed out after " + std::to_string(limit->count()) + " milliseconds");
+      curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     }
-  }
+    if (options_.body_stall_limit) {
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.body_stall_limit->count()));
+    }
+    if (!options_.extra_roots.empty()) {
+      curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
+      curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options_.extra_roots);
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reading);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reading);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &reading);
+    if (hop.method == "GET") {
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+      if (hop.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+      if (hop.method != "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, hop.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
+      } else {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      }
+    }
 
-  const CURLcode code = curl_easy_perform(curl);
-  if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && reading.response.body_too_long)) {
-    return std::unexpected(error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(code)));
+    const std::string origin = url_origin(hop.url).value_or(std::string());
+    if (pool_->begin(origin, options_.idle_connection_age)) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    const HttpDriver::Finish finish = pool_->driver.run(curl, request.cancelled);
+    pool_->end(origin);
+
+    if (finish.cancelled || finish.code == CURLE_ABORTED_BY_CALLBACK) return failure(kCancelledText);
+    const bool stopped_here = finish.code == CURLE_WRITE_ERROR &&
+                              (reading.use == BodyUse::Stopped || reading.response.body_too_long);
+    if (finish.code != CURLE_OK && !stopped_here) {
+      return failure(without_url_query(reading.error[0] != '\0' ? reading.error : curl_easy_strerror(finish.code)));
+    }
+    decide(reading);
+    if (reading.use == BodyUse::StatusFailure) {
+      return failure("HTTP " + std::to_string(reading.response.status), reading.response.status);
+    }
+    char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    if (reading.use != BodyUse::Redirect || location == nullptr) return std::move(reading.response);
+    if (redirects >= options_.max_redirects) {
+      return failure("Maximum (" + std::to_string(options_.max_redirects) + ") redirects followed");
+    }
+    if (!allowed_url(location)) return failure(kUnsafeUrlText);
+    hop = next_hop(hop, reading.response.status, location, first_origin);
   }
-  long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  reading.response.status = status;
-  return std::move(reading.response);
 }
 
 }  // namespace tavn

@@ -52,7 +52,7 @@ TEST(ClassifyStatus, StatusAndBodyDecide) {
 }
 
 TEST(CheckResponse, TransportAndBodyFailures) {
-  const ApiResult network = check_response(HttpOutcome(std::unexpected(std::string("Connection refused"))));
+  const ApiResult network = check_response(HttpOutcome(std::unexpected(HttpFailure{"Connection refused"})));
   ASSERT_FALSE(network);
   EXPECT_EQ(network.error(), (ApiError{Kind::Network, "Connection refused", 0}));
 
