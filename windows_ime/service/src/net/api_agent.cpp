@@ -1,6 +1,7 @@
 #include "net/api_agent.h"
 
 #include "crash_report/crash_queue.h"
+#include "platform/http_extra_roots.h"
 #include "crash_report/crash_record.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
@@ -30,6 +31,7 @@ std::string ui_language_code(UiLanguage language) {
 HttpClientOptions api_agent_options() {
   HttpClientOptions options;
   options.user_agent = std::string(kApiUserAgent);
+  options.extra_roots = extra_roots_from_environment();
   return options;
 }
 

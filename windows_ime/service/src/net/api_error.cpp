@@ -23,7 +23,13 @@ ApiResult classify_status(long status, std::string_view body) {
 }
 
 ApiResult check_response(const HttpOutcome& outcome) {
-  if (!outcome) return std::unexpected(ApiError{ApiError::Kind::Network, outcome.error().text, 0});
+  if (!outcome) {
+    // Only agents that take statuses as failures give one here; any other failure is the transport's.
+    if (outcome.error().status != 0) {
+      return std::unexpected(ApiError{ApiError::Kind::Service, std::string(kServiceReturnedErrorText), outcome.error().status});
+    }
+    return std::unexpected(ApiError{ApiError::Kind::Network, outcome.error().text, 0});
+  }
   if (outcome->body_too_long) {
     return std::unexpected(ApiError{ApiError::Kind::InvalidResponse, "response body longer than 10485760 bytes", 0});
   }

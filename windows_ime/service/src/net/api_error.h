@@ -18,6 +18,7 @@ inline constexpr std::string_view kSignedOutText = "请先登录";
 inline constexpr std::string_view kConflictText = "云端内容已更新，请刷新后重试";
 inline constexpr std::string_view kInvalidResponseText = "操作失败，请重试";
 inline constexpr std::string_view kServiceFailedText = "服务异常";
+inline constexpr std::string_view kServiceReturnedErrorText = "服务返回错误";
 
 // Bodies longer than this are not read.
 inline constexpr std::size_t kResponseBodyLimit = 10'485'760;
@@ -41,8 +42,9 @@ using ApiResult = std::expected<JsonValue, ApiError>;
 // when the body gives a key twice).
 ApiResult classify_status(long status, std::string_view body);
 
-// The outcome of a request sent on an API agent: a transport failure is Network; a body that is
-// too long or not UTF-8 is InvalidResponse; the rest is classify_status.
+// The outcome of a request sent on an API agent: a status the transport took as a failure is
+// Service "服务返回错误" with that status, any other transport failure Network; a body that is too
+// long or not UTF-8 is InvalidResponse; the rest is classify_status.
 ApiResult check_response(const HttpOutcome& outcome);
 
 // The user text of an error, always in Chinese: catalog keys are looked up in the zh table of

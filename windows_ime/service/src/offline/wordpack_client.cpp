@@ -16,8 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::shared_ptr<HttpClient> agent(std::chrono::milliseconds whole_call, std::size_t body_limit) {
-  HttpClientOptions options;
-  options.user_agent = std::string(kApiUserAgent);
+  HttpClientOptions options = api_agent_options();
   options.whole_call_limit = whole_call;
   options.connect_limit = 8s;
   options.body_limit = body_limit;
