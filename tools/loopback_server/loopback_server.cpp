@@ -168,6 +168,10 @@ struct LoopbackHttpServer::State {
       if (stopping.load()) return;
       if (ec) continue;
       ++accepted;
+      // The head and the body go as two writes: without this the body would wait for the
+      // client's delayed acknowledgement of the head.
+      boost::system::error_code ignored_option;
+      socket.set_option(tcp::no_delay(true), ignored_option);
       std::lock_guard lock(mutex);
       tcp::socket& kept = connections.emplace_back(std::move(socket));
       workers.emplace_back([this, &kept] {
