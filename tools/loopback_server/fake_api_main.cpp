@@ -11,6 +11,7 @@
 // for a client to trust it (TAVN_EXTRA_CA_FILE=FILE). It runs until it is stopped (Ctrl-C).
 // tools/loopback_server/fake_api_example is a FOLDER to start from.
 #include <boost/system/system_error.hpp>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -20,7 +21,7 @@
 #include <string_view>
 
 #include "loopback_server/fake_api.h"
-#include "loopback_server/fake_api_server.h"
+#include "loopback_server/loopback_server.h"
 #include "loopback_server/test_certificate.h"
 
 namespace {
@@ -77,14 +78,15 @@ int main(int argc, char** argv) {
     }
   }
   tavn::testdata::FakeApi api(*options->folder);
+  std::optional<tavn::testdata::LoopbackTls> tls;
+  if (certificate) tls = tavn::testdata::LoopbackTls{certificate->cert_pem, certificate->key_pem};
   try {
-    tavn::testdata::serve_loopback_forever(
-        options->port, certificate ? &*certificate : nullptr,
-        [&api](const tavn::testdata::LoopbackRequest& request) { return api.answer(request); },
-        [](std::uint16_t port) {
-          std::printf("%u\n", static_cast<unsigned>(port));
-          std::fflush(stdout);
-        });
+    const tavn::testdata::LoopbackHttpServer server(
+        [&api](const tavn::testdata::LoopbackRequest& request) { return api.answer(request); }, std::move(tls),
+        options->port);
+    std::printf("%u\n", static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+    for (;;) pause();
   } catch (const boost::system::system_error& error) {
     std::fprintf(stderr, "tavn-fake-api: %s\n", error.what());
     return 1;

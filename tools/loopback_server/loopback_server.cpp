@@ -182,8 +182,8 @@ struct LoopbackHttpServer::State {
     }
   }
 
-  void start() {
-    const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
+  void start(std::uint16_t wanted_port) {
+    const tcp::endpoint loopback(asio::ip::address_v4::loopback(), wanted_port);
     acceptor.open(loopback.protocol());
     acceptor.set_option(tcp::acceptor::reuse_address(true));
     acceptor.bind(loopback);
@@ -193,17 +193,20 @@ struct LoopbackHttpServer::State {
   }
 };
 
-LoopbackHttpServer::LoopbackHttpServer(LoopbackScript script) : state_(std::make_unique<State>()) {
-  state_->script = std::move(script);
-  state_->start();
-}
+LoopbackHttpServer::LoopbackHttpServer(LoopbackScript script) : LoopbackHttpServer(std::move(script), std::nullopt, 0) {}
 
-LoopbackHttpServer::LoopbackHttpServer(LoopbackScript script, LoopbackTls tls) : state_(std::make_unique<State>()) {
+LoopbackHttpServer::LoopbackHttpServer(LoopbackScript script, LoopbackTls tls)
+    : LoopbackHttpServer(std::move(script), std::move(tls), 0) {}
+
+LoopbackHttpServer::LoopbackHttpServer(LoopbackScript script, std::optional<LoopbackTls> tls, std::uint16_t port)
+    : state_(std::make_unique<State>()) {
   state_->script = std::move(script);
-  ssl::context& context = state_->tls.emplace(ssl::context::tls_server);
-  context.use_certificate_chain(asio::buffer(tls.cert_pem));
-  context.use_private_key(asio::buffer(tls.key_pem), ssl::context::pem);
-  state_->start();
+  if (tls) {
+    ssl::context& context = state_->tls.emplace(ssl::context::tls_server);
+    context.use_certificate_chain(asio::buffer(tls->cert_pem));
+    context.use_private_key(asio::buffer(tls->key_pem), ssl::context::pem);
+  }
+  state_->start(port);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {

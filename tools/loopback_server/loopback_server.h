@@ -97,6 +97,9 @@ class LoopbackHttpServer {
   explicit LoopbackHttpServer(LoopbackScript script);
   // Speaks HTTPS with that certificate.
   LoopbackHttpServer(LoopbackScript script, LoopbackTls tls);
+  // On that port (0: any free one), HTTPS when tls is given; throws boost::system::system_error
+  // when the port cannot be bound.
+  LoopbackHttpServer(LoopbackScript script, std::optional<LoopbackTls> tls, std::uint16_t port);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
