@@ -11,14 +11,15 @@
 // for a client to trust it (TAVN_EXTRA_CA_FILE=FILE). It runs until it is stopped (Ctrl-C).
 // tools/loopback_server/fake_api_example is a FOLDER to start from.
 #include <boost/system/system_error.hpp>
-#include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "loopback_server/fake_api.h"
 #include "loopback_server/loopback_server.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
         options->port);
     std::printf("%u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
-    for (;;) pause();
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
   } catch (const boost::system::system_error& error) {
     std::fprintf(stderr, "tavn-fake-api: %s\n", error.what());
     return 1;
