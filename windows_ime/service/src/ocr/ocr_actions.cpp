@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "ipc/unbuilt_actions.h"
+#include "net/cloud_translate.h"
+#include "store/settings_store.h"
+#include "store/signed_in_account.h"
 #include "shared_state/event_hub.h"
 #include "shared_state/ui_handle.h"
 
@@ -39,10 +42,23 @@ bool accepted_batch_file(const fs::path& path) {
 
 }  // namespace
 
-// Translation and recognition are not built yet.
-response::ControlResult translate_action(SettingsStore&, std::string_view, std::string_view, std::string_view) {
-  return not_yet_available_result();
+response::ControlResult translate_action(SettingsStore& store, std::string_view text, std::string_view source,
+                                         std::string_view target) {
+  const ApiClient client =
+      join_api_url(current_settings(store)->api_base_url, signed_in_account(store), api_agent(store));
+  std::expected<Translation, ApiError> translated = cloud_translate(client, text, source, target);
+  response::ControlResult answer;
+  if (!translated) {
+    answer.message = net_error_text(translated.error());
+    return answer;
+  }
+  answer.ok = true;
+  answer.text = std::move(translated->text);
+  answer.source = std::move(translated->source);
+  return answer;
 }
+
+// Recognition is not built yet.
 
 response::ControlResult screenshot_ocr_action(SettingsStore&, std::string_view, std::string_view, std::string_view,
                                               std::uint64_t) {

@@ -62,7 +62,6 @@ TEST_F(NeighbourActionsTest, ActionsOfSubsystemsNotBuiltAnswerNotYetAvailable) {
   make_context();
   const std::vector<response::ControlResult> results = {
       asr_file_action(*store_, "/tmp/a.wav", "zh"),
-      translate_action(*store_, "你好", "zh", "en"),
       screenshot_ocr_action(*store_, "shot.png", "zh", "https://api.example", 1),
       ocr_file_action(*store_, "/tmp/a.png", "zh", std::nullopt),
   };

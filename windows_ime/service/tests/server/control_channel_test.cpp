@@ -232,7 +232,7 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"OfflineCancelDownload", act::OfflineCancelDownload{}, unbuilt},
       {"OfflineDeletePackages", act::OfflineDeletePackages{}, unbuilt},
       {"OfflineSetEnabled", act::OfflineSetEnabled{true}, unbuilt},
-      {"Translate", act::Translate{"a", "en", "zh"}, unbuilt},
+      {"Translate nothing", act::Translate{" \n", "en", "zh"}, response::ControlResult{false, "操作失败，请重试", {}, {}, {}}},
       {"OcrFile", act::OcrFile{"/tmp/a.png", "zh", std::nullopt}, unbuilt},
       {"AsrFile", act::AsrFile{"/tmp/a.wav", "zh"}, unbuilt},
       {"WordPackList", act::WordPackList{"zh", false}, unbuilt},
