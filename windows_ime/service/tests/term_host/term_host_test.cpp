@@ -192,7 +192,8 @@ std::vector<std::string> frame_lines_of(const std::filesystem::path& dir, const 
 }
 
 // The frames that show something new: a frame presented again the same, in the same place (a
-// repaint the UI thread got twice under load), is one picture.
+// repaint the UI thread got twice under load, also across the window being shown: the first
+// paint comes while it is still hidden), is one picture.
 std::vector<std::string> distinct_frames(const std::filesystem::path& dir, const std::vector<std::string>& lines) {
   const auto bytes_of = [&](const std::string& line) {
     const std::string index = line.substr(0, line.find('\t'));
@@ -205,7 +206,8 @@ std::vector<std::string> distinct_frames(const std::filesystem::path& dir, const
   std::string last_place;
   std::string last_bytes;
   for (const std::string& line : lines) {
-    const std::string place = line.substr(line.find('\t'));
+    // The place without the last column, whether the window was shown.
+    const std::string place = line.substr(line.find('\t'), line.rfind('\t') - line.find('\t'));
     std::string bytes = bytes_of(line);
     if (!distinct.empty() && place == last_place && bytes == last_bytes) continue;
     distinct.push_back(line);
