@@ -11,4 +11,14 @@ void break_lock(Lock& lock) {
   }
 }
 
+// The same for a lock that take() takes, such as a reader-writer lock's write().
+template <class Take>
+void break_taken_lock(Take take) {
+  try {
+    auto guard = take();
+    throw 1;
+  } catch (int) {
+  }
+}
+
 }  // namespace tavn::testdata

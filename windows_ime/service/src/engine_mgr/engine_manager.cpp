@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine_mgr/recall_application.h"
 #include "engine_mgr/language_load.h"
 
 namespace tavn {
@@ -34,17 +35,6 @@ Result<void> release_ready_assets(EngineSlot& slot) {
   if (!input) return fail(std::string(kSlotLockBroken));
   if ((*input)->kind == InputStateKind::Ready && (*input)->handle) release_input_assets(*(*input)->handle);
   return {};
-}
-
-std::vector<std::shared_ptr<EngineSlot>> all_slots(EngineManager& manager) {
-  std::vector<std::shared_ptr<EngineSlot>> slots;
-  auto table = manager.slots.lock();
-  if (!table) {
-    report_error(*manager.env.log, kManagerLockBroken);
-    return slots;
-  }
-  for (const auto& [language, slot] : **table) slots.push_back(slot);
-  return slots;
 }
 
 }  // namespace
@@ -155,25 +145,21 @@ bool slot_is_current(EngineManager& manager, Language language, const EngineSlot
 }
 
 std::vector<std::shared_ptr<NativeEngine>> loaded_engines(EngineManager& manager) {
-  std::vector<std::pair<Language, std::shared_ptr<EngineSlot>>> slots;
+  std::vector<std::pair<Language, std::shared_ptr<NativeEngine>>> found;
   {
     auto table = manager.slots.lock();
-    if (!table) {
-      report_error(*manager.env.log, kManagerLockBroken);
-      return {};
+    if (!table) return {};
+    for (const auto& [language, slot] : **table) {
+      auto state = slot->engine_state.lock();
+      if (state && (*state)->kind == EngineStateKind::Loaded && (*state)->engine) {
+        found.emplace_back(language, (*state)->engine);
+      }
     }
-    slots.assign((*table)->begin(), (*table)->end());
   }
-  std::sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::shared_ptr<NativeEngine>> engines;
-  for (const auto& [language, slot] : slots) {
-    auto state = slot->engine_state.lock();
-    if (!state) {
-      report_error(*manager.env.log, kSlotLockBroken);
-      continue;
-    }
-    if ((*state)->kind == EngineStateKind::Loaded && (*state)->engine) engines.push_back((*state)->engine);
-  }
+  engines.reserve(found.size());
+  for (auto& [language, engine] : found) engines.push_back(std::move(engine));
   return engines;
 }
 
@@ -197,25 +183,21 @@ void candidate_config_update(EngineManager& manager, const CandidateConfig& conf
     log.write(LogLevel::Warn, kCandidateConfigLockBroken);
     return;
   }
-  **stored = config;
-  for (const auto& slot : all_slots(manager)) {
-    std::shared_ptr<NativeEngine> engine;
-    if (auto state = slot->engine_state.lock(); state && (*state)->kind == EngineStateKind::Loaded) {
-      engine = (*state)->engine;
-    }
-    if (!engine) continue;
-    auto guard = lock_candidate_config(engine->candidate_config);
-    if (!guard) {
-      log.write(LogLevel::Warn, guard.error());
-      continue;
-    }
-    auto applied = apply_learning_settings(*engine->writer.shared, **guard, config.recall_mask,
-                                           config.phrase_in_complete, config.incognito);
-    if (!applied) {
-      log.write(LogLevel::Warn, fmt::format("{} 发布加载策略失败：{}", language_code(engine->language), applied.error()));
-    }
-    engine->learning_enabled.store(config.learning_enabled);
+  CandidateConfig& held = **stored;
+  const std::vector<std::shared_ptr<NativeEngine>> engines = loaded_engines(manager);
+  const bool same = held.recall_mask == config.recall_mask && held.phrase_in_complete == config.phrase_in_complete &&
+                    held.learning_enabled == config.learning_enabled && held.incognito == config.incognito;
+  if (same && !any_engine_needs_options(engines)) return;
+  std::optional<std::vector<CandidateConfigLock::WriteGuard>> locks = lock_every_candidate_config(engines);
+  if (!locks) {
+    log.write(LogLevel::Warn, fmt::format(fmt::runtime(kCandidateConfigNotStarted), kCandidateConfigLockBroken));
+    return;
   }
+  held.recall_mask = config.recall_mask;
+  held.phrase_in_complete = config.phrase_in_complete;
+  held.learning_enabled = config.learning_enabled;
+  held.incognito = config.incognito;
+  apply_engine_options(held, *held.installed_policy, engines, *locks, log);
 }
 
 }  // namespace tavn

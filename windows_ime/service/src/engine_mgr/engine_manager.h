@@ -19,6 +19,7 @@
 #include "ime_core/choice_projection/projection_budget.h"
 #include "language/language.h"
 #include "log/log_sink.h"
+#include "net_records/client_config.h"
 #include "pack_install/pack_install.h"
 
 namespace tavn {
@@ -27,11 +28,16 @@ inline constexpr std::string_view kManagerLockBroken = "引擎管理器锁失效
 inline constexpr std::string_view kLoadLockBroken = "语种加载锁失效";
 inline constexpr std::size_t kEngineLanguageCount = 6;  // every language but latin
 
+inline constexpr std::string_view kCandidateConfigNotStarted = "候选配置未开始：{}";
+
+// The recall configuration every loaded engine is given, and the client configuration installed
+// beside it (shared and read-only once installed): both under the manager's lock.
 struct CandidateConfig {
   std::uint32_t recall_mask = 0x3FF;
   bool phrase_in_complete = false;
   bool learning_enabled = true;
   bool incognito = false;
+  std::shared_ptr<const ClientConfig> installed_policy = std::make_shared<const ClientConfig>();
 };
 
 using EngineLoadedObserver = std::function<void(Language, const std::shared_ptr<NativeEngine>&)>;
@@ -92,14 +98,18 @@ InputLookup chinese_input_if_loaded(EngineManager& manager);
 
 bool slot_is_current(EngineManager& manager, Language language, const EngineSlot& slot);
 
-// The engines loaded now, in language order; a broken lock is reported and leaves its slot out.
+// The engines loaded now, in language order, the table's lock held while each slot's state is
+// read: a slot whose lock is broken is left out, a broken table gives none.
 std::vector<std::shared_ptr<NativeEngine>> loaded_engines(EngineManager& manager);
 
 // Starts "tavn-load-<code>"; false when the thread could not be made, the slot then ends Failed.
 bool spawn_engine_load(const std::shared_ptr<EngineManager>& manager, Language language,
                        const std::shared_ptr<EngineSlot>& slot);
 
-// Stores the configuration and applies its learning settings to every loaded engine.
+// Unless the recall configuration equals the held one and no loaded engine's last application
+// failed, stores it (the installed policy stays) and applies it again to every loaded engine with
+// the installed policy. Every engine's lock is taken first: a broken one stops the update with a
+// WARN "候选配置未开始：候选配置锁失效" before anything is stored.
 void candidate_config_update(EngineManager& manager, const CandidateConfig& config);
 
 }  // namespace tavn
