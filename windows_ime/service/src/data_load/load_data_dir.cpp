@@ -46,7 +46,7 @@ std::optional<CachedConfig> read_cached_config(const std::filesystem::path& path
 }  // namespace
 
 std::filesystem::path client_config_path(const DataPaths& paths) {
-  return paths.settings.parent_path() / "client-config.json";
+  return paths.settings.parent_path() / kClientConfigFileName;
 }
 
 std::string settings_lock_given_up_text(std::chrono::milliseconds waited) {

@@ -5,6 +5,7 @@
 
 #include "ime_core/json/json_describe.h"
 #include "ime_core/json/json_record.h"
+#include "ime_core/json/json_write.h"
 
 namespace tavn {
 
@@ -43,6 +44,14 @@ Result<CachedConfig> parse_cached_config_text(std::string_view text) {
   auto config = parse_client_config_cache(*(*fields)[1]);
   if (!config) return std::unexpected(std::move(config.error()));
   return CachedConfig{(*fields)[0]->text, *config};
+}
+
+std::string cached_config_text(const CachedConfig& cached) {
+  std::string text = "{\n  \"api_base\": ";
+  append_json_string(text, cached.api_base);
+  text += ",\n  \"config\": {\n    \"schema\": " + std::to_string(cached.config.schema) +
+          ",\n    \"config_version\": " + std::to_string(cached.config.config_version) + "\n  }\n}\n";
+  return text;
 }
 
 }  // namespace tavn

@@ -11,6 +11,8 @@
 
 namespace tavn {
 
+inline constexpr std::string_view kClientConfigFileName = "client-config.json";
+
 // The configuration the service fetched for an API base. The default (zero) applies whenever none
 // belongs to the current base.
 struct ClientConfig {
@@ -45,5 +47,9 @@ Result<ClientConfig> parse_client_config_cache(const JsonValue& value);
 // client-config.json: {"api_base": text, "config": configuration} or [api_base, configuration];
 // a key given twice anywhere in the file makes it unreadable.
 Result<CachedConfig> parse_cached_config_text(std::string_view text);
+
+// client-config.json as the service writes it: indented by two spaces, "api_base" then "config"
+// ("schema", "config_version").
+std::string cached_config_text(const CachedConfig& cached);
 
 }  // namespace tavn

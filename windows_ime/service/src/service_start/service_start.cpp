@@ -78,7 +78,10 @@ void shutdown_service(RunningService& service) {
   if (!service.context) return;
   if (service.context->hub) close_event_hub(*service.context->hub);
   if (service.sync) stop_sync_workers(*service.sync);
-  if (service.context->settings) service.context->settings->watcher_stop.store(true);
+  if (service.context->settings) {
+    service.context->settings->watcher_stop.store(true);
+    service.context->settings->shutting_down.store(true);
+  }
   if (service.engines) flush_user_models(*service.engines);
 }
 

@@ -104,7 +104,7 @@ std::shared_ptr<const Settings> current_settings(const SettingsStore& store) {
 std::shared_ptr<const ClientConfig> current_client_config(SettingsStore& store) {
   const std::string api_base = current_settings(store)->api_base_url;
   auto cached = store.client_config.read();
-  if (!cached || !**cached || (**cached)->api_base != api_base) return std::make_shared<const ClientConfig>();
+  if (!cached || !**cached || (**cached)->api_base != api_base) return std::make_shared<const ClientConfig>(ClientConfig{1, 0});
   return std::make_shared<const ClientConfig>((**cached)->config);
 }
 

@@ -80,6 +80,8 @@ class SettingsStore {
   std::atomic<std::uint64_t> change_counter{1};
   // Set at shutdown: the settings watcher returns when it next looks.
   std::atomic<bool> watcher_stop{false};
+  // Set once when the service shuts down: its background workers return when they next look.
+  std::atomic<bool> shutting_down{false};
   PoisonMutex<ClipboardHistory> clipboard;
   PoisonRwLock<std::shared_ptr<SyncSignal>> sync_signal;
   PoisonRwLock<std::optional<CachedConfig>> client_config;
@@ -110,7 +112,7 @@ void set_offline_mode_switch(bool on);
 std::shared_ptr<const Settings> current_settings(const SettingsStore& store);
 
 // The cached configuration when it was fetched from the current settings' API base (bytes
-// compared as they are), else a default one.
+// compared as they are), else schema 1, version 0.
 std::shared_ptr<const ClientConfig> current_client_config(SettingsStore& store);
 
 // Installs a loaded record and its fingerprint, and tells the service what changed.

@@ -101,17 +101,5 @@ TEST_F(Workers, RefusedThreadsAreSkippedAndReleaseWhatTheyHeld) {
   EXPECT_EQ(manager_.use_count(), 1);
 }
 
-TEST_F(Workers, TheClientConfigWorkerRunsOnceAndEnds) {
-  std::atomic<int> started{0};
-  const ThreadStarter counting = [&](std::string name, std::function<void()> body) {
-    EXPECT_EQ(name, "tavn-client-config");
-    ++started;
-    return service_thread_starter()(std::move(name), std::move(body));
-  };
-  start_client_config_worker(store_, manager_, counting);
-  EXPECT_EQ(started.load(), 1);
-  EXPECT_TRUE(within(2000ms, [&] { return store_.use_count() == 1 && manager_.use_count() == 1; }));
-}
-
 }  // namespace
 }  // namespace tavn

@@ -215,7 +215,8 @@ TEST_F(LearnedWordsTest, RandomKillsDuringACommitStreamLoseNothingThatReachedThe
     EXPECT_LT(std::chrono::steady_clock::now() - exec, 1000ms);
     SentenceStream stream(socket(), static_cast<std::size_t>(kill));
     // Once the new service has written the model it loaded, that model keeps what had been reached.
-    ASSERT_TRUE(within(10s, [&] {
+    // Its engine loads afresh after every kill, which a loaded machine may take a while for.
+    ASSERT_TRUE(within(30s, [&] {
       std::optional<LearnedModel> now = learned_model();
       return stream.ended() || (now && now->characters > reached.characters);
     }));

@@ -343,21 +343,22 @@ TEST_F(SettingsStoreTest, ClientConfigBelongsToTheCurrentApiBase) {
   const std::string base = current_settings(store)->api_base_url;
   struct Case {
     std::optional<std::string> cached_base;
-    std::uint32_t expected_schema;
+    std::uint64_t expected_version;
   };
   const std::vector<Case> cases = {
       {std::nullopt, 0},
-      {base, 1},
+      {base, 7},
       {base + "/", 0},
       {"HTTPS" + base.substr(5), 0},
   };
   for (const Case& c : cases) {
     if (c.cached_base) {
-      **store.client_config.write() = CachedConfig{*c.cached_base, ClientConfig{1}};
+      **store.client_config.write() = CachedConfig{*c.cached_base, ClientConfig{1, 7}};
     } else {
       store.client_config.write().value()->reset();
     }
-    EXPECT_EQ(current_client_config(store)->schema, c.expected_schema) << c.cached_base.value_or("(none)");
+    // Anything but the current base's own is the first schema's version 0.
+    EXPECT_EQ(*current_client_config(store), (ClientConfig{1, c.expected_version})) << c.cached_base.value_or("(none)");
   }
 }
 
