@@ -13,7 +13,7 @@
 namespace tavn::testdata {
 
 // The file that answers method and target below folder: <folder>/<METHOD>/<path>.json, the query
-// left out ("GET /api/v1/client/config?x=1" → <folder>/GET/api/v1/client/config.json). None for a
+// left out ("GET /api/v1/client-config?x=1" → <folder>/GET/api/v1/client-config.json). None for a
 // path that is empty, has an empty, "." or ".." segment, or a method that is not letters.
 std::optional<std::filesystem::path> canned_body_path(const std::filesystem::path& folder, std::string_view method,
                                                       std::string_view target);

@@ -107,20 +107,20 @@ const std::string kNotFound = R"({"detail":"not found"})";
 TEST(FakeApi, ServesCannedBodiesByMethodAndPathAndNothingElse) {
   FakeApiProgram program({TAVN_FAKE_API_EXAMPLE});
   ASSERT_FALSE(program.first_line.empty());
-  const std::string config = example_body("GET/api/v1/client/config.json");
+  const std::string config = example_body("GET/api/v1/client-config.json");
   const struct {
     http::verb method;
     std::string target;
     unsigned status;
     std::string body;
   } cases[] = {
-      {http::verb::get, "/api/v1/client/config", 200, config},
-      {http::verb::get, "/api/v1/client/config?device=1", 200, config},
+      {http::verb::get, "/api/v1/client-config", 200, config},
+      {http::verb::get, "/api/v1/client-config?device=1", 200, config},
       {http::verb::get, "/api/v1/health", 200, example_body("GET/api/v1/health.json")},
-      {http::verb::post, "/api/v1/client/config", 404, kNotFound},
+      {http::verb::post, "/api/v1/client-config", 404, kNotFound},
       {http::verb::get, "/api/v1/client", 404, kNotFound},
-      {http::verb::get, "/api/v1/client/config.json", 404, kNotFound},
-      {http::verb::get, "/api/v1/client/../client/config", 404, kNotFound},
+      {http::verb::get, "/api/v1/client-config.json", 404, kNotFound},
+      {http::verb::get, "/api/v1/../v1/client-config", 404, kNotFound},
       {http::verb::get, "/nothing/here", 404, kNotFound},
   };
   for (const auto& c : cases) {
@@ -158,13 +158,13 @@ TEST_F(FakeApiTls, ServesOverTlsWithTheCaItWrote) {
   const std::filesystem::path ca = dir_ / "ca.pem";
   FakeApiProgram program({"--tls", "--ca-out", ca.string(), "--port", "0", TAVN_FAKE_API_EXAMPLE});
   ASSERT_FALSE(program.first_line.empty());
-  const Answer answer = call(program.port(), http::verb::get, "/api/v1/client/config", "", ca);
+  const Answer answer = call(program.port(), http::verb::get, "/api/v1/client-config", "", ca);
   EXPECT_EQ(answer.status, 200u);
-  EXPECT_EQ(answer.body, example_body("GET/api/v1/client/config.json"));
+  EXPECT_EQ(answer.body, example_body("GET/api/v1/client-config.json"));
   // Another CA is not the one it serves under.
   const std::filesystem::path other = dir_ / "other.pem";
   { FakeApiProgram second({"--tls", "--ca-out", other.string(), TAVN_FAKE_API_EXAMPLE}); }
-  EXPECT_THROW(call(program.port(), http::verb::get, "/api/v1/client/config", "", other), boost::system::system_error);
+  EXPECT_THROW(call(program.port(), http::verb::get, "/api/v1/client-config", "", other), boost::system::system_error);
 }
 
 TEST(FakeApi, WrongArgumentsGiveTheUsage) {
