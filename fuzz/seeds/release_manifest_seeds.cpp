@@ -37,5 +37,9 @@ TAVN_FUZZ_SEEDS(release_manifest) {
                            R"(","size":18446744073709551615,"notes":"修复\n","minSupportedCode":4294967295}})"},
       {"file-no-at", R"({"api":"a","channel":"c"})"},
       {"file-twice", R"({"api":"a","api":"b","channel":"c","at":1})"},
+      {"client-config", R"({"schema":1,"config_version":6,"extra":{"nested":[1]}})"},
+      {"client-config-schema-2", R"({"schema":2,"config_version":9})"},
+      {"client-config-file", "{\n  \"api_base\": \"https://h/\",\n  \"config\": {\"schema\": 1, \"config_version\": 40}\n}\n"},
+      {"client-config-array", R"(["https://h", [1, 3]])"},
   };
 }

@@ -1,12 +1,16 @@
 // The update server's manifest and version-check.json are outside input. A manifest body gives
 // each channel either a usable entry (a version, an https address, 64 hex digits), none, or an
 // error that says which step refused it; a version-check.json that reads is written again to a
-// text that reads back the same and writes the same bytes.
+// text that reads back the same and writes the same bytes. The same holds for the client
+// configuration: a body decodes to one configuration or an error, and a client-config.json that
+// reads is written again to the same record.
 //
-// Input: the bytes, as a manifest body and as the file.
+// Input: the bytes, as a manifest body, as version-check.json, as a client-config body and as
+// client-config.json.
 #include <string>
 
 #include "net/release_manifest.h"
+#include "net_records/client_config.h"
 #include "net/update_channel.h"
 #include "net/version_check_file.h"
 #include "support/fuzz_input.h"
@@ -57,6 +61,17 @@ void check_file(std::string_view text) {
   CHECK(again && version_check_json(*again) == written);
 }
 
+void check_client_config(std::string_view bytes) {
+  if (auto body = parse_json(bytes); body && body->is_object()) {
+    const Result<ClientConfig> config = parse_client_config_cache(*body);
+    CHECK(config || !config.error().empty());
+  }
+  const Result<CachedConfig> cached = parse_cached_config_text(bytes);
+  if (!cached) return;
+  const Result<CachedConfig> again = parse_cached_config_text(cached_config_text(*cached));
+  CHECK(again && *again == *cached);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_manifest(bytes, kX64ChannelKey);
   check_manifest(bytes, kArm64ChannelKey);
   check_file(bytes);
+  check_client_config(bytes);
   return 0;
 }
