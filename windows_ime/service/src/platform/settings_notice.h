@@ -25,7 +25,7 @@ class SettingsNoticeListener {
  public:
   static std::expected<SettingsNoticeListener, std::string> open(const std::filesystem::path& socket);
   SettingsNoticeListener(SettingsNoticeListener&&) noexcept = default;
-  SettingsNoticeListener& operator=(SettingsNoticeListener&&) noexcept = default;
+  SettingsNoticeListener& operator=(SettingsNoticeListener&&) = delete;
   ~SettingsNoticeListener();
 
   // Whether a notice came within wait; other datagrams are no notice.
