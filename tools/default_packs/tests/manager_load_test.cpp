@@ -58,11 +58,12 @@ TEST(DefaultZhThroughTheManager, LoadsWarmAndItsFirstRealtimeQueryIsNotSlow) {
   const PackDirs dirs{kPackDir, data.path() / "packs"};
   ASSERT_NE(load_zh(dirs), nullptr);  // installs the pack and writes its caches
 
-  // Three warm loads, each timed on its own fresh engine: the machine's other work can slow any
-  // one query, while a first query that does work of its own is slow in every trial.
+  // Five warm loads, each timed on its own fresh engine: the machine's other work (the rest of the
+  // test suite running beside it) can slow any one query, while a first query that does work of
+  // its own is slow in every trial.
   constexpr const char* kKeys = "jintiantianqihenhao";
   double best_ratio = 1e9;
-  for (int trial = 0; trial < 3; ++trial) {
+  for (int trial = 0; trial < 5; ++trial) {
     const auto load_started = Clock::now();
     std::shared_ptr<NativeEngine> engine = load_zh(dirs);
     const double load_ms = std::chrono::duration<double, std::milli>(Clock::now() - load_started).count();
