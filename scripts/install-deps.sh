@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev
   libzstd-dev
+  zlib1g-dev
   libgmp-dev
   libicu-dev
   libssl-dev
