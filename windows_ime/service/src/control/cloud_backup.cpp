@@ -1,11 +1,12 @@
-#include <fmt/format.h>
-
-#include <variant>
+#include <chrono>
+#include <vector>
 
 #include "control/control_handlers.h"
 #include "control/handler_context.h"
+#include "net/backup_document.h"
 #include "net/backup_upload.h"
-#include "phrase/phrase_file.h"
+#include "net/lexicon_snapshot.h"
+#include "net/sync_handle.h"
 #include "session/input_session.h"
 #include "store/phrase_store.h"
 #include "store/settings_store.h"
@@ -13,27 +14,51 @@
 
 namespace tavn {
 
-std::string backup_endpoint_path(Language language) { return fmt::format("/api/v1/backup/{}", language_code(language)); }
+namespace {
+
+response::ControlAck failed(std::string message) { return response::ControlAck{false, std::move(message), {}}; }
+
+std::vector<BackupPhrase> backup_phrases(const SettingsStore& store) {
+  std::vector<BackupPhrase> phrases;
+  const std::shared_ptr<const PhraseTable> table = current_phrases(store);
+  if (!table) return phrases;
+  phrases.reserve(table->size());
+  for (const auto& [id, entry] : *table) {
+    phrases.push_back(BackupPhrase{entry.id, entry.text, entry.shortcut, entry.sort_order, entry.pinned});
+  }
+  return phrases;
+}
+
+std::string backup_done_text(const BackupMaterial& material) {
+  const std::string text = localized_text(material.tables, "msg.backup_done");
+  const std::string label = language_label(material.tables, material.language);
+  if (text.find("{}") == std::string::npos) return text + " " + label;
+  return fill_placeholders(text, {label});
+}
+
+}  // namespace
 
 Response cloud_backup_action(ServiceContext& context, std::string_view lang) {
   SettingsStore& store = *context.settings;
   BackupPreparation prepared = prepare_cloud_backup(store, lang);
   if (auto* answer = std::get_if<response::ControlAck>(&prepared)) return std::move(*answer);
   const BackupMaterial& material = std::get<BackupMaterial>(prepared);
+
   EngineManager& manager = context_engine_manager(context);
   flush_user_models(manager);
-  const std::optional<std::string> snapshot = apply_lexicon_snapshot(manager, material.language);
-  const std::string phrases = phrases_file_text(*current_phrases(store));
-  auto document = build_backup_document(language_code(material.language), snapshot, material, phrases);
-  if (!document) return response::ControlAck{false, net_error_text(document.error()), {}};
-  auto agent = api_agent(store);
-  auto uploaded = upload_backup(*agent, api_url(material.api_base, backup_endpoint_path(material.language)),
-                                std::move(*document), material.bearer_token);
-  if (!uploaded) return response::ControlAck{false, net_error_text(uploaded.error()), {}};
-  const UiTables tables = ui_string_tables(current_settings(store)->ui_language);
-  return response::ControlAck{
-      true, fill_placeholders(localized_text(tables, "msg.backup_done"), {language_label(tables, material.language)}),
-      {}};
+  // A failed export must not replace the lexicon in the cloud with an empty one; only a language
+  // that has none is backed up without it.
+  auto lexicon = export_lexicon_snapshot(manager, material.language);
+  if (!lexicon) return failed(std::move(lexicon.error()));
+  const std::vector<BackupPhrase> phrases = backup_phrases(store);
+  const std::string device_id = sync_device_id(store);
+  auto archive = build_backup_document(language_code(material.language), lexicon->value_or(""), *material.settings,
+                                       phrases, std::chrono::system_clock::now());
+  if (!archive) return failed(net_error_text(ApiError{ApiError::Kind::InvalidResponse, archive.error(), 0}));
+  const ApiClient client = join_api_url(material.settings->api_base_url, material.bearer_token, api_agent(store));
+  auto uploaded = upload_backup(client, material.language, archive->bytes, archive->checksum, device_id);
+  if (!uploaded) return failed(net_error_text(uploaded.error()));
+  return response::ControlAck{true, backup_done_text(material), {}};
 }
 
 }  // namespace tavn

@@ -40,7 +40,5 @@ void engine_flag_update(EngineManager& manager, Language language);
 
 // CloudBackup: a ControlAck, or the answer the backup's preparation gave instead.
 Response cloud_backup_action(ServiceContext& context, std::string_view lang);
-// Where a language's backup is uploaded, under the API base.
-std::string backup_endpoint_path(Language language);
 
 }  // namespace tavn

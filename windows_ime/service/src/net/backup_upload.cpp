@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "ipc/unbuilt_actions.h"
+#include <optional>
+
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
 
@@ -11,44 +12,43 @@ namespace tavn {
 namespace {
 
 std::optional<Language> backup_language(std::string_view code) {
-  for (Language language : {Language::Mvf, Language::MnCyrl, Language::Zh}) {
+  for (Language language : {Language::Zh, Language::MnCyrl, Language::Mvf}) {
     if (language_code(language) == code) return language;
   }
   return std::nullopt;
 }
 
-response::ControlAck refused(std::string_view message) { return response::ControlAck{false, std::string(message), {}}; }
+response::ControlAck refused(std::string message) { return response::ControlAck{false, std::move(message), {}}; }
 
 }  // namespace
 
 BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view lang) {
   const std::optional<Language> language = backup_language(lang);
   if (!language) return refused(fmt::format("未知语种码：{}", lang));
-  if (offline_mode_switch()) return refused(kOfflineModeText);
+  std::shared_ptr<const Settings> settings = current_settings(store);
+  const UiTables tables = ui_string_tables(settings->ui_language);
+  if (settings->offline_mode) return refused(localized_text(tables, "msg.offline_mode_on"));
   std::optional<std::string> token = signed_in_account(store);
-  if (!token) return refused(kSignedOutText);
-  std::string base = current_settings(store)->api_base_url;
-  while (base.ends_with('/')) base.pop_back();
-  return BackupMaterial{*language, std::move(*token), std::move(base)};
+  if (!token) return refused(localized_text(tables, "msg.need_login"));
+  return BackupMaterial{*language, std::move(settings), std::move(*token), tables};
 }
 
-std::expected<void, ApiError> upload_backup(ApiAgent& agent, const std::string& endpoint, std::string document,
-                                            const std::string& bearer_token) {
+std::string backup_path(Language language) { return fmt::format("/api/v1/backup/{}", language_code(language)); }
+
+std::expected<void, ApiError> upload_backup(const ApiClient& client, Language language, const std::string& archive,
+                                            std::string_view checksum, std::string_view device_id) {
+  if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
   HttpRequest request;
-  request.method = "POST";
-  request.url = endpoint;
-  request.headers.emplace_back("Content-Type", "application/json");
-  request.headers.emplace_back("Authorization", "Bearer " + bearer_token);
-  request.body = std::move(document);
-  auto checked = check_response(agent.send(std::move(request)));
+  request.method = "PUT";
+  request.url = client.url(backup_path(language));
+  request.headers.emplace_back("authorization", "Bearer " + client.token.value_or(""));
+  request.headers.emplace_back("content-type", "application/octet-stream");
+  request.headers.emplace_back("x-sha256", std::string(checksum));
+  request.headers.emplace_back("x-device-id", std::string(device_id));
+  request.body = archive;
+  auto checked = check_response(client.agent->send(std::move(request)));
   if (!checked) return std::unexpected(std::move(checked.error()));
   return {};
-}
-
-std::expected<std::string, ApiError> build_backup_document(std::string_view, const std::optional<std::string>&,
-                                                           const BackupMaterial&, std::string_view) {
-  // The document's form belongs to the backup service, which is not built yet.
-  return std::unexpected(ApiError{ApiError::Kind::Message, std::string(kNotYetAvailable), 0});
 }
 
 }  // namespace tavn

@@ -1,49 +1,44 @@
 #pragma once
-// The steps of a cloud backup of one language: what the request must bring and the backup needs,
-// the personal lexicon it carries, the document, and its upload with the account's token.
+// The ends of a cloud backup of one language: the checks a request must pass and what the backup
+// and the restore then hold, and the archive's upload.
 #include <expected>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "ipc/messages.h"
 #include "language/language.h"
-#include "net/api_agent.h"
+#include "net/api_client.h"
 #include "net/api_error.h"
-#include "net/api_url.h"
+#include "settings/settings.h"
+#include "text_catalog/ui_strings.h"
 
 namespace tavn {
 
-class EngineManager;
 class SettingsStore;
 
-// What a backup needs once the request has passed its checks.
+// What a backup or restore holds once the request has passed its checks.
 struct BackupMaterial {
   Language language = Language::Zh;
+  std::shared_ptr<const Settings> settings;  // the snapshot at the request
   std::string bearer_token;
-  std::string api_base;  // without a trailing "/"
+  UiTables tables;  // of the settings' interface language
 };
 
 // The material, or the whole answer to send instead.
 using BackupPreparation = std::variant<BackupMaterial, response::ControlAck>;
 
-// Refuses a language other than mvf, mn_cyrl and zh ("未知语种码：<lang>"), offline mode and a
-// user who is not signed in (their network texts); else the material from the current settings.
+// Refuses a language other than zh, mn_cyrl and mvf ("未知语种码：<lang>"), offline mode and a user
+// who is not signed in (the catalog texts "msg.offline_mode_on" and "msg.need_login").
 BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view lang);
 
-// The language's personal lexicon as its model store holds it (a user model's JSON text); none
-// without a loaded engine or a stored model.
-std::optional<std::string> apply_lexicon_snapshot(EngineManager& manager, Language language);
+// "/api/v1/backup/<code>"
+std::string backup_path(Language language);
 
-// The document uploaded for the language.
-std::expected<std::string, ApiError> build_backup_document(std::string_view lang,
-                                                           const std::optional<std::string>& lexicon_snapshot,
-                                                           const BackupMaterial& material,
-                                                           std::string_view serialized_phrases);
-
-// POSTs the JSON document to endpoint with the bearer token; the server's refusal as its ApiError.
-std::expected<void, ApiError> upload_backup(ApiAgent& agent, const std::string& endpoint, std::string document,
-                                            const std::string& bearer_token);
+// PUTs the archive with its checksum and the device identifier ("" without one): OfflineMode
+// without sending while offline mode is on; a 2xx answer must carry JSON.
+std::expected<void, ApiError> upload_backup(const ApiClient& client, Language language, const std::string& archive,
+                                            std::string_view checksum, std::string_view device_id);
 
 }  // namespace tavn

@@ -10,6 +10,7 @@
 #include "ime_core/base/result.h"
 #include "ime_core/json/json.h"
 #include "language/language.h"
+#include "net/backup_phrase.h"
 #include "phrase/phrase_entry.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
@@ -26,15 +27,6 @@ inline constexpr std::string_view kRestoreUnconfirmedKey = "restore.unconfirmed"
 inline constexpr std::string_view kSettingsGroupKey = "ui.settings";
 inline constexpr std::string_view kPhraseGroupKey = "item.group.phrase";
 inline constexpr std::string_view kRestoreNoChangesKey = "restore.no_changes";
-
-// A phrase as a backup holds it: no last use.
-struct BackupPhrase {
-  std::string id;
-  std::string text;
-  std::string shortcut;
-  std::int64_t sort_order = 0;
-  bool pinned = false;
-};
 
 struct RestorePlan {
   std::string language;          // the code the backup declares

@@ -27,4 +27,11 @@ void set_sync_handle(SettingsStore& store, std::shared_ptr<SyncHandle> handle) {
   // The one replaced is released here, outside the lock.
 }
 
+std::string sync_device_id(const SettingsStore& store) {
+  auto slot = store.sync_signal.read();
+  if (!slot) return {};
+  const auto* handle = dynamic_cast<const SyncHandle*>((*slot)->get());
+  return handle != nullptr ? handle->device_id : std::string();
+}
+
 }  // namespace tavn

@@ -27,4 +27,8 @@ void stop_sync_workers(SyncHandle& handle);
 // changes nothing and the handle is released.
 void set_sync_handle(SettingsStore& store, std::shared_ptr<SyncHandle> handle);
 
+// The device identifier of the sync worker in the store's slot; "" when none runs or the slot's
+// lock is broken.
+std::string sync_device_id(const SettingsStore& store);
+
 }  // namespace tavn

@@ -30,6 +30,8 @@ struct SyncChanges {
 // The worker sleeps in wait_on_address on wake, so it is woken with wake_by_address_all:
 // std::atomic's notify_all skips the wake when nobody waits through std::atomic's own wait.
 struct SyncSignal {
+  // The worker's handle extends it with the device it syncs for.
+  virtual ~SyncSignal() = default;
   PoisonMutex<SyncChanges> changes;
   std::atomic<std::uint32_t> wake{0};
 };

@@ -195,7 +195,10 @@ HttpOutcome HttpClient::call(const HttpRequest& request, HttpStreamSink* sink) {
     reading.cancelled = request.cancelled ? &request.cancelled : nullptr;
     HeaderList headers;
     bool listed = true;
-    for (const auto& [name, value] : hop.headers) listed = listed && headers.add(name + ": " + value);
+    for (const auto& [name, value] : hop.headers) {
+      // "name:" with nothing after it would tell curl to leave the header out; "name;" sends it empty.
+      listed = listed && headers.add(value.empty() ? name + ";" : name + ": " + value);
+    }
     if (hop.range_from) listed = listed && headers.add("Range: bytes=" + std::to_string(*hop.range_from) + "-");
     // curl would otherwise announce "Expect: 100-continue" and wait for it on larger bodies.
     listed = listed && headers.add("Expect:");

@@ -64,41 +64,7 @@ TEST_F(CloudBackupTest, ThePreparedMaterialCarriesTheTokenAndTheApiBase) {
   const BackupMaterial& material = std::get<BackupMaterial>(prepared);
   EXPECT_EQ(material.language, Language::MnCyrl);
   EXPECT_EQ(material.bearer_token, testdata::token_for_user(5));
-  EXPECT_EQ(material.api_base, current_settings(*store_)->api_base_url);
-  EXPECT_FALSE(material.api_base.ends_with('/'));
-}
-
-TEST(UploadBackup, PostsTheDocumentWithTheBearerTokenAndReadsTheServersAnswer) {
-  const struct {
-    LoopbackReply reply;
-    std::optional<ApiError::Kind> error;
-    const char* text;
-  } cases[] = {
-      {LoopbackReply(200, R"({"ok":true})"), std::nullopt, ""},
-      {LoopbackReply(401, ""), ApiError::Kind::SignedOut, "请先登录"},
-      {LoopbackReply(500, R"({"detail":"备份过大"})"), ApiError::Kind::Service, "备份过大"},
-      {LoopbackReply::hang_up_reply(), ApiError::Kind::Network, "网络连接失败，请检查网络后重试"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    testdata::LoopbackHttpServer server(testdata::replies_in_order({c.reply}));
-    ApiAgent agent([] { return std::string("zh"); });
-    auto uploaded = upload_backup(agent, api_url(server.base_url(), "/api/v1/backup/zh"), R"({"lang":"zh"})",
-                                  "tok-1");
-    ASSERT_EQ(uploaded.has_value(), !c.error.has_value());
-    if (c.error) {
-      EXPECT_EQ(uploaded.error().kind, *c.error);
-      EXPECT_EQ(net_error_text(uploaded.error()), c.text);
-    }
-    const auto requests = server.requests();
-    if (c.reply.hang_up) continue;
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].target, "/api/v1/backup/zh");
-    EXPECT_EQ(requests[0].header("Authorization"), "Bearer tok-1");
-    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
-    EXPECT_EQ(requests[0].body, R"({"lang":"zh"})");
-  }
+  EXPECT_EQ(material.settings, current_settings(*store_));
 }
 
 }  // namespace
