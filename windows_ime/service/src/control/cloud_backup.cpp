@@ -29,13 +29,6 @@ std::vector<BackupPhrase> backup_phrases(const SettingsStore& store) {
   return phrases;
 }
 
-std::string backup_done_text(const BackupMaterial& material) {
-  const std::string text = localized_text(material.tables, "msg.backup_done");
-  const std::string label = language_label(material.tables, material.language);
-  if (text.find("{}") == std::string::npos) return text + " " + label;
-  return fill_placeholders(text, {label});
-}
-
 }  // namespace
 
 Response cloud_backup_action(ServiceContext& context, std::string_view lang) {
@@ -58,7 +51,7 @@ Response cloud_backup_action(ServiceContext& context, std::string_view lang) {
   const ApiClient client = join_api_url(material.settings->api_base_url, material.bearer_token, api_agent(store));
   auto uploaded = upload_backup(client, material.language, archive->bytes, archive->checksum, device_id);
   if (!uploaded) return failed(net_error_text(uploaded.error()));
-  return response::ControlAck{true, backup_done_text(material), {}};
+  return response::ControlAck{true, backup_done_message(material.tables, material.language), {}};
 }
 
 }  // namespace tavn

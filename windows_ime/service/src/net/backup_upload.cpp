@@ -33,6 +33,13 @@ BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view la
   return BackupMaterial{*language, std::move(settings), std::move(*token), tables};
 }
 
+std::string backup_done_message(const UiTables& tables, Language language) {
+  const std::string text = localized_text(tables, "msg.backup_done");
+  const std::string label = language_label(tables, language);
+  if (text.find("{}") == std::string::npos) return text + " " + label;
+  return fill_placeholders(text, {label});
+}
+
 std::string backup_path(Language language) { return fmt::format("/api/v1/backup/{}", language_code(language)); }
 
 std::expected<void, ApiError> upload_backup(const ApiClient& client, Language language, const std::string& archive,

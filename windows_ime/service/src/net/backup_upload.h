@@ -33,6 +33,10 @@ using BackupPreparation = std::variant<BackupMaterial, response::ControlAck>;
 // who is not signed in (the catalog texts "msg.offline_mode_on" and "msg.need_login").
 BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view lang);
 
+// "msg.backup_done" with its first "{}" replaced by the language's label, or followed by a space
+// and the label when it holds none.
+std::string backup_done_message(const UiTables& tables, Language language);
+
 // "/api/v1/backup/<code>"
 std::string backup_path(Language language);
 
