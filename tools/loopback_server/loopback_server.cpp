@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <condition_variable>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -135,9 +136,12 @@ struct LoopbackHttpServer::State {
     boost::beast::flat_buffer buffer;
     boost::system::error_code ec;
     for (;;) {
-      http::request<http::string_body> request;
-      http::read(stream, buffer, request, ec);
+      // Beast reads at most 1 MiB of a request body unless told otherwise; uploads are larger.
+      http::request_parser<http::string_body> parser;
+      parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+      http::read(stream, buffer, parser, ec);
       if (ec) return;
+      http::request<http::string_body> request = parser.release();
       LoopbackRequest seen{std::string(request.method_string()), std::string(request.target()), {}, request.body()};
       for (const auto& field : request) seen.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
       {
