@@ -1,4 +1,4 @@
-// Request headers as the server receives them.
+// Requests as the server receives them: headers and bodies.
 #include <gtest/gtest.h>
 
 #include "http_client_fixture.h"
@@ -18,6 +18,20 @@ TEST(HttpClientHeaders, AHeaderWithAnEmptyValueIsSentEmptyNotLeftOut) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].header("x-device-id"), "");
   EXPECT_EQ(requests[0].header("x-sha256"), "ab");
+}
+
+TEST(HttpClientHeaders, ABodyOfSeveralMebibytesReachesTheServerWhole) {
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({testdata::LoopbackReply(201, "{}")}));
+  HttpClient client(testdata::quick_options());
+  HttpRequest request;
+  request.method = "PUT";
+  request.url = server.base_url() + "/upload";
+  request.body = std::string(3 << 20, 'z');
+  auto answer = client.send(request);
+  ASSERT_TRUE(answer.has_value()) << answer.error().text;
+  EXPECT_EQ(answer->status, 201);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].body.size(), request.body.size());
 }
 
 }  // namespace
