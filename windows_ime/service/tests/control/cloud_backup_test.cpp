@@ -71,23 +71,27 @@ TEST_F(CloudBackupTest, TheRequestIsCheckedBeforeAnythingIsSent) {
     const char* lang;
     bool signed_in;
     bool offline;
+    const char* ui;
     const char* message;
   } cases[] = {
-      {"bo", true, false, "未知语种码：bo"},
-      {"ug", true, false, "未知语种码：ug"},
-      {"kk_arab", true, false, "未知语种码：kk_arab"},
-      {"latin", true, false, "未知语种码：latin"},
-      {"", true, false, "未知语种码："},
-      {"zh", false, false, "登录后可用"},
-      {"mvf", true, true, "单机模式已开启，联网功能不可用"},
+      {"bo", true, false, "zh", "未知语种码：bo"},
+      {"ug", true, false, "zh", "未知语种码：ug"},
+      {"kk_arab", true, false, "en", "未知语种码：kk_arab"},
+      {"latin", true, false, "zh", "未知语种码：latin"},
+      {"", true, false, "zh", "未知语种码："},
+      {"zh", false, false, "zh", "登录后可用"},
+      {"zh", false, false, "en", "Sign in to use this"},
+      {"mvf", true, true, "zh", "单机模式已开启，联网功能不可用"},
+      {"mvf", true, true, "en", "Offline mode is on — network features are unavailable"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.lang) + (c.signed_in ? " signed in" : "") + (c.offline ? " offline" : ""));
+    SCOPED_TRACE(std::string(c.lang) + (c.signed_in ? " signed in" : "") + (c.offline ? " offline " : " ") + c.ui);
     std::filesystem::remove(data() / "account.bin");
     refresh_account_state(*store_);
     if (c.signed_in) sign_in();
-    write_text(data() / "settings.json", R"({"ui_language": "zh", "api_base_url": ")" + server_.base_url() +
-                                             R"(", "offline_mode": )" + (c.offline ? "true" : "false") + "}");
+    write_text(data() / "settings.json", R"({"ui_language": ")" + std::string(c.ui) + R"(", "api_base_url": ")" +
+                                             server_.base_url() + R"(", "offline_mode": )" +
+                                             (c.offline ? "true" : "false") + "}");
     reload_settings(*store_);
     const response::ControlAck answer = backup(c.lang);
     EXPECT_FALSE(answer.ok);
