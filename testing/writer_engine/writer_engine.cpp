@@ -11,6 +11,7 @@
 #include "ime_core/engine/engine_handle.h"
 #include "ime_core/engine/model_creation.h"
 #include "ime_core/engine_owner/candidate_page.h"
+#include "ime_core/engine_owner/last_error.h"
 #include "ime_core/overlay/overlay.h"
 #include "ime_core/user_model/model_reader.h"
 
@@ -24,12 +25,20 @@ std::shared_ptr<UserModel> empty_model(Language language) {
 
 WriterCalls edited_calls(WriterAnswerEdit edit) {
   WriterCalls calls = native_writer_calls();
-  if (!edit.durability && !edit.status) return calls;
+  if (edit.stop_unanswered) {
+    calls.acknowledge = [](EngineOwner*, FinalizedWork**, WriterResult**) {
+      set_engine_last_error("the test stops the writer");
+      return -1;
+    };
+    return calls;
+  }
+  if (!edit.durability && !edit.status && !edit.flags) return calls;
   calls.acknowledge = [real = calls.acknowledge, edit](EngineOwner* owner, FinalizedWork** work, WriterResult** out) {
     const std::int32_t status = real(owner, work, out);
     if (status == 0 && *out != nullptr && (*out)->outcome != kCloseJobKind) {
       if (edit.durability) (*out)->durability = *edit.durability;
       if (edit.status) (*out)->status = *edit.status;
+      if (edit.flags) (*out)->flags = *edit.flags;
     }
     return status;
   };

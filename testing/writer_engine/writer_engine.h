@@ -21,10 +21,13 @@ struct NativeEngine;
 
 namespace tavn::testdata {
 
-// What the writer's acknowledgements of every job but the close are changed to.
+// What the writer's acknowledgements of every job but the close are changed to; or, with
+// stop_unanswered, the writer stops at its first acknowledgement, answering nobody.
 struct WriterAnswerEdit {
   std::optional<std::uint32_t> durability = std::nullopt;
   std::optional<std::int32_t> status = std::nullopt;
+  std::optional<std::uint32_t> flags = std::nullopt;
+  bool stop_unanswered = false;
 };
 
 // A manager over folder/bundle and folder/packs with language loaded; its model file is

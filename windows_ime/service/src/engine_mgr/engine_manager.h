@@ -17,6 +17,7 @@
 #include "engine_mgr/thread_starter.h"
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/choice_projection/projection_budget.h"
+#include "ime_core/engine_owner/model_store_calls.h"
 #include "language/language.h"
 #include "log/log_sink.h"
 #include "net_records/client_config.h"
@@ -42,12 +43,15 @@ struct CandidateConfig {
 
 using EngineLoadedObserver = std::function<void(Language, const std::shared_ptr<NativeEngine>&)>;
 
-// What the manager runs on: its clock, how it starts threads, the writer's steps and its log.
-// Tests put their own in.
+using ModelStoreImport = std::function<int(ModelFileStore*, const char*, std::uint8_t)>;
+
+// What the manager runs on: its clock, how it starts threads, the writer's steps, the store's
+// import of a language whose engine is not loaded, and its log. Tests put their own in.
 struct EngineManagerEnv {
   MonotonicClock clock = steady_monotonic_clock();
   ThreadStarter start_thread = service_thread_starter();
   WriterCalls writer_calls = native_writer_calls();
+  ModelStoreImport store_import = model_store_import;
   std::shared_ptr<LogSink> log = std::make_shared<NullLogSink>();
 };
 
@@ -59,7 +63,8 @@ class EngineManager {
   const PackDirs pack_dirs;
   const EngineManagerEnv env;
   std::array<PoisonMutex<std::monostate>, kEngineLanguageCount> load_locks;
-  // Held by every import of a language's personal lexicon, so that two never interleave.
+  // Held by every import and export of a language's personal lexicon, so that two never
+  // interleave. Taken after the language's load lock when both are needed.
   std::array<PoisonMutex<std::monostate>, kEngineLanguageCount> lexicon_locks;
   PoisonRwLock<CandidateConfig> candidate_config;
   PoisonRwLock<std::shared_ptr<const EngineLoadedObserver>> observer;

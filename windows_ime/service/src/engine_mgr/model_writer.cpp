@@ -128,7 +128,7 @@ void run_model_writer(WriterShared& shared) {
         set_engine_last_error("null result or summary");
         return writer_gone(shared, std::move(guard), step_failure("completed result"));
       }
-      reply = WriterReply{result->sequence, result->durability, result->outcome, result->status,
+      reply = WriterReply{result->sequence, result->durability, result->outcome, result->status, result->flags,
                           copied(result->detail), copied(result->message)};
       free_writer_result(&result);
       auto registered = (*guard)->pending.find(reply.ticket);

@@ -35,6 +35,7 @@ struct WriterReply {
   std::uint32_t durability = 0;
   std::uint32_t job_kind = 0;
   std::int32_t status = 0;
+  std::uint32_t flags = 0;  // the kResult* bits of writer_work.h
   std::optional<std::string> detail;
   std::optional<std::string> message;
 };

@@ -28,7 +28,7 @@ Result<void> check_lexicon_snapshot(Language language, std::string_view snapshot
 
 Result<void> restore_lexicon(EngineManager& manager, Language language, const RestorePlan& plan, bool merge,
                              const UiTables& tables, std::vector<std::string>& groups) {
-  auto confirmed = import_lexicon_snapshot(manager, language, plan.lexicon_snapshot, merge);
+  auto confirmed = import_personal_lexicon(manager, language, plan.lexicon_snapshot, merge);
   if (!confirmed) return std::unexpected(std::move(confirmed.error()));
   groups.push_back(localized_text(tables, kLexiconGroupKey));
   if (!*confirmed) groups.push_back(localized_text(tables, kRestoreUnconfirmedKey));

@@ -1,7 +1,8 @@
 #pragma once
 // A downloaded backup of one language brought back onto this device, group by group as the user
-// chose: the personal lexicon through the language's model writer, the settings merged into
-// settings.json under its transaction, the phrases merged into the phrase table by id.
+// chose: the personal lexicon into the language's model (through its writer or its store), the
+// settings merged into settings.json under its transaction, the phrases merged into the phrase
+// table by id.
 #include <cstdint>
 #include <string>
 #include <string_view>

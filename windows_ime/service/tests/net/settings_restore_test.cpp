@@ -320,7 +320,7 @@ TEST_F(SettingsRestoreTest, PhrasesAreUpsertedByIdAndRowsBreakingThePhraseRulesA
 void SettingsRestoreTest::restore_over_a_learned_word(bool merge, const std::vector<std::string>& words) {
   SettingsStore& store = open_store();
   EngineManager& manager = open_manager();
-  ASSERT_TRUE(import_lexicon_snapshot(manager, Language::Mvf, mvf_model_text({"ᠠᠯᠠ"}), false));
+  ASSERT_TRUE(import_personal_lexicon(manager, Language::Mvf, mvf_model_text({"ᠠᠯᠠ"}), false));
   ASSERT_TRUE(restore(plan_with(R"({"theme": "dark"})"), {merge, true, true, true}));
   EXPECT_EQ(model_words(), words);
   EXPECT_EQ(current_settings(store)->theme, ThemeMode::Dark);
