@@ -17,6 +17,10 @@ namespace tavn::testdata {
 // A manager over dir/bundle and dir/packs with no engine loaded.
 std::shared_ptr<EngineManager> manager_without_engines(const std::filesystem::path& dir, std::shared_ptr<LogSink> log);
 
+// The same with language loaded, its writer failing every job but the close, logging to log.
+std::shared_ptr<EngineManager> manager_with_failing_engine(const std::filesystem::path& dir, Language language,
+                                                           std::shared_ptr<LogSink> log);
+
 // The language's stored model holds the word alone.
 void store_lexicon_word(EngineManager& manager, Language language, const std::string& word);
 

@@ -17,6 +17,16 @@ std::shared_ptr<EngineManager> manager_without_engines(const std::filesystem::pa
   return std::make_shared<EngineManager>(PackDirs{dir / "bundle", dir / "packs"}, std::move(env));
 }
 
+std::shared_ptr<EngineManager> manager_with_failing_engine(const std::filesystem::path& dir, Language language,
+                                                           std::shared_ptr<LogSink> log) {
+  auto manager = manager_without_engines(dir, log);
+  auto slot = std::make_shared<EngineSlot>(0);
+  **slot->engine_state.lock() =
+      EngineState{EngineStateKind::Loaded, writer_engine(dir / "writer", language, log, WriterAnswerEdit{.status = -4})};
+  (**manager->slots.lock())[language] = std::move(slot);
+  return manager;
+}
+
 void store_lexicon_word(EngineManager& manager, Language language, const std::string& word) {
   auto store = user_model_dir(manager.pack_dirs.installed_root, language_code(language), false, *manager.env.log);
   ASSERT_TRUE(store.has_value()) << store.error();

@@ -154,6 +154,22 @@ TEST_F(CloudBackupTest, AFailedLexiconExportSendsNothing) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
+TEST_F(CloudBackupTest, EveryLoadedModelIsPersistedFirstAndAFailureIsOnlyLogged) {
+  open();
+  sign_in();
+  manager_ = testdata::manager_with_failing_engine(dir_, Language::Zh, std::shared_ptr<LogSink>(&log_, [](LogSink*) {}));
+  context_ = make_service_context(manager_, std::make_shared<UiHandle>(), store_);
+  testdata::store_lexicon_word(*manager_, Language::Mvf, "ᠦᠭᠡ");
+  const response::ControlAck answer = backup("mvf");
+  EXPECT_TRUE(answer.ok) << answer.message;
+  const std::vector<std::string> warnings = lines(LogLevel::Warn);
+  EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                          [](const std::string& line) { return line.starts_with("zh 模型队列冲刷失败："); }),
+            1)
+      << ::testing::PrintToString(warnings);
+  EXPECT_NE(uploaded_document().find("userModel")->text.find("ᠦᠭᠡ"), std::string::npos);
+}
+
 TEST_F(CloudBackupTest, TheServersAnswerDecidesTheResult) {
   const struct {
     LoopbackReply reply;
