@@ -32,6 +32,7 @@ inline constexpr std::string_view kRestoreNoChangesKey = "restore.no_changes";
 struct RestorePlan {
   std::string language;          // the code the backup declares
   std::string lexicon_snapshot;  // user-model JSON; empty: none
+  std::string created_at;        // "createdAt" as the backup wrote it
   JsonValue settings;            // the backup form; null or an empty object: none
   std::vector<BackupPhrase> phrases;
 };

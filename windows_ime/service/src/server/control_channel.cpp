@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "control/control_handlers.h"
+#include "control/handler_context.h"
 #include "net/cloud_restore.h"
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
@@ -151,7 +152,8 @@ Response run_action(const ControlScope& s, const ControlAction& action) {
           [&](const act::ImportBatchOcrFiles& a) { return import_batch_ocr(s, a); },
           [&](const act::InvokeInputTool& a) { return invoke_input_tool(s, a); },
           [&](const act::CloudRestore& a) {
-            return Response{cloud_restore(s.store(), a.lang, a.merge, a.lexicon, a.settings, a.phrases)};
+            return Response{cloud_restore(s.store(), context_engine_manager(s.context), a.lang,
+                                          RestoreChoices{a.merge, a.lexicon, a.settings, a.phrases})};
           },
           [&](const act::Shutdown&) { return shutdown(s); },
           [&](const act::OfflineDownload& a) { return result(offline_download_action(s.store(), a.langs)); },

@@ -8,7 +8,6 @@
 #include "account/account_file.h"
 #include "control/control_handlers.h"
 #include "ipc/unbuilt_actions.h"
-#include "net/cloud_restore.h"
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
 #include "store_fixture.h"
@@ -69,9 +68,6 @@ TEST_F(NeighbourActionsTest, ActionsOfSubsystemsNotBuiltAnswerNotYetAvailable) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "not yet available");
   }
-  const response::ControlAck restored = cloud_restore(*store_, "zh", true, true, false, false);
-  EXPECT_FALSE(restored.ok);
-  EXPECT_EQ(restored.message, "not yet available");
   EXPECT_FALSE(open_batch_ocr_window(*store_));
   EXPECT_FALSE(toolbar_click(*context_->ui, InputTool::ocr, true, 0x1234));
 }
