@@ -1,5 +1,6 @@
 // A cloud backup of a 5 MB user model: the document written, packed and summed, then PUT to the
-// loopback server and its answer read, as the CloudBackup action does after the export.
+// loopback server and its answer read, as the CloudBackup action does after the export; and the
+// restore's reading of that archive once downloaded (unpacked, parsed, checked, planned).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "bench_percentiles.h"
 #include "loopback_server/loopback_server.h"
 #include "net/backup_document.h"
+#include "net/backup_reader.h"
 #include "net/backup_upload.h"
 
 namespace tavn {
@@ -62,6 +64,25 @@ void BM_CloudBackupOf5MbModel(benchmark::State& state) {
   report_percentiles(state, micros);
 }
 BENCHMARK(BM_CloudBackupOf5MbModel)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BackupArchiveReadOf5MbModel(benchmark::State& state) {
+  const std::string model = large_user_model(5'000'000);
+  auto archive = build_backup_document("zh", model, Settings{}, {{"p1", "你好", "nh", 1, false}},
+                                       std::chrono::system_clock::now());
+  if (!archive) {
+    state.SkipWithError(archive.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto plan = read_backup_archive(archive->bytes);
+    if (!plan || plan->lexicon_snapshot.size() != model.size()) {
+      state.SkipWithError("the archive did not read back");
+      return;
+    }
+    benchmark::DoNotOptimize(plan);
+  }
+}
+BENCHMARK(BM_BackupArchiveReadOf5MbModel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavn
