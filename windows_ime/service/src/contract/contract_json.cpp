@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ime_core/base/f64_text.h"
+#include "ime_core/json/json_build.h"
 #include "ime_core/json/json_write.h"
 
 namespace tavn {
@@ -23,12 +24,7 @@ NumberKind number_kind(const std::string& text) {
 
 double number_value(const JsonValue& number) { return number.as_binary64().value_or(std::nan("")); }
 
-JsonValue number_with_text(std::string text) {
-  JsonValue value;
-  value.kind = JsonValue::Kind::Number;
-  value.text = std::move(text);
-  return value;
-}
+JsonValue number_with_text(std::string text) { return json_number_text(std::move(text)); }
 
 // Members in ascending byte order of their keys; std::string compares bytes unsigned.
 std::vector<const JsonMember*> sorted_members(const JsonValue& object) {
@@ -148,19 +144,9 @@ JsonValue receipt_or_null(const JsonValue& scenario) {
 
 }  // namespace
 
-JsonValue contract_object(std::vector<JsonMember> members) {
-  JsonValue value;
-  value.kind = JsonValue::Kind::Object;
-  value.members = std::move(members);
-  return value;
-}
+JsonValue contract_object(std::vector<JsonMember> members) { return json_object(std::move(members)); }
 
-JsonValue contract_string(std::string text) {
-  JsonValue value;
-  value.kind = JsonValue::Kind::String;
-  value.text = std::move(text);
-  return value;
-}
+JsonValue contract_string(std::string text) { return json_string(std::move(text)); }
 
 JsonValue contract_u64(std::uint64_t value) { return number_with_text(std::to_string(value)); }
 
@@ -171,12 +157,7 @@ JsonValue contract_f64(double value) {
   return number_with_text(f64_text_with_point(value));
 }
 
-JsonValue contract_bool(bool value) {
-  JsonValue result;
-  result.kind = JsonValue::Kind::Bool;
-  result.boolean = value;
-  return result;
-}
+JsonValue contract_bool(bool value) { return json_bool(value); }
 
 JsonValue contract_null() { return JsonValue{}; }
 

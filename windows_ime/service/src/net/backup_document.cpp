@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/json/json_build.h"
 #include "net/cloud_backup.h"
 #include "net/gzip_archive.h"
 #include "net/sha256_hex.h"
@@ -13,43 +14,14 @@
 namespace tavn {
 namespace {
 
-JsonValue string_value(std::string text) {
-  JsonValue value;
-  value.kind = JsonValue::Kind::String;
-  value.text = std::move(text);
-  return value;
-}
-
-JsonValue number_value(std::int64_t number) {
-  JsonValue value;
-  value.kind = JsonValue::Kind::Number;
-  value.text = std::to_string(number);
-  return value;
-}
-
-JsonValue bool_value(bool on) {
-  JsonValue value;
-  value.kind = JsonValue::Kind::Bool;
-  value.boolean = on;
-  return value;
-}
-
-// Members are given in byte order by the callers: the document is read as written.
-JsonValue object_of(std::vector<JsonMember> members) {
-  JsonValue value;
-  value.kind = JsonValue::Kind::Object;
-  value.members = std::move(members);
-  return value;
-}
-
 JsonValue phrase_object(const BackupPhrase& phrase) {
-  return object_of({
-      {"code", string_value(phrase.shortcut)},
-      {"id", string_value(phrase.id)},
-      {"pinned", bool_value(phrase.pinned)},
-      {"shortcut", string_value(phrase.shortcut)},
-      {"sort_order", number_value(phrase.sort_order)},
-      {"text", string_value(phrase.text)},
+  return json_object({
+      {"code", json_string(phrase.shortcut)},
+      {"id", json_string(phrase.id)},
+      {"pinned", json_bool(phrase.pinned)},
+      {"shortcut", json_string(phrase.shortcut)},
+      {"sort_order", json_integer(phrase.sort_order)},
+      {"text", json_string(phrase.text)},
   });
 }
 
@@ -82,17 +54,16 @@ Result<std::string> backup_document_text(std::string_view lang, std::string_view
                                          const std::vector<BackupPhrase>& phrases,
                                          std::chrono::system_clock::time_point created) {
   if (auto checked = check_texts(lang, lexicon, phrases); !checked) return std::unexpected(std::move(checked.error()));
-  JsonValue phrase_list;
-  phrase_list.kind = JsonValue::Kind::Array;
-  phrase_list.items.reserve(phrases.size());
-  for (const BackupPhrase& phrase : phrases) phrase_list.items.push_back(phrase_object(phrase));
-  const JsonValue document = object_of({
-      {"createdAt", string_value(backup_created_at(created))},
-      {"lang", string_value(std::string(lang))},
-      {"phrases", std::move(phrase_list)},
+  std::vector<JsonValue> phrase_list;
+  phrase_list.reserve(phrases.size());
+  for (const BackupPhrase& phrase : phrases) phrase_list.push_back(phrase_object(phrase));
+  const JsonValue document = json_object({
+      {"createdAt", json_string(backup_created_at(created))},
+      {"lang", json_string(std::string(lang))},
+      {"phrases", json_array(std::move(phrase_list))},
       {"settings", backup_settings_member(settings)},
-      {"userModel", string_value(std::string(lexicon))},
-      {"v", number_value(kBackupFormatVersion)},
+      {"userModel", json_string(std::string(lexicon))},
+      {"v", json_integer(kBackupFormatVersion)},
   });
   return backup_json_text(document);
 }

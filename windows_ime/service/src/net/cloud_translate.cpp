@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ime_core/base/utf8.h"
+#include "ime_core/json/json_build.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "net/ai_selection_text.h"
 
@@ -79,17 +80,11 @@ std::expected<Translation, ApiError> cloud_translate(const ApiClient& client, st
                                                      std::string_view source, std::string_view target) {
   std::expected<std::string, ApiError> prepared = translation_request_text(text);
   if (!prepared) return std::unexpected(std::move(prepared.error()));
-  JsonValue body;
-  body.kind = JsonValue::Kind::Object;
-  const auto member = [&body](std::string_view key, std::string value) {
-    JsonValue field;
-    field.kind = JsonValue::Kind::String;
-    field.text = std::move(value);
-    body.members.push_back(JsonMember{std::string(key), std::move(field)});
-  };
-  member("text", std::move(*prepared));
-  member("source", std::string(source));
-  member("target", std::string(target));
+  const JsonValue body = json_object({
+      {"text", json_string(std::move(*prepared))},
+      {"source", json_string(std::string(source))},
+      {"target", json_string(std::string(target))},
+  });
   ApiResult answer = post_json(client, kTranslatePath, body);
   if (!answer) return std::unexpected(std::move(answer.error()));
   std::expected<std::string, ApiError> translated = response_text_field(*answer);
