@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "../account/account_fixture.h"
+#include "../dirs/scoped_env.h"
+#include "account/account_file.h"
 #include "dispatch_fixture.h"
+#include "loopback_server/loopback_server.h"
+#include "net/backup_document.h"
 #include "ipc/message_codecs.h"
 #include "ipc/unbuilt_actions.h"
 #include "scripted_pages/test_service_context.h"
@@ -210,6 +215,29 @@ TEST_F(ControlDispatchTest, ReloadReadsTheSettingsFileAgain) {
   EXPECT_EQ(ack.message, "已刷新设置并允许重试准备失败的词库");
   EXPECT_TRUE(current_settings(*context_->settings)->key_sound);
   EXPECT_EQ(context_->settings->change_counter.load(), before + 1);
+}
+
+TEST_F(ControlDispatchTest, CloudRestoreWritesThePartsTheRequestChose) {
+  const testdata::ScopedEnv config("XDG_CONFIG_HOME", (dir_ / "config").c_str());
+  Settings backed_up;
+  backed_up.key_sound = true;
+  auto archive = build_backup_document("zh", "", backed_up, {{"p1", "你好", "nh", 0, false}},
+                                       std::chrono::system_clock::now());
+  ASSERT_TRUE(archive.has_value());
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({testdata::LoopbackReply(200, archive->bytes)}));
+  std::ofstream(dir_ / "settings.json", std::ios::trunc)
+      << R"({"ui_language": "en", "api_base_url": ")" + server.base_url() + R"("})";
+  ASSERT_TRUE(store_account_file(dir_ / "account.bin", AccountRecord{testdata::token_for_user(5), "", false}));
+  Connection& connection = control();
+  ASSERT_TRUE(control_ack(act_on(connection, ControlAction{act::Reload{}})).ok);
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::CloudRestore{"zh", false, false, false, true}})),
+            (response::ControlAck{true, "Chinese · Phrases", {}}));
+  EXPECT_FALSE(current_settings(*context_->settings)->key_sound);
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::CloudRestore{"zh", false, false, true, false}})),
+            (response::ControlAck{true, "Chinese · Settings", {}}));
+  EXPECT_TRUE(current_settings(*context_->settings)->key_sound);
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::CloudBackup{"latin"}})),
+            (response::ControlAck{false, "未知语种码：latin", {}}));
 }
 
 TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
