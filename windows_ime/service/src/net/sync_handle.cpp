@@ -1,11 +1,23 @@
 #include "net/sync_handle.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "platform/address_wait.h"
 #include "store/settings_store.h"
 
 namespace tavn {
+
+std::string sync_health_text(const SyncHealth& health) {
+  return fmt::format("SyncHealth {{ devices: {}, clip: {}, phrases: {}, lexicon: {}, ws: {} }}", health.devices,
+                     health.clip, health.phrases, health.lexicon, health.ws);
+}
+
+SyncHealth read_sync_health(SyncHandle& handle) {
+  auto health = handle.health.lock();
+  return health ? **health : SyncHealth{};
+}
 
 void wake_sync_handle(SyncHandle& handle) {
   handle.wake.fetch_add(1, std::memory_order_release);

@@ -16,6 +16,10 @@ void queue_clipboard_upload(ClipUploadQueue& queue, std::string_view text) {
   // through it) and the futex wait with a time-out that the sync workers use.
   queue.wake.notify_all();
   wake_by_address_all(queue.wake);
+  if (queue.linked_wake != nullptr) {
+    queue.linked_wake->fetch_add(1, std::memory_order_release);
+    wake_by_address_all(*queue.linked_wake);
+  }
 }
 
 }  // namespace tavn

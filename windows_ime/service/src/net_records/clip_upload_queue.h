@@ -16,9 +16,14 @@ inline constexpr std::size_t kClipUploadMaxChars = 5000;
 inline constexpr std::size_t kClipUploadQueueLength = 8;
 
 struct ClipUploadQueue {
+  ClipUploadQueue() = default;
+  // A queue whose pushes also move linked on: the word the sync worker sleeps on for every request.
+  explicit ClipUploadQueue(std::atomic<std::uint32_t>& linked) : linked_wake(&linked) {}
+
   PoisonMutex<std::deque<std::string>> texts;  // oldest first, at most kClipUploadQueueLength
   // Moved on by every push (and by a push the broken lock refused); the worker sleeps on it.
   std::atomic<std::uint32_t> wake{0};
+  std::atomic<std::uint32_t>* const linked_wake = nullptr;
 };
 
 // Queues a copy of text, dropping the oldest beyond eight, then moves the wake counter on and wakes

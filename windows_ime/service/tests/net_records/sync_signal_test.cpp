@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net_records/clip_upload_queue.h"
 #include "platform/address_wait.h"
 
 namespace tavn {
@@ -59,6 +60,9 @@ TEST(SyncSignalWake, EverySignalWakesAThreadSleepingOnTheWord) {
       {"lexicon", [](SyncSignal& s) {
          for (std::uint64_t i = 0; i < kLexiconChangesToWake; ++i) note_lexicon_change(s, Language::Zh, i);
        }},
+      {"phrases", [](SyncSignal& s) { request_phrase_sync(s); }},
+      {"notice", [](SyncSignal& s) { append_sync_notice(s, SyncNotice{SyncNotice::Kind::Devices, ""}); }},
+      {"copied text", [](SyncSignal& s) { queue_clipboard_upload(s.clips, "复制的文字"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +83,46 @@ TEST(SyncSignalWake, EverySignalWakesAThreadSleepingOnTheWord) {
     sleeper.join();
     EXPECT_LT(slept, std::chrono::seconds(5));
   }
+}
+
+TEST(SyncRequestsTest, APassTakesEverythingAskedAndLeavesTheLexiconCounts) {
+  SyncSignal signal;
+  EXPECT_FALSE(sync_requests_pending(signal));
+  note_lexicon_change(signal, Language::Mvf, 1);
+  EXPECT_FALSE(sync_requests_pending(signal)) << "learning alone asks for no pass";
+  const struct {
+    const char* name;
+    void (*ask)(SyncSignal&);
+    SyncRequests expected;
+  } cases[] = {
+      {"settings", [](SyncSignal& s) { signal_sync_worker(s); }, {.resync = true}},
+      {"account", [](SyncSignal& s) { signal_sync_account_changed(s); }, {.resync = true}},
+      {"phrases", [](SyncSignal& s) { request_phrase_sync(s); }, {.phrases_changed = true}},
+      {"notices in order", [](SyncSignal& s) {
+         append_sync_notice(s, SyncNotice{SyncNotice::Kind::Lexicon, "zh"});
+         append_sync_notice(s, SyncNotice{SyncNotice::Kind::Clip, ""});
+       }, {.notices = {{SyncNotice::Kind::Lexicon, "zh"}, {SyncNotice::Kind::Clip, ""}}}},
+      {"copied texts", [](SyncSignal& s) {
+         queue_clipboard_upload(s.clips, "一");
+         queue_clipboard_upload(s.clips, " 二 ");
+       }, {.clips = {"一", " 二 "}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.ask(signal);
+    EXPECT_TRUE(sync_requests_pending(signal));
+    const SyncRequests taken = take_sync_requests(signal);
+    EXPECT_EQ(taken.clips, c.expected.clips);
+    EXPECT_EQ(taken.notices, c.expected.notices);
+    EXPECT_EQ(taken.phrases_changed, c.expected.phrases_changed);
+    EXPECT_EQ(taken.resync, c.expected.resync);
+    EXPECT_FALSE(sync_requests_pending(signal));
+  }
+  EXPECT_EQ((**signal.changes.lock()).lexicon.at("mvf").count, 1u);
+  SyncRequests with_notice;
+  with_notice.notices = {{SyncNotice::Kind::Phrases, ""}};
+  EXPECT_TRUE(with_notice.has_notice(SyncNotice::Kind::Phrases));
+  EXPECT_FALSE(with_notice.has_notice(SyncNotice::Kind::Clip));
 }
 
 }  // namespace
