@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ime_core/json/json.h"
+#include "net/sync_handle.h"
 
 namespace tavn {
 
@@ -63,6 +64,10 @@ std::vector<RemoteClip> read_remote_clips(const std::vector<JsonValue>& items);
 
 // Every element gives an entry; one that is not an object gives the defaults.
 std::vector<DeviceEntry> read_device_entries(const std::vector<JsonValue>& items);
+
+// The health answer: each feature on only when the object's key holds true ("devices", "clip",
+// "phrases_v2", "lexicon", "ws"); all off for anything but an object.
+SyncHealth read_sync_health_answer(const JsonValue& answer);
 
 // The name, or the platform when the name is empty.
 std::string device_label(const DeviceEntry& device);
