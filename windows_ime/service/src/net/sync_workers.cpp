@@ -5,20 +5,40 @@
 #include "device/device_id.h"
 #include "ime_core/platform/process.h"
 #include "platform/address_wait.h"
+#include "net/api_agent.h"
+#include "net/api_client.h"
+#include "net/sync_pass.h"
+#include "net/sync_state.h"
+#include "net/sync_steps.h"
 #include "store/settings_store.h"
+#include "store/signed_in_account.h"
 
 namespace tavn {
 namespace {
 
-// Both workers' frame: sleep until woken or the idle time passes, until the stop flag is set. The
+// The sync loop's wait: until a pass is asked for or the idle time has passed since the wait
+// began; false once the stop flag is set. The word is read before the flag and the requests, so
+// that anything set with its wake after the read ends the sleep at once.
+bool wait_for_sync_work(SyncHandle& handle, const SyncWorkerEnv& env) {
+  const auto start = env.clock();
+  for (;;) {
+    const std::uint32_t seen = handle.wake.load(std::memory_order_acquire);
+    if (handle.stop.load(std::memory_order_acquire)) return false;
+    if (sync_requests_pending(handle)) return true;
+    const auto waited = env.clock() - start;
+    if (waited >= env.idle_wait) return true;
+    wait_on_address(handle.wake, seen, std::chrono::duration_cast<std::chrono::nanoseconds>(env.idle_wait - waited));
+  }
+}
+
+// The channel's frame: sleep until woken or the idle time passes, until the stop flag is set. The
 // word is read before the flag, so that a stop set with its wake after the read ends the sleep at
 // once.
 void sleep_until_stopped(SyncHandle& handle, std::chrono::nanoseconds idle_wait) {
   for (;;) {
     const std::uint32_t seen = handle.wake.load(std::memory_order_acquire);
     if (handle.stop.load(std::memory_order_acquire)) return;
-    // Nothing here reaches the network: there is no sync step or notification channel to run
-    // yet, signed in or not.
+    // The notification channel is not built yet: nothing here reaches the network.
     wait_on_address(handle.wake, seen, idle_wait);
   }
 }
@@ -27,11 +47,28 @@ void sleep_until_stopped(SyncHandle& handle, std::chrono::nanoseconds idle_wait)
 
 void run_sync_worker(const std::filesystem::path& sync_state, std::shared_ptr<SyncHandle> handle,
                      std::shared_ptr<SettingsStore> store, std::shared_ptr<EngineManager> manager,
-                     std::chrono::nanoseconds idle_wait) {
-  (void)sync_state;
-  (void)manager;
-  (void)store;
-  sleep_until_stopped(*handle, idle_wait);
+                     SyncWorkerEnv env) {
+  SyncState state = read_sync_state(sync_state);
+  SyncWorkerMemory memory;
+  while (wait_for_sync_work(*handle, env)) {
+    SyncRequests requests = take_sync_requests(*handle);
+    std::shared_ptr<const Settings> settings = current_settings(*store);
+    const std::optional<std::string> token = signed_in_account(*store, env.wall);
+    if (!token || settings->offline_mode) continue;
+    SyncPass pass{join_api_url(settings->api_base_url, *token, api_agent(*store)),
+                  settings,
+                  {},
+                  std::move(requests),
+                  state,
+                  sync_state,
+                  handle->device_id,
+                  store->log,
+                  env.wall};
+    probe_sync_health(pass, *handle, memory, *token);
+    pass.health = read_sync_health(*handle);
+    refresh_device_names(pass);
+    run_auto_backup(pass, *store, *manager, memory);
+  }
 }
 
 void connect_sync_notifications(std::shared_ptr<SyncHandle> handle, std::shared_ptr<SettingsStore> store,
@@ -44,7 +81,8 @@ std::shared_ptr<SyncHandle> start_sync_workers(std::shared_ptr<SettingsStore> st
                                                std::shared_ptr<EngineManager> manager,
                                                const ThreadStarter& start_thread) {
   const std::filesystem::path folder = store->settings_path.parent_path();
-  auto handle = std::make_shared<SyncHandle>(device_id_in(folder, store->log, environment_value).identifier);
+  DeviceIdentity device = device_id_in(folder, store->log, environment_value);
+  auto handle = std::make_shared<SyncHandle>(std::move(device.identifier), std::move(device.name));
   // A refused thread releases what its body held; the handle is returned all the same.
   (void)start_thread("tavn-sync", [path = folder / "sync_state.json", handle, store, manager] {
     run_sync_worker(path, handle, store, manager);

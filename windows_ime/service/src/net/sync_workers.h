@@ -1,12 +1,13 @@
 #pragma once
 // The cloud sync workers: "tavn-sync", the sync loop, and "tavn-sync-ws", its notification
-// channel. Both sleep on the sync handle's wake word and end once its stop flag is set. They do no
-// network work: neither the sync steps nor the channel exist yet, so nothing is sent signed in or
-// not.
+// channel. Both sleep on the sync handle's wake word and end once its stop flag is set. The sync
+// loop runs a pass when asked or after a minute; the channel does no network work yet.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "data_files/wall_clock.h"
 #include "engine_mgr/thread_starter.h"
 #include "net/sync_handle.h"
 
@@ -18,10 +19,20 @@ class SettingsStore;
 // How long a worker sleeps when nothing wakes it before it looks at the account again.
 inline constexpr std::chrono::seconds kSyncIdleWait{60};
 
-// The body of "tavn-sync"; returns when the handle's stop flag is set.
+// What the sync loop runs on besides the service's parts; tests put their own in.
+struct SyncWorkerEnv {
+  std::chrono::nanoseconds idle_wait = kSyncIdleWait;
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
+  WallClock wall = system_wall_clock();
+};
+
+// The body of "tavn-sync": sync_state.json read once, then a pass whenever one is asked for or the
+// idle wait ran out, skipped while nobody is signed in or offline mode is on (what was asked is
+// dropped then). Returns when the handle's stop flag is set: at once while it waits, after the
+// pass while one runs.
 void run_sync_worker(const std::filesystem::path& sync_state, std::shared_ptr<SyncHandle> handle,
                      std::shared_ptr<SettingsStore> store, std::shared_ptr<EngineManager> manager,
-                     std::chrono::nanoseconds idle_wait = kSyncIdleWait);
+                     SyncWorkerEnv env = {});
 
 // The body of "tavn-sync-ws"; returns when the handle's stop flag is set.
 void connect_sync_notifications(std::shared_ptr<SyncHandle> handle, std::shared_ptr<SettingsStore> store,

@@ -18,11 +18,11 @@ struct StoreNotifier {
   std::atomic<std::uint32_t> wake_counter{0};
 };
 
-class PhraseSnapshot {
+class PublishedPhrases {
  public:
-  explicit PhraseSnapshot(PhraseTable table = {}) : table_(std::make_shared<const PhraseTable>(std::move(table))) {}
-  PhraseSnapshot(const PhraseSnapshot&) = delete;
-  PhraseSnapshot& operator=(const PhraseSnapshot&) = delete;
+  explicit PublishedPhrases(PhraseTable table = {}) : table_(std::make_shared<const PhraseTable>(std::move(table))) {}
+  PublishedPhrases(const PublishedPhrases&) = delete;
+  PublishedPhrases& operator=(const PublishedPhrases&) = delete;
 
   std::shared_ptr<const PhraseTable> current() const {
     std::lock_guard lock(mutex_);

@@ -85,7 +85,7 @@ class SettingsStore {
   PoisonMutex<ClipboardHistory> clipboard;
   PoisonRwLock<std::shared_ptr<SyncSignal>> sync_signal;
   PoisonRwLock<std::optional<CachedConfig>> client_config;
-  PhraseSnapshot phrases;
+  PublishedPhrases phrases;
   QuirkTableHolder quirks{QuirkTable{}};
   AccountState account;
 
