@@ -3,6 +3,7 @@
 // same items. A cached configuration reads or fails with words. The same bytes as a CF_UNICODETEXT
 // block another program put on the clipboard (little-endian units, an odd last byte no unit): the
 // text up to the first NUL, well-formed, one unit for each unit it came from.
+#include <algorithm>
 #include <string>
 
 #include "ime_core/base/utf8.h"
@@ -50,10 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto again = parse_clipboard_text(clipboard_history_text(history));
     CHECK(again && again->size() == history.items.size());
     for (std::size_t i = 0; i < again->size(); ++i) CHECK((*again)[i] == history.items[i]);
+    ClipboardHistory trimmed = history;
+    trim_clip_history(trimmed);
+    CHECK(trimmed.items.size() <= trimmed.limit ||
+          std::ranges::all_of(trimmed.items, [](const ClipItem& item) { return item.pinned; }));
     enforce_clip_capacity(history);
-    std::size_t unpinned = 0;
-    for (const ClipItem& item : history.items) unpinned += item.pinned ? 0 : 1;
-    CHECK(history.items.size() <= history.limit || unpinned == 0);
+    // Above the limit only behind the newest item, and only with pinned ones.
+    std::size_t unpinned_behind = 0;
+    for (std::size_t i = 1; i < history.items.size(); ++i) unpinned_behind += history.items[i].pinned ? 0 : 1;
+    CHECK(history.items.size() <= history.limit || unpinned_behind == 0);
     prune_expired_clips(history, 0);
   }
   if (auto cached = parse_cached_config_text(text)) {

@@ -42,6 +42,7 @@ void reload_settings(SettingsStore& store) {
     store.phrases.replace(read_phrases_file(store.phrases_path, store.log));
     store.change_counter.fetch_add(1);
     notify_store_waiters(store.phrases.notifier);
+    request_phrase_sync(store);
   }
   if (changed->quirks) {
     store.quirks.replace(build_quirk_table(store.quirks_path, store.log));

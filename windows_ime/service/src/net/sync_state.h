@@ -37,8 +37,10 @@ struct SyncState {
 };
 
 // The state of a file's text: the object (missing keys default, unknown ones skipped) or the same
-// six values as an array in field order. Anything else (not JSON, a wrong type, a key given twice
-// at any level) is the default state.
+// six values as an array in field order, exactly six. A phrase snapshot is an object in both forms
+// (unknown keys skipped, missing ones default). Anything else (not JSON, a wrong type, an integer
+// outside i64 (u64 for last_auto_backup) or written with a fraction or exponent, an array of
+// another length, a key given twice at any level) is the default state.
 SyncState parse_sync_state(std::string_view text);
 
 // parse_sync_state of the file; the default state when it is missing or unreadable. Logs nothing.

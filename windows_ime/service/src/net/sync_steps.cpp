@@ -75,7 +75,7 @@ void run_auto_backup(SyncPass& pass, SettingsStore& store, EngineManager& manage
   if (!pass.settings->auto_backup) return;
   const std::int64_t now = unix_now(pass);
   const auto last = static_cast<std::int64_t>(std::min<std::uint64_t>(pass.state.last_auto_backup, INT64_MAX));
-  if (std::max<std::int64_t>(now - last, 0) < kAutoBackupInterval) return;
+  if (now - last < kAutoBackupInterval) return;  // a time in the future counts as none passed
   if (memory.auto_backup_failed_at && now - *memory.auto_backup_failed_at < kAutoBackupRetryAfter &&
       now >= *memory.auto_backup_failed_at) {
     return;

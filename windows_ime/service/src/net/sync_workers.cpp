@@ -7,9 +7,8 @@
 #include "platform/address_wait.h"
 #include "net/api_agent.h"
 #include "net/api_client.h"
+#include "net/clipboard_sync.h"
 #include "net/sync_pass.h"
-#include "net/sync_state.h"
-#include "net/sync_steps.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
 
@@ -45,30 +44,33 @@ void sleep_until_stopped(SyncHandle& handle, std::chrono::nanoseconds idle_wait)
 
 }  // namespace
 
+void run_sync_pass(SyncWorker& worker, SyncRequests requests) {
+  SettingsStore& store = *worker.store;
+  std::shared_ptr<const Settings> settings = current_settings(store);
+  const std::optional<std::string> token = signed_in_account(store, worker.env.wall);
+  if (!token || settings->offline_mode) return;
+  SyncPass pass{join_api_url(settings->api_base_url, *token, api_agent(store)),
+                settings,
+                {},
+                std::move(requests),
+                worker.state,
+                worker.state_path,
+                worker.handle->device_id,
+                store.log,
+                worker.env.wall};
+  probe_sync_health(pass, *worker.handle, worker.memory, *token);
+  pass.health = read_sync_health(*worker.handle);
+  refresh_device_names(pass);
+  run_clipboard_step(pass, store, worker.memory.uploaded_clips);
+  run_auto_backup(pass, store, *worker.manager, worker.memory);
+}
+
 void run_sync_worker(const std::filesystem::path& sync_state, std::shared_ptr<SyncHandle> handle,
                      std::shared_ptr<SettingsStore> store, std::shared_ptr<EngineManager> manager,
                      SyncWorkerEnv env) {
-  SyncState state = read_sync_state(sync_state);
-  SyncWorkerMemory memory;
-  while (wait_for_sync_work(*handle, env)) {
-    SyncRequests requests = take_sync_requests(*handle);
-    std::shared_ptr<const Settings> settings = current_settings(*store);
-    const std::optional<std::string> token = signed_in_account(*store, env.wall);
-    if (!token || settings->offline_mode) continue;
-    SyncPass pass{join_api_url(settings->api_base_url, *token, api_agent(*store)),
-                  settings,
-                  {},
-                  std::move(requests),
-                  state,
-                  sync_state,
-                  handle->device_id,
-                  store->log,
-                  env.wall};
-    probe_sync_health(pass, *handle, memory, *token);
-    pass.health = read_sync_health(*handle);
-    refresh_device_names(pass);
-    run_auto_backup(pass, *store, *manager, memory);
-  }
+  SyncWorker worker{sync_state, std::move(handle), std::move(store), std::move(manager), std::move(env),
+                    read_sync_state(sync_state), {}};
+  while (wait_for_sync_work(*worker.handle, worker.env)) run_sync_pass(worker, take_sync_requests(*worker.handle));
 }
 
 void connect_sync_notifications(std::shared_ptr<SyncHandle> handle, std::shared_ptr<SettingsStore> store,

@@ -10,6 +10,8 @@
 #include "data_files/wall_clock.h"
 #include "engine_mgr/thread_starter.h"
 #include "net/sync_handle.h"
+#include "net/sync_state.h"
+#include "net/sync_steps.h"
 
 namespace tavn {
 
@@ -25,6 +27,22 @@ struct SyncWorkerEnv {
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
   WallClock wall = system_wall_clock();
 };
+
+// The sync loop's parts and what it keeps between passes.
+struct SyncWorker {
+  std::filesystem::path state_path;  // sync_state.json
+  std::shared_ptr<SyncHandle> handle;
+  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<EngineManager> manager;
+  SyncWorkerEnv env;
+  SyncState state;
+  SyncWorkerMemory memory;
+};
+
+// One pass with what it was asked: nothing without an account or with offline mode on; otherwise
+// the probe, the device names, the clipboard, the phrases and the automatic backup, in that order,
+// each deciding for itself whether it runs; a failed step never stops the next.
+void run_sync_pass(SyncWorker& worker, SyncRequests requests);
 
 // The body of "tavn-sync": sync_state.json read once, then a pass whenever one is asked for or the
 // idle wait ran out, skipped while nobody is signed in or offline mode is on (what was asked is

@@ -49,16 +49,17 @@ std::optional<ClipItem> read_clip_item(const JsonValue& value) {
   return item;
 }
 
-// enforce_clip_capacity for a history whose front entry was just copied: that one never goes, so
-// with every older entry pinned the history stays above its limit.
-void evict_behind_new_entry(ClipboardHistory& history) {
+// While the history is over its limit, removes the unpinned item nearest the end among those from
+// first on; false when there is none left to remove.
+bool evict_oldest_unpinned(ClipboardHistory& history, std::size_t first) {
   auto& items = history.items;
-  while (items.size() > history.limit) {
-    auto it = items.end();
-    while (it != std::next(items.begin()) && std::prev(it)->pinned) --it;
-    if (it == std::next(items.begin())) break;
-    items.erase(std::prev(it));
-  }
+  if (items.size() <= history.limit) return false;
+  auto it = items.end();
+  const auto stop = items.begin() + static_cast<std::ptrdiff_t>(std::min(first, items.size()));
+  while (it != stop && std::prev(it)->pinned) --it;
+  if (it == stop) return false;
+  items.erase(std::prev(it));
+  return true;
 }
 
 }  // namespace
@@ -94,12 +95,13 @@ void prune_expired_clips(ClipboardHistory& history, std::int64_t now) {
 }
 
 void enforce_clip_capacity(ClipboardHistory& history) {
-  auto& items = history.items;
-  while (items.size() > history.limit) {
-    auto it = items.end();
-    while (it != items.begin() && std::prev(it)->pinned) --it;
-    if (it == items.begin()) break;
-    items.erase(std::prev(it));
+  // The newest item is the one the user copied last: it never makes room for older ones.
+  while (evict_oldest_unpinned(history, 1)) {
+  }
+}
+
+void trim_clip_history(ClipboardHistory& history) {
+  while (evict_oldest_unpinned(history, 0)) {
   }
 }
 
@@ -159,7 +161,7 @@ bool capture_clipboard_text(SharedClipboardHistory& shared, const ClipCaptureCon
     items.push_front(ClipItem{std::move(kept), now, pinned, std::nullopt});
   } else {
     items.push_front(ClipItem{std::move(kept), now, false, std::nullopt});
-    evict_behind_new_entry(history);
+    enforce_clip_capacity(history);
   }
   // The error names the failure only: the copied text never reaches the log.
   if (auto written = write_clipboard_history(history, context.file); !written) {

@@ -47,9 +47,13 @@ std::string clamp_clip_text(std::string_view text);
 // stays).
 void prune_expired_clips(ClipboardHistory& history, std::int64_t now);
 
-// While there are more items than the limit, removes the unpinned item nearest the end; pinned
-// items stay even above the limit.
+// While there are more items than the limit, removes the unpinned item nearest the end among the
+// items after the first; the first (newest) item and the pinned ones stay, even above the limit.
 void enforce_clip_capacity(ClipboardHistory& history);
+
+// The trim of a settings change: the same, except that the first item may go as well when it is
+// the only unpinned one left.
+void trim_clip_history(ClipboardHistory& history);
 
 // The history as start-up reads it: items with a blank text dropped, texts clamped, the file's
 // order kept, the capacity enforced, expired items pruned. Empty when the file cannot be read or is

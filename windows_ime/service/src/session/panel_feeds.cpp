@@ -172,6 +172,7 @@ void load_session_languages(InputSession& session, UiRequest request) {
       clipboard_rows = list_clipboard_items(store);
     } else if (request.panel == kPhrasePanel) {
       seed_phrase_presets(store, session.language);
+      request_phrase_sync(store);
       phrase_rows = list_phrase_items(order_phrase_entries(*current_phrases(store), settings->phrase_recent_first));
     }
   }

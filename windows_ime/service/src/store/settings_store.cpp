@@ -31,7 +31,7 @@ void trim_clipboard(SettingsStore& store, const Settings& settings) {
     std::filesystem::remove(store.clipboard_path, ignored);
     return;
   }
-  enforce_clip_capacity(**history);
+  trim_clip_history(**history);
 }
 
 void wake_sync_worker(SettingsStore& store) {
@@ -99,6 +99,12 @@ std::shared_ptr<const Settings> current_settings(const SettingsStore& store) {
   cache.store = store.id_;
   cache.serial = taken_serial;
   return cache.held;
+}
+
+void request_phrase_sync(SettingsStore& store) {
+  auto registered = store.sync_signal.read();
+  if (!registered || !**registered) return;
+  request_phrase_sync(***registered);
 }
 
 std::shared_ptr<const ClientConfig> current_client_config(SettingsStore& store) {

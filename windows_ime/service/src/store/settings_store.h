@@ -104,6 +104,10 @@ class SettingsStore {
   const std::uint64_t id_;
 };
 
+// Asks the sync worker in the slot, when one runs, for a phrase exchange: the phrase list was
+// loaded for a panel, reloaded or changed by the user.
+void request_phrase_sync(SettingsStore& store);
+
 // The process-wide switch that mirrors `offline_mode`; the network code refuses requests while set.
 bool offline_mode_switch();
 void set_offline_mode_switch(bool on);

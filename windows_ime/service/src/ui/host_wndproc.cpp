@@ -8,6 +8,7 @@
 #include "shared_state/ui_post.h"
 #include "ui/candidate_pointer.h"
 #include "ui/candidate_window.h"
+#include "ui/clipboard_capture.h"
 #include "ui/hud_clicks.h"
 #include "ui/hud_reset.h"
 #include "ui/menu_commands.h"
@@ -67,6 +68,9 @@ std::intptr_t handle(UiState& state, WindowHandle window, std::uint32_t message,
       return 0;
     case kUiActivateProfileMessage:
       handle_activation_request(state);
+      return 0;
+    case kWmClipboardUpdate:
+      on_clipboard_update(state.clipboard);
       return 0;
     case kWmCommand:
       if (!hud_button_command(state, wparam, lparam)) run_menu_command(state, static_cast<std::uint32_t>(wparam & 0xFFFFU));

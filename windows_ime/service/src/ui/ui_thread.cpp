@@ -7,6 +7,7 @@
 
 #include "gfx/font_store.h"
 #include "gfx/theme_palette.h"
+#include "net/sync_handle.h"
 #include "platform/font_files.h"
 #include "platform/registry.h"
 #include "platform/window_system/com_apartment.h"
@@ -76,8 +77,15 @@ void create_status_bar(UiState& state) {
   ui_log().write(LogLevel::Info, kStatusBarCreatedLine);
 }
 
+// The copies go to the worker's own queue, whose pushes wake it; the link shares the handle's
+// lifetime, so the queue lives as long as the listener may push.
+std::shared_ptr<ClipUploadQueue> sync_link(const std::shared_ptr<SyncHandle>& sync) {
+  if (!sync) return nullptr;
+  return std::shared_ptr<ClipUploadQueue>(sync, &sync->clips);
+}
+
 void start_listener(UiState& state) {
-  state.clipboard = clipboard_capture_state(state.host, state.store, nullptr);
+  state.clipboard = clipboard_capture_state(state.host, state.store, sync_link(state.sync));
   (void)start_clipboard_listener(state.clipboard);
 }
 

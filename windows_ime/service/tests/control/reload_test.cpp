@@ -58,8 +58,11 @@ TEST_F(ReloadTest, AChangedPhraseFileIsReadAgainWithoutASettingsLine) {
   PhraseTable phrases;
   phrases["p2"] = PhraseEntry{"p2", "再见", "zj", 1, false, 0};
   write_text(data() / "phrases.tsv", phrases_file_text(phrases));
+  auto signal = std::make_shared<SyncSignal>();
+  **store_->sync_signal.write() = signal;
   reload_settings(*store_);
   EXPECT_EQ(*current_phrases(*store_), phrases);
+  EXPECT_TRUE(take_sync_requests(*signal).phrases_changed) << "the sync worker is asked to exchange them";
   EXPECT_EQ(version(), before + 1);
   EXPECT_GT(store_->phrases.notifier.wake_counter.load(), wakes);
   EXPECT_EQ(info_count("设置文件已变更，热载生效"), 0u);

@@ -72,25 +72,57 @@ TEST(ClipboardText, PruneAndCapacity) {
 
   history.items = {{"new", 1, false, {}}, {"p1", 1, true, {}}, {"old", 1, false, {}}, {"p2", 1, true, {}}};
   history.limit = 2;
-  enforce_clip_capacity(history);
+  trim_clip_history(history);
   EXPECT_EQ(texts_of(history), (std::vector<std::string>{"p1", "p2"}));
   EXPECT_EQ(clip_capacity(0), 1u);
   EXPECT_EQ(clip_capacity(20), 20u);
 }
 
-TEST(ClipboardText, WrittenCompactAndReadBack) {
-  ClipboardHistory history;
-  EXPECT_EQ(clipboard_history_text(history), "[]");
-  history.items = {{"a\"\\\n", 5, true, "phone"}, {"中", 6, false, ""}, {"b", 7, false, {}}};
-  EXPECT_EQ(clipboard_history_text(history),
-            R"([{"text":"a\"\\\n","at":5,"pinned":true,"src":"phone"},{"text":"中","at":6,"pinned":false},)"
-            R"({"text":"b","at":7,"pinned":false}])");
+TEST(ClipboardText, CapacityKeepsTheNewestAndThePinned) {
+  struct Case {
+    const char* name;
+    std::vector<ClipItem> items;  // newest first
+    std::size_t limit;
+    std::vector<std::string> kept;
+  };
+  const ClipItem fresh{"new", 9, false, {}};
+  const ClipItem old{"old", 1, false, {}};
+  const ClipItem p1{"p1", 5, true, {}}, p2{"p2", 4, true, {}}, p3{"p3", 3, true, {}};
+  const std::vector<Case> cases = {
+      {"old goes, then only pinned follow the newest", {fresh, p1, p2, p3, old}, 3, {"new", "p1", "p2", "p3"}},
+      {"the newest stays before pinned ones", {fresh, p1, old, p2}, 2, {"new", "p1", "p2"}},
+      {"limit 1 keeps the newest alone", {fresh, {"b", 8, false, {}}, old}, clip_capacity(0), {"new"}},
+      {"a pinned newest", {p1, fresh, old}, 2, {"p1", "new"}},
+      {"within the limit nothing goes", {fresh, old}, 2, {"new", "old"}},
+      {"empty", {}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    ClipboardHistory history;
+    history.items = {c.items.begin(), c.items.end()};
+    history.limit = c.limit;
+    enforce_clip_capacity(history);
+    EXPECT_EQ(texts_of(history), c.kept) << c.name;
+  }
+}
+
+TEST(ClipboardText, WhatStartUpKeepsOfTheFile) {
   testdata::TempDir dir;
-  ASSERT_TRUE(write_clipboard_history(history, dir.file("clipboard.json")));
-  const auto read = parse_clipboard_text(read_file(dir.file("clipboard.json")));
-  ASSERT_TRUE(read);
-  EXPECT_EQ((*read)[0], history.items[0]);
-  EXPECT_EQ((*read)[1].src, std::nullopt);
+  const std::int64_t now = 1'800'000'000;
+  const struct {
+    const char* file;
+    std::size_t limit;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {R"([{"text":"a","at":1800000000},{"at":1800000000,"pinned":true}])", 20, {}},  // the second lacks text
+      {R"([{"text":"a","at":1800000000},{"text":"b","at":1800000000}])", 20, {"a", "b"}},
+      {"[]", 20, {}},
+      // The newest item stays in front of pinned ones, above the limit.
+      {R"([{"text":"u","at":1800000000},{"text":"p","pinned":true},{"text":"q","pinned":true}])", 1, {"u", "p", "q"}},
+  };
+  for (const auto& c : cases) {
+    write_file(dir.file("clipboard.json"), c.file);
+    EXPECT_EQ(texts_of(read_clipboard_history(dir.file("clipboard.json"), c.limit, now)), c.kept) << c.file;
+  }
 }
 
 TEST(ClientConfigText, CachedConfigForms) {

@@ -17,8 +17,12 @@
 #include "captured_log/captured_log.h"
 #include "eventually/eventually.h"
 #include "font_fixture/font_fixture.h"
+#include "log/log_sink.h"
+#include "net/sync_handle.h"
 #include "platform/window_system/call_journal.h"
+#include "platform/window_system/clipboard.h"
 #include "platform/window_system/input_profile.h"
+#include "platform/window_system/message_loop.h"
 #include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_geometry.h"
@@ -26,6 +30,8 @@
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_timers.h"
 #include "shared_state/ui_post.h"
+#include "store/settings_store.h"
+#include "temp_dir/temp_dir.h"
 #include "ui/host_window_poster.h"
 #include "ui/host_wndproc.h"
 #include "ui/tooltip.h"
@@ -56,13 +62,15 @@ std::intptr_t run_test_step(WindowHandle window, std::uint32_t message, std::uin
 // notes that it was started, and lets the host window run a test's steps.
 class UiThread {
  public:
-  explicit UiThread(std::shared_ptr<UiHandle> ui) : ui_(std::move(ui)) {
+  explicit UiThread(std::shared_ptr<UiHandle> ui, std::shared_ptr<SettingsStore> store = nullptr,
+                    std::shared_ptr<SyncHandle> sync = nullptr)
+      : ui_(std::move(ui)) {
     UiThreadHooks hooks;
     hooks.start_watchdog = [](WindowHandle host) {
       journal_call("watchdog");
       return set_window_subclass(host, run_test_step, kTestStepSubclass, 0);
     };
-    std::packaged_task<int()> task([ui = ui_, hooks] { return ui_thread_main(ui, nullptr, nullptr, hooks); });
+    std::packaged_task<int()> task([ui = ui_, store, sync, hooks] { return ui_thread_main(ui, store, sync, hooks); });
     result_ = task.get_future();
     thread_ = std::thread(std::move(task));
   }
@@ -164,6 +172,45 @@ TEST_F(UiThreadMainTest, AQuitAskedBeforeTheWindowExistsEndsTheLoopOnceItDoes) {
   post_ui_quit(*ui);
   UiThread thread(ui);
   EXPECT_EQ(thread.ended_within(5s), 0);
+}
+
+// The listener of the UI thread hands what it keeps to the sync worker's own queue: nine copies
+// while no pass runs leave the last eight there, and each one moved the word the worker sleeps on.
+TEST_F(UiThreadMainTest, ACopyTheListenerKeepsLandsInTheSyncWorkersQueue) {
+  testdata::TempDir dir;
+  // Static: the windows, and the state holding the store, outlive the loop.
+  static NullLogSink store_log;
+  Settings settings;
+  settings.clipboard_enabled = true;
+  auto store = std::make_shared<SettingsStore>(data_paths_in(dir.path()), LoadedSettings{settings, std::nullopt},
+                                               store_log);
+  auto sync = std::make_shared<SyncHandle>("dev-here");
+  auto ui = std::make_shared<UiHandle>();
+  UiThread thread(ui, store, sync);
+  const std::shared_ptr<HostWindowPoster> host = wait_for_window(*ui);
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(eventually([&] { return log_.count(LogLevel::Info, "候选窗已创建") == 1; }));
+
+  const WindowHandle writer = create_window([](std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; });
+  const auto queued = [&] {
+    auto texts = sync->clips.texts.lock_ignoring_poison();
+    return std::vector<std::string>(texts->begin(), texts->end());
+  };
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string text = "copy " + std::to_string(i);
+    ASSERT_TRUE(open_clipboard(writer));
+    ASSERT_TRUE(empty_clipboard());
+    ASSERT_TRUE(set_clipboard_text(std::u16string(text.begin(), text.end())));
+    ASSERT_TRUE(close_clipboard());
+    // One copy at a time: the listener reads whatever the clipboard holds when it gets to it.
+    ASSERT_TRUE(eventually([&] { return !queued().empty() && queued().back() == text; })) << text;
+    if (i > 1) expected.push_back(text);
+  }
+  EXPECT_GE(sync->wake.load(), 9u);
+  EXPECT_EQ(take_sync_requests(*sync).clips, std::deque<std::string>(expected.begin(), expected.end()));
+  EXPECT_TRUE(thread.run(host->window(), [](WindowHandle window) { (void)remove_clipboard_format_listener(window); }));
+  (void)destroy_window(writer);
 }
 
 TEST_F(UiThreadMainTest, AHostWindowThatCannotBeMadeReturnsItsCodeWithNothingElseMade) {
