@@ -24,6 +24,23 @@ bool all_text_utf8(const JsonValue& value) {
   return true;
 }
 
+// The request of a call with a JSON body, or of one without any when body is null.
+ApiResult send_json(const ApiClient& client, std::string_view method, std::string_view path, const JsonValue* body) {
+  if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
+  HttpRequest request;
+  if (body != nullptr) {
+    std::optional<std::string> text = json_request_text(*body);
+    if (!text) return std::unexpected(ApiError{ApiError::Kind::Network, std::string(kBodyNotWritten), 0});
+    request.body = std::move(*text);
+  }
+  request.method = std::string(method);
+  request.url = client.url(path);
+  if (client.token && !client.token->empty()) request.headers.emplace_back("authorization", "Bearer " + *client.token);
+  if (body != nullptr) request.headers.emplace_back("content-type", std::string(kJsonContentType));
+  if (!client.agent) return std::unexpected(ApiError{ApiError::Kind::Network, "no API agent", 0});
+  return check_response(client.agent->send(std::move(request)));
+}
+
 }  // namespace
 
 std::string ApiClient::url(std::string_view path) const { return base + std::string(path); }
@@ -38,18 +55,14 @@ std::optional<std::string> json_request_text(const JsonValue& body) {
 }
 
 ApiResult post_json(const ApiClient& client, std::string_view path, const JsonValue& body) {
-  if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
-  std::optional<std::string> text = json_request_text(body);
-  if (!text) return std::unexpected(ApiError{ApiError::Kind::Network, std::string(kBodyNotWritten), 0});
-  HttpRequest request;
-  request.method = "POST";
-  request.url = client.url(path);
-  if (client.token && !client.token->empty()) request.headers.emplace_back("authorization", "Bearer " + *client.token);
-  request.headers.emplace_back("content-type", std::string(kJsonContentType));
-  request.body = std::move(*text);
-  if (!client.agent) return std::unexpected(ApiError{ApiError::Kind::Network, "no API agent", 0});
-  return check_response(client.agent->send(std::move(request)));
+  return send_json(client, "POST", path, &body);
 }
+
+ApiResult put_json(const ApiClient& client, std::string_view path, const JsonValue& body) {
+  return send_json(client, "PUT", path, &body);
+}
+
+ApiResult get_json(const ApiClient& client, std::string_view path) { return send_json(client, "GET", path, nullptr); }
 
 std::expected<std::string, ApiError> response_text_field(const JsonValue& value) {
   const JsonValue* text = value.find("text");

@@ -30,6 +30,13 @@ ApiClient join_api_url(std::string_view base, std::optional<std::string> token, 
 // offline mode is on; a body that cannot be written as JSON text is a Network failure.
 ApiResult post_json(const ApiClient& client, std::string_view path, const JsonValue& body);
 
+// PUTs body as JSON, as post_json does.
+ApiResult put_json(const ApiClient& client, std::string_view path, const JsonValue& body);
+
+// GETs the client's base + path with its token: OfflineMode without sending while offline mode is
+// on; the answer through check_response.
+ApiResult get_json(const ApiClient& client, std::string_view path);
+
 // The JSON text of a request body, in member order; none when a string or key is not UTF-8.
 std::optional<std::string> json_request_text(const JsonValue& body);
 

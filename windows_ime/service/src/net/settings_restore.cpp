@@ -82,22 +82,7 @@ Result<bool> restore_phrases(SettingsStore& store, const std::vector<BackupPhras
 }  // namespace
 
 void upsert_phrase(PhraseTable& table, const BackupPhrase& phrase) {
-  std::optional<PhraseEntry> entry = make_phrase_entry(phrase.id, phrase.text, phrase.shortcut, phrase.sort_order);
-  if (!entry) return;
-  entry->pinned = phrase.pinned;
-  const auto found = table.find(entry->id);
-  if (found == table.end()) {
-    std::string id = entry->id;
-    table.emplace(std::move(id), std::move(*entry));
-    return;
-  }
-  PhraseEntry& local = found->second;
-  if (local.text == entry->text && local.shortcut == entry->shortcut && local.sort_order == entry->sort_order &&
-      local.pinned == entry->pinned) {
-    return;
-  }
-  entry->last_used = local.last_used;
-  local = std::move(*entry);
+  upsert_phrase_entry(table, phrase.id, phrase.text, phrase.shortcut, phrase.sort_order, phrase.pinned);
 }
 
 Result<void> restore_settings(SettingsStore& store, EngineManager& manager, Language language, const RestorePlan& plan,

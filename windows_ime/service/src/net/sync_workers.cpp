@@ -8,6 +8,7 @@
 #include "net/api_agent.h"
 #include "net/api_client.h"
 #include "net/clipboard_sync.h"
+#include "net/phrase_sync.h"
 #include "net/sync_pass.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
@@ -62,6 +63,7 @@ void run_sync_pass(SyncWorker& worker, SyncRequests requests) {
   pass.health = read_sync_health(*worker.handle);
   refresh_device_names(pass);
   run_clipboard_step(pass, store, worker.memory.uploaded_clips);
+  run_phrase_step(pass, store);
   run_auto_backup(pass, store, *worker.manager, worker.memory);
 }
 

@@ -32,6 +32,34 @@ std::optional<PhraseEntry> make_phrase_entry(std::string_view id, std::string_vi
   return PhraseEntry{std::string(trimmed_id), std::string(trimmed_text), std::move(*normalized), sort_order, false, 0};
 }
 
+bool upsert_phrase_entry(PhraseTable& table, std::string_view id, std::string_view text, std::string_view shortcut,
+                         std::int64_t sort_order, bool pinned) {
+  std::optional<PhraseEntry> entry = make_phrase_entry(id, text, shortcut, sort_order);
+  if (!entry) return false;
+  entry->pinned = pinned;
+  const auto found = table.find(entry->id);
+  if (found == table.end()) {
+    std::string key = entry->id;
+    table.emplace(std::move(key), std::move(*entry));
+    return true;
+  }
+  PhraseEntry& local = found->second;
+  if (local.text == entry->text && local.shortcut == entry->shortcut && local.sort_order == entry->sort_order &&
+      local.pinned == entry->pinned) {
+    return false;
+  }
+  entry->last_used = local.last_used;
+  local = std::move(*entry);
+  return true;
+}
+
+bool remove_phrase_entry(PhraseTable& table, std::string_view id) {
+  const auto found = table.find(std::string(trim_unicode_white_space(id)));
+  if (found == table.end()) return false;
+  table.erase(found);
+  return true;
+}
+
 std::string escape_phrase_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());

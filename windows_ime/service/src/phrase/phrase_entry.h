@@ -37,6 +37,15 @@ std::optional<std::string> normalize_phrase_shortcut(std::string_view text);
 std::optional<PhraseEntry> make_phrase_entry(std::string_view id, std::string_view text, std::string_view shortcut,
                                              std::int64_t sort_order);
 
+// The store's upsert: the phrase made by make_phrase_entry and put under its trimmed id, new with
+// no last use or replacing a different phrase whose last use it keeps. True when the table
+// changed; a refused phrase, or one equal to the phrase held, leaves it as it was.
+bool upsert_phrase_entry(PhraseTable& table, std::string_view id, std::string_view text, std::string_view shortcut,
+                         std::int64_t sort_order, bool pinned);
+
+// Removes the phrase whose id equals id trimmed of white space; true when one was removed.
+bool remove_phrase_entry(PhraseTable& table, std::string_view id);
+
 // The text as a field of phrases.tsv: "\" doubled, TAB as "\t", line feed as "\n", carriage
 // returns left out.
 std::string escape_phrase_text(std::string_view text);

@@ -141,6 +141,28 @@ TEST_F(SyncWorkerTest, WithoutAnAccountOrInOfflineModeWhatWasAskedIsDroppedAndNo
   }
 }
 
+TEST_F(SyncWorkerTest, APassRunsItsStepsInOrderOnTheFeaturesTheProbeFound) {
+  sign_in(5);
+  ASSERT_TRUE(update_settings(*store_, [](Settings& s) {
+    s.sync_clipboard = true;
+    s.clipboard_enabled = true;
+    s.sync_phrases = true;
+  }));
+  api_.answer("GET /api/v1/sync/health", LoopbackReply(200, R"({"devices":true,"clip":true,"phrases_v2":true})"));
+  api_.answer("GET /api/v1/devices", LoopbackReply(200, "[]"));
+  api_.answer("POST /api/v1/clip", LoopbackReply(200, "{}"));
+  api_.answer("GET /api/v1/clip", LoopbackReply(200, R"({"items":[]})"));
+  api_.answer("GET /api/v2/phrases", LoopbackReply(200, R"({"items":[],"rev":4})"));
+  SyncRequests copied;
+  copied.clips = {"复制的文字"};
+  pass(copied);
+  EXPECT_EQ(requested(), (std::vector<std::string>{"GET /api/v1/sync/health", "GET /api/v1/devices",
+                                                   "POST /api/v1/clip", "GET /api/v1/clip?after_id=0&limit=20",
+                                                   "GET /api/v2/phrases?since_rev=0"}));
+  EXPECT_EQ(worker_.state.phrases_rev, 4);
+  for (const std::string& line : lines(LogLevel::Info)) EXPECT_EQ(line.find("复制的文字"), std::string::npos) << line;
+}
+
 TEST_F(SyncWorkerTest, TheProbeReadsOnlyTrueValuesAndRunsOncePerToken) {
   sign_in(5);
   api_.answer("GET /api/v1/sync/health",
