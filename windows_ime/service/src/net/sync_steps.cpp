@@ -17,13 +17,6 @@
 namespace tavn {
 namespace {
 
-ApiResult get_json(const SyncPass& pass, std::string_view path) {
-  HttpRequest request;
-  request.url = pass.client.url(path);
-  request.headers.emplace_back("authorization", "Bearer " + pass.client.token.value_or(""));
-  return check_response(pass.client.agent->send(std::move(request)));
-}
-
 std::vector<BackupPhrase> phrase_list(const SettingsStore& store) {
   std::vector<BackupPhrase> phrases;
   if (const std::shared_ptr<const PhraseTable> table = current_phrases(store)) {
@@ -40,8 +33,7 @@ std::int64_t unix_now(const SyncPass& pass) { return unix_seconds(pass.clock());
 
 void probe_sync_health(const SyncPass& pass, SyncHandle& handle, SyncWorkerMemory& memory, const std::string& token) {
   if (memory.probed_token == token) return;
-  ApiResult answer = offline_mode_switch() ? ApiResult(std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0}))
-                                           : get_json(pass, "/api/v1/sync/health");
+  ApiResult answer = get_json(pass.client, "/api/v1/sync/health");
   SyncHealth found;
   if (answer) {
     found = read_sync_health_answer(*answer);
@@ -57,8 +49,7 @@ void probe_sync_health(const SyncPass& pass, SyncHandle& handle, SyncWorkerMemor
 void refresh_device_names(SyncPass& pass) {
   if (!pass.health.devices) return;
   if (!pass.state.device_names.empty() && !pass.requests.has_notice(SyncNotice::Kind::Devices)) return;
-  if (offline_mode_switch()) return;
-  ApiResult answer = get_json(pass, "/api/v1/devices");
+  ApiResult answer = get_json(pass.client, "/api/v1/devices");  // nothing is sent in offline mode
   if (!answer) return;
   std::vector<std::pair<std::string, std::string>> labels;
   if (const std::vector<JsonValue>* items = answer_items(*answer)) {
