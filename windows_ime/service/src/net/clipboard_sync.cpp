@@ -46,16 +46,6 @@ std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t
   return era * 146097 + day_of_era - 719468;
 }
 
-// The GET and the POST of the step carry the same bearer header post_json sets.
-ApiResult get_clips(const ApiClient& client, std::int64_t after_id) {
-  if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
-  if (!client.agent) return std::unexpected(ApiError{ApiError::Kind::Network, "no API agent", 0});
-  HttpRequest request;
-  request.url = client.url(fmt::format("{}?after_id={}&limit={}", kClipPath, after_id, kClipPullLimit));
-  if (client.token && !client.token->empty()) request.headers.emplace_back("authorization", "Bearer " + *client.token);
-  return check_response(client.agent->send(std::move(request)));
-}
-
 void upload_clips(SyncPass& pass, const std::deque<std::string>& clips, UploadedClipHashes& hashes) {
   for (const std::string& text : clips) {
     std::string digest = sha256_hex(text);
@@ -145,7 +135,8 @@ void run_clipboard_step(SyncPass& pass, SettingsStore& store, UploadedClipHashes
   const bool pull = pass.state.clip_after_id == 0 || pass.requests.resync ||
                     pass.requests.has_notice(SyncNotice::Kind::Clip);
   if (!pull) return;
-  const ApiResult answer = get_clips(pass.client, pass.state.clip_after_id);
+  const ApiResult answer =
+      get_json(pass.client, fmt::format("{}?after_id={}&limit={}", kClipPath, pass.state.clip_after_id, kClipPullLimit));
   if (!answer) {
     pass.log.write(LogLevel::Warn, std::string(kClipPullFailed) + net_error_text(answer.error()));
     return;
