@@ -6,11 +6,11 @@
 #include <variant>
 #include <vector>
 
-#include "ime_core/base/utf8.h"
 #include "net/api_agent.h"
 #include "net/api_client.h"
 #include "net/api_error.h"
 #include "net/backup_reader.h"
+#include "net/download_answer.h"
 #include "net/sha256_hex.h"
 #include "store/account_state.h"
 #include "store/settings_store.h"
@@ -38,28 +38,6 @@ response::ControlAck answer(const BackupMaterial& material, bool ok, const std::
     text += messages[i];
   }
   return response::ControlAck{ok, std::move(text), {}};
-}
-
-// Only a value a header may carry is compared; anything else is as if there were none.
-std::optional<std::string> announced_checksum(const HttpResponse& response) {
-  std::optional<std::string> value = response.header("x-sha256");
-  if (!value) return std::nullopt;
-  for (char& c : *value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\t' && (byte < 0x20 || byte > 0x7e)) return std::nullopt;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return value;
-}
-
-// The error of an answer outside 2xx. Its body is only read for a "detail"; one too long or not
-// text counts as empty.
-ApiError refused_answer(const HttpResponse& response) {
-  const bool readable = !response.body_too_long && response.body.size() <= kResponseBodyLimit &&
-                        is_valid_utf8(response.body);
-  auto classified = classify_status(response.status, readable ? std::string_view(response.body) : std::string_view());
-  if (classified) return ApiError{ApiError::Kind::Service, std::string(kServiceFailedText), response.status};
-  return std::move(classified.error());
 }
 
 // Steps from the download to the plan; writes nothing.

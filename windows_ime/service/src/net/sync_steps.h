@@ -2,6 +2,7 @@
 // The sync pass's own steps around the data exchanges: the probe of the sync features, the names of
 // the account's devices and the weekly automatic backup.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,8 @@ struct SyncWorkerMemory {
   std::optional<std::string> probed_token;  // of the last answered probe
   UploadedClipHashes uploaded_clips;
   std::optional<std::int64_t> auto_backup_failed_at;  // Unix seconds of a round that failed
+  // Per language code, the monotonic time (ns) of its last successful lexicon upload.
+  std::map<std::string, std::uint64_t> lexicon_uploads;
 };
 
 // Asks the service which sync features it offers, once per token: a 404 answers all off, another

@@ -8,6 +8,7 @@
 #include "net/api_agent.h"
 #include "net/api_client.h"
 #include "net/clipboard_sync.h"
+#include "net/lexicon_sync.h"
 #include "net/phrase_sync.h"
 #include "net/sync_pass.h"
 #include "store/settings_store.h"
@@ -43,6 +44,21 @@ void sleep_until_stopped(SyncHandle& handle, std::chrono::nanoseconds idle_wait)
   }
 }
 
+// The lexicon step's parts: the engine manager's lexicons, an agent whose body limit admits a
+// snapshot, and the worker's clock, which is the one lexicon changes are noted with.
+LexiconSyncEnv lexicon_env(SyncWorker& worker, SettingsStore& store) {
+  LexiconSyncEnv env;
+  env.access = engine_lexicon_access(*worker.manager);
+  env.download = std::make_shared<ApiAgent>(
+      [&store] { return ui_language_code(current_settings(store)->ui_language); }, lexicon_download_options());
+  env.now_ns = [clock = worker.env.clock] {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(clock().time_since_epoch()).count());
+  };
+  env.sleep = worker.env.sleep;
+  return env;
+}
+
 }  // namespace
 
 void run_sync_pass(SyncWorker& worker, SyncRequests requests) {
@@ -64,6 +80,7 @@ void run_sync_pass(SyncWorker& worker, SyncRequests requests) {
   refresh_device_names(pass);
   run_clipboard_step(pass, store, worker.memory.uploaded_clips);
   run_phrase_step(pass, store);
+  run_lexicon_step(pass, *worker.handle, worker.memory.lexicon_uploads, lexicon_env(worker, store));
   run_auto_backup(pass, store, *worker.manager, worker.memory);
 }
 

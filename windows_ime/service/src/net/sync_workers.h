@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "data_files/wall_clock.h"
 #include "engine_mgr/thread_starter.h"
@@ -26,6 +27,10 @@ struct SyncWorkerEnv {
   std::chrono::nanoseconds idle_wait = kSyncIdleWait;
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
   WallClock wall = system_wall_clock();
+  // The waits between conflicting lexicon uploads, which block the worker.
+  std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds wait) {
+    std::this_thread::sleep_for(wait);
+  };
 };
 
 // The sync loop's parts and what it keeps between passes.
@@ -40,8 +45,8 @@ struct SyncWorker {
 };
 
 // One pass with what it was asked: nothing without an account or with offline mode on; otherwise
-// the probe, the device names, the clipboard, the phrases and the automatic backup, in that order,
-// each deciding for itself whether it runs; a failed step never stops the next.
+// the probe, the device names, the clipboard, the phrases, the lexicons and the automatic backup,
+// in that order, each deciding for itself whether it runs; a failed step never stops the next.
 void run_sync_pass(SyncWorker& worker, SyncRequests requests);
 
 // The body of "tavn-sync": sync_state.json read once, then a pass whenever one is asked for or the

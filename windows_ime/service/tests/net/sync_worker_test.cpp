@@ -163,6 +163,27 @@ TEST_F(SyncWorkerTest, APassRunsItsStepsInOrderOnTheFeaturesTheProbeFound) {
   for (const std::string& line : lines(LogLevel::Info)) EXPECT_EQ(line.find("复制的文字"), std::string::npos) << line;
 }
 
+TEST_F(SyncWorkerTest, TheLexiconStepRunsAfterThePhrasesOnTheWorkersClockAndRemembersItsUpload) {
+  sign_in(5);
+  ASSERT_TRUE(update_settings(*store_, [](Settings& s) {
+    s.sync_phrases = true;
+    s.auto_backup = false;
+  }));
+  testdata::store_model_word(*manager_, Language::Zh, "词语");
+  api_.answer("GET /api/v1/sync/health", LoopbackReply(200, R"({"phrases_v2":true,"lexicon":true})"));
+  api_.answer("GET /api/v2/phrases", LoopbackReply(200, R"({"items":[],"rev":4})"));
+  api_.answer("PUT /api/v1/sync/lexicon/zh", LoopbackReply(201, R"({"rev":5})"));
+  const auto monotonic = std::chrono::steady_clock::time_point(std::chrono::seconds(777));
+  worker_.env.clock = [monotonic] { return monotonic; };
+  for (int i = 0; i < 50; ++i) note_lexicon_change(*handle_, Language::Zh, 0);
+  pass();
+  EXPECT_EQ(requested(), (std::vector<std::string>{"GET /api/v1/sync/health", "GET /api/v2/phrases?since_rev=0",
+                                                   "GET /api/v1/sync/lexicon/zh", "PUT /api/v1/sync/lexicon/zh"}));
+  EXPECT_EQ(worker_.state.lexicon_rev, (std::map<std::string, std::int64_t>{{"zh", 5}}));
+  EXPECT_EQ(worker_.memory.lexicon_uploads,
+            (std::map<std::string, std::uint64_t>{{"zh", std::uint64_t{777'000'000'000}}}));
+}
+
 TEST_F(SyncWorkerTest, TheProbeReadsOnlyTrueValuesAndRunsOncePerToken) {
   sign_in(5);
   api_.answer("GET /api/v1/sync/health",
