@@ -73,6 +73,10 @@ std::string to_pem(auto write) {
 }  // namespace
 
 TestCertificate make_loopback_certificate() {
+  return make_certificate_for("127.0.0.1", "IP:127.0.0.1,IP:::1,DNS:localhost");
+}
+
+TestCertificate make_certificate_for(const std::string& common_name, const std::string& alt_names) {
   const Key ca_key = new_key();
   const Cert ca = new_cert("Tavn Type loopback test CA", 1, ca_key.get());
   check(X509_set_issuer_name(ca.get(), X509_get_subject_name(ca.get())) == 1, "issuer");
@@ -82,12 +86,12 @@ TestCertificate make_loopback_certificate() {
   check(X509_sign(ca.get(), ca_key.get(), EVP_sha256()) > 0, "CA signature");
 
   const Key leaf_key = new_key();
-  const Cert leaf = new_cert("127.0.0.1", 2, leaf_key.get());
+  const Cert leaf = new_cert(common_name.c_str(), 2, leaf_key.get());
   check(X509_set_issuer_name(leaf.get(), X509_get_subject_name(ca.get())) == 1, "issuer");
   add_extension(leaf.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
   add_extension(leaf.get(), ca.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment");
   add_extension(leaf.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-  add_extension(leaf.get(), ca.get(), NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost");
+  add_extension(leaf.get(), ca.get(), NID_subject_alt_name, alt_names.c_str());
   add_extension(leaf.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
   check(X509_sign(leaf.get(), ca_key.get(), EVP_sha256()) > 0, "signature");
 

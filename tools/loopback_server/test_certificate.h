@@ -14,4 +14,7 @@ struct TestCertificate {
 // A CA made now and a certificate for 127.0.0.1, ::1 and localhost signed by it.
 TestCertificate make_loopback_certificate();
 
+// The same for other names: the common name and the subjectAltName text ("DNS:a,IP:b").
+TestCertificate make_certificate_for(const std::string& common_name, const std::string& alt_names);
+
 }  // namespace tavn::testdata
