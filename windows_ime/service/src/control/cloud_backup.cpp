@@ -18,17 +18,6 @@ namespace {
 
 response::ControlAck failed(std::string message) { return response::ControlAck{false, std::move(message), {}}; }
 
-std::vector<BackupPhrase> backup_phrases(const SettingsStore& store) {
-  std::vector<BackupPhrase> phrases;
-  const std::shared_ptr<const PhraseTable> table = current_phrases(store);
-  if (!table) return phrases;
-  phrases.reserve(table->size());
-  for (const auto& [id, entry] : *table) {
-    phrases.push_back(BackupPhrase{entry.id, entry.text, entry.shortcut, entry.sort_order, entry.pinned});
-  }
-  return phrases;
-}
-
 }  // namespace
 
 Response cloud_backup_action(ServiceContext& context, std::string_view lang) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "store/phrase_store.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
 
@@ -31,6 +32,17 @@ BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view la
   std::optional<std::string> token = signed_in_account(store);
   if (!token) return refused(localized_text(tables, "msg.need_login"));
   return BackupMaterial{*language, std::move(settings), std::move(*token), tables};
+}
+
+std::vector<BackupPhrase> backup_phrases(const SettingsStore& store) {
+  std::vector<BackupPhrase> phrases;
+  const std::shared_ptr<const PhraseTable> table = current_phrases(store);
+  if (!table) return phrases;
+  phrases.reserve(table->size());
+  for (const auto& [id, entry] : *table) {
+    phrases.push_back(BackupPhrase{entry.id, entry.text, entry.shortcut, entry.sort_order, entry.pinned});
+  }
+  return phrases;
 }
 
 std::string backup_done_message(const UiTables& tables, Language language) {

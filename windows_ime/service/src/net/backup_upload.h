@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ipc/messages.h"
 #include "language/language.h"
 #include "net/api_client.h"
 #include "net/api_error.h"
+#include "net/backup_phrase.h"
 #include "settings/settings.h"
 #include "text_catalog/ui_strings.h"
 
@@ -32,6 +34,9 @@ using BackupPreparation = std::variant<BackupMaterial, response::ControlAck>;
 // Refuses a language other than zh, mn_cyrl and mvf ("未知语种码：<lang>"), offline mode and a user
 // who is not signed in (the catalog texts "msg.offline_mode_on" and "msg.need_login").
 BackupPreparation prepare_cloud_backup(SettingsStore& store, std::string_view lang);
+
+// The shared phrase list in its order as a backup carries it; none when the list is unavailable.
+std::vector<BackupPhrase> backup_phrases(const SettingsStore& store);
 
 // "msg.backup_done" with its first "{}" replaced by the language's label, or followed by a space
 // and the label when it holds none.

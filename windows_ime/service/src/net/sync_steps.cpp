@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -16,16 +15,6 @@
 
 namespace tavn {
 namespace {
-
-std::vector<BackupPhrase> phrase_list(const SettingsStore& store) {
-  std::vector<BackupPhrase> phrases;
-  if (const std::shared_ptr<const PhraseTable> table = current_phrases(store)) {
-    for (const auto& [id, entry] : *table) {
-      phrases.push_back(BackupPhrase{entry.id, entry.text, entry.shortcut, entry.sort_order, entry.pinned});
-    }
-  }
-  return phrases;
-}
 
 std::int64_t unix_now(const SyncPass& pass) { return unix_seconds(pass.clock()); }
 
@@ -71,7 +60,7 @@ void run_auto_backup(SyncPass& pass, SettingsStore& store, EngineManager& manage
       now >= *memory.auto_backup_failed_at) {
     return;
   }
-  const std::vector<BackupPhrase> phrases = phrase_list(store);
+  const std::vector<BackupPhrase> phrases = backup_phrases(store);
   bool failed = false;
   const auto report_failure = [&](Language language, const ApiError& error) {
     pass.log.write(LogLevel::Warn, fmt::format("{} 自动备份失败：{}", language_code(language), net_error_text(error)));
