@@ -48,6 +48,7 @@ struct LoopbackWebSocketServer::State {
   std::size_t connections_seen = 0;
   std::vector<LoopbackWsHandshake> handshakes;
   LoopbackWsReceived received;
+  std::vector<std::chrono::steady_clock::time_point> texts_sent_at;
   std::list<tcp::socket*> sockets;  // guarded by mutex; shut down at stop
   std::list<std::thread> workers;
   std::thread acceptor_thread;
@@ -100,6 +101,10 @@ struct LoopbackWebSocketServer::State {
     switch (step.kind) {
       case Kind::Text:
       case Kind::Binary:
+        if (step.kind == Kind::Text) {
+          std::lock_guard lock(mutex);
+          texts_sent_at.push_back(std::chrono::steady_clock::now());
+        }
         ws.text(step.kind == Kind::Text);
         ws.write(asio::buffer(step.data), ec);
         return !ec;
@@ -114,6 +119,7 @@ struct LoopbackWebSocketServer::State {
         asio::write(ws.next_layer(), asio::buffer(frame.data() + first, frame.size() - first), ec);
         return !ec;
       }
+      case Kind::Raw: asio::write(ws.next_layer(), asio::buffer(step.data), ec); return !ec;
       case Kind::Pause: return wait(step.pause);
       case Kind::AwaitText: {
         bool was_text = false;
@@ -258,6 +264,11 @@ std::vector<LoopbackWsHandshake> LoopbackWebSocketServer::handshakes() const {
 LoopbackWsReceived LoopbackWebSocketServer::received() const {
   std::lock_guard lock(state_->mutex);
   return state_->received;
+}
+
+std::vector<std::chrono::steady_clock::time_point> LoopbackWebSocketServer::texts_sent_at() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->texts_sent_at;
 }
 
 bool LoopbackWebSocketServer::wait_for_close_frames(std::size_t count, std::chrono::milliseconds limit) const {

@@ -30,6 +30,8 @@ struct LoopbackWsStep {
     Ping,
     // The text message's frame in two writes: the first `split` bytes, a pause, the rest.
     SplitText,
+    // Bytes written as they are, outside the protocol's framing (a broken frame, say).
+    Raw,
     Pause,
     // Waits for the client's next text message (kept as every other one).
     AwaitText,
@@ -49,6 +51,7 @@ struct LoopbackWsStep {
   static LoopbackWsStep split_text(std::string message, std::size_t first_bytes, std::chrono::milliseconds between) {
     return {Kind::SplitText, std::move(message), between, first_bytes};
   }
+  static LoopbackWsStep raw(std::string bytes) { return {Kind::Raw, std::move(bytes)}; }
   static LoopbackWsStep wait(std::chrono::milliseconds how_long) { return {Kind::Pause, {}, how_long}; }
   static LoopbackWsStep await_text() { return {Kind::AwaitText, {}}; }
   static LoopbackWsStep close() { return {Kind::Close, {}}; }
@@ -85,6 +88,8 @@ class LoopbackWebSocketServer {
   std::uint16_t port() const;
   std::vector<LoopbackWsHandshake> handshakes() const;
   LoopbackWsReceived received() const;
+  // When each scripted text message began to be written, over all connections.
+  std::vector<std::chrono::steady_clock::time_point> texts_sent_at() const;
   // Waits until the clients' close frames reach count or the limit passes; true when they did.
   bool wait_for_close_frames(std::size_t count, std::chrono::milliseconds limit) const;
 

@@ -24,6 +24,18 @@ void wake_sync_handle(SyncHandle& handle) {
   wake_by_address_all(handle.wake);
 }
 
+bool sleep_unless_stopped(SyncHandle& handle, std::chrono::nanoseconds wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    // The word is read before the flag: a stop set with its wake after the read ends the sleep.
+    const std::uint32_t seen = handle.wake.load(std::memory_order_acquire);
+    if (handle.stop.load(std::memory_order_acquire)) return false;
+    const auto left = until - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) return true;
+    wait_on_address(handle.wake, seen, left);
+  }
+}
+
 void stop_sync_workers(SyncHandle& handle) {
   handle.stop.store(true, std::memory_order_release);
   wake_sync_handle(handle);

@@ -3,6 +3,7 @@
 // word (its SyncSignal part, which the settings store's slot holds), the flag that ends them and
 // the sync features the service was found to offer.
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ SyncHealth read_sync_health(SyncHandle& handle);
 
 // Moves the wake word on and wakes every thread that sleeps on it; nothing else changes.
 void wake_sync_handle(SyncHandle& handle);
+
+// Sleeps on the wake word for wait, measured on the steady clock: a wake for anything but a stop
+// resumes the time left. False once the stop flag is set, at once when it already was.
+bool sleep_unless_stopped(SyncHandle& handle, std::chrono::nanoseconds wait);
 
 // Sets the stop flag, then wakes the workers so that they see it now.
 void stop_sync_workers(SyncHandle& handle);

@@ -10,6 +10,7 @@
 #include "net/clipboard_sync.h"
 #include "net/lexicon_sync.h"
 #include "net/phrase_sync.h"
+#include "net/sync_channel.h"
 #include "net/sync_pass.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
@@ -29,18 +30,6 @@ bool wait_for_sync_work(SyncHandle& handle, const SyncWorkerEnv& env) {
     const auto waited = env.clock() - start;
     if (waited >= env.idle_wait) return true;
     wait_on_address(handle.wake, seen, std::chrono::duration_cast<std::chrono::nanoseconds>(env.idle_wait - waited));
-  }
-}
-
-// The channel's frame: sleep until woken or the idle time passes, until the stop flag is set. The
-// word is read before the flag, so that a stop set with its wake after the read ends the sleep at
-// once.
-void sleep_until_stopped(SyncHandle& handle, std::chrono::nanoseconds idle_wait) {
-  for (;;) {
-    const std::uint32_t seen = handle.wake.load(std::memory_order_acquire);
-    if (handle.stop.load(std::memory_order_acquire)) return;
-    // The notification channel is not built yet: nothing here reaches the network.
-    wait_on_address(handle.wake, seen, idle_wait);
   }
 }
 
@@ -90,12 +79,6 @@ void run_sync_worker(const std::filesystem::path& sync_state, std::shared_ptr<Sy
   SyncWorker worker{sync_state, std::move(handle), std::move(store), std::move(manager), std::move(env),
                     read_sync_state(sync_state), {}};
   while (wait_for_sync_work(*worker.handle, worker.env)) run_sync_pass(worker, take_sync_requests(*worker.handle));
-}
-
-void connect_sync_notifications(std::shared_ptr<SyncHandle> handle, std::shared_ptr<SettingsStore> store,
-                                std::chrono::nanoseconds idle_wait) {
-  (void)store;
-  sleep_until_stopped(*handle, idle_wait);
 }
 
 std::shared_ptr<SyncHandle> start_sync_workers(std::shared_ptr<SettingsStore> store,

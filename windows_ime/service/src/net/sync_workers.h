@@ -1,7 +1,7 @@
 #pragma once
 // The cloud sync workers: "tavn-sync", the sync loop, and "tavn-sync-ws", its notification
-// channel. Both sleep on the sync handle's wake word and end once its stop flag is set. The sync
-// loop runs a pass when asked or after a minute; the channel does no network work yet.
+// channel (net/sync_channel.h). Both sleep on the sync handle's wake word and end once its stop
+// flag is set. The sync loop runs a pass when asked or after a minute.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -56,10 +56,6 @@ void run_sync_pass(SyncWorker& worker, SyncRequests requests);
 void run_sync_worker(const std::filesystem::path& sync_state, std::shared_ptr<SyncHandle> handle,
                      std::shared_ptr<SettingsStore> store, std::shared_ptr<EngineManager> manager,
                      SyncWorkerEnv env = {});
-
-// The body of "tavn-sync-ws"; returns when the handle's stop flag is set.
-void connect_sync_notifications(std::shared_ptr<SyncHandle> handle, std::shared_ptr<SettingsStore> store,
-                                std::chrono::nanoseconds idle_wait = kSyncIdleWait);
 
 // A handle for this device (device.id of the store's data folder) with both workers started on
 // it, "tavn-sync" with sync_state.json of that folder; set_sync_handle puts it in the store. A thread the system refuses is

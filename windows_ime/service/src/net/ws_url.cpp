@@ -76,6 +76,15 @@ std::expected<WsEndpoint, std::string> parse_api_url(std::string_view address) {
   return WsEndpoint{std::string(host), port};
 }
 
+std::string ws_address_target(std::string_view address) {
+  const std::size_t scheme = address.find("://");
+  const std::string_view rest = scheme == std::string_view::npos ? address : address.substr(scheme + 3);
+  const std::size_t authority_end = rest.find_first_of("/?#");
+  if (authority_end == std::string_view::npos) return "/";
+  const std::string_view target = rest.substr(authority_end);
+  return target.starts_with('/') ? std::string(target) : "/" + std::string(target);
+}
+
 std::string percent_encode_unreserved(std::string_view text) {
   std::string encoded;
   encoded.reserve(text.size());

@@ -22,6 +22,10 @@ struct WsEndpoint {
 // query and fragment are not looked at. The error is the message shown to the user.
 std::expected<WsEndpoint, std::string> parse_api_url(std::string_view address);
 
+// What follows the authority of a ws or wss address (its path, query and fragment), "/" in front
+// when it does not begin with one. The address must have passed parse_api_url.
+std::string ws_address_target(std::string_view address);
+
 // text with every byte outside A-Z, a-z, 0-9 and "-._~" written as "%XX": a token in a query
 // never ends it or adds a parameter.
 std::string percent_encode_unreserved(std::string_view text);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "data_store_fixture/data_store_fixture.h"
 #include "log/log_sink.h"
 #include "net/sync_record.h"
@@ -20,6 +23,31 @@ class SyncHandleSlot : public testdata::TempDirTest {
   NullLogSink log_;
   std::shared_ptr<SettingsStore> store_;
 };
+
+TEST(SleepUnlessStopped, OtherWakesResumeTheTimeLeftAndAStopEndsTheSleepAtOnce) {
+  using namespace std::chrono_literals;
+  using clock = std::chrono::steady_clock;
+  SyncHandle handle("d");
+  auto start = clock::now();
+  std::thread waker([&] {
+    std::this_thread::sleep_for(50ms);
+    wake_sync_handle(handle);
+    signal_sync_worker(handle);
+  });
+  EXPECT_TRUE(sleep_unless_stopped(handle, 300ms));
+  EXPECT_GE(clock::now() - start, 300ms);
+  waker.join();
+
+  start = clock::now();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(50ms);
+    stop_sync_workers(handle);
+  });
+  EXPECT_FALSE(sleep_unless_stopped(handle, 60s));
+  EXPECT_LT(clock::now() - start, 2s);
+  stopper.join();
+  EXPECT_FALSE(sleep_unless_stopped(handle, 60s)) << "a stop already set";
+}
 
 TEST_F(SyncHandleSlot, TheStoreHoldsTheLatestHandleAndABrokenSlotKeepsWhatItHad) {
   auto first = std::make_shared<SyncHandle>("one");

@@ -14,6 +14,7 @@
 #include "engine_mgr/engine_manager.h"
 #include "log/log_sink.h"
 #include "net/client_config_worker.h"
+#include "net/sync_channel.h"
 #include "net/sync_handle.h"
 #include "temp_dir/temp_dir_test.h"
 

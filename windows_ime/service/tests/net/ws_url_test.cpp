@@ -58,6 +58,13 @@ struct ChannelCase {
   std::string address;  // empty: refused
 };
 
+TEST(WsAddressTarget, WhatFollowsTheAuthorityBeginsWithASlash) {
+  EXPECT_EQ(ws_address_target("wss://h/api/v1/sync/ws?token=a%2B"), "/api/v1/sync/ws?token=a%2B");
+  EXPECT_EQ(ws_address_target("ws://[::1]:8080/base/api?x"), "/base/api?x");
+  EXPECT_EQ(ws_address_target("wss://h"), "/");
+  EXPECT_EQ(ws_address_target("wss://h?q=1"), "/?q=1");
+}
+
 TEST(SyncChannelAddress, SchemesLoopbackRuleAndTokenEncoding) {
   const std::string jwt = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
   const ChannelCase cases[] = {
