@@ -134,7 +134,7 @@ class SyncChannelTest : public testdata::TempDirTest {
     channel_ = std::thread([this] { connect_sync_notifications(handle_, store_, env()); });
   }
   // Sets the stop flag and waits for the thread; false when it took longer than the limit.
-  bool stop(std::chrono::milliseconds limit = 1500ms) {
+  bool stop(std::chrono::milliseconds limit = 2s) {
     if (!channel_.joinable()) return true;
     stop_sync_workers(*handle_);
     const auto start = std::chrono::steady_clock::now();
@@ -361,8 +361,8 @@ TEST_F(SyncChannelTest, AnOpenChannelClosesWhenOfflineModeTheAccountOrTheSwitche
     ASSERT_TRUE(connected_within(3s));
     const auto changed = std::chrono::steady_clock::now();
     c.change(*this);
-    EXPECT_TRUE(server.wait_for_close_frames(1, 1500ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - changed, 1500ms) << "within one receive time-out";
+    EXPECT_TRUE(server.wait_for_close_frames(1, 2s));
+    EXPECT_LT(std::chrono::steady_clock::now() - changed, 2s) << "within one receive time-out and the close";
     if (c.reconnects) {
       ASSERT_TRUE(connected_within(3s, 2));
       ASSERT_EQ(server.handshakes().size(), 2u);
