@@ -13,7 +13,7 @@
 #include "net/client_config_worker.h"
 #include "net/crash_upload.h"
 #include "net/sync_workers.h"
-#include "offline/offline_state.h"
+#include "offline/runtime.h"
 #include "platform/tls_provider.h"
 #include "service_start/config_watch.h"
 #include "service_start/engine_start.h"
@@ -57,7 +57,11 @@ RunningService start_service(ServiceStartOptions options) {
   start_client_config_worker(settings, manager);
   std::shared_ptr<SyncHandle> sync = start_sync_workers(settings, manager);
   set_sync_handle(*settings, sync);
-  register_offline_state(offline_layout(*settings));
+  // A caller that names the data files keeps the offline package beside them, not in the user's data root.
+  std::shared_ptr<OfflineRuntime> offline =
+      options.data ? load_offline_state(settings, offline_layout_under(options.data->settings.parent_path()))
+                   : offline_layout(settings);
+  publish_offline_runtime(std::move(offline));
 
   std::shared_ptr<EventHub> hub = new_event_hub();
   std::shared_ptr<UiHandle> ui = new_ui_handle(hub, language);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "offline/offline_state.h"
+#include "offline/runtime.h"
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_types.h"
 #include "shortcut/shortcut.h"
@@ -98,7 +98,7 @@ void open_tray_menu(UiState& state, std::uintptr_t, std::intptr_t lparam) {
   const UiTables tables = ui_string_tables(settings->ui_language);
   const Language language = state.ui ? tray_checked_language(*state.ui, *settings) : current_input_language(*settings);
   const std::size_t checked = checked_tray_entry(language);
-  const std::vector<TrayMenuEntry> entries = tray_menu_entries(*settings, tables, registered_offline_state() != nullptr);
+  const std::vector<TrayMenuEntry> entries = tray_menu_entries(*settings, tables, published_offline_runtime() != nullptr);
 
   const std::optional<WindowPoint> cursor = get_cursor_pos();
   if (!cursor) return;
