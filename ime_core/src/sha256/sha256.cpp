@@ -150,21 +150,25 @@ std::string hex_lower(ByteSpan bytes) {
   return text;
 }
 
-Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
-  constexpr std::size_t kPiece = 1 << 20;
-  auto read_failure = [](const std::string& text) { return fail("读取分发包失败：" + text); };
+Result<std::string> file_sha256_hex_in_pieces(const std::filesystem::path& path, std::size_t piece_size) {
   auto file = open_file(path);
-  if (!file) return read_failure(os_text(file.error()));
-  auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+  if (!file) return fail(os_text(file.error()));
+  auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(piece_size);
   Sha256 hasher;
   for (;;) {
-    Result<std::size_t> got = read_some(file->get(), {piece.get(), kPiece});
-    if (!got) return read_failure(got.error());
+    Result<std::size_t> got = read_some(file->get(), {piece.get(), piece_size});
+    if (!got) return std::unexpected(got.error());
     if (*got == 0) break;
     hasher.update(ByteSpan(piece.get(), *got));
   }
   Sha256Digest digest = hasher.finish();
   return hex_lower(digest);
+}
+
+Result<std::string> file_sha256_hex(const std::filesystem::path& path) {
+  auto digest = file_sha256_hex_in_pieces(path, std::size_t{1} << 20);
+  if (!digest) return fail("读取分发包失败：" + digest.error());
+  return digest;
 }
 
 }  // namespace tavn

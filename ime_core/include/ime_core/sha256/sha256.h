@@ -52,6 +52,10 @@ inline Sha256Digest sha256_bytes(ByteSpan bytes) {
 // Two lower-case digits per byte, high nibble first, no separators.
 std::string hex_lower(ByteSpan bytes);
 
+// hex_lower of the digest of the whole file, read in pieces of piece_size bytes; the failure is
+// the system's text of the open or the read.
+Result<std::string> file_sha256_hex_in_pieces(const std::filesystem::path& path, std::size_t piece_size);
+
 // hex_lower of the digest of the whole file, read in pieces of 1 MiB.
 // Failure: "读取分发包失败：" followed by the system's error text.
 Result<std::string> file_sha256_hex(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include "crash_report/crash_record.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
+#include "platform/http_headers.h"
 
 namespace tavn {
 namespace {
@@ -56,7 +57,7 @@ ApiAgent::ApiAgent(UiLanguageCode ui_language, HttpClientOptions options)
 
 HttpOutcome ApiAgent::send(HttpRequest request) {
   std::erase_if(request.headers, [](const auto& header) { return same_header_name(header.first, kUiLanguageHeader); });
-  request.headers.emplace_back(std::string(kUiLanguageHeader), ui_language_ ? ui_language_() : std::string("zh"));
+  set_request_header(request, std::string(kUiLanguageHeader), ui_language_ ? ui_language_() : std::string("zh"));
   const std::optional<std::string> area = api_area(request.url);
   HttpOutcome outcome = client_.send(request);
   const long status = outcome ? outcome->status : 0;

@@ -6,6 +6,7 @@
 #include "net/api_url.h"
 #include "settings/settings_backup.h"
 #include "store/settings_store.h"
+#include "platform/http_headers.h"
 
 namespace tavn {
 namespace {
@@ -35,8 +36,8 @@ ApiResult send_json(const ApiClient& client, std::string_view method, std::strin
   }
   request.method = std::string(method);
   request.url = client.url(path);
-  if (client.token && !client.token->empty()) request.headers.emplace_back("authorization", "Bearer " + *client.token);
-  if (body != nullptr) request.headers.emplace_back("content-type", std::string(kJsonContentType));
+  if (client.token && !client.token->empty()) set_request_header(request, "authorization", "Bearer " + *client.token);
+  if (body != nullptr) set_request_header(request, "content-type", std::string(kJsonContentType));
   if (!client.agent) return std::unexpected(ApiError{ApiError::Kind::Network, "no API agent", 0});
   return check_response(client.agent->send(std::move(request)));
 }

@@ -7,6 +7,7 @@
 #include "store/phrase_store.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
+#include "platform/http_headers.h"
 
 namespace tavn {
 
@@ -60,10 +61,10 @@ std::expected<void, ApiError> upload_backup(const ApiClient& client, Language la
   HttpRequest request;
   request.method = "PUT";
   request.url = client.url(backup_path(language));
-  request.headers.emplace_back("authorization", "Bearer " + client.token.value_or(""));
-  request.headers.emplace_back("content-type", "application/octet-stream");
-  request.headers.emplace_back("x-sha256", std::string(checksum));
-  request.headers.emplace_back("x-device-id", std::string(device_id));
+  set_request_header(request, "authorization", "Bearer " + client.token.value_or(""));
+  set_request_header(request, "content-type", "application/octet-stream");
+  set_request_header(request, "x-sha256", std::string(checksum));
+  set_request_header(request, "x-device-id", std::string(device_id));
   request.body = archive;
   auto checked = check_response(client.agent->send(std::move(request)));
   if (!checked) return std::unexpected(std::move(checked.error()));

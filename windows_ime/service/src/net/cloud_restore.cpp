@@ -15,6 +15,7 @@
 #include "store/account_state.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
+#include "platform/http_headers.h"
 
 namespace tavn {
 
@@ -53,7 +54,7 @@ std::expected<RestorePlan, RestoreFailure> fetch_plan(SettingsStore& store, cons
   HttpRequest request;
   request.method = "GET";
   request.url = client.url(backup_path(material.language));
-  request.headers.emplace_back("authorization", "Bearer " + material.bearer_token);
+  set_request_header(request, "authorization", "Bearer " + material.bearer_token);
   const HttpOutcome outcome = client.agent->send(std::move(request));
   if (!outcome) return std::unexpected(ApiError{ApiError::Kind::Network, outcome.error().text, 0});
   const HttpResponse& response = *outcome;

@@ -12,6 +12,7 @@
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
 #include "threads/named_thread.h"
+#include "platform/http_headers.h"
 
 namespace tavn {
 namespace {
@@ -140,8 +141,8 @@ void crash_upload_pass(const CrashUploadContext& context) {
   if (records.empty()) return;
 
   HttpRequest request{"POST", crash_upload_url(api_base), {}, crash_upload_body(records)};
-  request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
-  if (token && !token->empty()) request.headers.emplace_back("Authorization", "Bearer " + *token);
+  set_request_header(request, "Content-Type", "application/json; charset=utf-8");
+  if (token && !token->empty()) set_request_header(request, "Authorization", "Bearer " + *token);
   const ApiResult answer = check_response(context.agent->send(std::move(request)));
   if (!answer) {
     if (context.log != nullptr) {

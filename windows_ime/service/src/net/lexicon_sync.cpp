@@ -16,6 +16,7 @@
 #include "net/sync_items.h"
 #include "store/settings_store.h"
 #include "unicode/char_props.h"
+#include "platform/http_headers.h"
 
 namespace tavn {
 namespace {
@@ -46,7 +47,7 @@ HttpRequest authorized(const ApiClient& client, std::string method, std::string_
   HttpRequest request;
   request.method = std::move(method);
   request.url = client.url(lexicon_path(code));
-  if (client.token && !client.token->empty()) request.headers.emplace_back("authorization", "Bearer " + *client.token);
+  if (client.token && !client.token->empty()) set_request_header(request, "authorization", "Bearer " + *client.token);
   return request;
 }
 
@@ -211,10 +212,10 @@ std::expected<std::int64_t, ApiError> upload_lexicon(const ApiClient& client, st
   if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
   if (!client.agent) return std::unexpected(ApiError{ApiError::Kind::Network, "no API agent", 0});
   HttpRequest request = authorized(client, "PUT", code);
-  request.headers.emplace_back("content-type", "application/octet-stream");
-  request.headers.emplace_back("if-match-rev", signed_decimal(based_on));
-  request.headers.emplace_back("x-sha256", sha256_hex(body));
-  request.headers.emplace_back("x-model-format", signed_decimal(format));
+  set_request_header(request, "content-type", "application/octet-stream");
+  set_request_header(request, "if-match-rev", signed_decimal(based_on));
+  set_request_header(request, "x-sha256", sha256_hex(body));
+  set_request_header(request, "x-model-format", signed_decimal(format));
   request.body = std::move(body);
   const HttpOutcome outcome = client.agent->send(std::move(request));
   if (outcome && outcome->status == 409) {

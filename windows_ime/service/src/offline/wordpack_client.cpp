@@ -9,6 +9,7 @@
 #include "net/api_agent.h"
 #include "net/api_url.h"
 #include "store/settings_store.h"
+#include "platform/http_headers.h"
 
 namespace tavn {
 namespace {
@@ -78,7 +79,7 @@ std::expected<WordPackFetch, ApiError> download_wordpack(const WordPackClient& c
   const std::string_view sent_tag = if_none_match.value_or(std::string_view());
   HttpRequest request;
   request.url = api_url(client.base_url, path);
-  if (!sent_tag.empty()) request.headers.emplace_back("if-none-match", std::string(sent_tag));
+  if (!sent_tag.empty()) set_request_header(request, "if-none-match", std::string(sent_tag));
   HttpOutcome outcome = client.download_agent->send(request);
   if (!outcome) return network_error(std::move(outcome.error().text));
   HttpResponse& response = *outcome;

@@ -177,7 +177,8 @@ HttpOutcome HttpClient::send(const HttpRequest& request) { return call(request, 
 HttpOutcome HttpClient::send_streamed(const HttpRequest& request, HttpStreamSink& sink) { return call(request, &sink); }
 
 HttpOutcome HttpClient::call(const HttpRequest& request, HttpStreamSink* sink) {
-  // Checked before anything is sent: an address refused here is never connected to.
+  // Checked before anything is sent: an address or a header refused here is never connected to.
+  if (request.header_fault) return failure(*request.header_fault);
   if (!allowed_url(request.url)) return failure(kUnsafeUrlText);
   const std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
   CURL* curl = easy.get();

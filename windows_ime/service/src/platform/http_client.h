@@ -37,6 +37,9 @@ struct HttpRequest {
   // Polled while the call runs, on the client's own thread; true ends the call with
   // kCancelledText within about 100 ms.
   std::function<bool()> cancelled = nullptr;
+  // Set by set_request_header (platform/http_headers.h) when it was given a bad header: the
+  // request is then refused with this text before any connection.
+  std::optional<std::string> header_fault = std::nullopt;
 };
 
 struct HttpResponse {

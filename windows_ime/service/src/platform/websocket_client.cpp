@@ -19,6 +19,7 @@
 #include <optional>
 #include <variant>
 
+#include "platform/http_headers.h"
 #include "platform/tls_provider.h"
 
 namespace tavn {
@@ -43,19 +44,6 @@ bool is_ip_literal(std::string_view host) {
   return !ec;
 }
 
-bool token_char(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u <= 0x20 || u >= 0x7f) return false;
-  return std::string_view("()<>@,;:\\\"/[]?={}").find(c) == std::string_view::npos;
-}
-
-bool header_value_ok(std::string_view value) {
-  for (const char c : value) {
-    if (c == '\r' || c == '\n' || c == '\0') return false;
-  }
-  return true;
-}
-
 bool target_ok(std::string_view target) {
   if (!target.starts_with('/')) return false;
   for (const char c : target) {
@@ -69,8 +57,8 @@ bool target_ok(std::string_view target) {
 std::optional<std::string> request_fault(const WebSocketAddress& address, const WebSocketOptions& options) {
   if (!target_ok(address.target)) return "请求路径不合法";
   for (const auto& [name, value] : options.headers) {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), token_char)) return fmt::format("请求头名不合法：{}", name);
-    if (!header_value_ok(value)) return fmt::format("请求头 {} 的值不合法", name);
+    if (!valid_header_name(name)) return fmt::format("请求头名不合法：{}", valid_header_value(name) ? name : "?");
+    if (!valid_header_value(value)) return fmt::format("请求头 {} 的值不合法", name);
   }
   return std::nullopt;
 }
