@@ -33,5 +33,13 @@ TAVN_FUZZ_SEEDS(offline_manifest) {
       {"trailing", "{}\n\n"},
       {"trailing-letter", "{}x"},
       {"escapes", R"({"version":"a\"\\\n\u0001","platform":"蒙古","updatedAt":"\ud83d\ude00"})"},
+      {"descriptor",
+       R"({"downloadUrl":"https://cdn.example/ocr.tar.gz","sha256":"AB12cd","sizeBytes":40,"fileName":"ocr.tar.gz",)"
+       R"("version":"2.1","expiresAt":"2027-01-01T00:00:00Z","ttlSeconds":900,"features":["ocr"],)"
+       R"("languages":["mn_cyrl"],"requestedLanguages":["mn_cyrl","zh"],"unsupported":{"zh":["ocr"]}})"},
+      {"descriptor-building", R"({"status":"building","retryAfterSeconds":500})"},
+      {"descriptor-wait-fraction", R"({"status":"building","retryAfterSeconds":2.5})"},
+      {"descriptor-size-text", R"({"downloadUrl":"u","sha256":"a","sizeBytes":"5"})"},
+      {"descriptor-unsupported-text", R"({"unsupported":{"zh":"ocr"},"extra":[1]})"},
   };
 }

@@ -26,7 +26,8 @@ bool all_text_utf8(const JsonValue& value) {
 }
 
 // The request of a call with a JSON body, or of one without any when body is null.
-ApiResult send_json(const ApiClient& client, std::string_view method, std::string_view path, const JsonValue* body) {
+std::expected<HttpRequest, ApiError> json_request(const ApiClient& client, std::string_view method,
+                                                  std::string_view path, const JsonValue* body) {
   if (offline_mode_switch()) return std::unexpected(ApiError{ApiError::Kind::OfflineMode, {}, 0});
   HttpRequest request;
   if (body != nullptr) {
@@ -39,7 +40,13 @@ ApiResult send_json(const ApiClient& client, std::string_view method, std::strin
   if (client.token && !client.token->empty()) set_request_header(request, "authorization", "Bearer " + *client.token);
   if (body != nullptr) set_request_header(request, "content-type", std::string(kJsonContentType));
   if (!client.agent) return std::unexpected(ApiError{ApiError::Kind::Network, "no API agent", 0});
-  return check_response(client.agent->send(std::move(request)));
+  return request;
+}
+
+ApiResult send_json(const ApiClient& client, std::string_view method, std::string_view path, const JsonValue* body) {
+  std::expected<HttpRequest, ApiError> request = json_request(client, method, path, body);
+  if (!request) return std::unexpected(std::move(request.error()));
+  return check_response(client.agent->send(std::move(*request)));
 }
 
 }  // namespace
@@ -57,6 +64,28 @@ std::optional<std::string> json_request_text(const JsonValue& body) {
 
 ApiResult post_json(const ApiClient& client, std::string_view path, const JsonValue& body) {
   return send_json(client, "POST", path, &body);
+}
+
+std::expected<ApiAnswer, ApiError> post_json_answer(const ApiClient& client, std::string_view path,
+                                                    const JsonValue& body) {
+  std::expected<HttpRequest, ApiError> request = json_request(client, "POST", path, &body);
+  if (!request) return std::unexpected(std::move(request.error()));
+  HttpOutcome outcome = client.agent->send(std::move(*request));
+  if (outcome && outcome->status == 403 && !outcome->body_too_long) {
+    // A refusal that says why is about the request, not the token: the account stays signed in.
+    auto parsed = parse_json(outcome->body, JsonParseOptions{.refuse_duplicate_keys = true});
+    const JsonValue* detail = parsed && parsed->is_object() ? parsed->find("detail") : nullptr;
+    if (detail != nullptr && detail->is_string() && is_valid_utf8(detail->text)) {
+      return std::unexpected(ApiError{ApiError::Kind::Service, detail->text, 403});
+    }
+  }
+  // "Accepted, come back later" may come without any body at all.
+  if (outcome && outcome->status >= 200 && outcome->status <= 299 && outcome->body.empty() && !outcome->body_too_long) {
+    return ApiAnswer{outcome->status, JsonValue{}};
+  }
+  ApiResult value = check_response(outcome);
+  if (!value) return std::unexpected(std::move(value.error()));
+  return ApiAnswer{outcome->status, std::move(*value)};
 }
 
 ApiResult put_json(const ApiClient& client, std::string_view path, const JsonValue& body) {

@@ -30,6 +30,18 @@ ApiClient join_api_url(std::string_view base, std::optional<std::string> token, 
 // offline mode is on; a body that cannot be written as JSON text is a Network failure.
 ApiResult post_json(const ApiClient& client, std::string_view path, const JsonValue& body);
 
+// A success with its status, for endpoints whose 2xx statuses differ in meaning.
+struct ApiAnswer {
+  long status = 0;
+  JsonValue value;
+};
+
+// POSTs as post_json does, keeping the status of a success. A 403 whose body has a string "detail"
+// is a Service error with that text, while 401 and any other 403 are SignedOut; a success with an
+// empty body reads as null.
+std::expected<ApiAnswer, ApiError> post_json_answer(const ApiClient& client, std::string_view path,
+                                                    const JsonValue& body);
+
 // PUTs body as JSON, as post_json does.
 ApiResult put_json(const ApiClient& client, std::string_view path, const JsonValue& body);
 

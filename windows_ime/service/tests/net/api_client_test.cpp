@@ -128,6 +128,43 @@ TEST(ApiClient, ACallFailingAtAnyStageLeavesTheTokenNowhere) {
   }
 }
 
+TEST(ApiClient, AnAnswerKeepsTheStatusOfASuccessAndTheReasonOfARefusal) {
+  const struct {
+    const char* name;
+    LoopbackReply reply;
+    long status;          // of a success
+    const char* value;    // of a success, as JSON text; "null" for none
+    Kind kind;            // of a failure
+    const char* message;  // of a failure
+  } cases[] = {
+      {"200", LoopbackReply(200, R"({"a":1})"), 200, R"({"a":1})", {}, ""},
+      {"202 with a body", LoopbackReply(202, R"({"status":"building"})"), 202, R"({"status":"building"})", {}, ""},
+      {"202 without one", LoopbackReply(202, ""), 202, "null", {}, ""},
+      {"403 saying why", LoopbackReply(403, R"({"detail":"未开通"})"), 0, "", Kind::Service, "未开通"},
+      {"403 with a detail of another type", LoopbackReply(403, R"({"detail":3})"), 0, "", Kind::SignedOut, ""},
+      {"403 without a body", LoopbackReply(403, ""), 0, "", Kind::SignedOut, ""},
+      {"401 saying why", LoopbackReply(401, R"({"detail":"过期"})"), 0, "", Kind::SignedOut, ""},
+      {"500", LoopbackReply(500, R"({"detail":"忙"})"), 0, "", Kind::Service, "忙"},
+      {"200 that is no JSON", LoopbackReply(200, "x"), 0, "", Kind::InvalidResponse, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testdata::LoopbackHttpServer server(testdata::replies_in_order({c.reply}));
+    const auto answer = post_json_answer(join_api_url(server.base_url(), "t", zh_agent()), "/p", body_of("{}"));
+    if (c.status != 0) {
+      ASSERT_TRUE(answer.has_value()) << answer.error().text;
+      EXPECT_EQ(answer->status, c.status);
+      EXPECT_EQ(json_request_text(answer->value), std::string(c.value));
+    } else {
+      ASSERT_FALSE(answer.has_value());
+      EXPECT_EQ(answer.error().kind, c.kind);
+      if (c.message != nullptr) {
+        EXPECT_EQ(answer.error().text, c.message);
+      }
+    }
+  }
+}
+
 TEST(DownloadAgent, HasTheUserAgentButNoLanguageHeaderAndNoAreaLog) {
   testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(500, "")}));
   testdata::take_crash_messages();
