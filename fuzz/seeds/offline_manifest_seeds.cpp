@@ -41,5 +41,7 @@ TAVN_FUZZ_SEEDS(offline_manifest) {
       {"descriptor-wait-fraction", R"({"status":"building","retryAfterSeconds":2.5})"},
       {"descriptor-size-text", R"({"downloadUrl":"u","sha256":"a","sizeBytes":"5"})"},
       {"descriptor-unsupported-text", R"({"unsupported":{"zh":"ocr"},"extra":[1]})"},
+      {"part-meta", R"({"url":"https://cdn.example.com/p.tar.gz?sig=a%2Bb","sha256":"ab","size_bytes":1000})"},
+      {"part-meta-loose", " {\"size_bytes\":0, \"x\":null, \"sha256\":\"\", \"url\":\"u\"} \n"},
   };
 }

@@ -13,6 +13,7 @@
 #include "ime_core/json/json.h"
 #include "offline/manifest.h"
 #include "offline/package_descriptor.h"
+#include "offline/part_meta.h"
 #include "support/fuzz_input.h"
 
 namespace {
@@ -68,10 +69,21 @@ void check_descriptor(std::string_view text) {
 
 }  // namespace
 
+// A partial download's record, read back from what it writes: the same archive, the same text.
+void check_part_meta(std::string_view text) {
+  const std::optional<tavn::PartMeta> meta = tavn::read_part_meta(text);
+  if (!meta) return;
+  const std::string written = tavn::part_meta_text(*meta);
+  const std::optional<tavn::PartMeta> again = tavn::read_part_meta(written);
+  CHECK(again && *again == *meta);
+  CHECK(tavn::part_meta_text(*again) == written);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = tavn::fuzz::as_text(data, size);
   check_text(text);
   check_descriptor(text);
+  check_part_meta(text);
   check_file(text, tavn::fuzz::as_bytes(data, size));
   return 0;
 }

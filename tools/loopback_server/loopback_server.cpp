@@ -108,10 +108,10 @@ struct LoopbackHttpServer::State {
   bool answer(Stream& stream, const http::request<http::string_body>& request, const LoopbackReply& reply) {
     if (!wait(reply.delay)) return false;
     http::response<http::empty_body> head{static_cast<http::status>(reply.status), request.version()};
-    if (!bodiless(reply.status)) head.content_length(reply.body.size());
+    if (!bodiless(reply.status) && !reply.close_delimited) head.content_length(reply.body.size());
     for (const auto& [name, value] : reply.headers) head.set(name, value);
     if (head.find(http::field::content_type) == head.end()) head.set(http::field::content_type, "application/json");
-    const bool keep = request.keep_alive() && !reply.cut_after;
+    const bool keep = request.keep_alive() && !reply.cut_after && !reply.close_delimited;
     head.keep_alive(keep);
     boost::system::error_code ec;
     http::response_serializer<http::empty_body> serializer{head};

@@ -71,6 +71,8 @@ struct LoopbackReply {
   // Only this many bytes of the body are sent, under a Content-Length of all of it; then the
   // connection is closed.
   std::optional<std::size_t> cut_after;
+  // No Content-Length: the body ends when the connection is closed after it.
+  bool close_delimited = false;
 };
 
 // Called on the server's threads, one request at a time.

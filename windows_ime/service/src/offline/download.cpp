@@ -1,0 +1,300 @@
+#include "offline/download.h"
+
+#include <cerrno>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "data_files/file_transaction.h"
+#include "net/api_agent.h"
+#include "offline/download_files.h"
+#include "offline/download_range.h"
+#include "offline/part_meta.h"
+#include "platform/http_headers.h"
+
+namespace tavn {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = DownloadError::Kind;
+
+std::string os_error_text(const std::error_code& error) {
+  return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+std::string errno_text() { return os_error_text(std::error_code(errno, std::generic_category())); }
+
+DownloadError write_failure(std::string text) { return DownloadError::with_detail(Kind::Write, std::move(text)); }
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::optional<std::string_view> find_header(const HttpHeaders& headers, std::string_view name) {
+  for (const auto& [key, value] : headers) {
+    if (same_header_name(key, name)) return std::string_view(value);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+// The bytes of the .part are of the wanted archive only when the meta says so: the same digest
+// and size, and, when no digest can tell archives apart, the same address.
+bool may_resume(const fs::path& meta_path, const PartMeta& wanted) {
+  const std::optional<std::string> text = read_text(meta_path);
+  if (!text) return false;
+  const std::optional<PartMeta> meta = read_part_meta(*text);
+  if (!meta || meta->sha256 != wanted.sha256 || meta->size_bytes != wanted.size_bytes) return false;
+  return !wanted.sha256.empty() || meta->url == wanted.url;
+}
+
+// Failures that say the partial bytes are not of this archive, and a cancel, leave nothing to
+// resume.
+bool drops_partial_files(const DownloadError& error) {
+  switch (error.kind) {
+    case Kind::RangeMismatch:
+    case Kind::Cancelled:
+    case Kind::ChecksumMismatch: return true;
+    case Kind::SizeMismatch: return error.actual_bytes > error.expected_bytes;
+    default: return false;
+  }
+}
+
+// One reply's body, appended to the .part as it arrives.
+class PartWriter final : public HttpStreamSink {
+ public:
+  PartWriter(fs::path part, std::uint64_t offset, std::uint64_t size_bytes, DownloadContext& context)
+      : part_(std::move(part)), offset_(offset), size_bytes_(size_bytes), context_(context),
+        meter_(DownloadClock::now()) {}
+
+  bool on_head(long status, const HttpHeaders& headers) override {
+    // Statuses of 400 and more are classified as they are, whatever they say of their body.
+    if (status >= 400) return false;
+    const auto length = check_content_length(find_header(headers, "content-length"));
+    if (!length) return stop(length.error());
+    if (status == 200) return start_whole(*length);
+    if (status == 206) return start_part(find_header(headers, "content-range"), *length);
+    return false;
+  }
+
+  bool on_body(std::string_view piece) override {
+    while (!piece.empty()) {
+      const std::string_view bytes = piece.substr(0, kDownloadPieceBytes);
+      piece.remove_prefix(bytes.size());
+      if (!take(bytes)) return false;
+    }
+    return true;
+  }
+
+  const std::optional<DownloadError>& error() const { return error_; }
+  bool receiving() const { return file_.is_open(); }
+
+  // After the whole body: the offset it brings the .part to, when it is what the reply promised.
+  std::expected<std::uint64_t, DownloadError> finish() {
+    if (expected_end_ && count_ != *expected_end_) return std::unexpected(DownloadError::size_mismatch(*expected_end_, count_));
+    file_.close();
+    if (file_.fail()) return std::unexpected(write_failure(errno_text()));
+    return count_;
+  }
+
+  // Whether the archive has more bytes than this reply reached.
+  bool more_to_come() const { return known_total_ && count_ < *known_total_; }
+
+ private:
+  bool stop(DownloadError error) {
+    error_ = std::move(error);
+    return false;
+  }
+
+  bool start_whole(std::optional<std::uint64_t> length) {
+    if (size_bytes_ != 0 && length && *length != size_bytes_) return stop(DownloadError::size_mismatch(size_bytes_, *length));
+    file_.open(part_, std::ios::binary | std::ios::out | std::ios::trunc);
+    if (!file_) return stop(write_failure(errno_text()));
+    if (!private_file()) return false;
+    count_ = 0;
+    if (size_bytes_ != 0) {
+      expected_end_ = size_bytes_;
+    } else if (length) {
+      expected_end_ = *length;
+    }
+    known_total_ = expected_end_;
+    return true;
+  }
+
+  bool start_part(std::optional<std::string_view> content_range, std::optional<std::uint64_t> length) {
+    const auto reply = check_partial_reply(offset_, size_bytes_, content_range, length);
+    if (!reply) return stop(reply.error());
+    std::error_code error;
+    const std::uintmax_t have = fs::file_size(part_, error);
+    if (error) return stop(write_failure(os_error_text(error)));
+    if (have != reply->start) return stop(DownloadError::of(Kind::RangeMismatch));
+    file_.open(part_, std::ios::binary | std::ios::out | std::ios::app);
+    if (!file_) return stop(write_failure(errno_text()));
+    count_ = reply->start;
+    expected_end_ = reply->end_exclusive;
+    known_total_ = reply->known_total;
+    return true;
+  }
+
+  // The .part may sit beside a meta holding a signed address: only its owner reads it.
+  bool private_file() {
+    std::error_code error;
+    fs::permissions(part_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
+    if (error) return stop(write_failure(os_error_text(error)));
+    return true;
+  }
+
+  bool take(std::string_view bytes) {
+    if (bytes.size() > std::numeric_limits<std::uint64_t>::max() - count_) return stop(DownloadError::of(Kind::RangeMismatch));
+    count_ += bytes.size();
+    if (expected_end_ && count_ > *expected_end_) return stop(DownloadError::size_mismatch(*expected_end_, count_));
+    file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file_) return stop(write_failure(errno_text()));
+    const DownloadClock::time_point now = DownloadClock::now();
+    meter_.add(bytes.size(), now);
+    if (context_.control.cancel.load()) return stop(DownloadError::of(Kind::Cancelled));
+    if (context_.control.pause.load()) return stop(DownloadError::of(Kind::Paused));
+    if (now - context_.last_publication >= kProgressPublishSpan) {
+      context_.last_publication = now;
+      publish_download_progress(context_.runtime, count_, known_total_, meter_.speed());
+    }
+    return true;
+  }
+
+  fs::path part_;
+  std::uint64_t offset_;
+  std::uint64_t size_bytes_;
+  DownloadContext& context_;
+  SpeedMeter meter_;
+  std::ofstream file_;
+  std::uint64_t count_ = 0;
+  std::optional<std::uint64_t> expected_end_;
+  std::optional<std::uint64_t> known_total_;
+  std::optional<DownloadError> error_;
+};
+
+HttpRequest archive_request(const std::string& url, std::uint64_t offset, DownloadControl& control) {
+  HttpRequest request;
+  request.url = url;
+  // The archive is stored as it is: a compressed transfer would make the byte ranges another
+  // file's.
+  set_request_header(request, "accept-encoding", "identity");
+  if (offset != 0) set_request_header(request, "range", "bytes=" + std::to_string(offset) + "-");
+  // Also while connecting or waiting for the first byte, which may take the body time-out.
+  request.cancelled = [&control] { return control.cancel.load() || control.pause.load(); };
+  return request;
+}
+
+
+std::expected<fs::path, DownloadError> fetch(HttpClient& agent, const fs::path& downloads, const DownloadRequest& request,
+                                            DownloadContext& context) {
+  std::error_code error;
+  fs::create_directories(downloads, error);
+  if (error) return std::unexpected(write_failure(os_error_text(error)));
+  const fs::path part = downloads / (request.file_name + ".part");
+  const fs::path meta_path = downloads / (request.file_name + ".part.meta");
+  const PartMeta wanted{request.url, ascii_lower(request.sha256), request.size_bytes};
+
+  if (!may_resume(meta_path, wanted)) {
+    fs::remove(part, error);
+    if (error) return std::unexpected(write_failure(os_error_text(error)));
+  }
+  // Written before the first request, so that bytes kept by a killed process are always of the
+  // archive this names.
+  const std::string meta_text = part_meta_text(wanted);
+  const auto meta_written =
+      write_file_atomic(meta_path, ByteSpan(reinterpret_cast<const std::uint8_t*>(meta_text.data()), meta_text.size()));
+  if (!meta_written) return std::unexpected(write_failure(meta_written.error()));
+
+  std::uint64_t offset = 0;
+  if (const std::uintmax_t length = fs::file_size(part, error); !error) offset = length;
+  if (request.size_bytes != 0 && offset > request.size_bytes) {
+    fs::remove(part, error);
+    offset = 0;
+  }
+
+  bool restarted_after_416 = false;
+  while (request.size_bytes == 0 || offset < request.size_bytes) {
+    PartWriter writer(part, offset, request.size_bytes, context);
+    const HttpOutcome outcome = agent.send_streamed(archive_request(request.url, offset, context.control), writer);
+    if (writer.error()) return std::unexpected(*writer.error());
+    long status = 0;
+    if (!outcome) {
+      if (outcome.error().text == kCancelledText) {
+        if (context.control.cancel.load()) return std::unexpected(DownloadError::of(Kind::Cancelled));
+        if (context.control.pause.load()) return std::unexpected(DownloadError::of(Kind::Paused));
+      }
+      if (outcome.error().status == 0) return std::unexpected(DownloadError::with_detail(Kind::Network, outcome.error().text));
+      status = outcome.error().status;
+    } else {
+      status = outcome->status;
+    }
+    if (writer.receiving()) {
+      const auto reached = writer.finish();
+      if (!reached) return std::unexpected(reached.error());
+      offset = *reached;
+      if (writer.more_to_come()) continue;
+      break;
+    }
+    if (status == 401 || status == 403 || status == 410) return std::unexpected(DownloadError::of(Kind::UrlExpired));
+    if (status != 416 || offset == 0 || restarted_after_416) {
+      return std::unexpected(DownloadError::http_status(static_cast<std::uint16_t>(status)));
+    }
+    // The server has nothing past the offset: either the .part is already whole, which only its
+    // digest can tell when the size is unknown, or it is not of this archive.
+    restarted_after_416 = true;
+    if (request.size_bytes == 0 && !wanted.sha256.empty()) {
+      const auto digest = downloaded_file_sha256(part);
+      if (!digest) return std::unexpected(write_failure(digest.error()));
+      if (*digest == wanted.sha256) return part;
+    }
+    fs::remove(part, error);
+    if (error) return std::unexpected(write_failure(os_error_text(error)));
+    offset = 0;
+  }
+
+  const std::uintmax_t length = fs::file_size(part, error);
+  if (error) return std::unexpected(write_failure(os_error_text(error)));
+  if (request.size_bytes != 0 && length != request.size_bytes) {
+    return std::unexpected(DownloadError::size_mismatch(request.size_bytes, length));
+  }
+  const auto digest = downloaded_file_sha256(part);
+  if (!digest) return std::unexpected(write_failure(digest.error()));
+  if (!wanted.sha256.empty() && *digest != wanted.sha256) {
+    return std::unexpected(DownloadError::with_detail(Kind::ChecksumMismatch, *digest));
+  }
+  return part;
+}
+
+}  // namespace
+
+HttpClientOptions package_transfer_options() {
+  HttpClientOptions options = download_agent(HttpClientOptions{});
+  options.whole_call_limit = std::nullopt;
+  options.connect_limit = std::chrono::seconds(8);
+  options.body_stall_limit = std::chrono::seconds(3'600);
+  return options;
+}
+
+std::expected<fs::path, DownloadError> resumable_download(HttpClient& agent, const fs::path& downloads,
+                                                         const DownloadRequest& request, DownloadContext context) {
+  auto result = fetch(agent, downloads, request, context);
+  if (!result && drops_partial_files(result.error())) remove_partial_download(downloads, request.file_name);
+  return result;
+}
+
+}  // namespace tavn
