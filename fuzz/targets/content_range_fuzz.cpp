@@ -48,7 +48,10 @@ void check_reply(std::uint64_t offset, std::uint64_t size_bytes, std::string_vie
   CHECK(offset != 0);
   CHECK(reply->start == offset);
   CHECK(reply->end_exclusive > reply->start);
-  if (reply->known_total) CHECK(*reply->known_total >= reply->end_exclusive);
+  // A total the server gave covers the part; an unknown one ("*") takes the archive's size, which
+  // the length check after the body holds the part to.
+  const auto range = parse_content_range(content_range);
+  if (range->total) CHECK(*reply->known_total >= reply->end_exclusive);
   if (size_bytes != 0) CHECK(reply->known_total == size_bytes);
   if (declared) CHECK(*declared == reply->end_exclusive - reply->start);
   // Without a range header the same reply cannot be a part.

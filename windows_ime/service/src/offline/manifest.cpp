@@ -179,29 +179,20 @@ OfflineManifest load_offline_manifest(const std::filesystem::path& path) {
 
 std::string offline_manifest_text(const OfflineManifest& manifest) {
   std::string out = "{";
-  new_line(out, 1);
-  write_key(out, "version");
-  append_json_string(out, manifest.version);
-  out += ',';
-  new_line(out, 1);
-  write_key(out, "platform");
-  append_json_string(out, manifest.platform);
-  out += ',';
-  new_line(out, 1);
-  write_key(out, "installed");
-  write_map(out, manifest.installed, 1, write_component);
-  out += ',';
-  new_line(out, 1);
-  write_key(out, "langs");
-  write_langs(out, manifest.langs, 1);
-  out += ',';
-  new_line(out, 1);
-  write_key(out, "dialect");
-  append_json_string(out, manifest.dialect);
-  out += ',';
-  new_line(out, 1);
-  write_key(out, "updatedAt");
-  append_json_string(out, manifest.updated_at);
+  bool first = true;
+  const auto member = [&](std::string_view key, auto&& write_value) {
+    if (!first) out += ',';
+    first = false;
+    new_line(out, 1);
+    write_key(out, key);
+    write_value();
+  };
+  member("version", [&] { append_json_string(out, manifest.version); });
+  member("platform", [&] { append_json_string(out, manifest.platform); });
+  member("installed", [&] { write_map(out, manifest.installed, 1, write_component); });
+  member("langs", [&] { write_langs(out, manifest.langs, 1); });
+  member("dialect", [&] { append_json_string(out, manifest.dialect); });
+  member("updatedAt", [&] { append_json_string(out, manifest.updated_at); });
   new_line(out, 0);
   out += '}';
   return out;
