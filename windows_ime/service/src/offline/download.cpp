@@ -4,10 +4,11 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "data_files/file_transaction.h"
+#include "data_files/read_data_file.h"
+#include "ime_core/platform/os_text.h"
 #include "net/api_agent.h"
 #include "offline/download_files.h"
 #include "offline/download_range.h"
@@ -20,11 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = DownloadError::Kind;
 
-std::string os_error_text(const std::error_code& error) {
-  return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
-
-std::string errno_text() { return os_error_text(std::error_code(errno, std::generic_category())); }
+std::string errno_text() { return os_error_text(errno); }
 
 DownloadError write_failure(std::string text) { return DownloadError::with_detail(Kind::Write, std::move(text)); }
 
@@ -36,26 +33,11 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
-std::optional<std::string_view> find_header(const HttpHeaders& headers, std::string_view name) {
-  for (const auto& [key, value] : headers) {
-    if (same_header_name(key, name)) return std::string_view(value);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
-}
 
 // The bytes of the .part are of the wanted archive only when the meta says so: the same digest
 // and size, and, when no digest can tell archives apart, the same address.
 bool may_resume(const fs::path& meta_path, const PartMeta& wanted) {
-  const std::optional<std::string> text = read_text(meta_path);
+  const std::optional<std::string> text = read_data_file_or_none(meta_path);
   if (!text) return false;
   const std::optional<PartMeta> meta = read_part_meta(*text);
   if (!meta || meta->sha256 != wanted.sha256 || meta->size_bytes != wanted.size_bytes) return false;
@@ -84,10 +66,10 @@ class PartWriter final : public HttpStreamSink {
   bool on_head(long status, const HttpHeaders& headers) override {
     // Statuses of 400 and more are classified as they are, whatever they say of their body.
     if (status >= 400) return false;
-    const auto length = check_content_length(find_header(headers, "content-length"));
+    const auto length = check_content_length(header_value(headers, "content-length"));
     if (!length) return stop(length.error());
     if (status == 200) return start_whole(*length);
-    if (status == 206) return start_part(find_header(headers, "content-range"), *length);
+    if (status == 206) return start_part(header_value(headers, "content-range"), *length);
     return false;
   }
 
@@ -140,7 +122,7 @@ class PartWriter final : public HttpStreamSink {
     if (!reply) return stop(reply.error());
     std::error_code error;
     const std::uintmax_t have = fs::file_size(part_, error);
-    if (error) return stop(write_failure(os_error_text(error)));
+    if (error) return stop(write_failure(os_error_text(error.value())));
     if (have != reply->start) return stop(DownloadError::of(Kind::RangeMismatch));
     file_.open(part_, std::ios::binary | std::ios::out | std::ios::app);
     if (!file_) return stop(write_failure(errno_text()));
@@ -154,7 +136,7 @@ class PartWriter final : public HttpStreamSink {
   bool private_file() {
     std::error_code error;
     fs::permissions(part_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
-    if (error) return stop(write_failure(os_error_text(error)));
+    if (error) return stop(write_failure(os_error_text(error.value())));
     return true;
   }
 
@@ -204,14 +186,14 @@ std::expected<fs::path, DownloadError> fetch(HttpClient& agent, const fs::path& 
                                             DownloadContext& context) {
   std::error_code error;
   fs::create_directories(downloads, error);
-  if (error) return std::unexpected(write_failure(os_error_text(error)));
+  if (error) return std::unexpected(write_failure(os_error_text(error.value())));
   const fs::path part = downloads / (request.file_name + ".part");
   const fs::path meta_path = downloads / (request.file_name + ".part.meta");
   const PartMeta wanted{request.url, ascii_lower(request.sha256), request.size_bytes};
 
   if (!may_resume(meta_path, wanted)) {
     fs::remove(part, error);
-    if (error) return std::unexpected(write_failure(os_error_text(error)));
+    if (error) return std::unexpected(write_failure(os_error_text(error.value())));
   }
   // Written before the first request, so that bytes kept by a killed process are always of the
   // archive this names.
@@ -263,12 +245,12 @@ std::expected<fs::path, DownloadError> fetch(HttpClient& agent, const fs::path& 
       if (*digest == wanted.sha256) return part;
     }
     fs::remove(part, error);
-    if (error) return std::unexpected(write_failure(os_error_text(error)));
+    if (error) return std::unexpected(write_failure(os_error_text(error.value())));
     offset = 0;
   }
 
   const std::uintmax_t length = fs::file_size(part, error);
-  if (error) return std::unexpected(write_failure(os_error_text(error)));
+  if (error) return std::unexpected(write_failure(os_error_text(error.value())));
   if (request.size_bytes != 0 && length != request.size_bytes) {
     return std::unexpected(DownloadError::size_mismatch(request.size_bytes, length));
   }

@@ -128,11 +128,16 @@ bool same_header_name(std::string_view a, std::string_view b) {
          });
 }
 
-std::optional<std::string> HttpResponse::header(std::string_view name) const {
+std::optional<std::string_view> header_value(const HttpHeaders& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (same_header_name(key, name)) return value;
+    if (same_header_name(key, name)) return std::string_view(value);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+  const std::optional<std::string_view> value = header_value(headers, name);
+  return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 // The driver and, per origin, when a call to it last ended: curl ages idle connections in whole

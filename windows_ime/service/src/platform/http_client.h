@@ -27,6 +27,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 // Header names compare without regard to ASCII case.
 bool same_header_name(std::string_view a, std::string_view b);
 
+// The first header of that name among headers.
+std::optional<std::string_view> header_value(const HttpHeaders& headers, std::string_view name);
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
