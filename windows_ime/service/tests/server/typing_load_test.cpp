@@ -39,6 +39,9 @@ using testdata::utf16_of;
 
 constexpr int kClients = 32;
 constexpr auto kTypingTime = 10s;
+// The work between keys runs at idle priority: with the other tests' processes on two cores it
+// gets seconds late, and only late, never wrong.
+constexpr auto kIdleWorkLimit = 60s;
 
 // Pinyin of its own for each client, so that an answer meant for another is seen at once.
 std::string client_keys(int client) {
@@ -338,11 +341,11 @@ TEST_F(TypingLoadTest, ThroughTheSocketTheNextLettersPageIsMadeWhileTheUserPause
   TipClient client(pipe_, "tip-ahead");
   ASSERT_TRUE(client.open()) << client.failure;
   (void)client.letter_paged_in_answer('n');
-  ASSERT_TRUE(LookaheadPool::shared().wait_idle(10s));
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(kIdleWorkLimit)) << "the pages after n";
   // Made after n's page, which came later than its answer; g's own page came with its answer,
   // so what follows g is planned once that answer is out.
   ASSERT_TRUE(client.letter_paged_in_answer('g')) << client.failure;
-  ASSERT_TRUE(LookaheadPool::shared().wait_idle(10s));
+  ASSERT_TRUE(LookaheadPool::shared().wait_idle(kIdleWorkLimit)) << "the pages after g";
   EXPECT_TRUE(client.letter_paged_in_answer('u')) << client.failure;
   EXPECT_TRUE(client.close()) << client.failure;
 }
