@@ -71,6 +71,37 @@ void visit_fields(M& m, V& v) {
   v("logged_in", m.logged_in, Required{});
   v("connections", m.connections, Required{});
 }
+template <Is<DownloadProgress> M, class V>
+void visit_fields(M& m, V& v) {
+  v("phase", m.phase, Defaulted{});
+  v("done", m.done, Defaulted{});
+  v("total", m.total, Defaulted{});
+  v("bytes_per_sec", m.bytes_per_sec, Defaulted{});
+  v("eta_secs", m.eta_secs, Defaulted{});
+  v("paused", m.paused, Defaulted{});
+  v("file_name", m.file_name, Defaulted{});
+}
+template <Is<LangStatus> M, class V>
+void visit_fields(M& m, V& v) {
+  v("code", m.code, Defaulted{});
+  v("ocr", m.ocr, Defaulted{});
+  v("estimated_bytes", m.estimated_bytes, Defaulted{});
+  v("selected", m.selected, Defaulted{});
+}
+template <Is<OfflineSnapshot> M, class V>
+void visit_fields(M& m, V& v) {
+  v("state", m.state, Defaulted{});
+  v("message", m.message, Defaulted{});
+  v("error_code", m.error_code, Defaulted{});
+  v("visible", m.visible, Defaulted{});
+  v("enabled", m.enabled, Defaulted{});
+  v("langs", m.langs, Defaulted{});
+  v("download", m.download, NullNothing{});
+  v("dialect", m.dialect, Defaulted{});
+  v("last_source", m.last_source, Defaulted{});
+  v("busy", m.busy, Defaulted{});
+  v("version", m.version, Defaulted{});
+}
 
 // Control actions.
 template <Is<control_action::ClearUserModel> M, class V>
@@ -422,11 +453,13 @@ void visit_fields(M& m, V& v) {
   v("ok", m.ok, Required{});
   v("message", m.message, OmitDefault{});
   v("status", m.status, OmitNothing{});
+  v("download", m.download, OmitNothing{});
 }
 template <Is<response::ControlResult> M, class V>
 void visit_fields(M& m, V& v) {
   v("ok", m.ok, Required{});
   v("message", m.message, OmitDefault{});
+  v("offline", m.offline, OmitNothing{});
   v("text", m.text, OmitNothing{});
   v("source", m.source, OmitDefault{});
   v("url", m.url, OmitDefault{});
@@ -496,5 +529,9 @@ inline constexpr std::array<std::string_view, 3> kRoleNames = {"input", "event",
 inline constexpr std::array<std::string_view, 5> kCandidateActionKindNames = {"select", "page", "close", "expand",
                                                                                "unlearn"};
 inline constexpr std::array<std::string_view, 2> kInputToolNames = {"voice", "ocr"};
+inline constexpr std::array<std::string_view, 7> kOfflineStateNames = {
+    "unsupported", "signed_out", "downloading", "provisioning", "ready", "error", "not_downloaded"};
+inline constexpr std::array<std::string_view, 4> kOcrAvailabilityNames = {"unsupported", "available", "installed",
+                                                                          "ready"};
 
 }  // namespace tavn::message_fields

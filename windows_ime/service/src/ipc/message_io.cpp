@@ -258,6 +258,15 @@ ReadError read_value(const JsonValue& value, HostKey& out) { return read_record(
 ReadError read_value(const JsonValue& value, Cand& out) { return read_record(value, out); }
 ReadError read_value(const JsonValue& value, PreservedKey& out) { return read_record(value, out); }
 ReadError read_value(const JsonValue& value, ServiceStatus& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, OfflineState& out) {
+  return read_enum(value, message_fields::kOfflineStateNames, out);
+}
+ReadError read_value(const JsonValue& value, OcrAvailability& out) {
+  return read_enum(value, message_fields::kOcrAvailabilityNames, out);
+}
+ReadError read_value(const JsonValue& value, DownloadProgress& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, LangStatus& out) { return read_record(value, out); }
+ReadError read_value(const JsonValue& value, OfflineSnapshot& out) { return read_record(value, out); }
 ReadError read_value(const JsonValue& value, ControlAction& out) { return read_union(value, out); }
 ReadError read_value(const JsonValue& value, ServerEvent& out) { return read_union(value, out); }
 ReadError read_value(const JsonValue& value, Response& out) { return read_union(value, out); }
@@ -293,6 +302,12 @@ void Writer::value(CandidateActionKind v) {
 }
 void Writer::value(InputTool v) {
   append_message_string(out_, message_fields::kInputToolNames[static_cast<std::size_t>(v)]);
+}
+void Writer::value(OfflineState v) {
+  append_message_string(out_, message_fields::kOfflineStateNames[static_cast<std::size_t>(v)]);
+}
+void Writer::value(OcrAvailability v) {
+  append_message_string(out_, message_fields::kOcrAvailabilityNames[static_cast<std::size_t>(v)]);
 }
 
 }  // namespace tavn::message_io

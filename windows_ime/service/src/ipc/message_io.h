@@ -47,6 +47,11 @@ ReadError read_value(const JsonValue& value, HostKey& out);
 ReadError read_value(const JsonValue& value, Cand& out);
 ReadError read_value(const JsonValue& value, PreservedKey& out);
 ReadError read_value(const JsonValue& value, ServiceStatus& out);
+ReadError read_value(const JsonValue& value, OfflineState& out);
+ReadError read_value(const JsonValue& value, OcrAvailability& out);
+ReadError read_value(const JsonValue& value, DownloadProgress& out);
+ReadError read_value(const JsonValue& value, LangStatus& out);
+ReadError read_value(const JsonValue& value, OfflineSnapshot& out);
 ReadError read_value(const JsonValue& value, ControlAction& out);
 ReadError read_value(const JsonValue& value, ServerEvent& out);
 ReadError read_value(const JsonValue& value, Response& out);
@@ -240,6 +245,11 @@ class Writer {
   void value(const Cand& v) { record(v); }
   void value(const PreservedKey& v) { record(v); }
   void value(const ServiceStatus& v) { record(v); }
+  void value(OfflineState v);
+  void value(OcrAvailability v);
+  void value(const DownloadProgress& v) { record(v); }
+  void value(const LangStatus& v) { record(v); }
+  void value(const OfflineSnapshot& v) { record(v); }
   void value(const ControlAction& v) { tagged(v); }
   void value(const ServerEvent& v) { tagged(v); }
   void value(const Response& v) { tagged(v); }

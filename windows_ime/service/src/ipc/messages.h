@@ -70,6 +70,45 @@ struct ServiceStatus {
   bool operator==(const ServiceStatus&) const = default;
 };
 
+// A package download that runs or is paused, as the service shows it.
+struct DownloadProgress {
+  std::string phase = "building";  // "building", "downloading", "paused", "extracting"
+  std::string file_name;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  std::uint64_t bytes_per_sec = 0;
+  std::uint64_t eta_secs = 0;
+  bool paused = false;
+  bool operator==(const DownloadProgress&) const = default;
+};
+
+enum class OfflineState : std::uint8_t { unsupported, signed_out, downloading, provisioning, ready, error, not_downloaded };
+enum class OcrAvailability : std::uint8_t { unsupported, available, installed, ready };
+
+struct LangStatus {
+  std::string code;
+  OcrAvailability ocr = OcrAvailability::unsupported;
+  std::uint64_t estimated_bytes = 0;
+  bool selected = false;
+  bool operator==(const LangStatus&) const = default;
+};
+
+// The offline recognition feature as the settings program shows it.
+struct OfflineSnapshot {
+  OfflineState state = OfflineState::unsupported;
+  std::string message;
+  std::string error_code;
+  bool visible = false;
+  bool enabled = false;
+  std::vector<LangStatus> langs;
+  std::optional<DownloadProgress> download;
+  std::string dialect;
+  std::string last_source;
+  bool busy = false;
+  std::string version;
+  bool operator==(const OfflineSnapshot&) const = default;
+};
+
 namespace control_action {
 
 struct Status {
@@ -534,11 +573,14 @@ struct ControlAck {
   bool ok = false;
   std::string message;
   std::optional<ServiceStatus> status;
+  // With the status: the offline package download while one runs or is paused.
+  std::optional<DownloadProgress> download;
   bool operator==(const ControlAck&) const = default;
 };
 struct ControlResult {
   bool ok = false;
   std::string message;
+  std::optional<OfflineSnapshot> offline;
   std::optional<std::string> text;
   std::string source;
   std::string url;

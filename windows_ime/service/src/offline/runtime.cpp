@@ -73,6 +73,13 @@ std::shared_ptr<OfflineRuntime> published_offline_runtime() {
   return cell.runtime;
 }
 
+std::optional<DownloadProgress> published_download_progress() {
+  const std::shared_ptr<OfflineRuntime> runtime = published_offline_runtime();
+  if (!runtime) return std::nullopt;
+  const auto guard = lock_offline_state(*runtime);
+  return runtime->progress;
+}
+
 std::unique_lock<std::mutex> lock_offline_state(OfflineRuntime& runtime) { return std::unique_lock(runtime.lock); }
 
 void set_offline_status(OfflineRuntime& runtime, std::string_view message, std::optional<std::string> detail) {

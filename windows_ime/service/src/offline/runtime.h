@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ipc/messages.h"
 #include "offline/layout.h"
 #include "offline/manifest.h"
 
@@ -20,18 +21,6 @@ struct OcrKit;  // loaded by the OCR code; stays empty until then
 
 inline constexpr std::string_view kOfflineSdkLinePrefix = "离线 SDK：";
 inline constexpr std::string_view kOfflineSwitchWriteFailed = "离线开关落盘失败：";
-
-// What the status reply shows of a package download.
-struct DownloadProgress {
-  std::string phase = "building";  // "building", "downloading", "paused", "extracting"
-  std::string file_name;
-  std::uint64_t done = 0;
-  std::uint64_t total = 0;
-  std::uint64_t bytes_per_sec = 0;
-  std::uint64_t eta_secs = 0;
-  bool paused = false;
-  bool operator==(const DownloadProgress&) const = default;
-};
 
 // Read by the download thread without the runtime lock, set by the control actions.
 struct DownloadControl {
@@ -72,6 +61,9 @@ void publish_offline_runtime(std::shared_ptr<OfflineRuntime> runtime);
 
 // The published runtime, or none before start-up published one.
 std::shared_ptr<OfflineRuntime> published_offline_runtime();
+
+// A copy of the published runtime's download progress; none without a runtime or a download.
+std::optional<DownloadProgress> published_download_progress();
 
 // A plain guard: a holder that throws releases the lock on the way out and leaves the members as
 // it had left them, so later holders go on with what they find.

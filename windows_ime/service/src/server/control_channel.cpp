@@ -11,6 +11,7 @@
 #include "net/cloud_restore.h"
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
+#include "offline/runtime.h"
 #include "session/candidate_config.h"
 #include "session/control_settings.h"
 #include "session/engine_binding.h"
@@ -136,7 +137,8 @@ Response run_action(const ControlScope& s, const ControlAction& action) {
   return std::visit(
       Overloaded{
           [&](const act::Status&) {
-            return Response{response::ControlAck{true, {}, build_service_status(s.context)}};
+            return Response{
+                response::ControlAck{true, {}, build_service_status(s.context), published_download_progress()}};
           },
           [&](const act::FlushUserModels&) {
             flush_models(s);

@@ -18,12 +18,12 @@ TEST_F(TranslateActionTest, TheActionAnswersTheTranslationOrTheErrorsText) {
       testdata::replies_in_order({LoopbackReply(200, R"({"text":"hello"})"), LoopbackReply(500, R"({"detail":"忙"})")}));
   write_text(data() / "settings.json", R"({"api_base_url": ")" + server.base_url() + R"(/"})");
   make_context();
-  EXPECT_EQ(translate_action(*store_, "你好", "auto", "en"), (response::ControlResult{true, "", "hello", "cloud", ""}));
+  EXPECT_EQ(translate_action(*store_, "你好", "auto", "en"), (response::ControlResult{true, "", std::nullopt, "hello", "cloud", ""}));
   EXPECT_EQ(server.requests().at(0).header("authorization"), std::nullopt) << "nobody is signed in";
-  EXPECT_EQ(translate_action(*store_, "你好", "auto", "en"), (response::ControlResult{false, "忙", {}, {}, {}}));
+  EXPECT_EQ(translate_action(*store_, "你好", "auto", "en"), (response::ControlResult{false, "忙", std::nullopt, {}, {}, {}}));
   set_offline_mode_switch(true);
   EXPECT_EQ(translate_action(*store_, "你好", "auto", "en"),
-            (response::ControlResult{false, "单机模式已开启，联网功能不可用", {}, {}, {}}));
+            (response::ControlResult{false, "单机模式已开启，联网功能不可用", std::nullopt, {}, {}, {}}));
   set_offline_mode_switch(false);
   EXPECT_EQ(server.requests().size(), 2u);
 }

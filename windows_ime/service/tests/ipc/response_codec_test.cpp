@@ -61,7 +61,7 @@ TEST(DecodeResponse, ReadsLeftOutMembersAsTheirBracketValues) {
       {R"({"t":"ControlAck","ok":true})", ControlAck{true, "", std::nullopt}},
       {R"({"t":"ControlAck","ok":true,"status":{"build":"b","version_code":1,"config_version":2,"installed_langs":[],"available_langs":[],"logged_in":true}})",
        std::nullopt, "missing field \"connections\""},
-      {R"({"t":"ControlResult","ok":false})", ControlResult{false, "", std::nullopt, "", ""}},
+      {R"({"t":"ControlResult","ok":false})", ControlResult{false, "", std::nullopt, std::nullopt, "", ""}},
       {R"({"t":"Error","code":1})", std::nullopt, "missing field \"message\""},
       {R"({"t":"Event","event":{"e":"InputReady","generation":7}})", Event{server_event::InputReady{7}}},
       {R"({"t":"Event","event":{"generation":7,"e":"InputReady"}})", Event{server_event::InputReady{7}}},

@@ -260,7 +260,7 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"OfflineCancelDownload", act::OfflineCancelDownload{}, unbuilt},
       {"OfflineDeletePackages", act::OfflineDeletePackages{}, unbuilt},
       {"OfflineSetEnabled", act::OfflineSetEnabled{true}, unbuilt},
-      {"Translate nothing", act::Translate{" \n", "en", "zh"}, response::ControlResult{false, "操作失败，请重试", {}, {}, {}}},
+      {"Translate nothing", act::Translate{" \n", "en", "zh"}, response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
       {"OcrFile", act::OcrFile{"/tmp/a.png", "zh", std::nullopt}, unbuilt},
       {"AsrFile", act::AsrFile{"/tmp/a.wav", "zh"}, unbuilt},
       {"WordPackList", act::WordPackList{"zh", false}, unbuilt},
