@@ -1,6 +1,7 @@
 #pragma once
 // Where the offline OCR package lives under the data root, and the start-up clean-up of what older
 // packages left there (speech and translation models, downloads of an older format).
+#include <array>
 #include <filesystem>
 #include <string_view>
 
@@ -20,6 +21,14 @@ struct OfflineLayout {
 };
 
 OfflineLayout offline_layout_under(const std::filesystem::path& data_root);
+
+// The languages of the offline OCR package, in the order they are shown, each with the model
+// folder below <pkg>/data/ocr-data that the package installs for it.
+struct OfflineLanguage {
+  std::string_view code;
+  std::string_view model_folder;
+};
+inline constexpr std::array<OfflineLanguage, 2> kOfflineLanguages = {{{"mn_cyrl", "mon_o"}, {"mvf", "mon_i"}}};
 
 // <root>/ocr-only-v1: once there, the downloads folder is known to be of the OCR-only format.
 std::filesystem::path ocr_only_marker(const OfflineLayout& layout);

@@ -20,17 +20,6 @@ namespace fs = std::filesystem;
 
 class NeighbourActionsTest : public testdata::StoreTest {};
 
-TEST_F(NeighbourActionsTest, TheOfflineDownloadNeedsALanguage) {
-  make_context();
-  ASSERT_TRUE(offline_platform_supported());
-  const response::ControlResult none = offline_download_action(*store_, {});
-  EXPECT_FALSE(none.ok);
-  EXPECT_EQ(none.message, "请先勾选要下载的语种");
-  const response::ControlResult some = offline_download_action(*store_, {"zh"});
-  EXPECT_FALSE(some.ok);
-  EXPECT_EQ(some.message, kNotYetAvailable);
-}
-
 // A sign-in the settings program just made counts before the action decides anything.
 TEST_F(NeighbourActionsTest, EveryOfflineActionTakesTheAccountFileFirst) {
   make_context();

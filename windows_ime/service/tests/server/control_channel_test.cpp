@@ -14,6 +14,8 @@
 #include "net/backup_document.h"
 #include "ipc/message_codecs.h"
 #include "ipc/unbuilt_actions.h"
+#include "offline/offline_actions.h"
+#include "offline/offline_snapshot.h"
 #include "scripted_pages/test_service_context.h"
 
 namespace tavn {
@@ -249,6 +251,9 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
     Response answer;
   };
   const response::ControlResult unbuilt = not_yet_available_result();
+  // No offline runtime is published here.
+  response::ControlResult no_runtime{false, std::string(kOfflinePlatformUnsupported),
+                                     unsupported_offline_snapshot(std::string(kOfflinePlatformUnsupported))};
   const Case cases[] = {
       {"FlushUserModels", act::FlushUserModels{}, response::ControlAck{true, "用户模型已落盘", {}}},
       {"ClearUserModel", act::ClearUserModel{"bo"}, response::ControlAck{false, "未知语种码：bo", {}}},
@@ -256,10 +261,10 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"OpenBatchOcr", act::OpenBatchOcr{}, response::ControlAck{false, service_down, {}}},
       {"ImportBatchOcrFiles signed out", act::ImportBatchOcrFiles{7, {"/tmp/a.png"}},
        response::ControlAck{false, "Not Signed In", {}}},
-      {"OfflinePauseDownload", act::OfflinePauseDownload{}, unbuilt},
-      {"OfflineCancelDownload", act::OfflineCancelDownload{}, unbuilt},
-      {"OfflineDeletePackages", act::OfflineDeletePackages{}, unbuilt},
-      {"OfflineSetEnabled", act::OfflineSetEnabled{true}, unbuilt},
+      {"OfflinePauseDownload", act::OfflinePauseDownload{}, no_runtime},
+      {"OfflineCancelDownload", act::OfflineCancelDownload{}, no_runtime},
+      {"OfflineDeletePackages", act::OfflineDeletePackages{}, no_runtime},
+      {"OfflineSetEnabled", act::OfflineSetEnabled{true}, no_runtime},
       {"Translate nothing", act::Translate{" \n", "en", "zh"}, response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
       {"OcrFile", act::OcrFile{"/tmp/a.png", "zh", std::nullopt}, unbuilt},
       {"AsrFile", act::AsrFile{"/tmp/a.wav", "zh"}, unbuilt},
