@@ -143,7 +143,6 @@ class PackageRun {
       if (auto written = write_offline_manifest(runtime_.manifest, runtime_.layout.manifest); !written) {
         return failure(written.error());
       }
-      runtime_.progress.reset();
     }
     set_offline_enabled(runtime_, true);
     return of_kind(Outcome::Kind::Completed);

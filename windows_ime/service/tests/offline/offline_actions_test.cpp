@@ -51,6 +51,10 @@ class OfflineActionsTest : public testdata::PackageTest {
 
 TEST_F(OfflineActionsTest, TheDownloadKeepsThePackagesLanguagesAndStoresThem) {
   choose({"mn_cyrl"});
+  {
+    const auto guard = lock_offline_state(*runtime_);
+    runtime_->last_notice = "下载失败（500）";
+  }
   const response::ControlResult started = offline_download_action(*store_, {"mvf", "zh", "mn_cyrl"}, env_);
   EXPECT_TRUE(started.ok);
   EXPECT_EQ(started.message, "");
@@ -60,6 +64,7 @@ TEST_F(OfflineActionsTest, TheDownloadKeepsThePackagesLanguagesAndStoresThem) {
   EXPECT_EQ(started.offline->state, OfflineState::downloading);
   EXPECT_TRUE(started.offline->busy);
   EXPECT_EQ(started.offline->download, DownloadProgress{});
+  EXPECT_EQ(started.offline->message, "");
 
   // The job runs the task with the kept languages.
   parked_.front()();

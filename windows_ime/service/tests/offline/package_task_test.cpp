@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "offline/manifest.h"
 #include "offline/part_meta.h"
@@ -212,19 +213,35 @@ TEST_F(PackageTaskTest, AJobWithoutItsControlEndsAtOnce) {
 }
 
 TEST_F(PackageTaskTest, APausedJobKeepsItsFilesAndAPausedRecord) {
+  // A megabyte that does not compress, sent slowly enough for a rate to be measured first.
+  std::string noise(1 << 20, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  set_archive(testdata::tar_gz({testdata::tar_file("data/ocr-data/mon_i/rec.tvn", noise)}));
   on_archive = [this](const LoopbackRequest& r) {
     LoopbackReply reply = testdata::range_reply(r, archive());
-    reply.piece_size = 64;
+    reply.piece_size = 8192;
     reply.piece_pause = std::chrono::milliseconds(20);
     return reply;
   };
-  set_archive(testdata::tar_gz({testdata::tar_file("data/ocr-data/mon_i/rec.tvn", std::string(200'000, 'x'))}, true));
   PackageJob paused = job();
-  {
-    const auto guard = lock_offline_state(*runtime_);
-    runtime_->control->pause.store(true);
-  }
+  std::shared_ptr<DownloadControl> pausing = runtime_->control;
+  std::uint64_t rate_seen = 0;
+  std::thread pauser([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      {
+        const auto guard = lock_offline_state(*runtime_);
+        if (runtime_->progress && runtime_->progress->eta_secs > 0) rate_seen = runtime_->progress->bytes_per_sec;
+      }
+      if (rate_seen > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pausing->pause.store(true);
+  });
   run(std::move(paused));
+  pauser.join();
+  ASSERT_GT(rate_seen, 0u);
   const std::optional<DownloadProgress> left = progress();
   ASSERT_TRUE(left);
   EXPECT_EQ(left->phase, "paused");

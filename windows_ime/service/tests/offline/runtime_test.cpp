@@ -224,6 +224,18 @@ TEST(OfflineRuntimeCell, TheFirstPublishedRuntimeStaysAndALaterOneIsReleased) {
   publish_offline_runtime(second);
   EXPECT_EQ(published_offline_runtime(), kept);
   EXPECT_EQ(second.use_count(), 1);  // the cell kept no reference to it
+
+  // The status reply's download is a copy of the published runtime's.
+  {
+    const auto guard = lock_offline_state(*kept);
+    kept->progress = DownloadProgress{"downloading", "a.tar.gz", 5, 10, 1, 5, false};
+  }
+  EXPECT_EQ(published_download_progress(), (DownloadProgress{"downloading", "a.tar.gz", 5, 10, 1, 5, false}));
+  {
+    const auto guard = lock_offline_state(*kept);
+    kept->progress.reset();
+  }
+  EXPECT_FALSE(published_download_progress());
 }
 
 }  // namespace
