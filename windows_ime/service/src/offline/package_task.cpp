@@ -24,14 +24,6 @@ using Outcome = PackageTaskOutcome;
 Outcome failure(std::string text) { return Outcome{Outcome::Kind::Failure, std::move(text)}; }
 Outcome of_kind(Outcome::Kind kind) { return Outcome{kind, {}}; }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 void log_line(OfflineRuntime& runtime, LogLevel level, std::string_view text) {
   runtime.settings->log.write(level, std::string(kOfflineSdkLinePrefix) + std::string(text));
 }
@@ -56,7 +48,8 @@ class PackageRun {
     auto descriptor = ask_for_package();
     if (!descriptor) return descriptor.error();
     descriptor_ = std::move(*descriptor);
-    request_ = DownloadRequest{descriptor_.download_url, ascii_lower(descriptor_.sha256),
+    // The digest in any letter case: the download and the manifest compare and store it lower-cased.
+    request_ = DownloadRequest{descriptor_.download_url, descriptor_.sha256,
                                package_file_name(descriptor_.file_name), descriptor_.size_bytes};
     {
       const auto guard = lock_offline_state(runtime_);

@@ -306,12 +306,20 @@ TEST_F(PackageTaskTest, ADownloadLeftByAKilledProcessIsResumedAndInstalled) {
   std::ofstream(downloads() / "pkg.tar.gz.part", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   std::ofstream(downloads() / "pkg.tar.gz.part.meta", std::ios::binary)
       << part_meta_text(PartMeta{server_.base_url() + "/files/old-address", digest, bytes.size()});
+  // The same digest in capitals is the same archive.
+  on_descriptor = [&](const LoopbackRequest&) {
+    std::string text = descriptor();
+    const std::size_t at = text.find(digest);
+    for (std::size_t i = at; i < at + digest.size(); ++i) text[i] = static_cast<char>(std::toupper(text[i]));
+    return LoopbackReply(200, text);
+  };
   run();
   const auto fetched = requests_to("/files/");
   ASSERT_EQ(fetched.size(), 1u);
   EXPECT_EQ(fetched[0].header("range"), "bytes=" + std::to_string(bytes.size() / 2) + "-");
   EXPECT_EQ(read_bytes(model("mon_i")), "traditional model v1");
   EXPECT_FALSE(notice());
+  EXPECT_EQ(load_offline_manifest(runtime_->layout.manifest).installed.at("ocr").at("mon_i").sha256, digest);
 }
 
 TEST_F(PackageTaskTest, TheDownloadRecordShowsThePartSoFarOnceTheSizeIsKnown) {
