@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <fmt/format.h>
+
+#include "tar_writer/tar_writer.h"
 
 namespace tavn::testdata {
 
@@ -15,6 +18,18 @@ namespace {
 constexpr std::string_view kNotFound = R"({"detail":"not found"})";
 
 std::string_view path_of(std::string_view target) { return target.substr(0, target.find('?')); }
+
+// Random bytes from a fixed seed, so that gzip cannot shrink them and every start serves the same
+// archive (a download resumed across restarts stays valid).
+std::string incompressible_bytes(std::size_t size, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::string bytes(size, '\0');
+  for (std::size_t at = 0; at < size; at += 8) {
+    const std::uint64_t word = random();
+    for (std::size_t i = 0; i < 8 && at + i < size; ++i) bytes[at + i] = static_cast<char>(word >> (8 * i));
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -45,8 +60,51 @@ std::string sha256_hex(std::string_view bytes) {
   return hex;
 }
 
+OfflinePackage make_offline_package(std::size_t model_bytes) {
+  std::vector<TarEntry> entries;
+  std::uint64_t seed = 1;
+  for (const std::string_view name : kOfflineModelFiles) {
+    entries.push_back(tar_file(std::string(name), incompressible_bytes(model_bytes, seed++)));
+  }
+  OfflinePackage package;
+  package.archive = tar_gz(entries);
+  package.sha256 = sha256_hex(package.archive);
+  package.version = "fake-" + package.sha256.substr(0, 12);
+  return package;
+}
+
+void pace_reply(LoopbackReply& reply, std::uint64_t bytes_per_sec) {
+  if (bytes_per_sec == 0) return;
+  reply.piece_size = static_cast<std::size_t>(std::max<std::uint64_t>(1, bytes_per_sec / 10));
+  reply.piece_pause = std::chrono::milliseconds(reply.piece_size * 1000 / bytes_per_sec);
+}
+
+void FakeApi::set_base_url(std::string base_url) {
+  std::lock_guard lock(mutex_);
+  base_url_ = std::move(base_url);
+}
+
+LoopbackReply FakeApi::package_url_reply() {
+  std::lock_guard lock(mutex_);
+  // Once, so that a watcher of the download sees the package being built.
+  if (!package_built_) {
+    package_built_ = true;
+    return LoopbackReply(202, R"({"status":"building","retryAfterSeconds":3})");
+  }
+  return LoopbackReply(
+      200, fmt::format(R"({{"status":"ready","downloadUrl":"{}{}","sha256":"{}","sizeBytes":{},"fileName":"{}","version":"{}"}})",
+                       base_url_, kOfflineArchivePath, package_.sha256, package_.archive.size(), kOfflineArchiveName,
+                       package_.version));
+}
+
 LoopbackReply FakeApi::answer(const LoopbackRequest& request) {
   const std::string path(path_of(request.target));
+  if (request.method == "POST" && path == kOfflinePackageUrlPath) return package_url_reply();
+  if (request.method == "GET" && path == kOfflineArchivePath) {
+    LoopbackReply reply = range_reply(request, package_.archive);
+    pace_reply(reply, archive_bytes_per_sec_);
+    return reply;
+  }
   if (request.method == "PUT") {
     const std::string digest = sha256_hex(request.body);
     std::lock_guard lock(mutex_);

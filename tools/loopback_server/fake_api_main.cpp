@@ -1,6 +1,6 @@
 // tavn-fake-api: a stand-in of the Tavn Type web API for developers, on 127.0.0.1 only.
 //
-//   tavn-fake-api [--port N] [--tls [--ca-out FILE]] FOLDER
+//   tavn-fake-api [--port N] [--tls [--ca-out FILE]] [--slow-bytes-per-sec N] FOLDER
 //
 // A request METHOD /a/b?query is answered with the file FOLDER/METHOD/a/b.json (200,
 // application/json; the query is ignored), else 404 {"detail":"not found"}. A PUT keeps its body
@@ -8,11 +8,21 @@
 // with the header "x-sha256: <hex SHA-256 of the body>". --port 0 (the default) takes any free
 // port; the port bound is the first line of standard output. --tls serves HTTPS with a certificate
 // for 127.0.0.1, ::1 and localhost from a CA made at start; --ca-out writes that CA's PEM to FILE,
-// for a client to trust it (TAVN_EXTRA_CA_FILE=FILE). It runs until it is stopped (Ctrl-C).
+// for a client to trust it (TAVN_EXTRA_CA_FILE=FILE).
+//
+// The offline OCR package: POST /api/v1/offline/package/url answers 202 {"status":"building",
+// "retryAfterSeconds":3} the first time, then 200 {"status":"ready","downloadUrl":"<this
+// server>/files/tavn-offline.tar.gz","sha256":...,"sizeBytes":...,"fileName":"tavn-offline.tar.gz",
+// "version":"fake-<digest's first 12 hex>"}. GET /files/tavn-offline.tar.gz gives that archive
+// (about 4 MiB, made at start: one model file of random bytes in each of data/ocr-data/mon_i and
+// mon_o), 206 with Content-Range from the N of "Range: bytes=N-", at --slow-bytes-per-sec
+// (default 1048576; 0 sends it at once), so that a download takes a few seconds.
+// It runs until it is stopped (Ctrl-C).
 // tools/loopback_server/fake_api_example is a FOLDER to start from.
 #include <boost/system/system_error.hpp>
 
 #include <charconv>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,23 +37,31 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: tavn-fake-api [--port N] [--tls [--ca-out FILE]] FOLDER\n";
+constexpr std::string_view kUsage =
+    "usage: tavn-fake-api [--port N] [--tls [--ca-out FILE]] [--slow-bytes-per-sec N] FOLDER\n";
 
 struct Options {
   std::uint16_t port = 0;
   bool tls = false;
   std::optional<std::string> ca_out;
   std::optional<std::string> folder;
+  std::uint64_t archive_bytes_per_sec = tavn::testdata::kOfflineArchiveBytesPerSec;
 };
+
+template <typename Number>
+bool read_number(std::string_view text, Number& out) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc{} && end == text.data() + text.size();
+}
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
-      const std::string_view text = argv[++i];
-      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.port);
-      if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+      if (!read_number(argv[++i], options.port)) return std::nullopt;
+    } else if (arg == "--slow-bytes-per-sec" && i + 1 < argc) {
+      if (!read_number(argv[++i], options.archive_bytes_per_sec)) return std::nullopt;
     } else if (arg == "--tls") {
       options.tls = true;
     } else if (arg == "--ca-out" && i + 1 < argc) {
@@ -78,13 +96,15 @@ int main(int argc, char** argv) {
       }
     }
   }
-  tavn::testdata::FakeApi api(*options->folder);
+  tavn::testdata::FakeApi api(*options->folder, tavn::testdata::make_offline_package(),
+                              options->archive_bytes_per_sec);
   std::optional<tavn::testdata::LoopbackTls> tls;
   if (certificate) tls = tavn::testdata::LoopbackTls{certificate->cert_pem, certificate->key_pem};
   try {
     const tavn::testdata::LoopbackHttpServer server(
         [&api](const tavn::testdata::LoopbackRequest& request) { return api.answer(request); }, std::move(tls),
         options->port);
+    api.set_base_url(server.base_url());
     std::printf("%u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(24));

@@ -1,7 +1,7 @@
 // tavn-term: a terminal host of the service. It types keys from the terminal (raw mode) or from
 // --keys through the service's socket as a text input processor does, keeps the document itself
 // and prints a line after each key. With --control it sends one control request instead and prints
-// the service's reply.
+// the service's reply; with --watch-offline it polls the offline package download until it ends.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "dirs/install_dirs.h"
@@ -20,6 +22,7 @@
 #include "term_host/frames_dir.h"
 #include "term_host/host_session.h"
 #include "term_host/key_timing.h"
+#include "term_host/offline_watch.h"
 #include "term_host/service_child.h"
 
 namespace tavn {
@@ -30,10 +33,12 @@ using namespace std::chrono_literals;
 constexpr auto kEngineWait = 60s;
 constexpr auto kServiceStartWait = 10s;
 constexpr std::string_view kServiceProgram = "tavn_service";
+constexpr auto kOfflineWatchPoll = 500ms;
 
 constexpr std::string_view kUsage =
     "usage: tavn-term [--lang zh|mvf|mn_cyrl] [--keys KEYS] [--json] [--with-service] [--frames DIR] [--timing]\n"
     "       tavn-term --control ACTION\n"
+    "       tavn-term --watch-offline\n"
     "  --keys KEYS     type KEYS instead of reading the terminal: characters, and {space} {enter} {tab}\n"
     "                  {bs} {del} {esc} {shift} {left} {right} {up} {down} {home} {end} {pgup} {pgdn} {lbrace}\n"
     "  --json          print the frames exchanged instead of the lines\n"
@@ -51,6 +56,15 @@ constexpr std::string_view kUsage =
     "  --control ACTION  send the control action ACTION (JSON, as {\"a\":\"Status\"}) to the service on\n"
     "                  this user's socket and print its reply as one line of JSON; exit 1 when no\n"
     "                  service answers, 2 when ACTION is not a control action\n"
+    "  --watch-offline  ask the service on this user's socket for its status every 500 ms and print\n"
+    "                  a line each time the offline package download's line changes:\n"
+    "                  \"<phase> [<done>/<total> MiB] [<rate> MiB/s [<eta> s]]\", as\n"
+    "                  \"downloading 12.5/40.0 MiB 1.2 MiB/s 23 s\" (MiB with one decimal; phase building,\n"
+    "                  downloading, paused or extracting; without a total only the MiB done, and no\n"
+    "                  size while none are done; a rate only while bytes come, a time left only with\n"
+    "                  a total); ends with \"offline download ended\" once the download is gone, or at\n"
+    "                  once with \"no offline download\" when none runs (exit 0); exit 1 when no\n"
+    "                  service answers\n"
     "In the terminal: Ctrl-Space taps Shift, Ctrl-D ends.\n";
 
 struct Options {
@@ -61,6 +75,7 @@ struct Options {
   std::optional<std::string> frames;  // the folder the service records its windows' frames into
   bool timing = false;
   std::optional<std::string> control;  // the action's JSON text
+  bool watch_offline = false;
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
@@ -79,15 +94,17 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.timing = true;
     } else if (arg == "--control" && i + 1 < argc) {
       options.control = argv[++i];
+    } else if (arg == "--watch-offline") {
+      options.watch_offline = true;
     } else {
       return std::nullopt;
     }
   }
   if (options.lang != "zh" && options.lang != "mvf" && options.lang != "mn_cyrl") return std::nullopt;
-  // A control request types nothing and starts no service.
-  if (options.control && (options.keys || options.json || options.with_service || options.frames || options.timing)) {
-    return std::nullopt;
-  }
+  // A control request or a watch types nothing and starts no service.
+  const bool typing = options.keys || options.json || options.with_service || options.frames || options.timing;
+  if ((options.control || options.watch_offline) && typing) return std::nullopt;
+  if (options.control && options.watch_offline) return std::nullopt;
   return options;
 }
 
@@ -208,8 +225,35 @@ int send_control(std::string_view action_json) {
   return 0;
 }
 
+int watch_offline() {
+  const Result<std::filesystem::path>& folder = runtime_dir();
+  if (!folder) {
+    std::fprintf(stderr, "tavn-term: %s\n", folder.error().c_str());
+    return 1;
+  }
+  const std::filesystem::path socket = pipe_socket_path(*folder);
+  OfflineWatch watch;
+  for (;;) {
+    auto reply = call_control(socket, ControlAction{control_action::Status{}});
+    if (!reply) {
+      std::fprintf(stderr, "tavn-term: %s\n", reply.error().c_str());
+      return 1;
+    }
+    const auto* ack = std::get_if<response::ControlAck>(&*reply);
+    if (ack == nullptr) {
+      std::fprintf(stderr, "tavn-term: the service answered Status with %s\n", reply_line(*reply).c_str());
+      return 1;
+    }
+    const OfflineWatchStep step = watch.see(ack->download);
+    if (step.line) print_line(*step.line + "\n");
+    if (step.finished) return 0;
+    std::this_thread::sleep_for(kOfflineWatchPoll);
+  }
+}
+
 int run(const Options& options) {
   if (options.control) return send_control(*options.control);
+  if (options.watch_offline) return watch_offline();
   std::vector<TermKey> keys;
   if (options.keys) {
     auto parsed = parse_key_script(*options.keys);

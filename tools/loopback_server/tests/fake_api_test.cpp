@@ -1,4 +1,5 @@
-// tavn-fake-api started as a program over the example folder, asked over plain HTTP and over TLS.
+// tavn-fake-api started as a program over the example folder, asked over plain HTTP and over TLS,
+// and its offline package: the descriptor, the archive it describes, its ranges and its pace.
 #include <gtest/gtest.h>
 
 #include <boost/asio/connect.hpp>
@@ -7,7 +8,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <openssl/x509_vfy.h>
+#include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "ime_core/json/json.h"
 #include "ime_core/platform/child_process.h"
 #include "ime_core/platform/fd_io.h"
+#include "ime_core/sha256/sha256.h"
+#include "loopback_server/fake_api.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn::testdata {
@@ -32,21 +38,37 @@ struct Answer {
   unsigned status = 0;
   std::string body;
   std::optional<std::string> sha256;
+  std::optional<std::string> content_range;
 };
 
 template <typename Stream>
-Answer exchange(Stream& stream, http::verb method, const std::string& target, const std::string& body) {
+Answer exchange(Stream& stream, http::verb method, const std::string& target, const std::string& body,
+                const std::optional<std::string>& range = std::nullopt) {
   http::request<http::string_body> request{method, target, 11};
   request.set(http::field::host, "127.0.0.1");
+  if (range) request.set(http::field::range, *range);
   request.body() = body;
   request.prepare_payload();
   http::write(stream, request);
   boost::beast::flat_buffer buffer;
-  http::response<http::string_body> response;
-  http::read(stream, buffer, response);
-  Answer answer{response.result_int(), response.body(), std::nullopt};
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(64 * 1024 * 1024);
+  http::read(stream, buffer, parser);
+  const http::response<http::string_body>& response = parser.get();
+  Answer answer{response.result_int(), response.body(), std::nullopt, std::nullopt};
   if (const auto field = response.find("x-sha256"); field != response.end()) answer.sha256 = std::string(field->value());
+  if (const auto field = response.find(http::field::content_range); field != response.end()) {
+    answer.content_range = std::string(field->value());
+  }
   return answer;
+}
+
+// A GET on a plain connection of its own, with "Range: <range>" when given.
+Answer get(std::uint16_t port, const std::string& target, const std::optional<std::string>& range = std::nullopt) {
+  asio::io_context io;
+  tcp::socket socket(io);
+  socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
+  return exchange(socket, http::verb::get, target, "", range);
 }
 
 // One request on a connection of its own; over TLS trusting only the CA in ca_file when given.
@@ -167,6 +189,134 @@ TEST_F(FakeApiTls, ServesOverTlsWithTheCaItWrote) {
   EXPECT_THROW(call(program.port(), http::verb::get, "/api/v1/client-config", "", other), boost::system::system_error);
 }
 
+// The digest as the service's own hasher reckons it.
+std::string digest_of(const std::string& bytes) {
+  return hex_lower(sha256_bytes(as_bytes(bytes)));
+}
+
+std::string text_member(const JsonValue& object, std::string_view key) {
+  const JsonValue* value = object.find(key);
+  return value != nullptr && value->is_string() ? value->text : "<" + std::string(key) + " missing>";
+}
+
+TEST(FakeApi, TheOfflinePackageIsBuildingOnceThenDescribedAsItIsServed) {
+  FakeApiProgram program({"--slow-bytes-per-sec", "0", TAVN_FAKE_API_EXAMPLE});
+  ASSERT_FALSE(program.first_line.empty());
+  const std::string url_path(kOfflinePackageUrlPath);
+  const Answer building = call(program.port(), http::verb::post, url_path, R"({"languages":["mn_cyrl"]})");
+  EXPECT_EQ(building.status, 202u);
+  EXPECT_EQ(building.body, R"({"status":"building","retryAfterSeconds":3})");
+
+  for (int ask = 0; ask < 2; ++ask) {
+    const Answer ready = call(program.port(), http::verb::post, url_path, R"({"languages":["mn_cyrl","mvf"]})");
+    ASSERT_EQ(ready.status, 200u) << ready.body;
+    auto descriptor = parse_json(ready.body);
+    ASSERT_TRUE(descriptor.has_value()) << ready.body;
+    EXPECT_EQ(text_member(*descriptor, "status"), "ready");
+    EXPECT_EQ(text_member(*descriptor, "fileName"), "tavn-offline.tar.gz");
+    EXPECT_FALSE(text_member(*descriptor, "version").empty());
+    const std::string prefix = "http://127.0.0.1:" + program.first_line.substr(0, program.first_line.find('\n'));
+    const std::string url = text_member(*descriptor, "downloadUrl");
+    ASSERT_EQ(url, prefix + "/files/tavn-offline.tar.gz");
+
+    const Answer archive = get(program.port(), url.substr(prefix.size()));
+    EXPECT_EQ(archive.status, 200u);
+    EXPECT_FALSE(archive.content_range);
+    const JsonValue* size = descriptor->find("sizeBytes");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->as_u64(), archive.body.size());
+    EXPECT_EQ(text_member(*descriptor, "sha256"), digest_of(archive.body));
+    // Gzip kept the random model bytes at their size: the download takes its time.
+    EXPECT_GT(archive.body.size(), std::size(kOfflineModelFiles) * kOfflineModelBytes);
+  }
+}
+
+TEST(FakeApi, TheOfflineArchiveIsServedFromTheRangeAsked) {
+  FakeApiProgram program({"--slow-bytes-per-sec", "0", TAVN_FAKE_API_EXAMPLE});
+  ASSERT_FALSE(program.first_line.empty());
+  const std::string target(kOfflineArchivePath);
+  const std::string whole = get(program.port(), target).body;
+  const std::size_t size = whole.size();
+  ASSERT_GT(size, 2u);
+  const std::string total = "/" + std::to_string(size);
+  const std::string last = std::to_string(size - 1);
+  const struct {
+    std::optional<std::string> range;
+    unsigned status;
+    std::optional<std::string> content_range;
+    std::string body;
+  } cases[] = {
+      {std::nullopt, 200, std::nullopt, whole},
+      {"bytes=0-", 206, "bytes 0-" + last + total, whole},
+      {"bytes=1-", 206, "bytes 1-" + last + total, whole.substr(1)},
+      {"bytes=" + std::to_string(size / 2) + "-", 206, "bytes " + std::to_string(size / 2) + "-" + last + total,
+       whole.substr(size / 2)},
+      {"bytes=" + last + "-", 206, "bytes " + last + "-" + last + total, whole.substr(size - 1)},
+      {"bytes=" + std::to_string(size) + "-", 416, "bytes *" + total, ""},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = get(program.port(), target, c.range);
+    const std::string name = c.range.value_or("no range");
+    EXPECT_EQ(answer.status, c.status) << name;
+    EXPECT_EQ(answer.content_range, c.content_range) << name;
+    EXPECT_TRUE(answer.body == c.body) << name << ": " << answer.body.size() << " bytes";
+  }
+}
+
+TEST(FakeApi, TheOfflineArchiveComesAtAboutAMebibyteASecondByDefault) {
+  FakeApiProgram program({TAVN_FAKE_API_EXAMPLE});
+  ASSERT_FALSE(program.first_line.empty());
+  const std::size_t size = make_offline_package().archive.size();
+  // 300 KiB: three tenths of a second's pieces, two pauses between them.
+  const std::size_t tail = 300 * 1024;
+  const auto start = std::chrono::steady_clock::now();
+  const Answer answer = get(program.port(), std::string(kOfflineArchivePath),
+                            "bytes=" + std::to_string(size - tail) + "-");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(answer.status, 206u);
+  EXPECT_EQ(answer.body.size(), tail);
+  EXPECT_GE(took, std::chrono::milliseconds(190));
+}
+
+// The archive's entries, name and size, read back through zlib and the tar headers.
+std::vector<std::pair<std::string, std::size_t>> archive_entries(const std::string& archive) {
+  std::string tar;
+  z_stream z{};
+  EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data()));
+  z.avail_in = static_cast<uInt>(archive.size());
+  int status = Z_OK;
+  char piece[65536];
+  while (status == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(piece);
+    z.avail_out = sizeof piece;
+    status = inflate(&z, Z_NO_FLUSH);
+    tar.append(piece, sizeof piece - z.avail_out);
+  }
+  inflateEnd(&z);
+  EXPECT_EQ(status, Z_STREAM_END);
+  std::vector<std::pair<std::string, std::size_t>> entries;
+  for (std::size_t at = 0; at + 512 <= tar.size() && tar[at] != '\0';) {
+    const std::string name(tar.c_str() + at);
+    const std::size_t size = std::stoul(tar.substr(at + 124, 12), nullptr, 8);
+    entries.emplace_back(name.substr(0, 100), size);
+    at += 512 + (size + 511) / 512 * 512;
+  }
+  return entries;
+}
+
+TEST(FakeApi, TheOfflinePackageHoldsAModelFileForEachModelAndIsTheSameAtEveryStart) {
+  const OfflinePackage package = make_offline_package(5000);
+  const std::vector<std::pair<std::string, std::size_t>> expected = {{"data/ocr-data/mon_i/mon_i.tvn", 5000},
+                                                                     {"data/ocr-data/mon_o/mon_o.tvn", 5000}};
+  EXPECT_EQ(archive_entries(package.archive), expected);
+  EXPECT_EQ(package.sha256, digest_of(package.archive));
+  EXPECT_FALSE(package.version.empty());
+  const OfflinePackage again = make_offline_package(5000);
+  EXPECT_TRUE(again.archive == package.archive);
+  EXPECT_EQ(again.version, package.version);
+}
+
 TEST(FakeApi, WrongArgumentsGiveTheUsage) {
   const std::vector<std::string> cases[] = {
       {},
@@ -174,6 +324,9 @@ TEST(FakeApi, WrongArgumentsGiveTheUsage) {
       {"--port", "70000", TAVN_FAKE_API_EXAMPLE},
       {"--ca-out", "ca.pem", TAVN_FAKE_API_EXAMPLE},
       {TAVN_FAKE_API_EXAMPLE, TAVN_FAKE_API_EXAMPLE},
+      {"--slow-bytes-per-sec", "x", TAVN_FAKE_API_EXAMPLE},
+      {"--slow-bytes-per-sec", "-1", TAVN_FAKE_API_EXAMPLE},
+      {"--slow-bytes-per-sec", TAVN_FAKE_API_EXAMPLE},
   };
   for (const auto& arguments : cases) {
     auto child = spawn_child_process(TAVN_FAKE_API, arguments);

@@ -342,6 +342,17 @@ TEST_F(TermHostTest, ControlPrintsTheServicesReplyAsOneLineOfJson) {
   EXPECT_EQ(again, run.lines[0]);
 }
 
+TEST_F(TermHostTest, WatchOfflineSaysWhenNoServiceAnswersAndWhenNoDownloadRuns) {
+  const TermRun alone = run_term_stream({"--watch-offline"}, false);
+  EXPECT_EQ(alone.code, 1);
+  EXPECT_EQ(alone.lines, std::vector<std::string>{"tavn-term: no Tavn Type service at " + pipe_.string()});
+
+  serve(false);
+  const TermRun run = run_term({"--watch-offline"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"no offline download"});
+}
+
 TEST_F(TermHostTest, ControlRefusesTextThatIsNoControlAction) {
   serve(false);
   const struct {
@@ -355,6 +366,8 @@ TEST_F(TermHostTest, ControlRefusesTextThatIsNoControlAction) {
       {{"--control", "[]"}, 2, "tavn-term: the action is not a control action: "},
       {{"--control"}, 2, "usage: tavn-term "},
       {{"--control", R"({"a":"Status"})", "--keys", "nihao"}, 2, "usage: tavn-term "},
+      {{"--watch-offline", "--keys", "nihao"}, 2, "usage: tavn-term "},
+      {{"--watch-offline", "--control", R"({"a":"Status"})"}, 2, "usage: tavn-term "},
   };
   for (const auto& c : cases) {
     const TermRun run = run_term_stream(c.arguments, false);
