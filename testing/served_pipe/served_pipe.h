@@ -23,8 +23,8 @@ class ServedPipe {
   ServedPipe& operator=(const ServedPipe&) = delete;
   ~ServedPipe() { (void)stop(); }
 
-  // Serves context on pipe and waits until the socket file exists (connect() waits out the moment
-  // before it listens). False when it never came.
+  // Serves context on pipe and waits until the socket file exists, which it does once the server
+  // listens. False when it never came.
   bool start(const std::filesystem::path& pipe, const std::shared_ptr<ServiceContext>& context,
              PipeServerOptions options = {});
   // Sets the stop flag, wakes the accept loop with one more client and waits until every server

@@ -1,5 +1,6 @@
 #include "platform/local_socket.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -35,7 +37,7 @@ std::expected<UniqueFd, int> stream_socket() {
 ListenFailure create_failure(int error) { return ListenFailure{ListenStage::Create, os_error_text(error)}; }
 
 // A socket file is what a server that died leaves; anything else at the name is not ours to delete,
-// and bind then reports the name taken.
+// and the name is then reported taken.
 std::expected<void, int> remove_stale_socket(const std::filesystem::path& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::expected<void, int>{} : std::unexpected(errno);
@@ -74,16 +76,26 @@ std::expected<LocalListener, ListenFailure> LocalListener::open(const std::files
   if (!locked) return std::unexpected(create_failure(locked.error()));
   if (!*locked) return std::unexpected(create_failure(EWOULDBLOCK));
 
-  if (auto removed = remove_stale_socket(socket_path); !removed) return std::unexpected(create_failure(removed.error()));
+  // Bound under a name of its own and moved to the real one once it listens: a client that finds
+  // the file can connect, where between bind and listen it would be refused.
+  std::filesystem::path bound_path = socket_path;
+  bound_path += "~";
+  auto bound_address = socket_address(bound_path);
+  if (!bound_address) return std::unexpected(create_failure(bound_address.error()));
+  for (const std::filesystem::path& stale : {socket_path, bound_path}) {
+    if (auto removed = remove_stale_socket(stale); !removed) return std::unexpected(create_failure(removed.error()));
+  }
   auto socket = stream_socket();
   if (!socket) return std::unexpected(create_failure(socket.error()));
-  if (::bind(socket->get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
+  if (::bind(socket->get(), reinterpret_cast<const sockaddr*>(&*bound_address), sizeof(*bound_address)) != 0) {
     return std::unexpected(create_failure(errno));
   }
   // The folder already keeps everyone else out; the mode says the same of the file itself.
-  if (::chmod(socket_path.c_str(), 0600) != 0 || ::listen(socket->get(), SOMAXCONN) != 0) {
-    const int error = errno;
-    ::unlink(socket_path.c_str());
+  // A file that is not a socket stays where it is, and the name is taken, as bind would say.
+  if (::chmod(bound_path.c_str(), 0600) != 0 || ::listen(socket->get(), SOMAXCONN) != 0 ||
+      ::renameat2(AT_FDCWD, bound_path.c_str(), AT_FDCWD, socket_path.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno == EEXIST ? EADDRINUSE : errno;
+    ::unlink(bound_path.c_str());
     return std::unexpected(create_failure(error));
   }
   return LocalListener(socket_path, std::move(*lock), std::move(*socket));

@@ -8,7 +8,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -72,6 +74,32 @@ TEST_F(LocalSocketTest, ListenerHoldsTheNameAloneUntilItGoes) {
 }
 
 // A server that died leaves its socket file; the next one removes it and binds the name afresh.
+// A client that finds the socket file may connect at once: the file appears only once the
+// listener listens, also while the service is starting.
+TEST_F(LocalSocketTest, TheSocketFileAppearsOnlyOnceItListens) {
+  int refused = 0;
+  for (int round = 0; round < 1000; ++round) {
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+      while (!done.load()) {
+        if (!std::filesystem::exists(path_)) continue;
+        auto client = connect_local_socket(path_);
+        if (!client) ++refused;
+        return;
+      }
+    });
+    {
+      auto listener = LocalListener::open(path_);
+      ASSERT_TRUE(listener.has_value());
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      done.store(true);
+      watcher.join();
+    }
+  }
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);  // the lock file alone
+}
+
 TEST_F(LocalSocketTest, StaleSocketFileIsReplaced) {
   {
     int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
