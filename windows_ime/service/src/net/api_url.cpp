@@ -1,5 +1,7 @@
 #include "net/api_url.h"
 
+#include <fmt/format.h>
+
 namespace tavn {
 
 std::string trim_api_base(std::string_view base) {
@@ -8,5 +10,20 @@ std::string trim_api_base(std::string_view base) {
 }
 
 std::string api_url(std::string_view base, std::string_view path) { return trim_api_base(base) + std::string(path); }
+
+std::string percent_encode_unreserved(std::string_view text) {
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (const char c : text) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      encoded += c;
+    } else {
+      encoded += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    }
+  }
+  return encoded;
+}
 
 }  // namespace tavn

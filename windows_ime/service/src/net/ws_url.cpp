@@ -85,21 +85,6 @@ std::string ws_address_target(std::string_view address) {
   return target.starts_with('/') ? std::string(target) : "/" + std::string(target);
 }
 
-std::string percent_encode_unreserved(std::string_view text) {
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (const char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      encoded += c;
-    } else {
-      encoded += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-    }
-  }
-  return encoded;
-}
-
 std::expected<std::string, std::string> sync_channel_address(std::string_view api_base, std::string_view token) {
   const std::string base = trim_api_base(api_base);
   const std::string_view b(base);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/api_url.h"  // percent_encode_unreserved, for the token
 #include "net_records/sync_signal.h"
 
 namespace tavn {
@@ -25,10 +26,6 @@ std::expected<WsEndpoint, std::string> parse_api_url(std::string_view address);
 // What follows the authority of a ws or wss address (its path, query and fragment), "/" in front
 // when it does not begin with one. The address must have passed parse_api_url.
 std::string ws_address_target(std::string_view address);
-
-// text with every byte outside A-Z, a-z, 0-9 and "-._~" written as "%XX": a token in a query
-// never ends it or adds a parameter.
-std::string percent_encode_unreserved(std::string_view text);
 
 // The sync notification channel's address: the base without its trailing "/", "https://" made
 // "wss://" and "http://" made "ws://" (case-sensitive; ws only towards 127.0.0.1, [::1] or

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "ipc/unbuilt_actions.h"
 #include "net/api_error.h"
 #include "offline/offline_snapshot.h"
 #include "offline/runtime.h"
@@ -99,11 +98,6 @@ void cancel_job(OfflineRuntime& runtime) {
   if (runtime.control) runtime.control->cancel.store(true);
 }
 
-response::ControlResult word_pack_action(SettingsStore& store) {
-  refresh_account_state(store);
-  return not_yet_available_result();
-}
-
 }  // namespace
 
 bool offline_platform_supported() { return sizeof(void*) == 8; }
@@ -190,19 +184,5 @@ response::ControlResult offline_set_enabled_action(SettingsStore& store, bool en
   set_offline_enabled(*runtime, enabled);
   return answer(*runtime, store, true);
 }
-
-response::ControlResult wordpack_list_action(SettingsStore& store, std::string_view, bool) {
-  return word_pack_action(store);
-}
-response::ControlResult wordpack_download_action(SettingsStore& store, std::string_view, std::string_view) {
-  return word_pack_action(store);
-}
-response::ControlResult wordpack_enable_action(SettingsStore& store, std::string_view, std::string_view, bool) {
-  return word_pack_action(store);
-}
-response::ControlResult wordpack_remove_action(SettingsStore& store, std::string_view, std::string_view) {
-  return word_pack_action(store);
-}
-response::ControlResult hotwords_action(SettingsStore& store, std::string_view) { return word_pack_action(store); }
 
 }  // namespace tavn

@@ -1,7 +1,6 @@
 #pragma once
-// The control actions of the offline packages (the offline OCR kit and its language data) and of
-// the word packs and hot words. Each takes the account file again first, as a sign-in made in the
-// settings program counts at once.
+// The control actions of the offline OCR package. Each takes the account file again first, as a
+// sign-in made in the settings program counts at once.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,8 +19,6 @@ inline constexpr std::string_view kOfflinePlatformUnsupported = "需要 64 位 W
 inline constexpr std::string_view kOfflineNoLanguageChosen = "请先勾选要下载的语种";
 inline constexpr std::string_view kOfflineSignInFirst = "请先登录";
 inline constexpr std::string_view kOfflineThreadNotStarted = "启动下载线程失败";
-inline constexpr std::string_view kWordPackCheckFailed = "词包校验失败，请重试";
-inline constexpr std::string_view kWordPackEmpty = "词包内容为空";
 
 // The offline packages need a 64-bit build: the platform of this one is 64-bit Linux.
 bool offline_platform_supported();
@@ -52,12 +49,5 @@ response::ControlResult offline_delete_packages_action(SettingsStore& store,
                                                        const OfflineActionEnv& env = service_offline_action_env());
 response::ControlResult offline_set_enabled_action(SettingsStore& store, bool enabled,
                                                    const OfflineActionEnv& env = service_offline_action_env());
-
-response::ControlResult wordpack_list_action(SettingsStore& store, std::string_view lang, bool refresh);
-response::ControlResult wordpack_download_action(SettingsStore& store, std::string_view lang, std::string_view pack_id);
-response::ControlResult wordpack_enable_action(SettingsStore& store, std::string_view lang, std::string_view pack_id,
-                                               bool enabled);
-response::ControlResult wordpack_remove_action(SettingsStore& store, std::string_view lang, std::string_view pack_id);
-response::ControlResult hotwords_action(SettingsStore& store, std::string_view lang);
 
 }  // namespace tavn

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "ime_core/json/json.h"
+#include "ime_core/json/json_describe.h"
 #include "ime_core/json/json_write.h"
+#include "offline/compact_json.h"
 #include "unicode/char_props.h"
 
 namespace tavn {
@@ -94,24 +96,38 @@ std::optional<WordPackManifest> read_manifest(const JsonValue& root) {
   return manifest;
 }
 
-void append_key(std::string& out, std::string_view key) {
-  append_json_string(out, key);
-  out.push_back(':');
+// The catalogue's faults name what was wrong, for the log of whoever shows the generic failure.
+std::expected<WordPackMeta, std::string> read_meta(const JsonValue& value, std::size_t index) {
+  const std::string where = fmt::format("items[{}]", index);
+  if (!value.is_object()) return std::unexpected(where + " is not an object");
+  const JsonValue* id = value.find("id");
+  if (id == nullptr) return std::unexpected(where + " has no id");
+  WordPackMeta meta;
+  if (!read_text(value, "id", meta.id)) return std::unexpected(where + ".id is not a string");
+  struct Text {
+    std::string_view key;
+    std::string* field;
+  };
+  for (const Text& text : {Text{"lang", &meta.lang}, Text{"name", &meta.name}, Text{"category", &meta.category},
+                           Text{"description", &meta.description}, Text{"sha256", &meta.sha256}}) {
+    if (!read_text(value, text.key, *text.field)) return std::unexpected(fmt::format("{}.{} is not a string", where, text.key));
+  }
+  struct Number {
+    std::string_view key;
+    std::uint64_t* field;
+  };
+  for (const Number& number : {Number{"version", &meta.version}, Number{"entry_count", &meta.entry_count},
+                               Number{"size", &meta.size}}) {
+    if (!read_u64(value, number.key, *number.field)) {
+      return std::unexpected(fmt::format("{}.{} is not an unsigned 64-bit integer", where, number.key));
+    }
+  }
+  return meta;
 }
 
-void append_text_member(std::string& out, std::string_view key, std::string_view text) {
-  append_key(out, key);
-  append_json_string(out, text);
-  out.push_back(',');
-}
+}  // namespace
 
-void append_number_member(std::string& out, std::string_view key, auto number) {
-  append_key(out, key);
-  fmt::format_to(std::back_inserter(out), "{}", number);
-  out.push_back(',');
-}
-
-void append_installed(std::string& out, const WordPackInstalled& pack) {
+void append_wordpack_installed(std::string& out, const WordPackInstalled& pack) {
   out.push_back('{');
   append_text_member(out, "id", pack.id);
   append_text_member(out, "name", pack.name);
@@ -120,14 +136,14 @@ void append_installed(std::string& out, const WordPackInstalled& pack) {
   append_number_member(out, "version", pack.version);
   append_text_member(out, "sha256", pack.sha256);
   append_number_member(out, "entry_count", pack.entry_count);
-  append_key(out, "enabled");
+  append_json_key(out, "enabled");
   out += pack.enabled ? "true," : "false,";
   append_text_member(out, "etag", pack.etag);
   append_number_member(out, "downloaded_at", static_cast<std::int64_t>(pack.downloaded_at));
   out.back() = '}';
 }
 
-void append_hot_state(std::string& out, const HotState& state) {
+void append_wordpack_hot_state(std::string& out, const HotState& state) {
   out.push_back('{');
   append_text_member(out, "etag", state.etag);
   append_number_member(out, "refreshed_at", static_cast<std::int64_t>(state.refreshed_at));
@@ -135,33 +151,50 @@ void append_hot_state(std::string& out, const HotState& state) {
   out.back() = '}';
 }
 
-}  // namespace
 
 bool is_file_name_component(std::string_view id) {
   if (id.empty() || id == "." || id == "..") return false;
   return id.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
+std::optional<WordPackManifest> parse_wordpack_manifest_or_none(std::string_view text) {
+  auto parsed = parse_json(text, JsonParseOptions{.refuse_duplicate_keys = true});
+  if (!parsed) return std::nullopt;
+  return read_manifest(*parsed);
+}
+
 WordPackManifest parse_wordpack_manifest(std::string_view text) {
-  JsonParseOptions options;
-  options.refuse_duplicate_keys = true;
-  auto parsed = parse_json(text, options);
-  if (!parsed) return {};
-  std::optional<WordPackManifest> manifest = read_manifest(*parsed);
-  return manifest ? std::move(*manifest) : WordPackManifest{};
+  return parse_wordpack_manifest_or_none(text).value_or(WordPackManifest{});
+}
+
+std::expected<std::vector<WordPackMeta>, std::string> parse_wordpack_catalog(std::string_view text) {
+  auto parsed = parse_json(text, JsonParseOptions{.refuse_duplicate_keys = true});
+  if (!parsed) return std::unexpected(describe_json_error(parsed.error(), text));
+  if (!parsed->is_object()) return std::unexpected(std::string("the reply is not an object"));
+  std::vector<WordPackMeta> items;
+  const JsonValue* list = parsed->find("items");
+  if (list == nullptr) return items;
+  if (!list->is_array()) return std::unexpected(std::string("items is not an array"));
+  items.reserve(list->items.size());
+  for (std::size_t i = 0; i < list->items.size(); ++i) {
+    auto meta = read_meta(list->items[i], i);
+    if (!meta) return std::unexpected(std::move(meta.error()));
+    items.push_back(std::move(*meta));
+  }
+  return items;
 }
 
 std::string serialize_wordpack_manifest(const WordPackManifest& manifest) {
   std::string out = "{\"packs\":{";
   for (const auto& [id, pack] : manifest.packs) {
-    append_key(out, id);
-    append_installed(out, pack);
+    append_json_key(out, id);
+    append_wordpack_installed(out, pack);
     out.push_back(',');
   }
   if (out.back() == ',') out.pop_back();
   out += "},\"hotwords\":";
   if (manifest.hotwords) {
-    append_hot_state(out, *manifest.hotwords);
+    append_wordpack_hot_state(out, *manifest.hotwords);
   } else {
     out += "null";
   }

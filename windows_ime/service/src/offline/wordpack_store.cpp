@@ -7,15 +7,14 @@
 
 #include "data_files/file_transaction.h"
 #include "data_files/read_data_file.h"
+#include "ime_core/platform/os_text.h"
+#include "net/sha256_hex.h"
 #include "pack_install/overlay_dirs.h"
 
 namespace tavn {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kManifestWriteFailed = "云词库清单落盘失败：";
-constexpr std::string_view kHotwordsWriteFailed = "热词落盘失败：";
 
 fs::path tsv_path(const fs::path& dir, std::string_view id) {
   std::string name(id);
@@ -39,13 +38,31 @@ WordPackManifest read_manifest_in(const fs::path& dir) {
   return text ? parse_wordpack_manifest(*text) : WordPackManifest{};
 }
 
-void write_manifest_in(const fs::path& dir, const WordPackManifest& manifest, LogSink& log) {
+// A manifest.json that is there and reads as text but is no manifest reads as empty, so the write
+// about to replace it would drop its records for good: it is moved aside first. A file that cannot
+// be read at all is left to the write, which then fails on it as well.
+Result<void> keep_damaged_manifest(const fs::path& dir, LogSink& log) {
+  const fs::path path = manifest_path(dir);
+  const auto text = read_data_file(path);
+  if (!text || !*text || parse_wordpack_manifest_or_none(**text)) return {};
+  std::error_code error;
+  fs::rename(path, dir / "manifest.json.bad", error);
+  if (error) return std::unexpected(os_error_text(error.value()));
+  log.write(LogLevel::Warn, std::string(kWordPackManifestDamaged));
+  return {};
+}
+
+Result<void> write_manifest_in(const fs::path& dir, const WordPackManifest& manifest, LogSink& log) {
   std::error_code ignored;
   fs::create_directories(dir, ignored);  // the write reports what keeps it from the folder
-  const std::string text = serialize_wordpack_manifest(manifest);
-  if (auto written = write_file_atomic(manifest_path(dir), as_bytes(text)); !written) {
-    log.write(LogLevel::Warn, std::string(kManifestWriteFailed) + written.error());
+  Result<void> written = keep_damaged_manifest(dir, log);
+  if (written) written = write_file_atomic(manifest_path(dir), as_bytes(serialize_wordpack_manifest(manifest)));
+  if (!written) {
+    std::string failure = std::string(kWordPackManifestWriteFailed) + written.error();
+    log.write(LogLevel::Warn, failure);
+    return std::unexpected(std::move(failure));
   }
+  return {};
 }
 
 // Newest download first; equal times by id, in byte order.
@@ -93,9 +110,9 @@ WordPackManifest read_wordpack_manifest(const fs::path& packs_dir, std::string_v
   return read_manifest_in(wordpack_dir(packs_dir, code, log));
 }
 
-void write_wordpack_manifest(const fs::path& packs_dir, std::string_view code, const WordPackManifest& manifest,
-                             LogSink& log) {
-  write_manifest_in(wordpack_dir(packs_dir, code, log), manifest, log);
+Result<void> write_wordpack_manifest(const fs::path& packs_dir, std::string_view code,
+                                     const WordPackManifest& manifest, LogSink& log) {
+  return write_manifest_in(wordpack_dir(packs_dir, code, log), manifest, log);
 }
 
 std::vector<WordPackInstalled> list_wordpacks(const fs::path& packs_dir, std::string_view code, LogSink& log) {
@@ -104,7 +121,7 @@ std::vector<WordPackInstalled> list_wordpacks(const fs::path& packs_dir, std::st
   WordPackManifest manifest = read_manifest_in(dir);
   const std::size_t dropped =
       std::erase_if(manifest.packs, [&dir](const auto& entry) { return !is_present_file(tsv_path(dir, entry.first)); });
-  if (dropped > 0) write_manifest_in(dir, manifest, log);
+  if (dropped > 0) (void)write_manifest_in(dir, manifest, log);  // its failure is the WARN line
   std::vector<WordPackInstalled> packs;
   packs.reserve(manifest.packs.size());
   for (auto& [id, pack] : manifest.packs) packs.push_back(std::move(pack));
@@ -134,7 +151,38 @@ void save_hotwords(const fs::path& packs_dir, std::string_view code, std::option
     count = wordpack_entry_count(*text);
   }
   manifest.hotwords = HotState{std::string(etag), now_ms, count};
-  write_manifest_in(dir, manifest, log);
+  (void)write_manifest_in(dir, manifest, log);  // its failure is the WARN line
+}
+
+Result<WordPackInstalled> install_wordpack(const fs::path& packs_dir, std::string_view code, const WordPackMeta& item,
+                                           std::string_view body, std::string_view etag, std::uint64_t now_ms,
+                                           LogSink& log) {
+  if (!is_file_name_component(item.id)) {
+    return std::unexpected(std::string(kWordPackWriteFailed) + "pack id is not a file name");
+  }
+  const auto held = lock_wordpack_dir(packs_dir, code);
+  const fs::path dir = wordpack_dir(packs_dir, code, log);
+  std::error_code ignored;
+  fs::create_directories(dir, ignored);  // the write reports what keeps it from the folder
+  if (auto written = write_file_atomic(tsv_path(dir, item.id), as_bytes(body)); !written) {
+    return std::unexpected(std::string(kWordPackWriteFailed) + written.error());
+  }
+  WordPackManifest manifest = read_manifest_in(dir);
+  const auto existing = manifest.packs.find(item.id);
+  WordPackInstalled record;
+  record.id = item.id;
+  record.name = item.name;
+  record.category = item.category;
+  record.description = item.description;
+  record.version = item.version;
+  record.sha256 = sha256_hex(body);
+  record.entry_count = wordpack_entry_count(body);
+  record.enabled = existing == manifest.packs.end() || existing->second.enabled;  // an update keeps the user's choice
+  record.etag = std::string(etag);
+  record.downloaded_at = now_ms;
+  manifest.packs.insert_or_assign(item.id, record);
+  if (auto saved = write_manifest_in(dir, manifest, log); !saved) return std::unexpected(std::move(saved.error()));
+  return record;
 }
 
 }  // namespace tavn

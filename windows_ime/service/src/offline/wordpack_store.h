@@ -9,11 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "ime_core/base/result.h"
 #include "language/language.h"
 #include "log/log_sink.h"
 #include "offline/wordpack_manifest.h"
 
 namespace tavn {
+
+inline constexpr std::string_view kWordPackWriteFailed = "词包落盘失败：";
+inline constexpr std::string_view kWordPackManifestWriteFailed = "云词库清单落盘失败：";
+inline constexpr std::string_view kHotwordsWriteFailed = "热词落盘失败：";
+inline constexpr std::string_view kWordPackManifestDamaged = "云词库清单损坏，已另存为 manifest.json.bad";
 
 // The six languages that take word packs, by their exact code; every other text is none.
 std::optional<Language> wordpack_language(std::string_view code);
@@ -32,9 +38,12 @@ std::unique_lock<std::mutex> lock_wordpack_dir(const std::filesystem::path& pack
 
 // The manifest by the lenient reading rules: a missing or damaged file is the empty manifest.
 WordPackManifest read_wordpack_manifest(const std::filesystem::path& packs_dir, std::string_view code, LogSink& log);
-// Replaces manifest.json whole; a failure is the WARN line "云词库清单落盘失败：<error>".
-void write_wordpack_manifest(const std::filesystem::path& packs_dir, std::string_view code,
-                             const WordPackManifest& manifest, LogSink& log);
+// Replaces manifest.json whole. A manifest.json that is there but does not read is first kept as
+// manifest.json.bad (the WARN line "云词库清单损坏，已另存为 manifest.json.bad"), so that the
+// records it held are not lost for good. A failure is the WARN line and the error
+// "云词库清单落盘失败：<error>"; a damaged file that cannot be kept aside is not replaced.
+Result<void> write_wordpack_manifest(const std::filesystem::path& packs_dir, std::string_view code,
+                                     const WordPackManifest& manifest, LogSink& log);
 
 // The installed packs, newest download first (then by id). Packs whose file is gone are dropped
 // from the manifest, which is rewritten only when one was.
@@ -50,5 +59,15 @@ std::optional<HotState> read_hotword_state(const std::filesystem::path& packs_di
 // leaves the manifest as it was.
 void save_hotwords(const std::filesystem::path& packs_dir, std::string_view code, std::optional<std::string_view> text,
                    std::string_view etag, std::uint64_t now_ms, LogSink& log);
+
+// Stores a downloaded pack (the caller has put the download's x-version into item.version):
+// <id>.tsv written whole, then the manifest record (enabled kept from an existing record, else
+// true; sha256 and entry_count from body; etag and downloaded_at as given). The error is
+// "词包落盘失败：<OS text>" (nothing changed) or "云词库清单落盘失败：<OS text>" (the .tsv stays;
+// the next install rewrites the record). An id that is no single file-name component is refused
+// before any file is written.
+Result<WordPackInstalled> install_wordpack(const std::filesystem::path& packs_dir, std::string_view code,
+                                           const WordPackMeta& item, std::string_view body, std::string_view etag,
+                                           std::uint64_t now_ms, LogSink& log);
 
 }  // namespace tavn

@@ -11,6 +11,7 @@
 #include "net/cloud_restore.h"
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
+#include "offline/wordpack_actions.h"
 #include "offline/runtime.h"
 #include "session/candidate_config.h"
 #include "session/control_settings.h"
@@ -170,13 +171,13 @@ Response run_action(const ControlScope& s, const ControlAction& action) {
           [&](const act::OcrFile& a) { return result(ocr_file_action(s.store(), a.path, a.lang, a.file_key)); },
           [&](const act::AsrFile& a) { return result(asr_file_action(s.store(), a.path, a.lang)); },
           [&](const act::CommitText& a) { return commit_text(s, a); },
-          [&](const act::WordPackList& a) { return result(wordpack_list_action(s.store(), a.lang, a.refresh)); },
-          [&](const act::WordPackDownload& a) { return result(wordpack_download_action(s.store(), a.lang, a.id)); },
+          [&](const act::WordPackList& a) { return result(wordpack_list_action(s.store(), context_engine_manager(s.context), a.lang, a.refresh)); },
+          [&](const act::WordPackDownload& a) { return result(wordpack_download_action(s.store(), context_engine_manager(s.context), a.lang, a.id)); },
           [&](const act::WordPackSetEnabled& a) {
-            return result(wordpack_enable_action(s.store(), a.lang, a.id, a.enabled));
+            return result(wordpack_enable_action(s.store(), context_engine_manager(s.context), a.lang, a.id, a.enabled));
           },
-          [&](const act::WordPackRemove& a) { return result(wordpack_remove_action(s.store(), a.lang, a.id)); },
-          [&](const act::HotwordsRefresh& a) { return result(hotwords_action(s.store(), a.lang)); },
+          [&](const act::WordPackRemove& a) { return result(wordpack_remove_action(s.store(), context_engine_manager(s.context), a.lang, a.id)); },
+          [&](const act::HotwordsRefresh& a) { return result(hotwords_action(s.store(), context_engine_manager(s.context), a.lang)); },
       },
       static_cast<const ControlAction::Base&>(action));
 }

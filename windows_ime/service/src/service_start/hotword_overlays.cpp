@@ -5,14 +5,12 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
-#include "data_files/read_data_file.h"
 #include "engine_mgr/native_engine.h"
-#include "ime_core/base/utf8.h"
+#include "offline/wordpack_context.h"
 #include "offline/wordpack_overlay.h"
 #include "offline/wordpack_store.h"
-#include "service_start/hotword_settings.h"
+#include "offline/hotword_settings.h"
 
 namespace tavn {
 namespace {
@@ -43,13 +41,6 @@ void start_refresh(const std::filesystem::path& packs_dir, const std::shared_ptr
 
 }  // namespace
 
-bool put_overlay_file(NativeEngine& engine, std::string_view name, const std::filesystem::path& path) {
-  const std::optional<std::string> text = read_data_file_or_none(path);
-  if (!text || !is_valid_utf8(*text)) return false;
-  put_overlay_and_wait(engine, name, *text);
-  return true;
-}
-
 EngineLoadedObserver hotword_overlay_provider(std::filesystem::path packs_dir, std::shared_ptr<SettingsStore> store,
                                               HotwordOverlayEnv env) {
   return [packs_dir = std::move(packs_dir), store = std::move(store), env = std::move(env)](
@@ -76,34 +67,10 @@ void hotword_overlay_loader(const std::filesystem::path& packs_dir, const std::s
   start_refresh(packs_dir, store, language, owner, settings.api_base_url, env);
 }
 
-bool hotwords_fresh(std::uint64_t refreshed_at, std::uint64_t now) {
-  const std::uint64_t elapsed = now > refreshed_at ? now - refreshed_at : 0;
-  return elapsed < kHotwordRefreshIntervalMs;
-}
-
 void hotword_refresh_task(const HotwordRefresh& task) {
-  const std::string code(language_code(task.language));
-  if (!task.hotwords_on()) {
-    if (std::shared_ptr<NativeEngine> owner = task.owner()) remove_overlay(*owner, kHotwordsOverlay);
-    return;
-  }
-  const std::optional<HotState> state = read_hotword_state(task.packs_dir, code, task.log);
-  const std::uint64_t now = task.now_ms();
-  if (state && hotwords_fresh(state->refreshed_at, now)) return;
-  std::optional<std::string_view> etag;
-  if (state) etag = state->etag;
-  const auto fetched = download_wordpack(task.client, std::string(kHotwordsPathPrefix) + code, etag);
-  if (!fetched) return;
-  if (const auto* unchanged = std::get_if<WordPackNotModified>(&*fetched)) {
-    save_hotwords(task.packs_dir, code, std::nullopt, unchanged->etag, now, task.log);
-    return;
-  }
-  const WordPackFetched& list = std::get<WordPackFetched>(*fetched);
-  save_hotwords(task.packs_dir, code, list.body, list.etag, now, task.log);
-  // Put from the file, so that a failed write loads the list still on disk.
-  if (std::shared_ptr<NativeEngine> owner = task.owner()) {
-    (void)put_overlay_file(*owner, kHotwordsOverlay, hotwords_file_path(task.packs_dir, code, task.log));
-  }
+  const WordPackContext context{task.packs_dir, task.language, std::string(language_code(task.language)), task.client,
+                                task.owner,     task.hotwords_on, task.now_ms, task.log};
+  refresh_hotwords(context, HotwordFetch::when_stale);
 }
 
 }  // namespace tavn

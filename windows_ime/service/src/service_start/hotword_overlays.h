@@ -14,19 +14,17 @@
 #include "engine_mgr/thread_starter.h"
 #include "language/language.h"
 #include "log/log_sink.h"
+#include "offline/hotword_refresh.h"
 #include "offline/wordpack_client.h"
+#include "offline/wordpack_overlay.h"
 
 namespace tavn {
 
 class SettingsStore;
 struct NativeEngine;
 
-inline constexpr std::string_view kHotwordsOverlay = "hotwords";
 inline constexpr std::string_view kHotwordThread = "tavn-hotwords";
 inline constexpr std::string_view kOverlaysLoadedLine = "{} 叠加词表装载 {} 个包";
-inline constexpr std::string_view kHotwordsPathPrefix = "/api/v1/hotwords/";
-// The stored list is fresh while it was fetched less than this long ago.
-inline constexpr std::uint64_t kHotwordRefreshIntervalMs = 21'600'000;
 
 // What the hook runs on; tests put their own in.
 struct HotwordOverlayEnv {
@@ -46,9 +44,6 @@ void hotword_overlay_loader(const std::filesystem::path& packs_dir, const std::s
                             Language language, const std::shared_ptr<NativeEngine>& owner,
                             const HotwordOverlayEnv& env = {});
 
-// Whether a list fetched at refreshed_at needs no fetch at now; a clock that went back counts as no
-// time passed.
-bool hotwords_fresh(std::uint64_t refreshed_at, std::uint64_t now);
 
 struct HotwordRefresh {
   std::filesystem::path packs_dir;
@@ -67,7 +62,5 @@ struct HotwordRefresh {
 // Failures of the fetch end the task silently.
 void hotword_refresh_task(const HotwordRefresh& task);
 
-// Reads path whole as UTF-8 and puts it under name; false when it could not be read.
-bool put_overlay_file(NativeEngine& engine, std::string_view name, const std::filesystem::path& path);
 
 }  // namespace tavn

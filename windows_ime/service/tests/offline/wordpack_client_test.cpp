@@ -176,5 +176,126 @@ TEST_F(WordPackClientTest, OfflineModeSendsNothing) {
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
+TEST_F(WordPackClientTest, StatusesOf400AndAboveEndTheCallWithoutItsBody) {
+  LoopbackHttpServer server(replies_in_order({{404, std::string(kWordPackBodyLimit + 1, 'a')}}));
+  auto result = download_wordpack(wordpack_client_agent(server.base_url()), "/api/v1/wordpacks/p", std::nullopt);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(net_error_text(result.error()), "词包不存在或已下架") << "the status wins over the long body";
+}
+
+TEST(WordPackDownloadPath, AnIdIsOnePercentEncodedPathSegment) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"p1", "/api/v1/wordpacks/p1"},
+      {"a b?c", "/api/v1/wordpacks/a%20b%3Fc"},
+      {"AZaz09-._~", "/api/v1/wordpacks/AZaz09-._~"},
+      {"../x", "/api/v1/wordpacks/..%2Fx"},
+      {"a#b&c=d%", "/api/v1/wordpacks/a%23b%26c%3Dd%25"},
+      {"中", "/api/v1/wordpacks/%E4%B8%AD"},
+      {std::string_view("\0\x7F\xFF", 3), "/api/v1/wordpacks/%00%7F%FF"},
+      {"", "/api/v1/wordpacks/"},
+  };
+  for (const auto& [id, path] : cases) EXPECT_EQ(wordpack_download_path(id), path) << id;
+}
+
+TEST_F(WordPackClientTest, ADownloadOfAnEncodedIdReachesTheServerAsOneSegment) {
+  LoopbackHttpServer server(replies_in_order({{200, "x"}}));
+  ASSERT_TRUE(download_wordpack(wordpack_client_agent(server.base_url()), wordpack_download_path("a b?c"), std::nullopt));
+  EXPECT_EQ(server.requests().back().target, "/api/v1/wordpacks/a%20b%3Fc");
+}
+
+std::vector<std::string> catalogue_ids(const std::expected<std::vector<WordPackMeta>, ApiError>& result) {
+  if (!result) throw std::runtime_error("failed: " + result.error().text);
+  std::vector<std::string> ids;
+  for (const WordPackMeta& item : *result) ids.push_back(item.id);
+  return ids;
+}
+
+TEST_F(WordPackClientTest, TheCatalogueIsAskedForTheEncodedCodeUnderTheTrimmedBase) {
+  LoopbackHttpServer server(replies_in_order({{200, "{}"}}));
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"zh", "/api/v1/wordpacks?lang=zh"},
+      {"mn_cyrl", "/api/v1/wordpacks?lang=mn_cyrl"},
+      {"a b&x=1", "/api/v1/wordpacks?lang=a%20b%26x%3D1"},
+      {"", "/api/v1/wordpacks?lang="},
+  };
+  for (const auto& [code, target] : cases) {
+    EXPECT_TRUE(catalogue_ids(fetch_wordpack_catalog(wordpack_client_agent(server.base_url() + "/"), code)).empty());
+    EXPECT_EQ(server.requests().back().target, target) << code;
+    EXPECT_EQ(server.requests().back().method, "GET");
+    EXPECT_EQ(server.requests().back().header("user-agent"), "TavnType-Windows/1.1.99");
+    EXPECT_EQ(server.requests().back().header("if-none-match"), std::nullopt);
+  }
+}
+
+TEST_F(WordPackClientTest, TheCatalogueKeepsOnlyItemsWhoseIdIsAFileNameInTheServersOrder) {
+  struct Case {
+    std::string body;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"{}", {}},
+      {R"({"items":[]})", {}},
+      {R"({"items":[{"id":"b"},{"id":""},{"id":"a"},{"id":".."},{"id":"a\\b"},{"id":"."},{"id":"x/y"},)"
+       R"({"id":"c:d"},{"id":"a b"}]})",
+       {"b", "a", "a b"}},
+  };
+  for (const Case& c : cases) {
+    LoopbackHttpServer server(replies_in_order({{200, c.body}}));
+    EXPECT_EQ(catalogue_ids(fetch_wordpack_catalog(wordpack_client_agent(server.base_url()), "zh")), c.ids) << c.body;
+  }
+  LoopbackHttpServer server(replies_in_order(
+      {{200, R"({"items":[{"id":"p","lang":"bo","name":"n","version":4,"entry_count":5,"sha256":"S","size":6}]})"}}));
+  const auto items = fetch_wordpack_catalog(wordpack_client_agent(server.base_url()), "zh");
+  ASSERT_TRUE(items.has_value());
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ(items->front().lang, "bo") << "the item's language is not compared";
+  EXPECT_EQ(items->front().version, 4u);
+  EXPECT_EQ(items->front().size, 6u);
+}
+
+TEST_F(WordPackClientTest, CatalogueFailuresShowTheTextsOfTheirKind) {
+  struct Case {
+    LoopbackReply reply;
+    ApiError::Kind kind;
+    long status;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{500, R"({"detail":"server words"})"}, ApiError::Kind::Service, 500, "获取云词库列表失败"},
+      {{404, "{}"}, ApiError::Kind::Service, 404, "获取云词库列表失败"},
+      {{401, "{}"}, ApiError::Kind::Service, 401, "获取云词库列表失败"},
+      {{200, R"({"items":[{"name":"no id"}]})"}, ApiError::Kind::InvalidResponse, 0, "操作失败，请重试"},
+      {{200, R"({"items":[{"id":"a","version":-1}]})"}, ApiError::Kind::InvalidResponse, 0, "操作失败，请重试"},
+      {{200, "{} x"}, ApiError::Kind::InvalidResponse, 0, "操作失败，请重试"},
+      {{200, "\xFF"}, ApiError::Kind::Network, 0, "网络连接失败，请检查网络后重试"},
+      {{200, std::string(kResponseBodyLimit + 1, ' ')}, ApiError::Kind::Network, 0, "网络连接失败，请检查网络后重试"},
+      {LoopbackReply::hang_up_reply(), ApiError::Kind::Network, 0, "网络连接失败，请检查网络后重试"},
+  };
+  for (const Case& c : cases) {
+    LoopbackHttpServer server(replies_in_order({c.reply}));
+    const auto result = fetch_wordpack_catalog(wordpack_client_agent(server.base_url()), "zh");
+    ASSERT_FALSE(result.has_value()) << c.text;
+    EXPECT_EQ(result.error().kind, c.kind) << c.text;
+    EXPECT_EQ(result.error().status, c.status) << c.text;
+    EXPECT_EQ(net_error_text(result.error()), c.text);
+    EXPECT_FALSE(result.error().text.empty()) << "what went wrong is kept";
+  }
+  // At the limit the body is still read: a catalogue of blanks around {} is an empty one.
+  std::string padded(kResponseBodyLimit - 2, ' ');
+  padded += "{}";
+  LoopbackHttpServer server(replies_in_order({{200, padded}}));
+  EXPECT_TRUE(catalogue_ids(fetch_wordpack_catalog(wordpack_client_agent(server.base_url()), "zh")).empty());
+}
+
+TEST_F(WordPackClientTest, OfflineModeAsksForNoCatalogue) {
+  LoopbackHttpServer server(replies_in_order({{200, "{}"}}));
+  set_offline_mode_switch(true);
+  const auto refused = fetch_wordpack_catalog(wordpack_client_agent(server.base_url()), "zh");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind, ApiError::Kind::OfflineMode);
+  EXPECT_EQ(net_error_text(refused.error()), "单机模式已开启，联网功能不可用");
+  EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace
 }  // namespace tavn

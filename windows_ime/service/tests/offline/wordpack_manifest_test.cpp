@@ -44,7 +44,7 @@ bool white_space_between_tokens(std::string_view text) {
   return false;
 }
 
-TEST(WordPackManifest, ReadsLenientlyButCountsEveryFaultAsAnEmptyManifest) {
+TEST(WordPackManifest, ReadsLenientlyButCountsEveryFaultAsADamagedAndSoEmptyManifest) {
   WordPackInstalled bare;
   bare.id = "a";
   WordPackManifest only_bare;
@@ -59,7 +59,7 @@ TEST(WordPackManifest, ReadsLenientlyButCountsEveryFaultAsAnEmptyManifest) {
   const WordPackManifest empty;
   struct Case {
     std::string text;
-    WordPackManifest expected;
+    std::optional<WordPackManifest> expected;  // none: damaged
   };
   const std::vector<Case> cases = {
       {R"({"packs":{"a":{"id":"a"}}})", only_bare},
@@ -70,35 +70,37 @@ TEST(WordPackManifest, ReadsLenientlyButCountsEveryFaultAsAnEmptyManifest) {
       {R"({"packs":{"a":{"id":"a","extra":{"deep":[true]}}},"other":1})", only_bare},
       {R"({"packs":{"a":{"id":"a","downloaded_at":-5}}})", negative_time},
       // faults: the whole file is empty
-      {R"({"packs":{"a":{"id":"a"},"b":{"name":"no id"}}})", empty},
-      {R"({"packs":{"a":{"id":"a"}}} x)", empty},
-      {R"({"packs":{"a":{"id":"a"}}}{})", empty},
-      {R"({"packs":{"a":{"id":"a","id":"a"}}})", empty},
-      {R"({"packs":{"a":{"id":"a"},"a":{"id":"a"}}})", empty},
-      {R"({"packs":{"a":{"id":"a"}},"packs":{}})", empty},
-      {R"({"packs":{"a":{"id":"a"}},"hotwords":{"etag":"x","etag":"y"}})", empty},
-      {R"({"packs":{"a":{"id":"a"}},"unknown":{"k":1,"k":2}})", empty},
-      {R"({"packs":[]})", empty},
-      {R"({"packs":null})", empty},
-      {R"({"packs":{"a":{"id":"a"}},"hotwords":[]})", empty},
-      {R"({"packs":{"a":{"id":1}}})", empty},
-      {R"({"packs":{"a":{"id":"a","name":3}}})", empty},
-      {R"({"packs":{"a":{"id":"a","enabled":"true"}}})", empty},
-      {R"({"packs":{"a":{"id":"a","enabled":1}}})", empty},
-      {R"({"packs":{"a":{"id":"a","version":-1}}})", empty},
-      {R"({"packs":{"a":{"id":"a","version":1.5}}})", empty},
-      {R"({"packs":{"a":{"id":"a","version":1e3}}})", empty},
-      {R"({"packs":{"a":{"id":"a","version":18446744073709551616}}})", empty},
-      {R"({"packs":{"a":{"id":"a","entry_count":-1}}})", empty},
-      {R"({"packs":{"a":{"id":"a","downloaded_at":9223372036854775808}}})", empty},
-      {R"({"packs":{"a":{"id":"a"}},"hotwords":{"refreshed_at":"5"}})", empty},
-      {R"({"packs":{"a":{"id":"a"}},"hotwords":{"entry_count":-2}})", empty},
-      {R"([{"packs":{}}])", empty},
-      {"{\"packs\":{\"a\":{\"id\":\"a\",\"name\":\"\xff\"}}}", empty},
-      {"", empty},
+      {R"({"packs":{"a":{"id":"a"},"b":{"name":"no id"}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}}} x)", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}}}{})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","id":"a"}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"},"a":{"id":"a"}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}},"packs":{}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}},"hotwords":{"etag":"x","etag":"y"}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}},"unknown":{"k":1,"k":2}})", std::nullopt},
+      {R"({"packs":[]})", std::nullopt},
+      {R"({"packs":null})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}},"hotwords":[]})", std::nullopt},
+      {R"({"packs":{"a":{"id":1}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","name":3}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","enabled":"true"}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","enabled":1}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","version":-1}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","version":1.5}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","version":1e3}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","version":18446744073709551616}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","entry_count":-1}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a","downloaded_at":9223372036854775808}}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}},"hotwords":{"refreshed_at":"5"}})", std::nullopt},
+      {R"({"packs":{"a":{"id":"a"}},"hotwords":{"entry_count":-2}})", std::nullopt},
+      {R"([{"packs":{}}])", std::nullopt},
+      {"{\"packs\":{\"a\":{\"id\":\"a\",\"name\":\"\xff\"}}}", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parse_wordpack_manifest(c.text), c.expected) << c.text;
+    EXPECT_EQ(parse_wordpack_manifest(c.text), c.expected.value_or(empty)) << c.text;
+    // The store tells a damaged file from an empty one by this reading.
+    EXPECT_EQ(parse_wordpack_manifest_or_none(c.text), c.expected) << c.text;
   }
 }
 
@@ -165,6 +167,73 @@ TEST(WordPackManifest, WhatIsWrittenReadsBackTheSame) {
   EXPECT_NE(text.find(R"(\u0000 bell \u0007 del )" "\x7f"), std::string::npos) << text;
   EXPECT_NE(text.find("\"etag\":\"ü\""), std::string::npos) << "non-ASCII is written as UTF-8";
   EXPECT_EQ(parse_wordpack_manifest(text), manifest) << text;
+}
+
+WordPackMeta meta(std::string id) {
+  WordPackMeta item;
+  item.id = std::move(id);
+  return item;
+}
+
+TEST(WordPackCatalog, ReadsTheItemsInTheServersOrder) {
+  WordPackMeta full;
+  full.id = "p1";
+  full.lang = "zh";
+  full.name = "常用词";
+  full.category = "生活";
+  full.description = "说明";
+  full.version = 3;
+  full.entry_count = 18446744073709551615u;
+  full.sha256 = "AB";
+  full.size = 12;
+  struct Case {
+    std::string text;
+    std::vector<WordPackMeta> items;
+  };
+  const std::vector<Case> cases = {
+      {"{}", {}},
+      {R"( {"items":[]} )", {}},
+      {R"({"items":[{"id":"b"},{"id":"a","unknown":{"k":[1]}}],"total":2})", {meta("b"), meta("a")}},
+      {R"({"items":[{"id":"p1","lang":"zh","name":"常用词","category":"生活","description":"说明","version":3,)"
+       R"("entry_count":18446744073709551615,"sha256":"AB","size":12}]})",
+       {full}},
+      // ids are filtered by the client, not here
+      {R"({"items":[{"id":""},{"id":".."}]})", {meta(""), meta("..")}},
+  };
+  for (const Case& c : cases) {
+    const auto items = parse_wordpack_catalog(c.text);
+    ASSERT_TRUE(items.has_value()) << c.text << ": " << items.error();
+    EXPECT_EQ(*items, c.items) << c.text;
+  }
+}
+
+TEST(WordPackCatalog, AnyFaultIsDescribed) {
+  const std::vector<std::string> faults = {
+      "",
+      "not json",
+      R"({"items":[]} x)",
+      R"({"items":[],"items":[]})",
+      R"({"items":[{"id":"a","id":"b"}]})",
+      R"({"items":[{"name":"no id"}]})",
+      R"({"items":[{"id":7}]})",
+      R"({"items":[{"id":null}]})",
+      R"({"items":[{"id":"a","name":1}]})",
+      R"({"items":[{"id":"a","lang":false}]})",
+      R"({"items":[{"id":"a","version":-1}]})",
+      R"({"items":[{"id":"a","entry_count":1.5}]})",
+      R"({"items":[{"id":"a","size":"3"}]})",
+      R"({"items":[{"id":"a","version":18446744073709551616}]})",
+      R"({"items":[{"id":"a"},3]})",
+      R"({"items":{}})",
+      R"({"items":null})",
+      R"([{"id":"a"}])",
+      "{\"items\":[{\"id\":\"\xff\"}]}",
+  };
+  for (const std::string& text : faults) {
+    const auto items = parse_wordpack_catalog(text);
+    ASSERT_FALSE(items.has_value()) << text;
+    EXPECT_FALSE(items.error().empty()) << text;
+  }
 }
 
 TEST(WordPackEntryCount, CountsLinesWithTextThatDoNotStartWithAHash) {

@@ -6,13 +6,15 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "temp_dir/temp_dir.h"
 #include "captured_log/captured_log.h"
+#include "net/sha256_hex.h"
+#include "temp_dir/temp_dir.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
@@ -26,6 +28,20 @@ WordPackInstalled pack(std::string id, std::uint64_t downloaded_at, bool enabled
   installed.downloaded_at = downloaded_at;
   installed.enabled = enabled;
   return installed;
+}
+
+WordPackMeta item(std::string id, std::uint64_t version = 1) {
+  WordPackMeta meta;
+  meta.id = std::move(id);
+  meta.lang = "zh";
+  meta.name = "名 " + meta.id;
+  meta.category = "类";
+  meta.description = "说明";
+  meta.version = version;
+  meta.entry_count = 999;  // the catalogue's figures are not what is stored
+  meta.sha256 = std::string(64, 'f');
+  meta.size = 999;
+  return meta;
 }
 
 std::vector<std::string> ids(const std::vector<WordPackInstalled>& packs) {
@@ -223,6 +239,137 @@ TEST_F(WordPackStoreTest, ReadModifyWritesOfOneFolderDoNotLoseEachOthersChanges)
   EXPECT_EQ(lost_hot_words.load(), 0);
   EXPECT_EQ(revived_packs.load(), 0);
   EXPECT_TRUE(read_wordpack_manifest(packs_, "zh", log_).packs.empty());
+}
+
+TEST_F(WordPackStoreTest, InstallingStoresTheBodyAndARecordOfItsOwnDigestAndCount) {
+  const std::string body = "词\tci\n#注\n  \n二\r\n";
+  const auto installed = install_wordpack(packs_, "zh", item("p1", 7), body, "\"v7\"", 1234, log_);
+  ASSERT_TRUE(installed.has_value()) << installed.error();
+  WordPackInstalled expected;
+  expected.id = "p1";
+  expected.name = "名 p1";
+  expected.category = "类";
+  expected.description = "说明";
+  expected.version = 7;
+  expected.sha256 = sha256_hex(body);
+  expected.entry_count = 2;
+  expected.enabled = true;
+  expected.etag = "\"v7\"";
+  expected.downloaded_at = 1234;
+  EXPECT_EQ(*installed, expected);
+  EXPECT_EQ(testdata::read_file(lang_dir() / "p1.tsv"), body);
+  EXPECT_EQ(read_wordpack_manifest(packs_, "zh", log_).packs.at("p1"), expected);
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
+}
+
+TEST_F(WordPackStoreTest, AnUpdateKeepsTheUsersChoiceAndANewPackStartsEnabled) {
+  install({pack("off", 1, false), pack("on", 2, true)}, HotState{"h", 3, 4});
+  struct Case {
+    std::string id;
+    bool enabled;
+  };
+  for (const Case& c : std::vector<Case>{{"off", false}, {"on", true}, {"new", true}}) {
+    const auto installed = install_wordpack(packs_, "zh", item(c.id, 2), "a\n", "e2", 50, log_);
+    ASSERT_TRUE(installed.has_value()) << installed.error();
+    EXPECT_EQ(installed->enabled, c.enabled) << c.id;
+    EXPECT_EQ(read_wordpack_manifest(packs_, "zh", log_).packs.at(c.id), *installed) << c.id;
+  }
+  const WordPackManifest manifest = read_wordpack_manifest(packs_, "zh", log_);
+  EXPECT_EQ(manifest.packs.size(), 3u);
+  EXPECT_EQ(manifest.hotwords, (HotState{"h", 3, 4})) << "the hot-word state stays";
+}
+
+TEST_F(WordPackStoreTest, APackFileThatCannotBeWrittenChangesNothing) {
+  install({pack("a", 1)});
+  const std::string before = testdata::read_file(manifest_file());
+  fs::create_directories(lang_dir() / "b.tsv" / "in-the-way");
+  const auto installed = install_wordpack(packs_, "zh", item("b"), "x\n", "", 2, log_);
+  ASSERT_FALSE(installed.has_value());
+  EXPECT_TRUE(installed.error().starts_with("词包落盘失败：")) << installed.error();
+  EXPECT_TRUE(installed.error().ends_with(")")) << "the system's text follows";
+  EXPECT_EQ(testdata::read_file(manifest_file()), before);
+}
+
+TEST_F(WordPackStoreTest, AManifestThatCannotBeWrittenFailsTheInstallAndKeepsThePackFile) {
+  fs::create_directories(manifest_file() / "in-the-way");
+  const auto installed = install_wordpack(packs_, "zh", item("b"), "x\n", "", 2, log_);
+  ASSERT_FALSE(installed.has_value());
+  EXPECT_TRUE(installed.error().starts_with("云词库清单落盘失败：")) << installed.error();
+  EXPECT_TRUE(installed.error().ends_with(")")) << "the system's text follows";
+  EXPECT_EQ(testdata::read_file(lang_dir() / "b.tsv"), "x\n");
+
+  fs::remove_all(manifest_file());
+  ASSERT_TRUE(install_wordpack(packs_, "zh", item("b"), "y\n", "", 3, log_).has_value()) << "the next install rewrites";
+  EXPECT_EQ(read_wordpack_manifest(packs_, "zh", log_).packs.at("b").downloaded_at, 3u);
+}
+
+TEST_F(WordPackStoreTest, AnIdThatIsNoFileNameIsRefusedBeforeAnyWrite) {
+  for (const std::string id : {"", "..", "../x", "a\\b", "c:x"}) {
+    const auto installed = install_wordpack(packs_, "zh", item(id), "x\n", "", 2, log_);
+    ASSERT_FALSE(installed.has_value()) << id;
+    EXPECT_TRUE(installed.error().starts_with("词包落盘失败：")) << installed.error();
+  }
+  EXPECT_FALSE(fs::exists(packs_)) << "nothing written anywhere";
+}
+
+// A damaged manifest reads as empty, so the next write would drop its records for good: every
+// write keeps the damaged file aside first, whatever write it is.
+TEST_F(WordPackStoreTest, TheFirstWriteAfterDamageKeepsTheDamagedFileAside) {
+  const std::string damaged = R"({"packs":{"a":{"id":"a"},"b":{"name":"no id"}}})";
+  struct Case {
+    std::string name;
+    std::function<void()> write;
+  };
+  const std::vector<Case> cases = {
+      {"manifest write", [this] { ASSERT_TRUE(write_wordpack_manifest(packs_, "zh", {}, log_)); }},
+      {"hot-word save", [this] { save_hotwords(packs_, "zh", "h\n", "e", 1, log_); }},
+      {"install", [this] { ASSERT_TRUE(install_wordpack(packs_, "zh", item("c"), "c\n", "", 1, log_)); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(packs_);
+    fs::create_directories(lang_dir());
+    testdata::write_file(manifest_file(), damaged);
+    testdata::write_file(lang_dir() / "a.tsv", "a\n");
+    EXPECT_TRUE(list_wordpacks(packs_, "zh", log_).empty()) << c.name;
+    EXPECT_FALSE(fs::exists(lang_dir() / "manifest.json.bad")) << "reading keeps nothing: " << c.name;
+    log_.clear();
+    c.write();
+    EXPECT_EQ(testdata::read_file(lang_dir() / "manifest.json.bad"), damaged) << c.name;
+    EXPECT_EQ(log_.lines(LogLevel::Warn), std::vector<std::string>{"云词库清单损坏，已另存为 manifest.json.bad"}) << c.name;
+    EXPECT_TRUE(parse_wordpack_manifest_or_none(testdata::read_file(manifest_file())).has_value()) << c.name;
+    log_.clear();
+    c.write();
+    EXPECT_TRUE(log_.lines(LogLevel::Warn).empty()) << "the sound manifest is replaced: " << c.name;
+    EXPECT_EQ(testdata::read_file(lang_dir() / "manifest.json.bad"), damaged) << c.name;
+  }
+}
+
+TEST_F(WordPackStoreTest, AMissingOrSoundManifestIsNotKeptAside) {
+  save_hotwords(packs_, "zh", "h\n", "e", 1, log_);
+  install({pack("a", 1)}, HotState{"e", 1, 1});
+  EXPECT_FALSE(fs::exists(lang_dir() / "manifest.json.bad"));
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
+}
+
+// Two downloads of one language at once: each install reads the manifest and writes it back, and
+// one that read before the other wrote would drop the other's record.
+TEST_F(WordPackStoreTest, InstallsOfOneLanguageAtOnceKeepBothRecords) {
+  constexpr int kRounds = 200;
+  std::atomic<int> failures{0};
+  const auto installer = [&](std::string id) {
+    for (int i = 1; i <= kRounds; ++i) {
+      if (!install_wordpack(packs_, "zh", item(id, i), "w\n", "", i, log_)) ++failures;
+    }
+  };
+  std::thread first(installer, "first");
+  std::thread second(installer, "second");
+  first.join();
+  second.join();
+  EXPECT_EQ(failures.load(), 0);
+  const WordPackManifest manifest = read_wordpack_manifest(packs_, "zh", log_);
+  ASSERT_EQ(manifest.packs.size(), 2u);
+  EXPECT_EQ(manifest.packs.at("first").version, static_cast<std::uint64_t>(kRounds));
+  EXPECT_EQ(manifest.packs.at("second").version, static_cast<std::uint64_t>(kRounds));
 }
 
 }  // namespace

@@ -251,6 +251,7 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
     Response answer;
   };
   const response::ControlResult unbuilt = not_yet_available_result();
+  const response::ControlResult unknown_language{false, "未知语种：latin", std::nullopt, std::nullopt, "", ""};
   // No offline runtime is published here.
   response::ControlResult no_runtime{false, std::string(kOfflinePlatformUnsupported),
                                      unsupported_offline_snapshot(std::string(kOfflinePlatformUnsupported))};
@@ -268,11 +269,11 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"Translate nothing", act::Translate{" \n", "en", "zh"}, response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
       {"OcrFile", act::OcrFile{"/tmp/a.png", "zh", std::nullopt}, unbuilt},
       {"AsrFile", act::AsrFile{"/tmp/a.wav", "zh"}, unbuilt},
-      {"WordPackList", act::WordPackList{"zh", false}, unbuilt},
-      {"WordPackDownload", act::WordPackDownload{"zh", "p"}, unbuilt},
-      {"WordPackSetEnabled", act::WordPackSetEnabled{"zh", "p", true}, unbuilt},
-      {"WordPackRemove", act::WordPackRemove{"zh", "p"}, unbuilt},
-      {"HotwordsRefresh", act::HotwordsRefresh{"zh"}, unbuilt},
+      {"WordPackList", act::WordPackList{"latin", false}, unknown_language},
+      {"WordPackDownload", act::WordPackDownload{"latin", "p"}, unknown_language},
+      {"WordPackSetEnabled", act::WordPackSetEnabled{"latin", "p", true}, unknown_language},
+      {"WordPackRemove", act::WordPackRemove{"latin", "p"}, unknown_language},
+      {"HotwordsRefresh", act::HotwordsRefresh{"latin"}, unknown_language},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 #pragma once
-// What the hot-word overlays read of the settings store, for the code beside the engine's headers,
-// which cannot share a file with the store's.
+// What the word packs and hot words read of the settings store, for the code beside the engine's
+// headers, which cannot share a file with the store's.
 #include <string>
 
 namespace tavn {

@@ -1,4 +1,4 @@
-#include "service_start/hotword_settings.h"
+#include "offline/hotword_settings.h"
 
 #include "store/settings_store.h"
 
