@@ -126,22 +126,15 @@ Result<ShownTexts> collect_shown_texts(const RealtimeState& state, const GateOut
   return shown;
 }
 
-// The membership of the code-table and overlay texts, which are looked up again after their
-// candidates have moved.
+// The membership of the code-table texts, which are looked up again after their candidates have
+// moved.
 Result<MembershipMap> collect_membership(const ShownTexts& shown, const std::vector<PublishedCandidate>& code,
-                                         const std::vector<OverlayLead>& words, const CancelFlag* cancel) {
+                                         const CancelFlag* cancel) {
   MembershipMap map;
-  map.reserve(code.size() + words.size());
-  auto add = [&](const std::string& text) {
-    if (is_cancelled(cancel)) return false;
-    map.try_emplace(text, shown.of(text));
-    return true;
-  };
+  map.reserve(code.size());
   for (const PublishedCandidate& c : code) {
-    if (!add(c.text)) return fail("cancelled");
-  }
-  for (const OverlayLead& w : words) {
-    if (!add(w.candidate.text)) return fail("cancelled");
+    if (is_cancelled(cancel)) return fail("cancelled");
+    map.try_emplace(c.text, shown.of(c.text));
   }
   return map;
 }
@@ -368,7 +361,7 @@ Result<std::vector<LeadItem>> build_leads(RealtimeState& state, const KeyParse& 
 
   auto shown = collect_shown_texts(state, gate, cancel);
   if (!shown) return fail(std::move(shown.error()));
-  auto membership = collect_membership(*shown, code, *words, cancel);
+  auto membership = collect_membership(*shown, code, cancel);
   if (!membership) return fail(std::move(membership.error()));
   auto best_partial_texts = select_partials(partials, *shown, first, cancel);
   if (!best_partial_texts) return fail(std::move(best_partial_texts.error()));
@@ -439,13 +432,11 @@ Result<std::vector<LeadItem>> build_leads(RealtimeState& state, const KeyParse& 
       for (const std::size_t i : *list) present.insert(partial_text(i));
     }
   }
+  // Only a text these lists hold drops an overlay word. A whole or sentence candidate of its text
+  // may be offered far below the page's end, and the word would then be shown nowhere; of the two,
+  // the collector keeps whichever comes first.
   auto overlay = split_overlay_words(
-      std::move(*words),
-      [&](const std::string& text) -> Result<bool> {
-        if (present.contains(text)) return true;
-        return membership_flag(*membership, text, MembershipFlag::member, cancel);
-      },
-      cancel);
+      std::move(*words), [&](const std::string& text) -> Result<bool> { return present.contains(text); }, cancel);
   if (!overlay) return fail(std::move(overlay.error()));
   lists.overlay = std::move(*overlay);
   lists.excluded = std::move(excluded);

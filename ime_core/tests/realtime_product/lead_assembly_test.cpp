@@ -387,14 +387,50 @@ TEST_F(LeadAssemblyTest, OverlayWordsStandByTierAndGiveWayToShownTexts) {
   state_.sentence_candidates = {sentence_candidate("兽", 3.0, {0})};  // literal: shows its text
   auto built = build_leads_for("shou", gate_of({first, whole("寿", 9.0), whole("手", 9.0)}, kFlagBit0Clear));
   ASSERT_TRUE(built) << built.error();
-  EXPECT_EQ(texts_of(*built), (std::vector<std::string>{"守", "首", "受", "寿", "手", "兽", "首都", "shou"}));
+  // 手 gives way to the anchor; 兽 stands in its tier, and the sentence's 兽 after it is dropped.
+  EXPECT_EQ(texts_of(*built), (std::vector<std::string>{"守", "首", "兽", "受", "寿", "手", "首都", "shou"}));
   EXPECT_EQ((*built)[0].flags, kOverlayWordFlag);
   EXPECT_EQ((*built)[0].source, LeadSource::none);
   EXPECT_EQ((*built)[1].flags, 0);
+  EXPECT_EQ((*built)[2].flags, kOverlayWordFlag);
 
   // The limit ends the list wherever it falls: the typed letters and later items are left out.
   EXPECT_EQ(built_texts("shou", gate_of({first}, kFlagBit0Clear), 1), std::vector<std::string>{"守"});
-  EXPECT_EQ(built_texts("shou", gate_of({first}, kFlagBit0Clear), 3), (std::vector<std::string>{"守", "首", "手"}));
+  EXPECT_EQ(built_texts("shou", gate_of({first}, kFlagBit0Clear), 3), (std::vector<std::string>{"守", "首", "兽"}));
+}
+
+// A sentence that reads the word's text is offered only after the anchors: a word that waited for
+// it would be left off a short page.
+TEST_F(LeadAssemblyTest, AWordThatASentenceAlsoReadsKeepsItsTierAndTheFirstOfTheTwoStays) {
+  struct Case {
+    const char* name;
+    const char* overlay;
+    std::uint64_t limit;
+    std::vector<std::string> want;
+    std::uint8_t word_flags;  // of the item showing 塔文
+  };
+  const Case cases[] = {
+      {"exact, before the natives: the sentence would fall past the page", "塔文\tta wen\t100000\n", 3,
+       {"塔文", "他问", "他文"}, kOverlayWordFlag},
+      {"exact, after the first: the sentence would fall past the page", "塔文\tta wen\t500\n", 3,
+       {"他问", "塔文", "他文"}, kOverlayWordFlag},
+      {"a prefix, after the natives: the sentence comes first and stays", "塔文\tta wen shu\t100000\n", 101,
+       {"他问", "他文", "她问", "塔文", "tawen"}, 0},
+  };
+  for (const Case& c : cases) {
+    prepare_overlay(handle_, "pack", c.overlay);
+    state_.engine = handle_;
+    const RealtimeCandidate first = whole("他问", 10.0);
+    state_.whole_candidates = {first};
+    state_.sentence_candidates = {sentence_candidate("塔文", 1.0, {0})};
+    auto built = build_leads_for("tawen", gate_of({first, whole("他文", 9.0), whole("她问", 9.0)}, kFlagBit0Clear),
+                                 c.limit);
+    ASSERT_TRUE(built) << c.name << ": " << built.error();
+    EXPECT_EQ(texts_of(*built), c.want) << c.name;
+    for (const LeadItem& item : *built) {
+      if (item.display.text == "塔文") EXPECT_EQ(item.flags, c.word_flags) << c.name;
+    }
+  }
 }
 
 TEST_F(LeadAssemblyTest, CodeTableCandidatesFollowTheNativeLeadsUnlessShown) {

@@ -49,7 +49,7 @@ Result<LeadItem> lead_from_candidate(const RealtimeState& state, const RealtimeC
 LeadItem take_partial_lead(PartialCandidate partial);
 
 // Whether a gated whole or sentence candidate shows a text, and whether one that does is plain
-// (flag bits 0 and 3 clear); the map holds the code-table and overlay texts of one call.
+// (flag bits 0 and 3 clear); the map holds the code-table texts of one call.
 struct Membership {
   bool member = false;
   bool plain = false;
