@@ -195,6 +195,17 @@ TEST_P(ApplyUpdate, Branch) {
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyUpdate, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 
+// With neither the socket nor the lock file there is nothing to wait for: one probe, no lock.
+TEST(ApplyUpdateNothingRunning, OneProbeAndNoLockTested) {
+  FakeServiceStopOs os;
+  testing::install_running_service(os);
+  os.end_process(kService);
+  os.lock = Lock::Missing;
+  EXPECT_TRUE(apply_update(os, RegistryView::Bits64));
+  EXPECT_EQ(os.lock_at_probes.size(), 1u);
+  EXPECT_EQ(os.lock_tests, 0);
+}
+
 TEST(ApplyUpdateTiming, LockHeldWithoutSocketGivesUpAfterFifteenSecondsOfShortPolls) {
   FakeServiceStopOs os;
   testing::install_running_service(os);

@@ -52,6 +52,7 @@ class FakeServiceStopOs final : public ServiceStopOs {
   bool companion_running = false;
   int open_handles = 0;
   std::vector<Lock> lock_at_probes;
+  int lock_tests = 0;
 
   void at(Clock::duration after, Effect effect) { events_.emplace(clock + after, std::move(effect)); }
   void end_process(ProcessId pid) {
@@ -129,6 +130,7 @@ class FakeServiceStopOs final : public ServiceStopOs {
   }
   std::expected<LockTest, std::string> test_service_lock(OsHandle) override {
     settle();
+    ++lock_tests;
     if (lock == Lock::Held) return LockTest::Held;
     lock = Lock::Ours;
     if (on_lock_taken) on_lock_taken(*this);
