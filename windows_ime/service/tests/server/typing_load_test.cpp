@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../engine_mgr/engine_ops_fixture.h"
+#include "engine_mgr/native_engine_ops.h"
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "ipc/pipe_name.h"
@@ -39,9 +40,10 @@ using testdata::utf16_of;
 
 constexpr int kClients = 32;
 constexpr auto kTypingTime = 10s;
-// The work between keys runs at idle priority: with the other tests' processes on two cores it
-// gets seconds late, and only late, never wrong.
-constexpr auto kIdleWorkLimit = 60s;
+// The work between keys runs at idle priority: while other tests' processes keep every core busy
+// it gets almost no time, a minute late and more, and only late, never wrong. The wait ends as
+// soon as the work has.
+constexpr auto kIdleWorkLimit = 600s;
 
 // Pinyin of its own for each client, so that an answer meant for another is seen at once.
 std::string client_keys(int client) {
@@ -340,6 +342,19 @@ TEST_F(TypingLoadTest, ThirtyTwoClientsTypeTheirOwnTextWhileAnOversizedFrameEnds
 TEST_F(TypingLoadTest, ThroughTheSocketTheNextLettersPageIsMadeWhileTheUserPauses) {
   TipClient client(pipe_, "tip-ahead");
   ASSERT_TRUE(client.open()) << client.failure;
+  // A change the engine's writer still has in hand (the session's own, asked for as it opened)
+  // moves its view later and makes every page made before it stale: the user starts typing once
+  // the engine has settled.
+  const std::shared_ptr<NativeEngine> zh = loaded_zh();
+  const auto settle_deadline = std::chrono::steady_clock::now() + kIdleWorkLimit;
+  for (;;) {
+    auto settled = engine_owner_settled(*zh);
+    ASSERT_TRUE(settled.has_value()) << settled.error();
+    if (*settled) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), settle_deadline) << "the engine's writer never settled";
+    std::this_thread::sleep_for(10ms);
+  }
+  const std::uint64_t view = engine_owner_view_revision(*zh)->revision;
   (void)client.letter_paged_in_answer('n');
   ASSERT_TRUE(LookaheadPool::shared().wait_idle(kIdleWorkLimit)) << "the pages after n";
   // Made after n's page, which came later than its answer; g's own page came with its answer,
@@ -347,6 +362,7 @@ TEST_F(TypingLoadTest, ThroughTheSocketTheNextLettersPageIsMadeWhileTheUserPause
   ASSERT_TRUE(client.letter_paged_in_answer('g')) << client.failure;
   ASSERT_TRUE(LookaheadPool::shared().wait_idle(kIdleWorkLimit)) << "the pages after g";
   EXPECT_TRUE(client.letter_paged_in_answer('u')) << client.failure;
+  EXPECT_EQ(engine_owner_view_revision(*zh)->revision, view) << "the engine's view moved while typing";
   EXPECT_TRUE(client.close()) << client.failure;
 }
 
