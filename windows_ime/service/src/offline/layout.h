@@ -30,6 +30,14 @@ struct OfflineLanguage {
 };
 inline constexpr std::array<OfflineLanguage, 2> kOfflineLanguages = {{{"mn_cyrl", "mon_o"}, {"mvf", "mon_i"}}};
 
+// Whether code is one of them (exact bytes).
+constexpr bool is_offline_language(std::string_view code) {
+  for (const OfflineLanguage& language : kOfflineLanguages) {
+    if (language.code == code) return true;
+  }
+  return false;
+}
+
 // <root>/ocr-only-v1: once there, the downloads folder is known to be of the OCR-only format.
 std::filesystem::path ocr_only_marker(const OfflineLayout& layout);
 

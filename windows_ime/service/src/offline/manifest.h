@@ -17,6 +17,8 @@ namespace tavn {
 inline constexpr std::string_view kManifestWriteFailed = "写清单失败：";
 inline constexpr std::string_view kDefaultManifestPlatform = "windows_x64";
 inline constexpr std::string_view kDefaultManifestDialect = "wz";
+// The component of manifest.json that the OCR package installs.
+inline constexpr std::string_view kOcrComponent = "ocr";
 
 // One installed model folder: the digest of the archive that installed it and its files' sizes.
 struct InstalledModel {

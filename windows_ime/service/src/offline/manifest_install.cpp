@@ -9,7 +9,6 @@
 namespace tavn {
 namespace {
 
-constexpr std::string_view kOcrComponent = "ocr";
 
 // The folder key of data/ocr-data/<folder>/<something>, or empty for any other shape.
 std::string_view model_folder(std::string_view path) {

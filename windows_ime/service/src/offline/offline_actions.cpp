@@ -111,9 +111,7 @@ OfflineActionEnv service_offline_action_env() {
 }
 
 void keep_offline_languages(std::vector<std::string>& codes) {
-  std::erase_if(codes, [](const std::string& code) {
-    return std::ranges::none_of(kOfflineLanguages, [&](const OfflineLanguage& kept) { return kept.code == code; });
-  });
+  std::erase_if(codes, [](const std::string& code) { return !is_offline_language(code); });
 }
 
 std::string offline_mode_refusal() { return std::string(kOfflineModeText); }

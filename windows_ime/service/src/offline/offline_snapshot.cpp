@@ -8,8 +8,6 @@
 namespace tavn {
 namespace {
 
-inline constexpr std::string_view kOcrComponent = "ocr";
-
 const InstalledModel* installed_model(const OfflineManifest& manifest, std::string_view folder) {
   const auto component = manifest.installed.find(std::string(kOcrComponent));
   if (component == manifest.installed.end()) return nullptr;

@@ -9,10 +9,6 @@
 namespace tavn {
 namespace {
 
-constexpr std::string_view kOcrComponent = "ocr";
-
-bool ocr_package_lang(std::string_view lang) { return lang == "mn_cyrl" || lang == "mvf"; }
-
 // Readers see nothing or the whole runtime: it is complete before it is put in the cell.
 struct RuntimeCell {
   std::mutex mutex;
@@ -32,7 +28,7 @@ std::shared_ptr<OfflineRuntime> offline_layout(std::shared_ptr<SettingsStore> se
 
 void prune_to_ocr_package(OfflineManifest& manifest) {
   std::erase_if(manifest.installed, [](const auto& component) { return component.first != kOcrComponent; });
-  std::erase_if(manifest.langs, [](const std::string& lang) { return !ocr_package_lang(lang); });
+  std::erase_if(manifest.langs, [](const std::string& lang) { return !is_offline_language(lang); });
 }
 
 std::shared_ptr<OfflineRuntime> load_offline_state(std::shared_ptr<SettingsStore> settings, OfflineLayout layout) {
