@@ -43,4 +43,10 @@ UpdateCheckEnv system_update_check_env();
 Result<UpdateCheck> check_for_update(std::string_view api_base, const UpdateCheckEnv& env);
 Result<UpdateCheck> check_for_update(std::string_view api_base);
 
+// The updater's check: this machine's usable entry of the manifest, newer than this build or not.
+// Neither refused in offline mode (the caller decides) nor written anywhere; without a usable
+// entry the answer is kNoReleaseText.
+Result<ReleaseInfo> fetch_release_entry(std::string_view api_base, const NativeMachineSource& machine,
+                                        std::chrono::milliseconds whole_call_limit = kUpdateCallLimit);
+
 }  // namespace tavn

@@ -204,10 +204,15 @@ class SystemServiceStopOs final : public ServiceStopOs {
     std::string program = companion.string();
     std::string option = "/shutdown";
     char* argv[] = {program.data(), option.data(), nullptr};
+    // Its report line is for whoever started it, not for this updater's reader; its errors stay
+    // visible beside this updater's own.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ); error != 0) {
-      return os_failure(error);
-    }
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return os_failure(error);
     // Our own unreaped child: its id stays ours until it is waited for.
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
     if (fd < 0) return std::optional<OsHandle>();

@@ -1,0 +1,31 @@
+#include "install/package_signature_fetch.h"
+
+#include <string>
+
+#include "install/package_signature.h"
+#include "net/update_check.h"
+#include "offline/download.h"
+#include "platform/http_client.h"
+
+namespace tavn::updater {
+
+namespace {
+// One signature; anything longer is not one.
+constexpr std::size_t kSignatureBodyLimit = 4096;
+}  // namespace
+
+Result<std::vector<std::uint8_t>> fetch_package_signature(std::string_view download_url) {
+  HttpClientOptions options = updater_client_options();
+  options.user_agent = package_transfer_options().user_agent;
+  options.body_limit = kSignatureBodyLimit;
+  HttpClient client(options);
+  HttpRequest request;
+  request.url = std::string(download_url) + ".sig";
+  const HttpOutcome outcome = client.send(request);
+  if (!outcome || outcome->body_too_long || outcome->body.size() != kSignatureBytes) {
+    return fail(std::string(kSignatureCheckFailed));
+  }
+  return std::vector<std::uint8_t>(outcome->body.begin(), outcome->body.end());
+}
+
+}  // namespace tavn::updater
