@@ -1,22 +1,29 @@
-// The registry stand-in's hive reader: a hive file is one anyone may have edited, so any bytes read
+// The registry stand-in's hive readers: a hive file is one anyone may have edited, so any bytes read
 // as a hive or as none, never a crash. What reads as a hive is looked up and enumerated key by key
 // (every ancestor of a key exists and names the next part of its path among its subkeys), and
 // written back it reads as the same hive, which writing again leaves byte for byte as it is.
+// The updater's InstallRoot lookup in the machine hive answers, in both views, what the hive holds:
+// its string exactly, 1630 for a value of another kind, 2 for none or for a document that is no hive.
 //
 // Input: the document, then optionally "\x1F" and a key path, "\x1F" and a value name, "\x1F" and
 // a string value (the separator cannot stand in JSON text). That key is created, the value set and
 // the key deleted again; text that is not UTF-8, or a new path with an empty part, changes nothing.
+// The string (else the key path) is also written as InstallRoot in each view.
 #include <algorithm>
+#include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ime_core/base/utf8.h"
+#include "platform/machine_install_root.h"
 #include "platform/registry_hive.h"
 #include "support/fuzz_input.h"
 
 namespace {
 
 using namespace tavn;
+using updater::RegistryView;
 
 // Enough keys to reach every branch, few enough that a hive of thousands stays fast.
 constexpr std::size_t kKeysLooked = 48;
@@ -111,16 +118,70 @@ void check_edit(RegistryHive hive, std::string_view path, std::string_view name,
   check_round_trip(hive);
 }
 
+// Written out here rather than taken from the reader, so a view that reads the other's key is seen.
+constexpr RegistryView kViews[] = {RegistryView::Bits32, RegistryView::Bits64};
+std::string_view install_key(RegistryView view) {
+  return view == RegistryView::Bits32 ? "SOFTWARE\\WOW6432Node\\TavnType" : "SOFTWARE\\TavnType";
+}
+constexpr std::string_view kInstallRoot = "InstallRoot";
+
+// What the hive itself says of InstallRoot in the view: its string, or 1630 when the value is
+// there as another kind, or 2 when it is not there.
+std::expected<std::string, long> install_root_held(const RegistryHive& hive, RegistryView view) {
+  const std::string_view key = install_key(view);
+  if (std::optional<std::string> text = hive.find_string(key, kInstallRoot)) return *text;
+  const std::vector<std::string> names = hive.value_names(key);
+  if (std::ranges::find(names, kInstallRoot) != names.end()) return std::unexpected(updater::kWin32UnsupportedType);
+  return std::unexpected(updater::kWin32FileNotFound);
+}
+
+void check_install_root(std::string_view document, const std::optional<RegistryHive>& hive) {
+  for (const RegistryView view : kViews) {
+    CHECK(updater::install_root_key(view) == install_key(view));
+    const std::expected<std::string, long> read = updater::install_root_in_document(document, view);
+    if (!hive) {
+      CHECK(!read && read.error() == updater::kWin32FileNotFound);
+      continue;
+    }
+    CHECK(read == install_root_held(*hive, view));
+    CHECK(updater::install_root_in(*hive, view) == read);
+    if (hive->find_dword(install_key(view), kInstallRoot)) CHECK(!read && read.error() == updater::kWin32UnsupportedType);
+  }
+}
+
+// Whatever the hive held, the installer's write of InstallRoot in one view is what that view then
+// reads, also from the written document, and the other view reads as before; a DWORD in its place
+// is refused as another kind.
+void check_install_root_written(const RegistryHive& hive, std::string_view root) {
+  if (!is_valid_utf8(root)) return;
+  for (const RegistryView view : kViews) {
+    const RegistryView other = view == RegistryView::Bits32 ? RegistryView::Bits64 : RegistryView::Bits32;
+    RegistryHive written = hive;
+    written.create_key(install_key(view));
+    const HiveEdit set = written.set_string(install_key(view), kInstallRoot, root);
+    CHECK(set == HiveEdit::Changed || set == HiveEdit::Unchanged);
+    CHECK(updater::install_root_in(written, view) == std::string(root));
+    CHECK(updater::install_root_in_document(written.to_json(), view) == std::string(root));
+    CHECK(updater::install_root_in(written, other) == updater::install_root_in(hive, other));
+    RegistryHive numbered = std::move(written);
+    numbered.set_dword(install_key(view), kInstallRoot, static_cast<std::uint32_t>(root.size()));
+    const std::expected<std::string, long> refused = updater::install_root_in(numbered, view);
+    CHECK(!refused && refused.error() == updater::kWin32UnsupportedType);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string_view> parts = fuzz::split_input(fuzz::as_text(data, size), "\x1F", 4);
   const std::optional<RegistryHive> hive = parse_registry_hive(parts[0]);
+  check_install_root(parts[0], hive);
   if (!hive) return 0;
   check_lookups(*hive);
   check_round_trip(*hive);
   if (parts.size() > 1) {
     check_edit(*hive, parts[1], parts.size() > 2 ? parts[2] : "", parts.size() > 3 ? parts[3] : "");
   }
+  check_install_root_written(*hive, parts.size() > 3 ? parts[3] : parts.size() > 1 ? parts[1] : "");
   return 0;
 }

@@ -1,8 +1,9 @@
 #include "seeds/seed_registry.h"
 
-// Hive documents as the text service's registration writes them and as a person may have edited
-// them; "\x1F" starts the key path, value name and string of the edit the target makes.
-TAVN_FUZZ_SEEDS(registry_hive) {
+// Hive documents as the text service's registration and the installer write them and as a person
+// may have edited them; "\x1F" starts the key path, value name and string of the edit the target
+// makes.
+TAVN_FUZZ_SEEDS(registry) {
   return {
       {"registration",
        R"({"Software\\Classes\\CLSID\\{5D3A1B7E-0C42-4F6A-9A1E-3B7C2D8E9F10}": {"": "Tavn Type"},)"
@@ -19,6 +20,18 @@ TAVN_FUZZ_SEEDS(registry_hive) {
       {"not-a-hive", R"({"K": {"v": 1}, "J": [1]})"},
       {"root-array", R"([{"K": {}}])"},
       {"deep", R"({"K": {"v": [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]}})"},
+      {"install-root-views",
+       R"({"SOFTWARE\\TavnType": {"InstallRoot": "/opt/TavnType", "Version": "1.1.99"},)"
+       R"("SOFTWARE\\WOW6432Node\\TavnType": {"InstallRoot": "/opt/TavnType x86"}})"
+       "\x1FSOFTWARE\\TavnType\x1FInstallRoot\x1F/usr/local/TavnType"},
+      {"install-root-kinds",
+       R"({"SOFTWARE\\TavnType": {"InstallRoot": 1630}, "SOFTWARE\\WOW6432Node\\TavnType": {"InstallRoot": null},)"
+       R"("SOFTWARE\\TavnType\\Sub": {"InstallRoot": "/below"}})"},
+      {"install-root-odd-texts",
+       R"({"SOFTWARE\\TavnType": {"InstallRoot": "", "InstallRoot": "/second"},)"
+       R"("SOFTWARE\\WOW6432Node\\TavnType": {"InstallRoot": "/opt/\u0000/TavnType"}, "software\\tavntype": {"InstallRoot": "/case"}})"
+       "\x1F\x1F\x1F/opt/\xE8\x92\x99"},
+      {"install-root-implicit-key", R"({"SOFTWARE\\WOW6432Node\\TavnType\\1.1.99": {}, "SOFTWARE": {"InstallRoot": "/x"}})"},
       {"bad-utf8", "{\"K\xC3\": {}}\x1F\xED\xA0\x80"},
   };
 }
