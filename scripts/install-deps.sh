@@ -21,6 +21,8 @@ packages=(
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji python3-fonttools
   # the 2D rasteriser and the PNG codec of the painters
   libcairo2-dev libpng-dev
+  # the microphone, through the sound server's simple recording API
+  libpulse-dev
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin
   manpages-zh libreoffice-help-zh-cn debian-reference-zh-cn sunpinyin-data sunpinyin-utils

@@ -13,6 +13,7 @@
 #include "store/signed_in_account.h"
 #include "shared_state/event_hub.h"
 #include "shared_state/ui_handle.h"
+#include "voice/hud_record.h"
 
 namespace tavn {
 
@@ -82,21 +83,20 @@ bool open_batch_ocr(SettingsStore&, std::uint64_t, std::span<const fs::path>) { 
 bool toolbar_click(UiHandle& ui, InputTool tool, bool, std::uint64_t host_window) {
   if (!ui.event_hub) return false;
   std::optional<std::uint64_t> session;
-  VoiceStateRecord voice;
   {
     auto state = ui.state.lock();
     if (!state) return false;
     session = (*state)->focused_connection;
-    voice = (*state)->voice_state;
   }
+  const std::optional<HudVoiceRecord> voice = current_hud_record(ui);
   // Only the session whose event channel drains the queue would see the event.
   if (!session || ui.event_hub->current_event_session() != session) return false;
   std::string id = "ocr";
   if (tool == InputTool::voice) {
-    const bool own_capture = voice.owner == *session;
+    const bool own_capture = voice && voice->session == *session;
     // While its recording is being recognised a click means nothing.
-    if (own_capture && voice.state == VoiceState::Recognizing) return false;
-    id = own_capture && voice.state == VoiceState::Recording ? "voice_click_stop" : "voice_click_start";
+    if (own_capture && voice->state == HudVoiceState::Finishing) return false;
+    id = own_capture && voice->state == HudVoiceState::Recording ? "voice_click_stop" : "voice_click_start";
   }
   return ui.event_hub->push_session_event(*session, server_event::InvokeInputTool{std::move(id), host_window});
 }

@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "engine_mgr/native_engine_ops.h"
-#include "ime_core/gb2010/gb2010.h"
-#include "ime_core/menksoft/menksoft.h"
 #include "session/chinese_page.h"
 #include "session/final_commit.h"
 #include "session/learning_action.h"
 #include "session/session_steps.h"
+#include "settings/output_encoding.h"
 
 namespace tavn {
 namespace {
@@ -132,16 +131,6 @@ std::shared_ptr<const SessionComposition> clone_composition_state(const SessionC
 void save_undo_copy(SessionComposition& session) {
   if (!session.native_mode || !session.confirmed_commits || session.undo_copy) return;
   session.undo_copy = clone_composition_state(session);
-}
-
-std::string encode_output_text(MongolianEncodingMode mode, std::string_view text) {
-  switch (mode) {
-    case MongolianEncodingMode::Gb2010: return gb2010_convert_guarded(text);
-    case MongolianEncodingMode::Android: return gb2010_convert_locked(text);
-    case MongolianEncodingMode::Menksoft: return unicode_to_menksoft_text(text);
-    case MongolianEncodingMode::Unicode: break;
-  }
-  return std::string(text);
 }
 
 }  // namespace tavn

@@ -36,10 +36,6 @@ std::shared_ptr<const SessionComposition> clone_composition_state(const SessionC
 // Keeps the state before a commit for undo, once, while commits wait for the host.
 void save_undo_copy(SessionComposition& session);
 
-// Unicode Mongolian in the output encoding: gb2010 and android through the GB2010 conversions,
-// menksoft as glyph codes, unicode unchanged.
-std::string encode_output_text(MongolianEncodingMode mode, std::string_view text);
-
 // Drops entries from the back until at most length are left.
 template <class Queue>
 void truncate_candidate_deque(Queue& queue, std::size_t length) {

@@ -62,7 +62,7 @@ Result<bool> launch_voice_session(InputSession& session, const VoiceRequest& req
   if (!channel) return fail(channel.error());
   if (context.ui) {
     set_recording_indicator(*context.ui, connection, capture, true);
-    set_voice_state(*context.ui, connection, capture, VoiceState::Recording);
+    set_voice_state(*context.ui, connection, capture, true);
   }
   bool kept = false;
   {
@@ -96,7 +96,7 @@ void stop_voice_recording(VoiceOwnerSlot& slot) {
   }
   if (stopped->ui) {
     clear_voice_owner(*stopped->ui, stopped->owner, stopped->capture);
-    set_voice_state(*stopped->ui, stopped->owner, stopped->capture, VoiceState::Stopped);
+    set_voice_state(*stopped->ui, stopped->owner, stopped->capture, false);
   }
   stopped->flags->stop.store(true);
   if (stopped->channel) send_voice_stop(*stopped->channel);

@@ -12,6 +12,7 @@
 #include "session/session_steps.h"
 #include "session_choice/mongolian_context.h"
 #include "session_choice/typing_aids.h"
+#include "settings/output_encoding.h"
 #include "unicode/char_props.h"
 
 namespace tavn {

@@ -22,6 +22,7 @@
 #include "session_choice/mongolian_context.h"
 #include "session_choice/punctuation.h"
 #include "session_choice/typing_aids.h"
+#include "settings/output_encoding.h"
 
 namespace tavn {
 namespace {

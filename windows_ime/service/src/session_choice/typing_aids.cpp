@@ -13,6 +13,7 @@
 #include "session/session_steps.h"
 #include "session_choice/mongolian_context.h"
 #include "session_choice/punctuation.h"
+#include "settings/output_encoding.h"
 #include "unicode/char_props.h"
 
 namespace tavn {

@@ -4,8 +4,9 @@
 // window. Here: the input-language switch (its mutex, the language waiting for the UI thread to
 // activate the input profile, the flag that coalesces activation requests), the repaint request
 // (WM_APP+1, at most one queued), the UI request queue, the panel rows, the UI's settings copy,
-// the candidate view, the recording indicator, focus and the per-connection tables, the current
-// popup, and the catalog lookup of the texts reported back.
+// the candidate view, the recording indicator, the HUD's voice item, focus and the per-connection
+// tables, the current popup, and the catalog lookup of the texts reported back.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -172,14 +173,28 @@ struct RecordingIndicator {
   RecordingState state = RecordingState::None;
 };
 
-// What the voice HUD shows of a session's voice capture.
-enum class VoiceState : std::uint8_t { None = 0, Recording = 1, Recognizing = 2, Stopped = 3 };
+// What the HUD shows of voice input: a short notice, a session's capture recording, or its
+// speech being finished after the recording stopped.
+enum class HudVoiceState : std::uint8_t { Notice = 0, Recording = 2, Finishing = 3 };
 
-struct VoiceStateRecord {
-  std::uint64_t owner = 0;  // connection id
+inline constexpr std::size_t kHudLevelCount = 7;
+
+struct HudVoiceRecord {
+  std::string text;  // the notice's; empty while recording
+  HudVoiceState state = HudVoiceState::Notice;
+  std::uint64_t session = 0;  // connection id of the owning session; 0 for notices of nobody
   std::uint64_t capture = 0;
-  VoiceState state = VoiceState::None;
-  friend bool operator==(const VoiceStateRecord&, const VoiceStateRecord&) = default;
+  std::array<std::uint8_t, kHudLevelCount> levels{};  // level history, oldest first
+  friend bool operator==(const HudVoiceRecord&, const HudVoiceRecord&) = default;
+};
+
+// The HUD's voice item behind the handle's voice lock, with the count of its replacements and the
+// level meter's running measure between two history entries.
+struct HudVoiceSlot {
+  std::optional<HudVoiceRecord> record;
+  std::uint64_t generation = 0;
+  std::uint64_t level_samples = 0;
+  float level_peak = 0.0F;
 };
 
 inline constexpr std::uint8_t kHudPopup = 0;
@@ -204,7 +219,6 @@ struct UiPendingState {
 
   PublishedCandidateView candidate_view;
   RecordingIndicator recording;
-  VoiceStateRecord voice_state;
   std::optional<std::uint64_t> focused_connection;
   // The per-connection tables, cleared at a connection's teardown.
   std::map<std::uint64_t, Language> connection_languages;
@@ -238,6 +252,8 @@ struct UiHandle {
   PoisonMutex<std::monostate> language_switch;
   // The handle's own lock: what the UI thread takes when it activates the profile.
   PoisonMutex<UiPendingState> state;
+  // The voice lock; never held together with the state lock.
+  PoisonMutex<HudVoiceSlot> voice;
   // Set from false to true by the one caller that posts the activation message; cleared by the UI
   // thread when it handles it.
   std::atomic<bool> activation_pending{false};

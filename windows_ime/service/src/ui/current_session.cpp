@@ -3,23 +3,22 @@
 #include <string>
 
 #include "shared_state/event_hub.h"
+#include "voice/hud_record.h"
 
 namespace tavn {
 namespace {
 
-StatusBarVoice bar_voice(VoiceState state) {
+StatusBarVoice bar_voice(HudVoiceState state) {
   switch (state) {
-    case VoiceState::Recording: return StatusBarVoice::Recording;
-    case VoiceState::Recognizing: return StatusBarVoice::Finishing;
-    case VoiceState::None:
-    case VoiceState::Stopped: return StatusBarVoice::Idle;
+    case HudVoiceState::Recording: return StatusBarVoice::Recording;
+    case HudVoiceState::Finishing: return StatusBarVoice::Finishing;
+    case HudVoiceState::Notice: return StatusBarVoice::Idle;
   }
   return StatusBarVoice::Idle;
 }
 
-}  // namespace
-
-std::optional<CurrentSessionInfo> current_session_info(UiHandle& ui) {
+// The focused session as the state lock shows it, without its voice item.
+std::optional<CurrentSessionInfo> focused_session_info(UiHandle& ui) {
   auto state = ui.state.lock();
   if (!state) return std::nullopt;
   const UiPendingState& registry = **state;
@@ -34,29 +33,43 @@ std::optional<CurrentSessionInfo> current_session_info(UiHandle& ui) {
       window != registry.connection_host_windows.end()) {
     info.host_window = window->second;
   }
-  info.owns_voice = registry.voice_state.owner == info.session;
-  if (info.owns_voice) info.voice = bar_voice(registry.voice_state.state);
   return info;
 }
 
+}  // namespace
+
+std::optional<CurrentSessionInfo> current_session_info(UiHandle& ui) {
+  std::optional<CurrentSessionInfo> found = focused_session_info(ui);
+  if (!found) return std::nullopt;
+  // The voice lock is taken only once the state lock is let go: the two are never held together.
+  const std::optional<HudVoiceRecord> voice = current_hud_record(ui);
+  found->owns_voice = voice && voice->state != HudVoiceState::Notice && voice->session == found->session;
+  if (found->owns_voice) found->voice = bar_voice(voice->state);
+  return found;
+}
+
 std::optional<StatusBarSessionState> status_bar_session_state(UiHandle& ui) {
-  auto state = ui.state.lock();
-  if (!state) return std::nullopt;
-  const UiPendingState& registry = **state;
-  bool shown = registry.profile_active;
-  if (const std::optional<std::uint64_t> session = registry.focused_connection) {
-    const auto native = registry.connection_native.find(*session);
-    const auto window = registry.connection_host_windows.find(*session);
-    const bool window_focused = window == registry.connection_host_windows.end() ||
-                                (ui.focus_probe && ui.focus_probe(registry) == window->second);
-    if (native != registry.connection_native.end() && window_focused) shown = native->second;
+  std::optional<std::uint64_t> focused;
+  {
+    auto state = ui.state.lock();
+    if (!state) return std::nullopt;
+    const UiPendingState& registry = **state;
+    bool shown = registry.profile_active;
+    if (const std::optional<std::uint64_t> session = registry.focused_connection) {
+      const auto native = registry.connection_native.find(*session);
+      const auto window = registry.connection_host_windows.find(*session);
+      const bool window_focused = window == registry.connection_host_windows.end() ||
+                                  (ui.focus_probe && ui.focus_probe(registry) == window->second);
+      if (native != registry.connection_native.end() && window_focused) shown = native->second;
+    }
+    if (!shown) return std::nullopt;
+    focused = registry.focused_connection;
   }
-  if (!shown) return std::nullopt;
   StatusBarSessionState answer;
-  const VoiceStateRecord& voice = registry.voice_state;
-  const bool owns = registry.focused_connection && voice.owner == *registry.focused_connection;
-  answer.recording = owns && voice.state == VoiceState::Recording;
-  answer.voice_active = owns && (voice.state == VoiceState::Recording || voice.state == VoiceState::Recognizing);
+  const std::optional<HudVoiceRecord> voice = current_hud_record(ui);
+  const bool owns = focused && voice && voice->session == *focused;
+  answer.recording = owns && voice->state == HudVoiceState::Recording;
+  answer.voice_active = owns && voice->state != HudVoiceState::Notice;
   answer.language = ui.current_language.load();
   return answer;
 }

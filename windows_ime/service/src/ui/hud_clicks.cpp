@@ -7,6 +7,7 @@
 #include "platform/foreground.h"
 #include "shared_state/ui_post.h"
 #include "ui/pixel_hit.h"
+#include "voice/hud_record.h"
 
 namespace tavn {
 namespace {
@@ -20,18 +21,20 @@ bool recording_hud_shown(const HudPart& hud) {
 }
 
 // The registry is read and the focus asked under one lock, so the click goes only where the user
-// still sees that recording; the event is queued after the lock is released.
+// still sees that recording; the event is queued after the locks are released.
 bool send_voice_click(UiHandle& ui, std::uint64_t session, std::uint64_t generation, bool cancel) {
+  // The voice item first, on its own lock: the two locks are never held together.
+  const std::optional<HudVoiceRecord> hud = current_hud_record(ui);
+  if (!hud) return false;
+  const bool recording = hud->state == HudVoiceState::Recording;
+  const bool finishing = hud->state == HudVoiceState::Finishing;
+  if (!recording && !(cancel && finishing)) return false;
+  if (hud->session != session || hud->capture != generation) return false;
   std::optional<std::uint64_t> window;
   {
     auto state = ui.state.lock();
     if (!state) return false;
     const UiPendingState& registry = **state;
-    const VoiceStateRecord& hud = registry.voice_state;
-    const bool recording = hud.state == VoiceState::Recording;
-    const bool finishing = hud.state == VoiceState::Recognizing;
-    if (!recording && !(cancel && finishing)) return false;
-    if (hud.owner != session || hud.capture != generation) return false;
     if (registry.focused_connection != session) return false;
     const auto host = registry.connection_host_windows.find(session);
     if (host == registry.connection_host_windows.end() || !ui.focus_probe) return false;

@@ -70,13 +70,23 @@ VoiceLauncher& voice_launcher(VoiceOwnerSlot& slot) {
   return slot.launcher ? *slot.launcher : *headless_voice_launcher();
 }
 
-void set_voice_state(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, VoiceState state) {
+void set_voice_state(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, bool recording) {
+  const HudVoiceState state = recording ? HudVoiceState::Recording : HudVoiceState::Finishing;
   {
-    auto held = ui.state.lock();
-    if (!held) return;
-    const VoiceStateRecord record{connection_id, capture, state};
-    if ((*held)->voice_state == record) return;
-    (*held)->voice_state = record;
+    auto slot = ui.voice.lock();
+    if (!slot) return;
+    std::optional<HudVoiceRecord>& current = (*slot)->record;
+    const bool same_capture = current && current->session == connection_id && current->capture == capture;
+    if (same_capture && current->state == state) return;
+    HudVoiceRecord next;
+    next.state = state;
+    next.session = connection_id;
+    next.capture = capture;
+    if (same_capture && current->state != HudVoiceState::Notice) next.levels = current->levels;
+    current = std::move(next);
+    ++(*slot)->generation;
+    (*slot)->level_samples = 0;
+    (*slot)->level_peak = 0.0F;
   }
   request_redraw(ui);
 }

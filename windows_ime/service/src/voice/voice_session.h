@@ -46,9 +46,11 @@ std::shared_ptr<VoiceLauncher> headless_voice_launcher();
 // The slot's launcher, else the headless one.
 VoiceLauncher& voice_launcher(VoiceOwnerSlot& slot);
 
-// What the voice HUD shows for that session and capture; nothing changes, and no repaint is asked
-// for, when it shows that already. Nothing while the UI host's lock is broken.
-void set_voice_state(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, VoiceState state);
+// The HUD's voice item for that session and capture: recording, or finishing once the recording
+// stopped. Nothing changes, and no repaint is asked for, when it shows that already. The level
+// history goes on from a recording or finishing item of the same capture and starts empty
+// otherwise; the level meter's measure starts anew. Nothing while the voice lock is broken.
+void set_voice_state(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, bool recording);
 
 // The session no longer owns a running recording: its recording indicator ends when it is the
 // indicator's owner for that capture.

@@ -20,10 +20,18 @@ constexpr std::uint64_t kSession = 3;
 constexpr std::uint64_t kOther = 4;
 constexpr std::uint64_t kWindow = 0x9A;
 
+HudVoiceRecord voice_item(std::uint64_t session, HudVoiceState state) {
+  HudVoiceRecord record;
+  record.state = state;
+  record.session = session;
+  record.capture = 1;
+  return record;
+}
+
 struct ClickCase {
   const char* name;
   InputTool tool;
-  VoiceStateRecord voice;
+  std::optional<HudVoiceRecord> voice;
   std::optional<std::string> sent;  // the event's id; none: nothing pushed
 };
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
@@ -51,7 +59,7 @@ TEST_P(ToolbarClick, TheCurrentSessionOwningTheEventsGetsTheToolsEvent) {
   const ClickCase& c = GetParam();
   focus(kSession);
   hub_->activate_event_session(kSession);
-  (*ui_->state.lock())->voice_state = c.voice;
+  (*ui_->voice.lock())->record = c.voice;
   EXPECT_EQ(toolbar_click(*ui_, c.tool, false, kWindow), c.sent.has_value());
   std::vector<ServerEvent> expected;
   if (c.sent) expected.push_back(server_event::InvokeInputTool{*c.sent, kWindow});
@@ -61,15 +69,16 @@ TEST_P(ToolbarClick, TheCurrentSessionOwningTheEventsGetsTheToolsEvent) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, ToolbarClick,
     ::testing::Values(
-        ClickCase{"Ocr", InputTool::ocr, {}, "ocr"},
-        ClickCase{"OcrWhileRecording", InputTool::ocr, {kSession, 1, VoiceState::Recording}, "ocr"},
-        ClickCase{"VoiceWithNoCapture", InputTool::voice, {}, "voice_click_start"},
-        ClickCase{"VoiceWhileItRecords", InputTool::voice, {kSession, 1, VoiceState::Recording}, "voice_click_stop"},
-        ClickCase{"VoiceWhileItIsRecognised", InputTool::voice, {kSession, 1, VoiceState::Recognizing}, std::nullopt},
-        ClickCase{"VoiceAfterItStopped", InputTool::voice, {kSession, 1, VoiceState::Stopped}, "voice_click_start"},
-        ClickCase{"VoiceWhileAnotherSessionRecords", InputTool::voice, {kOther, 1, VoiceState::Recording},
+        ClickCase{"Ocr", InputTool::ocr, std::nullopt, "ocr"},
+        ClickCase{"OcrWhileRecording", InputTool::ocr, voice_item(kSession, HudVoiceState::Recording), "ocr"},
+        ClickCase{"VoiceWithNoCapture", InputTool::voice, std::nullopt, "voice_click_start"},
+        ClickCase{"VoiceWhileItRecords", InputTool::voice, voice_item(kSession, HudVoiceState::Recording), "voice_click_stop"},
+        ClickCase{"VoiceWhileItIsRecognised", InputTool::voice, voice_item(kSession, HudVoiceState::Finishing), std::nullopt},
+        ClickCase{"VoiceAfterItsSpeechFinished", InputTool::voice, std::nullopt, "voice_click_start"},
+        ClickCase{"VoiceUnderItsOwnNotice", InputTool::voice, voice_item(kSession, HudVoiceState::Notice), "voice_click_start"},
+        ClickCase{"VoiceWhileAnotherSessionRecords", InputTool::voice, voice_item(kOther, HudVoiceState::Recording),
                   "voice_click_start"},
-        ClickCase{"VoiceWhileAnotherSessionsIsRecognised", InputTool::voice, {kOther, 1, VoiceState::Recognizing},
+        ClickCase{"VoiceWhileAnotherSessionsIsRecognised", InputTool::voice, voice_item(kOther, HudVoiceState::Finishing),
                   "voice_click_start"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -98,7 +98,7 @@ class ToolSessionTest : public SessionTest {
   }
   bool slot_empty() { return !context_->voice->session.lock().value()->has_value(); }
   RecordingIndicator indicator() { return (*context_->ui->state.lock())->recording; }
-  VoiceStateRecord voice_state() { return (*context_->ui->state.lock())->voice_state; }
+  std::optional<HudVoiceRecord> voice_state() { return (*context_->ui->voice.lock())->record; }
 };
 
 }  // namespace tavn::testdata

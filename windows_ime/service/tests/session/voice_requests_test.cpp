@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "broken_lock/broken_lock.h"
 #include "session/panel_feeds.h"
 #include "tool_fixture.h"
 #include "voice/voice_session.h"
 
 namespace tavn {
 namespace {
+
+HudVoiceRecord voice_item(std::uint64_t session, std::uint64_t capture, HudVoiceState state) {
+  HudVoiceRecord record;
+  record.state = state;
+  record.session = session;
+  record.capture = capture;
+  return record;
+}
 
 using testdata::ToolSessionTest;
 
@@ -51,7 +61,7 @@ TEST_F(ToolSessionTest, AStartedVoiceSessionIsRecordedEverywhereItIsShown) {
   EXPECT_EQ(indicator().owner, 2u);
   EXPECT_EQ(indicator().capture, 1u);
   EXPECT_EQ(indicator().state, RecordingState::Shown);
-  EXPECT_EQ(voice_state(), (VoiceStateRecord{2, 1, VoiceState::Recording}));
+  EXPECT_EQ(voice_state(), voice_item(2, 1, HudVoiceState::Recording));
   EXPECT_EQ(voice_answer(*session), (response::VoiceSession{1, true}));
   EXPECT_TRUE(voice_is_recording(*context_->voice));
 
@@ -143,7 +153,8 @@ TEST_F(ToolSessionTest, StoppingEndsTheCaptureButKeepsTheVoiceSessionForItsResul
   EXPECT_TRUE(launcher->last_flags->stop.load());
   EXPECT_EQ(launcher->channel->stops, 1);
   EXPECT_EQ(indicator().state, RecordingState::Ended);
-  EXPECT_EQ(voice_state(), (VoiceStateRecord{5, 1, VoiceState::Stopped}));
+  // The speech is still being finished once the recording stopped.
+  EXPECT_EQ(voice_state(), voice_item(5, 1, HudVoiceState::Finishing));
   EXPECT_EQ(voice_answer(*session), (response::VoiceSession{1, false}));
 
   // A second stop finds nothing recording and sends nothing.
@@ -257,14 +268,56 @@ TEST(VoiceRequest, TheVoiceLanguageIsTheTrimmedSettingElseTheSessionsAndGivesThe
 }
 
 TEST_F(ToolSessionTest, TheVoiceStateChangesOnlyWhenItDiffersAndAsksForOneRepaint) {
-  set_voice_state(*context_->ui, 1, 4, VoiceState::Recording);
+  set_voice_state(*context_->ui, 1, 4, true);
   context_->ui->redraw_pending = false;
   const std::size_t posted = poster_->count(kUiRepaintMessage);
-  set_voice_state(*context_->ui, 1, 4, VoiceState::Recording);
+  const std::uint64_t generation = (*context_->ui->voice.lock())->generation;
+  set_voice_state(*context_->ui, 1, 4, true);
   EXPECT_EQ(poster_->count(kUiRepaintMessage), posted);
-  set_voice_state(*context_->ui, 1, 4, VoiceState::Stopped);
+  EXPECT_EQ((*context_->ui->voice.lock())->generation, generation);
+  set_voice_state(*context_->ui, 1, 4, false);
   EXPECT_EQ(poster_->count(kUiRepaintMessage), posted + 1);
-  EXPECT_EQ(voice_state(), (VoiceStateRecord{1, 4, VoiceState::Stopped}));
+  EXPECT_EQ((*context_->ui->voice.lock())->generation, generation + 1);
+  EXPECT_EQ(voice_state(), voice_item(1, 4, HudVoiceState::Finishing));
+}
+
+TEST_F(ToolSessionTest, TheLevelHistoryGoesOnOnlyWithinOneCapture) {
+  const std::array<std::uint8_t, kHudLevelCount> levels{1, 2, 3, 4, 5, 6, 7};
+  auto seed = [&](HudVoiceState state, std::uint64_t capture) {
+    auto slot = context_->ui->voice.lock();
+    HudVoiceRecord record = voice_item(1, capture, state);
+    record.levels = levels;
+    (*slot)->record = record;
+    (*slot)->level_samples = 900;
+    (*slot)->level_peak = 0.5F;
+  };
+  const struct {
+    HudVoiceState before;
+    std::uint64_t capture_before;
+    bool recording;
+    bool kept;
+  } cases[] = {
+      {HudVoiceState::Recording, 4, false, true},
+      {HudVoiceState::Finishing, 4, true, true},
+      {HudVoiceState::Notice, 4, true, false},
+      {HudVoiceState::Recording, 3, true, false},
+  };
+  for (const auto& c : cases) {
+    seed(c.before, c.capture_before);
+    set_voice_state(*context_->ui, 1, 4, c.recording);
+    auto slot = context_->ui->voice.lock();
+    ASSERT_TRUE((*slot)->record);
+    const std::array<std::uint8_t, kHudLevelCount> expected = c.kept ? levels : std::array<std::uint8_t, kHudLevelCount>{};
+    EXPECT_EQ((*slot)->record->levels, expected)
+        << static_cast<int>(c.before) << " " << c.capture_before;
+    EXPECT_EQ((*slot)->record->text, "");
+    EXPECT_EQ((*slot)->level_samples, 0u);
+    EXPECT_EQ((*slot)->level_peak, 0.0F);
+  }
+  // With the voice lock broken nothing changes.
+  testdata::break_lock(context_->ui->voice);
+  set_voice_state(*context_->ui, 1, 9, true);
+  EXPECT_FALSE(context_->ui->voice.lock().has_value());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "rules/punctuation_tables.h"
 #include "rules_fixture.h"
 #include "session/commit_records.h"
+#include "settings/output_encoding.h"
 
 namespace tavn {
 namespace {

@@ -19,6 +19,14 @@ namespace {
 constexpr std::uint64_t kSession = 5;
 constexpr std::uint64_t kAppWindow = 77;
 
+HudVoiceRecord voice_item(std::uint64_t session, HudVoiceState state) {
+  HudVoiceRecord record;
+  record.state = state;
+  record.session = session;
+  record.capture = 1;
+  return record;
+}
+
 class CurrentSessionTest : public ::testing::Test {
  protected:
   void change(const std::function<void(UiPendingState&)>& how) {
@@ -34,24 +42,30 @@ TEST_F(CurrentSessionTest, TheCurrentSessionWithItsLanguageWindowAndOwnVoice) {
   EXPECT_EQ(current_session_info(*ui_), (CurrentSessionInfo{kSession, Language::Latin, StatusBarVoice::Idle, false, 0}))
       << "no language recorded reads latin";
   const struct {
-    VoiceStateRecord voice;
+    std::optional<HudVoiceRecord> voice;
     StatusBarVoice bar;
     bool owns;
   } voices[] = {
-      {{kSession, 1, VoiceState::Recording}, StatusBarVoice::Recording, true},
-      {{kSession, 1, VoiceState::Recognizing}, StatusBarVoice::Finishing, true},
-      {{kSession, 1, VoiceState::Stopped}, StatusBarVoice::Idle, true},
-      {{kSession + 1, 1, VoiceState::Recording}, StatusBarVoice::Idle, false},
+      {voice_item(kSession, HudVoiceState::Recording), StatusBarVoice::Recording, true},
+      {voice_item(kSession, HudVoiceState::Finishing), StatusBarVoice::Finishing, true},
+      {voice_item(kSession, HudVoiceState::Notice), StatusBarVoice::Idle, false},
+      {std::nullopt, StatusBarVoice::Idle, false},
+      {voice_item(kSession + 1, HudVoiceState::Recording), StatusBarVoice::Idle, false},
   };
   for (const auto& v : voices) {
     change([&](UiPendingState& s) {
       s.connection_languages[kSession] = Language::Mvf;
       s.connection_host_windows[kSession] = kAppWindow;
-      s.voice_state = v.voice;
     });
+    (*ui_->voice.lock())->record = v.voice;
     EXPECT_EQ(current_session_info(*ui_), (CurrentSessionInfo{kSession, Language::Mvf, v.bar, v.owns, kAppWindow}))
-        << static_cast<int>(v.voice.state) << " of " << v.voice.owner;
+        << testing::PrintToString(v.voice.has_value());
   }
+  // A broken voice lock reads as no voice item.
+  (*ui_->voice.lock())->record = voice_item(kSession, HudVoiceState::Recording);
+  testdata::break_lock(ui_->voice);
+  EXPECT_EQ(current_session_info(*ui_),
+            (CurrentSessionInfo{kSession, Language::Mvf, StatusBarVoice::Idle, false, kAppWindow}));
   testdata::break_lock(ui_->state);
   EXPECT_EQ(current_session_info(*ui_), std::nullopt);
 }
@@ -92,24 +106,25 @@ TEST_F(CurrentSessionTest, TheBarShowsWhereOurTextServiceTypesElseByTheActivePro
   }
   // Recording and finishing count for the session that owns the voice input only.
   const struct {
-    VoiceStateRecord voice;
+    std::optional<HudVoiceRecord> voice;
     bool recording;
     bool active;
   } voices[] = {
-      {{kSession, 1, VoiceState::Recording}, true, true},
-      {{kSession, 1, VoiceState::Recognizing}, false, true},
-      {{kSession, 1, VoiceState::Stopped}, false, false},
-      {{kSession + 1, 1, VoiceState::Recording}, false, false},
+      {voice_item(kSession, HudVoiceState::Recording), true, true},
+      {voice_item(kSession, HudVoiceState::Finishing), false, true},
+      {voice_item(kSession, HudVoiceState::Notice), false, false},
+      {std::nullopt, false, false},
+      {voice_item(kSession + 1, HudVoiceState::Recording), false, false},
   };
   for (const auto& v : voices) {
     change([&](UiPendingState& s) {
       s.profile_active = true;
       s.focused_connection = kSession;
       s.connection_native.clear();
-      s.voice_state = v.voice;
     });
+    (*ui_->voice.lock())->record = v.voice;
     EXPECT_EQ(status_bar_session_state(*ui_), (StatusBarSessionState{v.recording, v.active, Language::MnCyrl}))
-        << static_cast<int>(v.voice.state) << " of " << v.voice.owner;
+        << testing::PrintToString(v.voice.has_value());
   }
   testdata::break_lock(ui_->state);
   EXPECT_EQ(status_bar_session_state(*ui_), std::nullopt);

@@ -35,8 +35,12 @@ const ServerEvent kCancelEvent{server_event::InvokeInputTool{"voice_click_cancel
 // A recording HUD of session A shown over its application window, which has the focus.
 struct HudWorld {
   HudWorld() {
+    HudVoiceRecord recording;
+    recording.state = HudVoiceState::Recording;
+    recording.session = kA;
+    recording.capture = kGeneration;
+    (*pointer.ui->voice.lock())->record = recording;
     edit_registry([](UiPendingState& r) {
-      r.voice_state = VoiceStateRecord{kA, kGeneration, VoiceState::Recording};
       r.focused_connection = kA;
       r.connection_host_windows[kA] = kAppWindow;
       r.connection_host_windows[kB] = kOtherWindow;
@@ -57,6 +61,21 @@ struct HudWorld {
     ASSERT_TRUE(guard);
     change(**guard);
   }
+  void edit_voice(const std::function<void(HudVoiceRecord&)>& change) {
+    auto guard = pointer.ui->voice.lock();
+    ASSERT_TRUE(guard && (*guard)->record);
+    change(*(*guard)->record);
+  }
+  // The voice item's state, or none for no voice item.
+  void set_voice_state(std::optional<HudVoiceState> state) {
+    auto guard = pointer.ui->voice.lock();
+    ASSERT_TRUE(guard && (*guard)->record);
+    if (state) {
+      (*guard)->record->state = *state;
+    } else {
+      (*guard)->record.reset();
+    }
+  }
 
   PointerWorld pointer;
   std::optional<std::uint64_t> focused{kAppWindow};
@@ -74,7 +93,7 @@ class HudClicksTest : public ::testing::Test {
 struct HudClickCase {
   const char* name;
   std::uint8_t kind;
-  VoiceState registry_state;
+  std::optional<HudVoiceState> registry_state;
   PointPx press;
   std::function<void(HudWorld&)> meanwhile;
   PointPx release;
@@ -87,7 +106,7 @@ class HudClickTest : public HudClicksTest, public ::testing::WithParamInterface<
 TEST_P(HudClickTest, ReachesTheSessionOnlyForTheRecordingStillShownAndFocused) {
   const HudClickCase& c = GetParam();
   state_.hud.kind = c.kind;
-  hud_world_.edit_registry([&](UiPendingState& r) { r.voice_state.state = c.registry_state; });
+  hud_world_.set_voice_state(c.registry_state);
   hud_left_down(state_, c.press.x, c.press.y);
   if (c.meanwhile) c.meanwhile(hud_world_);
   hud_left_up(state_, c.release.x, c.release.y);
@@ -98,37 +117,37 @@ TEST_P(HudClickTest, ReachesTheSessionOnlyForTheRecordingStillShownAndFocused) {
 INSTANTIATE_TEST_SUITE_P(
     Release, HudClickTest,
     ::testing::Values(
-        HudClickCase{"StopWhileRecording", kHudRecording, VoiceState::Recording, kStop, {}, kStop, {kStopEvent}},
-        HudClickCase{"CancelWhileRecording", kHudRecording, VoiceState::Recording, kCancel, {}, kCancel, {kCancelEvent}},
-        HudClickCase{"CancelWhileFinishing", kHudFinishing, VoiceState::Recognizing, kCancel, {}, kCancel, {kCancelEvent}},
+        HudClickCase{"StopWhileRecording", kHudRecording, HudVoiceState::Recording, kStop, {}, kStop, {kStopEvent}},
+        HudClickCase{"CancelWhileRecording", kHudRecording, HudVoiceState::Recording, kCancel, {}, kCancel, {kCancelEvent}},
+        HudClickCase{"CancelWhileFinishing", kHudFinishing, HudVoiceState::Finishing, kCancel, {}, kCancel, {kCancelEvent}},
         // The registry may still say recording while the HUD already shows the finishing.
-        HudClickCase{"StopWhileFinishingIsNoButton", kHudFinishing, VoiceState::Recording, kStop, {}, kStop, {}},
-        HudClickCase{"ReleaseOnTheOtherButton", kHudRecording, VoiceState::Recording, kStop, {}, kCancel, {}},
-        HudClickCase{"ReleaseOffTheButtons", kHudRecording, VoiceState::Recording, kCancel, {}, kNeither, {}},
-        HudClickCase{"StopAfterTheFocusedWindowChanged", kHudRecording, VoiceState::Recording, kStop,
+        HudClickCase{"StopWhileFinishingIsNoButton", kHudFinishing, HudVoiceState::Recording, kStop, {}, kStop, {}},
+        HudClickCase{"ReleaseOnTheOtherButton", kHudRecording, HudVoiceState::Recording, kStop, {}, kCancel, {}},
+        HudClickCase{"ReleaseOffTheButtons", kHudRecording, HudVoiceState::Recording, kCancel, {}, kNeither, {}},
+        HudClickCase{"StopAfterTheFocusedWindowChanged", kHudRecording, HudVoiceState::Recording, kStop,
                      [](HudWorld& w) { w.focused = kOtherWindow; }, kStop, {}},
-        HudClickCase{"CancelWithNoWindowFocused", kHudRecording, VoiceState::Recording, kCancel,
+        HudClickCase{"CancelWithNoWindowFocused", kHudRecording, HudVoiceState::Recording, kCancel,
                      [](HudWorld& w) { w.focused = std::nullopt; }, kCancel, {}},
-        HudClickCase{"AnotherRecordingShownMeanwhile", kHudRecording, VoiceState::Recording, kStop,
+        HudClickCase{"AnotherRecordingShownMeanwhile", kHudRecording, HudVoiceState::Recording, kStop,
                      [](HudWorld& w) {
                        w.pointer.state.hud.generation = kGeneration + 1;
-                       w.edit_registry([](UiPendingState& r) { r.voice_state.capture = kGeneration + 1; });
+                       w.edit_voice([](HudVoiceRecord& r) { r.capture = kGeneration + 1; });
                      },
                      kStop, {}},
-        HudClickCase{"TheHudLeavingMeanwhile", kHudRecording, VoiceState::Recording, kStop,
+        HudClickCase{"TheHudLeavingMeanwhile", kHudRecording, HudVoiceState::Recording, kStop,
                      [](HudWorld& w) { w.pointer.state.hud.closing = true; }, kStop, {}},
-        HudClickCase{"TheRecordingFinishedInTheRegistryStopsNothing", kHudRecording, VoiceState::Recognizing, kStop, {},
+        HudClickCase{"TheRecordingFinishedInTheRegistryStopsNothing", kHudRecording, HudVoiceState::Finishing, kStop, {},
                      kStop, {}},
-        HudClickCase{"TheRecordingFinishedInTheRegistryStillCancels", kHudRecording, VoiceState::Recognizing, kCancel,
+        HudClickCase{"TheRecordingFinishedInTheRegistryStillCancels", kHudRecording, HudVoiceState::Finishing, kCancel,
                      {}, kCancel, {kCancelEvent}},
-        HudClickCase{"NoRecordingInTheRegistry", kHudRecording, VoiceState::None, kCancel, {}, kCancel, {}},
-        HudClickCase{"AnotherSessionFocused", kHudRecording, VoiceState::Recording, kStop,
+        HudClickCase{"NoRecordingInTheRegistry", kHudRecording, std::nullopt, kCancel, {}, kCancel, {}},
+        HudClickCase{"AnotherSessionFocused", kHudRecording, HudVoiceState::Recording, kStop,
                      [](HudWorld& w) { w.edit_registry([](UiPendingState& r) { r.focused_connection = kB; }); },
                      kStop, {}},
-        HudClickCase{"TheRecordingIsAnotherSessions", kHudRecording, VoiceState::Recording, kStop,
-                     [](HudWorld& w) { w.edit_registry([](UiPendingState& r) { r.voice_state.owner = kB; }); },
+        HudClickCase{"TheRecordingIsAnotherSessions", kHudRecording, HudVoiceState::Recording, kStop,
+                     [](HudWorld& w) { w.edit_voice([](HudVoiceRecord& r) { r.session = kB; }); },
                      kStop, {}},
-        HudClickCase{"NoWindowRecordedForTheSession", kHudRecording, VoiceState::Recording, kStop,
+        HudClickCase{"NoWindowRecordedForTheSession", kHudRecording, HudVoiceState::Recording, kStop,
                      [](HudWorld& w) {
                        w.edit_registry([](UiPendingState& r) { r.connection_host_windows.erase(kA); });
                      },
@@ -174,7 +193,7 @@ struct CommandCase {
   std::uintptr_t wparam;
   WindowHandle sender;
   std::uint8_t kind;
-  VoiceState registry_state;
+  std::optional<HudVoiceState> registry_state;
   bool closing;
   bool claimed;
   std::vector<ServerEvent> events;
@@ -187,7 +206,7 @@ TEST_P(HudCommandTest, ClaimsItsButtonsAndClicksTheRecordingShown) {
   const CommandCase& c = GetParam();
   state_.hud.kind = c.kind;
   state_.hud.closing = c.closing;
-  hud_world_.edit_registry([&](UiPendingState& r) { r.voice_state.state = c.registry_state; });
+  hud_world_.set_voice_state(c.registry_state);
   EXPECT_EQ(hud_button_command(state_, c.wparam, static_cast<std::intptr_t>(c.sender.value)), c.claimed);
   EXPECT_EQ(world_.events(kA), c.events);
 }
@@ -196,16 +215,16 @@ constexpr std::uintptr_t kNotClicked = std::uintptr_t{1} << 16;  // BN_HILITE
 INSTANTIATE_TEST_SUITE_P(
     Command, HudCommandTest,
     ::testing::Values(
-        CommandCase{"StopWhileRecording", kHudStopCommand, kStopButton, kHudRecording, VoiceState::Recording, false, true, {kStopEvent}},
-        CommandCase{"CancelWhileRecording", kHudCancelCommand, kCancelButton, kHudRecording, VoiceState::Recording, false, true, {kCancelEvent}},
-        CommandCase{"CancelWhileFinishing", kHudCancelCommand, kCancelButton, kHudFinishing, VoiceState::Recognizing, false, true, {kCancelEvent}},
-        CommandCase{"StopWhileFinishingIsIgnored", kHudStopCommand, kStopButton, kHudFinishing, VoiceState::Recording, false, true, {}},
-        CommandCase{"AnotherNotificationIsIgnored", kHudStopCommand | kNotClicked, kStopButton, kHudRecording, VoiceState::Recording, false,
+        CommandCase{"StopWhileRecording", kHudStopCommand, kStopButton, kHudRecording, HudVoiceState::Recording, false, true, {kStopEvent}},
+        CommandCase{"CancelWhileRecording", kHudCancelCommand, kCancelButton, kHudRecording, HudVoiceState::Recording, false, true, {kCancelEvent}},
+        CommandCase{"CancelWhileFinishing", kHudCancelCommand, kCancelButton, kHudFinishing, HudVoiceState::Finishing, false, true, {kCancelEvent}},
+        CommandCase{"StopWhileFinishingIsIgnored", kHudStopCommand, kStopButton, kHudFinishing, HudVoiceState::Recording, false, true, {}},
+        CommandCase{"AnotherNotificationIsIgnored", kHudStopCommand | kNotClicked, kStopButton, kHudRecording, HudVoiceState::Recording, false,
                     true, {}},
-        CommandCase{"WhileLeavingIsIgnored", kHudCancelCommand, kCancelButton, kHudRecording, VoiceState::Recording, true, true, {}},
-        CommandCase{"WithoutARecordingHudIsIgnored", kHudCancelCommand, kCancelButton, 0, VoiceState::Recording, false, true, {}},
-        CommandCase{"FromAnotherWindowIsNotTheHuds", kHudStopCommand, kCancelButton, kHudRecording, VoiceState::Recording, false, false, {}},
-        CommandCase{"AnotherCommandIsNotTheHuds", 8193, kStopButton, kHudRecording, VoiceState::Recording, false, false, {}}),
+        CommandCase{"WhileLeavingIsIgnored", kHudCancelCommand, kCancelButton, kHudRecording, HudVoiceState::Recording, true, true, {}},
+        CommandCase{"WithoutARecordingHudIsIgnored", kHudCancelCommand, kCancelButton, 0, HudVoiceState::Recording, false, true, {}},
+        CommandCase{"FromAnotherWindowIsNotTheHuds", kHudStopCommand, kCancelButton, kHudRecording, HudVoiceState::Recording, false, false, {}},
+        CommandCase{"AnotherCommandIsNotTheHuds", 8193, kStopButton, kHudRecording, HudVoiceState::Recording, false, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudClicksTest, ACommandOfAButtonThatIsGoneIsNotTheHuds) {

@@ -104,7 +104,13 @@ class StatusBarTest : public TempDirTest {
     (*state)->connection_languages[kSession] = language;
     (*state)->connection_host_windows[kSession] = kAppWindow;
   }
-  void set_voice(VoiceState voice) { (*ui_->state.lock())->voice_state = VoiceStateRecord{kSession, 1, voice}; }
+  void set_voice(HudVoiceState voice) {
+    HudVoiceRecord record;
+    record.state = voice;
+    record.session = kSession;
+    record.capture = 1;
+    (*ui_->voice.lock())->record = record;
+  }
 
   std::vector<ServerEvent> events() {
     std::vector<ServerEvent> out;

@@ -75,7 +75,7 @@ TEST_F(StatusBarUpdate, AnUnchangedUpdatePaintsNothingAndEachInputRepaintsOnce) 
       {"ui_language", [&] { change_settings([](Settings& s) { s.ui_language = UiLanguage::En; }); }},
       {"backdrop", [&] { change_settings([](Settings& s) { s.backdrop = Backdrop::Starry; }); }},
       {"app_theme", [&] { change_settings([](Settings& s) { s.app_theme = AppTheme::Pine; }); }},
-      {"voice state", [&] { set_voice(VoiceState::Recording); }},
+      {"voice state", [&] { set_voice(HudVoiceState::Recording); }},
       {"DPI", [&] { ASSERT_TRUE(set_monitors({Monitor{testdata::kScreen, testdata::kWorkArea, 144}})); }},
   };
   for (const auto& c : changes) {
@@ -214,12 +214,12 @@ TEST_F(StatusBarUpdate, WithoutClientAreaAnimationsTheBarJumps) {
 
 TEST_F(StatusBarUpdate, AVoiceInputKeepsTheBarWide) {
   focus_session(Language::Zh);
-  set_voice(VoiceState::Recording);
+  set_voice(HudVoiceState::Recording);
   set_client_area_animation(false);
   update();
   EXPECT_EQ(state_->anim_value, 1.0F);
   EXPECT_EQ(state_->last_painted->frames.voice, StatusBarVoice::Recording);
-  set_voice(VoiceState::Recognizing);
+  set_voice(HudVoiceState::Finishing);
   update();
   EXPECT_EQ(state_->last_painted->frames.voice, StatusBarVoice::Finishing);
   advance_window_clock(5000);
@@ -277,11 +277,11 @@ TEST_F(StatusBarUpdate, ScreenReadersFindTheTreeThroughTheWindowAndHearTheVoiceB
     return std::pair{names, enabling};
   };
   clear_automation_event_log();
-  set_voice(VoiceState::Recording);
+  set_voice(HudVoiceState::Recording);
   update();
   EXPECT_EQ(voice_changes(), std::pair(1, 0));
   clear_automation_event_log();
-  set_voice(VoiceState::Recognizing);
+  set_voice(HudVoiceState::Finishing);
   update();
   EXPECT_EQ(voice_changes(), std::pair(1, 1));
   const AutomationProviderPtr voice = create_element_provider(state_->provider, bar_, 5);

@@ -1,0 +1,155 @@
+#include "platform/audio_capture.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "log/service_log.h"
+
+namespace tavn {
+
+namespace {
+
+constexpr const char* kClientName = "TavnType";
+constexpr const char* kStreamName = "voice input";
+// One packet is one period of this length, so a stop flag is seen within it.
+constexpr std::uint32_t kPeriodMs = 10;
+constexpr std::uint32_t kBufferMs = 200;
+// What the simple API cannot ask a source for: the format it is read in when no conversion is asked.
+const MixFormat kSourceFormat{48'000, 2, 16, kWaveFormatPcm, {}};
+
+std::string pulse_error_text(int error) { return pa_strerror(error); }
+
+struct StreamSpec {
+  pa_sample_spec spec{};
+  std::uint32_t frame_bytes = 0;
+  std::uint32_t period_frames = 0;
+};
+
+StreamSpec stream_spec(bool convert, const MixFormat& format) {
+  StreamSpec out;
+  if (convert) {
+    out.spec = pa_sample_spec{PA_SAMPLE_S16LE, 16'000, 1};
+    out.frame_bytes = 2;
+  } else {
+    const bool is_float = format.format_tag == kWaveFormatIeeeFloat;
+    out.spec.format = is_float ? PA_SAMPLE_FLOAT32LE
+                      : format.bits == 32 ? PA_SAMPLE_S32LE
+                      : format.bits == 24 ? PA_SAMPLE_S24LE
+                      : format.bits == 8  ? PA_SAMPLE_U8
+                                          : PA_SAMPLE_S16LE;
+    out.spec.rate = format.sample_rate;
+    out.spec.channels = static_cast<std::uint8_t>(format.channels);
+    out.frame_bytes = static_cast<std::uint32_t>(pa_frame_size(&out.spec));
+  }
+  out.period_frames = out.spec.rate * kPeriodMs / 1000;
+  return out;
+}
+
+// Opens a recording stream on source (none: the default one).
+Result<pa_simple*> open_recording(const std::optional<std::string>& source, const StreamSpec& stream) {
+  pa_buffer_attr attributes{};
+  attributes.maxlength = stream.spec.rate * kBufferMs / 1000 * stream.frame_bytes;
+  attributes.tlength = static_cast<std::uint32_t>(-1);
+  attributes.prebuf = static_cast<std::uint32_t>(-1);
+  attributes.minreq = static_cast<std::uint32_t>(-1);
+  attributes.fragsize = stream.period_frames * stream.frame_bytes;
+  int error = 0;
+  pa_simple* simple = pa_simple_new(nullptr, kClientName, PA_STREAM_RECORD, source ? source->c_str() : nullptr,
+                                    kStreamName, &stream.spec, nullptr, &attributes, &error);
+  if (simple == nullptr) return fail(pulse_error_text(error));
+  return simple;
+}
+
+class PulseStream final : public AudioCaptureStream {
+ public:
+  PulseStream(pa_simple* simple, StreamSpec stream)
+      : simple_(simple), stream_(stream), buffer_(std::size_t{stream.period_frames} * stream.frame_bytes) {}
+
+  Result<std::uint32_t> next_packet_size() override { return stream_.period_frames; }
+
+  Result<AudioPacket> get_buffer() override {
+    int error = 0;
+    // Blocks for one period: the packet is whatever the server recorded meanwhile.
+    if (pa_simple_read(simple_, buffer_.data(), buffer_.size(), &error) < 0) return fail(pulse_error_text(error));
+    return AudioPacket{buffer_.data(), stream_.period_frames, 0};
+  }
+
+  Result<void> release_buffer(std::uint32_t) override { return {}; }
+
+ private:
+  pa_simple* simple_;
+  StreamSpec stream_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+class PulseClient final : public AudioClient {
+ public:
+  explicit PulseClient(std::optional<std::string> source) : source_(std::move(source)) {}
+  ~PulseClient() override {
+    if (simple_ != nullptr) pa_simple_free(simple_);
+  }
+
+  Result<MixFormat> mix_format() override { return kSourceFormat; }
+
+  Result<void> initialize(bool convert_to_pcm16k, const MixFormat& format) override {
+    stream_ = stream_spec(convert_to_pcm16k, format);
+    if (!pa_sample_spec_valid(&stream_.spec) || stream_.period_frames == 0) return fail(pulse_error_text(PA_ERR_INVALID));
+    auto opened = open_recording(source_, stream_);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    simple_ = *opened;
+    return {};
+  }
+
+  Result<std::unique_ptr<AudioCaptureStream>> capture_stream() override {
+    if (simple_ == nullptr) return fail(pulse_error_text(PA_ERR_BADSTATE));
+    return std::unique_ptr<AudioCaptureStream>(std::make_unique<PulseStream>(simple_, stream_));
+  }
+
+  // The server records from the stream's creation on.
+  Result<void> start() override { return {}; }
+  Result<void> stop() override { return {}; }
+
+ private:
+  std::optional<std::string> source_;
+  StreamSpec stream_;
+  pa_simple* simple_ = nullptr;
+};
+
+class PulseEndpoint final : public AudioEndpoint {
+ public:
+  explicit PulseEndpoint(std::optional<std::string> source) : source_(std::move(source)) {}
+  Result<std::unique_ptr<AudioClient>> activate() override {
+    return std::unique_ptr<AudioClient>(std::make_unique<PulseClient>(source_));
+  }
+
+ private:
+  std::optional<std::string> source_;
+};
+
+// The simple API finds out whether a source exists only by recording from it: a short probe.
+Result<std::unique_ptr<AudioEndpoint>> probed_endpoint(std::optional<std::string> source) {
+  auto probe = open_recording(source, stream_spec(true, {}));
+  if (!probe) return std::unexpected(std::move(probe.error()));
+  pa_simple_free(*probe);
+  return std::unique_ptr<AudioEndpoint>(std::make_unique<PulseEndpoint>(std::move(source)));
+}
+
+class PulseDevices final : public AudioDevices {
+ public:
+  Result<std::unique_ptr<AudioEndpoint>> endpoint_by_id(std::string_view id) override {
+    return probed_endpoint(std::string(id));
+  }
+  Result<std::unique_ptr<AudioEndpoint>> default_capture_endpoint() override { return probed_endpoint(std::nullopt); }
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevices> system_audio_devices() { return std::make_unique<PulseDevices>(); }
+
+void report_capture_failure(std::string_view text) { report_error(text); }
+
+}  // namespace tavn

@@ -1,0 +1,78 @@
+#pragma once
+// The audio channel of one speech recognition: the capture thread sends its chunks, the session
+// side its finish or cancel, and the recognizer's stream takes them in order. Senders may be many;
+// the receiver is one, and once it is gone every send fails, which ends a capture loop.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+namespace tavn {
+
+struct AsrAudio {
+  std::vector<std::uint8_t> bytes;
+  friend bool operator==(const AsrAudio&, const AsrAudio&) = default;
+};
+struct AsrFinish {
+  friend bool operator==(const AsrFinish&, const AsrFinish&) = default;
+};
+struct AsrCancel {
+  friend bool operator==(const AsrCancel&, const AsrCancel&) = default;
+};
+using AsrInput = std::variant<AsrAudio, AsrFinish, AsrCancel>;
+
+namespace asr_channel_detail {
+struct Shared;
+}
+
+class AsrSender {
+ public:
+  explicit AsrSender(std::shared_ptr<asr_channel_detail::Shared> shared);
+  AsrSender(const AsrSender& other);
+  AsrSender(AsrSender&& other) noexcept;
+  AsrSender& operator=(const AsrSender&) = delete;
+  AsrSender& operator=(AsrSender&&) = delete;
+  ~AsrSender();
+
+  // False once the receiver is gone.
+  bool send(AsrInput input) const;
+
+ private:
+  std::shared_ptr<asr_channel_detail::Shared> shared_;
+};
+
+class AsrReceiver {
+ public:
+  explicit AsrReceiver(std::shared_ptr<asr_channel_detail::Shared> shared) : shared_(std::move(shared)) {}
+  AsrReceiver(AsrReceiver&&) noexcept = default;
+  AsrReceiver& operator=(AsrReceiver&&) noexcept = default;
+  AsrReceiver(const AsrReceiver&) = delete;
+  AsrReceiver& operator=(const AsrReceiver&) = delete;
+  // Closes the channel: later sends fail.
+  ~AsrReceiver();
+
+  // The next input; none once every sender is gone and nothing is left.
+  std::optional<AsrInput> receive();
+  // The next input if one waits now.
+  std::optional<AsrInput> try_receive();
+
+ private:
+  std::shared_ptr<asr_channel_detail::Shared> shared_;
+};
+
+struct AsrChannel {
+  AsrSender sender;
+  AsrReceiver receiver;
+};
+
+AsrChannel make_asr_channel();
+
+// Sends a copy of the bytes as audio; a closed channel is no error to the capture thread.
+void send_audio_chunk(const AsrSender& sender, std::span<const std::uint8_t> bytes);
+
+}  // namespace tavn
