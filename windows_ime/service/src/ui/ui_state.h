@@ -19,6 +19,7 @@
 #include "shared_state/ui_handle.h"
 #include "ui/candidate_buttons.h"
 #include "ui/clipboard_capture.h"
+#include "ui/hud_status.h"
 #include "ui/panel_state.h"
 #include "ui/status_bar_state.h"
 #include "ui/tooltip.h"
@@ -67,6 +68,20 @@ struct HudPress {
   std::uint64_t generation = 0;
 };
 
+// What an accessible HUD button was made for: a button of one dictation's utterance is made anew
+// for the next, so a screen reader never invokes a stop that belongs to another recording.
+struct HudButtonIdentity {
+  bool voice = false;
+  std::uint64_t session = 0;
+  std::uint64_t utterance = 0;
+  friend bool operator==(const HudButtonIdentity&, const HudButtonIdentity&) = default;
+};
+
+struct HudButtonSlot {
+  HudButtonIdentity identity;
+  std::string name;
+};
+
 // The voice HUD's part of the host window, kept by the HUD window's update.
 struct HudPart {
   bool shown = false;
@@ -83,6 +98,22 @@ struct HudPart {
   HudButton hovered = HudButton::None;
   // Whether the HUD set accessible properties on the host window.
   bool host_accessible = false;
+
+  // What shows now (none while the HUD is inactive) and what showed before the last change, kept
+  // for the cross-fade.
+  std::optional<HudStatus> current;
+  std::optional<HudStatus> outgoing;
+  // Window-clock milliseconds each animation started at.
+  std::optional<std::uint64_t> enter_clock;
+  std::optional<std::uint64_t> exit_clock;
+  std::optional<std::uint64_t> transition_clock;
+  // The last presented pill.
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  // What each of the native buttons (slot 0 stop, slot 1 cancel) was made for and is called.
+  std::array<HudButtonSlot, 2> button_slots;
+  // The name last given to the host window.
+  std::string accessible_name;
 };
 
 // What the HUD is given at its turn of an update.

@@ -12,12 +12,14 @@
 #include "platform/registry.h"
 #include "platform/window_system/com_apartment.h"
 #include "platform/window_system/system_errors.h"
+#include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_timers.h"
 #include "shared_state/ui_post.h"
 #include "ui/clipboard_capture.h"
 #include "ui/host_window_poster.h"
 #include "ui/host_wndproc.h"
+#include "ui/hud_window.h"
 #include "ui/profile_activation.h"
 #include "ui/tray_icon.h"
 #include "ui/ui_log.h"
@@ -64,6 +66,7 @@ std::unique_ptr<UiState> new_ui_state(WindowHandle host, const std::shared_ptr<U
   state->sync = sync;
   state->fonts = std::make_unique<FontStore>(app_fonts_dir(), system_fonts_dir_setting(), ui_log());
   state->palette = resolve_skin_palette(Skin{}, dark_apps_theme());
+  state->hud_update = hud_turn;
   return state;
 }
 
@@ -112,6 +115,8 @@ UiWatchdogHooks ui_watchdog_hooks(const std::shared_ptr<UiHandle>& ui) {
 int ui_thread_main(const std::shared_ptr<UiHandle>& ui, const std::shared_ptr<SettingsStore>& store,
                    const std::shared_ptr<SyncHandle>& sync, UiThreadHooks hooks) {
   UiHandle& handle = *ui;
+  // The HUD's accessible buttons are system BUTTON children.
+  register_system_controls();
   const std::optional<WindowHandle> made = create_popup(kHostWindowClass, kHostWindowTitle, ui_host_wndproc);
   if (!made) return creation_failure();
   const WindowHandle host = *made;
