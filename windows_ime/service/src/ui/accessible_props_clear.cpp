@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "platform/window_system/accessibility_ids.h"
-#include "platform/window_system/com_apartment.h"
+#include "ui/acc_prop_call.h"
 
 namespace tavn {
 namespace {
@@ -13,18 +12,8 @@ constexpr std::array<AccPropertyId, 2> kNameAndRole{kPropidAccName, kPropidAccRo
 }  // namespace
 
 std::expected<void, HResult> clear_accessible_props(WindowHandle window) {
-  const HResult joined = co_initialize_apartment();
-  if (joined < 0 && joined != kRpcEChangedMode) return std::unexpected(joined);
-  // S_FALSE is a join too; a thread in another mode was joined by someone else.
-  const bool leave = joined >= 0;
-  std::expected<void, HResult> result;
-  if (auto service = create_acc_prop_services(); !service) {
-    result = std::unexpected(service.error());
-  } else if (auto cleared = service->clear_hwnd_props(window, kObjidClient, kChildidSelf, kNameAndRole); !cleared) {
-    result = std::unexpected(static_cast<HResult>(cleared.error()));
-  }
-  if (leave) co_uninitialize();
-  return result;
+  return call_acc_prop_service(
+      [&](auto& service) { return service.clear_hwnd_props(window, kObjidClient, kChildidSelf, kNameAndRole); });
 }
 
 }  // namespace tavn

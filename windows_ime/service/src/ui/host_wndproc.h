@@ -9,8 +9,6 @@
 
 namespace tavn {
 
-inline constexpr std::uintptr_t kHudFrameTimer = 18500;
-
 std::intptr_t ui_host_wndproc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
 
 // The state the window owns, or none (before start-up stored it, after teardown freed it).

@@ -5,10 +5,8 @@
 
 namespace tavn {
 
-inline constexpr std::uintptr_t kHudAnimationTimer = 18500;
-
 void reset_hud_state(UiState& state) {
-  (void)kill_timer(state.host, kHudAnimationTimer);
+  (void)kill_timer(state.host, kHudFrameTimer);
   HudPart& hud = state.hud;
   if (hud.shown && hud.host_accessible) (void)clear_accessible_props(state.host);
   for (std::optional<WindowHandle>& button : hud.buttons) {

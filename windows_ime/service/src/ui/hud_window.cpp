@@ -234,9 +234,9 @@ bool update_hud(UiState& state, std::optional<HudStatus> status, const HudAnchor
 
   const bool animating = progress.enter < 1.0 || exiting || (progress.transition < 1.0 && !look.reduced);
   if (animating) {
-    (void)set_timer(state.host, kHudMotionTimer, kHudMotionPeriodMs);
+    (void)set_timer(state.host, kHudFrameTimer, kHudMotionPeriodMs);
   } else {
-    (void)kill_timer(state.host, kHudMotionTimer);
+    (void)kill_timer(state.host, kHudFrameTimer);
   }
   return true;
 }

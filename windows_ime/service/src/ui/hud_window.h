@@ -12,8 +12,6 @@
 
 namespace tavn {
 
-// The animation frame timer: set while a fade, a slide or a cross-fade runs, killed after.
-inline constexpr std::uintptr_t kHudMotionTimer = 18500;
 inline constexpr std::uint32_t kHudMotionPeriodMs = 16;
 
 // True when the HUD occupies the window now (the caller then draws no candidate list).

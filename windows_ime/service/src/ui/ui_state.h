@@ -57,6 +57,8 @@ using PaintedLayout = std::variant<std::monostate, PaintedCandidates>;
 
 enum class HudButton : std::uint8_t { Stop = 0, Cancel = 1, None = 2 };
 
+// The HUD's animation frames (WM_TIMER), every 16 ms while it moves.
+inline constexpr std::uintptr_t kHudFrameTimer = 18500;
 inline constexpr std::uintptr_t kHudStopCommand = 28177;
 inline constexpr std::uintptr_t kHudCancelCommand = 28178;
 inline constexpr std::uint8_t kHudRecording = 2;

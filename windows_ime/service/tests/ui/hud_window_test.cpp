@@ -119,7 +119,7 @@ class HudWindowTest : public ::testing::Test {
     EXPECT_EQ(now.position.x, rest.x);
     return now.position.y - rest.y;
   }
-  bool timer_running() const { return timer_interval(host_, kHudMotionTimer) == kHudMotionPeriodMs; }
+  bool timer_running() const { return timer_interval(host_, kHudFrameTimer) == kHudMotionPeriodMs; }
   // Shows the status and lets its enter animation finish.
   void settle(const HudStatus& status, HudAnchor anchor = kCaret) {
     ASSERT_TRUE(update(status, anchor));
