@@ -57,6 +57,11 @@ ApiClient join_api_url(std::string_view base, std::optional<std::string> token, 
   return ApiClient{trim_api_base(base), std::move(token), std::move(agent)};
 }
 
+ApiClient api_client_new(std::string_view api_base, std::optional<std::string> token, std::shared_ptr<ApiAgent> agent) {
+  if (token && token->empty()) token.reset();
+  return join_api_url(api_base, std::move(token), std::move(agent));
+}
+
 std::optional<std::string> json_request_text(const JsonValue& body) {
   if (!all_text_utf8(body)) return std::nullopt;
   return backup_json_text(body);

@@ -26,6 +26,10 @@ struct ApiClient {
 // connection reuse is per client).
 ApiClient join_api_url(std::string_view base, std::optional<std::string> token, std::shared_ptr<ApiAgent> agent);
 
+// The client of one AI or translation request: as join_api_url, but an empty token is kept as
+// none, so the request goes without an Authorization header.
+ApiClient api_client_new(std::string_view api_base, std::optional<std::string> token, std::shared_ptr<ApiAgent> agent);
+
 // POSTs body as JSON to the client's base + path: OfflineMode before anything is built while
 // offline mode is on; a body that cannot be written as JSON text is a Network failure.
 ApiResult post_json(const ApiClient& client, std::string_view path, const JsonValue& body);
