@@ -23,50 +23,50 @@ const MixFormat kSourceFormat{48'000, 2, 16, kWaveFormatPcm, {}};
 
 std::string pulse_error_text(int error) { return pa_strerror(error); }
 
-struct StreamSpec {
-  pa_sample_spec spec{};
+struct StreamShape {
+  pa_sample_spec samples{};
   std::uint32_t frame_bytes = 0;
   std::uint32_t period_frames = 0;
 };
 
-StreamSpec stream_spec(bool convert, const MixFormat& format) {
-  StreamSpec out;
+StreamShape stream_shape(bool convert, const MixFormat& format) {
+  StreamShape out;
   if (convert) {
-    out.spec = pa_sample_spec{PA_SAMPLE_S16LE, 16'000, 1};
+    out.samples = pa_sample_spec{PA_SAMPLE_S16LE, 16'000, 1};
     out.frame_bytes = 2;
   } else {
     const bool is_float = format.format_tag == kWaveFormatIeeeFloat;
-    out.spec.format = is_float ? PA_SAMPLE_FLOAT32LE
+    out.samples.format = is_float ? PA_SAMPLE_FLOAT32LE
                       : format.bits == 32 ? PA_SAMPLE_S32LE
                       : format.bits == 24 ? PA_SAMPLE_S24LE
                       : format.bits == 8  ? PA_SAMPLE_U8
                                           : PA_SAMPLE_S16LE;
-    out.spec.rate = format.sample_rate;
-    out.spec.channels = static_cast<std::uint8_t>(format.channels);
-    out.frame_bytes = static_cast<std::uint32_t>(pa_frame_size(&out.spec));
+    out.samples.rate = format.sample_rate;
+    out.samples.channels = static_cast<std::uint8_t>(format.channels);
+    out.frame_bytes = static_cast<std::uint32_t>(pa_frame_size(&out.samples));
   }
-  out.period_frames = out.spec.rate * kPeriodMs / 1000;
+  out.period_frames = out.samples.rate * kPeriodMs / 1000;
   return out;
 }
 
 // Opens a recording stream on source (none: the default one).
-Result<pa_simple*> open_recording(const std::optional<std::string>& source, const StreamSpec& stream) {
+Result<pa_simple*> open_recording(const std::optional<std::string>& source, const StreamShape& stream) {
   pa_buffer_attr attributes{};
-  attributes.maxlength = stream.spec.rate * kBufferMs / 1000 * stream.frame_bytes;
+  attributes.maxlength = stream.samples.rate * kBufferMs / 1000 * stream.frame_bytes;
   attributes.tlength = static_cast<std::uint32_t>(-1);
   attributes.prebuf = static_cast<std::uint32_t>(-1);
   attributes.minreq = static_cast<std::uint32_t>(-1);
   attributes.fragsize = stream.period_frames * stream.frame_bytes;
   int error = 0;
   pa_simple* simple = pa_simple_new(nullptr, kClientName, PA_STREAM_RECORD, source ? source->c_str() : nullptr,
-                                    kStreamName, &stream.spec, nullptr, &attributes, &error);
+                                    kStreamName, &stream.samples, nullptr, &attributes, &error);
   if (simple == nullptr) return fail(pulse_error_text(error));
   return simple;
 }
 
 class PulseStream final : public AudioCaptureStream {
  public:
-  PulseStream(pa_simple* simple, StreamSpec stream)
+  PulseStream(pa_simple* simple, StreamShape stream)
       : simple_(simple), stream_(stream), buffer_(std::size_t{stream.period_frames} * stream.frame_bytes) {}
 
   Result<std::uint32_t> next_packet_size() override { return stream_.period_frames; }
@@ -82,7 +82,7 @@ class PulseStream final : public AudioCaptureStream {
 
  private:
   pa_simple* simple_;
-  StreamSpec stream_;
+  StreamShape stream_;
   std::vector<std::uint8_t> buffer_;
 };
 
@@ -96,8 +96,8 @@ class PulseClient final : public AudioClient {
   Result<MixFormat> mix_format() override { return kSourceFormat; }
 
   Result<void> initialize(bool convert_to_pcm16k, const MixFormat& format) override {
-    stream_ = stream_spec(convert_to_pcm16k, format);
-    if (!pa_sample_spec_valid(&stream_.spec) || stream_.period_frames == 0) return fail(pulse_error_text(PA_ERR_INVALID));
+    stream_ = stream_shape(convert_to_pcm16k, format);
+    if (!pa_sample_spec_valid(&stream_.samples) || stream_.period_frames == 0) return fail(pulse_error_text(PA_ERR_INVALID));
     auto opened = open_recording(source_, stream_);
     if (!opened) return std::unexpected(std::move(opened.error()));
     simple_ = *opened;
@@ -115,7 +115,7 @@ class PulseClient final : public AudioClient {
 
  private:
   std::optional<std::string> source_;
-  StreamSpec stream_;
+  StreamShape stream_;
   pa_simple* simple_ = nullptr;
 };
 
@@ -132,7 +132,7 @@ class PulseEndpoint final : public AudioEndpoint {
 
 // The simple API finds out whether a source exists only by recording from it: a short probe.
 Result<std::unique_ptr<AudioEndpoint>> probed_endpoint(std::optional<std::string> source) {
-  auto probe = open_recording(source, stream_spec(true, {}));
+  auto probe = open_recording(source, stream_shape(true, {}));
   if (!probe) return std::unexpected(std::move(probe.error()));
   pa_simple_free(*probe);
   return std::unique_ptr<AudioEndpoint>(std::make_unique<PulseEndpoint>(std::move(source)));

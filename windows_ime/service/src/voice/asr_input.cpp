@@ -74,8 +74,12 @@ AsrChannel make_asr_channel() {
   return AsrChannel{AsrSender(shared), AsrReceiver(shared)};
 }
 
+bool send_audio_copy(const AsrSender& sender, std::span<const std::uint8_t> bytes) {
+  return sender.send(AsrAudio{std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+}
+
 void send_audio_chunk(const AsrSender& sender, std::span<const std::uint8_t> bytes) {
-  (void)sender.send(AsrAudio{std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+  (void)send_audio_copy(sender, bytes);
 }
 
 }  // namespace tavn

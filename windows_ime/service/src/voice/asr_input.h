@@ -72,7 +72,10 @@ struct AsrChannel {
 
 AsrChannel make_asr_channel();
 
-// Sends a copy of the bytes as audio; a closed channel is no error to the capture thread.
+// Sends a copy of the bytes as audio; false once the receiver is gone.
+bool send_audio_copy(const AsrSender& sender, std::span<const std::uint8_t> bytes);
+
+// send_audio_copy for a sender to whom a closed channel is no error.
 void send_audio_chunk(const AsrSender& sender, std::span<const std::uint8_t> bytes);
 
 }  // namespace tavn

@@ -148,7 +148,7 @@ Result<OpenedClient> open_capture_client(AudioEndpoint& endpoint) {
 }
 
 void capture_thread_main(AsrSender sender, std::string microphone, SharedFlag stop, const CaptureDeps& deps) {
-  const CaptureRole role{[&](std::span<const std::uint8_t> chunk) { return sender.send(AsrAudio{{chunk.begin(), chunk.end()}}); },
+  const CaptureRole role{[&](std::span<const std::uint8_t> chunk) { return send_audio_copy(sender, chunk); },
                          nullptr};
   run_capture(microphone, *stop, deps, role);
 }
@@ -196,7 +196,7 @@ bool level_meter_send(SessionCapture& capture, std::span<const std::uint8_t> chu
     }
   }
   if (changed && capture.ui) request_redraw(*capture.ui);
-  return capture.sender.send(AsrAudio{{chunk.begin(), chunk.end()}});
+  return send_audio_copy(capture.sender, chunk);
 }
 
 }  // namespace tavn
