@@ -121,7 +121,7 @@ void start_voice_from_click(InputSession& session) {
   }
   std::optional<std::string> token;
   if (session.context->settings) token = signed_in_account(*session.context->settings);
-  const VoiceRequest request = start_voice_session(settings, std::move(token), session.language);
+  const VoiceRequest request = build_voice_request(settings, std::move(token), session.language);
   Result<bool> started = launch_voice_session(session, request);
   if (!started) {
     show_session_notice_text(session, std::move(started.error()));

@@ -44,7 +44,11 @@ std::string asr_language_code(std::string_view voice_language, TibetanDialect di
   return std::string(voice_language);
 }
 
-VoiceRequest start_voice_session(const Settings& settings, std::optional<std::string> token, Language language) {
+std::string asr_language_tag(std::string_view voice_language) {
+  return voice_language == "bo" ? std::string("zw") : asr_language_code(voice_language, TibetanDialect::Wz);
+}
+
+VoiceRequest build_voice_request(const Settings& settings, std::optional<std::string> token, Language language) {
   VoiceRequest request;
   request.language = std::string(trim_unicode_white_space(settings.voice_language));
   if (request.language.empty()) request.language = std::string(default_voice_language(language));

@@ -23,10 +23,13 @@ inline constexpr std::string_view kNoCaptureDevice = "没有可用的录音设�
 
 // The code the recognizer is asked to listen for.
 std::string asr_language_code(std::string_view voice_language, TibetanDialect dialect);
+// The same code without the Tibetan dialect ("zw" for "bo"): it decides how recognised Mongolian
+// text is handled.
+std::string asr_language_tag(std::string_view voice_language);
 
 // The request of a voice session typed into a session of the given language, with the signed-in
 // account's token when there is one.
-VoiceRequest start_voice_session(const Settings& settings, std::optional<std::string> token, Language language);
+VoiceRequest build_voice_request(const Settings& settings, std::optional<std::string> token, Language language);
 
 // Starts the audio capture thread "tavn-audio" and the recognizer thread of one voice session.
 class VoiceLauncher {

@@ -258,7 +258,7 @@ TEST(VoiceRequest, TheVoiceLanguageIsTheTrimmedSettingElseTheSessionsAndGivesThe
     settings.tibetan_dialect = c.dialect;
     settings.voice_mic_id = "mic-7";
     settings.ui_language = UiLanguage::En;
-    const VoiceRequest request = start_voice_session(settings, std::string("token"), c.language);
+    const VoiceRequest request = build_voice_request(settings, std::string("token"), c.language);
     EXPECT_EQ(request.language, c.voice_language);
     EXPECT_EQ(request.asr_code, c.asr_code);
     EXPECT_EQ(request.microphone, "mic-7");
