@@ -66,9 +66,10 @@ struct LoopbackWebSocketServer::State {
     changed.notify_all();
   }
 
-  // One message of the client, kept; false when the connection is over.
+  // One message of the client, kept; false when the connection is over. A text is also left in
+  // last_text when asked for.
   template <typename Ws>
-  bool read_one(Ws& ws, beast::flat_buffer& buffer, bool& was_text) {
+  bool read_one(Ws& ws, beast::flat_buffer& buffer, bool& was_text, std::string* last_text = nullptr) {
     boost::system::error_code ec;
     ws.read(buffer, ec);
     if (ec == websocket::error::closed) {
@@ -83,6 +84,7 @@ struct LoopbackWebSocketServer::State {
     was_text = ws.got_text();
     std::string message = beast::buffers_to_string(buffer.data());
     buffer.consume(buffer.size());
+    if (last_text != nullptr && was_text) *last_text = message;
     note([&](LoopbackWsReceived& r) {
       if (was_text) {
         r.texts.push_back(std::move(message));
@@ -125,6 +127,25 @@ struct LoopbackWebSocketServer::State {
         bool was_text = false;
         while (read_one(ws, buffer, was_text)) {
           if (was_text) return true;
+        }
+        return false;
+      }
+      case Kind::AwaitTextContaining: {
+        bool was_text = false;
+        std::string text;
+        while (read_one(ws, buffer, was_text, &text)) {
+          if (was_text && text.find(step.data) != std::string::npos) return true;
+        }
+        return false;
+      }
+      case Kind::AnswerEach: {
+        bool was_text = false;
+        std::string text;
+        while (read_one(ws, buffer, was_text, &text)) {
+          if (!was_text || text.find(step.data) == std::string::npos) continue;
+          ws.text(true);
+          ws.write(asio::buffer(step.reply), ec);
+          if (ec) return false;
         }
         return false;
       }
@@ -218,7 +239,8 @@ struct LoopbackWebSocketServer::State {
   }
 };
 
-LoopbackWebSocketServer::LoopbackWebSocketServer(std::vector<LoopbackWsScript> scripts, std::optional<LoopbackTls> tls)
+LoopbackWebSocketServer::LoopbackWebSocketServer(std::vector<LoopbackWsScript> scripts, std::optional<LoopbackTls> tls,
+                                                 std::uint16_t port)
     : state_(std::make_unique<State>()) {
   state_->scripts = std::move(scripts);
   if (state_->scripts.empty()) state_->scripts.emplace_back();
@@ -227,7 +249,7 @@ LoopbackWebSocketServer::LoopbackWebSocketServer(std::vector<LoopbackWsScript> s
     context.use_certificate_chain(asio::buffer(tls->cert_pem));
     context.use_private_key(asio::buffer(tls->key_pem), ssl::context::pem);
   }
-  const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
+  const tcp::endpoint loopback(asio::ip::address_v4::loopback(), port);
   state_->acceptor.open(loopback.protocol());
   state_->acceptor.set_option(tcp::acceptor::reuse_address(true));
   state_->acceptor.bind(loopback);

@@ -35,6 +35,10 @@ struct LoopbackWsStep {
     Pause,
     // Waits for the client's next text message (kept as every other one).
     AwaitText,
+    // Waits for client text messages until one contains data.
+    AwaitTextContaining,
+    // Until the client closes, answers each of its text messages that contains data with reply.
+    AnswerEach,
     // A close frame without a status code, then the client's answer is read.
     Close,
     // The connection ends without a close frame.
@@ -44,6 +48,7 @@ struct LoopbackWsStep {
   std::string data;
   std::chrono::milliseconds pause{0};
   std::size_t split = 0;
+  std::string reply{};
 
   static LoopbackWsStep text(std::string message) { return {Kind::Text, std::move(message)}; }
   static LoopbackWsStep binary(std::string message) { return {Kind::Binary, std::move(message)}; }
@@ -54,6 +59,10 @@ struct LoopbackWsStep {
   static LoopbackWsStep raw(std::string bytes) { return {Kind::Raw, std::move(bytes)}; }
   static LoopbackWsStep wait(std::chrono::milliseconds how_long) { return {Kind::Pause, {}, how_long}; }
   static LoopbackWsStep await_text() { return {Kind::AwaitText, {}}; }
+  static LoopbackWsStep await_text_containing(std::string part) { return {Kind::AwaitTextContaining, std::move(part)}; }
+  static LoopbackWsStep answer_each(std::string part, std::string answer) {
+    return {Kind::AnswerEach, std::move(part), {}, 0, std::move(answer)};
+  }
   static LoopbackWsStep close() { return {Kind::Close, {}}; }
   static LoopbackWsStep hang_up() { return {Kind::HangUp, {}}; }
 };
@@ -79,8 +88,10 @@ struct LoopbackWsReceived {
 class LoopbackWebSocketServer {
  public:
   // The scripts of the connections in order, the last one again for every later connection; wss
-  // when tls is given.
-  explicit LoopbackWebSocketServer(std::vector<LoopbackWsScript> scripts, std::optional<LoopbackTls> tls = std::nullopt);
+  // when tls is given; on that port (0: any free one), throwing boost::system::system_error when
+  // it cannot be bound.
+  explicit LoopbackWebSocketServer(std::vector<LoopbackWsScript> scripts, std::optional<LoopbackTls> tls = std::nullopt,
+                                   std::uint16_t port = 0);
   ~LoopbackWebSocketServer();
   LoopbackWebSocketServer(const LoopbackWebSocketServer&) = delete;
   LoopbackWebSocketServer& operator=(const LoopbackWebSocketServer&) = delete;

@@ -85,22 +85,23 @@ std::string ws_address_target(std::string_view address) {
   return target.starts_with('/') ? std::string(target) : "/" + std::string(target);
 }
 
-std::expected<std::string, std::string> sync_channel_address(std::string_view api_base, std::string_view token) {
+std::expected<std::string, std::string> ws_api_base(std::string_view api_base) {
   const std::string base = trim_api_base(api_base);
   const std::string_view b(base);
-  const auto refused = [&] { return std::unexpected(fmt::format("API 地址不合法：{}", base)); };
-  std::string address;
-  if (b.starts_with("https://")) {
-    address = "wss://" + std::string(b.substr(8));
-  } else if (b.starts_with("http://")) {
-    address = "ws://" + std::string(b.substr(7));
-    // Plain text only where it never leaves this machine: the token rides in the query.
-    const auto endpoint = parse_api_url(address);
-    if (!endpoint || !loopback_host(endpoint->host)) return refused();
-  } else {
-    return refused();
-  }
-  return address + "/api/v1/sync/ws?token=" + percent_encode_unreserved(token);
+  const auto refused = [&] { return std::unexpected(fmt::format(fmt::runtime(kApiBaseRefused), base)); };
+  if (b.starts_with("https://")) return "wss://" + std::string(b.substr(8));
+  if (!b.starts_with("http://")) return refused();
+  std::string address = "ws://" + std::string(b.substr(7));
+  // Plain text only where it never leaves this machine: tokens ride on these connections.
+  const auto endpoint = parse_api_url(address);
+  if (!endpoint || !loopback_host(endpoint->host)) return refused();
+  return address;
+}
+
+std::expected<std::string, std::string> sync_channel_address(std::string_view api_base, std::string_view token) {
+  auto base = ws_api_base(api_base);
+  if (!base) return base;
+  return *base + "/api/v1/sync/ws?token=" + percent_encode_unreserved(token);
 }
 
 std::optional<SyncNotice> parse_sync_notice(std::string_view message, std::string_view own_device_id) {

@@ -27,10 +27,16 @@ std::expected<WsEndpoint, std::string> parse_api_url(std::string_view address);
 // when it does not begin with one. The address must have passed parse_api_url.
 std::string ws_address_target(std::string_view address);
 
-// The sync notification channel's address: the base without its trailing "/", "https://" made
+inline constexpr std::string_view kApiBaseRefused = "API 地址不合法：{}";
+
+// The WebSocket address of the API base: the base without its trailing "/", "https://" made
 // "wss://" and "http://" made "ws://" (case-sensitive; ws only towards 127.0.0.1, [::1] or
-// localhost), then "/api/v1/sync/ws?token=" and the token encoded. Any other base gives
-// "API 地址不合法：<base>".
+// localhost, since what the channels carry must not cross a network in clear). Any other base
+// gives kApiBaseRefused filled with the base.
+std::expected<std::string, std::string> ws_api_base(std::string_view api_base);
+
+// The sync notification channel's address: ws_api_base, then "/api/v1/sync/ws?token=" and the
+// token encoded.
 std::expected<std::string, std::string> sync_channel_address(std::string_view api_base, std::string_view token);
 
 // The notice a message of the channel carries; nothing for text that is no JSON object, a

@@ -3,6 +3,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -20,7 +21,9 @@
 #include <variant>
 
 #include "platform/http_headers.h"
+#include "platform/io_error_reason.h"
 #include "platform/tls_provider.h"
+#include "platform/websocket_failure_reason.h"
 
 namespace tavn {
 
@@ -37,6 +40,9 @@ using PlainStream = websocket::stream<beast::tcp_stream>;
 using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 constexpr std::string_view kTimedOutText = "超时";
+
+// Our own deadlines have no OS code.
+std::string timed_out_reason() { return io_error_reason_without_code("TimedOut"); }
 
 bool is_ip_literal(std::string_view host) {
   boost::system::error_code ec;
@@ -83,10 +89,10 @@ bool valid_tls_server_name(std::string_view host) {
   return label > 0;
 }
 
-std::string websocket_host_header(std::string_view host, std::uint16_t port, bool tls) {
+std::string websocket_host_header(std::string_view host, std::uint16_t port, bool tls, bool with_port) {
   const bool v6 = host.find(':') != std::string_view::npos;
   std::string text = v6 ? fmt::format("[{}]", host) : std::string(host);
-  if (port != (tls ? 443 : 80)) text += fmt::format(":{}", port);
+  if (with_port && port != (tls ? 443 : 80)) text += fmt::format(":{}", port);
   return text;
 }
 
@@ -102,6 +108,8 @@ struct WebSocketConnection::Impl {
   beast::flat_buffer buffer;
   bool reading = false;
   std::optional<WebSocketRead> arrived;
+  // Set by a wake_read handler on the context's own thread.
+  bool woken = false;
 
   std::string outgoing;
 
@@ -117,13 +125,16 @@ struct WebSocketConnection::Impl {
   }
 
   // Runs the context until done is set or the limit passes; true when done.
-  bool run_until(const bool& done, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
+  bool run_until(const bool& done, std::chrono::milliseconds limit) { return run_until(done, Clock::now() + limit); }
+
+  // One handler at a time: a read left under way keeps the context busy, so a whole run would
+  // last until the deadline even when done came at once.
+  bool run_until(const bool& done, Clock::time_point deadline) {
     while (!done) {
       const auto now = Clock::now();
       if (now >= deadline) return false;
       io.restart();
-      io.run_for(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now));
+      io.run_one_for(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now));
     }
     return true;
   }
@@ -153,7 +164,7 @@ struct WebSocketConnection::Impl {
           open = false;
         } else {
           read.kind = WebSocketRead::Kind::Failed;
-          read.data = ec.message();
+          read.data = websocket_failure_reason(ec);
           open = false;
         }
         arrived = std::move(read);
@@ -178,32 +189,69 @@ WebSocketConnection::~WebSocketConnection() {
 
 bool WebSocketConnection::is_open() const { return impl_ && impl_->open; }
 
+namespace {
+
+using Kind = WebSocketFailure::Kind;
+
+std::unexpected<WebSocketFailure> network_failure(std::string text, std::string_view stage, std::string reason) {
+  return std::unexpected(WebSocketFailure{Kind::Network, std::move(text), std::string(stage), std::move(reason)});
+}
+
+std::unexpected<WebSocketFailure> request_failure(std::string text, std::string_view stage, std::string reason) {
+  return std::unexpected(WebSocketFailure{Kind::Request, std::move(text), std::string(stage), std::move(reason)});
+}
+
+// The protocol's headers first, in the order the speech server reads them, then the caller's.
+// Beast's own key is kept: it checks the server's accept value against it.
+void order_handshake_headers(websocket::request_type& request, const std::string& host_header,
+                             const WebSocketOptions& options) {
+  const std::string key(request[beast::http::field::sec_websocket_key]);
+  for (const auto field : {beast::http::field::host, beast::http::field::connection, beast::http::field::upgrade,
+                           beast::http::field::sec_websocket_version, beast::http::field::sec_websocket_key,
+                           beast::http::field::user_agent}) {
+    request.erase(field);
+  }
+  request.insert("Host", host_header);
+  request.insert("Connection", "Upgrade");
+  request.insert("Upgrade", "websocket");
+  request.insert("Sec-WebSocket-Version", "13");
+  request.insert("Sec-WebSocket-Key", key);
+  for (const auto& [name, value] : options.headers) request.insert(name, value);
+}
+
+}  // namespace
+
 std::expected<WebSocketConnection, WebSocketFailure> WebSocketConnection::open(const WebSocketAddress& address,
                                                                                const WebSocketOptions& options) {
-  using Kind = WebSocketFailure::Kind;
   auto impl = std::make_unique<Impl>();
   Impl& c = *impl;
   c.write_limit = options.write_limit;
   c.close_limit = options.close_limit;
-  const auto connect_failure = [&](std::string_view reason) {
-    return std::unexpected(WebSocketFailure{Kind::Network, fmt::format("连接 {}:{} 失败：{}", address.host, address.port, reason)});
+  const auto connect_failure = [&](std::string_view stage, std::string reason, std::string_view told) {
+    return network_failure(fmt::format("连接 {}:{} 失败：{}", address.host, address.port, told), stage, std::move(reason));
   };
 
   if (address.tls) {
     install_tls_provider();
-    ssl::context& context = c.tls.emplace(ssl::context::tls_client);
-    boost::system::error_code ignored;
-    context.set_default_verify_paths(ignored);
-    // Text that is no certificate adds nothing; the checks themselves are never loosened.
-    for (const std::string& pem : options.extra_roots) context.add_certificate_authority(asio::buffer(pem), ignored);
-    ERR_clear_error();
-    context.set_verify_mode(ssl::verify_peer);
-    c.stream.emplace<SecureStream>(c.io, context);
+    try {
+      ssl::context& context = c.tls.emplace(ssl::context::tls_client);
+      boost::system::error_code ignored;
+      context.set_default_verify_paths(ignored);
+      // Text that is no certificate adds nothing; the checks themselves are never loosened.
+      for (const std::string& pem : options.extra_roots) context.add_certificate_authority(asio::buffer(pem), ignored);
+      ERR_clear_error();
+      context.set_verify_mode(ssl::verify_peer);
+      c.stream.emplace<SecureStream>(c.io, context);
+    } catch (const boost::system::system_error& refused) {
+      ERR_clear_error();
+      return network_failure(fmt::format("TLS 配置失败：{}", refused.code().message()), "tls_config", "invalid_config");
+    }
   } else {
     c.stream.emplace<PlainStream>(c.io);
   }
 
-  // Name resolution.
+  // Name resolution and the connection share one deadline.
+  const auto connect_deadline = Clock::now() + options.connect_limit;
   tcp::resolver resolver(c.io);
   tcp::resolver::results_type endpoints;
   boost::system::error_code ec;
@@ -214,12 +262,13 @@ std::expected<WebSocketConnection, WebSocketFailure> WebSocketConnection::open(c
                            endpoints = std::move(results);
                            done = true;
                          });
-  if (!c.run_until(done, options.connect_limit)) {
+  if (!c.run_until(done, connect_deadline)) {
     resolver.cancel();
     c.drop();
-    return connect_failure(kTimedOutText);
+    return connect_failure("resolve", timed_out_reason(), kTimedOutText);
   }
-  if (ec) return connect_failure(ec.message());
+  if (ec) return connect_failure("resolve", websocket_failure_reason(ec), ec.message());
+  if (endpoints.empty()) return connect_failure("connect", io_error_reason_without_code("AddrNotAvailable"), "no address");
 
   // The addresses in order; the failure of the last one is the one told.
   done = false;
@@ -227,30 +276,32 @@ std::expected<WebSocketConnection, WebSocketFailure> WebSocketConnection::open(c
     ec = e;
     done = true;
   });
-  if (!c.run_until(done, options.connect_limit)) {
+  if (!c.run_until(done, connect_deadline)) {
     c.drop();
-    return connect_failure(kTimedOutText);
+    return connect_failure("connect", timed_out_reason(), kTimedOutText);
   }
   if (ec) {
     c.drop();
-    return connect_failure(ec.message());
+    return connect_failure("connect", websocket_failure_reason(ec), ec.message());
   }
-  // The notices are small and want no waiting for acknowledgements; without it they still work.
+  // The messages are small and want no waiting for acknowledgements; without it they still work.
   boost::system::error_code ignored;
   c.socket().set_option(tcp::no_delay(true), ignored);
   c.open = true;
 
+  // The TLS handshake and the opening handshake share the next deadline.
+  const auto handshake_deadline = Clock::now() + options.connect_limit;
   if (auto* secure = std::get_if<SecureStream>(&c.stream)) {
-    if (!valid_tls_server_name(address.host)) {
+    const auto bad_host = [&] {
       c.drop();
-      return std::unexpected(WebSocketFailure{Kind::Request, fmt::format("主机名不合法：{}", address.host)});
-    }
+      return request_failure(fmt::format("主机名不合法：{}", address.host), "server_name", address.host);
+    };
+    if (!valid_tls_server_name(address.host)) return bad_host();
     auto& tls_stream = secure->next_layer();
     // An IP literal is never sent as server name; the certificate is still checked against it.
     if (!is_ip_literal(address.host) && SSL_set_tlsext_host_name(tls_stream.native_handle(), address.host.c_str()) != 1) {
       ERR_clear_error();
-      c.drop();
-      return std::unexpected(WebSocketFailure{Kind::Request, fmt::format("主机名不合法：{}", address.host)});
+      return bad_host();
     }
     tls_stream.set_verify_callback(ssl::host_name_verification(address.host));
     done = false;
@@ -258,41 +309,39 @@ std::expected<WebSocketConnection, WebSocketFailure> WebSocketConnection::open(c
       ec = e;
       done = true;
     });
-    if (!c.run_until(done, options.connect_limit)) {
+    if (!c.run_until(done, handshake_deadline)) {
       c.drop();
-      return std::unexpected(WebSocketFailure{Kind::Network, fmt::format("TLS 握手失败：{}", kTimedOutText)});
+      return network_failure(fmt::format("TLS 握手失败：{}", kTimedOutText), "handshake", timed_out_reason());
     }
     if (ec) {
       c.drop();
-      return std::unexpected(WebSocketFailure{Kind::Network, fmt::format("TLS 握手失败：{}", ec.message())});
+      return network_failure(fmt::format("TLS 握手失败：{}", ec.message()), "handshake", websocket_failure_reason(ec));
     }
   }
 
   if (const auto fault = request_fault(address, options)) {
     c.drop();
-    return std::unexpected(WebSocketFailure{Kind::Request, fmt::format("构造握手请求失败：{}", *fault)});
+    return request_failure(fmt::format("构造握手请求失败：{}", *fault), "request", *fault);
   }
-  const std::string host_header = websocket_host_header(address.host, address.port, address.tls);
+  const std::string host_header = websocket_host_header(address.host, address.port, address.tls, options.host_with_port);
+  websocket::response_type response;
   done = false;
   c.visit([&](auto& s) {
-    // The server is told nothing beyond the protocol's headers and ours; some Beast releases add a
-    // User-Agent of their own.
-    s.set_option(websocket::stream_base::decorator([&options](websocket::request_type& request) {
-      request.erase(beast::http::field::user_agent);
-      for (const auto& [name, value] : options.headers) request.set(name, value);
-    }));
-    s.async_handshake(host_header, address.target, [&](const boost::system::error_code& e) {
+    s.set_option(websocket::stream_base::decorator(
+        [&options, &host_header](websocket::request_type& request) { order_handshake_headers(request, host_header, options); }));
+    s.async_handshake(response, host_header, address.target, [&](const boost::system::error_code& e) {
       ec = e;
       done = true;
     });
   });
-  if (!c.run_until(done, options.connect_limit)) {
+  if (!c.run_until(done, handshake_deadline)) {
     c.drop();
-    return std::unexpected(WebSocketFailure{Kind::Network, fmt::format("WebSocket 握手失败：{}", kTimedOutText)});
+    return network_failure(fmt::format("WebSocket 握手失败：{}", kTimedOutText), "handshake", timed_out_reason());
   }
   if (ec) {
     c.drop();
-    return std::unexpected(WebSocketFailure{Kind::Network, fmt::format("WebSocket 握手失败：{}", ec.message())});
+    return network_failure(fmt::format("WebSocket 握手失败：{}", ec.message()), "handshake",
+                           websocket_failure_reason(ec, ec == websocket::error::upgrade_declined ? response.result_int() : 0));
   }
   // Reads and writes have no time limit of their own below: the calls bound them.
   c.visit([](auto& s) { beast::get_lowest_layer(s).expires_never(); });
@@ -305,11 +354,15 @@ WebSocketRead WebSocketConnection::read_message(std::chrono::milliseconds timeou
     if (!c.open) return WebSocketRead{WebSocketRead::Kind::Closed, {}};
     if (!c.reading) c.start_read();
     const auto deadline = Clock::now() + timeout;
-    while (!c.arrived) {
+    while (!c.arrived && !c.woken) {
       const auto now = Clock::now();
       if (now >= deadline) return WebSocketRead{WebSocketRead::Kind::TimedOut, {}};
       c.io.restart();
-      c.io.run_for(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now));
+      c.io.run_one_for(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now));
+    }
+    if (!c.arrived) {
+      c.woken = false;
+      return WebSocketRead{WebSocketRead::Kind::TimedOut, {}};
     }
   }
   WebSocketRead read = std::move(*c.arrived);
@@ -317,9 +370,15 @@ WebSocketRead WebSocketConnection::read_message(std::chrono::milliseconds timeou
   return read;
 }
 
+void WebSocketConnection::wake_read() {
+  Impl* c = impl_.get();
+  if (c == nullptr) return;
+  asio::post(c->io, [c] { c->woken = true; });
+}
+
 std::expected<void, std::string> WebSocketConnection::send_text(std::string_view text) {
   Impl& c = *impl_;
-  if (!c.open) return std::unexpected(std::string("连接已关闭"));
+  if (!c.open) return std::unexpected(std::string("closed"));
   c.outgoing.assign(text);
   boost::system::error_code ec;
   bool done = false;
@@ -333,11 +392,11 @@ std::expected<void, std::string> WebSocketConnection::send_text(std::string_view
   // A read under way may finish meanwhile; what it brought waits for the next read_message.
   if (!c.run_until(done, c.write_limit)) {
     c.drop();
-    return std::unexpected(std::string(kTimedOutText));
+    return std::unexpected(timed_out_reason());
   }
   if (ec) {
     c.drop();
-    return std::unexpected(ec.message());
+    return std::unexpected(websocket_failure_reason(ec));
   }
   return {};
 }

@@ -20,6 +20,7 @@
 #include "session/candidate_config.h"
 #include "session/service_context.h"
 #include "session/shared_records.h"
+#include "session/voice_requests.h"
 #include "text_catalog/ui_strings.h"
 
 namespace tavn {
@@ -70,6 +71,7 @@ RunningService start_service(ServiceStartOptions options) {
   service.engines = manager;
   service.sync = std::move(sync);
   service.context = make_service_context(manager, std::move(ui), settings, std::move(hub));
+  use_system_voice_launcher(*service.context);
   if (std::optional<std::filesystem::path> pipe = service_pipe(options, log)) {
     log.write(LogLevel::Info, fmt::format(fmt::runtime(kPipeNameLine), pipe->string()));
     service.stop = start_accept_thread(*pipe, service.context, std::move(options.server));

@@ -11,6 +11,8 @@
 #include "shared_state/ui_updates.h"
 #include "store/phrase_store.h"
 #include "threads/panic.h"
+#include "voice/hud_record.h"
+#include "voice/voice_session.h"
 
 namespace tavn {
 namespace {
@@ -170,11 +172,14 @@ void release_voice_owner(VoiceOwnerSlot& slot, std::uint64_t connection_id) {
     record = std::move(**held);
     (*held)->reset();
   }
-  record->flags->stop.store(true);
+  // Done first, so that nothing the recognizer still hands over reaches the session.
+  record->flags->done.store(true);
   record->flags->recording.store(false);
-  if (record->ui) set_recording_indicator(*record->ui, connection_id, record->capture, false);
+  if (record->ui) clear_voice_owner(*record->ui, connection_id, record->capture);
+  record->flags->stop.store(true);
   record->flags->cancel.store(true);
-  if (record->channel) send_voice_stop(*record->channel);
+  if (record->channel) send_voice_stop(*record->channel, AsrCancel{});
+  if (record->ui) (void)replace_hud_record(*record->ui, std::nullopt);
   take_voice_slot(slot.pending_request, std::nullopt);
 }
 

@@ -40,7 +40,8 @@ void apply_settings_to_session(InputSession& session, std::shared_ptr<const Sett
 void quirk_for_focused_app(InputSession& session);
 void quirk_for_focused_app(InputSession& session, const ForegroundState& foreground);
 
-// Stops the recording the connection owns, if any; nothing while the slot's lock is broken.
+// Drops the voice session the connection owns, if any: its recognizer is told to cancel, its
+// results are no longer sent and the HUD's voice item goes. Nothing while the slot's lock is broken.
 void release_voice_owner(VoiceOwnerSlot& slot, std::uint64_t connection_id);
 
 // One entry per configured shortcut in the order of their ids; toggle_lang only while the latin

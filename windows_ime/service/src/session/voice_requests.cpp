@@ -12,6 +12,9 @@
 #include "shared_state/ui_updates.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
+#include "log/service_log.h"
+#include "net/api_agent.h"
+#include "voice/voice_launcher.h"
 #include "voice/voice_session.h"
 
 namespace tavn {
@@ -25,6 +28,10 @@ std::optional<VoiceSessionRecord> take_voice_record(VoiceOwnerSlot& slot, std::u
   std::optional<VoiceSessionRecord> record = std::move(**held);
   (*held)->reset();
   return record;
+}
+
+std::shared_ptr<VoiceLauncher> launcher_of(ServiceContext& context) {
+  return context.voice->launcher ? context.voice->launcher : headless_voice_launcher();
 }
 
 // The voice session of a click: true when it runs, false when another one still runs (the click
@@ -58,8 +65,9 @@ Result<bool> launch_voice_session(InputSession& session, const VoiceRequest& req
     return fail(kNoEditTarget);
   }
   flags->recording.store(true);
-  auto channel = voice_launcher(slot).spawn_voice_session_thread(request, flags, capture, connection);
-  if (!channel) return fail(channel.error());
+  auto started = launcher_of(context)->spawn_voice_session_thread(request, flags, capture, connection);
+  if (!started) return fail(started.error());
+  auto channel = std::make_shared<const AsrSender>(std::move(*started));
   if (context.ui) {
     set_recording_indicator(*context.ui, connection, capture, true);
     set_voice_state(*context.ui, connection, capture, true);
@@ -68,19 +76,27 @@ Result<bool> launch_voice_session(InputSession& session, const VoiceRequest& req
   {
     auto held = slot.session.lock();
     if (held && **held && (**held)->owner == connection && (**held)->capture == capture) {
-      (**held)->channel = *channel;
+      (**held)->channel = channel;
       kept = true;
     }
   }
   if (!kept || flags->done.load()) {
     if (context.ui) set_recording_indicator(*context.ui, connection, capture, false);
-    if (*channel) send_voice_stop(**channel);
+    send_voice_stop(*channel, AsrCancel{});
     return fail(kept ? kVoiceEnded : kVoiceLockBroken);
   }
   return true;
 }
 
 }  // namespace
+
+void use_system_voice_launcher(ServiceContext& context) {
+  if (!context.voice || !context.ui || !context.settings) return;
+  static ServiceLogSink log;
+  context.voice->launcher =
+      session_voice_launcher(VoiceLaunchEnv{context.ui, context.hub, VoicePolishEnv{api_agent(*context.settings), &log},
+                                            system_voice_stream_start(), system_voice_capture_start()});
+}
 
 bool voice_is_recording(VoiceOwnerSlot& slot) {
   auto held = slot.session.lock();
@@ -99,7 +115,7 @@ void stop_voice_recording(VoiceOwnerSlot& slot) {
     set_voice_state(*stopped->ui, stopped->owner, stopped->capture, false);
   }
   stopped->flags->stop.store(true);
-  if (stopped->channel) send_voice_stop(*stopped->channel);
+  if (stopped->channel) send_voice_stop(*stopped->channel, AsrFinish{});
 }
 
 std::optional<SessionVoice> voice_session_of(VoiceOwnerSlot& slot, std::uint64_t connection_id) {

@@ -20,6 +20,10 @@ inline constexpr std::string_view kVoiceLockBroken = "语音状态锁失效";
 inline constexpr std::string_view kNoEditTarget = "没有可输入的编辑窗口";
 inline constexpr std::string_view kVoiceEnded = "语音连接已结束";
 
+// The service's voice sessions record from the microphone and go to the online recognizer; until
+// this is called (and in tests that never call it) every start fails as one without a microphone.
+void use_system_voice_launcher(ServiceContext& context);
+
 // A voice session exists and is still capturing audio. A broken slot lock reads as none.
 bool voice_is_recording(VoiceOwnerSlot& slot);
 

@@ -17,6 +17,10 @@ namespace tavn {
 bool start_named_thread(std::string name, std::function<void()> body,
                         std::source_location where = std::source_location::current());
 
+// The stack of a worker thread that does not need more: what a spawned thread gets by default on
+// the desktop, whatever stack limit the service was started under.
+inline constexpr std::size_t kWorkerStackBytes = 2 * 1024 * 1024;
+
 // start_named_thread on a stack of stack_bytes; the error is the system's reason the thread was
 // refused, for callers that report it.
 Result<void> start_named_thread_with_stack(std::string name, std::size_t stack_bytes, std::function<void()> body,

@@ -11,6 +11,7 @@ struct Shared {
   std::deque<AsrInput> inputs;
   std::size_t senders = 0;
   bool receiver_gone = false;
+  std::function<void()> arrival;
 };
 }  // namespace asr_channel_detail
 
@@ -40,6 +41,8 @@ bool AsrSender::send(AsrInput input) const {
     std::lock_guard guard(shared_->mutex);
     if (shared_->receiver_gone) return false;
     shared_->inputs.push_back(std::move(input));
+    // Under the lock, so that a receiver clearing its hook never races a call.
+    if (shared_->arrival) shared_->arrival();
   }
   shared_->ready.notify_one();
   return true;
@@ -50,6 +53,7 @@ AsrReceiver::~AsrReceiver() {
   std::lock_guard guard(shared_->mutex);
   shared_->receiver_gone = true;
   shared_->inputs.clear();
+  shared_->arrival = nullptr;
 }
 
 std::optional<AsrInput> AsrReceiver::receive() {
@@ -61,12 +65,19 @@ std::optional<AsrInput> AsrReceiver::receive() {
   return input;
 }
 
-std::optional<AsrInput> AsrReceiver::try_receive() {
+std::optional<AsrInput> AsrReceiver::try_receive() { return poll().input; }
+
+AsrPoll AsrReceiver::poll() {
   std::lock_guard guard(shared_->mutex);
-  if (shared_->inputs.empty()) return std::nullopt;
-  AsrInput input = std::move(shared_->inputs.front());
+  if (shared_->inputs.empty()) return AsrPoll{std::nullopt, shared_->senders == 0};
+  AsrPoll found{std::move(shared_->inputs.front()), false};
   shared_->inputs.pop_front();
-  return input;
+  return found;
+}
+
+void AsrReceiver::on_arrival(std::function<void()> wake) {
+  std::lock_guard guard(shared_->mutex);
+  shared_->arrival = std::move(wake);
 }
 
 AsrChannel make_asr_channel() {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,13 @@ using AsrInput = std::variant<AsrAudio, AsrFinish, AsrCancel>;
 namespace asr_channel_detail {
 struct Shared;
 }
+
+// What a look at the channel found: the next input, or nothing, and then whether every sender is
+// gone so that nothing will ever come.
+struct AsrPoll {
+  std::optional<AsrInput> input;
+  bool senders_gone = false;
+};
 
 class AsrSender {
  public:
@@ -60,6 +68,13 @@ class AsrReceiver {
   std::optional<AsrInput> receive();
   // The next input if one waits now.
   std::optional<AsrInput> try_receive();
+  // try_receive that also tells, from the same look, whether the senders are gone.
+  AsrPoll poll();
+
+  // Called on the sender's thread after each input is queued, until replaced or cleared with
+  // nothing; clearing waits for a call under way. For a receiver that waits on something else
+  // meanwhile.
+  void on_arrival(std::function<void()> wake);
 
  private:
   std::shared_ptr<asr_channel_detail::Shared> shared_;

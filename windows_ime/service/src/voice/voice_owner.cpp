@@ -10,6 +10,6 @@ void take_voice_slot(PoisonMutex<std::optional<VoiceRequest>>& slot, std::option
   **pending = std::move(request);
 }
 
-void send_voice_stop(VoiceChannel& channel) { channel.send_stop(); }
+void send_voice_stop(const AsrSender& channel, AsrInput command) { (void)channel.send(std::move(command)); }
 
 }  // namespace tavn

@@ -9,15 +9,9 @@
 
 #include "ime_core/base/poison_lock.h"
 #include "shared_state/ui_handle.h"
+#include "voice/asr_input.h"
 
 namespace tavn {
-
-// The voice thread's command channel.
-class VoiceChannel {
- public:
-  virtual ~VoiceChannel() = default;
-  virtual void send_stop() = 0;
-};
 
 struct VoiceFlags {
   std::atomic<bool> stop{false};
@@ -32,7 +26,8 @@ struct VoiceSessionRecord {
   std::uint64_t capture = 0;
   std::shared_ptr<VoiceFlags> flags = std::make_shared<VoiceFlags>();
   std::shared_ptr<UiHandle> ui;
-  std::shared_ptr<VoiceChannel> channel;
+  // The recognizer's audio channel: Finish ends the speech, Cancel drops it.
+  std::shared_ptr<const AsrSender> channel;
 };
 
 // What a recording is started with.
@@ -58,13 +53,15 @@ struct VoiceOwnerSlot {
   PoisonMutex<std::optional<VoiceRequest>> pending_request;
   // Capture numbers of voice sessions, service-wide; 1 first.
   std::atomic<std::uint64_t> next_capture{1};
-  // Starts the audio capture and the recognizer of a voice session; none: the headless one.
+  // Starts the audio capture and the recognizer of a voice session; none: the headless one. The
+  // service puts in the microphone and the online recognizer at start.
   std::shared_ptr<VoiceLauncher> launcher;
 };
 
 // Replaces the pending voice request; none clears it. A broken lock leaves it.
 void take_voice_slot(PoisonMutex<std::optional<VoiceRequest>>& slot, std::optional<VoiceRequest> request);
 
-void send_voice_stop(VoiceChannel& channel);
+// Tells the recognizer to finish or cancel; a recognizer already gone needs no telling.
+void send_voice_stop(const AsrSender& channel, AsrInput command);
 
 }  // namespace tavn

@@ -14,8 +14,8 @@ namespace {
 
 class HeadlessVoiceLauncher final : public VoiceLauncher {
  public:
-  Result<std::shared_ptr<VoiceChannel>> spawn_voice_session_thread(const VoiceRequest&, std::shared_ptr<VoiceFlags>,
-                                                                   std::uint64_t, std::uint64_t) override {
+  Result<AsrSender> spawn_voice_session_thread(const VoiceRequest&, std::shared_ptr<VoiceFlags>, std::uint64_t,
+                                               std::uint64_t) override {
     return std::unexpected(fmt::format(fmt::runtime(kRecordingStartFailed), kNoCaptureDevice));
   }
 };
@@ -68,10 +68,6 @@ VoiceRequest build_voice_request(const Settings& settings, std::optional<std::st
 std::shared_ptr<VoiceLauncher> headless_voice_launcher() {
   static const std::shared_ptr<VoiceLauncher> launcher = std::make_shared<HeadlessVoiceLauncher>();
   return launcher;
-}
-
-VoiceLauncher& voice_launcher(VoiceOwnerSlot& slot) {
-  return slot.launcher ? *slot.launcher : *headless_voice_launcher();
 }
 
 void set_voice_state(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, bool recording) {

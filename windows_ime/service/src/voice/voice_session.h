@@ -35,19 +35,15 @@ VoiceRequest build_voice_request(const Settings& settings, std::optional<std::st
 class VoiceLauncher {
  public:
   virtual ~VoiceLauncher() = default;
-  // The channel that stops the session, or the error text for the user: kCaptureThreadFailed or
-  // kRecordingStartFailed filled with the system's reason. The threads set the flags' done when
-  // the session ends of itself.
-  virtual Result<std::shared_ptr<VoiceChannel>> spawn_voice_session_thread(const VoiceRequest& request,
-                                                                           std::shared_ptr<VoiceFlags> flags,
-                                                                           std::uint64_t capture,
-                                                                           std::uint64_t connection_id) = 0;
+  // The recognizer's channel that finishes or cancels the session, or the error text for the
+  // user: kVoiceThreadFailed, kCaptureThreadFailed or kRecordingStartFailed filled with the
+  // system's reason. The threads set the flags' done when the session ends of itself.
+  virtual Result<AsrSender> spawn_voice_session_thread(const VoiceRequest& request, std::shared_ptr<VoiceFlags> flags,
+                                                       std::uint64_t capture, std::uint64_t connection_id) = 0;
 };
 
 // Without a capture device every start fails as a recording that cannot begin.
 std::shared_ptr<VoiceLauncher> headless_voice_launcher();
-// The slot's launcher, else the headless one.
-VoiceLauncher& voice_launcher(VoiceOwnerSlot& slot);
 
 // The HUD's voice item for that session and capture: recording, or finishing once the recording
 // stopped. Nothing changes, and no repaint is asked for, when it shows that already. The level

@@ -11,7 +11,6 @@
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
 #include "store_fixture.h"
-#include "voice/asr_file.h"
 
 namespace tavn {
 namespace {
@@ -43,7 +42,6 @@ TEST_F(NeighbourActionsTest, EveryOfflineActionTakesTheAccountFileFirst) {
 TEST_F(NeighbourActionsTest, ActionsOfSubsystemsNotBuiltAnswerNotYetAvailable) {
   make_context();
   const std::vector<response::ControlResult> results = {
-      asr_file_action(*store_, "/tmp/a.wav", "zh"),
       screenshot_ocr_action(*store_, "shot.png", "zh", "https://api.example", 1),
       ocr_file_action(*store_, "/tmp/a.png", "zh", std::nullopt),
   };

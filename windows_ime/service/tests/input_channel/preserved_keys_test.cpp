@@ -8,6 +8,7 @@
 #include "../session/tool_fixture.h"
 #include "rules/language_rules.h"
 #include "session/voice_requests.h"
+#include "voice/voice_session.h"
 
 namespace tavn {
 namespace {
@@ -178,6 +179,7 @@ TEST_F(PreservedKeyTest, NoVoiceKeyStartsAVoiceSessionInAPasswordField) {
 }
 
 TEST_F(PreservedKeyTest, AFailedVoiceStartIsANoticeBesideTheEatenAnswer) {
+  context_->voice->launcher = headless_voice_launcher();
   auto session = composing_session(9);
   const Response answer = press(*session, "voice");
   EXPECT_TRUE(key(answer).eaten);
@@ -197,7 +199,7 @@ TEST_F(PreservedKeyTest, TheVoiceShortcutStartsAndVoiceEndStopsIt) {
   EXPECT_EQ(press(*session, "voice_end"), Response(response::KeyResponse{}));
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
   EXPECT_FALSE(voice_is_recording(*context_->voice));
-  EXPECT_EQ(launcher->channel->stops, 1);
+  EXPECT_EQ(launcher->channel->taken(), (std::vector<AsrInput>{AsrFinish{}}));
 }
 
 TEST_F(PreservedKeyTest, AVoiceClickStartsOnceStopsAndCancels) {

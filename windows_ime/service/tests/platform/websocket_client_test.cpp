@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <set>
 #include <string>
+#include <thread>
 
 #include "loopback_server/test_certificate.h"
 #include "loopback_server/websocket_server.h"
@@ -46,29 +44,41 @@ void expect_no_target(const std::string& text) {
   EXPECT_EQ(text.find("token"), std::string::npos) << text;
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-TEST(WebSocketClient, HandshakeCarriesExactlyTheProtocolHeadersAndOurs) {
+TEST(WebSocketClient, HandshakeCarriesTheProtocolHeadersThenOursInOrder) {
   LoopbackWebSocketServer server({steps({})});
-  auto connection = WebSocketConnection::open(loopback(server.port()), quick_options());
+  WebSocketOptions options = quick_options();
+  options.headers.emplace_back("Authorization", "Bearer t");
+  auto connection = WebSocketConnection::open(loopback(server.port()), options);
   ASSERT_TRUE(connection) << connection.error().text;
   connection->close();
   const auto handshakes = server.handshakes();
   ASSERT_EQ(handshakes.size(), 1u);
   const auto& seen = handshakes.front();
   EXPECT_EQ(seen.target, kTarget);
-  std::multiset<std::string> names;
-  for (const auto& [name, value] : seen.headers) names.insert(lower(name));
-  EXPECT_EQ(names, (std::multiset<std::string>{"host", "connection", "upgrade", "sec-websocket-version",
-                                               "sec-websocket-key", "x-tavn-ui-language"}));
+  std::vector<std::string> names;
+  for (const auto& [name, value] : seen.headers) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Host", "Connection", "Upgrade", "Sec-WebSocket-Version",
+                                             "Sec-WebSocket-Key", "x-tavn-ui-language", "Authorization"}));
   EXPECT_EQ(seen.header("host"), "127.0.0.1:" + std::to_string(server.port()));
-  EXPECT_EQ(lower(seen.header("upgrade").value_or("")), "websocket");
-  EXPECT_EQ(lower(seen.header("connection").value_or("")), "upgrade");
+  EXPECT_EQ(seen.header("upgrade"), "websocket");
+  EXPECT_EQ(seen.header("connection"), "Upgrade");
   EXPECT_EQ(seen.header("sec-websocket-version"), "13");
+  // Beast's own key: 16 random bytes in base64.
+  EXPECT_EQ(seen.header("sec-websocket-key").value_or("").size(), 24u);
   EXPECT_EQ(seen.header("x-tavn-ui-language"), "zh-CN");
+  EXPECT_EQ(seen.header("authorization"), "Bearer t");
+}
+
+TEST(WebSocketClient, HostHeaderCanLeaveThePortOut) {
+  LoopbackWebSocketServer server({steps({})});
+  WebSocketOptions options = quick_options();
+  options.host_with_port = false;
+  auto connection = WebSocketConnection::open(loopback(server.port()), options);
+  ASSERT_TRUE(connection) << connection.error().text;
+  connection->close();
+  ASSERT_EQ(server.handshakes().size(), 1u);
+  EXPECT_EQ(server.handshakes().front().header("host"), "127.0.0.1");
+  EXPECT_EQ(websocket_host_header("::1", 8080, false, false), "[::1]");
 }
 
 TEST(WebSocketClient, HostHeaderNamesThePortOnlyWhenNotTheDefault) {
@@ -163,6 +173,49 @@ TEST(WebSocketClient, PeerEndingTheConnectionReadsAsClosed) {
   }
 }
 
+TEST(WebSocketClient, BrokenFramesFailTheReadWithTheirReason) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"text frame that is no UTF-8", std::string("\x81\x02\xff\xfe", 4), "utf8"},
+      {"unknown opcode", std::string("\x83\x00", 2), "websocket_protocol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackWebSocketServer server({steps({LoopbackWsStep::raw(c.bytes), LoopbackWsStep::wait(500ms)})});
+    auto connection = WebSocketConnection::open(loopback(server.port()), quick_options());
+    ASSERT_TRUE(connection) << connection.error().text;
+    const WebSocketRead read = connection->read_message(2s);
+    EXPECT_EQ(read.kind, Kind::Failed);
+    EXPECT_EQ(read.data, c.reason);
+    const auto sent = connection->send_text("x");
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error(), "closed");
+  }
+}
+
+TEST(WebSocketClient, WakeEndsAWaitingReadEarly) {
+  LoopbackWebSocketServer server({steps({})});
+  auto connection = WebSocketConnection::open(loopback(server.port()), quick_options());
+  ASSERT_TRUE(connection) << connection.error().text;
+  const auto started = std::chrono::steady_clock::now();
+  std::thread waker([&] {
+    std::this_thread::sleep_for(50ms);
+    connection->wake_read();
+  });
+  EXPECT_EQ(connection->read_message(5s).kind, Kind::TimedOut);
+  waker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  // The wake is spent: the next read waits its time again.
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_EQ(connection->read_message(100ms).kind, Kind::TimedOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - again, 100ms);
+  connection->close();
+}
+
 TEST(WebSocketClient, CloseSendsACloseFrameWithoutStatusCode) {
   LoopbackWebSocketServer server({steps({})});
   auto connection = WebSocketConnection::open(loopback(server.port()), quick_options());
@@ -186,6 +239,19 @@ TEST(WebSocketClient, SentTextsReachTheServerBetweenReads) {
   connection->close();
   ASSERT_TRUE(server.wait_for_close_frames(1, 2s));
   EXPECT_EQ(server.received().texts, (std::vector<std::string>{R"({"type":"ping"})", R"({"type":"ping"})"}));
+}
+
+TEST(WebSocketClient, SendWithAReadUnderWayReturnsOnceWritten) {
+  LoopbackWebSocketServer server({steps({})});
+  WebSocketOptions options = quick_options();
+  options.write_limit = 3s;
+  auto connection = WebSocketConnection::open(loopback(server.port()), options);
+  ASSERT_TRUE(connection) << connection.error().text;
+  EXPECT_EQ(connection->read_message(20ms).kind, Kind::TimedOut);
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(connection->send_text("chunk"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "the sends waited out their limit";
+  connection->close();
 }
 
 TEST(WebSocketClient, WssIsTrustedThroughExtraRootsOnly) {
@@ -236,6 +302,8 @@ TEST(WebSocketClient, FailuresNameTheStepAndNeverTheTarget) {
     WebSocketOptions options;
     std::string prefix;
     FKind kind;
+    std::string stage;
+    std::string reason;  // empty: any
   };
   WebSocketOptions bad_header = quick_options();
   bad_header.headers.emplace_back("x-tavn-ui-language", "zh\r\nX-Injected: 1");
@@ -244,14 +312,20 @@ TEST(WebSocketClient, FailuresNameTheStepAndNeverTheTarget) {
   WebSocketAddress bad_target = loopback(plain.port());
   bad_target.target = "/api/v1/sync/ws?token=SECRET bad";
   const Attempt attempts[] = {
-      {"refused port", loopback(closed), quick_options(), "连接 127.0.0.1:" + std::to_string(closed) + " 失败：", FKind::Network},
+      {"refused port", loopback(closed), quick_options(), "连接 127.0.0.1:" + std::to_string(closed) + " 失败：",
+       FKind::Network, "connect", "io_ConnectionRefused os=111"},
       {"unresolvable name", {"no-such-host.invalid", 80, std::string(kTarget), false}, quick_options(),
-       "连接 no-such-host.invalid:80 失败：", FKind::Network},
-      {"handshake refused", loopback(refusing.port()), quick_options(), "WebSocket 握手失败：", FKind::Network},
-      {"header value with a line break", loopback(plain.port()), bad_header, "构造握手请求失败：", FKind::Request},
-      {"header name with a space", loopback(plain.port()), bad_name, "构造握手请求失败：", FKind::Request},
-      {"target with a space", bad_target, quick_options(), "构造握手请求失败：", FKind::Request},
-      {"tls towards a plain server", loopback(plain.port(), true), quick_options(), "TLS 握手失败：", FKind::Network},
+       "连接 no-such-host.invalid:80 失败：", FKind::Network, "resolve", "io_Other os=none"},
+      {"handshake refused", loopback(refusing.port()), quick_options(), "WebSocket 握手失败：", FKind::Network,
+       "handshake", "http_403"},
+      {"header value with a line break", loopback(plain.port()), bad_header, "构造握手请求失败：", FKind::Request,
+       "request", "请求头 x-tavn-ui-language 的值不合法"},
+      {"header name with a space", loopback(plain.port()), bad_name, "构造握手请求失败：", FKind::Request, "request",
+       "请求头名不合法：bad name"},
+      {"target with a space", bad_target, quick_options(), "构造握手请求失败：", FKind::Request, "request",
+       "请求路径不合法"},
+      {"tls towards a plain server", loopback(plain.port(), true), quick_options(), "TLS 握手失败：", FKind::Network,
+       "handshake", ""},
   };
   for (const Attempt& a : attempts) {
     SCOPED_TRACE(a.name);
@@ -260,7 +334,12 @@ TEST(WebSocketClient, FailuresNameTheStepAndNeverTheTarget) {
     EXPECT_TRUE(connection.error().text.starts_with(a.prefix)) << connection.error().text;
     EXPECT_GT(connection.error().text.size(), a.prefix.size()) << "a reason follows";
     EXPECT_EQ(connection.error().kind, a.kind);
+    EXPECT_EQ(connection.error().stage, a.stage);
+    if (!a.reason.empty()) {
+      EXPECT_EQ(connection.error().reason, a.reason);
+    }
     expect_no_target(connection.error().text);
+    expect_no_target(connection.error().reason);
   }
   // The requests that could not be built were never sent.
   EXPECT_EQ(refusing.handshakes().size(), 1u);

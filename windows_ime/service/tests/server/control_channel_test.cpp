@@ -268,7 +268,7 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"OfflineSetEnabled", act::OfflineSetEnabled{true}, no_runtime},
       {"Translate nothing", act::Translate{" \n", "en", "zh"}, response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
       {"OcrFile", act::OcrFile{"/tmp/a.png", "zh", std::nullopt}, unbuilt},
-      {"AsrFile", act::AsrFile{"/tmp/a.wav", "zh"}, unbuilt},
+      {"AsrFile of no file", act::AsrFile{"/nonexistent/a.pcm", "zh"}, response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
       {"WordPackList", act::WordPackList{"latin", false}, unknown_language},
       {"WordPackDownload", act::WordPackDownload{"latin", "p"}, unknown_language},
       {"WordPackSetEnabled", act::WordPackSetEnabled{"latin", "p", true}, unknown_language},

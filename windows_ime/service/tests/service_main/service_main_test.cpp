@@ -25,6 +25,7 @@
 #include "ipc_client/ipc_client.h"
 #include "product/engine_identity.h"
 #include "served_pipe/served_pipe.h"
+#include "service_folders.h"
 #include "service_run.h"
 #include "temp_dir/temp_dir_test.h"
 
@@ -36,23 +37,8 @@ using testdata::eventually;
 using testdata::hello_request;
 using testdata::ServiceRun;
 
-class ServiceMainTest : public testdata::TempDirTest {
+class ServiceMainTest : public testdata::ServiceFoldersTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    runtime_ = testdata::make_private_runtime_folder(dir_);
-    data_ = dir_ / "data";
-    std::filesystem::create_directories(dir_ / "shipped");
-    ASSERT_EQ(::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1), 0);
-    ASSERT_EQ(::setenv("TAVN_DATA_DIR", data_.c_str(), 1), 0);
-    // No shipped packs: nothing the machine has installed is loaded.
-    ASSERT_EQ(::setenv("TAVN_PACK_DIR", (dir_ / "shipped").c_str(), 1), 0);
-  }
-  void TearDown() override {
-    ::unsetenv("TAVN_DATA_DIR");
-    ::unsetenv("TAVN_PACK_DIR");
-    TempDirTest::TearDown();
-  }
   // Whether the service answers a Hello on its socket.
   bool hello_answered() {
     Result<IpcClient> client = fail("not tried");
@@ -67,9 +53,6 @@ class ServiceMainTest : public testdata::TempDirTest {
     std::filesystem::create_directories(data_);
     std::ofstream(data_ / "settings.json") << json;
   }
-
-  std::filesystem::path runtime_;
-  std::filesystem::path data_;
 };
 
 const std::string kExitLine = "INFO  服务进程退出";

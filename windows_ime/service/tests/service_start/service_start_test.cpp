@@ -12,6 +12,7 @@
 #include "../server/pipe_fixture.h"
 #include "ipc/pipe_name.h"
 #include "shared_state/event_hub.h"
+#include "voice/voice_session.h"
 
 namespace tavn {
 namespace {
@@ -62,6 +63,9 @@ TEST_F(ServiceStartTest, StartServesTheSocketAndShutdownEndsTheWaitingPolls) {
                                          (dir_ / "bundle").string()));
   ASSERT_NE(service.sync, nullptr);
   EXPECT_EQ(service.context->settings->settings_path, dir_ / "data" / "settings.json");
+  // Voice sessions record and are recognised: not the headless launcher tests fall back on.
+  ASSERT_NE(service.context->voice->launcher, nullptr);
+  EXPECT_NE(service.context->voice->launcher, headless_voice_launcher());
 
   Result<IpcClient> input = fail("not tried");
   ASSERT_TRUE(eventually([&] { return (input = IpcClient::connect(pipe)).has_value(); }));

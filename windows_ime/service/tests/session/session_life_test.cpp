@@ -12,17 +12,13 @@
 #include "shared_state/ui_updates.h"
 #include "store/phrase_store.h"
 #include "threads/panic.h"
+#include "voice/hud_record.h"
+#include "voice/voice_session.h"
 
 namespace tavn {
 namespace {
 
 using testdata::SessionTest;
-
-class RecordingChannel final : public VoiceChannel {
- public:
-  void send_stop() override { ++stops; }
-  int stops = 0;
-};
 
 TEST_F(SessionTest, CreationTakesTheNextEditorIdentityAndTheCurrentSettingsWithoutRunningAQuery) {
   context_->ui->emoji_font_available = true;
@@ -210,12 +206,12 @@ TEST_F(SessionTest, PreservedKeysFollowTheShortcutOrderSkipOffAndDropToggleLangW
 }
 
 TEST_F(SessionTest, ReleasingTheVoiceOwnerStopsOnlyTheConnectionsRecording) {
-  auto channel = std::make_shared<RecordingChannel>();
+  AsrChannel channel = make_asr_channel();
   VoiceSessionRecord record;
   record.owner = 4;
   record.capture = 9;
   record.ui = context_->ui;
-  record.channel = channel;
+  record.channel = std::make_shared<const AsrSender>(channel.sender);
   record.flags->recording = true;
   auto flags = record.flags;
   *context_->voice->session.lock().value() = record;
@@ -223,10 +219,12 @@ TEST_F(SessionTest, ReleasingTheVoiceOwnerStopsOnlyTheConnectionsRecording) {
   waiting.language = "zh";
   *context_->voice->pending_request.lock().value() = waiting;
   set_recording_indicator(*context_->ui, 4, 9, true);
+  set_voice_state(*context_->ui, 4, 9, true);
 
   release_voice_owner(*context_->voice, 5);  // not the owner
   EXPECT_TRUE(context_->voice->session.lock().value()->has_value());
-  EXPECT_EQ(channel->stops, 0);
+  EXPECT_TRUE(current_hud_record(*context_->ui));
+  EXPECT_FALSE(channel.receiver.try_receive());
 
   release_voice_owner(*context_->voice, 4);
   EXPECT_FALSE(context_->voice->session.lock().value()->has_value());
@@ -234,7 +232,9 @@ TEST_F(SessionTest, ReleasingTheVoiceOwnerStopsOnlyTheConnectionsRecording) {
   EXPECT_TRUE(flags->stop.load());
   EXPECT_FALSE(flags->recording.load());
   EXPECT_TRUE(flags->cancel.load());
-  EXPECT_EQ(channel->stops, 1);
+  EXPECT_TRUE(flags->done.load());
+  EXPECT_EQ(channel.receiver.try_receive(), std::optional<AsrInput>(AsrCancel{}));
+  EXPECT_EQ(current_hud_record(*context_->ui), std::nullopt);
   EXPECT_EQ((*context_->ui->state.lock())->recording.state, RecordingState::Ended);
 }
 

@@ -14,23 +14,31 @@
 #include "ime_core/base/result.h"
 #include "session/input_session.h"
 #include "session_fixture.h"
+#include "voice/asr_input.h"
 #include "voice/voice_session.h"
 
 namespace tavn::testdata {
 
-class CountingChannel final : public VoiceChannel {
+// The recognizer's end of a voice session's channel: what the session side told it.
+class ReadChannel {
  public:
-  void send_stop() override { ++stops; }
-  int stops = 0;
+  AsrSender sender() const { return channel_.sender; }
+  // Every command sent since the last call, in order.
+  std::vector<AsrInput> taken() {
+    std::vector<AsrInput> inputs;
+    while (std::optional<AsrInput> input = channel_.receiver.try_receive()) inputs.push_back(std::move(*input));
+    return inputs;
+  }
+
+ private:
+  AsrChannel channel_ = make_asr_channel();
 };
 
 // Starts every voice session it is asked for, unless told to fail; may end it at once.
 class ScriptedVoiceLauncher final : public VoiceLauncher {
  public:
-  Result<std::shared_ptr<VoiceChannel>> spawn_voice_session_thread(const VoiceRequest& request,
-                                                                   std::shared_ptr<VoiceFlags> flags,
-                                                                   std::uint64_t capture,
-                                                                   std::uint64_t connection_id) override {
+  Result<AsrSender> spawn_voice_session_thread(const VoiceRequest& request, std::shared_ptr<VoiceFlags> flags,
+                                               std::uint64_t capture, std::uint64_t connection_id) override {
     requests.push_back(request);
     captures.push_back(capture);
     connections.push_back(connection_id);
@@ -38,7 +46,7 @@ class ScriptedVoiceLauncher final : public VoiceLauncher {
     if (failure) return std::unexpected(*failure);
     if (ends_at_once) flags->done.store(true);
     last_flags = flags;
-    return std::shared_ptr<VoiceChannel>(channel);
+    return channel->sender();
   }
   std::vector<VoiceRequest> requests;
   std::vector<std::uint64_t> captures;
@@ -47,7 +55,7 @@ class ScriptedVoiceLauncher final : public VoiceLauncher {
   std::optional<std::string> failure;
   bool ends_at_once = false;
   std::shared_ptr<VoiceFlags> last_flags;
-  std::shared_ptr<CountingChannel> channel = std::make_shared<CountingChannel>();
+  std::shared_ptr<ReadChannel> channel = std::make_shared<ReadChannel>();
 };
 
 class ToolSessionTest : public SessionTest {

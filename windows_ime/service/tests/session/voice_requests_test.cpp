@@ -9,6 +9,7 @@
 #include "broken_lock/broken_lock.h"
 #include "session/panel_feeds.h"
 #include "tool_fixture.h"
+#include "voice/voice_launcher.h"
 #include "voice/voice_session.h"
 
 namespace tavn {
@@ -36,6 +37,7 @@ TEST_F(ToolSessionTest, VoiceSessionWithoutVoiceAnswersNoCaptureAndNotRecording)
 // Without a capture device the start fails as a recording that cannot begin: one notice, no
 // voice session left behind, the session's flags untouched.
 TEST_F(ToolSessionTest, TheHeadlessVoiceStartFailsWithTheRecordingNotice) {
+  context_->voice->launcher = headless_voice_launcher();
   auto session = owner_session();
   start_voice_from_click(*session);
   EXPECT_EQ(popup_text(), "无法启动录音：没有可用的录音设备");
@@ -105,7 +107,7 @@ TEST_F(ToolSessionTest, RefusedAndFailedVoiceStartsShowWhyAndLeaveNoVoiceSession
     EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
     EXPECT_FALSE(voice_is_recording(*context_->voice));
     if (c.name == "ended at once") {
-      EXPECT_EQ(launcher->channel->stops, 1);
+      EXPECT_EQ(launcher->channel->taken(), (std::vector<AsrInput>{AsrCancel{}}));
       EXPECT_EQ(indicator().state, RecordingState::Ended);
     }
     (*context_->ui->state.lock())->notice.reset();
@@ -151,7 +153,7 @@ TEST_F(ToolSessionTest, StoppingEndsTheCaptureButKeepsTheVoiceSessionForItsResul
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
   EXPECT_FALSE(voice_is_recording(*context_->voice));
   EXPECT_TRUE(launcher->last_flags->stop.load());
-  EXPECT_EQ(launcher->channel->stops, 1);
+  EXPECT_EQ(launcher->channel->taken(), (std::vector<AsrInput>{AsrFinish{}}));
   EXPECT_EQ(indicator().state, RecordingState::Ended);
   // The speech is still being finished once the recording stopped.
   EXPECT_EQ(voice_state(), voice_item(5, 1, HudVoiceState::Finishing));
@@ -159,7 +161,7 @@ TEST_F(ToolSessionTest, StoppingEndsTheCaptureButKeepsTheVoiceSessionForItsResul
 
   // A second stop finds nothing recording and sends nothing.
   stop_voice_recording(*context_->voice);
-  EXPECT_EQ(launcher->channel->stops, 1);
+  EXPECT_TRUE(launcher->channel->taken().empty());
 }
 
 TEST_F(ToolSessionTest, AStopOfASessionWithoutVoiceLeavesAnotherSessionsRecording) {
@@ -169,7 +171,7 @@ TEST_F(ToolSessionTest, AStopOfASessionWithoutVoiceLeavesAnotherSessionsRecordin
   auto idle = owner_session(6);
   stop_session_voice(*idle);
   EXPECT_TRUE(voice_is_recording(*context_->voice));
-  EXPECT_EQ(launcher->channel->stops, 0);
+  EXPECT_TRUE(launcher->channel->taken().empty());
 }
 
 TEST_F(ToolSessionTest, VoiceCommitAppliedTakesOnlyItsOwnCapture) {
@@ -220,7 +222,7 @@ TEST_F(ToolSessionTest, CancellingReleasesTheVoiceSessionAndOnlyEscapeWithOneSay
   EXPECT_FALSE(popup_text());
   EXPECT_TRUE(slot_empty());
   EXPECT_TRUE(launcher->last_flags->cancel.load());
-  EXPECT_EQ(launcher->channel->stops, 1);
+  EXPECT_EQ(launcher->channel->taken(), (std::vector<AsrInput>{AsrCancel{}}));
 
   start_voice_from_click(*session);
   session->voice_flags[kVoiceByClick] = true;
@@ -249,6 +251,7 @@ TEST(VoiceRequest, TheVoiceLanguageIsTheTrimmedSettingElseTheSessionsAndGivesThe
       {"kk_arab", TibetanDialect::Wz, Language::Zh, "kk_arab", "kk-cn"},
       {"ug", TibetanDialect::Wz, Language::Zh, "ug", "ww"},
       {"latin", TibetanDialect::Wz, Language::Zh, "latin", "en"},
+      {"", TibetanDialect::Wz, Language::Mvf, "mvf", "mw"},
       {"fr", TibetanDialect::Wz, Language::Zh, "fr", "fr"},
   };
   for (const Case& c : cases) {
@@ -265,6 +268,66 @@ TEST(VoiceRequest, TheVoiceLanguageIsTheTrimmedSettingElseTheSessionsAndGivesThe
     EXPECT_EQ(request.token, "token");
     EXPECT_EQ(request.fallback_notice, "Switched to the system default microphone");
   }
+}
+
+TEST(VoiceRequest, TheLanguageTagLeavesOutOnlyTheTibetanDialect) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"bo", "zw"}, {"mvf", "mw"}, {"kk_arab", "kk-cn"}, {"latin", "en"}, {"zh", "zh"}};
+  for (const auto& [language, tag] : cases) EXPECT_EQ(asr_language_tag(language), tag) << language;
+}
+
+// The service's launcher with its threads scripted: the owner slot's channel is the recognizer's.
+class RealLauncherTest : public ToolSessionTest {
+ protected:
+  void SetUp() override {
+    ToolSessionTest::SetUp();
+    VoiceLaunchEnv env;
+    env.ui = context_->ui;
+    env.hub = context_->hub;
+    env.start_stream = [this](std::string, std::optional<std::string>, std::string, std::shared_ptr<AsrSink> sink) {
+      sink_ = std::move(sink);
+      return Result<VoiceSessionThread>(VoiceSessionThread{stream_.sender(), std::make_shared<AsrThreadEnd>()});
+    };
+    env.start_capture = [this](SessionCapture capture) {
+      stop_ = capture.stop;
+      return Result<void>();
+    };
+    context_->voice->launcher = session_voice_launcher(std::move(env));
+  }
+  testdata::ReadChannel stream_;
+  std::shared_ptr<AsrSink> sink_;
+  SharedFlag stop_;
+};
+
+TEST_F(RealLauncherTest, StoppingTellsTheRecognizerToFinishAndCancellingToDropIt) {
+  auto session = owner_session(5);
+  start_voice_from_click(*session);
+  ASSERT_TRUE(session->voice_flags[kVoiceByShortcut]) << popup_text().value_or("");
+  stop_session_voice(*session);
+  EXPECT_EQ(stream_.taken(), (std::vector<AsrInput>{AsrFinish{}}));
+  EXPECT_TRUE(stop_->load());
+  EXPECT_EQ(voice_state(), voice_item(5, 1, HudVoiceState::Finishing));
+
+  // The recognizer's last words still reach the session after the stop.
+  (void)next_event(5);
+  sink_->on_final("hello");
+  EXPECT_EQ(next_event(5), (std::optional<ServerEvent>(server_event::VoiceRevision{1, 1, "hello", false})));
+  sink_->on_finished();
+  EXPECT_EQ(next_event(5), (std::optional<ServerEvent>(server_event::VoiceRevision{1, 2, "hello", true})));
+  (void)handle_voice_commit_applied(*session, {1, true});
+
+  start_voice_from_click(*session);
+  session->voice_flags[kVoiceByClick] = true;
+  (void)next_event(5);
+  cancel_session_voice(*session, false);
+  EXPECT_EQ(stream_.taken(), (std::vector<AsrInput>{AsrCancel{}}));
+  EXPECT_TRUE(stop_->load());
+  EXPECT_EQ(voice_state(), std::nullopt);
+  EXPECT_EQ(indicator().state, RecordingState::Ended);
+  // Cancelled means unheard: nothing the recognizer still reports reaches the session.
+  sink_->on_final("ignored");
+  sink_->on_finished();
+  EXPECT_EQ(next_event(5), std::nullopt);
 }
 
 TEST_F(ToolSessionTest, TheVoiceStateChangesOnlyWhenItDiffersAndAsksForOneRepaint) {

@@ -1,0 +1,16 @@
+#include "net/result_source.h"
+
+namespace tavn {
+
+void result_source_label(response::ControlResult& result, const std::expected<SourcedText, ApiError>& outcome) {
+  if (!outcome) {
+    result.ok = false;
+    result.message = net_error_text(outcome.error());
+    return;
+  }
+  result.ok = true;
+  result.text = outcome->text;
+  result.source = outcome->online ? "cloud" : "local";
+}
+
+}  // namespace tavn
