@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gfx/hud_message_lines.h"
+#include "gfx/panel_drawing.h"
 #include "gfx/picture_size.h"
 #include "gfx/text_draw.h"
 #include "gfx/text_shaping.h"
@@ -14,14 +15,6 @@ namespace tavn {
 namespace {
 
 constexpr std::size_t kBarCount = 7;
-
-bool has_mongolian_letters(std::string_view text) {
-  while (!text.empty()) {
-    const char32_t c = take_code_point(text);
-    if (c >= 0x1800 && c <= 0x18AF) return true;
-  }
-  return false;
-}
 
 void lay_out_voice(HudLayout& layout, const HudView& view, const HudParameters& params) {
   const float s = layout.scale;
@@ -65,7 +58,7 @@ void lay_out_voice(HudLayout& layout, const HudView& view, const HudParameters& 
 void lay_out_language(HudLayout& layout, const HudParameters& params) {
   const float s = layout.scale;
   const float a = layout.label_advance;
-  layout.vertical_label = has_mongolian_letters(layout.label);
+  layout.vertical_label = holds_traditional_mongolian(layout.label);
   if (layout.vertical_label) {
     layout.label_fit = a > 92.0F * s ? 92.0F * s / a : 1.0F;
     layout.label_width = 8.0F * s + layout.font_size * layout.label_fit;

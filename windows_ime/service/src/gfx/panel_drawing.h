@@ -79,6 +79,9 @@ struct ToolPanelText {
   friend bool operator==(const ToolPanelText&, const ToolPanelText&) = default;
 };
 
+// Whether the text holds a traditional Mongolian letter (U+1800..U+18AF), which is drawn in columns.
+bool holds_traditional_mongolian(std::string_view text);
+
 // The text as one paragraph (line breaks become spaces) wrapped at spaces and tabs into lines of
 // at most mw DIPs, at fs DIPs, both scaled by scale; never empty.
 ToolPanelText tool_panel_text(FontStore& store, std::string_view text, float fs, float mw, float scale);

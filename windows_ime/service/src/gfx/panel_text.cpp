@@ -17,16 +17,9 @@
 namespace tavn {
 namespace {
 
-bool has_mongolian_letters(std::string_view text) {
-  while (!text.empty()) {
-    const char32_t c = take_code_point(text);
-    if (c >= 0x1800 && c <= 0x18AF) return true;
-  }
-  return false;
-}
-
 bool is_mongolian_block(const ToolPanelText& block) {
-  return std::ranges::any_of(block.lines, [](const ToolPanelTextLine& line) { return has_mongolian_letters(line.text); });
+  return std::ranges::any_of(block.lines,
+                             [](const ToolPanelTextLine& line) { return holds_traditional_mongolian(line.text); });
 }
 
 // The lines stood up as the text pane's columns, left to right: a line's box along the reading
@@ -59,6 +52,14 @@ void draw_lines(Pixmap& target, FontStore& store, const ToolPanelText& block, fl
 }
 
 }  // namespace
+
+bool holds_traditional_mongolian(std::string_view text) {
+  while (!text.empty()) {
+    const char32_t c = take_code_point(text);
+    if (c >= 0x1800 && c <= 0x18AF) return true;
+  }
+  return false;
+}
 
 ToolPanelText tool_panel_text(FontStore& store, std::string_view text, float fs, float mw, float scale) {
   const auto nearest = [](float v) { return std::round(v); };

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "gfx/text_shaping.h"
+#include "gfx/panel_drawing.h"
 #include "gfx/tool_panel.h"
+#include "gfx/word_wrap.h"
 #include "ime_core/base/utf8.h"
 
 namespace tavn {
@@ -16,12 +18,6 @@ constexpr std::string_view kReturnMark = " \u23CE ";
 constexpr std::string_view kEllipsis = "\u2026";
 
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == U'\v'; }
-
-// A word ends after one of these.
-bool ends_word(char32_t c) {
-  return c == U'\t' || c == U'\n' || c == U'\r' || c == U' ' || c == 0x0F0B || (c >= 0x2E80 && c <= 0x9FFF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
 
 std::string_view trim_end(std::string_view text) {
   while (!text.empty() && is_space(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
@@ -38,14 +34,6 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     text.replace(at, from.size(), to);
   }
   return text;
-}
-
-bool holds_traditional_mongolian(std::string_view text) {
-  for (std::string_view rest = text; !rest.empty();) {
-    const char32_t c = next_code_point(rest);
-    if (c >= 0x1800 && c <= 0x18AF) return true;
-  }
-  return false;
 }
 
 // The footer button's width: its label counted in half and whole ems.
@@ -97,29 +85,8 @@ std::vector<std::string> wrap_panel_row_text(FontStore& store, std::string_view 
   std::string prepared = replace_all(replace_all(std::string(text), "\r\n", "\n"), "\n", kReturnMark);
   const std::string_view body = trim(prepared);
 
-  std::vector<std::string> lines;
-  std::string line;
-  std::string word;
-  const auto place_word = [&] {
-    if (!line.empty()) {
-      const std::string candidate = line + word;
-      if (text_advance(store, trim_end(candidate), size, 0) > width) {
-        lines.push_back(std::move(line));
-        line.clear();
-      }
-    }
-    line += word;
-    word.clear();
-  };
-  for (std::string_view rest = body; !rest.empty();) {
-    const std::size_t before = rest.size();
-    const char32_t c = next_code_point(rest);
-    word.append(body.substr(body.size() - before, before - rest.size()));
-    if (ends_word(c)) place_word();
-  }
-  if (!word.empty()) place_word();
-  lines.push_back(std::move(line));  // the end of the text finishes the last line
-
+  std::vector<std::string> lines = wrap_words(
+      body, width, [&](std::string_view candidate) { return text_advance(store, trim_end(candidate), size, 0); });
   std::erase_if(lines, [](const std::string& l) { return trim(l).empty(); });
   if (lines.size() >= 3) {
     lines.resize(2);
