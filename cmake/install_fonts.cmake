@@ -5,7 +5,8 @@ set(TAVN_BUILD_FONTS_DIR "${CMAKE_BINARY_DIR}/bin/assets/fonts" CACHE INTERNAL
 set(_tavn_link_fonts "${CMAKE_SOURCE_DIR}/scripts/link-install-fonts.sh")
 set(_tavn_install_font_links)
 foreach(_name IN ITEMS Himalaya-I.ttf VessikarTibetanPatch-Regular.ttf OrhonChaganTig.ttf
-                       VessikarMongolPatch-Regular.ttf NotoNaskhArabic-Regular.ttf)
+                       VessikarMongolPatch-Regular.ttf NotoNaskhArabic-Regular.ttf
+                       NotoSansCJKsc-Regular.otf)
   list(APPEND _tavn_install_font_links "${TAVN_BUILD_FONTS_DIR}/${_name}")
 endforeach()
 # Ninja dates a link by the font it points to, which is older than the script, so the stamp is what

@@ -18,6 +18,8 @@ links=(
   OrhonChaganTig.ttf NotoSansMongolian-Regular.ttf
   VessikarMongolPatch-Regular.ttf NotoSansMongolian-Regular.ttf
   NotoNaskhArabic-Regular.ttf NotoNaskhArabic-Regular.ttf
+  # The document decoder's CJK fallback; face 0 of the collection holds every CJK ideograph.
+  NotoSansCJKsc-Regular.otf NotoSansCJK-Regular.ttc
 )
 
 if ! command -v fc-list >/dev/null; then
@@ -44,7 +46,7 @@ targets=()
 for ((i = 0; i < ${#links[@]}; i += 2)); do
   file=${links[i + 1]}
   if ! target=$(find_font "$file"); then
-    echo "link-install-fonts: $file not found (install fonts-noto-core)" >&2
+    echo "link-install-fonts: $file not found (install fonts-noto-core and fonts-noto-cjk)" >&2
     exit 1
   fi
   targets+=("$target")

@@ -22,6 +22,15 @@ JsonPosition json_position(std::string_view text, std::size_t offset) {
   return position;
 }
 
+JsonPosition json_byte_position(std::string_view text, std::size_t offset) {
+  const std::string_view before = text.substr(0, std::min(offset, text.size()));
+  const std::size_t line_break = before.rfind('\n');
+  JsonPosition position;
+  position.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  position.column = 1 + (line_break == std::string_view::npos ? before.size() : before.size() - line_break - 1);
+  return position;
+}
+
 std::string describe_json_error(const JsonError& error, std::string_view text) {
   std::string_view what = "syntax error";
   switch (error.kind) {

@@ -77,13 +77,19 @@ std::expected<void, int> write_all_or_errno(int fd, ByteSpan bytes) {
   return {};
 }
 
-Result<std::size_t> read_some(int fd, std::span<std::uint8_t> out) {
+std::expected<std::size_t, int> read_some_or_errno(int fd, std::span<std::uint8_t> out) {
   ssize_t got;
   do {
     got = ::read(fd, out.data(), out.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return fail(os_text(errno));
+  if (got < 0) return std::unexpected(errno);
   return static_cast<std::size_t>(got);
+}
+
+Result<std::size_t> read_some(int fd, std::span<std::uint8_t> out) {
+  std::expected<std::size_t, int> got = read_some_or_errno(fd, out);
+  if (!got) return fail(os_text(got.error()));
+  return *got;
 }
 
 Result<std::size_t> read_full(int fd, std::span<std::uint8_t> out) {

@@ -24,12 +24,20 @@ bool set_environment_value(std::string_view name, std::string_view value) {
   return ::setenv(key.c_str(), text.c_str(), 1) == 0;
 }
 
-std::optional<std::filesystem::path> current_executable_path() {
+std::expected<std::filesystem::path, int> current_executable_path_or_errno() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
+  if (ec) return std::unexpected(ec.value());
   return exe;
 }
+
+std::optional<std::filesystem::path> current_executable_path() {
+  std::expected<std::filesystem::path, int> exe = current_executable_path_or_errno();
+  if (!exe) return std::nullopt;
+  return *exe;
+}
+
+void ignore_broken_pipe_signal() { (void)::signal(SIGPIPE, SIG_IGN); }
 
 std::int64_t current_process_id() { return ::getpid(); }
 

@@ -7,25 +7,30 @@
 namespace tavn {
 namespace {
 
-TEST(JsonDescribe, PositionsCountLinesAndCharacters) {
+TEST(JsonDescribe, PositionsCountLinesAndCharactersOrBytes) {
   struct Case {
     std::string_view text;
     std::size_t offset;
     std::size_t line;
     std::size_t column;
+    std::size_t byte_column;
   };
   const Case cases[] = {
-      {"", 0, 1, 1},
-      {"{}", 1, 1, 2},
-      {"{\n  x", 4, 2, 3},
-      {"{\r\n\"a\"", 3, 2, 1},
-      {"\"中文\" x", 9, 1, 6},  // two three-byte characters before
-      {"ab", 99, 1, 3},         // past the end: the end
+      {"", 0, 1, 1, 1},
+      {"{}", 1, 1, 2, 2},
+      {"{\n  x", 4, 2, 3, 3},
+      {"{\r\n\"a\"", 3, 2, 1, 1},
+      {"\"中文\" x", 9, 1, 6, 10},  // two three-byte characters before
+      {"a\n\nb", 3, 3, 1, 1},
+      {"ab", 99, 1, 3, 3},  // past the end: the end
   };
   for (const Case& c : cases) {
     const JsonPosition at = json_position(c.text, c.offset);
     EXPECT_EQ(at.line, c.line) << c.text;
     EXPECT_EQ(at.column, c.column) << c.text;
+    const JsonPosition in_bytes = json_byte_position(c.text, c.offset);
+    EXPECT_EQ(in_bytes.line, c.line) << c.text;
+    EXPECT_EQ(in_bytes.column, c.byte_column) << c.text;
   }
 }
 

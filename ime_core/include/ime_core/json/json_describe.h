@@ -15,6 +15,8 @@ struct JsonPosition {
   std::size_t column = 1;
 };
 JsonPosition json_position(std::string_view text, std::size_t offset);
+// The same with the column counting bytes: for readers whose callers count a line in bytes.
+JsonPosition json_byte_position(std::string_view text, std::size_t offset);
 
 // The fault and where: "syntax error at line 3 column 14".
 std::string describe_json_error(const JsonError& error, std::string_view text);

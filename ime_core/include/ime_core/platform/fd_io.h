@@ -47,6 +47,8 @@ std::expected<void, int> write_all_or_errno(int fd, ByteSpan bytes);
 
 // One read into out: how many bytes came, 0 at the end of the file.
 Result<std::size_t> read_some(int fd, std::span<std::uint8_t> out);
+// read_some with the errno as the error.
+std::expected<std::size_t, int> read_some_or_errno(int fd, std::span<std::uint8_t> out);
 
 // Reads until out is full or the file ends: how many bytes came, fewer than out.size() only when
 // the file ended first.

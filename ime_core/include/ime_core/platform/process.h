@@ -1,6 +1,7 @@
 #pragma once
 // What the running process can ask about itself (its environment, its id) and do to itself.
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ bool set_environment_value(std::string_view name, std::string_view value);
 
 // The running program's file, nullopt when the OS does not say.
 std::optional<std::filesystem::path> current_executable_path();
+// The same with the errno of the failure, for programs that must say why.
+std::expected<std::filesystem::path, int> current_executable_path_or_errno();
+
+// A write to a pipe whose reader has gone fails with EPIPE instead of ending the process: for
+// programs that answer over a pipe and must report a parent that stopped reading.
+void ignore_broken_pipe_signal();
 
 // This process's id, e.g. to keep the temporary names of two processes apart.
 std::int64_t current_process_id();
