@@ -161,7 +161,7 @@ TEST_F(RequestHandling, FailedInspectLeavesNoPageList) {
 }
 
 TEST_F(RequestHandling, RefusesAPdfOfMorePagesThanAListCanServe) {
-  EXPECT_EQ(error_of(inspect({put("huge.pdf", testing::pdf_document(100'001))})), "PDF 页数超出识字范围");
+  EXPECT_EQ(error_of(inspect({put("huge.pdf", testing::pdf_claiming_pages(100'001))})), "PDF 页数超出识字范围");
   EXPECT_FALSE(state_.has_value());
 }
 
