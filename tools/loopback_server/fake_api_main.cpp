@@ -21,7 +21,6 @@
 // tools/loopback_server/fake_api_example is a FOLDER to start from.
 #include <boost/system/system_error.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +32,7 @@
 
 #include "loopback_server/fake_api.h"
 #include "loopback_server/loopback_server.h"
+#include "loopback_server/option_number.h"
 #include "loopback_server/test_certificate.h"
 
 namespace {
@@ -48,20 +48,14 @@ struct Options {
   std::uint64_t archive_bytes_per_sec = tavn::testdata::kOfflineArchiveBytesPerSec;
 };
 
-template <typename Number>
-bool read_number(std::string_view text, Number& out) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc{} && end == text.data() + text.size();
-}
-
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
-      if (!read_number(argv[++i], options.port)) return std::nullopt;
+      if (!tavn::testdata::read_option_number(argv[++i], options.port)) return std::nullopt;
     } else if (arg == "--slow-bytes-per-sec" && i + 1 < argc) {
-      if (!read_number(argv[++i], options.archive_bytes_per_sec)) return std::nullopt;
+      if (!tavn::testdata::read_option_number(argv[++i], options.archive_bytes_per_sec)) return std::nullopt;
     } else if (arg == "--tls") {
       options.tls = true;
     } else if (arg == "--ca-out" && i + 1 < argc) {

@@ -9,7 +9,6 @@
 // is stopped (Ctrl-C).
 #include <boost/system/system_error.hpp>
 
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <thread>
 
 #include "ime_core/json/json_write.h"
+#include "loopback_server/option_number.h"
 #include "loopback_server/websocket_server.h"
 
 namespace {
@@ -35,9 +35,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
-      const std::string_view number = argv[++i];
-      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), options.port);
-      if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+      if (!tavn::testdata::read_option_number(argv[++i], options.port)) return std::nullopt;
     } else if (!arg.starts_with("--") && !options.text) {
       options.text = std::string(arg);
     } else {

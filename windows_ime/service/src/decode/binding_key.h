@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/inspect_state.h"
+#include "decode/page_list_state.h"
 #include "ime_core/sha256/sha256.h"
 
 namespace tavn::decode {

@@ -14,10 +14,6 @@
 namespace tavn::decode {
 namespace {
 
-// More pages than a page list can sensibly carry are refused; a 32-bit count would allow
-// billions of entries.
-constexpr std::uint64_t kMaxPdfPages = 100'000;
-
 using Failure = std::unexpected<std::string>;
 
 std::string page_label(const SourceFile& source, std::uint32_t page_index) {
@@ -39,9 +35,8 @@ DecodeResult<SourceFile> inspect_source(const std::string& path) {
   if (!document) return Failure(std::move(document.error()));
   source.page_count = 1;
   if (const auto* pdf = std::get_if<PdfDocumentHandle>(&*document)) {
-    const std::uint64_t count = pdf_page_count(**pdf);
-    if (count > kMaxPdfPages) return Failure("PDF 页数超出识字范围");
-    source.page_count = static_cast<std::uint32_t>(count);
+    // The opening already refused more pages than a page list carries.
+    source.page_count = static_cast<std::uint32_t>(pdf_page_count(**pdf));
   }
   return source;
 }

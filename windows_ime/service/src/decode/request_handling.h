@@ -7,7 +7,7 @@
 #include <string>
 
 #include "decode/decode_types.h"
-#include "decode/inspect_state.h"
+#include "decode/page_list_state.h"
 
 namespace tavn::decode {
 

@@ -31,7 +31,8 @@ struct FallbackFonts;
 using FallbackFontsHandle = std::shared_ptr<const FallbackFonts>;
 
 // With is_pdf false: probe_image of the content. With is_pdf true: the PDF opened, its readable
-// pages listed ("PDF 已加密，请先解锁文件", "无法读取 PDF，请检查文件是否完整").
+// pages listed ("PDF 已加密，请先解锁文件", "无法读取 PDF，请检查文件是否完整", and for more pages
+// than a page list carries "PDF 页数超出识字范围").
 DecodeResult<SourceDocument> open_pdf_document(std::vector<std::uint8_t> content, bool is_pdf);
 
 // The number of readable pages.

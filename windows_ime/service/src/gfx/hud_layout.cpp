@@ -9,7 +9,6 @@
 #include "gfx/picture_size.h"
 #include "gfx/text_draw.h"
 #include "gfx/text_shaping.h"
-#include "ime_core/base/utf8.h"
 
 namespace tavn {
 namespace {
