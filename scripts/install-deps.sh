@@ -23,8 +23,8 @@ packages=(
   libcairo2-dev libpng-dev
   # the microphone, through the sound server's simple recording API
   libpulse-dev
-  # the document decoder: PDF pages, the image formats, colour profiles
-  libmupdf-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev libjpeg-dev libgif-dev libwebp-dev libtiff-dev libstb-dev
+  # the document decoder: PDF pages, the image formats, colour profiles, the page PNGs' deflate
+  libmupdf-dev libjbig2dec0-dev libopenjp2-7-dev libgumbo-dev libmujs-dev libjpeg-dev libgif-dev libwebp-dev libtiff-dev libstb-dev libdeflate-dev
   liblcms2-dev
   # the Debian data that tools/build-data turns into the default language packs
   bzip2 python3-jieba unicode-data unicode-cldr-core scowl opencc libopencc-data libopencc1.1 rime-data-luna-pinyin

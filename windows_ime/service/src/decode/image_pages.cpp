@@ -42,7 +42,7 @@ DecodeResult<PngBytes> render_image_page_within(const ImageDocument& image, cons
   const std::uint32_t width = upright.width, height = upright.height;
   std::vector<std::uint8_t>().swap(upright.samples);  // the decoded copy is done with
   composite_on_white(*pixels);
-  return write_page_png(width, height, *pixels);
+  return write_page_png(width, height, *std::move(pixels));
 }
 
 DecodeResult<ImageDocument> probe_image(std::vector<std::uint8_t> bytes) { return probe_image_within(std::move(bytes), {}); }

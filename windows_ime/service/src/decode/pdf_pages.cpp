@@ -9,6 +9,7 @@
 
 #include "decode/mupdf_context.h"
 #include "decode/pdf_fonts.h"
+#include "decode/png_row_filter.h"
 
 namespace tavn::decode {
 
@@ -215,13 +216,13 @@ DecodeResult<PngBytes> render_pdf_page_within(PdfDocument& document, std::uint32
   if (!size) {
     return failure<PngBytes>(kTooLarge);
   }
-  std::vector<std::uint8_t> rgba(std::size_t{size->width} * size->height * 4);
+  std::vector<std::uint8_t> rgba = page_rgba_buffer(size->width, size->height);
   const ActiveFallbackFonts active_fonts(context, fonts);
   if (draw_page(context, document.document, number, page_pixel_transform(page), *size, rgba.data()) !=
       Drawing::kDrawn) {
     return failure<PngBytes>(kUnreadable);
   }
-  return write_page_png(size->width, size->height, rgba);
+  return write_page_png(size->width, size->height, std::move(rgba));
 }
 
 }  // namespace tavn::decode

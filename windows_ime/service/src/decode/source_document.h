@@ -54,7 +54,8 @@ DecodeResult<ImageDocument> probe_image(std::vector<std::uint8_t> bytes);
 DecodeResult<PngBytes> render_image_page(const ImageDocument& image);
 
 // 8-bit RGBA rows (exactly width × height × 4 bytes) as a PNG of at most 24 MiB
-// ("识字图片需在 24 MB 以内").
-DecodeResult<PngBytes> write_page_png(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
+// ("识字图片需在 24 MB 以内"). The rows are filtered where they lie: a buffer from
+// page_rgba_buffer is never copied.
+DecodeResult<PngBytes> write_page_png(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba);
 
 }  // namespace tavn::decode

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "decode/image_limits.h"
+#include "decode/png_row_filter.h"
 
 namespace tavn::decode {
 namespace {
@@ -57,7 +58,7 @@ using Transform = std::unique_ptr<void, TransformDeleter>;
 
 std::vector<std::uint8_t> to_rgba8(const DecodedImage& image) {
   const std::size_t pixels = std::size_t{image.width} * image.height;
-  std::vector<std::uint8_t> rgba(pixels * 4);
+  std::vector<std::uint8_t> rgba = page_rgba_buffer(image.width, image.height);
   for (std::size_t i = 0; i < pixels; ++i) {
     const Rgba p = pixel_at(image, i);
     rgba[i * 4] = p.r;
@@ -95,7 +96,7 @@ DecodeResult<std::vector<std::uint8_t>> convert_to_srgb_rgba(const DecodedImage&
   const Transform transform(cmsCreateTransform(source.get(), gray ? kGrayAlpha8 : TYPE_RGBA_8, srgb.get(), TYPE_RGBA_8,
                                                INTENT_PERCEPTUAL, cmsFLAGS_COPY_ALPHA));
   if (!transform) return std::unexpected(kImageColourProfileInvalid);
-  std::vector<std::uint8_t> rgba(std::size_t{image.width} * image.height * 4);
+  std::vector<std::uint8_t> rgba = page_rgba_buffer(image.width, image.height);
   // Row by row, so no pixel count overflows lcms's 32-bit sizes.
   const std::size_t in_row = std::size_t{image.width} * (gray ? 2 : 4);
   for (std::uint32_t y = 0; y < image.height; ++y) {

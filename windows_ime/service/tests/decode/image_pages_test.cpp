@@ -238,7 +238,7 @@ TEST(ImagePage, ColourProfiles) {
   // A gray profile reduces the page to gray.
   const ReadPage gray = rendered(testdata::jpeg_file(image, {{}, testdata::gray_icc_profile()}));
   ASSERT_EQ(gray.width, 16u);
-  for (const auto [x, y] : {std::pair{2u, 4u}, std::pair{13u, 4u}}) {
+  for (const auto& [x, y] : {std::pair{2u, 4u}, std::pair{13u, 4u}}) {
     const std::uint8_t* p = gray.pixel(x, y);
     EXPECT_EQ(p[0], p[1]);
     EXPECT_EQ(p[1], p[2]);

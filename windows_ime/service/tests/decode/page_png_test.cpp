@@ -41,6 +41,25 @@ TEST(BoundedPngBuffer, AcceptsUpToTheLimitAndNothingAfterARefusal) {
   EXPECT_EQ(exact.take().size(), kMaxPagePngBytes);
 }
 
+TEST(BoundedPngBuffer, APieceWrittenInPlaceIsKeptOrRefused) {
+  BoundedPngBuffer buffer(100);
+  ASSERT_TRUE(buffer.check_png_size(std::vector<std::uint8_t>(40, 1)));
+  // The room stops at the limit however much is wanted.
+  std::span<std::uint8_t> room = buffer.piece_room(1000);
+  ASSERT_EQ(room.size(), 60u);
+  room[0] = 9;
+  buffer.keep_piece(5);
+  EXPECT_FALSE(buffer.limit_reached());
+  room = buffer.piece_room(10);
+  EXPECT_EQ(room.size(), 10u);
+  buffer.refuse_piece();
+  EXPECT_TRUE(buffer.limit_reached());
+  EXPECT_TRUE(buffer.piece_room(1).empty());
+  const std::vector<std::uint8_t> bytes = buffer.take();
+  ASSERT_EQ(bytes.size(), 45u);
+  EXPECT_EQ(bytes[40], 9);
+}
+
 TEST(WritePagePng, WritesRgba8WithNoAncillaryChunk) {
   const auto image = testdata::noise_image(33, 7);
   const auto png = write_page_png(33, 7, image.rgba);
@@ -71,6 +90,17 @@ TEST(WritePagePng, ANoisyPageOverTheLimitIsRefused) {
   // A plain page of more pixels fits.
   const auto plain = testdata::solid_image(4000, 4000, 250, 250, 250);
   EXPECT_TRUE(write_page_png(4000, 4000, plain.rgba).has_value());
+}
+
+TEST(WritePagePng, TheLimitHoldsToTheByte) {
+  const auto image = testdata::noise_image(64, 48, 3);
+  const auto unbounded = write_page_png_within(64, 48, image.rgba, 1u << 30);
+  ASSERT_TRUE(unbounded.has_value());
+  const std::uint64_t size = unbounded->size();
+  EXPECT_EQ(write_page_png_within(64, 48, image.rgba, size).value_or(PngBytes{}), *unbounded);
+  EXPECT_EQ(testing::error_of(write_page_png_within(64, 48, image.rgba, size - 1)), "识字图片需在 24 MB 以内");
+  // A limit that leaves no room for the image data at all.
+  EXPECT_EQ(testing::error_of(write_page_png_within(64, 48, image.rgba, 40)), "识字图片需在 24 MB 以内");
 }
 
 TEST(WritePagePng, RefusesPixelsOfTheWrongLength) {
