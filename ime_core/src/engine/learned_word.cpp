@@ -42,13 +42,6 @@ std::string to_utf8(std::u16string_view text) {
   return out;
 }
 
-bool has_menksoft_code(std::string_view text) {
-  while (!text.empty()) {
-    const char32_t c = next_code_point(text);
-    if (c >= 0xE234 && c <= 0xE34F) return true;
-  }
-  return false;
-}
 
 // Applies a character rule to every character: the rule returns the replacement, or 0 to drop.
 // A byte that begins no well-formed sequence is no character and is kept as it stands.
@@ -152,7 +145,7 @@ std::string normalize_language_text(std::string_view language, std::string_view 
   if (language == "ug") return normalize_arabic_script(text, false);
   if (language == "kk_arab") return normalize_arabic_script(text, true);
   if (language == "mvf") {
-    if (!has_menksoft_code(text)) return collect_normalized(NormalForm::Nfc, text);
+    if (!holds_menksoft_codes(text)) return collect_normalized(NormalForm::Nfc, text);
     return collect_normalized(NormalForm::Nfc, normalize_mongolian_separators(menksoft_to_unicode_text(text)));
   }
   if (language == "mn_cyrl") return lowercase_text(collect_normalized(NormalForm::Nfc, text));

@@ -226,6 +226,13 @@ char32_t glyph_code_at(std::string_view bytes, std::size_t i) {
   return is_glyph_code(c) ? c : kNone;
 }
 
+// Glyph codes are three bytes EE xx xx; other bytes are never decoded.
+std::size_t first_glyph_code(std::string_view text) {
+  std::size_t first = text.find('\xEE');
+  while (first != std::string_view::npos && glyph_code_at(text, first) == kNone) first = text.find('\xEE', first + 1);
+  return first;
+}
+
 }  // namespace
 
 std::u32string menksoft_to_unicode(std::u32string_view run) {
@@ -234,10 +241,11 @@ std::u32string menksoft_to_unicode(std::u32string_view run) {
   return out;
 }
 
+bool holds_menksoft_codes(std::string_view text) { return first_glyph_code(text) != std::string_view::npos; }
+
 std::string menksoft_to_unicode_text(std::string_view text) {
-  // Glyph codes are three bytes EE xx xx; other bytes are copied as they stand, never decoded.
-  std::size_t first = text.find('\xEE');
-  while (first != std::string_view::npos && glyph_code_at(text, first) == kNone) first = text.find('\xEE', first + 1);
+  // Bytes other than glyph codes are copied as they stand.
+  const std::size_t first = first_glyph_code(text);
   if (first == std::string_view::npos) return std::string(text);
 
   std::string out;

@@ -7,6 +7,9 @@
 
 namespace tavn {
 
+// Whether the text holds a glyph code at all.
+bool holds_menksoft_codes(std::string_view text);
+
 // Converts every run of glyph codes in the text to Unicode Mongolian; text that holds no glyph
 // code comes back byte for byte.
 std::string menksoft_to_unicode_text(std::string_view text);

@@ -6,7 +6,8 @@
 #include "ime_core/json/json_build.h"
 #include "net/ai_selection_text.h"
 #include "net/api_client.h"
-#include "net/cloud_translate.h"
+#include "net/language_names.h"
+#include "net/result_source.h"
 
 namespace tavn {
 namespace {

@@ -10,7 +10,7 @@ void result_source_label(response::ControlResult& result, const std::expected<So
   }
   result.ok = true;
   result.text = outcome->text;
-  result.source = outcome->online ? "cloud" : "local";
+  result.source = outcome->online ? kCloudSource : kLocalSource;
 }
 
 }  // namespace tavn

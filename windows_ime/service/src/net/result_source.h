@@ -3,11 +3,16 @@
 // shared by the recognition actions so they all answer alike.
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "ipc/messages.h"
 #include "net/api_error.h"
 
 namespace tavn {
+
+// The two sources a result names.
+inline constexpr std::string_view kCloudSource = "cloud";
+inline constexpr std::string_view kLocalSource = "local";
 
 struct SourcedText {
   std::string text;

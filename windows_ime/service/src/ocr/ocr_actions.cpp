@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ipc/unbuilt_actions.h"
-#include "net/cloud_translate.h"
+#include "ocr/cloud_translate.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
 #include "shared_state/event_hub.h"

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "ime_core/base/poison_lock.h"
 #include "ipc/messages.h"
 #include "offline/layout.h"
 #include "offline/manifest.h"
@@ -41,7 +43,9 @@ struct OfflineRuntime {
   std::optional<std::string> last_notice;
   std::optional<std::string> notice_detail;  // never empty when present
   bool enabled = false;                      // mirrors offline_ai_enabled
-  std::shared_ptr<OcrKit> kit;               // guarded by the kit's own lock
+  std::shared_ptr<OcrKit> kit;               // guarded by kit_lock
+  // Held while the kit is looked up or loaded, never during a recognition.
+  PoisonMutex<std::monostate> kit_lock;
 };
 
 // The layout under resolve_data_root() and the runtime load_offline_state builds over it.

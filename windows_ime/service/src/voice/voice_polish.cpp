@@ -11,7 +11,7 @@
 #include "net/ai_selection_text.h"
 #include "net/ai_writing.h"
 #include "net/api_client.h"
-#include "net/cloud_translate.h"
+#include "net/language_names.h"
 
 namespace tavn {
 namespace {

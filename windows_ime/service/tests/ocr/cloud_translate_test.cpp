@@ -1,6 +1,6 @@
 // Cloud translation against the loopback server: what the text becomes before it is sent and
 // what is sent.
-#include "net/cloud_translate.h"
+#include "ocr/cloud_translate.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "loopback_server/loopback_server.h"
 #include "ime_core/menksoft/menksoft.h"
+#include "offline/runtime.h"
 #include "store/settings_store.h"
 
 namespace tavn {
@@ -84,25 +85,25 @@ TEST_F(CloudTranslateTest, NothingIsSentForABlankTextOrWhileOffline) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
+// A reply of the service names the cloud as the last source, a refused call does not.
+TEST_F(CloudTranslateTest, AnAnswerOfTheServiceIsRecordedAsTheLastSource) {
+  publish_offline_runtime(std::make_shared<OfflineRuntime>());
+  const std::shared_ptr<OfflineRuntime> runtime = published_offline_runtime();
+  runtime->last_source = "local";
+  set_offline_mode_switch(true);
+  EXPECT_FALSE(cloud_translate(client(), "你好", "auto", "en").has_value());
+  set_offline_mode_switch(false);
+  EXPECT_EQ(runtime->last_source, "local");
+  ASSERT_TRUE(cloud_translate(client(), "你好", "auto", "en").has_value());
+  EXPECT_EQ(runtime->last_source, "cloud");
+}
+
 TEST(CloudTranslate, AnAnswerWithoutTextIsAnInvalidResponse) {
   testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(200, R"({"translation":"x"})")}));
   const auto translated = cloud_translate(
       join_api_url(server.base_url(), std::nullopt, std::make_shared<ApiAgent>([] { return std::string("zh"); })),
       "你好", "zh", "en");
   EXPECT_EQ(translated, std::unexpected(ApiError{Kind::InvalidResponse, "缺字段 text", 0}));
-}
-
-TEST(LanguageDisplayName, TheTableAndAnyOtherCodeAsItIs) {
-  const struct {
-    const char* code;
-    const char* name;
-  } cases[] = {
-      {"bo", "现代标准藏文"},  {"mvf", "传统蒙古文（老蒙文）"},
-      {"mn_cyrl", "西里尔蒙古文"}, {"ug", "维吾尔文（阿拉伯字母）"},
-      {"kk_arab", "中国哈萨克文（阿拉伯字母）"}, {"kk", "哈萨克斯坦哈萨克文（西里尔字母）"},
-      {"zh", "中文"}, {"en", "英文"}, {"latin", "英文"}, {"ZH", "ZH"}, {"fr", "fr"}, {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(language_display_name(c.code), c.name) << c.code;
 }
 
 }  // namespace

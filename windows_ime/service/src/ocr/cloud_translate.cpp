@@ -1,4 +1,4 @@
-#include "net/cloud_translate.h"
+#include "ocr/cloud_translate.h"
 
 #include <array>
 #include <utility>
@@ -7,17 +7,11 @@
 #include "ime_core/json/json_build.h"
 #include "ime_core/menksoft/menksoft.h"
 #include "net/ai_selection_text.h"
+#include "ocr/ocr_source.h"
 
 namespace tavn {
 namespace {
 
-bool holds_menksoft_code(std::string_view text) {
-  while (!text.empty()) {
-    const char32_t c = take_code_point(text);
-    if (c >= 0xE234 && c <= 0xE34F) return true;
-  }
-  return false;
-}
 
 bool in_mongolian_run(char32_t c) { return (c >= 0x1800 && c <= 0x18AF) || c == 0x200C || c == 0x200D; }
 bool is_mongolian_letter(char32_t c) { return c >= 0x1820 && c <= 0x18AA; }
@@ -37,17 +31,6 @@ void append_run(std::string& out, std::string_view run) {
   }
 }
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kDisplayNames = {{
-    {"bo", "现代标准藏文"},
-    {"mvf", "传统蒙古文（老蒙文）"},
-    {"mn_cyrl", "西里尔蒙古文"},
-    {"ug", "维吾尔文（阿拉伯字母）"},
-    {"kk_arab", "中国哈萨克文（阿拉伯字母）"},
-    {"kk", "哈萨克斯坦哈萨克文（西里尔字母）"},
-    {"zh", "中文"},
-    {"en", "英文"},
-    {"latin", "英文"},
-}};
 
 }  // namespace
 
@@ -72,7 +55,7 @@ std::string clean_mongolian_runs(std::string_view text) {
 std::expected<std::string, ApiError> translation_request_text(std::string_view text) {
   std::expected<std::string, ApiError> bounded = ai_selection_text(text);
   if (!bounded) return bounded;
-  if (holds_menksoft_code(*bounded)) *bounded = normalize_mongolian_separators(menksoft_to_unicode_text(*bounded));
+  if (holds_menksoft_codes(*bounded)) *bounded = normalize_mongolian_separators(menksoft_to_unicode_text(*bounded));
   return clean_mongolian_runs(*bounded);
 }
 
@@ -87,16 +70,11 @@ std::expected<Translation, ApiError> cloud_translate(const ApiClient& client, st
   });
   ApiResult answer = post_json(client, kTranslatePath, body);
   if (!answer) return std::unexpected(std::move(answer.error()));
+  // The service answered, so the cloud served, whatever the answer holds.
+  record_ocr_source(OcrSource::cloud);
   std::expected<std::string, ApiError> translated = response_text_field(*answer);
   if (!translated) return std::unexpected(std::move(translated.error()));
   return Translation{std::move(*translated), std::string(kCloudSource)};
-}
-
-std::string language_display_name(std::string_view code) {
-  for (const auto& [known, name] : kDisplayNames) {
-    if (known == code) return std::string(name);
-  }
-  return std::string(code);
 }
 
 }  // namespace tavn

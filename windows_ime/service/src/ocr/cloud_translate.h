@@ -1,16 +1,16 @@
 #pragma once
-// Translation through the cloud service, and the Chinese names of language codes the AI and
-// speech requests put into their prompts.
+// Translation through the cloud service, for the Translate action and the translation window;
+// a successful reply counts as the last recognition's source, as OCR's do.
 #include <expected>
 #include <string>
 #include <string_view>
 
 #include "net/api_client.h"
+#include "net/result_source.h"
 
 namespace tavn {
 
 inline constexpr std::string_view kTranslatePath = "/api/v1/ai/translate";
-inline constexpr std::string_view kCloudSource = "cloud";
 
 struct Translation {
   std::string text;
@@ -30,8 +30,5 @@ std::string clean_mongolian_runs(std::string_view text);
 // The translation of text from source ("auto" or a code) into target, both sent as given.
 std::expected<Translation, ApiError> cloud_translate(const ApiClient& client, std::string_view text,
                                                      std::string_view source, std::string_view target);
-
-// The Chinese name of a language code, or the code itself (matched exactly).
-std::string language_display_name(std::string_view code);
 
 }  // namespace tavn
