@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -79,7 +80,24 @@ void on_png_flush(png_structp) {}
 
 // Every libpng call is here, and every local is trivially destructible, since an error longjmps
 // back to the setjmp below past these frames and libpng's own.
-bool run_png_encode(const WindowImage& image, std::uint8_t* row, PngSink* sink) {
+// The rows a picture gives: fill writes row y's width × 4 straight RGBA bytes into row.
+struct RowSource {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  const void* pixels = nullptr;
+  void (*fill)(const void* pixels, std::uint32_t width, std::uint32_t y, std::uint8_t* row) = nullptr;
+};
+
+void fill_from_window_image(const void* pixels, std::uint32_t width, std::uint32_t y, std::uint8_t* row) {
+  unpremultiply_row(static_cast<const std::uint32_t*>(pixels) + std::size_t{y} * width, width, row);
+}
+
+void fill_from_rgba(const void* pixels, std::uint32_t width, std::uint32_t y, std::uint8_t* row) {
+  const auto* bytes = static_cast<const std::uint8_t*>(pixels) + std::size_t{y} * width * 4;
+  std::copy(bytes, bytes + std::size_t{width} * 4, row);
+}
+
+bool run_png_encode(const RowSource& image, std::uint8_t* row, PngSink* sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_png_error, on_png_warning);
   if (png == nullptr) {
     if (sink->failure[0] == '\0') std::snprintf(sink->failure, sizeof sink->failure, "libpng: cannot start");
@@ -102,7 +120,7 @@ bool run_png_encode(const WindowImage& image, std::uint8_t* row, PngSink* sink) 
   png_set_filter(png, PNG_FILTER_TYPE_BASE, kRowFilter);
   png_write_info(png, info);
   for (std::uint32_t y = 0; y < image.height; ++y) {
-    unpremultiply_row(image.words.data() + std::size_t{y} * image.width, image.width, row);
+    image.fill(image.pixels, image.width, y, row);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -123,14 +141,7 @@ std::expected<void, std::string> write_all(int fd, const std::vector<std::uint8_
   return {};
 }
 
-}  // namespace
-
-std::expected<std::vector<std::uint8_t>, std::string> encode_window_image_png(const WindowImage& image) {
-  if (image.empty()) return std::unexpected(std::string("the image is empty"));
-  if (std::uint64_t{image.width} * image.height != image.words.size()) {
-    return std::unexpected("the image holds " + std::to_string(image.words.size()) + " pixels for " +
-                           std::to_string(image.width) + "x" + std::to_string(image.height));
-  }
+std::expected<std::vector<std::uint8_t>, std::string> encode_rows(const RowSource& image) {
   try {
     std::vector<std::uint8_t> row(std::size_t{image.width} * 4);
     std::vector<std::uint8_t> bytes;
@@ -141,6 +152,27 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_window_image_png(co
   } catch (const std::bad_alloc&) {
     return std::unexpected(std::string("out of memory"));
   }
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, std::string> encode_window_image_png(const WindowImage& image) {
+  if (image.empty()) return std::unexpected(std::string("the image is empty"));
+  if (std::uint64_t{image.width} * image.height != image.words.size()) {
+    return std::unexpected("the image holds " + std::to_string(image.words.size()) + " pixels for " +
+                           std::to_string(image.width) + "x" + std::to_string(image.height));
+  }
+  return encode_rows(RowSource{image.width, image.height, image.words.data(), fill_from_window_image});
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> encode_rgba_png(std::uint32_t width, std::uint32_t height,
+                                                                      std::span<const std::uint8_t> rgba) {
+  if (width == 0 || height == 0) return std::unexpected(std::string("the image is empty"));
+  if (std::uint64_t{width} * height * 4 != rgba.size()) {
+    return std::unexpected("the image holds " + std::to_string(rgba.size()) + " bytes for " + std::to_string(width) +
+                           "x" + std::to_string(height) + " RGBA pixels");
+  }
+  return encode_rows(RowSource{width, height, rgba.data(), fill_from_rgba});
 }
 
 std::expected<void, std::string> write_window_image_png(const WindowImage& image, const std::string& path) {

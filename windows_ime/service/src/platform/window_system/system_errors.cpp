@@ -15,7 +15,7 @@ struct Scripted {
   int times = 0;
 };
 
-constexpr std::size_t kCallKinds = 9;
+constexpr std::size_t kCallKinds = 12;
 
 struct Script {
   std::mutex mutex;

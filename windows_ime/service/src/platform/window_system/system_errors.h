@@ -48,6 +48,9 @@ enum class FailingCall : std::uint8_t {
   AccPropServices,      // create_acc_prop_services: the code as its HRESULT
   CursorPos,            // get_cursor_pos: none, the code as the last error
   MonitorInfo,          // monitor_info: none (GetMonitorInfoW answering FALSE)
+  CompatibleDc,         // create_compatible_dc: none
+  DibSection,           // create_dib_section: none
+  BitBlt,               // bit_blt: false, nothing copied
 };
 
 // The next `times` calls of that kind (from any thread) fail with the code.

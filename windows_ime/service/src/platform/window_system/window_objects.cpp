@@ -166,6 +166,16 @@ const void* class_procedure_address(WindowHandle window) {
   return reinterpret_cast<const void*>(found->second.plain_procedure);
 }
 
+std::optional<CursorHandle> class_cursor(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  Desktop& d = desktop();
+  std::lock_guard lock(d.mutex);
+  const auto found = d.classes.find(record->class_name);
+  if (found == d.classes.end()) return std::nullopt;
+  return found->second.cursor;
+}
+
 std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   if (const auto failure = window_system::take_scripted_failure(FailingCall::CreateWindow)) {
     set_last_error(*failure);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/window_system/message_loop.h"
+#include "platform/window_system/window_cursors.h"
 #include "platform/window_system/window_types.h"
 
 namespace tavn {
@@ -26,6 +27,7 @@ struct WindowClass {
   std::uint32_t style = 0;
   // Set instead of procedure by a class whose code must be found by its address later.
   PlainWindowProc plain_procedure = nullptr;
+  CursorHandle cursor = {};  // hCursor: the null handle for none
 };
 
 // False when a class of that name is registered already.
@@ -36,6 +38,9 @@ bool unregister_class(std::string_view name);
 // lookup by address takes it; null for a gone window and for a class whose procedure is a
 // closure, which lies in no module.
 const void* class_procedure_address(WindowHandle window);
+// GetClassLongPtrW(GCLP_HCURSOR): the cursor the window's class was registered with; none for a
+// gone window.
+std::optional<CursorHandle> class_cursor(WindowHandle window);
 
 // What WM_NCCREATE and WM_CREATE carry in their lparam (a pointer to it), as CREATESTRUCTW.
 struct CreateStruct {

@@ -1,11 +1,13 @@
 #include "platform/window_system/window_painting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/device_context_numbers.h"
 #include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/frame_png.h"
 #include "platform/window_system/frames_folder.h"
@@ -25,11 +27,9 @@ std::unordered_map<std::uint64_t, ContextEntry>& contexts() {
   static auto* const table = new std::unordered_map<std::uint64_t, ContextEntry>;
   return *table;
 }
-std::uint64_t last_context = 0;
-
 // The caller holds the desktop lock.
 DeviceContext open_context(WindowImage* image, std::unique_ptr<WindowImage> own = nullptr) {
-  const DeviceContext dc{++last_context};
+  const DeviceContext dc{new_device_context_number()};
   contexts().emplace(dc.value, ContextEntry{image, std::move(own)});
   return dc;
 }
@@ -53,10 +53,49 @@ void unmark_paint(WindowRecord& record) {
   record.queue->needs_paint.erase(record.handle.value);
 }
 
+// A COLORREF as the picture's opaque premultiplied word.
+std::uint32_t opaque_word(std::uint32_t colour) {
+  return 0xFF000000U | ((colour & 0xFFU) << 16) | (colour & 0xFF00U) | ((colour >> 16) & 0xFFU);
+}
+
+// The rectangle filled in the picture behind the context, clipped to it.
+bool fill_clipped(DeviceContext dc, WindowRect rect, std::uint32_t colour) {
+  WindowImage* target = device_context_image(dc);
+  if (target == nullptr) return false;
+  const std::int64_t left = std::max<std::int64_t>(rect.left, 0);
+  const std::int64_t right = std::min<std::int64_t>(rect.right, target->width);
+  const std::int64_t top = std::max<std::int64_t>(rect.top, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(rect.bottom, target->height);
+  const std::uint32_t word = opaque_word(colour);
+  for (std::int64_t y = top; y < bottom && left < right; ++y) {
+    std::fill(target->words.begin() + y * target->width + left, target->words.begin() + y * target->width + right,
+              word);
+  }
+  return true;
+}
+
 }  // namespace
+
+std::uint64_t new_device_context_number() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace window_system
 
 using namespace window_system;
+
+bool fill_rect(DeviceContext dc, WindowRect rect, std::uint32_t colour) { return fill_clipped(dc, rect, colour); }
+
+bool frame_rect(DeviceContext dc, WindowRect rect, std::uint32_t colour) {
+  if (device_context_image(dc) == nullptr) return false;
+  if (rect.width() <= 0 || rect.height() <= 0) return true;
+  (void)fill_clipped(dc, {rect.left, rect.top, rect.right, rect.top + 1}, colour);
+  (void)fill_clipped(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
+  (void)fill_clipped(dc, {rect.left, rect.top, rect.left + 1, rect.bottom}, colour);
+  (void)fill_clipped(dc, {rect.right - 1, rect.top, rect.right, rect.bottom}, colour);
+  return true;
+}
 
 bool invalidate_rect(WindowHandle window, std::optional<WindowRect> rect, bool erase) {
   const auto record = find_window(window);

@@ -39,6 +39,15 @@ DeviceContext get_dc(WindowHandle window);
 void release_dc(WindowHandle window, DeviceContext dc);
 // The picture behind a device context while it is handed out; null for an unknown one.
 WindowImage* device_context_image(DeviceContext dc);
+// RGB(): a COLORREF, red in the low byte, as GDI takes colours.
+inline constexpr std::uint32_t rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return std::uint32_t{red} | (std::uint32_t{green} << 8) | (std::uint32_t{blue} << 16);
+}
+// FillRect with a solid brush of the colour (CreateSolidBrush): the rectangle, right and bottom
+// edges excluded, clipped to the picture, opaque. False for an unknown context.
+bool fill_rect(DeviceContext dc, WindowRect rect, std::uint32_t colour);
+// FrameRect with such a brush: the rectangle's one-pixel border, just inside it.
+bool frame_rect(DeviceContext dc, WindowRect rect, std::uint32_t colour);
 // StretchDIBits: pixels scaled (nearest) into the destination rectangle, clipped to the picture.
 bool stretch_di_bits(DeviceContext dc, WindowRect destination, std::uint32_t width, std::uint32_t height,
                      std::span<const std::uint32_t> words);

@@ -1,8 +1,6 @@
 #include "platform/window_system/frame_png.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "png_reader.h"
 #include "temp_dir/temp_dir.h"
 #include "temp_dir/temp_dir_test.h"
 
@@ -30,49 +29,7 @@ constexpr std::array<std::uint8_t, 83> kFourPixelsPng = {
     0x43, 0x23, 0x0B, 0x23, 0x03, 0x03, 0xE3, 0x7F, 0x86, 0xFF, 0xFF, 0x01, 0x37, 0x70, 0x06, 0x87, 0x75,
     0x1A, 0xE4, 0xE0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
-struct DecodedPng {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;  // straight alpha, as libpng reads the file back
-};
-
-// libpng's simplified reader, from the copy the window system loads: this test program does not
-// link libpng itself.
-class LibpngReader {
- public:
-  LibpngReader() : library_(dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL)) {
-    if (library_ == nullptr) return;
-    begin_ = reinterpret_cast<decltype(begin_)>(dlsym(library_, "png_image_begin_read_from_memory"));
-    finish_ = reinterpret_cast<decltype(finish_)>(dlsym(library_, "png_image_finish_read"));
-    free_ = reinterpret_cast<decltype(free_)>(dlsym(library_, "png_image_free"));
-  }
-  ~LibpngReader() {
-    if (library_ != nullptr) dlclose(library_);
-  }
-  LibpngReader(const LibpngReader&) = delete;
-  LibpngReader& operator=(const LibpngReader&) = delete;
-
-  bool loaded() const { return begin_ != nullptr && finish_ != nullptr && free_ != nullptr; }
-
-  std::optional<DecodedPng> decode(const std::uint8_t* bytes, std::size_t size) const {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (begin_(&image, bytes, size) == 0) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
-    DecodedPng decoded{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    if (finish_(&image, nullptr, decoded.rgba.data(), 0, nullptr) == 0) {
-      free_(&image);
-      return std::nullopt;
-    }
-    return decoded;
-  }
-
- private:
-  void* library_;
-  decltype(&png_image_begin_read_from_memory) begin_ = nullptr;
-  decltype(&png_image_finish_read) finish_ = nullptr;
-  decltype(&png_image_free) free_ = nullptr;
-};
+using testdata::LibpngReader;
 
 std::uint32_t big_endian(const std::uint8_t* bytes) {
   return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
@@ -190,6 +147,38 @@ TEST_F(FramePngFile, FailuresNameThePathAndTheReason) {
     EXPECT_EQ(written.error(), c.error);
   }
   EXPECT_EQ(entries(), std::vector<std::string>{}) << "a picture that cannot be encoded leaves no file";
+}
+
+TEST(FramePng, RgbaBytesEncodeAsTheyAreAndAWrongBufferIsRefused) {
+  // Straight bytes, alpha included, with no unpremultiplying on the way: a half-transparent pixel
+  // keeps its colour.
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 10, 200, 30, 128, 0, 0, 0, 0, 1, 2, 3, 255,
+                                          9, 8, 7, 255, 40, 50, 60, 1};
+  const auto png = encode_rgba_png(3, 2, rgba);
+  ASSERT_TRUE(png) << png.error();
+  const LibpngReader reader;
+  ASSERT_TRUE(reader.loaded());
+  const auto decoded = reader.decode(png->data(), png->size());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 3U);
+  EXPECT_EQ(decoded->height, 2U);
+  EXPECT_EQ(decoded->rgba, rgba);
+  EXPECT_EQ(chunk_types(png->data(), png->size()), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+
+  struct Case {
+    std::uint32_t width, height;
+    std::size_t bytes;
+  };
+  for (const Case c : {Case{0, 2, 0}, Case{3, 0, 0}, Case{3, 2, 23}, Case{3, 2, 25}}) {
+    const auto refused = encode_rgba_png(c.width, c.height, std::vector<std::uint8_t>(c.bytes));
+    ASSERT_FALSE(refused) << c.width << "x" << c.height << " in " << c.bytes;
+    EXPECT_FALSE(refused.error().empty());
+  }
+  // libpng's own refusal names libpng.
+  const std::uint32_t too_wide = 1'000'001;
+  const auto failed = encode_rgba_png(too_wide, 1, std::vector<std::uint8_t>(std::size_t{too_wide} * 4));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().rfind("libpng: ", 0), 0U) << failed.error();
 }
 
 }  // namespace

@@ -215,5 +215,23 @@ TEST(WindowThreads, AnExceptionFromAProcedureEndsOnlyThatThreadThroughItsStarter
   EXPECT_FALSE(post_message(window, kWmUser, 0, 0));
 }
 
+TEST(WindowClasses, AWindowReportsTheCursorItsClassWasRegisteredWith) {
+  const CursorHandle cross = load_cursor("IDC_CROSS").value();
+  WindowClass with_cursor;
+  with_cursor.name = "CursorClassTest";
+  with_cursor.cursor = cross;
+  ASSERT_TRUE(register_class(with_cursor));
+  RecordingClass plain("NoCursorClassTest");
+  CreateWindowParams params;
+  params.class_name = "CursorClassTest";
+  const WindowHandle crossed = create_window_ex(params).value();
+  const WindowHandle bare = plain.make(0, 0, 5, 5);
+  EXPECT_EQ(class_cursor(crossed), cross);
+  EXPECT_EQ(class_cursor(bare), CursorHandle{});
+  ASSERT_TRUE(destroy_window(crossed));
+  EXPECT_EQ(class_cursor(crossed), std::nullopt);
+  EXPECT_TRUE(unregister_class("CursorClassTest"));
+}
+
 }  // namespace
 }  // namespace tavn

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/window_system/frame_png.h"
 #include "platform/window_system/frames_folder.h"
@@ -134,6 +137,30 @@ TEST(ScreenCapture, ShowsTheVisibleLayeredWindowsOverTheDesktop) {
   // Beyond the one 1920x1080 monitor the screen is black.
   EXPECT_EQ(capture_screen(WindowRect{1918, 0, 1922, 1}).words, (std::vector<std::uint32_t>{
                                                                     0xFF3A6EA5U, 0xFF3A6EA5U, 0xFF000000U, 0xFF000000U}));
+}
+
+TEST(WindowPaint, FillRectAndFrameRectDrawOpaqueColoursClippedToThePicture) {
+  RecordingClass windows("FillRectTest");
+  const WindowHandle window = windows.make(0, 0, 6, 5);
+  const DeviceContext dc = get_dc(window);
+  ASSERT_TRUE(fill_rect(dc, WindowRect{-2, -2, 10, 10}, rgb(1, 2, 3)));
+  ASSERT_TRUE(fill_rect(dc, WindowRect{1, 1, 5, 4}, rgb(200, 100, 50)));
+  ASSERT_TRUE(frame_rect(dc, WindowRect{1, 1, 5, 4}, rgb(224, 225, 226)));
+  ASSERT_TRUE(frame_rect(dc, WindowRect{4, 3, 9, 9}, rgb(7, 8, 9)));   // its right and bottom off the picture
+  ASSERT_TRUE(frame_rect(dc, WindowRect{2, 2, 2, 4}, rgb(9, 9, 9)));   // empty: nothing
+  const WindowImage image = *device_context_image(dc);
+  release_dc(window, dc);
+  // b: background, f: the fill, e: the first frame's edge, o: the second frame's.
+  const std::vector<std::string> expected = {"bbbbbb", "beeeeb", "beffeb", "beeeoo", "bbbbob"};
+  const std::map<char, std::uint32_t> legend = {
+      {'b', 0xFF010203U}, {'f', 0xFFC86432U}, {'e', 0xFFE0E1E2U}, {'o', 0xFF070809U}};
+  for (std::uint32_t y = 0; y < 5; ++y) {
+    for (std::uint32_t x = 0; x < 6; ++x) {
+      EXPECT_EQ(image.words[y * 6 + x], legend.at(expected[y][x])) << x << "," << y;
+    }
+  }
+  EXPECT_FALSE(fill_rect(DeviceContext{}, WindowRect{0, 0, 1, 1}, 0));
+  EXPECT_FALSE(frame_rect(DeviceContext{}, WindowRect{0, 0, 1, 1}, 0));
 }
 
 }  // namespace

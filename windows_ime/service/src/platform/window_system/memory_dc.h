@@ -1,0 +1,79 @@
+#pragma once
+// Copying the screen as GDI does it: GetDC(NULL) and ReleaseDC for the screen's context,
+// CreateCompatibleDC, CreateDIBSection (32-bit BI_RGB), SelectObject, BitBlt from the screen,
+// DeleteObject and DeleteDC. The screen's pixels are what capture_screen composes; a 32-bit DIB
+// holds blue, green, red and a fourth byte that BitBlt leaves 0, as GDI does.
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/window_system/window_painting.h"
+
+namespace tavn {
+
+struct BitmapHandle {
+  std::uint64_t value = 0;  // 0 never names a bitmap
+  friend auto operator<=>(const BitmapHandle&, const BitmapHandle&) = default;
+};
+
+// BITMAPINFOHEADER; a negative height makes rows run top to bottom.
+struct BitmapInfoHeader {
+  std::uint32_t size = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t planes = 0;
+  std::uint16_t bit_count = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t size_image = 0;
+  std::int32_t x_pels_per_meter = 0;
+  std::int32_t y_pels_per_meter = 0;
+  std::uint32_t clr_used = 0;
+  std::uint32_t clr_important = 0;
+};
+inline constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
+inline constexpr std::uint32_t kBiRgb = 0;
+inline constexpr std::uint32_t kDibRgbColors = 0;
+
+// BitBlt raster operations: SRCCOPY, and CAPTUREBLT, which adds layered windows (the screen here
+// always shows them).
+inline constexpr std::uint32_t kSrcCopy = 0x00CC0020U;
+inline constexpr std::uint32_t kCaptureBlt = 0x40000000U;
+
+// None when scripted to fail (FailingCall::ScreenDc).
+std::optional<DeviceContext> get_screen_dc();
+// False for a context that is no screen context handed out.
+bool release_screen_dc(DeviceContext dc);
+
+// A memory context with the 1×1 stock bitmap selected; none for an unknown context and when
+// scripted to fail (FailingCall::CompatibleDc).
+std::optional<DeviceContext> create_compatible_dc(DeviceContext dc);
+
+struct DibSection {
+  BitmapHandle bitmap;
+  std::uint8_t* bits = nullptr;  // width × |height| × 4 bytes, zeroed; valid until the bitmap is deleted
+};
+// Only 32-bit BI_RGB with one plane, a header of 40 bytes, DIB_RGB_COLORS and positive sides;
+// none otherwise and when scripted to fail (FailingCall::DibSection).
+std::optional<DibSection> create_dib_section(DeviceContext dc, const BitmapInfoHeader& header, std::uint32_t usage);
+
+// SelectObject of a bitmap into a memory context: answers the one selected before. None for an
+// unknown context or bitmap, or a bitmap selected into another context.
+std::optional<BitmapHandle> select_object(DeviceContext dc, BitmapHandle bitmap);
+
+// Copies width × height screen pixels from (x_source, y_source) of a screen context to
+// (x, y) of a memory context's DIB, clipped to the DIB. False for other contexts, a raster
+// operation other than SRCCOPY (CAPTUREBLT allowed), and when scripted to fail (FailingCall::BitBlt).
+bool bit_blt(DeviceContext destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+             DeviceContext source, std::int32_t x_source, std::int32_t y_source, std::uint32_t rop);
+
+// False while the bitmap is selected into a context, or for one that is unknown.
+bool delete_object(BitmapHandle bitmap);
+// Deselects what it holds (the bitmap itself stays until deleted). False for an unknown context.
+bool delete_dc(DeviceContext dc);
+
+// GetGuiResources(GR_GDIOBJECTS) of this file's objects: screen contexts handed out, memory
+// contexts and bitmaps that live, so a test sees what a path leaked.
+std::size_t gdi_object_count();
+
+}  // namespace tavn
