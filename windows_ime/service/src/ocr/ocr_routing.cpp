@@ -4,8 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "ime_core/json/json_build.h"
-#include "net/base64.h"
+#include "ocr/ocr_cloud.h"
 #include "ocr/ocr_languages.h"
 #include "ocr/ocr_source.h"
 #include "offline/ocr_kit.h"
@@ -27,11 +26,7 @@ ApiError catalog_error(std::string_view key) { return ApiError{Kind::CatalogText
 std::expected<std::string, ApiError> recognize_in_cloud(OfflineRuntime* runtime, std::string_view language_code,
                                                         std::span<const std::uint8_t> png, const ApiClient& client,
                                                         const std::function<bool()>& still_wanted) {
-  const JsonValue body = json_object({
-      {"image", json_string(base64_encode(png))},
-      {"lang", json_string(std::string(ocr_language_tag(language_code)))},
-  });
-  ApiResult answer = post_json(client, kOcrPath, body);
+  ApiResult answer = post_ocr_image(client, png, language_code);
   if (!answer) return std::unexpected(std::move(answer.error()));
   if (auto cancelled = unless_wanted(still_wanted)) return std::unexpected(std::move(*cancelled));
   std::expected<std::string, ApiError> text = response_text_field(*answer);
@@ -47,17 +42,22 @@ std::expected<std::string, ApiError> recognize_locally(OfflineRuntime* runtime, 
   const std::expected<std::string_view, ApiError> kit_tag = local_ocr_language(language_code);
   if (!kit_tag) return std::unexpected(kit_tag.error());
   if (auto cancelled = unless_wanted(still_wanted)) return std::unexpected(std::move(*cancelled));
-  std::expected<std::string, std::string> text = recognize_with_kit(*runtime, *kit_tag, png);
+  std::expected<std::string, ApiError> text = kit_recognition(*runtime, *kit_tag, png);
   if (auto cancelled = unless_wanted(still_wanted)) return std::unexpected(std::move(*cancelled));
-  if (!text) {
-    if (!runtime->settings) return std::unexpected(catalog_error(kOfflineErrorKey));
-    return std::unexpected(local_ocr_failure(runtime->settings->log, text.error()));
-  }
+  if (!text) return text;
   ocr_source(*runtime, OcrSource::local);
-  return std::move(*text);
+  return text;
 }
 
 }  // namespace
+
+std::expected<std::string, ApiError> kit_recognition(OfflineRuntime& runtime, std::string_view kit_tag,
+                                                     std::span<const std::uint8_t> png) {
+  std::expected<std::string, std::string> text = recognize_with_kit(runtime, kit_tag, png);
+  if (text) return std::move(*text);
+  if (!runtime.settings) return std::unexpected(catalog_error(kOfflineErrorKey));
+  return std::unexpected(local_ocr_failure(runtime.settings->log, text.error()));
+}
 
 ApiError local_ocr_failure(LogSink& log, std::string_view error_text) {
   log.write(LogLevel::Warn, std::string(kLocalOcrFailedLine) + std::string(error_text));

@@ -16,7 +16,6 @@ namespace tavn {
 
 struct OfflineRuntime;
 
-inline constexpr std::string_view kOcrPath = "/api/v1/ai/ocr";
 inline constexpr std::string_view kRecognitionCancelled = "识别已取消";
 inline constexpr std::string_view kLocalOcrFailedLine = "本地识字失败：";
 inline constexpr std::string_view kServiceDownKey = "offline.st.service_down";
@@ -35,6 +34,10 @@ std::expected<std::string, ApiError> route_capture_image(const std::shared_ptr<O
                                                          std::string_view language_code,
                                                          std::span<const std::uint8_t> png, const ApiClient& client,
                                                          const std::function<bool()>& still_wanted);
+
+// One recognition with the kit of kit_tag: its text, or local_ocr_failure of its error.
+std::expected<std::string, ApiError> kit_recognition(OfflineRuntime& runtime, std::string_view kit_tag,
+                                                     std::span<const std::uint8_t> png);
 
 // WARN "本地识字失败：<text>" to log, and the generic CatalogText "offline.st.error" users see.
 ApiError local_ocr_failure(LogSink& log, std::string_view error_text);

@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "dirs/install_dirs.h"
+#include "dirs/client_temp_files.h"
 #include "net/result_source.h"
 #include "platform/address_wait.h"
 #include "platform/whole_file.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
 #include "voice/asr_file_record.h"
-#include "voice/recording_file.h"
 #include "voice/voice_session.h"
 
 namespace tavn {
@@ -88,14 +87,14 @@ AsrFileEnv system_asr_file_env() {
   env.wait = [](const std::atomic<std::uint32_t>& word, std::uint32_t seen, std::chrono::milliseconds limit) {
     wait_on_address(word, seen, limit);
   };
-  env.tmp_dir = resolve_data_root() / "tmp";
+  env.tmp_dir = client_temp_dir();
   return env;
 }
 
 Outcome recognise_audio_file(SettingsStore& store, const fs::path& path, std::string_view lang, const AsrFileEnv& env) {
   Result<std::vector<std::uint8_t>> audio = read_whole_file(path);
   if (!audio) return generic_failure(fmt::format(fmt::runtime(kRecordingReadFailed), audio.error()));
-  delete_read_recording(path, env.tmp_dir);
+  delete_client_temp_file(path, env.tmp_dir);
   if (audio->size() < kAsrFileChunkBytes) return generic_failure(std::string(kRecordingTooShort));
 
   const VoiceRequest request = file_request(store, lang);

@@ -7,7 +7,6 @@
 #include "../account/account_fixture.h"
 #include "account/account_file.h"
 #include "control/control_handlers.h"
-#include "ipc/unbuilt_actions.h"
 #include "ocr/ocr_actions.h"
 #include "offline/offline_actions.h"
 #include "store_fixture.h"
@@ -39,16 +38,8 @@ TEST_F(NeighbourActionsTest, EveryOfflineActionTakesTheAccountFileFirst) {
   }
 }
 
-TEST_F(NeighbourActionsTest, ActionsOfSubsystemsNotBuiltAnswerNotYetAvailable) {
+TEST_F(NeighbourActionsTest, NoBatchWindowAndNoToolbarClickWithoutASession) {
   make_context();
-  const std::vector<response::ControlResult> results = {
-      screenshot_ocr_action(*store_, "shot.png", "zh", "https://api.example", 1),
-      ocr_file_action(*store_, "/tmp/a.png", "zh", std::nullopt),
-  };
-  for (const response::ControlResult& result : results) {
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, "not yet available");
-  }
   EXPECT_FALSE(open_batch_ocr_window(*store_));
   EXPECT_FALSE(toolbar_click(*context_->ui, InputTool::ocr, true, 0x1234));
 }

@@ -13,7 +13,6 @@
 #include "loopback_server/loopback_server.h"
 #include "net/backup_document.h"
 #include "ipc/message_codecs.h"
-#include "ipc/unbuilt_actions.h"
 #include "offline/offline_actions.h"
 #include "offline/offline_snapshot.h"
 #include "scripted_pages/test_service_context.h"
@@ -250,7 +249,6 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
     ControlAction action;
     Response answer;
   };
-  const response::ControlResult unbuilt = not_yet_available_result();
   const response::ControlResult unknown_language{false, "未知语种：latin", std::nullopt, std::nullopt, "", ""};
   // No offline runtime is published here.
   response::ControlResult no_runtime{false, std::string(kOfflinePlatformUnsupported),
@@ -267,7 +265,10 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"OfflineDeletePackages", act::OfflineDeletePackages{}, no_runtime},
       {"OfflineSetEnabled", act::OfflineSetEnabled{true}, no_runtime},
       {"Translate nothing", act::Translate{" \n", "en", "zh"}, response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
-      {"OcrFile", act::OcrFile{"/tmp/a.png", "zh", std::nullopt}, unbuilt},
+      {"OcrFile of no file", act::OcrFile{"/nonexistent/a.png", "zh", std::nullopt},
+       response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
+      {"OfflineScreenshot in Chinese", act::OfflineScreenshot{"offline-screenshot-1.png", "zh", "https://x", 1},
+       response::ControlResult{false, "当前语种不支持离线识字", std::nullopt, {}, {}, {}}},
       {"AsrFile of no file", act::AsrFile{"/nonexistent/a.pcm", "zh"}, response::ControlResult{false, "操作失败，请重试", std::nullopt, {}, {}, {}}},
       {"WordPackList", act::WordPackList{"latin", false}, unknown_language},
       {"WordPackDownload", act::WordPackDownload{"latin", "p"}, unknown_language},

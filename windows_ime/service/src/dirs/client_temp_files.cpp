@@ -1,12 +1,16 @@
-#include "voice/recording_file.h"
+#include "dirs/client_temp_files.h"
 
 #include <system_error>
+
+#include "dirs/install_dirs.h"
 
 namespace tavn {
 
 namespace fs = std::filesystem;
 
-bool deletable_recording(const fs::path& path, const fs::path& tmp_dir) {
+fs::path client_temp_dir() { return resolve_data_root() / "tmp"; }
+
+bool is_client_temp_file(const fs::path& path, const fs::path& tmp_dir) {
   std::error_code error;
   // symlink_status: a link placed in tmp must not lead the deletion anywhere else.
   if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
@@ -19,8 +23,8 @@ bool deletable_recording(const fs::path& path, const fs::path& tmp_dir) {
   return folder == tmp;
 }
 
-void delete_read_recording(const fs::path& path, const fs::path& tmp_dir) {
-  if (!deletable_recording(path, tmp_dir)) return;
+void delete_client_temp_file(const fs::path& path, const fs::path& tmp_dir) {
+  if (!is_client_temp_file(path, tmp_dir)) return;
   std::error_code ignored;
   fs::remove(path, ignored);
 }

@@ -1,4 +1,4 @@
-#include "voice/recording_file.h"
+#include "dirs/client_temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingFileTest : public testdata::TempDirTest {
+class ClientTempFilesTest : public testdata::TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
@@ -30,7 +30,7 @@ class RecordingFileTest : public testdata::TempDirTest {
   fs::path tmp_;
 };
 
-TEST_F(RecordingFileTest, OnlyARegularFileWhoseFolderIsTmp) {
+TEST_F(ClientTempFilesTest, OnlyARegularFileWhoseFolderIsTmp) {
   const struct {
     fs::path path;
     bool deletable;
@@ -47,19 +47,19 @@ TEST_F(RecordingFileTest, OnlyARegularFileWhoseFolderIsTmp) {
       {"", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(deletable_recording(c.path, tmp_), c.deletable) << c.path;
+    EXPECT_EQ(is_client_temp_file(c.path, tmp_), c.deletable) << c.path;
   }
-  EXPECT_FALSE(deletable_recording(tmp_ / "rec.pcm", dir_ / "no_tmp"));
+  EXPECT_FALSE(is_client_temp_file(tmp_ / "rec.pcm", dir_ / "no_tmp"));
 }
 
-TEST_F(RecordingFileTest, DeletesOnlyWhatIsDeletable) {
-  delete_read_recording(tmp_ / "link.pcm", tmp_);
-  delete_read_recording(tmp_ / "sub" / "rec.pcm", tmp_);
+TEST_F(ClientTempFilesTest, DeletesOnlyWhatIsDeletable) {
+  delete_client_temp_file(tmp_ / "link.pcm", tmp_);
+  delete_client_temp_file(tmp_ / "sub" / "rec.pcm", tmp_);
   EXPECT_TRUE(fs::exists(fs::symlink_status(tmp_ / "link.pcm")));
   EXPECT_TRUE(fs::exists(dir_ / "other" / "rec.pcm"));
   EXPECT_TRUE(fs::exists(tmp_ / "sub" / "rec.pcm"));
 
-  delete_read_recording(tmp_ / "rec.pcm", tmp_);
+  delete_client_temp_file(tmp_ / "rec.pcm", tmp_);
   EXPECT_FALSE(fs::exists(tmp_ / "rec.pcm"));
 }
 
