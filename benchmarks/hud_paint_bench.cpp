@@ -31,7 +31,8 @@ void paint_recording(benchmark::State& state, std::uint32_t dpi, bool dark) {
   std::size_t frame = 0;
   for (auto _ : state) {
     // The levels move every frame, as the microphone's do.
-    view.levels[frame++ % view.levels.size()] = static_cast<float>(frame % 10) / 10.0F;
+    view.levels[frame % view.levels.size()] = static_cast<float>(frame % 10) / 10.0F;
+    ++frame;
     benchmark::DoNotOptimize(paint_hud(view, store));
   }
 }

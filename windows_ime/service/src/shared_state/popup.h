@@ -1,6 +1,8 @@
 #pragma once
-// The HUD line or notice of the UI host: shown for a while, then cleared unless a newer one took
-// its place.
+// The HUD's timed items: the language pill after a switch (the UI's popup, which carries the
+// pill's kind and Latin flag) and the notices (the one voice record of the handle, so that a
+// notice shows even while a dictation's item would). Each is shown, then cleared after its time
+// unless a newer one took its place.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,7 +21,15 @@ inline constexpr std::chrono::nanoseconds kShortHudDuration{1'200'000'000};
 void show_timed_popup(const std::shared_ptr<UiHandle>& ui, Popup popup, std::uint64_t seconds,
                       std::uint32_t nanoseconds);
 
-// A notice of the given text, 3 s unless told otherwise.
+// Makes the record the HUD's voice item (replace_hud_record, with its repaint) and returns at once;
+// a short-lived thread removes it after the wait unless a newer record replaced it meanwhile, and
+// asks for a repaint then. With the voice lock broken the record is dropped, and the timer still
+// asks for a repaint without touching the slot. Should the system refuse the thread, the notice
+// stays until the next record replaces it.
+void show_timed_notice(const std::shared_ptr<UiHandle>& ui, HudVoiceRecord notice, std::uint64_t seconds,
+                       std::uint32_t nanoseconds);
+
+// A notice of the given text, of nobody and without levels, 3 s unless told otherwise.
 void show_timed_notice(const std::shared_ptr<UiHandle>& ui, std::string text, std::uint64_t seconds = 3,
                        std::uint32_t nanoseconds = 0);
 

@@ -267,6 +267,9 @@ struct UiHandle {
 
   // Set by whoever posts the repaint message; cleared by the UI thread when it handles it.
   std::atomic<bool> redraw_pending{false};
+  // How the timers of the timed HUD items wait; none: the thread sleeps for real. Set before any
+  // item is shown, and left alone after.
+  std::function<void(std::chrono::nanoseconds)> notice_sleeper;
   // The input language the UI shows, from the settings at start.
   std::atomic<Language> current_language{Language::Zh};
   // The window that has the keyboard focus in the foreground, or none (also when it cannot be asked).

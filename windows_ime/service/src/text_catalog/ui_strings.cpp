@@ -1,5 +1,6 @@
 #include "text_catalog/ui_strings.h"
 
+#include <initializer_list>
 #include <mutex>
 
 #include "ime_core/base/poison_lock.h"
@@ -105,14 +106,17 @@ std::optional<std::string_view> lookup_text(const UiStringTable& table, std::str
   return std::string_view(found->second);
 }
 
+std::optional<std::string_view> lookup_text(const UiStringTable* current, const UiStringTable* fallback,
+                                            std::string_view key) {
+  for (const UiStringTable* table : {current, fallback}) {
+    if (table == nullptr) continue;
+    if (auto text = lookup_text(*table, key)) return text;
+  }
+  return std::nullopt;
+}
+
 std::string_view ui_text(const UiTables& tables, std::string_view key) {
-  if (tables.table != nullptr) {
-    if (auto text = lookup_text(*tables.table, key)) return *text;
-  }
-  if (tables.fallback != nullptr) {
-    if (auto text = lookup_text(*tables.fallback, key)) return *text;
-  }
-  return key;
+  return lookup_text(tables.table, tables.fallback, key).value_or(key);
 }
 
 std::string localized_text(const UiTables& tables, std::string_view key) { return std::string(ui_text(tables, key)); }

@@ -56,6 +56,10 @@ UiTables current_ui_string_tables();
 std::string_view ui_text(const UiTables& tables, std::string_view key);
 // The text in the table alone, or none.
 std::optional<std::string_view> lookup_text(const UiStringTable& table, std::string_view key);
+// The text in the current table, else in the default one, else none (the caller shows the key);
+// an absent table holds nothing.
+std::optional<std::string_view> lookup_text(const UiStringTable* current, const UiStringTable* fallback,
+                                            std::string_view key);
 // ui_text as an owned string.
 std::string localized_text(const UiTables& tables, std::string_view key);
 

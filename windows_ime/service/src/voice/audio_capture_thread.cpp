@@ -9,8 +9,8 @@
 #include "audio_pcm/chunk_level.h"
 #include "audio_pcm/pcm16k_converter.h"
 #include "log/service_log.h"
+#include "shared_state/hud_voice_record.h"
 #include "shared_state/ui_post.h"
-#include "voice/hud_record.h"
 
 namespace tavn {
 

@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "settings/output_encoding.h"
-#include "voice/hud_record.h"
+#include "shared_state/hud_voice_record.h"
+#include "shared_state/popup.h"
 #include "voice/voice_session.h"
 
 namespace tavn {
@@ -44,9 +45,7 @@ void VoiceSessionSink::on_error(std::string_view text) {
   if (done_->exchange(true)) return;
   end_recording();
   finish(false);
-  if (ui_) {
-    show_timed_hud_notice(ui_, std::string(text), std::chrono::seconds(kVoiceErrorNoticeSeconds));
-  }
+  if (ui_) show_timed_notice(ui_, std::string(text), kVoiceErrorNoticeSeconds);
 }
 
 void VoiceSessionSink::on_finished() {

@@ -53,10 +53,10 @@ TEST_F(KeyShortcutTest, CtrlPeriodSwitchesThePunctuationAndTwiceLeavesItAsItWas)
   EXPECT_EQ(punct_chinese(), start);  // the test call changes nothing
   EXPECT_TRUE(eaten(handle_key_event(*session, key_down(kVkPeriod, kModCtrl))));
   EXPECT_EQ(punct_chinese(), !start);
-  EXPECT_EQ(popup_text(), start ? "英文标点" : "中文标点");
+  EXPECT_EQ(notice_text(), start ? "英文标点" : "中文标点");
   EXPECT_TRUE(eaten(handle_key_event(*session, key_down(kVkPeriod, kModCtrl))));
   EXPECT_EQ(punct_chinese(), start);
-  EXPECT_EQ(popup_text(), start ? "中文标点" : "英文标点");
+  EXPECT_EQ(notice_text(), start ? "中文标点" : "英文标点");
 }
 
 TEST_F(KeyShortcutTest, CtrlPeriodIsTheApplicationsInAPasswordFieldOutsideZhOrWithTheShortcutOff) {

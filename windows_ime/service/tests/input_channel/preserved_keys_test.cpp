@@ -108,8 +108,8 @@ TEST_F(PreservedKeyTest, ToolKeysCommitWhatIsTypedAndFeedTheirToolbarAction) {
          {&Settings::zh_traditional_output, &Settings::zh_fullwidth_ascii, &Settings::zh_punct_chinese}) {
       EXPECT_EQ(after.*mode, mode == c.mode ? !(before.*mode) : before.*mode);
     }
-    EXPECT_EQ(popup_text().has_value(), c.mode != nullptr);
-    (*context_->ui->state.lock())->notice.reset();
+    EXPECT_EQ(notice_text().has_value(), c.mode != nullptr);
+    (*context_->ui->voice.lock())->record.reset();
     EXPECT_TRUE(key(answer).eaten);
     EXPECT_EQ(key(answer).commit_text, "ab");
     EXPECT_FALSE(key(answer).requested_native_mode.has_value());
@@ -125,10 +125,10 @@ TEST_F(PreservedKeyTest, PunctTwiceShowsOffThenOnAndLeavesTheSettingAsItWas) {
   auto session = owner_session();
   ASSERT_TRUE(current_settings(*context_->settings)->zh_punct_chinese);
   EXPECT_TRUE(key(press(*session, "punct")).eaten);
-  EXPECT_EQ(popup_text(), "英文标点");
+  EXPECT_EQ(notice_text(), "英文标点");
   EXPECT_FALSE(current_settings(*context_->settings)->zh_punct_chinese);
   EXPECT_TRUE(key(press(*session, "punct")).eaten);
-  EXPECT_EQ(popup_text(), "中文标点");
+  EXPECT_EQ(notice_text(), "中文标点");
   EXPECT_TRUE(current_settings(*context_->settings)->zh_punct_chinese);
 }
 
@@ -155,10 +155,10 @@ TEST_F(PreservedKeyTest, TranslateAiAndOcrOpenTheirWindowOrSayThereIsNoTarget) {
   EXPECT_EQ(requests[0].window_mode, kTranslationMode);
   EXPECT_EQ(requests[1].kind, UiRequestKind::OpenTranslationWindow);
   EXPECT_EQ(requests[1].window_mode, kAiWritingMode);
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
 
   EXPECT_EQ(press(*session, "ocr"), Response(response::KeyResponse{}));
-  EXPECT_EQ(popup_text(), "请先点回要输入的窗口");
+  EXPECT_EQ(notice_text(), "请先点回要输入的窗口");
   EXPECT_EQ(session->composing, "ab");
   EXPECT_EQ(event_owner(), 99u);
 }
@@ -184,7 +184,7 @@ TEST_F(PreservedKeyTest, AFailedVoiceStartIsANoticeBesideTheEatenAnswer) {
   const Response answer = press(*session, "voice");
   EXPECT_TRUE(key(answer).eaten);
   EXPECT_EQ(key(answer).commit_text, "ab");
-  EXPECT_EQ(popup_text(), "无法启动录音：没有可用的录音设备");
+  EXPECT_EQ(notice_text(), "无法启动录音：没有可用的录音设备");
   EXPECT_EQ(requests_of(9), (std::vector<UiRequest>{tool_action(3)}));
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
 }
@@ -223,14 +223,14 @@ TEST_F(PreservedKeyTest, AVoiceClickStartsOnceStopsAndCancels) {
   EXPECT_EQ(press(*session, "voice_click_escape"), Response(response::KeyResponse{}));
   EXPECT_TRUE(slot_empty());
   EXPECT_FALSE(session->voice_flags[kVoiceByClick]);
-  EXPECT_EQ(popup_text(), "语音输入已取消");
+  EXPECT_EQ(notice_text(), "语音输入已取消");
 }
 
 TEST_F(PreservedKeyTest, VoiceClickEscapeWithoutAVoiceSessionShowsNoNotice) {
   auto session = composing_session();
   EXPECT_EQ(press(*session, "voice_click_escape"), Response(response::KeyResponse{}));
   EXPECT_EQ(press(*session, "voice_click_cancel"), Response(response::KeyResponse{}));
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
   EXPECT_EQ(session->composing, "ab");
 }
 

@@ -568,13 +568,14 @@ TEST_F(TypingTest, AnUnlearnOnTheRowsTheHostSawNamesTheWordInItsNotice) {
   // A revision the host never saw is ignored.
   EXPECT_TRUE(std::holds_alternative<response::Ack>(send(fmt::format(
       R"({{"t":"CandidateAction","action":"unlearn","index":0,"candidate_revision":{}}})", *rows->candidate_revision + 7))));
-  EXPECT_FALSE((*context_->ui->state.lock())->notice.has_value());
+  EXPECT_FALSE((*context_->ui->voice.lock())->record.has_value());
 
   const auto unlearned = key_responses(send(fmt::format(
       R"({{"t":"CandidateAction","action":"unlearn","index":0,"candidate_revision":{}}})", *rows->candidate_revision)));
-  const auto popup = (*context_->ui->state.lock())->notice;
-  ASSERT_TRUE(popup.has_value());
-  EXPECT_EQ(popup->text, "已删除“你好”的学习记录");
+  const auto notice = (*context_->ui->voice.lock())->record;
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->state, HudVoiceState::Notice);
+  EXPECT_EQ(notice->text, "已删除“你好”的学习记录");
 
   ASSERT_FALSE(unlearned.empty());
   EXPECT_TRUE(unlearned.back().eaten);

@@ -47,10 +47,10 @@ class SessionCaptureTest : public ::testing::Test {
     return out;
   }
   std::optional<std::string> notice() {
-    auto state = ui_->state.lock();
-    if (!(*state)->notice) return std::nullopt;
-    EXPECT_EQ((*state)->notice->kind, kNoticePopup);
-    return (*state)->notice->text;
+    const std::optional<HudVoiceRecord> shown = (*ui_->voice.lock())->record;
+    if (!shown) return std::nullopt;
+    EXPECT_EQ(shown->state, HudVoiceState::Notice);
+    return shown->text;
   }
   std::shared_ptr<EventHub> hub_ = std::make_shared<EventHub>();
   std::shared_ptr<UiHandle> ui_ = std::make_shared<UiHandle>();
@@ -77,7 +77,7 @@ TEST_F(SessionCaptureTest, ACaptureEndsWithOneResultAndANoticeOnlyWhenItFailed) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(hub_->set_event_target(kConnection, kCapture));
-    (*ui_->state.lock())->notice.reset();
+    (*ui_->voice.lock())->record.reset();
     ScriptedOcr ocr;
     ocr.result = c.result;
     run(ocr);

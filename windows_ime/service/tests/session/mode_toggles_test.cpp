@@ -42,7 +42,7 @@ TEST_F(ToolSessionTest, EachModeToggleFlipsItsOwnSettingAndShowsTheNewState) {
       const bool now = round == 1 ? !start : start;
       const Settings after = *current_settings(*context_->settings);
       EXPECT_EQ(after.*(c.flag), now);
-      EXPECT_EQ(popup_text(), now ? c.on_text : c.off_text);
+      EXPECT_EQ(notice_text(), now ? c.on_text : c.off_text);
       auto on_disk = load_settings(dir_ / "settings.json", true, log_);
       ASSERT_TRUE(on_disk);
       EXPECT_EQ(on_disk->settings.*(c.flag), now);
@@ -63,7 +63,7 @@ TEST_F(ToolSessionTest, TheToggleFlipsThePublishedStateNotTheSessionsOldCopy) {
   ASSERT_FALSE(session->settings->zh_fullwidth_ascii);  // the session has not caught up yet
   toggle_mode_setting(*session, kFullwidthToggle);
   EXPECT_FALSE(current_settings(*context_->settings)->zh_fullwidth_ascii);
-  EXPECT_EQ(popup_text(), "半角");
+  EXPECT_EQ(notice_text(), "半角");
 }
 
 TEST_F(ToolSessionTest, AFailedWriteKeepsTheSettingLogsOnceAndStillShowsTheNotice) {
@@ -76,7 +76,7 @@ TEST_F(ToolSessionTest, AFailedWriteKeepsTheSettingLogsOnceAndStillShowsTheNotic
   toggle_mode_setting(*session, kPunctToggle);
   EXPECT_TRUE(current_settings(*context_->settings)->zh_punct_chinese);
   EXPECT_EQ(log_.lines(LogLevel::Warn), (std::vector<std::string>{"#4 模式键落盘失败：设置写入锁不可用"}));
-  EXPECT_EQ(popup_text(), "英文标点");
+  EXPECT_EQ(notice_text(), "英文标点");
 }
 
 TEST_F(ToolSessionTest, KindsOtherThanTheThreeModesDoNothing) {
@@ -84,7 +84,7 @@ TEST_F(ToolSessionTest, KindsOtherThanTheThreeModesDoNothing) {
   const Settings before = *current_settings(*context_->settings);
   for (std::uint8_t kind : {0, 2, 5, 9, 10, 255}) toggle_mode_setting(*session, kind);
   EXPECT_EQ(*current_settings(*context_->settings), before);
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(PanelRequestTest, TheHeadlessOcrCaptureEndsAsAFailedCapture) {
   auto session = owner_session(3);
   EXPECT_EQ(handle_open_ocr_capture(*session, {8, 90}), Response(response::Ack{}));
   EXPECT_EQ(next_event(3, milliseconds(2000)), (std::optional<ServerEvent>(server_event::TranslationPanelCancel{8})));
-  EXPECT_EQ(wait_for_popup(), "截图失败，请重新选择区域");
+  EXPECT_EQ(wait_for_notice(), "截图失败，请重新选择区域");
 }
 
 TEST_F(PanelRequestTest, TheOcrCaptureRunsOnItsThreadInTheSessionsLanguageAndDeliversTheText) {
@@ -146,7 +146,7 @@ TEST_F(PanelRequestTest, TheOcrCaptureRunsOnItsThreadInTheSessionsLanguageAndDel
     EXPECT_EQ(ocr->window, 91u);
     EXPECT_EQ(ocr->api_base, session->settings->api_base_url);
   }
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
 }
 
 TEST_F(PanelRequestTest, WithAiOffTheOcrCaptureIsCancelledAtOnceWithANotice) {
@@ -156,17 +156,17 @@ TEST_F(PanelRequestTest, WithAiOffTheOcrCaptureIsCancelledAtOnceWithANotice) {
   change_settings(*session, [](Settings& s) { s.ai_enabled = false; });
   EXPECT_EQ(handle_open_ocr_capture(*session, {8, 90}), Response(response::Ack{}));
   EXPECT_EQ(next_event(3), (std::optional<ServerEvent>(server_event::TranslationPanelCancel{8})));
-  EXPECT_EQ(popup_text(), "AI 功能已关闭");
+  EXPECT_EQ(notice_text(), "AI 功能已关闭");
   std::lock_guard guard(ocr->mutex);
   EXPECT_TRUE(ocr->thread_name.empty());
 }
 
 TEST_F(PanelRequestTest, TheNoTargetNoticeIsInTheUiLanguage) {
   show_no_target_notice(*context_);
-  EXPECT_EQ(popup_text(), "请先点回要输入的窗口");
+  EXPECT_EQ(notice_text(), "请先点回要输入的窗口");
   ASSERT_TRUE(update_settings(*context_->settings, [](Settings& s) { s.ui_language = UiLanguage::En; }));
   show_no_target_notice(*context_);
-  EXPECT_EQ(popup_text(), "Click back into the window you want to type in");
+  EXPECT_EQ(notice_text(), "Click back into the window you want to type in");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../shared_state/notice_clock.h"
 #include "ime_core/base/result.h"
 #include "session/input_session.h"
 #include "session_fixture.h"
@@ -62,6 +63,8 @@ class ToolSessionTest : public SessionTest {
  protected:
   void SetUp() override {
     SessionTest::SetUp();
+    // The notices' timers wait on a clock that never moves: a notice stays until replaced.
+    notice_timers_.emplace(*context_->ui);
     ASSERT_TRUE(update_settings(*context_->settings, [](Settings& s) { s.ui_language = UiLanguage::Zh; }));
   }
 
@@ -85,16 +88,16 @@ class ToolSessionTest : public SessionTest {
     return launcher;
   }
 
-  std::optional<std::string> popup_text() {
-    auto state = context_->ui->state.lock();
-    if (!(*state)->notice) return std::nullopt;
-    return (*state)->notice->text;
+  std::optional<std::string> notice_text() {
+    const std::optional<testdata::ShownNotice> shown = testdata::shown_notice(*context_->ui, notice_timers_->clock());
+    if (!shown) return std::nullopt;
+    return shown->text;
   }
   // A notice shown from another thread: the first text within two seconds.
-  std::optional<std::string> wait_for_popup() {
+  std::optional<std::string> wait_for_notice() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (auto text = popup_text()) return text;
+      if (auto text = notice_text()) return text;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return std::nullopt;
@@ -107,6 +110,7 @@ class ToolSessionTest : public SessionTest {
   bool slot_empty() { return !context_->voice->session.lock().value()->has_value(); }
   RecordingIndicator indicator() { return (*context_->ui->state.lock())->recording; }
   std::optional<HudVoiceRecord> voice_state() { return (*context_->ui->voice.lock())->record; }
+  std::optional<testdata::NoticeTimers> notice_timers_;
 };
 
 }  // namespace tavn::testdata

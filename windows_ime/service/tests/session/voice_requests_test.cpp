@@ -40,7 +40,7 @@ TEST_F(ToolSessionTest, TheHeadlessVoiceStartFailsWithTheRecordingNotice) {
   context_->voice->launcher = headless_voice_launcher();
   auto session = owner_session();
   start_voice_from_click(*session);
-  EXPECT_EQ(popup_text(), "无法启动录音：没有可用的录音设备");
+  EXPECT_EQ(notice_text(), "无法启动录音：没有可用的录音设备");
   EXPECT_TRUE(slot_empty());
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
   EXPECT_EQ(indicator().state, RecordingState::None);
@@ -52,7 +52,7 @@ TEST_F(ToolSessionTest, AStartedVoiceSessionIsRecordedEverywhereItIsShown) {
   auto session = owner_session(2, Language::Mvf);
   start_voice_from_click(*session);
 
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
   EXPECT_TRUE(session->voice_flags[kVoiceByShortcut]);
   ASSERT_EQ(launcher->captures, (std::vector<std::uint64_t>{1}));
   EXPECT_EQ(launcher->connections, (std::vector<std::uint64_t>{2}));
@@ -73,7 +73,7 @@ TEST_F(ToolSessionTest, AStartedVoiceSessionIsRecordedEverywhereItIsShown) {
   EXPECT_EQ(launcher->captures.size(), 1u);
   EXPECT_FALSE(other->voice_flags[kVoiceByShortcut]);
   EXPECT_EQ(voice_answer(*other), (response::VoiceSession{std::nullopt, false}));
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
 }
 
 TEST_F(ToolSessionTest, RefusedAndFailedVoiceStartsShowWhyAndLeaveNoVoiceSession) {
@@ -101,7 +101,7 @@ TEST_F(ToolSessionTest, RefusedAndFailedVoiceStartsShowWhyAndLeaveNoVoiceSession
     auto session = owner_session(++connection);
     c.arrange(*session, *launcher);
     start_voice_from_click(*session);
-    EXPECT_EQ(popup_text(), c.notice);
+    EXPECT_EQ(notice_text(), c.notice);
     EXPECT_EQ(launcher->captures.size(), c.launches);
     EXPECT_TRUE(slot_empty());
     EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
@@ -110,7 +110,7 @@ TEST_F(ToolSessionTest, RefusedAndFailedVoiceStartsShowWhyAndLeaveNoVoiceSession
       EXPECT_EQ(launcher->channel->taken(), (std::vector<AsrInput>{AsrCancel{}}));
       EXPECT_EQ(indicator().state, RecordingState::Ended);
     }
-    (*context_->ui->state.lock())->notice.reset();
+    (*context_->ui->voice.lock())->record.reset();
   }
 }
 
@@ -124,13 +124,13 @@ TEST_F(ToolSessionTest, ABrokenVoiceSlotReadsAsNoVoiceSessionAndRefusesAStart) {
   } catch (int) {
   }
   start_voice_from_click(*session);
-  EXPECT_EQ(popup_text(), "语音状态锁失效");
+  EXPECT_EQ(notice_text(), "语音状态锁失效");
   EXPECT_TRUE(launcher->captures.empty());
   EXPECT_FALSE(voice_is_recording(*context_->voice));
   stop_voice_recording(*context_->voice);
   EXPECT_EQ(voice_answer(*session), (response::VoiceSession{std::nullopt, false}));
   EXPECT_EQ(handle_voice_commit_applied(*session, {1, false}), Response(response::Ack{}));
-  EXPECT_EQ(popup_text(), "语音状态锁失效");  // no commit-failed notice without a voice session
+  EXPECT_EQ(notice_text(), "语音状态锁失效");  // no commit-failed notice without a voice session
 }
 
 TEST_F(ToolSessionTest, AStartWhileTheShortcutsVoiceRunsDoesNothing) {
@@ -140,7 +140,7 @@ TEST_F(ToolSessionTest, AStartWhileTheShortcutsVoiceRunsDoesNothing) {
   change_settings(*session, [](Settings& x) { x.offline_mode = true; });
   start_voice_from_click(*session);
   EXPECT_TRUE(launcher->captures.empty());
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
 }
 
 TEST_F(ToolSessionTest, StoppingEndsTheCaptureButKeepsTheVoiceSessionForItsResult) {
@@ -195,7 +195,7 @@ TEST_F(ToolSessionTest, VoiceCommitAppliedTakesOnlyItsOwnCapture) {
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
   EXPECT_FALSE(session->voice_flags[kVoiceByClick]);
   EXPECT_EQ(indicator().state, RecordingState::Ended);
-  EXPECT_EQ(popup_text(), "语音结果上屏失败");
+  EXPECT_EQ(notice_text(), "语音结果上屏失败");
 }
 
 TEST_F(ToolSessionTest, AnAcceptedVoiceResultShowsNothingAndFreesTheSlotForTheNextStart) {
@@ -203,7 +203,7 @@ TEST_F(ToolSessionTest, AnAcceptedVoiceResultShowsNothingAndFreesTheSlotForTheNe
   auto session = owner_session();
   start_voice_from_click(*session);
   (void)handle_voice_commit_applied(*session, {1, true});
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
   start_voice_from_click(*session);
   EXPECT_EQ(launcher->captures, (std::vector<std::uint64_t>{1, 2}));
   EXPECT_EQ(voice_answer(*session), (response::VoiceSession{2, true}));
@@ -213,13 +213,13 @@ TEST_F(ToolSessionTest, CancellingReleasesTheVoiceSessionAndOnlyEscapeWithOneSay
   auto launcher = use_scripted_launcher();
   auto session = owner_session();
   cancel_session_voice(*session, true);  // nothing runs: no notice
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
 
   start_voice_from_click(*session);
   session->voice_flags[kVoiceByClick] = true;
   session->voice_flags[kVoiceByShortcut] = false;
   cancel_session_voice(*session, false);
-  EXPECT_FALSE(popup_text());
+  EXPECT_FALSE(notice_text());
   EXPECT_TRUE(slot_empty());
   EXPECT_TRUE(launcher->last_flags->cancel.load());
   EXPECT_EQ(launcher->channel->taken(), (std::vector<AsrInput>{AsrCancel{}}));
@@ -227,7 +227,7 @@ TEST_F(ToolSessionTest, CancellingReleasesTheVoiceSessionAndOnlyEscapeWithOneSay
   start_voice_from_click(*session);
   session->voice_flags[kVoiceByClick] = true;
   cancel_session_voice(*session, true);
-  EXPECT_EQ(popup_text(), "语音输入已取消");
+  EXPECT_EQ(notice_text(), "语音输入已取消");
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
   EXPECT_FALSE(session->voice_flags[kVoiceByClick]);
   EXPECT_TRUE(slot_empty());
@@ -302,7 +302,7 @@ class RealLauncherTest : public ToolSessionTest {
 TEST_F(RealLauncherTest, StoppingTellsTheRecognizerToFinishAndCancellingToDropIt) {
   auto session = owner_session(5);
   start_voice_from_click(*session);
-  ASSERT_TRUE(session->voice_flags[kVoiceByShortcut]) << popup_text().value_or("");
+  ASSERT_TRUE(session->voice_flags[kVoiceByShortcut]) << notice_text().value_or("");
   stop_session_voice(*session);
   EXPECT_EQ(stream_.taken(), (std::vector<AsrInput>{AsrFinish{}}));
   EXPECT_TRUE(stop_->load());

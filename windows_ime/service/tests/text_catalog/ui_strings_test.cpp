@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui_language.h"
@@ -49,6 +51,37 @@ TEST(UiCatalog, LookupsFallBackToZhThenToTheKey) {
   EXPECT_EQ(language_label(ui_string_tables(UiLanguage::Zh, 0), Language::Mvf), "传统蒙古文");
   EXPECT_EQ(bo.table->native, "བོད་ཡིག");
   EXPECT_EQ(catalog_text(UiLanguage::En, "hud.latin"), "English ABC");
+}
+
+TEST(UiCatalog, TwoTableLookupTakesTheCurrentTableThenTheDefaultThenNothing) {
+  const UiStringTable current = parse_ui_string_table("en", R"({"both": "current", "own": "only current", "": "blank"})");
+  const UiStringTable fallback = parse_ui_string_table("zh", R"({"both": "默认", "default": "只在默认", "Both": "大写"})");
+  struct Case {
+    const UiStringTable* current;
+    const UiStringTable* fallback;
+    std::string_view key;
+    std::optional<std::string_view> text;
+  };
+  const Case cases[] = {
+      {&current, &fallback, "both", "current"},
+      {&current, &fallback, "own", "only current"},
+      {&current, &fallback, "default", "只在默认"},
+      {&current, &fallback, "neither", std::nullopt},
+      // Keys compare byte for byte: no case folding, no prefix match, the empty key is a key.
+      {&current, &fallback, "BOTH", std::nullopt},
+      {&current, &fallback, "Both", "大写"},
+      {&current, &fallback, "bot", std::nullopt},
+      {&current, &fallback, "", "blank"},
+      // A missing table holds nothing; the other still answers.
+      {nullptr, &fallback, "both", "默认"},
+      {&current, nullptr, "default", std::nullopt},
+      {nullptr, nullptr, "both", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lookup_text(c.current, c.fallback, c.key), c.text) << "key " << c.key;
+  }
+  // The caller shows the key itself when neither table has it.
+  EXPECT_EQ(ui_text(UiTables{&current, &fallback}, "neither"), "neither");
 }
 
 TEST(UiCatalog, EveryShippedDocumentParsesAndZhAndEnHoldTheSameKeys) {

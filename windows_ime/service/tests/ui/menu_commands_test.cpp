@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../dirs/scoped_env.h"
+#include "../shared_state/notice_clock.h"
 #include "captured_log/captured_log.h"
 #include "settings/settings_file.h"
 #include "shared_state/event_hub.h"
@@ -98,7 +99,7 @@ class MenuCommandTest : public testdata::TempDirTest {
     return out;
   }
 
-  std::optional<Popup> notice() { return (*ui_->state.lock())->notice; }
+  std::optional<testdata::ShownNotice> notice() { return testdata::shown_notice(*ui_, notice_timers_.clock()); }
 
   std::vector<std::pair<std::uint32_t, std::uintptr_t>> posted() {
     (void)process_queued_messages();
@@ -153,6 +154,7 @@ class MenuCommandTest : public testdata::TempDirTest {
   std::shared_ptr<SettingsStore> store_;
   std::shared_ptr<EventHub> hub_ = std::make_shared<EventHub>();
   std::shared_ptr<UiHandle> ui_ = std::make_shared<UiHandle>();
+  testdata::NoticeTimers notice_timers_{*ui_};
   WindowHandle host_;
   UiState state_;
   std::vector<std::pair<std::uint32_t, std::uintptr_t>> posted_;
@@ -265,7 +267,6 @@ TEST_F(MenuCommandTest, ALanguageSwitchThatFailsShowsItsMessage) {
   std::ofstream(settings_file(), std::ios::trunc) << "[";
   run_menu_command(state_, 4096);
   ASSERT_TRUE(notice());
-  EXPECT_EQ(notice()->kind, kNoticePopup);
   EXPECT_TRUE(notice()->text.starts_with(kSettingsParseRefused)) << notice()->text;
   EXPECT_EQ(notice()->duration, std::chrono::seconds(3));
   EXPECT_EQ(current_settings(*store_)->input_language, "zh");
@@ -274,7 +275,6 @@ TEST_F(MenuCommandTest, ALanguageSwitchThatFailsShowsItsMessage) {
 TEST_F(MenuCommandTest, TheVoiceToolWithNoSessionTellsTheUserToClickBackIntoTheirWindow) {
   run_menu_command(state_, 8201);
   ASSERT_TRUE(notice());
-  EXPECT_EQ(notice()->kind, kNoticePopup);
   EXPECT_EQ(notice()->text, ui_text(ui_string_tables(UiLanguage::En), "msg.tr.no_target"));
   EXPECT_EQ(notice()->text, "Click back into the window you want to type in");
   EXPECT_EQ(notice()->duration, std::chrono::seconds(3));

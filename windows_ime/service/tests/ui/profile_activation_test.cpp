@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../shared_state/notice_clock.h"
 #include "broken_lock/broken_lock.h"
 #include "captured_log/captured_log.h"
 #include "platform/window_system/com_apartment.h"
@@ -59,7 +60,7 @@ class ProfileActivationTest : public ::testing::Test {
 
   bool profile_active() { return ui_->state.lock().value()->profile_active; }
   void set_flag(bool active) { ui_->state.lock().value()->profile_active = active; }
-  std::optional<Popup> notice() { return ui_->state.lock().value()->notice; }
+  std::optional<testdata::ShownNotice> notice() { return testdata::shown_notice(*ui_, notice_timers_.clock()); }
   static int activations() { return profile_call_count(ProfileCall::ActivateProfile); }
 
   // Session 7 has the focus in its window, types with our text service and owns the event queue.
@@ -86,6 +87,7 @@ class ProfileActivationTest : public ::testing::Test {
   testdata::CapturedLog log_;
   ScopedUiLog scoped_{log_};
   std::shared_ptr<UiHandle> ui_ = std::make_shared<UiHandle>();
+  testdata::NoticeTimers notice_timers_{*ui_};
   UiState state_;
 };
 
@@ -283,9 +285,8 @@ TEST_F(ProfileActivationTest, AMismatchIsLoggedAndShownForThreeSeconds) {
             Lines{"激活 Tavn Type 失败：active profile mismatch: type=1 langid=0x0409 "
                   "clsid={11111111-2222-3333-4444-555555555555} profile={66666666-7777-8888-9999-AAAAAAAAAAAA}"});
   EXPECT_TRUE(log_.lines(LogLevel::Info).empty());
-  const std::optional<Popup> shown = notice();
+  const std::optional<testdata::ShownNotice> shown = notice();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->kind, kNoticePopup);
   EXPECT_EQ(shown->text, "输入法切换失败，请重试");
   EXPECT_EQ(shown->duration, std::chrono::seconds(3));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "captured_log/captured_log.h"
+#include "../shared_state/notice_clock.h"
 #include "font_fixture/font_fixture.h"
 #include "platform/window_system/accessibility_events.h"
 #include "platform/window_system/monitors.h"
@@ -117,7 +118,7 @@ class StatusBarTest : public TempDirTest {
     while (auto event = hub_->wait_session_event(kSession, EventHub::Clock::time_point{})) out.push_back(*event);
     return out;
   }
-  std::optional<Popup> notice() { return (*ui_->state.lock())->notice; }
+  std::optional<ShownNotice> notice() { return shown_notice(*ui_, notice_timers_.clock()); }
 
   std::uint64_t presents() const { return window_frame_count(bar_); }
   std::uint64_t paints() const { return state_->painter_cache.frames_painted; }
@@ -151,6 +152,7 @@ class StatusBarTest : public TempDirTest {
   std::unique_ptr<FontStore> fonts_;
   std::shared_ptr<SettingsStore> store_;
   std::shared_ptr<UiHandle> ui_ = std::make_shared<UiHandle>();
+  NoticeTimers notice_timers_{*ui_};
   std::shared_ptr<EventHub> hub_ = std::make_shared<EventHub>();
   WindowHandle bar_;
   std::unique_ptr<StatusBarState> state_;

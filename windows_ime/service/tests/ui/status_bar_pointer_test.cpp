@@ -123,7 +123,7 @@ TEST_F(StatusBarPointer, ButtonsThatNeedASessionSayToClickBackWithoutOne) {
   EXPECT_EQ(notice()->text, "请先点回要输入的窗口");
   EXPECT_EQ(notice()->duration, std::chrono::seconds(3));
   for (const StatusItemKind kind : {StatusItemKind::Label, StatusItemKind::Phrases, StatusItemKind::Voice}) {
-    (*ui_->state.lock())->notice.reset();
+    (*ui_->voice.lock())->record.reset();
     activate_status_bar_item(*state_, static_cast<std::uint8_t>(kind));
     EXPECT_TRUE(notice().has_value()) << static_cast<int>(kind);
   }

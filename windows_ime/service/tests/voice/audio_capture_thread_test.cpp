@@ -8,6 +8,7 @@
 #include "broken_lock/broken_lock.h"
 #include "captured_log/captured_log.h"
 #include "scripted_audio_devices.h"
+#include "shared_state/hud_voice_record.h"
 #include "voice/hud_record.h"
 
 namespace tavn {

@@ -13,6 +13,8 @@
 #include "ime_core/json/json.h"
 #include "loopback_server/loopback_server.h"
 #include "settings/output_encoding.h"
+#include "shared_state/hud_voice_record.h"
+#include "shared_state/popup.h"
 #include "shared_state/ui_updates.h"
 #include "voice/hud_record.h"
 
@@ -257,7 +259,7 @@ TEST_F(VoiceSinkTest, TraditionalMongolianIsWrittenInTheOutputEncodingOnceFinish
 
 TEST(TimedHudNotice, ClearsItselfUnlessReplacedMeanwhile) {
   auto ui = std::make_shared<UiHandle>();
-  show_timed_hud_notice(ui, "没有听到声音", std::chrono::milliseconds(30));
+  show_timed_notice(ui, "没有听到声音", 0, 30'000'000);
   EXPECT_EQ(current_hud_record(*ui), (HudVoiceRecord{"没有听到声音", HudVoiceState::Notice, 0, 0, {}}));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (current_hud_record(*ui) && std::chrono::steady_clock::now() < deadline) {
@@ -265,7 +267,7 @@ TEST(TimedHudNotice, ClearsItselfUnlessReplacedMeanwhile) {
   }
   EXPECT_EQ(current_hud_record(*ui), std::nullopt);
 
-  show_timed_hud_notice(ui, "没有听到声音", std::chrono::milliseconds(30));
+  show_timed_notice(ui, "没有听到声音", 0, 30'000'000);
   HudVoiceRecord recording;
   recording.state = HudVoiceState::Recording;
   recording.session = kSession;
