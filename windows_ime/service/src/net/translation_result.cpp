@@ -1,5 +1,9 @@
 #include "net/translation_result.h"
 
+#include <utility>
+
+#include "shared_state/posted_record.h"
+
 namespace tavn {
 
 std::string_view translation_failure_key(const ApiError& error) {
@@ -15,14 +19,11 @@ std::string_view translation_failure_key(const ApiError& error) {
 
 std::unique_ptr<TranslationResultMsg> post_translation_result(WindowHandle window,
                                                               std::unique_ptr<TranslationResultMsg> message) {
-  const auto lparam = reinterpret_cast<std::intptr_t>(message.get());
-  if (!post_message(window, kTranslationResultMessage, 0, lparam)) return message;
-  (void)message.release();  // the window's now
-  return nullptr;
+  return post_record(window, kTranslationResultMessage, std::move(message));
 }
 
 std::unique_ptr<TranslationResultMsg> adopt_translation_result(std::intptr_t lparam) {
-  return std::unique_ptr<TranslationResultMsg>(reinterpret_cast<TranslationResultMsg*>(lparam));
+  return adopt_record<TranslationResultMsg>(lparam);
 }
 
 }  // namespace tavn

@@ -1,15 +1,21 @@
 #pragma once
-// A screen capture an input session asked for: the user picks a region, its text is recognised
-// online or offline, and the text goes back to the session as the result of that capture while
-// the capture is still what the session waits for. The capture and recognition are a ScreenOcr;
-// without one the headless form fails every capture.
+// A screen capture an input session asked for: the user picks a region over the client's focus
+// window, its text is recognised online or offline, and the text goes back to the session as the
+// result of that capture while the capture is still what the session waits for. The screen's
+// part is a ScreenOcr; without a screen the headless form fails every capture.
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "net/api_agent.h"
+#include "net/api_client.h"
+#include "platform/capture_overlay.h"
 #include "settings/settings_values.h"
 #include "shared_state/event_hub.h"
 #include "shared_state/ui_handle.h"
@@ -21,7 +27,7 @@ inline constexpr std::string_view kInputOcrThread = "tavn-input-ocr";
 struct OcrRequestContext {
   std::string api_base;
   std::optional<std::string> token;  // of the signed-in account
-  bool ai_enabled = true;
+  std::shared_ptr<ApiAgent> agent;   // the requests are sent on it
 };
 
 // Where the result goes: the session's connection, the window it captured for, and the shared
@@ -34,33 +40,35 @@ struct OcrSessionTarget {
   UiLanguage ui_language = UiLanguage::System;
 };
 
-struct ScreenOcrResult {
-  enum class Kind : std::uint8_t {
-    Text,       // recognised (perhaps blank)
-    Failed,     // the notice names why, by its catalog key
-    Cancelled,  // no region, or the focus left the window
-    Abandoned,  // the session stopped waiting for this capture meanwhile
-  };
-  Kind kind = Kind::Failed;
-  std::string text;  // Text: as recognised; Failed: the notice's catalog key
-};
-
+// The screen's steps of a capture: the user's selection, the copy of its pixels and their
+// recognition.
 class ScreenOcr {
  public:
   virtual ~ScreenOcr() = default;
-  // Lets the user capture a region of the screen over host_window and recognises it in the
-  // language of code. still_wanted tells whether the session still waits for this capture.
-  virtual ScreenOcrResult capture_and_recognize(const OcrRequestContext& context, std::string_view language_code,
-                                                std::uint64_t host_window,
-                                                const std::function<bool()>& still_wanted) = 0;
+  // The region the user selected, or none. With still_valid the selection never takes the focus
+  // and ends, with none, once the check turns false.
+  virtual std::optional<CaptureRegion> select_region(std::function<bool()> still_valid) = 0;
+  // The region's pixels as a PNG, or the text of what failed (for the log, never the user).
+  virtual std::expected<std::vector<std::uint8_t>, std::string> copy_region(const CaptureRegion& region) = 0;
+  // recognize_capture_image unless a form has its own.
+  virtual std::expected<std::string, ApiError> recognize(std::string_view language_code,
+                                                         std::span<const std::uint8_t> png, const ApiClient& client,
+                                                         const std::function<bool()>& still_wanted);
 };
 
-// Without a screen to capture: every capture fails as "msg.tr.capture_failed".
+// Without a screen to capture: no overlay, and every copy fails, so that each capture ends as a
+// failed one ("msg.tr.capture_failed").
 std::shared_ptr<ScreenOcr> headless_screen_ocr();
 
+// The capture is still the connection's event target and the foreground's focus is still the
+// window the capture was asked for.
+bool session_capture_still_valid(EventHub& hub, std::uint64_t connection, std::uint64_t capture,
+                                 std::uint64_t host_window);
+
 // Runs one capture to its end, on the calling thread: exactly one of TranslationPanelCommit with
-// the text; TranslationPanelCancel with a 3 s notice; TranslationPanelCancel alone; or nothing
-// once the session no longer waits for the capture.
+// the text; TranslationPanelCancel with a 3 s notice; TranslationPanelCancel alone (cancelled, or
+// the focus was not or no longer on the window); or nothing once the session stopped waiting for
+// the capture after the selection.
 void ocr_session_capture(ScreenOcr& ocr, const OcrRequestContext& context, std::string_view language_code,
                          std::uint64_t capture, const OcrSessionTarget& target);
 

@@ -13,6 +13,7 @@
 #include "net/client_config_worker.h"
 #include "net/crash_upload.h"
 #include "net/sync_workers.h"
+#include "ocr/screen_ocr.h"
 #include "offline/runtime.h"
 #include "platform/tls_provider.h"
 #include "service_start/config_watch.h"
@@ -72,6 +73,7 @@ RunningService start_service(ServiceStartOptions options) {
   service.sync = std::move(sync);
   service.context = make_service_context(manager, std::move(ui), settings, std::move(hub));
   use_system_voice_launcher(*service.context);
+  service.context->screen_ocr = system_screen_ocr();
   if (std::optional<std::filesystem::path> pipe = service_pipe(options, log)) {
     log.write(LogLevel::Info, fmt::format(fmt::runtime(kPipeNameLine), pipe->string()));
     service.stop = start_accept_thread(*pipe, service.context, std::move(options.server));

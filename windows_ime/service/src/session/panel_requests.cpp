@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "net/api_agent.h"
 #include "ocr/session_capture.h"
 #include "session/panel_feeds.h"
 #include "session/session_notice.h"
@@ -53,8 +54,11 @@ std::string_view ocr_language_code(Language language) {
 void start_session_ocr_capture(InputSession& session, std::uint64_t capture, std::uint64_t host_window) {
   ServiceContext& context = *session.context;
   const Settings& settings = *session.settings;
-  OcrRequestContext request{settings.api_base_url, std::nullopt, settings.ai_enabled};
-  if (context.settings) request.token = signed_in_account(*context.settings);
+  OcrRequestContext request{settings.api_base_url, std::nullopt, nullptr};
+  if (context.settings) {
+    request.token = signed_in_account(*context.settings);
+    request.agent = api_agent(*context.settings);
+  }
   const OcrSessionTarget target{session.connection_id, host_window, context.hub, context.ui, settings.ui_language};
   std::shared_ptr<ScreenOcr> ocr = context.screen_ocr ? context.screen_ocr : headless_screen_ocr();
   const std::string code(ocr_language_code(session.language));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ocr/session_capture.h"
+#include "platform/window_system/window_focus.h"
 #include "threads/named_thread.h"
 #include "tool_fixture.h"
 
@@ -17,23 +18,43 @@ using testdata::ToolSessionTest;
 
 using std::chrono::milliseconds;
 
-// Records which thread ran it and what it was asked; answers as scripted.
+// Records which thread ran it and what it was asked; selects a region and recognises it as
+// scripted.
 class ScriptedScreenOcr final : public ScreenOcr {
  public:
-  ScreenOcrResult capture_and_recognize(const OcrRequestContext& context, std::string_view language_code,
-                                        std::uint64_t host_window, const std::function<bool()>&) override {
+  std::optional<CaptureRegion> select_region(std::function<bool()> still_valid) override {
     std::lock_guard guard(mutex);
     thread_name = current_thread_name();
+    selection_valid = still_valid && still_valid();
+    return CaptureRegion{0, 0, 100, 40};
+  }
+  std::expected<std::vector<std::uint8_t>, std::string> copy_region(const CaptureRegion&) override {
+    return std::vector<std::uint8_t>{1, 2, 3};
+  }
+  std::expected<std::string, ApiError> recognize(std::string_view language_code, std::span<const std::uint8_t>,
+                                                 const ApiClient& client, const std::function<bool()>&) override {
+    std::lock_guard guard(mutex);
     code = std::string(language_code);
-    window = host_window;
-    api_base = context.api_base;
-    return result;
+    api_base = client.base;
+    has_agent = client.agent != nullptr;
+    return text;
   }
   std::mutex mutex;
   std::string thread_name, code, api_base;
-  std::uint64_t window = 0;
-  ScreenOcrResult result{ScreenOcrResult::Kind::Text, "识别"};
+  bool selection_valid = false;
+  bool has_agent = false;
+  std::string text = "识别";
 };
+
+// The client's focus window, as the foreground of another process.
+void focus_on(std::uint64_t window) {
+  ForeignForeground foreground;
+  foreground.process_image = "host.exe";
+  foreground.process_id = 4242;
+  foreground.window = 900;
+  foreground.focus_window = window;
+  set_foreign_foreground(foreground);
+}
 
 class PanelRequestTest : public ToolSessionTest {
  protected:
@@ -116,13 +137,29 @@ TEST_F(PanelRequestTest, CancellingTheTranslationPanelTellsTheHostAndClosesIt) {
   EXPECT_EQ(queued[1].second.capture, 6u);
 }
 
-// Until screen OCR is there, a capture ends as a failed one: its cancel reaches the host and the
-// notice says the capture failed.
+// Without a screen a capture ends as a failed one: its cancel reaches the host and the notice
+// says the capture failed.
 TEST_F(PanelRequestTest, TheHeadlessOcrCaptureEndsAsAFailedCapture) {
   auto session = owner_session(3);
+  focus_on(90);
   EXPECT_EQ(handle_open_ocr_capture(*session, {8, 90}), Response(response::Ack{}));
   EXPECT_EQ(next_event(3, milliseconds(2000)), (std::optional<ServerEvent>(server_event::TranslationPanelCancel{8})));
   EXPECT_EQ(wait_for_notice(), "截图失败，请重新选择区域");
+  set_foreign_foreground(std::nullopt);
+}
+
+// The client asked from a window that has lost the focus: the capture is cancelled unseen.
+TEST_F(PanelRequestTest, AnOcrCaptureForAWindowWithoutTheFocusIsCancelledWithoutANotice) {
+  auto ocr = std::make_shared<ScriptedScreenOcr>();
+  context_->screen_ocr = ocr;
+  auto session = owner_session(3);
+  focus_on(91);
+  EXPECT_EQ(handle_open_ocr_capture(*session, {8, 90}), Response(response::Ack{}));
+  EXPECT_EQ(next_event(3, milliseconds(2000)), (std::optional<ServerEvent>(server_event::TranslationPanelCancel{8})));
+  set_foreign_foreground(std::nullopt);
+  EXPECT_FALSE(notice_text());
+  std::lock_guard guard(ocr->mutex);
+  EXPECT_TRUE(ocr->thread_name.empty());
 }
 
 TEST_F(PanelRequestTest, TheOcrCaptureRunsOnItsThreadInTheSessionsLanguageAndDeliversTheText) {
@@ -136,16 +173,20 @@ TEST_F(PanelRequestTest, TheOcrCaptureRunsOnItsThreadInTheSessionsLanguageAndDel
   for (const Case& c : std::vector<Case>{{Language::Mvf, "mvf"}, {Language::Latin, "en"}, {Language::Zh, "zh"}}) {
     SCOPED_TRACE(c.code);
     auto session = owner_session(4, c.language);
+    change_settings(*session, [](Settings& s) { s.api_base_url = "https://api.example//"; });
     ++capture;
+    focus_on(91);
     ASSERT_EQ(handle_open_ocr_capture(*session, {capture, 91}), Response(response::Ack{}));
     EXPECT_EQ(next_event(4, milliseconds(2000)),
               (std::optional<ServerEvent>(server_event::TranslationPanelCommit{capture, "识别"})));
     std::lock_guard guard(ocr->mutex);
     EXPECT_EQ(ocr->thread_name, "tavn-input-ocr");
+    EXPECT_TRUE(ocr->selection_valid);
     EXPECT_EQ(ocr->code, c.code);
-    EXPECT_EQ(ocr->window, 91u);
-    EXPECT_EQ(ocr->api_base, session->settings->api_base_url);
+    EXPECT_EQ(ocr->api_base, "https://api.example");
+    EXPECT_TRUE(ocr->has_agent);
   }
+  set_foreign_foreground(std::nullopt);
   EXPECT_FALSE(notice_text());
 }
 
