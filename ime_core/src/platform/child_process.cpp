@@ -60,21 +60,30 @@ void fill_argv(ArgumentVector& argv) {
 
 Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
                                          const std::vector<std::string>& arguments) {
+  return spawn_child_process(program, arguments, ChildSpawn{});
+}
+
+Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments, const ChildSpawn& how) {
   auto input = make_pipe();
   if (!input) return std::unexpected(input.error());
   auto output = make_pipe();
   if (!output) return std::unexpected(output.error());
 
-  ArgumentVector argv{program.string(), arguments, {}};
+  ArgumentVector argv{how.name.empty() ? program.string() : how.name, arguments, {}};
   fill_argv(argv);
+  const std::string path = program.string();
 
   posix_spawn_file_actions_t actions;
   if (int error = ::posix_spawn_file_actions_init(&actions); error != 0) return fail(os_text(error));
   // dup2 clears close-on-exec on the child's copies only.
   int error = ::posix_spawn_file_actions_adddup2(&actions, input->read.get(), STDIN_FILENO);
   if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, output->write.get(), STDOUT_FILENO);
+  if (error == 0 && how.discard_errors) {
+    error = ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = -1;
-  if (error == 0) error = ::posix_spawn(&pid, argv.program.c_str(), &actions, nullptr, argv.pointers.data(), environ);
+  if (error == 0) error = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.pointers.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return fail(os_text(error));
   return ChildProcess{pid, std::move(input->write), std::move(output->read)};

@@ -19,9 +19,16 @@ struct ChildProcess {
   UniqueFd output;  // the read end of the child's standard output
 };
 
+struct ChildSpawn {
+  std::string name;             // the child's argv[0]; the program's path when empty
+  bool discard_errors = false;  // standard error on /dev/null rather than this process's
+};
+
 // Standard error is left as this process's.
 Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
                                          const std::vector<std::string>& arguments);
+Result<ChildProcess> spawn_child_process(const std::filesystem::path& program,
+                                         const std::vector<std::string>& arguments, const ChildSpawn& how);
 
 // Standard input, output and error all on /dev/null: for a program that lives beside this one and
 // keeps its own log. Its process id.

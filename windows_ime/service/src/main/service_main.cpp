@@ -16,6 +16,7 @@
 #include "ime_core/platform/file_lock.h"
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
+#include "ime_core/platform/process.h"
 #include "log/service_log.h"
 #include "platform/termination_signals.h"
 #include "platform/window_system/frames_folder.h"
@@ -108,6 +109,9 @@ int run_service(const std::vector<std::string_view>& args) {
   if (const auto frames = option_value(args, kUiFramesOption)) set_ui_frames_dir(std::string(*frames));
   // Before any thread starts, so that every thread inherits the mask and only the waiter takes them.
   block_termination_signals();
+  // The document decoder's pipe is written by the service: a decoder that has gone must be a
+  // failed write, not the end of the service.
+  ignore_broken_pipe_signal();
   const std::filesystem::path data = resolve_data_root();
   make_service_folders(data);
   const std::filesystem::path log_file = data / "logs" / "service.log";

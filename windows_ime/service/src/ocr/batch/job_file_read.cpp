@@ -7,34 +7,25 @@
 #include "ime_core/json/json.h"
 #include "ime_core/json/json_record.h"
 #include "ocr/batch/job_file.h"
+#include "ocr/batch/record_json.h"
 
 namespace tavn {
 namespace {
 
-// The listed members of an object, null for an absent optional one; none for anything else.
+// The listed members of an object (null for an absent optional one); none for anything else.
 template <std::size_t N>
 std::optional<std::array<const JsonValue*, N>> object_fields(const JsonValue& value,
                                                              const std::array<JsonRecordField, N>& fields,
                                                              std::string_view record) {
-  // The reader of records also takes an array of the fields by position; the file has objects only.
-  if (!value.is_object()) return std::nullopt;
-  std::array<const JsonValue*, N> out{};
-  if (!read_json_record(value, fields, record, out)) return std::nullopt;
-  return out;
+  auto members = object_members(value, fields, record);
+  if (!members) return std::nullopt;
+  return *members;
 }
-
-// An optional member that is there: given and not null.
-bool given(const JsonValue* value) { return value != nullptr && !value->is_null(); }
 
 std::optional<std::uint64_t> read_u64(const JsonValue& value) {
-  if (!value.is_number()) return std::nullopt;
-  return value.as_u64();
-}
-
-std::optional<std::uint32_t> read_u32(const JsonValue& value) {
-  const auto number = read_u64(value);
-  if (!number || *number > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  return static_cast<std::uint32_t>(*number);
+  auto number = unsigned_member(value, "u64");
+  if (!number) return std::nullopt;
+  return *number;
 }
 
 bool read_text(const JsonValue& value, std::string& out) {
@@ -54,33 +45,6 @@ bool read_paths(const JsonValue& value, std::vector<std::filesystem::path>& out)
   return true;
 }
 
-constexpr std::array<JsonRecordField, 7> kInputFields = {{{"global_index"},
-                                                          {"source_index"},
-                                                          {"page_index"},
-                                                          {"page_count"},
-                                                          {"label"},
-                                                          {"binding_hash"},
-                                                          {"file_key", false}}};
-
-std::optional<InputPage> read_input(const JsonValue& value) {
-  const auto fields = object_fields(value, kInputFields, "InputPage");
-  if (!fields) return std::nullopt;
-  const auto& [global_index, source_index, page_index, page_count, label, binding_hash, file_key] = *fields;
-  InputPage input;
-  const auto global = read_u64(*global_index);
-  const auto source = read_u64(*source_index);
-  const auto index = read_u32(*page_index);
-  const auto count = read_u32(*page_count);
-  if (!global || !source || !index || !count) return std::nullopt;
-  input.global_index = *global;
-  input.source_index = *source;
-  input.page_index = *index;
-  input.page_count = *count;
-  if (!read_text(*label, input.label) || !read_text(*binding_hash, input.binding_hash)) return std::nullopt;
-  if (given(file_key) && !read_text(*file_key, input.file_key)) return std::nullopt;
-  return input;
-}
-
 constexpr std::array<JsonRecordField, 8> kPageFields = {{{"input"},
                                                          {"source_paths", false},
                                                          {"request_id"},
@@ -95,22 +59,22 @@ std::optional<Page> read_page(const JsonValue& value) {
   if (!fields) return std::nullopt;
   const auto& [input, source_paths, request_id, state, text, completed_at, error, included] = *fields;
   Page page;
-  auto read = read_input(*input);
+  auto read = read_input_page(*input);
   if (!read) return std::nullopt;
   page.input = std::move(*read);
-  if (given(source_paths) && !read_paths(*source_paths, page.source_paths)) return std::nullopt;
+  if (json_given(source_paths) && !read_paths(*source_paths, page.source_paths)) return std::nullopt;
   if (!read_text(*request_id, page.request_id)) return std::nullopt;
   if (!state->is_string()) return std::nullopt;
   const auto named = page_state_named(state->text);
   if (!named) return std::nullopt;
   page.state = *named;
   if (!read_text(*text, page.text)) return std::nullopt;
-  if (given(completed_at)) {
+  if (json_given(completed_at)) {
     page.completed_at = read_u64(*completed_at);
     if (!page.completed_at) return std::nullopt;
   }
   if (!read_text(*error, page.error)) return std::nullopt;
-  if (given(included)) {
+  if (json_given(included)) {
     if (!included->is_bool()) return std::nullopt;
     page.included = included->boolean;
   }
