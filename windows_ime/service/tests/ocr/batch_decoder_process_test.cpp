@@ -92,6 +92,18 @@ TEST_F(StubDecoder, MissingDecoderLeavesNoFolder) {
   EXPECT_EQ(leftover_folders(), 0);
 }
 
+// Without a program named, the decoder is the one beside the running program: none lies beside
+// the tests.
+TEST_F(StubDecoder, TheDefaultDecoderIsTheOneBesideTheProgram) {
+  const auto beside = decoder_beside_service();
+  ASSERT_TRUE(beside.has_value());
+  EXPECT_EQ(beside->filename(), "tavn_ocr_decode");
+  ASSERT_FALSE(fs::exists(*beside));
+  const auto process = spawn_ocr_decoder({{}, temp_parent(), {}}, {script()}, "zh");
+  ASSERT_FALSE(process.has_value());
+  EXPECT_TRUE(process.error().starts_with("无法启动文件解码组件：")) << process.error();
+}
+
 TEST_F(StubDecoder, FailedInspectsEndTheChildAndRemoveTheFolder) {
   struct Case {
     std::string step;

@@ -14,6 +14,7 @@
 #include "ime_core/base/poison_lock.h"
 #include "ime_core/base/result.h"
 #include "ocr/batch/batch_job.h"
+#include "ocr/batch/decoder_process.h"
 
 namespace tavn {
 
@@ -47,6 +48,8 @@ struct BatchHandle {
 
   const std::shared_ptr<SettingsStore> context;
   const std::shared_ptr<PoisonMutex<BatchState>> state;
+  // The decoder the operations start: by default the one beside the service, a stand-in in tests.
+  DecoderContext decoder;
   // Read and written without the state's mutex: set asks the running operation to stop.
   std::atomic<bool> stop{false};
 };

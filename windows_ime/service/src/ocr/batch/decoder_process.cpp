@@ -87,6 +87,12 @@ DecoderProcess::~DecoderProcess() { close_decoder_process(*this); }
 
 Result<DecoderProcess> spawn_ocr_decoder(const DecoderContext& context, const std::vector<std::filesystem::path>& paths,
                                          std::string_view language) {
+  std::filesystem::path program = context.program;
+  if (program.empty()) {
+    auto beside = decoder_beside_service();
+    if (!beside) return std::unexpected(beside.error());
+    program = std::move(*beside);
+  }
   if (paths.empty()) return fail("请选择图片或 PDF");
   // A write to a child that has gone must come back as EPIPE, not end the service.
   ignore_broken_pipe_signal();
@@ -98,7 +104,7 @@ Result<DecoderProcess> spawn_ocr_decoder(const DecoderContext& context, const st
   ChildSpawn how;
   how.name = "tavn_ocr_decode";
   how.discard_errors = true;
-  auto child = spawn_child_process(context.program, {"--stdio"}, how);
+  auto child = spawn_child_process(program, {"--stdio"}, how);
   if (!child) {
     remove_tree(dir);
     return fail("无法启动文件解码组件：" + child.error());

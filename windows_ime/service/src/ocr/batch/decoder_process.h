@@ -24,7 +24,7 @@ inline constexpr std::size_t kPageImageLimit = 25'165'824;
 inline constexpr std::string_view kDecoderFileErrorKey = "batch_ocr.file_error";
 
 struct DecoderContext {
-  std::filesystem::path program;      // tavn_ocr_decode
+  std::filesystem::path program;      // tavn_ocr_decode; empty for the one beside the service
   std::filesystem::path temp_parent;  // of the record's folder; empty for $TMPDIR, else the system's
   DecoderClock clock;                 // monotonic nanoseconds; empty for the machine's clock
 };
