@@ -3,7 +3,6 @@
 // pill's kind and Latin flag) and the notices (the one voice record of the handle, so that a
 // notice shows even while a dictation's item would). Each is shown, then cleared after its time
 // unless a newer one took its place.
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,10 +10,6 @@
 #include "shared_state/ui_handle.h"
 
 namespace tavn {
-
-inline constexpr std::chrono::seconds kNoticeSeconds{3};
-// The language HUD and "voice.cancelled": 1 s and 200,000,000 ns.
-inline constexpr std::chrono::nanoseconds kShortHudDuration{1'200'000'000};
 
 // Makes the popup current with a new serial and its duration, and asks for a repaint; a short-lived thread clears
 // it after the duration when its serial is still current, and asks for a repaint again.
