@@ -12,6 +12,11 @@ std::string_view translation_failure_key(const ApiError& error) {
       return "msg.offline_mode_on";
     case ApiError::Kind::SignedOut:
       return "msg.need_login";
+    case ApiError::Kind::CatalogText:
+      return error.text;
+    // The text is the recognizer's own words, not the user's.
+    case ApiError::Kind::Message:
+      return "offline.st.error";
     default:
       return "msg.network";
   }

@@ -25,8 +25,9 @@ struct TranslationResultMsg {
   friend bool operator==(const TranslationResultMsg&, const TranslationResultMsg&) = default;
 };
 
-// The catalog key a failed request shows: offline mode "msg.offline_mode_on", signed out (401,
-// 403) "msg.need_login", anything else "msg.network".
+// The catalog key a failed request shows: offline mode "msg.offline_mode_on", a catalog text its
+// own key, a text of its own "offline.st.error", signed out (401, 403) "msg.need_login", anything
+// else "msg.network".
 std::string_view translation_failure_key(const ApiError& error);
 
 // Posts message to window with the record as lparam. The window then owns it; when the post

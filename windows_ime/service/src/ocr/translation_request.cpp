@@ -4,19 +4,9 @@
 
 #include "net/api_client.h"
 #include "ocr/cloud_translate.h"
-#include "ocr/ocr_routing.h"
 #include "threads/named_thread.h"
 
 namespace tavn {
-
-std::string_view translation_request_failure_key(const ApiError& error) {
-  switch (error.kind) {
-    case ApiError::Kind::CatalogText: return error.text;
-    // The text is the recognizer's own words, not the user's.
-    case ApiError::Kind::Message: return kOfflineErrorKey;
-    default: return translation_failure_key(error);
-  }
-}
 
 TranslationResultMsg translation_request_outcome(const TranslationRequestJob& job) {
   const ApiClient client = join_api_url(job.api_base, job.token, job.agent);
@@ -30,7 +20,7 @@ TranslationResultMsg translation_request_outcome(const TranslationRequestJob& jo
     message.outcome = std::move(result->text);
     message.engine = std::move(result->source);
   } else {
-    message.outcome = std::string(translation_request_failure_key(result.error()));
+    message.outcome = std::string(translation_failure_key(result.error()));
     message.outcome_is_catalog_key = true;
   }
   return message;

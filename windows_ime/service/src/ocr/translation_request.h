@@ -28,11 +28,6 @@ struct TranslationRequestJob {
   std::shared_ptr<ApiAgent> agent;   // the request is sent on it
 };
 
-// The catalog key a failed translation shows: offline mode "msg.offline_mode_on", a catalog
-// text its own key, a text of its own "offline.st.error", signed out "msg.need_login", anything
-// else "msg.network".
-std::string_view translation_request_failure_key(const ApiError& error);
-
 // The request and its answer as the window receives it: the translation with the source that
 // made it, or the catalog key of the failure without a source.
 TranslationResultMsg translation_request_outcome(const TranslationRequestJob& job);

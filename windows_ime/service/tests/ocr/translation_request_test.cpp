@@ -38,7 +38,7 @@ TEST(TranslationRequestFailureKey, EachKindHasItsKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key + " / " + c.error.text);
-    EXPECT_EQ(translation_request_failure_key(c.error), c.key);
+    EXPECT_EQ(translation_failure_key(c.error), c.key);
   }
 }
 
