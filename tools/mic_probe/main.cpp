@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "shared_state/hud_voice_record.h"
 #include "threads/named_thread.h"
 #include "voice/audio_capture_thread.h"
-#include "voice/hud_record.h"
 #include "voice/voice_session.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include "offline/runtime.h"
 #include "platform/whole_file.h"
 #include "shared_state/event_hub.h"
+#include "shared_state/hud_voice_record.h"
 #include "shared_state/ui_handle.h"
 #include "store/account_state.h"
 #include "store/settings_store.h"
 #include "store/signed_in_account.h"
 #include "text_catalog/ui_strings.h"
-#include "voice/hud_record.h"
 
 namespace tavn {
 

@@ -21,4 +21,10 @@ std::uint64_t replace_hud_record(UiHandle& ui, std::optional<HudVoiceRecord> rec
   return generation;
 }
 
+std::optional<HudVoiceRecord> current_hud_record(UiHandle& ui) {
+  auto slot = ui.voice.lock();
+  if (!slot) return std::nullopt;
+  return (*slot)->record;
+}
+
 }  // namespace tavn

@@ -13,4 +13,7 @@ namespace tavn {
 // repaint is asked for either way.
 std::uint64_t replace_hud_record(UiHandle& ui, std::optional<HudVoiceRecord> record);
 
+// A copy of the record; none when there is none or the voice lock is broken.
+std::optional<HudVoiceRecord> current_hud_record(UiHandle& ui);
+
 }  // namespace tavn

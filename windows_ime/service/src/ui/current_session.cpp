@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shared_state/event_hub.h"
-#include "voice/hud_record.h"
+#include "shared_state/hud_voice_record.h"
 
 namespace tavn {
 namespace {

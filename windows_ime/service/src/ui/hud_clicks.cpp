@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/foreground.h"
+#include "shared_state/hud_voice_record.h"
 #include "shared_state/ui_post.h"
 #include "ui/pixel_hit.h"
-#include "voice/hud_record.h"
 
 namespace tavn {
 namespace {

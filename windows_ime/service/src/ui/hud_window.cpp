@@ -10,8 +10,9 @@
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_timers.h"
 #include "settings/settings.h"
-#include "ui/candidate_buttons.h"
+#include "shared_state/hud_voice_record.h"
 #include "ui/accessible_name.h"
+#include "ui/candidate_buttons.h"
 #include "ui/hud_accessible_buttons.h"
 #include "ui/hud_crossfade.h"
 #include "ui/hud_reset.h"
@@ -19,7 +20,6 @@
 #include "ui/show_no_activate.h"
 #include "ui/ui_snapshots.h"
 #include "ui/work_area.h"
-#include "voice/hud_record.h"
 
 namespace tavn {
 namespace {

@@ -9,10 +9,10 @@
 #include "session/panel_feeds.h"
 #include "session/session_steps.h"
 #include "session_fixture.h"
+#include "shared_state/hud_voice_record.h"
 #include "shared_state/ui_updates.h"
 #include "store/phrase_store.h"
 #include "threads/panic.h"
-#include "voice/hud_record.h"
 #include "voice/voice_session.h"
 
 namespace tavn {

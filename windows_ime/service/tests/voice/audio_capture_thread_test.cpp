@@ -9,7 +9,6 @@
 #include "captured_log/captured_log.h"
 #include "scripted_audio_devices.h"
 #include "shared_state/hud_voice_record.h"
-#include "voice/hud_record.h"
 
 namespace tavn {
 namespace {

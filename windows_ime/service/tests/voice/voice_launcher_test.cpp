@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "voice/hud_record.h"
+#include "shared_state/hud_voice_record.h"
 
 namespace tavn {
 namespace {

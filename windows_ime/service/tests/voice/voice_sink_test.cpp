@@ -16,7 +16,6 @@
 #include "shared_state/hud_voice_record.h"
 #include "shared_state/popup.h"
 #include "shared_state/ui_updates.h"
-#include "voice/hud_record.h"
 
 namespace tavn {
 namespace {
