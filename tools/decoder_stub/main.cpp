@@ -7,6 +7,7 @@
 //   long <n>       n spaces, then "{}" and a line feed
 //   page <n>       n bytes into the request's "output" file, then "{}"
 //   link <target>  a symbolic link to <target> at "output", then "{}"
+//   slow <ms> <file>  after <ms> milliseconds a copy of <file> at "output", then "{}"
 //   deaf <text>    standard input closed first, then <text>, then hang
 //   exit           exit without a word
 //   hang           wait for ever
@@ -81,6 +82,12 @@ int main() {
       const std::string bytes(std::stoull(argument), 'P');
       page.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       page.close();
+      say("{}\n");
+    } else if (verb == "slow") {
+      const std::size_t gap = argument.find(' ');
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoull(argument.substr(0, gap))));
+      std::filesystem::copy_file(argument.substr(gap + 1), member_text(line, "output", false),
+                                 std::filesystem::copy_options::overwrite_existing);
       say("{}\n");
     } else if (verb == "link") {
       std::filesystem::create_symlink(argument, member_text(line, "output", false));

@@ -25,6 +25,12 @@ std::optional<AccountIdentity> current_account_identity(const SettingsStore& sto
   return token_user_id((**slot)->access_token, store.account.revision.load());
 }
 
+std::optional<std::uint64_t> current_account_user_id(const SettingsStore& store) {
+  std::optional<AccountRecord> stored = load_account(store.account_path);
+  if (stored && stored->signed_out) return std::nullopt;
+  return user_id_of(stored);
+}
+
 Result<AccountAccess> current_account_state(const SettingsStore& store, const AccountIdentity& remembered) {
   auto slot = store.account.record.read();
   if (!slot) return fail(std::string(kAccountStateUnavailable));

@@ -2,6 +2,7 @@
 // What the service does with its account: the identity taken before a request, the check that the
 // account is still the same when the answer comes back, and the sign-out after a server refused the
 // token.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +32,11 @@ class AccountAccess {
 // The stored record's identity at the current revision; none when the slot is broken or empty or
 // its token carries no user id.
 std::optional<AccountIdentity> current_account_identity(const SettingsStore& store);
+
+// The user id of the login stored in the account file now, read from disk rather than from the
+// state in memory; none when no login can be loaded, it is marked signed out or its token carries
+// no user id.
+std::optional<std::uint64_t> current_account_user_id(const SettingsStore& store);
 
 // The stored record while it is still the account of remembered (same user id, revision and
 // token), else "账号状态不可用" (slot broken) or "账号已切换，请重试".

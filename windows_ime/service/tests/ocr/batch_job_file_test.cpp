@@ -10,6 +10,7 @@
 
 #include "../account/account_fixture.h"
 #include "batch_job_sample.h"
+#include "captured_log/captured_log.h"
 #include "platform/dpapi.h"
 #include "temp_dir/temp_dir.h"
 
@@ -151,11 +152,12 @@ TEST(BatchJobText, ADamagedJobIsRefusedAsAWhole) {
 class BatchJobFileTest : public testdata::AccountDirTest {
  protected:
   fs::path root() const { return dir_ / "data"; }
+  testdata::CapturedLog log_;
 };
 
 TEST_F(BatchJobFileTest, ASavedJobIsProtectedAndReadBackForItsAccountAndApiBase) {
   const Job job = testdata::full_batch_job();
-  ASSERT_TRUE(save_job_file(root(), job));
+  ASSERT_TRUE(save_job_file(root(), job, log_));
   const fs::path file = job_file_path(root(), job.account_id, job.api_base);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
   const std::string stored = testdata::read_file(file);
@@ -171,7 +173,7 @@ TEST_F(BatchJobFileTest, ASavedJobIsProtectedAndReadBackForItsAccountAndApiBase)
 
 TEST_F(BatchJobFileTest, AJobUnderAnotherNameIsNotTaken) {
   const Job job = testdata::batch_job(7, "https://x/");
-  ASSERT_TRUE(save_job_file(root(), job));
+  ASSERT_TRUE(save_job_file(root(), job, log_));
   ASSERT_TRUE(read_job_file(root(), 7, "https://x/"));
   // Same file name, but the stored API base differs byte for byte.
   EXPECT_EQ(job_file_path(root(), 7, "https://x//"), job_file_path(root(), 7, "https://x/"));
@@ -198,19 +200,21 @@ TEST_F(BatchJobFileTest, AFileThatCannotBeUnprotectedOrReadIsNoJob) {
   EXPECT_FALSE(read_job_file(root(), 7, "https://x"));
   // A damaged file stays where it is, and the next save replaces it.
   EXPECT_TRUE(fs::exists(file));
-  ASSERT_TRUE(save_job_file(root(), job));
+  ASSERT_TRUE(save_job_file(root(), job, log_));
   EXPECT_EQ(read_job_file(root(), 7, "https://x"), job);
 }
 
 TEST_F(BatchJobFileTest, AJobThatCannotBeStoredIsAStorageError) {
   Job job = testdata::batch_job(7, "https://x");
   job.paths.push_back(fs::path(std::string("/\xFF")));
-  EXPECT_EQ(save_job_file(root(), job), std::unexpected(std::string("batch_ocr.storage_error")));
+  EXPECT_EQ(save_job_file(root(), job, log_), std::unexpected(std::string("batch_ocr.storage_error")));
   EXPECT_FALSE(fs::exists(job_file_path(root(), 7, "https://x")));
   // The data folder is a file: nothing can be written below it.
   testdata::write_file(dir_ / "blocked", "");
-  EXPECT_EQ(save_job_file(dir_ / "blocked", testdata::batch_job(7, "https://x")),
+  EXPECT_EQ(save_job_file(dir_ / "blocked", testdata::batch_job(7, "https://x"), log_),
             std::unexpected(std::string("batch_ocr.storage_error")));
+  EXPECT_EQ(log_.count(LogLevel::Warn, "批量识字保存：任务含有不是有效 UTF-8 的路径或文字"), 1u);
+  EXPECT_EQ(log_.count(LogLevel::Warn, "批量识字保存："), 2u);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class PagePreviewTest : public testdata::AccountDirTest {
     }
     close_decoder_process(*process);
     edit(job);
-    ASSERT_TRUE(save_job_file(batch_data_root(*store_), job));
+    ASSERT_TRUE(save_job_file(batch_data_root(*store_), job, log_));
     job_ = job;
   }
   std::function<void(Job&)> edit = [](Job&) {};

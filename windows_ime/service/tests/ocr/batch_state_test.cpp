@@ -108,7 +108,7 @@ class BatchStateTest : public testdata::AccountDirTest {
   Job save(std::uint64_t user, std::string language = "mn_cyrl") {
     Job job = testdata::batch_job(user, current_settings(*store_)->api_base_url);
     job.language = std::move(language);
-    EXPECT_TRUE(save_job_file(batch_data_root(*store_), job));
+    EXPECT_TRUE(save_job_file(batch_data_root(*store_), job, log_));
     return job;
   }
   BatchState& state() { return **handle_->state->lock(); }
@@ -231,7 +231,8 @@ TEST_F(BatchStateTest, AnOperationIsCurrentWhileItsServerAndAccountAre) {
   set_api_base("https://api.example/");
   EXPECT_FALSE(operation_still_current(*handle_, renewed));
   sign_out();
-  EXPECT_TRUE(operation_still_current(*handle_, BatchIdentity{"https://api.example/", std::nullopt}));
+  EXPECT_FALSE(operation_still_current(*handle_, BatchIdentity{"https://api.example/", std::nullopt}))
+      << "with nobody signed in no operation is current";
 }
 
 TEST_F(BatchStateTest, ABrokenStateLockFailsEveryOperation) {

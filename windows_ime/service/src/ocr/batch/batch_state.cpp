@@ -1,8 +1,10 @@
 #include "ocr/batch/batch_state.h"
 
+#include <chrono>
 #include <utility>
 
 #include "ocr/batch/job_file.h"
+#include "offline/runtime.h"
 #include "store/account_state.h"
 #include "store/settings_store.h"
 
@@ -13,6 +15,17 @@ BatchHandle::BatchHandle(std::shared_ptr<SettingsStore> service)
 
 BatchIdentity current_batch_identity(const SettingsStore& store) {
   return {current_settings(store)->api_base_url, current_account_identity(store)};
+}
+
+unsigned __int128 batch_wall_nanos(const BatchHandle& handle) {
+  if (handle.wall_clock) return handle.wall_clock();
+  const auto since_epoch =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return since_epoch > 0 ? static_cast<unsigned __int128>(since_epoch) : 0;
+}
+
+std::shared_ptr<OfflineRuntime> batch_offline_runtime(const BatchHandle& handle) {
+  return handle.offline ? handle.offline : published_offline_runtime();
 }
 
 std::filesystem::path batch_data_root(const SettingsStore& store) { return store.account_path.parent_path(); }
@@ -38,7 +51,7 @@ bool load_job_list(BatchHandle& handle) {
 }
 
 bool operation_still_current(const BatchHandle& handle, const BatchIdentity& identity) {
-  return current_batch_identity(*handle.context) == identity;
+  return identity.account && current_batch_identity(*handle.context) == identity;
 }
 
 Result<BatchIdentity> start_batch_operation(BatchHandle& handle) {

@@ -4,6 +4,7 @@
 // time and drops an outcome that arrives for another account or server.
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,12 @@
 namespace tavn {
 
 class SettingsStore;
+struct OfflineRuntime;
 
 inline constexpr std::string_view kBatchFailed = "batch_ocr.failed";
 inline constexpr std::string_view kBatchRecognizing = "batch_ocr.recognizing";
+inline constexpr std::string_view kBatchFileChanged = "batch_ocr.file_changed";
+inline constexpr std::string_view kBatchCancelled = "batch_ocr.cancelled";
 inline constexpr std::string_view kBatchDefaultLanguage = "mvf";
 
 // The server and the signed-in account (none when signed out) a job or an operation belongs to.
@@ -40,6 +44,9 @@ struct BatchState {
   bool busy = false;
 };
 
+// Nanoseconds since 1970-01-01 00:00:00 UTC; 0 for a clock that reads earlier.
+using BatchWallClock = std::function<unsigned __int128()>;
+
 // Shared by the window and its background threads.
 struct BatchHandle {
   explicit BatchHandle(std::shared_ptr<SettingsStore> context);
@@ -50,6 +57,10 @@ struct BatchHandle {
   const std::shared_ptr<PoisonMutex<BatchState>> state;
   // The decoder the operations start: by default the one beside the service, a stand-in in tests.
   DecoderContext decoder;
+  // The runtime whose package and kit recognise pages: empty for the one start-up published.
+  std::shared_ptr<OfflineRuntime> offline;
+  // Page times and request ids: empty for the system clock.
+  BatchWallClock wall_clock;
   // Read and written without the state's mutex: set asks the running operation to stop.
   std::atomic<bool> stop{false};
 };
@@ -60,6 +71,12 @@ using BatchOutcome = std::variant<std::monostate, std::string, Job>;
 // The current settings' API base and the signed-in account.
 BatchIdentity current_batch_identity(const SettingsStore& store);
 
+// The handle's wall clock, or the system's.
+unsigned __int128 batch_wall_nanos(const BatchHandle& handle);
+
+// The handle's offline runtime, or the published one; none before start-up published it.
+std::shared_ptr<OfflineRuntime> batch_offline_runtime(const BatchHandle& handle);
+
 // The folder of the job files: the one that holds the account file.
 std::filesystem::path batch_data_root(const SettingsStore& store);
 
@@ -69,7 +86,8 @@ std::filesystem::path batch_data_root(const SettingsStore& store);
 // to stop, since it belongs to the previous account or server.
 bool load_job_list(BatchHandle& handle);
 
-// Whether the settings' API base and the signed-in account still are those of identity.
+// Whether somebody is signed in and the settings' API base and the signed-in account still are
+// those of identity; never for an identity without an account.
 bool operation_still_current(const BatchHandle& handle, const BatchIdentity& identity);
 
 // Registers an operation for the current identity and answers that identity for its thread:

@@ -4,6 +4,7 @@
 
 #include "data_files/file_transaction.h"
 #include "ime_core/sha256/sha256.h"
+#include "log/log_sink.h"
 #include "platform/dpapi.h"
 #include "platform/whole_file.h"
 
@@ -17,14 +18,17 @@ std::filesystem::path job_file_path(const std::filesystem::path& data_root, std:
   return data_root / ("batch-ocr-" + std::to_string(user_id) + "-" + digest.substr(0, 16) + ".bin");
 }
 
-Result<void> save_job_file(const std::filesystem::path& data_root, const Job& job) {
-  const std::optional<std::string> text = job_file_text(job);
-  if (!text) return std::unexpected(std::string(kBatchStorageError));
-  const auto blob = dpapi_protect(as_bytes(*text));
-  if (!blob) return std::unexpected(std::string(kBatchStorageError));
-  if (!write_file_atomic(job_file_path(data_root, job.account_id, job.api_base), *blob)) {
+Result<void> save_job_file(const std::filesystem::path& data_root, const Job& job, LogSink& log) {
+  const auto failed = [&](std::string_view why) -> Result<void> {
+    log.write(LogLevel::Warn, std::string(kBatchSaveFailedLine) + std::string(why));
     return std::unexpected(std::string(kBatchStorageError));
-  }
+  };
+  const std::optional<std::string> text = job_file_text(job);
+  if (!text) return failed(kJobNotUtf8);
+  const auto blob = dpapi_protect(as_bytes(*text));
+  if (!blob) return failed(blob.error());
+  const Result<void> written = write_file_atomic(job_file_path(data_root, job.account_id, job.api_base), *blob);
+  if (!written) return failed(written.error());
   return {};
 }
 

@@ -12,6 +12,8 @@
 
 namespace tavn {
 
+class LogSink;
+
 inline constexpr std::string_view kBatchStorageError = "batch_ocr.storage_error";
 
 // <data root>/batch-ocr-<user id>-<16 hex digits>.bin, the digits the start of the SHA-256 of
@@ -29,9 +31,12 @@ std::optional<std::string> job_file_text(const Job& job);
 // written (Recognizing too).
 std::optional<Job> read_job_text(std::string_view text);
 
+inline constexpr std::string_view kBatchSaveFailedLine = "批量识字保存：";
+inline constexpr std::string_view kJobNotUtf8 = "任务含有不是有效 UTF-8 的路径或文字";
+
 // Writes the file of the job's own account and API base; "batch_ocr.storage_error" when the job
-// cannot be written as text, protected or stored.
-Result<void> save_job_file(const std::filesystem::path& data_root, const Job& job);
+// cannot be written as text, protected or stored, with WARN "批量识字保存：<why>" to log.
+Result<void> save_job_file(const std::filesystem::path& data_root, const Job& job, LogSink& log);
 
 // The job stored for this account and API base, or none: no file, a file that cannot be read or
 // unprotected, no job text, or a job of another account or another API base text (byte for byte).

@@ -13,7 +13,6 @@
 namespace tavn {
 
 inline constexpr std::string_view kBatchChoose = "batch_ocr.choose";
-inline constexpr std::string_view kBatchFileChanged = "batch_ocr.file_changed";
 
 struct PagePreview {
   std::string request_id;
