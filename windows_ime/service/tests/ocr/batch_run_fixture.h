@@ -127,7 +127,11 @@ class BatchOcrTest : public StandinKitTest {
   }
 
   BatchState& state() { return **handle_->state->lock(); }
-  std::optional<Job> held() { return state().job; }
+  // A copy taken under the state's lock, as a running operation may publish meanwhile.
+  std::optional<Job> held() {
+    auto guard = handle_->state->lock();
+    return (**guard).job;
+  }
 
   // A decoder that notes each start in "starts": whether the one started before it still runs.
   void count_decoder_starts() {

@@ -154,8 +154,9 @@ TEST_F(BatchRunTest, PagesOfAnotherFileListStartANewDecoderBeforeTheOldOneEnds) 
   count_decoder_starts();
   run(job);
 
-  ASSERT_TRUE(held());
-  for (const Page& page : held()->pages) EXPECT_EQ(page.state, PageState::Done) << page.request_id;
+  const std::optional<Job> shown = held();
+  ASSERT_TRUE(shown);
+  for (const Page& page : shown->pages) EXPECT_EQ(page.state, PageState::Done) << page.request_id;
   // {a, b} for two pages, {c}, {a}, then {a, b} again.
   EXPECT_EQ(decoder_starts(), (std::vector<std::string>{"none running", "previous running", "previous running",
                                                         "previous running"}));
