@@ -78,7 +78,7 @@ TEST_F(BatchJobEditsTest, ChosenDocumentsBecomeANewQueuedJob) {
     EXPECT_EQ(page.request_id, page_request_id(7, now_, page.input.binding_hash)) << "all of one time value";
   }
   EXPECT_NE(job->pages[0].request_id, job->pages[1].request_id);
-  EXPECT_EQ(stored(), job);
+  EXPECT_EQ(reloaded(), job);
   EXPECT_TRUE(fs::is_empty(temp())) << "the decoder was ended";
 }
 

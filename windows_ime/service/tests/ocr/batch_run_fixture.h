@@ -117,6 +117,12 @@ class BatchOcrTest : public StandinKitTest {
     (void)load_job_list(*handle_);
   }
   std::optional<Job> stored() const { return read_job_file(data_root(), 7, kBatchApiBase); }
+  // What a window opened now would show: the file read through a fresh handle's job list.
+  std::optional<Job> reloaded() const {
+    BatchHandle fresh(store_);
+    (void)load_job_list(fresh);
+    return (**fresh.state->lock()).job;
+  }
   fs::path job_file() const { return job_file_path(data_root(), 7, kBatchApiBase); }
 
   // The window's start gate: the identity the operation's thread is handed.

@@ -127,7 +127,7 @@ TEST_F(BatchRunTest, EveryUnfinishedIncludedPageIsRecognisedAndSavedWithItsTime)
     EXPECT_EQ(page.completed_at, 1'700'000'000u) << "whole seconds of the wall clock";
     EXPECT_EQ(page.request_id, job.pages[i].request_id);
   }
-  EXPECT_EQ(stored(), shown);
+  EXPECT_EQ(reloaded(), shown);
   EXPECT_EQ(decoder_starts(), std::vector<std::string>{"none running"}) << "one decoder for the one file list";
   EXPECT_TRUE(fs::is_empty(temp()));
   EXPECT_EQ(runtime_->last_source, "local");
