@@ -21,6 +21,10 @@ void stroke_round_rect_inset(Pixmap& target, const PixelBox& rect, float radius,
 // or one that is only a move.
 void stroke_round_path(Pixmap& target, PathBuilder&& path, const Color& colour, float width);
 
+// The plain stroke of a finished path: butt caps, miter joins, miter limit 4. The buttons' icons
+// are drawn with it.
+void stroke_path_width(Pixmap& target, const Path& path, const Color& colour, float width);
+
 // 0x00BBGGRR of the channels, each v × 255 + 0.5 clamped to [0, 255] and truncated; alpha ignored.
 std::uint32_t color_to_rgba8(const Color& colour);
 

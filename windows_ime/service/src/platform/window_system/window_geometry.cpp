@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
@@ -145,7 +146,10 @@ using namespace window_system;
 bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, std::uint32_t flags, WindowHandle insert_after) {
   const auto record = find_window(window);
-  if (!record) return false;
+  if (!record) {
+    set_last_error(kErrorInvalidWindowHandle);
+    return false;
+  }
   WindowPos pos{window, x, y, width, height, flags};
   bool shown = false;
   bool top_level = false;

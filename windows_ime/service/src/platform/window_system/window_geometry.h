@@ -31,7 +31,7 @@ struct WindowPos {
   std::uint32_t flags = 0;
 };
 
-// False for a window that is gone.
+// False for a window that is gone, with ERROR_INVALID_WINDOW_HANDLE as the last error.
 bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, std::uint32_t flags, WindowHandle insert_after = {});
 // Answers whether the window was visible before. SW_SHOW and SW_SHOWNORMAL activate the window

@@ -4,6 +4,7 @@
 
 #include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_clock.h"
 
 namespace tavn {
@@ -39,7 +40,10 @@ bool set_timer(WindowHandle window, std::uintptr_t id, std::uint32_t interval_ms
 
 bool kill_timer(WindowHandle window, std::uintptr_t id) {
   const auto record = own_window(window);
-  if (!record) return false;
+  if (!record) {
+    if (!find_window(window)) set_last_error(kErrorInvalidWindowHandle);
+    return false;
+  }
   ThreadQueue& queue = *record->queue;
   {
     std::lock_guard lock(queue.mutex);

@@ -12,6 +12,8 @@ namespace tavn {
 // Setting an id again restarts it with the new interval. False for a window of another thread or
 // a gone one. Win32's floor of 10 ms holds.
 bool set_timer(WindowHandle window, std::uintptr_t id, std::uint32_t interval_ms);
+// False for a window of another thread, a gone one (ERROR_INVALID_WINDOW_HANDLE as the last error)
+// and an id that is not set (the last error left as it was).
 bool kill_timer(WindowHandle window, std::uintptr_t id);
 
 // The interval a timer of the calling thread's window runs at; none when it is not set.

@@ -3,6 +3,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_timers.h"
 #include "window_test_support.h"
@@ -67,6 +68,24 @@ TEST(WindowGeometry, MovesAndSizesSendPosChangedThenMoveAndSize) {
   EXPECT_EQ(map_window_point(child, window, {1, 1}), (WindowPoint{4, 5}));
   EXPECT_TRUE(set_window_region(window, WindowRegion{{0, 0, 200, 80}, 16, 16}));
   EXPECT_EQ(window_region(window), (WindowRegion{{0, 0, 200, 80}, 16, 16}));
+}
+
+// As on Windows: a call on a window that is gone leaves ERROR_INVALID_WINDOW_HANDLE, while killing
+// an id that was never set fails without an error of its own.
+TEST(WindowGeometry, CallsOnAGoneWindowLeaveTheInvalidHandleError) {
+  RecordingClass windows("GoneTest");
+  const WindowHandle live = windows.make(0, 0, 10, 10);
+  const WindowHandle gone = windows.make(0, 0, 10, 10);
+  ASSERT_TRUE(destroy_window(gone));
+  set_last_error(0);
+  EXPECT_FALSE(set_window_pos(gone, ZPlace::Top, 0, 0, 5, 5, 0));
+  EXPECT_EQ(get_last_error(), kErrorInvalidWindowHandle);
+  set_last_error(0);
+  EXPECT_FALSE(kill_timer(gone, 1));
+  EXPECT_EQ(get_last_error(), kErrorInvalidWindowHandle);
+  set_last_error(0);
+  EXPECT_FALSE(kill_timer(live, 1));
+  EXPECT_EQ(get_last_error(), 0U);
 }
 
 TEST(WindowActivation, ANoActivatePopupShownWithoutActivationLeavesFocusAndForeground) {
