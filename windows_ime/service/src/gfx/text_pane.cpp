@@ -74,32 +74,39 @@ void draw_pane_text(Pixmap& target, const TextPaneState& pane, float radius, con
 
 }  // namespace
 
-ScrollThumbs text_pane_thumbs(const TextPaneState& pane, float width, float height, float s) {
-  const float t = std::round(4.0F * s);
-  const float b = std::round(3.0F * s);
-  const float e = std::round(6.0F * s);
-  const float m = std::round(20.0F * s);
-  const bool vertical = pane.max_scroll_y > 0.5F;
-  const bool horizontal = pane.max_scroll_x > 0.5F;
+PaneScrollbars text_pane_scrollbars(const TextPaneState& pane, float width, float height, float s) {
+  const float thickness = std::round(4.0F * s);
+  const float edge = std::round(3.0F * s);
+  const float ends = std::round(6.0F * s);
+  const float shortest = std::round(20.0F * s);
   // With both, each track stops short of the corner where the other runs.
-  const float k = vertical && horizontal ? t + b : 0.0F;
-  struct Span {
-    float position;
-    float length;
+  const float corner = pane.max_scroll_x > 0.5F && pane.max_scroll_y > 0.5F ? edge + thickness : 0.0F;
+  const auto bar = [&](float extent, float max_scroll, float scroll, float cross) {
+    const float track = extent - 2.0F * ends - corner;
+    const float length = std::min(std::max(track * extent / (max_scroll + extent), shortest), track);
+    const float start = ends + (track - length) * std::clamp(scroll / max_scroll, 0.0F, 1.0F);
+    return PaneScrollbar{ScrollSpan{ends, cross, thickness, track}, ScrollSpan{start, cross, thickness, length}};
   };
-  const auto along = [&](float extent, float max_scroll, float scroll) {
-    const float track = extent - 2.0F * e - k;
-    const float length = std::min(std::max(track * extent / (max_scroll + extent), m), track);
-    return Span{e + (track - length) * std::clamp(scroll / max_scroll, 0.0F, 1.0F), length};
-  };
-  ScrollThumbs thumbs;
-  if (vertical) {
-    const Span span = along(height, pane.max_scroll_y, pane.scroll_y);
-    thumbs.vertical = PixelBox{width - b - t, span.position, t, span.length};
+  PaneScrollbars bars;
+  if (height >= 1.0F && pane.max_scroll_y > 0.5F) {
+    bars.vertical = bar(height, pane.max_scroll_y, pane.scroll_y, width - edge - thickness);
   }
-  if (horizontal) {
-    const Span span = along(width, pane.max_scroll_x, pane.scroll_x);
-    thumbs.horizontal = PixelBox{span.position, height - b - t, span.length, t};
+  if (width >= 1.0F && pane.max_scroll_x > 0.5F) {
+    bars.horizontal = bar(width, pane.max_scroll_x, pane.scroll_x, height - edge - thickness);
+  }
+  return bars;
+}
+
+ScrollThumbs text_pane_thumbs(const TextPaneState& pane, float width, float height, float s) {
+  const PaneScrollbars bars = text_pane_scrollbars(pane, width, height, s);
+  ScrollThumbs thumbs;
+  if (bars.vertical) {
+    const ScrollSpan& t = bars.vertical->thumb;
+    thumbs.vertical = PixelBox{t.cross, t.start, t.thickness, t.length};
+  }
+  if (bars.horizontal) {
+    const ScrollSpan& t = bars.horizontal->thumb;
+    thumbs.horizontal = PixelBox{t.start, t.cross, t.length, t.thickness};
   }
   return thumbs;
 }

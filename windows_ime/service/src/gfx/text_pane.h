@@ -30,14 +30,41 @@ struct TextPaneState {
   bool select_all = false;
 };
 
-// An axis shows a thumb only while it can scroll by more than half a pixel.
+// A scrollbar's track or thumb: from start for length along its axis, at cross for thickness
+// across it, in the pane's pixels.
+struct ScrollSpan {
+  float start = 0.0F;
+  float cross = 0.0F;
+  float thickness = 0.0F;
+  float length = 0.0F;
+  friend bool operator==(const ScrollSpan&, const ScrollSpan&) = default;
+};
+
+struct PaneScrollbar {
+  ScrollSpan track;
+  ScrollSpan thumb;
+  friend bool operator==(const PaneScrollbar&, const PaneScrollbar&) = default;
+};
+
+// An axis has a bar only while the pane is at least a pixel long on it and can scroll by more
+// than half a pixel.
+struct PaneScrollbars {
+  std::optional<PaneScrollbar> vertical;
+  std::optional<PaneScrollbar> horizontal;
+  friend bool operator==(const PaneScrollbars&, const PaneScrollbars&) = default;
+};
+
+// The bars of a pane of width × height at scale s: what the painter draws, the window hit-tests
+// and a thumb drag follows.
+PaneScrollbars text_pane_scrollbars(const TextPaneState& pane, float width, float height, float s);
+
 struct ScrollThumbs {
   std::optional<PixelBox> vertical;
   std::optional<PixelBox> horizontal;
   friend bool operator==(const ScrollThumbs&, const ScrollThumbs&) = default;
 };
 
-// The thumbs of a pane of width × height at scale s; the window hit-tests with the same boxes.
+// The thumbs of text_pane_scrollbars as boxes.
 ScrollThumbs text_pane_thumbs(const TextPaneState& pane, float width, float height, float s);
 
 // The layout's lines shifted by (dx, dy): horizontal lines on a baseline 0.9 × font size below

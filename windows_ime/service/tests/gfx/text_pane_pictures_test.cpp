@@ -8,15 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "captured_log/captured_log.h"
 #include "font_fixture/font_fixture.h"
 #include "gfx/paint.h"
-#include "gfx/png.h"
 #include "gfx/text_pane.h"
+#include "picture_file.h"
 
 namespace tavn {
 namespace {
@@ -61,14 +60,6 @@ bool differs_from_surface(const Pixmap& sheet, const PlacedPane& pane, Rgba8 sur
     }
   }
   return false;
-}
-
-void write_png(const Pixmap& picture, const std::filesystem::path& file) {
-  const auto png = encode_png(picture);
-  ASSERT_TRUE(png);
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-  ASSERT_TRUE(out.good()) << file;
 }
 
 // The panes on a sheet of the window background, each painted into its own picture first.
@@ -123,7 +114,7 @@ TEST(TextPanePictures, PanesOfEveryScriptFromAFreshMachinesFonts) {
       const Pixmap horizontal = sheet_of(panes, s, colors, store);
       EXPECT_GT(panes[0].state.max_scroll_y, 0.5F) << "the first pane scrolls";
       for (const PlacedPane& pane : panes) EXPECT_TRUE(differs_from_surface(horizontal, pane, surface));
-      write_png(horizontal, folder / ("text-pane-" + name + ".png"));
+      testdata::write_png(horizontal, folder / ("text-pane-" + name + ".png"));
 
       // Traditional Mongolian columns: scrolled sideways and focused; the same selected.
       std::string mongolian(kMongolian);
@@ -140,7 +131,7 @@ TEST(TextPanePictures, PanesOfEveryScriptFromAFreshMachinesFonts) {
       const Pixmap vertical = sheet_of(columns, s, colors, store);
       EXPECT_GT(columns[0].state.max_scroll_x, 0.5F) << "the columns scroll sideways";
       for (const PlacedPane& pane : columns) EXPECT_TRUE(differs_from_surface(vertical, pane, surface));
-      write_png(vertical, folder / ("mongolian-pane-" + name + ".png"));
+      testdata::write_png(vertical, folder / ("mongolian-pane-" + name + ".png"));
     }
   }
   EXPECT_EQ(log.size(), 0U);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -133,6 +134,36 @@ TEST_F(TextPane, ThumbsSitAtTheEdgesAndScaleWithTheirTrack) {
     const ScrollThumbs thumbs = text_pane_thumbs(state, 200, 100, c.s);
     expect_box(thumbs.vertical, c.thumbs.vertical);
     expect_box(thumbs.horizontal, c.thumbs.horizontal);
+  }
+}
+
+TEST_F(TextPane, ABarNeedsAPixelOfPaneAlongItsAxis) {
+  struct Case {
+    const char* name;
+    float width, height;
+    bool vertical, horizontal;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"both", 200, 100, true, true},
+      {"one pixel each way", 1, 1, true, true},
+      {"under a pixel high", 200, 0.9F, false, true},
+      {"under a pixel wide", 0.9F, 100, true, false},
+      {"no size", 0, 0, false, false},
+      {"height not a number", 200, nan, false, true},
+  };
+  TextPaneState state;
+  state.max_scroll_x = 100;
+  state.max_scroll_y = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PaneScrollbars bars = text_pane_scrollbars(state, c.width, c.height, 1.0F);
+    EXPECT_EQ(bars.vertical.has_value(), c.vertical);
+    EXPECT_EQ(bars.horizontal.has_value(), c.horizontal);
+    // The thumbs the painter draws are these bars' thumbs.
+    const ScrollThumbs thumbs = text_pane_thumbs(state, c.width, c.height, 1.0F);
+    EXPECT_EQ(thumbs.vertical.has_value(), c.vertical);
+    EXPECT_EQ(thumbs.horizontal.has_value(), c.horizontal);
   }
 }
 
