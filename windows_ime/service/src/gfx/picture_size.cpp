@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gfx/pixmap.h"
 
@@ -11,6 +12,13 @@ std::uint32_t saturating_side(float length) {
   if (std::isnan(length) || length <= 0.0F) return 0;
   if (length >= 4294967295.0F) return 4294967295U;
   return static_cast<std::uint32_t>(length);
+}
+
+std::int32_t saturating_whole_pixel(float value) {
+  constexpr auto kLow = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+  constexpr auto kHigh = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int32_t>(std::clamp(std::round(static_cast<double>(value)), kLow, kHigh));
 }
 
 std::optional<PictureSize> picture_size_at_least_one(float width, float height) {

@@ -89,6 +89,7 @@ inline constexpr std::uint32_t kOdaFocus = 0x0004;       // the focus came or we
 inline constexpr std::uint32_t kOdsSelected = 0x0001;
 inline constexpr std::uint32_t kOdsDisabled = 0x0004;
 inline constexpr std::uint32_t kOdsFocus = 0x0010;
+inline constexpr std::uint32_t kOdsNoFocusRect = 0x0200;  // the focus is shown without its cue
 
 struct DrawItem {
   std::uint32_t control_type = 0;

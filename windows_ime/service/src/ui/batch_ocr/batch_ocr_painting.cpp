@@ -1,0 +1,59 @@
+// The batch OCR window's paint handlers: the frame for WM_PAINT and WM_PRINTCLIENT, and the
+// owner-drawn children for WM_DRAWITEM. Colours and texts are read afresh at every paint, so a
+// change of theme or language shows at once.
+#include "ui/batch_ocr/batch_ocr_painting.h"
+
+#include "gfx/picture_size.h"
+#include "gfx/tool_window/tool_button.h"
+#include "platform/window_system/window_geometry.h"
+#include "platform/window_system/window_objects.h"
+#include "settings/settings.h"
+#include "store/settings_store.h"
+#include "ui/layered_present.h"
+
+namespace tavn {
+namespace {
+
+ToolWindowColors current_colors(const BatchOcrWindow& window) {
+  return window.context ? batch_ocr_colors(*current_settings(*window.context)) : batch_ocr_colors(Settings{});
+}
+
+}  // namespace
+
+void paint_batch_ocr_frame(const BatchOcrWindow& window, DeviceContext dc) {
+  const std::optional<WindowRect> client = get_client_rect(window.hwnd);
+  if (!client || !window.fonts) return;
+  const std::optional<Pixmap> frame =
+      paint_batch_ocr_surface(window, static_cast<float>(client->width()), static_cast<float>(client->height()),
+                              current_colors(window), batch_ocr_surface_texts(window), *window.fonts);
+  if (frame) blit_pixmap_to_dc(dc, *frame, 0, 0);
+}
+
+void paint_batch_ocr_window_dc(const BatchOcrWindow& window) {
+  const PaintStruct paint = begin_paint(window.hwnd);
+  paint_batch_ocr_frame(window, paint.dc);
+  end_paint(window.hwnd, paint);
+}
+
+std::uint32_t batch_ocr_item_state(const DrawItem& item, bool hot) {
+  std::uint32_t state = hot ? kToolButtonHot : 0U;
+  if ((item.state & kOdsSelected) != 0) state |= kToolButtonPressed;
+  if ((item.state & kOdsFocus) != 0 && (item.state & kOdsNoFocusRect) == 0) state |= kToolButtonFocusCue;
+  if ((item.state & kOdsDisabled) != 0) state |= kToolButtonDisabled;
+  return state;
+}
+
+void draw_batch_ocr_item(const BatchOcrWindow& window, const DrawItem& item) {
+  const std::optional<PictureSize> size =
+      picture_size_at_least_one(static_cast<float>(item.rect.width()), static_cast<float>(item.rect.height()));
+  if (!size || !window.fonts) return;
+  std::optional<Pixmap> picture = Pixmap::create(size->width, size->height);
+  if (!picture) return;
+  const bool hot = window.hovered_button && *window.hovered_button == item.item;
+  paint_batch_ocr_control(*picture, item.control_id, window_text(item.item), batch_ocr_item_state(item, hot),
+                          window.result_tab == kBatchResultTextTab, window.overlay != BatchOverlay::None,
+                          batch_ocr_scale(window.dpi), current_colors(window), *window.fonts);
+  blit_pixmap_to_dc(item.dc, *picture, item.rect.left, item.rect.top);
+}
+
+}  // namespace tavn
