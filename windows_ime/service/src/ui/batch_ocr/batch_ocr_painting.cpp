@@ -12,20 +12,12 @@
 #include "ui/layered_present.h"
 
 namespace tavn {
-namespace {
-
-ToolWindowColors current_colors(const BatchOcrWindow& window) {
-  return window.context ? batch_ocr_colors(*current_settings(*window.context)) : batch_ocr_colors(Settings{});
-}
-
-}  // namespace
-
 void paint_batch_ocr_frame(const BatchOcrWindow& window, DeviceContext dc) {
   const std::optional<WindowRect> client = get_client_rect(window.hwnd);
   if (!client || !window.fonts) return;
   const std::optional<Pixmap> frame =
       paint_batch_ocr_surface(window, static_cast<float>(client->width()), static_cast<float>(client->height()),
-                              current_colors(window), batch_ocr_surface_texts(window), *window.fonts);
+                              batch_ocr_window_colors(window), batch_ocr_surface_texts(window), *window.fonts);
   if (frame) blit_pixmap_to_dc(dc, *frame, 0, 0);
 }
 
@@ -52,7 +44,7 @@ void draw_batch_ocr_item(const BatchOcrWindow& window, const DrawItem& item) {
   const bool hot = window.hovered_button && *window.hovered_button == item.item;
   paint_batch_ocr_control(*picture, item.control_id, window_text(item.item), batch_ocr_item_state(item, hot),
                           window.result_tab == kBatchResultTextTab, window.overlay != BatchOverlay::None,
-                          batch_ocr_scale(window.dpi), current_colors(window), *window.fonts);
+                          batch_ocr_scale(window.dpi), batch_ocr_window_colors(window), *window.fonts);
   blit_pixmap_to_dc(item.dc, *picture, item.rect.left, item.rect.top);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/settings.h"
+#include "store/settings_store.h"
 
 namespace tavn {
 
@@ -18,6 +19,10 @@ std::optional<WindowHandle> batch_ocr_child(const BatchOcrWindow& window, std::u
 ToolWindowColors batch_ocr_colors(const Settings& settings) {
   return tool_window_palette(resolve_skin_palette(settings.skin, resolve_dark_mode(settings.theme)),
                              settings.app_theme);
+}
+
+ToolWindowColors batch_ocr_window_colors(const BatchOcrWindow& window) {
+  return window.context ? batch_ocr_colors(*current_settings(*window.context)) : batch_ocr_colors(Settings{});
 }
 
 }  // namespace tavn

@@ -79,5 +79,8 @@ std::optional<WindowHandle> batch_ocr_child(const BatchOcrWindow& window, std::u
 // The colours of the settings: the chosen skin, dark as the theme setting says (following the
 // system's AppsUseLightTheme), in the tool-window style.
 ToolWindowColors batch_ocr_colors(const Settings& settings);
+// batch_ocr_colors of the window's current settings, read afresh at every paint; the default
+// settings' for a record without a service context.
+ToolWindowColors batch_ocr_window_colors(const BatchOcrWindow& window);
 
 }  // namespace tavn

@@ -18,11 +18,6 @@
 namespace tavn {
 namespace {
 
-ToolWindowColors pane_colors(const BatchOcrWindow& window) {
-  if (!window.context) return batch_ocr_colors(Settings{});
-  return batch_ocr_colors(*current_settings(*window.context));
-}
-
 void paint_preview(Pixmap& picture, const BatchOcrWindow& window, const ToolRoles& roles, float s) {
   const auto w = static_cast<float>(picture.width());
   const auto h = static_cast<float>(picture.height());
@@ -55,7 +50,7 @@ void paint_result_pane(const BatchOcrWindow& window, DeviceContext dc) {
   if (!size) return;
   auto picture = Pixmap::create(size->width, size->height);
   if (!picture) return;
-  const ToolWindowColors colors = pane_colors(window);
+  const ToolWindowColors colors = batch_ocr_window_colors(window);
   const float s = batch_ocr_scale(window.dpi);
   if (window.result_tab == kBatchResultTextTab) {
     paint_result_text(*picture, window, *pane, colors, s);
