@@ -7,8 +7,6 @@
 #include "gfx/tool_window/tool_button.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
-#include "settings/settings.h"
-#include "store/settings_store.h"
 #include "ui/layered_present.h"
 
 namespace tavn {

@@ -8,8 +8,6 @@
 #include "gfx/tool_window/tool_roles.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_geometry.h"
-#include "settings/settings.h"
-#include "store/settings_store.h"
 #include "ui/batch_ocr/batch_ocr_controls.h"
 #include "ui/batch_ocr/result_pane_image.h"
 #include "ui/batch_ocr/result_pane_scrolling.h"
