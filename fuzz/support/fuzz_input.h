@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,19 @@ inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
 }
 
 inline std::span<const std::uint8_t> as_bytes(const std::uint8_t* data, std::size_t size) { return {data, size}; }
+
+// A scroll position from one byte: most bytes count units, the top five are the values a broken
+// caller could give (not a number, both infinities, a negative and a huge offset).
+inline float scroll_byte(std::uint8_t byte, float unit) {
+  switch (byte) {
+    case 0xFF: return std::numeric_limits<float>::quiet_NaN();
+    case 0xFE: return std::numeric_limits<float>::infinity();
+    case 0xFD: return -std::numeric_limits<float>::infinity();
+    case 0xFC: return -50.0F;
+    case 0xFB: return 1e30F;
+    default: return static_cast<float>(byte) * unit;
+  }
+}
 
 // Splits the input at each occurrence of the separator, into at most `parts` parts (the last one
 // keeps the rest), so one input can drive a call with several texts.

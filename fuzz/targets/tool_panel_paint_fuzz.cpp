@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,18 +33,6 @@ const tavn::CatalogEmojiSet& catalog() {
     return s;
   }();
   return set;
-}
-
-// A scroll byte: mostly pixels, a few the values a broken caller could give.
-float scroll_of(std::uint8_t byte) {
-  switch (byte) {
-    case 0xFF: return std::numeric_limits<float>::quiet_NaN();
-    case 0xFE: return std::numeric_limits<float>::infinity();
-    case 0xFD: return -std::numeric_limits<float>::infinity();
-    case 0xFC: return -50.0F;
-    case 0xFB: return 1e30F;
-    default: return static_cast<float>(byte) * 8.0F;
-  }
 }
 
 // The text split at 0x1F into fields.
@@ -101,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.reveal_selected = (flags & 16) != 0;
     view.show_tabs = (flags & 32) != 0;
     view.search_focused = (flags & 64) != 0;
-    view.scroll = scroll_of(data[2]);
-    view.tab_scroll = scroll_of(static_cast<std::uint8_t>(data[2] ^ 0x5A));
+    view.scroll = fuzz::scroll_byte(data[2], 8.0F);
+    view.tab_scroll = fuzz::scroll_byte(static_cast<std::uint8_t>(data[2] ^ 0x5A), 8.0F);
     view.selected = data[3];
     view.columns = data[4] % 12;
     view.title = "Emoji";
@@ -122,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view.rtl = (flags & 4) != 0;
   view.two_line_rows = (flags & 8) != 0;
   view.reveal_selected = (flags & 16) != 0;
-  view.scroll = scroll_of(data[2]);
+  view.scroll = fuzz::scroll_byte(data[2], 8.0F);
   view.selected = data[3];
   view.hovered_button = data[4] % 7;
   view.header_buttons = {1, 2};

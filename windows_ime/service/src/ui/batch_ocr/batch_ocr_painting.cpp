@@ -8,6 +8,7 @@
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
 #include "ui/layered_present.h"
+#include "ui/tool_button_state.h"
 
 namespace tavn {
 void paint_batch_ocr_frame(const BatchOcrWindow& window, DeviceContext dc) {
@@ -25,14 +26,6 @@ void paint_batch_ocr_window_dc(const BatchOcrWindow& window) {
   end_paint(window.hwnd, paint);
 }
 
-std::uint32_t batch_ocr_item_state(const DrawItem& item, bool hot) {
-  std::uint32_t state = hot ? kToolButtonHot : 0U;
-  if ((item.state & kOdsSelected) != 0) state |= kToolButtonPressed;
-  if ((item.state & kOdsFocus) != 0 && (item.state & kOdsNoFocusRect) == 0) state |= kToolButtonFocusCue;
-  if ((item.state & kOdsDisabled) != 0) state |= kToolButtonDisabled;
-  return state;
-}
-
 void draw_batch_ocr_item(const BatchOcrWindow& window, const DrawItem& item) {
   const std::optional<PictureSize> size =
       picture_size_at_least_one(static_cast<float>(item.rect.width()), static_cast<float>(item.rect.height()));
@@ -40,7 +33,7 @@ void draw_batch_ocr_item(const BatchOcrWindow& window, const DrawItem& item) {
   std::optional<Pixmap> picture = Pixmap::create(size->width, size->height);
   if (!picture) return;
   const bool hot = window.hovered_button && *window.hovered_button == item.item;
-  paint_batch_ocr_control(*picture, item.control_id, window_text(item.item), batch_ocr_item_state(item, hot),
+  paint_batch_ocr_control(*picture, item.control_id, window_text(item.item), tool_button_item_state(item, hot),
                           window.result_tab == kBatchResultTextTab, window.overlay != BatchOverlay::None,
                           batch_ocr_scale(window.dpi), batch_ocr_window_colors(window), *window.fonts);
   blit_pixmap_to_dc(item.dc, *picture, item.rect.left, item.rect.top);

@@ -45,9 +45,6 @@ void paint_batch_ocr_window_dc(const BatchOcrWindow& window);
 // context at the item rectangle's corner.
 void draw_batch_ocr_item(const BatchOcrWindow& window, const DrawItem& item);
 
-// The state bits draw_tool_icon takes for a draw-item record; hot when the item is the hovered one.
-std::uint32_t batch_ocr_item_state(const DrawItem& item, bool hot);
-
 // One control into a picture of its size. state: draw_tool_icon's bits; result_tab_shown: the
 // recognised text is shown rather than the preview; overlay_open: a confirmation card is up.
 void paint_batch_ocr_control(Pixmap& target, std::uint64_t id, std::string_view caption, std::uint32_t state,

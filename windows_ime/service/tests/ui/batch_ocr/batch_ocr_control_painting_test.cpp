@@ -16,6 +16,7 @@
 #include "gfx/tool_window/tool_roles.h"
 #include "settings/settings.h"
 #include "ui/batch_ocr/batch_ocr_painting.h"
+#include "ui/tool_button_state.h"
 
 namespace tavn {
 namespace {
@@ -212,7 +213,7 @@ TEST(BatchOcrItemState, DrawItemBitsBecomeButtonBits) {
   for (const Case& c : cases) {
     DrawItem item;
     item.state = c.item_state;
-    EXPECT_EQ(batch_ocr_item_state(item, c.hot), c.expected) << c.item_state << " hot " << c.hot;
+    EXPECT_EQ(tool_button_item_state(item, c.hot), c.expected) << c.item_state << " hot " << c.hot;
   }
 }
 
