@@ -1,6 +1,7 @@
 // tavn_service: a developer mode chosen from the command line, or the per-user service.
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/window_system/frames_folder.h"
 #include "product/engine_identity.h"
 #include "product/version.h"
+#include "server/answers_in_flight.h"
 #include "service_start/service_start.h"
 #include "service_start/staging_sweep.h"
 #include "shared_state/ui_post.h"
@@ -50,6 +52,8 @@ constexpr std::string_view kSecondInstanceLine = "已有服务实例在运行，
 constexpr std::string_view kUiFailedLine = "候选窗创建失败：{}";
 constexpr std::string_view kExitLine = "服务进程退出";
 constexpr std::string_view kSignalThread = "tavn-signal";
+// Long enough for an answer under load, short enough that a stuck action cannot hold the exit.
+constexpr std::chrono::milliseconds kAnswersBeforeExit{2000};
 constexpr unsigned kPrivateFolder = 0700;
 
 bool has_argument(const std::vector<std::string_view>& args, std::string_view option) {
@@ -147,6 +151,9 @@ int run_service(const std::vector<std::string_view>& args) {
   }
 
   shutdown_service(service);
+  // A Shutdown posts the quit before its own answer is written: that answer, and any other
+  // already being made, still goes out.
+  (void)wait_for_answers(kAnswersBeforeExit);
   write_log_line(LogLevel::Info, std::string(kExitLine));
   lock.reset();
   // Workers may still run and no thread is joined: leave without running destructors under them.

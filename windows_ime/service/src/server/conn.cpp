@@ -9,6 +9,7 @@
 #include "ipc/message_codecs.h"
 #include "platform/local_socket.h"
 #include "platform/private_folder.h"
+#include "server/answers_in_flight.h"
 #include "server/connection.h"
 #include "server/connection_watch.h"
 #include "server/dispatch.h"
@@ -53,6 +54,7 @@ std::optional<std::string> serve_frames(Connection& connection, int pipe, Connec
       if (request.error().end_of_stream) return std::nullopt;
       return fmt::format("#{} {}{}", connection.id, kFrameReadFailed, frame_error_text(request.error()));
     }
+    std::optional<AnswerInFlight> answering(std::in_place);
     const bool handshaken = connection.hello_accepted;
     std::optional<Response> answer = dispatch_request(connection, *request);
     // Before the answer goes, so that a client that has it is past its Hello's limit.
@@ -65,6 +67,7 @@ std::optional<std::string> serve_frames(Connection& connection, int pipe, Connec
     if (auto written = write_frame(pipe, *answer); !written) {
       return fmt::format("#{} {}{}", connection.id, kFrameWriteFailed, frame_error_text(written.error()));
     }
+    answering.reset();
     // Once the answer is out: planning the work between keys does not delay it.
     if (connection.session) look_ahead_after_answer(*connection.session);
   }

@@ -6,12 +6,15 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ipc/framing.h"
 #include "ipc/message_codecs.h"
 #include "pipe_fixture.h"
+#include "server/answers_in_flight.h"
 #include "server/conn.h"
 #include "server/handshake.h"
 
@@ -166,6 +169,34 @@ TEST_F(ConnectionLoopTest, AnswerToAClientThatLeftIsAWriteFailure) {
   ASSERT_TRUE(client.send(hello_request(Role::input, "gone")).has_value());
   EXPECT_TRUE(testdata::eventually([&] { return has_line(LogLevel::Warn, "#1 写帧失败：管道 IO 失败：对端已关闭管道"); }));
   EXPECT_TRUE(no_live_connections());
+}
+
+// A request counts as an answer in flight from its reading until its answer is written, so the
+// service's exit waits for it; a long poll shows the span.
+TEST_F(ConnectionLoopTest, AnAnswerIsInFlightUntilItIsWritten) {
+  ASSERT_TRUE(wait_for_answers(0ms));
+  IpcClient input = input_client("doc");
+  IpcClient events = connect();
+  ASSERT_TRUE(hello(events, Role::event, "doc").accepted);
+  ASSERT_TRUE(wait_for_answers(1s));
+  ASSERT_TRUE(events.send(Request{request::PollEvent{1500}}).has_value());
+  EXPECT_TRUE(testdata::eventually([] { return !wait_for_answers(0ms); })) << "the poll is being answered";
+  EXPECT_FALSE(wait_for_answers(50ms));
+  ASSERT_TRUE(events.receive().has_value());
+  EXPECT_TRUE(wait_for_answers(1s));
+}
+
+TEST(AnswersInFlight, TheWaitEndsWithTheLastAnswerOrAtItsLimit) {
+  auto held = std::make_unique<AnswerInFlight>();
+  EXPECT_FALSE(wait_for_answers(20ms));
+  std::thread release([&] {
+    std::this_thread::sleep_for(100ms);
+    held.reset();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(wait_for_answers(5s));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 90ms);
+  release.join();
 }
 
 }  // namespace
