@@ -53,24 +53,29 @@ std::uint64_t whole_seconds(unsigned __int128 nanos) { return static_cast<std::u
 
 enum class PageEnd { next_page, end_run };
 
+// The page's change saved and shown, then where the run goes; a failed save ends it with its error.
+Result<PageEnd> saved_then(const RunContext& run, PageEnd then) {
+  Result<void> saved = run.save();
+  if (!saved) return std::unexpected(std::move(saved.error()));
+  return then;
+}
+
 // Steps 5 to 10 for one page whose decoder and page check passed: the page ends Failed,
 // Cancelled or Done, each saved.
 Result<PageEnd> recognize_page(RunContext& run, Page& page, DecoderProcess& decoder, OfflineRuntime& runtime) {
   page.state = PageState::Recognizing;
   page.error.clear();
-  if (Result<void> saved = run.save(); !saved) return std::unexpected(std::move(saved.error()));
+  if (Result<PageEnd> saved = saved_then(run, PageEnd::next_page); !saved) return saved;
 
   Result<std::vector<std::uint8_t>> png = render_decoder_page(decoder, page.input.global_index);
   if (!png) {
     page.state = PageState::Failed;
     page.error = decoder_file_error(run.log, png.error());
-    if (Result<void> saved = run.save(); !saved) return std::unexpected(std::move(saved.error()));
-    return PageEnd::next_page;
+    return saved_then(run, PageEnd::next_page);
   }
   if (run.stopped()) {
     page.state = PageState::Cancelled;
-    if (Result<void> saved = run.save(); !saved) return std::unexpected(std::move(saved.error()));
-    return PageEnd::end_run;
+    return saved_then(run, PageEnd::end_run);
   }
 
   // The tag is known good: the precheck refused a job language without one.
@@ -93,8 +98,7 @@ Result<PageEnd> recognize_page(RunContext& run, Page& page, DecoderProcess& deco
       page.state = PageState::Done;
     }
   }
-  if (Result<void> saved = run.save(); !saved) return std::unexpected(std::move(saved.error()));
-  return PageEnd::next_page;
+  return saved_then(run, PageEnd::next_page);
 }
 
 }  // namespace
