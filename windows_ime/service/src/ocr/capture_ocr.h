@@ -11,30 +11,11 @@
 #include "ocr/session_capture.h"
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_types.h"
+#include "shared_state/translation_window_messages.h"
 
 namespace tavn {
 
 inline constexpr std::string_view kTranslationOcrThread = "tavn-tr-ocr";
-inline constexpr std::uint32_t kCaptureOcrResultMessage = kWmApp + 42;
-inline constexpr std::uint32_t kCaptureFinishedMessage = kWmApp + 43;
-
-// WM_APP+43: the selection is over; the window may show itself again.
-struct CaptureFinishedMsg {
-  std::uint64_t owner = 0;       // the window's request owner when the capture began
-  std::uint64_t generation = 0;  // the window's request generation then
-  friend bool operator==(const CaptureFinishedMsg&, const CaptureFinishedMsg&) = default;
-};
-
-enum class CaptureOcrKind : std::uint8_t { Text = 0, Error = 1, Cancelled = 2 };
-
-// WM_APP+42: what the capture came to.
-struct CaptureOcrResultMsg {
-  std::uint8_t kind = static_cast<std::uint8_t>(CaptureOcrKind::Cancelled);
-  std::optional<std::string> text;  // recognised (perhaps empty) or the user's error text; none when cancelled
-  std::uint64_t owner = 0;
-  std::uint64_t generation = 0;
-  friend bool operator==(const CaptureOcrResultMsg&, const CaptureOcrResultMsg&) = default;
-};
 
 // What the worker is handed; it owns it.
 struct CaptureOcrJob {

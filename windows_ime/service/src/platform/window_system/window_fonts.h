@@ -44,6 +44,7 @@ struct FontMetrics {
   std::int32_t ascent = 0;
   std::int32_t descent = 0;
   std::int32_t average_char_width = 0;
+  std::int32_t external_leading = 0;  // tmExternalLeading: room the font asks for between lines
   friend bool operator==(const FontMetrics&, const FontMetrics&) = default;
 };
 
