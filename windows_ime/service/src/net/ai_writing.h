@@ -16,6 +16,7 @@
 namespace tavn {
 
 inline constexpr std::string_view kAiWritingPath = "/api/v1/ai/writing";
+inline constexpr std::string_view kAiWritingThread = "tavn-ai-preview";
 
 // What the worker is handed; it owns it.
 struct AiWritingJob {

@@ -33,6 +33,10 @@ struct VoiceLaunchEnv {
 VoiceStreamStart system_voice_stream_start();
 // session_capture_main on a new thread "tavn-audio" with the system's devices.
 VoiceCaptureStart system_voice_capture_start();
+// capture_thread_main on a new thread "tavn-audio" with the system's devices, for the translation
+// window: every chunk is sent until stop is set or the channel is gone. The error is the system's
+// reason the thread was refused.
+Result<void> start_translation_capture(AsrSender sender, std::string microphone, SharedFlag stop);
 
 // A launcher whose sessions share the given flags with their threads: the sink's done and
 // recording are the flags' own, and the capture stops on the flags' stop.
