@@ -8,20 +8,12 @@
 #include "platform/window_system/clipboard.h"
 #include "quirks/foreground_state.h"
 #include "quirks/quirks.h"
+#include "ui/clipboard_session.h"
 #include "ui/ui_log.h"
 
 namespace tavn {
 
 namespace {
-
-// Closes the clipboard however the read ends.
-class ClipboardSession {
- public:
-  ClipboardSession() = default;
-  ClipboardSession(const ClipboardSession&) = delete;
-  ClipboardSession& operator=(const ClipboardSession&) = delete;
-  ~ClipboardSession() { (void)close_clipboard(); }
-};
 
 bool marked_private() {
   for (const std::string_view name : kClipboardOptOutFormats) {

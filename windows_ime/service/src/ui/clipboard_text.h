@@ -7,8 +7,12 @@
 
 namespace tavn {
 
-// Opens the clipboard for owner, empties it and sets CF_UNICODETEXT; the error says why (held by
-// another program, or the data could not be set).
+inline constexpr std::string_view kClipboardBusyText = "剪贴板被其他程序占用";
+inline constexpr std::string_view kClipboardWriteFailed = "写入剪贴板失败";
+
+// Opens the clipboard for owner (one try), empties it and sets CF_UNICODETEXT, ill-formed UTF-8
+// as U+FFFD; the error says why: "剪贴板被其他程序占用" when it cannot be opened, "写入剪贴板失败"
+// when it could not be emptied or the text not set.
 Result<void> set_clipboard_text(WindowHandle owner, std::string_view text);
 
 }  // namespace tavn

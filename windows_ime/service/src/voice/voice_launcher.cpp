@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <string_view>
 #include <utility>
 
 #include "threads/named_thread.h"
@@ -9,6 +10,8 @@
 
 namespace tavn {
 namespace {
+
+constexpr std::string_view kAudioThreadName = "tavn-audio";
 
 // One of the flags, kept alive by the flags it belongs to.
 SharedFlag flag_of(const std::shared_ptr<VoiceFlags>& flags, std::atomic<bool> VoiceFlags::*member) {
@@ -66,9 +69,27 @@ VoiceStreamStart system_voice_stream_start() {
 VoiceCaptureStart system_voice_capture_start() {
   return [](SessionCapture capture) {
     auto moved = std::make_shared<SessionCapture>(std::move(capture));
-    return start_named_thread_with_stack("tavn-audio", kWorkerStackBytes,
+    return start_named_thread_with_stack(std::string(kAudioThreadName), kWorkerStackBytes,
                                          [moved] { session_capture_main(std::move(*moved)); });
   };
+}
+
+Result<void> start_translation_capture(AsrSender sender, std::string microphone, SharedFlag stop) {
+  return start_translation_capture(std::move(sender), std::move(microphone), std::move(stop), system_capture_deps(),
+                                   [](std::string name, std::size_t stack_bytes, std::function<void()> body) {
+                                     return start_named_thread_with_stack(std::move(name), stack_bytes,
+                                                                          std::move(body));
+                                   });
+}
+
+Result<void> start_translation_capture(AsrSender sender, std::string microphone, SharedFlag stop, CaptureDeps deps,
+                                       const CaptureThreadStart& start_thread) {
+  // The thread's body owns what it captures with: the caller's copies may be gone before it runs.
+  auto moved = std::make_shared<AsrSender>(std::move(sender));
+  return start_thread(std::string(kAudioThreadName), kWorkerStackBytes,
+                      [moved, microphone = std::move(microphone), stop = std::move(stop), deps = std::move(deps)] {
+                        capture_thread_main(std::move(*moved), microphone, stop, deps);
+                      });
 }
 
 std::shared_ptr<VoiceLauncher> session_voice_launcher(VoiceLaunchEnv env) {

@@ -1,6 +1,7 @@
 #pragma once
 // The voice launcher of the service: the recognizer's stream on its thread, fed by the microphone's
 // capture thread "tavn-audio", its results going to the owning session through a voice sink.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,14 @@ VoiceCaptureStart system_voice_capture_start();
 // window: every chunk is sent until stop is set or the channel is gone. The error is the system's
 // reason the thread was refused.
 Result<void> start_translation_capture(AsrSender sender, std::string microphone, SharedFlag stop);
+
+// How a capture thread is started: its name, stack and body; the error is the system's reason.
+using CaptureThreadStart =
+    std::function<Result<void>(std::string name, std::size_t stack_bytes, std::function<void()> body)>;
+// start_translation_capture on these devices, sleeps and reports, its thread started by
+// start_thread; tests script both.
+Result<void> start_translation_capture(AsrSender sender, std::string microphone, SharedFlag stop, CaptureDeps deps,
+                                       const CaptureThreadStart& start_thread);
 
 // A launcher whose sessions share the given flags with their threads: the sink's done and
 // recording are the flags' own, and the capture stops on the flags' stop.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "captured_log/captured_log.h"
+#include "clipboard_holder.h"
 #include "log/log_sink.h"
 #include "net_records/clipboard_history.h"
 #include "platform/window_system/clipboard.h"
@@ -43,50 +44,6 @@ void show_foreground(std::optional<std::string> process) {
   }
   invalidate_foreground_quirk_state();
 }
-
-// Another program's window on a thread of its own that copies a text and keeps the clipboard open
-// until it is told to let go.
-class ClipboardHolder {
- public:
-  explicit ClipboardHolder(std::u16string text) {
-    thread_ = std::thread([this, text = std::move(text)] {
-      const WindowHandle window = create_window([](std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; });
-      const bool copied = open_clipboard(window) && empty_clipboard() && set_clipboard_text(text);
-      held_.set_value(copied);
-      release_.get_future().wait();
-      (void)close_clipboard();
-      released_.set_value();
-      finish_.get_future().wait();
-      (void)destroy_window(window);
-    });
-    holding_ = held_.get_future().get();
-  }
-  ~ClipboardHolder() {
-    release();
-    finish_.set_value();
-    thread_.join();
-  }
-  ClipboardHolder(const ClipboardHolder&) = delete;
-  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
-
-  bool holding() const { return holding_; }
-  // Returns once the clipboard is closed.
-  void release() {
-    if (released_once_) return;
-    released_once_ = true;
-    release_.set_value();
-    released_.get_future().wait();
-  }
-
- private:
-  std::promise<bool> held_;
-  std::promise<void> release_;
-  std::promise<void> released_;
-  std::promise<void> finish_;
-  bool holding_ = false;
-  bool released_once_ = false;
-  std::thread thread_;
-};
 
 // The host window stand-in: a window of the test thread registered as clipboard listener, whose
 // WM_CLIPBOARDUPDATE runs the capture, over a store of the test's folder with the history on.
