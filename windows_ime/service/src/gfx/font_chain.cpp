@@ -5,10 +5,6 @@
 namespace tavn {
 namespace {
 
-constexpr std::string_view kInstallationFonts[] = {"Himalaya-I.ttf", "VessikarTibetanPatch-Regular.ttf",
-                                                   "OrhonChaganTig.ttf", "VessikarMongolPatch-Regular.ttf",
-                                                   "NotoNaskhArabic-Regular.ttf"};
-
 void warn_missing_chinese_font(FontStore& store) {
   if (store.first_missing_chinese_font()) store.log().write(LogLevel::Warn, kMissingChineseFontWarning);
 }

@@ -12,6 +12,11 @@
 
 namespace tavn {
 
+// The installation's own font files, in the order the chains fall back on them.
+inline constexpr std::string_view kInstallationFonts[] = {"Himalaya-I.ttf", "VessikarTibetanPatch-Regular.ttf",
+                                                          "OrhonChaganTig.ttf", "VessikarMongolPatch-Regular.ttf",
+                                                          "NotoNaskhArabic-Regular.ttf"};
+
 inline constexpr std::string_view kMissingChineseFontWarning = "找不到可用的系统中文字体，中文/西里尔候选将不显示";
 
 // Faces of one store, each at most once (by identity); the first is the primary face, whose

@@ -13,6 +13,7 @@ namespace tavn {
 namespace {
 
 constexpr std::string_view kSystemKeyPrefix = "@sys/";
+constexpr std::string_view kFileKeyPrefix = "@file/";
 
 // Where the system font of a Windows file name is: that name in the folder set for them, else the
 // installed font that stands for it.
@@ -60,6 +61,16 @@ const FontFace* load_named_font(FontStore& store, std::string_view file_name) {
     face = std::move(*parsed);
   }
   return store.faces_.emplace(std::string(file_name), std::move(face)).first->second.get();
+}
+
+const FontFace* load_font_file(FontStore& store, const std::filesystem::path& path) {
+  std::string key = std::string(kFileKeyPrefix) + path.string();
+  if (const auto known = store.faces_.find(key); known != store.faces_.end()) return known->second.get();
+  std::unique_ptr<const FontFace> face;
+  if (auto bytes = map_whole_file(path)) {
+    if (auto parsed = parse_font_face(std::move(*bytes))) face = std::move(*parsed);
+  }
+  return store.faces_.emplace(std::move(key), std::move(face)).first->second.get();
 }
 
 const FontFace* load_system_cjk_font(FontStore& store, std::span<const std::string_view> file_names) {

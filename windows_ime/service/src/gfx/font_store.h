@@ -50,6 +50,7 @@ class FontStore {
 
   friend const FontFace* load_named_font(FontStore& store, std::string_view file_name);
   friend const FontFace* load_system_cjk_font(FontStore& store, std::span<const std::string_view> file_names);
+  friend const FontFace* load_font_file(FontStore& store, const std::filesystem::path& path);
 
   std::filesystem::path installation_fonts_dir_;
   std::optional<std::filesystem::path> system_fonts_dir_;
@@ -70,6 +71,10 @@ FontStore new_font_store(std::filesystem::path installation_fonts_dir);
 
 // An installation font by file name; a file that cannot be read or parsed is reported once.
 const FontFace* load_named_font(FontStore& store, std::string_view file_name);
+
+// A font file by its path (one added to the process), face 0; a file that cannot be read or parsed
+// answers null, silently: whoever added it reported that.
+const FontFace* load_font_file(FontStore& store, const std::filesystem::path& path);
 
 // The first system font of the list that loads, silently passing over those that do not.
 const FontFace* load_system_cjk_font(FontStore& store, std::span<const std::string_view> file_names);

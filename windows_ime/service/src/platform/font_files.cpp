@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <string>
@@ -40,6 +41,22 @@ constexpr std::array<NamedWish, 11> kWindowsFonts{{
     {"arial.ttf", kLatin},
     {"seguiemj.ttf", kEmoji},
     {"seguisym.ttf", kEmoji},
+}};
+
+struct FamilyFile {
+  std::string_view family;
+  std::string_view windows_name;
+};
+
+constexpr std::array<FamilyFile, 8> kWindowsFamilies{{
+    {"Microsoft YaHei", "msyh.ttc"},
+    {"Microsoft YaHei UI", "msyh.ttc"},
+    {"SimSun", "simsun.ttc"},
+    {"SimHei", "simhei.ttf"},
+    {"Segoe UI", "segoeui.ttf"},
+    {"Arial", "arial.ttf"},
+    {"Segoe UI Emoji", "seguiemj.ttf"},
+    {"Segoe UI Symbol", "seguisym.ttf"},
 }};
 
 // fontconfig's configuration is process-wide and its matching is not promised to be thread-safe
@@ -119,6 +136,19 @@ SystemFontLookup::~SystemFontLookup() {
 std::optional<SystemFontFile> SystemFontLookup::find(std::string_view windows_name) const {
   for (const NamedWish& named : kWindowsFonts) {
     if (named.windows_name == windows_name) return match_font(config_, named.wish);
+  }
+  return std::nullopt;
+}
+
+bool same_font_family(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                             [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::optional<std::string_view> windows_font_file_of_family(std::string_view family) {
+  for (const FamilyFile& entry : kWindowsFamilies) {
+    if (same_font_family(entry.family, family)) return entry.windows_name;
   }
   return std::nullopt;
 }

@@ -43,6 +43,14 @@ class SystemFontLookup {
   _FcConfig* config_ = nullptr;  // null: the machine's
 };
 
+// Whether two family names name one family: GDI compares them without regard to ASCII case.
+bool same_font_family(std::string_view a, std::string_view b);
+
+// The Windows font file of a system family ("Microsoft YaHei" → msyh.ttc, "Segoe UI" →
+// segoeui.ttf), as CreateFontW names fonts.
+// Nothing for a family the table does not know.
+std::optional<std::string_view> windows_font_file_of_family(std::string_view family);
+
 // SystemFontLookup().find over the machine's setup.
 std::optional<SystemFontFile> find_system_font(std::string_view windows_name);
 

@@ -7,6 +7,7 @@
 
 #include "gfx/font_store.h"
 #include "gfx/theme_palette.h"
+#include "gfx/window_text_services.h"
 #include "net/sync_handle.h"
 #include "platform/font_files.h"
 #include "platform/registry.h"
@@ -117,6 +118,8 @@ int ui_thread_main(const std::shared_ptr<UiHandle>& ui, const std::shared_ptr<Se
   UiHandle& handle = *ui;
   // The HUD's accessible buttons are system BUTTON children.
   register_system_controls();
+  // The tool windows' native edits measure and draw their text with the painters' fonts.
+  install_window_text_services();
   const std::optional<WindowHandle> made = create_popup(kHostWindowClass, kHostWindowTitle, ui_host_wndproc);
   if (!made) return creation_failure();
   const WindowHandle host = *made;

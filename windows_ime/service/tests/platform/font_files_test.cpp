@@ -50,5 +50,27 @@ TEST(SystemFontLookup, AnAnswerCountsOnlyWhenItIsWhatTheNameAsksFor) {
   EXPECT_TRUE(latin_only.find("segoeui.ttf"));
 }
 
+TEST(WindowsFamilies, AFamilyNamesItsWindowsFileWhateverItsCase) {
+  struct Case {
+    std::string_view family;
+    std::optional<std::string_view> file;
+  };
+  const Case cases[] = {
+      {"Microsoft YaHei", "msyh.ttc"},
+      {"microsoft yahei", "msyh.ttc"},
+      {"Segoe UI", "segoeui.ttf"},
+      {"SEGOE UI", "segoeui.ttf"},
+      {"Segoe UI Emoji", "seguiemj.ttf"},
+      {"Segoe", std::nullopt},
+      {"Segoe UI ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(windows_font_file_of_family(c.family), c.file) << c.family;
+  // Every file the table names is one the system lookup knows.
+  for (const std::string_view family : {"Microsoft YaHei", "Segoe UI", "SimSun", "Arial", "Segoe UI Symbol"}) {
+    EXPECT_TRUE(find_system_font(*windows_font_file_of_family(family))) << family;
+  }
+}
+
 }  // namespace
 }  // namespace tavn

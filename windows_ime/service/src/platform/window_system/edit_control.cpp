@@ -1,5 +1,5 @@
-// The "EDIT" class: its text in UTF-16, the selection, the limit, lines and scrolling, typing from
-// the keyboard, and what it tells its parent (EN_* notifications, WM_CTLCOLOREDIT).
+// The "EDIT" class: its text in UTF-16, the selection, the limit, typing from the keyboard, the
+// clipboard and undo, its messages, and what it tells its parent (EN_* notifications).
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -7,9 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/window_system/clipboard.h"
 #include "platform/window_system/control_support.h"
 #include "platform/window_system/desktop_state.h"
-#include "platform/window_system/edit_lines.h"
+#include "platform/window_system/edit_state.h"
 #include "platform/window_system/utf_text.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_fonts.h"
@@ -22,115 +23,13 @@ namespace {
 
 inline constexpr std::uint32_t kHomeKey = 0x24;
 inline constexpr std::uint32_t kEndKey = 0x23;
-inline constexpr std::int32_t kCharWidthWithoutFont = 8;
-inline constexpr std::int32_t kLineHeightWithoutFont = 16;
 // set_edit_text waits for the edit's thread as SendMessageW does.
 inline constexpr std::chrono::hours kWaitForOwner{24};
-
-struct EditState {
-  // Guards what other threads read (text, focused, brush); the edit's own thread is the only writer.
-  std::mutex guard;
-  std::u16string text;
-  std::size_t anchor = 0;  // where the selection started
-  std::size_t caret = 0;   // its moving end
-  std::size_t limit = kEditDefaultLimit;
-  std::optional<WindowRect> format;  // none: the client rectangle
-  FontHandle font;
-  // The first line shown (multi-line) or the first character shown (single-line).
-  std::size_t first_visible = 0;
-  bool focused = false;
-  std::optional<std::intptr_t> brush;
-  // A high surrogate refused at the limit takes its low half with it.
-  bool dropping_low_surrogate = false;
-
-  std::size_t selection_start() const { return std::min(anchor, caret); }
-  std::size_t selection_end() const { return std::max(anchor, caret); }
-};
-
-ControlStates<EditState>& edits() {
-  static auto* const states = new ControlStates<EditState>;
-  return *states;
-}
-
-struct EditView {
-  std::int32_t char_width = kCharWidthWithoutFont;
-  std::int32_t line_height = kLineHeightWithoutFont;
-  WindowRect format;
-  bool multiline = false;
-  bool read_only = false;
-  bool auto_vscroll = false;
-  bool auto_hscroll = false;
-  std::size_t columns = 0;  // where lines wrap; 0: they do not
-};
-
-EditView view_of(WindowHandle edit, const EditState& state) {
-  const std::uint32_t style = control_style(edit);
-  EditView view;
-  if (const auto metrics = state.font.value != 0 ? font_metrics(state.font) : std::nullopt) {
-    if (metrics->average_char_width > 0) view.char_width = metrics->average_char_width;
-    if (metrics->height > 0) view.line_height = metrics->height;
-  }
-  view.format = state.format.value_or(get_client_rect(edit).value_or(WindowRect{}));
-  view.multiline = (style & kEsMultiline) != 0;
-  view.read_only = (style & kEsReadOnly) != 0;
-  view.auto_vscroll = (style & kEsAutoVscroll) != 0;
-  view.auto_hscroll = (style & kEsAutoHscroll) != 0;
-  const bool wraps = view.multiline && (style & (kEsAutoHscroll | kWsHscroll)) == 0;
-  if (wraps) view.columns = static_cast<std::size_t>(std::max(view.format.width() / view.char_width, 1));
-  return view;
-}
-
-std::vector<EditLine> lines_of(const EditState& state, const EditView& view) {
-  return edit_lines(state.text, view.multiline, view.columns);
-}
-
-// Scrolls so the caret is shown, then puts the system caret there while the edit has the focus.
-void follow_caret(WindowHandle edit, EditState& state) {
-  const EditView view = view_of(edit, state);
-  const auto lines = lines_of(state, view);
-  std::int32_t x = view.format.left;
-  std::int32_t y = view.format.top;
-  if (view.multiline) {
-    const std::size_t caret_line = line_of(lines, state.caret);
-    const auto shown = static_cast<std::size_t>(std::max(view.format.height() / view.line_height, 1));
-    if (view.auto_vscroll) {
-      if (caret_line < state.first_visible) state.first_visible = caret_line;
-      if (caret_line >= state.first_visible + shown) state.first_visible = caret_line + 1 - shown;
-    }
-    state.first_visible = std::min(state.first_visible, lines.size() - 1);
-    const std::size_t column = count_characters(state.text, lines[caret_line].start, state.caret);
-    x += static_cast<std::int32_t>(column) * view.char_width;
-    y += (static_cast<std::int32_t>(caret_line) - static_cast<std::int32_t>(state.first_visible)) * view.line_height;
-  } else {
-    if (!view.auto_hscroll) state.first_visible = 0;
-    const auto shown = static_cast<std::size_t>(std::max(view.format.width() / view.char_width, 1));
-    state.first_visible = std::min(state.first_visible, state.caret);
-    if (count_characters(state.text, state.first_visible, state.caret) > shown) {
-      state.first_visible = retreat_characters(state.text, state.caret, state.first_visible, shown);
-    }
-    x += static_cast<std::int32_t>(count_characters(state.text, state.first_visible, state.caret)) * view.char_width;
-  }
-  if (state.focused) set_caret(edit, WindowRect{x, y, x + 1, y + view.line_height});
-}
-
-// What the edit asks before it paints: WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC when it takes no typing.
-void ask_colours(WindowHandle edit, EditState& state, DeviceContext dc) {
-  const auto parent = get_parent(edit);
-  if (!parent) return;
-  const bool grey = (control_style(edit) & kEsReadOnly) != 0 || !is_window_enabled(edit);
-  const std::intptr_t brush = send_message(*parent, grey ? kWmCtlColorStatic : kWmCtlColorEdit, dc.value,
-                                           static_cast<std::intptr_t>(edit.value));
-  std::lock_guard lock(state.guard);
-  state.brush = brush;
-}
 
 // Shows a change at once, as Win32's edit draws as it is typed into.
 void show_change(WindowHandle edit, EditState& state) {
   follow_caret(edit, state);
-  if (!is_window_visible(edit)) return;
-  const DeviceContext dc = get_dc(edit);
-  ask_colours(edit, state, dc);
-  release_dc(edit, dc);
+  redraw_edit_now(edit, state);
 }
 
 // Takes the new text with the caret at position, keeping the window's UTF-8 text in step; answers
@@ -155,6 +54,17 @@ bool replace_range(WindowHandle edit, EditState& state, std::size_t from, std::s
   return take_text(edit, state, std::move(text), from + insert.size());
 }
 
+// A change the user can undo: the text before it is kept, once for a run of typed characters.
+bool undoable_change(WindowHandle edit, EditState& state, std::size_t from, std::size_t to, std::u16string_view insert,
+                     bool typed) {
+  EditUndo before{state.text, state.anchor, state.caret};
+  const bool changed = replace_range(edit, state, from, to, insert);
+  if (!changed) return false;
+  if (!typed || !state.typing) state.undo = std::move(before);
+  state.typing = typed;
+  return true;
+}
+
 void finish_change(WindowHandle edit, EditState& state, bool changed) {
   show_change(edit, state);
   if (changed) notify_parent(edit, kEnChange);
@@ -162,6 +72,8 @@ void finish_change(WindowHandle edit, EditState& state, bool changed) {
 
 void set_whole_text(WindowHandle edit, EditState& state, std::u16string text) {
   const bool changed = take_text(edit, state, std::move(text), 0);
+  state.undo.reset();
+  state.typing = false;
   state.first_visible = 0;
   finish_change(edit, state, changed);
 }
@@ -172,7 +84,7 @@ std::size_t room_for(const EditState& state) {
 }
 
 // EM_REPLACESEL: what does not fit under the limit is cut, never between the halves of a pair.
-void replace_selection(WindowHandle edit, EditState& state, std::u16string_view insert) {
+void replace_selection(WindowHandle edit, EditState& state, std::u16string_view insert, bool can_undo) {
   const std::size_t room = room_for(state);
   const bool cut = insert.size() > room;
   if (cut) {
@@ -180,7 +92,8 @@ void replace_selection(WindowHandle edit, EditState& state, std::u16string_view 
     if (keep > 0 && is_high_surrogate(insert[keep - 1])) --keep;
     insert = insert.substr(0, keep);
   }
-  const bool changed = replace_range(edit, state, state.selection_start(), state.selection_end(), insert);
+  const bool changed = undoable_change(edit, state, state.selection_start(), state.selection_end(), insert, false);
+  if (!can_undo) state.undo.reset();
   show_change(edit, state);
   if (cut) notify_parent(edit, kEnMaxText);
   if (changed) notify_parent(edit, kEnChange);
@@ -193,7 +106,8 @@ void type_units(WindowHandle edit, EditState& state, std::u16string_view units, 
     notify_parent(edit, kEnMaxText);
     return;
   }
-  finish_change(edit, state, replace_range(edit, state, state.selection_start(), state.selection_end(), units));
+  finish_change(edit, state,
+                undoable_change(edit, state, state.selection_start(), state.selection_end(), units, true));
 }
 
 void erase_selection_or(WindowHandle edit, EditState& state, std::size_t from, std::size_t to) {
@@ -202,7 +116,7 @@ void erase_selection_or(WindowHandle edit, EditState& state, std::size_t from, s
     to = state.selection_end();
   }
   if (from == to) return;
-  finish_change(edit, state, replace_range(edit, state, from, to, u""));
+  finish_change(edit, state, undoable_change(edit, state, from, to, u"", false));
 }
 
 void on_char(WindowHandle edit, EditState& state, char16_t unit) {
@@ -225,6 +139,7 @@ void place_caret(WindowHandle edit, EditState& state, std::size_t position, bool
     state.caret = std::min(position, state.text.size());
     if (!extend) state.anchor = state.caret;
   }
+  state.typing = false;
   show_change(edit, state);
 }
 
@@ -270,15 +185,71 @@ bool on_key_down(WindowHandle edit, EditState& state, std::uint32_t key) {
 // The position nearest a client point, in the line under it.
 std::size_t position_at(WindowHandle edit, const EditState& state, WindowPoint point) {
   const EditView view = view_of(edit, state);
-  const auto column = static_cast<std::size_t>(
-      std::max((point.x - view.format.left + view.char_width / 2) / view.char_width, 0));
-  if (!view.multiline) return advance_characters(state.text, state.first_visible, state.text.size(), column);
   const auto lines = lines_of(state, view);
-  const std::int32_t row = point.y < view.format.top ? -1 : (point.y - view.format.top) / view.line_height;
-  const auto wanted = static_cast<std::int64_t>(state.first_visible) + row;
-  const auto last = static_cast<std::int64_t>(lines.size()) - 1;
-  const auto index = static_cast<std::size_t>(std::clamp<std::int64_t>(wanted, 0, last));
-  return advance_characters(state.text, lines[index].start, lines[index].end, column);
+  std::size_t index = 0;
+  if (view.multiline) {
+    const std::int32_t row = point.y < view.format.top ? -1 : (point.y - view.format.top) / view.line_height;
+    const auto wanted = static_cast<std::int64_t>(state.first_visible) + row;
+    const auto last = static_cast<std::int64_t>(lines.size()) - 1;
+    index = static_cast<std::size_t>(std::clamp<std::int64_t>(wanted, 0, last));
+  }
+  const EditLine span = shown_span(state, view, lines, index);
+  const std::size_t column = column_at(view, count_characters(state.text, span.start, span.end), point.x);
+  return advance_characters(state.text, span.start, span.end, column);
+}
+
+// The selected text onto the clipboard, owned by the edit; nothing without a selection.
+bool copy_selection(WindowHandle edit, const EditState& state) {
+  if (state.anchor == state.caret || !open_clipboard(edit)) return false;
+  const std::size_t start = state.selection_start();
+  const bool set = empty_clipboard() && set_clipboard_text(state.text.substr(start, state.selection_end() - start));
+  (void)close_clipboard();
+  return set;
+}
+
+void paste(WindowHandle edit, EditState& state) {
+  if (!open_clipboard(edit)) return;
+  std::u16string text = clipboard_text().value_or(u"");
+  (void)close_clipboard();
+  if ((control_style(edit) & kEsMultiline) == 0) text = text.substr(0, text.find_first_of(u"\r\n"));
+  if (!text.empty()) replace_selection(edit, state, text, true);
+}
+
+void clear_selection(WindowHandle edit, EditState& state) {
+  if (state.anchor == state.caret) return;
+  finish_change(edit, state, undoable_change(edit, state, state.selection_start(), state.selection_end(), u"", false));
+}
+
+// The text before the last change comes back, and what it replaced becomes the next undo.
+bool undo(WindowHandle edit, EditState& state) {
+  if (!state.undo) return false;
+  EditUndo back = std::move(*state.undo);
+  state.undo = EditUndo{state.text, state.anchor, state.caret};
+  state.typing = false;
+  const bool changed = take_text(edit, state, std::move(back.text), back.caret);
+  {
+    std::lock_guard lock(state.guard);
+    state.anchor = std::min(back.anchor, state.text.size());
+  }
+  finish_change(edit, state, changed);
+  return true;
+}
+
+// EM_SCROLL's command as lines: one, or a page of the lines shown; none for another command.
+std::optional<std::int64_t> scroll_command_lines(const EditView& view, std::uintptr_t command) {
+  const auto page = static_cast<std::int64_t>(shown_lines(view));
+  switch (command) {
+    case kSbLineUp:
+      return -1;
+    case kSbLineDown:
+      return 1;
+    case kSbPageUp:
+      return -page;
+    case kSbPageDown:
+      return page;
+    default:
+      return std::nullopt;
+  }
 }
 
 // EM_SETSEL takes its numbers as ints: a start of -1 drops the selection where the caret is; any
@@ -365,7 +336,7 @@ std::intptr_t edit_message(WindowHandle edit, EditState& state, std::uint32_t me
       return 0;
     case kWmPaint: {
       const PaintStruct paint = begin_paint(edit);
-      ask_colours(edit, state, paint.dc);
+      draw_edit(edit, state, paint.dc);
       end_paint(edit, paint);
       return 0;
     }
@@ -376,9 +347,41 @@ std::intptr_t edit_message(WindowHandle edit, EditState& state, std::uint32_t me
       return 0;
     case kEmReplaceSel: {
       const auto* text = reinterpret_cast<const char16_t*>(lparam);
-      replace_selection(edit, state, text != nullptr ? std::u16string_view(text) : std::u16string_view());
+      replace_selection(edit, state, text != nullptr ? std::u16string_view(text) : std::u16string_view(),
+                        wparam != 0);
       return 0;
     }
+    case kWmCopy:
+      (void)copy_selection(edit, state);
+      return 0;
+    case kWmCut:
+    case kWmClear:
+      if ((control_style(edit) & kEsReadOnly) != 0) return 0;
+      if (message == kWmClear || copy_selection(edit, state)) clear_selection(edit, state);
+      return 0;
+    case kWmPaste:
+      if ((control_style(edit) & kEsReadOnly) == 0) paste(edit, state);
+      return 0;
+    case kWmUndo:
+    case kEmUndo:
+      // A single-line edit answers TRUE even with nothing to undo.
+      return undo(edit, state) || (control_style(edit) & kEsMultiline) == 0 ? 1 : 0;
+    case kEmCanUndo:
+      return state.undo ? 1 : 0;
+    case kEmLineScroll:
+      if ((control_style(edit) & kEsMultiline) == 0) return 0;
+      scroll_lines(edit, state, static_cast<std::int32_t>(lparam));
+      return 1;
+    case kEmScroll: {
+      const EditView view = view_of(edit, state);
+      const auto lines = view.multiline ? scroll_command_lines(view, wparam) : std::nullopt;
+      if (!lines) return 0;
+      scroll_lines(edit, state, *lines);
+      return static_cast<std::intptr_t>((std::uint32_t{1} << 16) | static_cast<std::uint16_t>(*lines));
+    }
+    case kEmScrollCaret:
+      scroll_to_caret(edit, state);
+      return 1;
     case kEmSetLimitText:
       if (wparam != 0) {
         state.limit = static_cast<std::size_t>(wparam);

@@ -86,9 +86,10 @@ std::uint64_t message_time();
 bool translate_message(const WindowMessage& message);
 // DispatchMessageW: the message's window procedure runs; 0 when the window is gone.
 std::intptr_t dispatch_message(const WindowMessage& message);
-// IsDialogMessageW for a window with WS_EX_CONTROLPARENT: Tab and Shift+Tab move the focus among
-// its WS_TABSTOP children, Enter sends WM_COMMAND IDOK and Esc WM_COMMAND IDCANCEL to it. True when
-// the message was taken.
+// IsDialogMessageW for a key pressed in the window or inside it: Tab and Shift+Tab move the focus
+// over its visible, enabled WS_TABSTOP children and theirs, in creation order, wrapping; Enter
+// sends WM_COMMAND IDOK (unless a multi-line ES_WANTRETURN edit has the focus) and Esc WM_COMMAND
+// IDCANCEL to it. True when the message was taken; the caller dispatches the others.
 bool is_dialog_message(WindowHandle dialog, const WindowMessage& message);
 
 // Asks the calling thread's message loop to return code once the messages queued before it have

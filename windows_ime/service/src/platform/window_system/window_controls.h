@@ -2,7 +2,12 @@
 // The system control classes "EDIT", "BUTTON" and "STATIC", headless: their procedures keep what
 // Win32's keep (an edit's text, selection, limit and lines; a button's pressed and focus state) and
 // talk to their parent as Win32's do (WM_COMMAND notifications, WM_CTLCOLOREDIT, WM_DRAWITEM).
-// Nothing is drawn by the layer: an owner-drawn control's picture is what its parent draws.
+// An owner-drawn control's picture is what its parent draws. An edit paints itself: the background
+// in the brush its parent answers WM_CTLCOLOREDIT with (the DC brush in its colour, anything else
+// white), each shown line through the program's text painter (text_drawing.h) in the context's
+// text colour, right-aligned under WS_EX_RIGHT or WS_EX_RTLREADING, the selection inverted while
+// it has the focus. Characters are placed at the font's average width, lines at its height plus
+// its external leading.
 //
 // A program calls register_system_controls() once at start, before it creates a control.
 //
@@ -33,6 +38,7 @@ void register_system_controls();
 inline constexpr std::uint32_t kEsMultiline = 0x0004;
 inline constexpr std::uint32_t kEsAutoVscroll = 0x0040;
 inline constexpr std::uint32_t kEsAutoHscroll = 0x0080;  // a multi-line edit with it does not wrap
+inline constexpr std::uint32_t kEsNoHideSel = 0x0100;  // the selection shows without the focus too
 inline constexpr std::uint32_t kEsReadOnly = 0x0800;
 inline constexpr std::uint32_t kEsWantReturn = 0x1000;
 
@@ -41,15 +47,33 @@ inline constexpr std::uint32_t kEmGetSel = 0x00B0;    // wparam, lparam: std::ui
 inline constexpr std::uint32_t kEmSetSel = 0x00B1;    // wparam start, lparam end (signed)
 inline constexpr std::uint32_t kEmGetRect = 0x00B2;   // lparam: WindowRect*
 inline constexpr std::uint32_t kEmSetRect = 0x00B3;   // lparam: const WindowRect*, null restores
+// wparam one of the kSb* commands; answers TRUE in the high word and the lines asked for (signed)
+// in the low word, FALSE for another command or a single-line edit.
 inline constexpr std::uint32_t kEmScroll = 0x00B5;
-inline constexpr std::uint32_t kEmLineScroll = 0x00B6;   // wparam columns, lparam lines (signed)
+// wparam columns (a wrapping edit has none to scroll), lparam lines (signed); the first line shown
+// stays within the text, the last line at most at the top. FALSE from a single-line edit.
+inline constexpr std::uint32_t kEmLineScroll = 0x00B6;
 inline constexpr std::uint32_t kEmScrollCaret = 0x00B7;
 inline constexpr std::uint32_t kEmGetLineCount = 0x00BA;
-inline constexpr std::uint32_t kEmReplaceSel = 0x00C2;  // lparam: const char16_t*, NUL-terminated
+// lparam: const char16_t*, NUL-terminated; wparam: whether the replacement can be undone.
+inline constexpr std::uint32_t kEmReplaceSel = 0x00C2;
+inline constexpr std::uint32_t kEmCanUndo = 0x00C6;
+// As WM_UNDO: the text and selection before the last change come back (typed characters in a
+// row count as one change); undoing again redoes. FALSE from a multi-line edit with nothing to
+// undo. WM_SETTEXT and EM_REPLACESEL with wparam FALSE forget what could be undone.
 inline constexpr std::uint32_t kEmUndo = 0x00C7;
 inline constexpr std::uint32_t kEmSetLimitText = 0x00C5;  // also EM_LIMITTEXT; 0: the most there is
 inline constexpr std::uint32_t kEmGetFirstVisibleLine = 0x00CE;
 inline constexpr std::uint32_t kEmGetLimitText = 0x00D5;
+
+// The commands of EM_SCROLL.
+inline constexpr std::uintptr_t kSbLineUp = 0;
+inline constexpr std::uintptr_t kSbLineDown = 1;
+inline constexpr std::uintptr_t kSbPageUp = 2;
+inline constexpr std::uintptr_t kSbPageDown = 3;
+
+// WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR go through the layer's clipboard as text; a read-only
+// edit only copies, and a single-line edit pastes up to the first line break.
 
 // Edit limits: the default, and what EM_SETLIMITTEXT 0 gives a single-line and a multi-line edit.
 inline constexpr std::size_t kEditDefaultLimit = 30000;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/text_drawing.h"
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
 
@@ -19,6 +20,8 @@ struct FocusState {
   std::optional<WindowHandle> active;
   std::optional<WindowHandle> caret_window;
   WindowRect caret;
+  // HideCaret calls not yet matched by ShowCaret; a hidden caret is not reported.
+  std::uint32_t caret_hidden = 0;
   std::optional<std::int64_t> allowed_process;
   std::optional<ForeignForeground> foreign;
 };
@@ -39,7 +42,10 @@ void forget_focus_of(WindowHandle window) {
   std::lock_guard lock(s.mutex);
   if (s.focus == window) s.focus.reset();
   if (s.active == window) s.active.reset();
-  if (s.caret_window == window) s.caret_window.reset();
+  if (s.caret_window == window) {
+    s.caret_window.reset();
+    s.caret_hidden = 0;
+  }
 }
 
 }  // namespace window_system
@@ -135,8 +141,26 @@ std::optional<WindowHandle> get_foreground_window() {
 void set_caret(WindowHandle window, WindowRect rect) {
   FocusState& s = state();
   std::lock_guard lock(s.mutex);
+  // A caret made for another window starts shown; moving the same one keeps its hide count.
+  if (s.caret_window != window) s.caret_hidden = 0;
   s.caret_window = window;
   s.caret = rect;
+}
+
+bool hide_caret(WindowHandle window) {
+  FocusState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!s.caret_window || (window.value != 0 && window != *s.caret_window)) return false;
+  ++s.caret_hidden;
+  return true;
+}
+
+bool show_caret(WindowHandle window) {
+  FocusState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (!s.caret_window || (window.value != 0 && window != *s.caret_window)) return false;
+  if (s.caret_hidden > 0) --s.caret_hidden;
+  return true;
 }
 
 void destroy_caret() {
@@ -144,6 +168,7 @@ void destroy_caret() {
   std::lock_guard lock(s.mutex);
   s.caret_window.reset();
   s.caret = {};
+  s.caret_hidden = 0;
 }
 
 std::optional<GuiThreadInfo> get_gui_thread_info() {
@@ -159,6 +184,7 @@ std::optional<GuiThreadInfo> get_gui_thread_info() {
     return info;
   }
   if (!s.active) return std::nullopt;
+  if (s.caret_hidden > 0) return GuiThreadInfo{s.active, s.focus, capture, std::nullopt, WindowRect{}};
   return GuiThreadInfo{s.active, s.focus, capture, s.caret_window, s.caret};
 }
 

@@ -26,6 +26,7 @@ std::optional<std::int64_t> allowed_foreground_process();
 std::optional<WindowHandle> get_foreground_window();
 
 // CreateCaret / SetCaretPos / DestroyCaret, kept as a rectangle in the window's client space.
+// HideCaret and ShowCaret are in text_drawing.h; while hidden the caret is not reported.
 void set_caret(WindowHandle window, WindowRect rect);
 void destroy_caret();
 

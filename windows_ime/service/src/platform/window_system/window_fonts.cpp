@@ -50,6 +50,15 @@ bool add_private_font(std::string_view path) {
   return true;
 }
 
+bool remove_private_font(std::string_view path) {
+  FontState& state = fonts();
+  const std::lock_guard lock(state.mutex);
+  const auto found = std::find(state.private_paths.begin(), state.private_paths.end(), path);
+  if (found == state.private_paths.end()) return false;
+  state.private_paths.erase(found);
+  return true;
+}
+
 std::vector<std::string> private_fonts() {
   FontState& state = fonts();
   const std::lock_guard lock(state.mutex);

@@ -16,6 +16,8 @@ namespace tavn {
 // AddFontResourceExW(FR_PRIVATE): the file becomes usable by this process. False for a path that
 // is not a readable regular file. Adding a path again counts once.
 bool add_private_font(std::string_view path);
+// RemoveFontResourceExW(FR_PRIVATE): false for a path that was not added.
+bool remove_private_font(std::string_view path);
 // The paths added, in order.
 std::vector<std::string> private_fonts();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
@@ -51,15 +52,32 @@ std::optional<char16_t> typed_character(std::uint32_t key) {
   }
 }
 
+// Visible, enabled WS_TABSTOP windows inside parent in creation order, a child's own children
+// right after it; a hidden or disabled child hides its children too.
+void collect_tab_stops(WindowHandle parent, std::vector<WindowHandle>& stops) {
+  std::vector<WindowHandle> children = child_windows(parent);
+  // Children are kept top first; tab order is creation order, the bottom of the z-order first.
+  std::reverse(children.begin(), children.end());
+  for (const WindowHandle child : children) {
+    const auto style = static_cast<std::uint32_t>(get_window_long(child, WindowLong::Style));
+    if ((style & kWsVisible) == 0 || (style & kWsDisabled) != 0) continue;
+    if ((style & kWsTabStop) != 0) stops.push_back(child);
+    collect_tab_stops(child, stops);
+  }
+}
+
 std::vector<WindowHandle> tab_stops(WindowHandle dialog) {
   std::vector<WindowHandle> stops;
-  for (const WindowHandle child : child_windows(dialog)) {
-    const auto style = static_cast<std::uint32_t>(get_window_long(child, WindowLong::Style));
-    if ((style & kWsTabStop) != 0 && (style & kWsVisible) != 0 && (style & kWsDisabled) == 0) stops.push_back(child);
-  }
-  // Children are kept top first; tab order is creation order, the bottom of the z-order first.
-  std::reverse(stops.begin(), stops.end());
+  collect_tab_stops(dialog, stops);
   return stops;
+}
+
+// A multi-line edit with ES_WANTRETURN takes Enter as a line break instead of the default button.
+bool focus_wants_return() {
+  const auto focus = get_focus();
+  if (!focus || window_class_name(*focus) != kEditClass) return false;
+  const auto style = static_cast<std::uint32_t>(get_window_long(*focus, WindowLong::Style));
+  return (style & kEsMultiline) != 0 && (style & kEsWantReturn) != 0;
 }
 
 }  // namespace
@@ -75,7 +93,6 @@ bool translate_message(const WindowMessage& message) {
 }
 
 bool is_dialog_message(WindowHandle dialog, const WindowMessage& message) {
-  if ((get_window_long(dialog, WindowLong::ExStyle) & kWsExControlParent) == 0) return false;
   if (message.window != dialog && get_root(message.window) != dialog) return false;
   if (message.message != kWmKeyDown) return false;
   switch (message.wparam) {
@@ -96,6 +113,7 @@ bool is_dialog_message(WindowHandle dialog, const WindowMessage& message) {
       return true;
     }
     case kVkReturn:
+      if (focus_wants_return()) return false;
       (void)send_message(dialog, kWmCommand, kIdOk, 0);
       return true;
     case kVkEscape:

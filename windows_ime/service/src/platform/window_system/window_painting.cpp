@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/device_context_colours.h"
 #include "platform/window_system/device_context_numbers.h"
 #include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/frame_png.h"
@@ -162,9 +163,12 @@ PaintStruct begin_paint(WindowHandle window) {
 
 void end_paint(WindowHandle window, const PaintStruct& paint) {
   const auto record = own_window(window);
-  std::lock_guard lock(desktop().mutex);
-  contexts().erase(paint.dc.value);
-  if (record) ++record->frames;
+  {
+    std::lock_guard lock(desktop().mutex);
+    contexts().erase(paint.dc.value);
+    if (record) ++record->frames;
+  }
+  forget_device_context_colours(paint.dc.value);
 }
 
 DeviceContext get_dc(WindowHandle window) {
@@ -175,8 +179,11 @@ DeviceContext get_dc(WindowHandle window) {
 }
 
 void release_dc(WindowHandle, DeviceContext dc) {
-  std::lock_guard lock(desktop().mutex);
-  contexts().erase(dc.value);
+  {
+    std::lock_guard lock(desktop().mutex);
+    contexts().erase(dc.value);
+  }
+  forget_device_context_colours(dc.value);
 }
 
 WindowImage* device_context_image(DeviceContext dc) {
@@ -224,10 +231,14 @@ std::optional<WindowImage> print_client(WindowHandle window) {
     dc = open_context(image, std::move(own));
   }
   (void)send_message(window, kWmPrintClient, dc.value, 0);
-  std::lock_guard lock(desktop().mutex);
-  auto found = contexts().find(dc.value);
-  WindowImage result = std::move(*found->second.own);
-  contexts().erase(found);
+  WindowImage result;
+  {
+    std::lock_guard lock(desktop().mutex);
+    auto found = contexts().find(dc.value);
+    result = std::move(*found->second.own);
+    contexts().erase(found);
+  }
+  forget_device_context_colours(dc.value);
   return result;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/window_system/shell.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -123,12 +125,17 @@ TEST(Dwm, KeepsEachWindowsAttributesAndMarginsWhileItLives) {
   EXPECT_FALSE(dwm_extend_frame_into_client_area(gone, DwmMargins{}));
 }
 
-TEST(PrivateFonts, RecordReadableFilesOnce) {
-  // A folder of its own each run: the process keeps what earlier runs added.
+// A folder of its own each run: the process keeps what earlier runs added.
+std::filesystem::path fresh_font_folder() {
   static int run = 0;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("tavn-private-fonts-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
   std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(PrivateFonts, RecordReadableFilesOnce) {
+  const std::filesystem::path dir = fresh_font_folder();
   const std::string font = (dir / "font.ttf").string();
   std::ofstream(font) << "not parsed";
   const auto before = private_fonts().size();
@@ -141,6 +148,28 @@ TEST(PrivateFonts, RecordReadableFilesOnce) {
   const auto fonts = private_fonts();
   ASSERT_EQ(fonts.size(), before + 1);
   EXPECT_EQ(fonts.back(), font);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PrivateFonts, RemovingForgetsOnlyAPathThatWasAdded) {
+  const std::filesystem::path dir = fresh_font_folder();
+  const std::string kept = (dir / "kept.ttf").string();
+  const std::string font = (dir / "font.ttf").string();
+  std::ofstream(kept) << "not parsed";
+  std::ofstream(font) << "not parsed";
+  ASSERT_TRUE(add_private_font(kept));
+  ASSERT_TRUE(add_private_font(font));
+
+  EXPECT_FALSE(remove_private_font((dir / "never.ttf").string()));
+  EXPECT_TRUE(remove_private_font(font));
+  EXPECT_FALSE(remove_private_font(font));  // once only
+  const auto fonts = private_fonts();
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), font), 0);
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), kept), 1);
+  // Added again, it counts again.
+  EXPECT_TRUE(add_private_font(font));
+  EXPECT_TRUE(remove_private_font(font));
+  EXPECT_TRUE(remove_private_font(kept));
   std::filesystem::remove_all(dir);
 }
 

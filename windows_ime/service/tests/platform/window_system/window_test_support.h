@@ -14,6 +14,11 @@
 
 namespace tavn::testdata {
 
+// The picture's word of an opaque COLORREF, as fill_rect leaves it.
+constexpr std::uint32_t picture_word(std::uint32_t colour) {
+  return 0xFF000000U | ((colour & 0xFFU) << 16) | (colour & 0xFF00U) | ((colour >> 16) & 0xFFU);
+}
+
 struct Heard {
   WindowHandle window;
   std::uint32_t message = 0;
