@@ -16,6 +16,7 @@
 #include "ui/status_bar_keyboard.h"
 #include "ui/tray_icon.h"
 #include "ui/tray_menu.h"
+#include "ui/translation_window.h"
 
 namespace tavn {
 namespace {
@@ -111,6 +112,7 @@ void tear_down_ui_state(WindowHandle window) {
   std::unique_ptr<UiState> owned(host_ui_state(window));
   if (!owned) return;
   UiState& state = *owned;
+  destroy_translation_window(std::move(state.translation_window));
   if (state.tray_icon_added) remove_tray_icon(window);
   state.tray_icon_added = false;
   reset_hud_state(state);

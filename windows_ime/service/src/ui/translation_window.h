@@ -49,6 +49,9 @@ void update_input_scroll_info(TranslationWindowState& state);
 void layout_result_text(TranslationWindowState& state);
 
 ToolWindowColors current_tool_window_colors(const SettingsStore& app);
+// An account is signed in; a voice input runs and was not asked to finish.
+bool translation_signed_in(const TranslationWindowState& state);
+bool translation_voice_recording(const TranslationWindowState& state);
 // The window's texts for its current state in the UI language.
 TranslationStrings translation_strings(const TranslationWindowState& state);
 // The label of a child of that kind; none for the input, the result view and the recents list.

@@ -23,6 +23,7 @@
 #include "ui/panel_state.h"
 #include "ui/status_bar_state.h"
 #include "ui/tooltip.h"
+#include "ui/translation_window_state.h"
 
 namespace tavn {
 
@@ -169,6 +170,9 @@ struct UiState {
 
   // The status bar; none when its window could not be made.
   std::unique_ptr<StatusBarState> status_bar;
+
+  // The translation and AI window, made on first use and kept hidden between uses.
+  std::unique_ptr<TranslationWindowState> translation_window;
 
   bool tray_icon_added = false;
 

@@ -22,6 +22,7 @@
 #include "ui/host_wndproc.h"
 #include "ui/hud_window.h"
 #include "ui/profile_activation.h"
+#include "ui/translation_window.h"
 #include "ui/tray_icon.h"
 #include "ui/ui_log.h"
 #include "ui/ui_state.h"
@@ -103,6 +104,13 @@ bool run_loop_check(std::optional<ProfileWatch>& watch, UiHandle& ui, WindowHand
   return timer;
 }
 
+// Tab and Shift+Tab move between the open translation window's controls.
+bool translation_dialog_message(WindowHandle host, const WindowMessage& message) {
+  const UiState* state = host_ui_state(host);
+  if (state == nullptr || !state->translation_window || !state->translation_window->open) return false;
+  return is_dialog_message(state->translation_window->hwnd, message);
+}
+
 }  // namespace
 
 UiWatchdogHooks ui_watchdog_hooks(const std::shared_ptr<UiHandle>& ui) {
@@ -149,6 +157,7 @@ int ui_thread_main(const std::shared_ptr<UiHandle>& ui, const std::shared_ptr<Se
   WindowMessage message;
   while (get_message(message)) {
     if (run_loop_check(watch, handle, host, message)) continue;
+    if (translation_dialog_message(host, message)) continue;
     (void)translate_message(message);
     (void)dispatch_message(message);
   }

@@ -1,0 +1,93 @@
+// A keystroke in the translation window at 144 DPI: the input's EN_CHANGE through the window's
+// procedure to on_input_changed, once where the clear button comes or goes (a relayout each
+// time) and once where the input only grows. The window is the real one, opened for the user
+// alone, on a 144 DPI monitor; nothing is sent, the debounce timer never fires.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "font_fixture/font_fixture.h"
+#include "gfx/font_store.h"
+#include "log/log_sink.h"
+#include "platform/window_system/monitors.h"
+#include "platform/window_system/window_clock.h"
+#include "platform/window_system/window_controls.h"
+#include "settings/settings_file.h"
+#include "shared_state/ui_handle.h"
+#include "store/settings_store.h"
+#include "ui/translation_window.h"
+
+namespace tavn {
+namespace {
+
+struct BenchTranslationWindow {
+  BenchTranslationWindow() {
+    register_system_controls();
+    use_manual_window_clock();
+    (void)set_monitors({Monitor{WindowRect{0, 0, 2880, 1620}, WindowRect{0, 0, 2880, 1560}, 144}});
+    dir = std::filesystem::temp_directory_path() / ("translation_window_bench_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
+    Settings settings;
+    settings.ui_language = UiLanguage::Zh;
+    (void)write_settings_file(data_paths_in(dir).settings, settings);
+    store = std::make_shared<SettingsStore>(data_paths_in(dir), LoadedSettings{settings, std::nullopt}, log);
+    TranslationWindowEnv env;
+    env.start_thread = [](std::string, std::function<void()>) { return false; };
+    state = create_translation_window(ui, store, std::move(env));
+    if (!state) return;
+    const std::filesystem::path fonts_dir = testdata::build_installation_fonts_dir();
+    state->fonts = std::make_unique<FontStore>(fonts_dir, std::nullopt, log);
+    state->input_fonts.fonts_dir = fonts_dir;
+    open_translation_window(*state, std::nullopt, 0, std::nullopt, "", false, false);
+  }
+  ~BenchTranslationWindow() {
+    destroy_translation_window(std::move(state));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+
+  NullLogSink log;
+  std::filesystem::path dir;
+  std::shared_ptr<UiHandle> ui = std::make_shared<UiHandle>();
+  std::shared_ptr<SettingsStore> store;
+  std::unique_ptr<TranslationWindowState> state;
+};
+
+void BM_KeystrokeThatShowsOrHidesTheClearButton(benchmark::State& bench) {
+  BenchTranslationWindow window;
+  if (!window.state || window.state->dpi != 144) {
+    bench.SkipWithError("the window did not open at 144 DPI");
+    return;
+  }
+  bool empty = true;
+  for (auto _ : bench) {
+    (void)set_edit_text(window.state->input, empty ? u"a" : u"");
+    empty = !empty;
+  }
+}
+BENCHMARK(BM_KeystrokeThatShowsOrHidesTheClearButton)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_KeystrokeIntoAGrowingInput(benchmark::State& bench) {
+  BenchTranslationWindow window;
+  if (!window.state || window.state->dpi != 144) {
+    bench.SkipWithError("the window did not open at 144 DPI");
+    return;
+  }
+  std::u16string typed = u"Where is the station";
+  (void)set_edit_text(window.state->input, typed);
+  for (auto _ : bench) {
+    if (typed.size() > 400) typed.resize(20);
+    typed += u'x';
+    (void)set_edit_text(window.state->input, typed);
+  }
+}
+BENCHMARK(BM_KeystrokeIntoAGrowingInput)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace tavn
