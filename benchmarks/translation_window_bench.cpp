@@ -1,7 +1,8 @@
 // A keystroke in the translation window at 144 DPI: the input's EN_CHANGE through the window's
 // procedure to on_input_changed, once where the clear button comes or goes (a relayout each
 // time) and once where the input only grows. The window is the real one, opened for the user
-// alone, on a 144 DPI monitor; nothing is sent, the debounce timer never fires.
+// alone, on a 144 DPI monitor, its text drawn through FreeType; nothing is sent, the debounce
+// timer never fires.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "font_fixture/font_fixture.h"
 #include "gfx/font_store.h"
+#include "gfx/window_text_services.h"
 #include "log/log_sink.h"
 #include "platform/window_system/monitors.h"
 #include "platform/window_system/window_clock.h"
@@ -39,12 +41,15 @@ struct BenchTranslationWindow {
     state = create_translation_window(ui, store, std::move(env));
     if (!state) return;
     const std::filesystem::path fonts_dir = testdata::build_installation_fonts_dir();
+    // As the UI thread does: the edit measures its font and draws its text through FreeType.
+    install_window_text_services([this, fonts_dir] { return FontStore(fonts_dir, std::nullopt, log); });
     state->fonts = std::make_unique<FontStore>(fonts_dir, std::nullopt, log);
     state->input_fonts.fonts_dir = fonts_dir;
     open_translation_window(*state, std::nullopt, 0, std::nullopt, "", false, false);
   }
   ~BenchTranslationWindow() {
     destroy_translation_window(std::move(state));
+    remove_window_text_services();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
