@@ -1,11 +1,14 @@
 // The translation window's commands and mouse: swap, the language menus, copy, clearing the
 // recents in two steps, the input's keys, wheel and scroll thumb, the caption and a DPI change.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "../dirs/scoped_env.h"
 #include "data_files/file_transaction.h"
 #include "gfx/tool_window/tool_canvas.h"
 #include "platform/window_system/text_drawing.h"
@@ -400,6 +403,24 @@ TEST_F(TranslationCommands, TheFrameMessagesLeaveTheFrameAlone) {
   EXPECT_EQ(window_text(state_->hwnd), title);
   EXPECT_TRUE(is_window_visible(state_->hwnd));
   EXPECT_EQ(dwm_frame_margins(state_->hwnd), (DwmMargins{0, 0, 0, 1}));
+}
+
+// The sign-in button starts the settings program on its account page, as an argument vector.
+TEST_F(TranslationCommands, SignInOpensTheSettingsProgramsAccountPage) {
+  const std::filesystem::path install = dir_ / "install";
+  std::filesystem::create_directories(install);
+  const testdata::ScopedEnv install_dir("TAVN_INSTALL_DIR", install.c_str());
+  const std::filesystem::path fifo = install / "arguments";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path program = install / "tavn_settings";
+  std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/arguments\"\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+  open_window("", true);
+  press(kIdSignIn);
+  std::ifstream pipe(fifo);  // opens once the program writes
+  const std::string received((std::istreambuf_iterator<char>(pipe)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(received, "--page\naccount\n");
 }
 
 }  // namespace
