@@ -165,29 +165,6 @@ std::intptr_t with_state(TranslationWindowState& state, WindowHandle window, std
   }
 }
 
-using ChildPainter = void (*)(const TranslationPaintView&, DeviceContext);
-
-std::intptr_t painted_child(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
-                            ChildPainter paint) {
-  TranslationWindowState* state = translation_parent_state(window);
-  if (!state) return def_window_proc(window, message, wparam, lparam);
-  switch (message) {
-    case kWmPaint: {
-      const PaintStruct ps = begin_paint(window);
-      paint(translation_paint_view(*state), ps.dc);
-      end_paint(window, ps);
-      return 0;
-    }
-    case kWmPrintClient:
-      paint(translation_paint_view(*state), DeviceContext{static_cast<std::uint64_t>(wparam)});
-      return 0;
-    case kWmEraseBkgnd:
-      return 1;
-    default:
-      return def_window_proc(window, message, wparam, lparam);
-  }
-}
-
 }  // namespace
 
 TranslationWindowState* translation_parent_state(WindowHandle child) {
@@ -202,16 +179,6 @@ std::intptr_t translation_wndproc(WindowHandle window, std::uint32_t message, st
   if (is_worker_message(message)) return take_worker_record(state, message, lparam);
   if (!state) return def_window_proc(window, message, wparam, lparam);
   return with_state(*state, window, message, wparam, lparam);
-}
-
-std::intptr_t result_view_wndproc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
-                                  std::intptr_t lparam) {
-  return painted_child(window, message, wparam, lparam, &paint_result_view);
-}
-
-std::intptr_t history_list_wndproc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
-                                   std::intptr_t lparam) {
-  return painted_child(window, message, wparam, lparam, &paint_history_list);
 }
 
 std::optional<WindowHandle> create_child_control(WindowHandle parent, std::uintptr_t instance,
