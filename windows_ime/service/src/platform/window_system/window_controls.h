@@ -71,6 +71,14 @@ inline constexpr std::uintptr_t kSbLineUp = 0;
 inline constexpr std::uintptr_t kSbLineDown = 1;
 inline constexpr std::uintptr_t kSbPageUp = 2;
 inline constexpr std::uintptr_t kSbPageDown = 3;
+inline constexpr std::uintptr_t kSbThumbPosition = 4;
+inline constexpr std::uintptr_t kSbThumbTrack = 5;
+inline constexpr std::uintptr_t kSbTop = 6;
+inline constexpr std::uintptr_t kSbBottom = 7;
+
+// WM_GETDLGCODE answers: the keys a control keeps from the dialog's navigation.
+inline constexpr std::intptr_t kDlgcWantArrows = 0x0001;
+inline constexpr std::intptr_t kDlgcWantChars = 0x0080;
 
 // WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR go through the layer's clipboard as text; a read-only
 // edit only copies, and a single-line edit pastes up to the first line break.
