@@ -94,7 +94,9 @@ struct RecentsListGeometry {
   float gap = 0.0F;
   float content_height = 0.0F;
   float content_width = 0.0F;          // narrower by two gaps while the scroll bar shows
-  std::optional<PixelBox> thumb;       // the scroll bar's thumb, shown when the rows overflow
+  float excess = 0.0F;                 // how far the rows scroll: content height - height, at least 0
+  std::optional<PixelBox> track;       // the scroll bar, shown when the rows overflow by more than half a pixel
+  std::optional<PixelBox> thumb;       // its thumb inside the track
 };
 RecentsListGeometry recents_list_geometry(std::span<const float> heights, float width, float height, float scroll,
                                           float s);

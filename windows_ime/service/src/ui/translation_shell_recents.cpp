@@ -78,12 +78,15 @@ RecentsListGeometry recents_list_geometry(std::span<const float> heights, float 
   g.content_height = heights.empty() ? 0.0F : top - g.gap;
   g.content_width = width;
   const float overflow = g.content_height - height;
+  g.excess = std::max(overflow, 0.0F);
   if (overflow > 0.5F) {
     const float track = height - whole(4, s);
     const float length = std::min(std::max(track * height / g.content_height, whole(20, s)), track);
     const float thumb_top = whole(2, s) + (track - length) * scroll_fraction(scroll, overflow);
     const float thickness = whole(4, s);
-    g.thumb = PixelBox{width - thickness - whole(1, s), thumb_top, thickness, length};
+    const float x = width - thickness - whole(1, s);
+    g.track = PixelBox{x, whole(2, s), thickness, track};
+    g.thumb = PixelBox{x, thumb_top, thickness, length};
     g.content_width = width - 2.0F * g.gap;
   }
   return g;

@@ -16,6 +16,7 @@
 #include "ui/current_session.h"
 #include "ui/dpi.h"
 #include "ui/text_edit.h"
+#include "ui/translation_history_input.h"
 #include "ui/translation_shell.h"
 #include "ui/translation_window.h"
 #include "ui/translation_window_input_steps.h"
@@ -109,21 +110,8 @@ void apply_border_colour(const TranslationWindowState& state) {
   (void)dwm_set_window_attribute(state.hwnd, kDwmwaBorderColor, std::span(bytes, sizeof(colour)));
 }
 
-float recents_client_height(const TranslationWindowState& state) {
-  const std::optional<WindowRect> client = get_client_rect(state.recents_list);
-  return client ? static_cast<float>(client->height()) : 0.0F;
-}
-
 void clamp_recents(TranslationWindowState& state) {
-  float content = 0.0F;
-  if (state.fonts) {
-    const std::vector<float> heights = recents_row_heights(state.recents, state.dpi, *state.fonts);
-    for (const float h : heights) content += h;
-    const float gap = std::round(4.0F * static_cast<float>(state.dpi) / static_cast<float>(kBaseDpi));
-    if (!heights.empty()) content += gap * static_cast<float>(heights.size() - 1);
-  }
-  const float most = std::max(0.0F, content - recents_client_height(state));
-  state.recents_scroll = std::clamp(state.recents_scroll, 0.0F, most);
+  state.recents_scroll = std::clamp(state.recents_scroll, 0.0F, history_list_metrics(state).geometry.excess);
   if (state.recents_selected && *state.recents_selected >= state.recents.size()) state.recents_selected.reset();
 }
 

@@ -13,11 +13,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "captured_log/captured_log.h"
 #include "font_fixture/font_fixture.h"
 #include "platform/window_system/accessibility_events.h"
+#include "platform/window_system/accessible_props.h"
 #include "platform/window_system/monitors.h"
 #include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_clock.h"
@@ -154,6 +156,14 @@ class TranslationWindowTest : public TempDirTest {
     return get_window_rect(child(kind, index));
   }
   std::string text(std::string_view key) const { return catalog_text(UiLanguage::Zh, key); }
+  // The name a screen reader reads for the window's client object; empty when it has none.
+  static std::string accessible_name(WindowHandle w) {
+    const AccProps props = hwnd_props(w, kObjidClient, kChildidSelf);
+    const auto found = props.find(kPropidAccName);
+    if (found == props.end()) return {};
+    const std::string* name = std::get_if<std::string>(&found->second);
+    return name ? *name : std::string();
+  }
 
   FontFolders folders_;
   NullLogSink font_log_;

@@ -19,8 +19,7 @@
 
 #include "platform/window_system/frame_png.h"
 #include "platform/window_system/text_drawing.h"
-#include "gfx/window_text_services.h"
-#include "translation_window_input_fixture.h"
+#include "translation_pictures_fixture.h"
 #include "ui/translation_shell.h"
 #include "voice/asr_input.h"
 #include "voice/asr_stream.h"
@@ -53,11 +52,7 @@ constexpr std::string_view kSourceText = "Good morning! The meeting moves to the
 constexpr std::string_view kTranslated = R"({"text":"早上好！会议十点改到二楼举行。"})";
 constexpr std::string_view kAiText = "A short note about the trip to the grassland";
 
-// The picture's opaque word (0xAARRGGBB) of a painter colour.
-std::uint32_t word_of(const Color& c) {
-  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F)); };
-  return 0xFF000000U | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
-}
+using testdata::picture_word;
 bool near_word(std::uint32_t a, std::uint32_t b, int tolerance) {
   for (const int shift : {0, 8, 16}) {
     if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
@@ -78,23 +73,11 @@ bool overlap(const WindowRect& a, const WindowRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-class TranslationWindowPictures : public testdata::TranslationInputTest {
+class TranslationWindowPictures : public testdata::TranslationPicturesTest {
  protected:
-  void install_fonts(testdata::FontFolders& folders) override { testdata::install_every_debian_font(folders); }
-  bool create_at_setup() override { return false; }
-
-  void SetUp() override {
-    TranslationInputTest::SetUp();
-    install_window_text_services([this] { return folders_.store(font_log_); });
-  }
-  void TearDown() override {
-    TranslationInputTest::TearDown();
-    remove_window_text_services();
-  }
-
   // The microphone's recognizer is a channel nobody answers; the capture a device that starts.
   TranslationWindowEnv test_env() override {
-    TranslationWindowEnv env = TranslationInputTest::test_env();
+    TranslationWindowEnv env = TranslationPicturesTest::test_env();
     env.start_voice_stream = [this](std::string, std::optional<std::string>, std::string,
                                     std::shared_ptr<AsrSink> sink) -> Result<VoiceSessionThread> {
       sink_ = std::move(sink);
@@ -233,8 +216,8 @@ class TranslationWindowPictures : public testdata::TranslationInputTest {
       return std::array<float, 3>{static_cast<float>((w >> 16) & 0xFF), static_cast<float>((w >> 8) & 0xFF),
                                   static_cast<float>(w & 0xFF)};
     };
-    const std::array<float, 3> from = channels(word_of(background));
-    const std::array<float, 3> to = channels(word_of(colour));
+    const std::array<float, 3> from = channels(picture_word(background));
+    const std::array<float, 3> to = channels(picture_word(colour));
     std::array<float, 3> d{};
     float length = 0.0F;
     for (int i = 0; i < 3; ++i) {
@@ -259,7 +242,7 @@ class TranslationWindowPictures : public testdata::TranslationInputTest {
   // Pixels of the input's own picture in the text colour (the hint of an empty input is muted).
   std::size_t input_ink() const {
     const WindowImage picture = window_frame(state_->input)->image;
-    const std::uint32_t text = word_of(current_tool_window_colors(*store_).text);
+    const std::uint32_t text = picture_word(current_tool_window_colors(*store_).text);
     return static_cast<std::size_t>(std::count_if(picture.words.begin(), picture.words.end(),
                                                    [&](std::uint32_t w) { return near_word(w, text, 3); }));
   }

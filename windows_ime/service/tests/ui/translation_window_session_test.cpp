@@ -22,13 +22,6 @@ class TranslationWindowSession : public testdata::TranslationWindowTest {
     open_translation_window(*state_, kSession, capture, app_window_, text, true, ai);
   }
   std::string input() const { return window_text(state_->input); }
-  std::string accessible_name(WindowHandle w) const {
-    const AccProps props = hwnd_props(w, kObjidClient, kChildidSelf);
-    const auto found = props.find(kPropidAccName);
-    if (found == props.end()) return {};
-    const std::string* name = std::get_if<std::string>(&found->second);
-    return name ? *name : std::string();
-  }
 };
 
 TEST_F(TranslationWindowSession, BlankSelectionOpensShownAndStartsNothing) {
