@@ -79,7 +79,9 @@ PaneScrollbars text_pane_scrollbars(const TextPaneState& pane, float width, floa
   const float edge = std::round(3.0F * s);
   const float ends = std::round(6.0F * s);
   const float shortest = std::round(20.0F * s);
-  // With both, each track stops short of the corner where the other runs.
+  const bool vertical = height >= 1.0F && pane.max_scroll_y > 0.5F;
+  const bool horizontal = width >= 1.0F && pane.max_scroll_x > 0.5F;
+  // With both ranges, each track stops short of the corner where the other runs.
   const float corner = pane.max_scroll_x > 0.5F && pane.max_scroll_y > 0.5F ? edge + thickness : 0.0F;
   const auto bar = [&](float extent, float max_scroll, float scroll, float cross) {
     const float track = extent - 2.0F * ends - corner;
@@ -88,13 +90,32 @@ PaneScrollbars text_pane_scrollbars(const TextPaneState& pane, float width, floa
     return PaneScrollbar{ScrollSpan{ends, cross, thickness, track}, ScrollSpan{start, cross, thickness, length}};
   };
   PaneScrollbars bars;
-  if (height >= 1.0F && pane.max_scroll_y > 0.5F) {
-    bars.vertical = bar(height, pane.max_scroll_y, pane.scroll_y, width - edge - thickness);
-  }
-  if (width >= 1.0F && pane.max_scroll_x > 0.5F) {
-    bars.horizontal = bar(width, pane.max_scroll_x, pane.scroll_x, height - edge - thickness);
-  }
+  if (vertical) bars.vertical = bar(height, pane.max_scroll_y, pane.scroll_y, width - edge - thickness);
+  if (horizontal) bars.horizontal = bar(width, pane.max_scroll_x, pane.scroll_x, height - edge - thickness);
   return bars;
+}
+
+std::optional<ThumbGrab> grab_scroll_thumb(const PaneScrollbars& bars, float x, float y, float slop) {
+  const auto hit = [&](const std::optional<PaneScrollbar>& bar, float along, float across,
+                       std::uint8_t axis) -> std::optional<ThumbGrab> {
+    if (!bar) return std::nullopt;
+    const ScrollSpan& track = bar->track;
+    const bool on_bar = across >= track.cross - slop && across < track.cross + track.thickness + slop &&
+                        along >= track.start && along < track.start + track.length;
+    if (!on_bar) return std::nullopt;
+    const ScrollSpan& thumb = bar->thumb;
+    const bool on_thumb = along >= thumb.start && along < thumb.start + thumb.length;
+    return ThumbGrab{axis, on_thumb ? along - thumb.start : thumb.length / 2.0F};
+  };
+  if (auto grab = hit(bars.vertical, y, x, kDraggingVerticalThumb)) return grab;
+  return hit(bars.horizontal, x, y, kDraggingHorizontalThumb);
+}
+
+float dragged_scroll(const PaneScrollbar& bar, float pointer, float grab, float range) {
+  const float travel = std::max(bar.track.length - bar.thumb.length, 1.0F);
+  const float scroll = (pointer - grab - bar.track.start) / travel * range;
+  // Written so that a value that is not a number lands on 0.
+  return scroll > 0.0F ? std::min(scroll, range) : 0.0F;
 }
 
 ScrollThumbs text_pane_thumbs(const TextPaneState& pane, float width, float height, float s) {

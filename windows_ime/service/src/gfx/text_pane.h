@@ -58,6 +58,22 @@ struct PaneScrollbars {
 // and a thumb drag follows.
 PaneScrollbars text_pane_scrollbars(const TextPaneState& pane, float width, float height, float s);
 
+// A press on a bar: the axis it took (kDraggingVerticalThumb or kDraggingHorizontalThumb) and the
+// point of the thumb it holds, from the thumb's start.
+struct ThumbGrab {
+  std::uint8_t axis = kDraggingNoThumb;
+  float grab = 0.0F;
+  friend bool operator==(const ThumbGrab&, const ThumbGrab&) = default;
+};
+
+// The bar a press at (x, y) lands on, the vertical one first: inside its track along the axis and
+// within slop of its thickness across it. On the thumb the press holds the thumb where it is;
+// elsewhere on the track it holds the thumb's middle, so the thumb jumps under the pointer.
+std::optional<ThumbGrab> grab_scroll_thumb(const PaneScrollbars& bars, float x, float y, float slop);
+
+// The scroll, within [0, range], that puts the grabbed point of the thumb under the pointer.
+float dragged_scroll(const PaneScrollbar& bar, float pointer, float grab, float range);
+
 struct ScrollThumbs {
   std::optional<PixelBox> vertical;
   std::optional<PixelBox> horizontal;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,62 @@ TEST_F(TextPane, ABarNeedsAPixelOfPaneAlongItsAxis) {
     EXPECT_EQ(thumbs.vertical.has_value(), c.vertical);
     EXPECT_EQ(thumbs.horizontal.has_value(), c.horizontal);
   }
+}
+
+TEST_F(TextPane, APressGrabsTheBarItLandsOnWithinTheSlopAndHoldsTheThumbWhereItWasTaken) {
+  // 200 × 100 at s 1.5: inset 9, thickness 6, edge gap 5 (4.5 halved away from zero), slop 6,
+  // both tracks short by 11. Vertical track x 189 to 195, y 9 to 80; its thumb 30 long
+  // (round(20 × 1.5)) from 9 + 41 × 0.5 = 29.5. Horizontal track y 89 to 95, x 9 to 180; thumb from 9.
+  TextPaneState state;
+  state.max_scroll_x = 1000;
+  state.max_scroll_y = 1000;
+  state.scroll_y = 500;
+  const PaneScrollbars bars = text_pane_scrollbars(state, 200, 100, 1.5F);
+  ASSERT_TRUE(bars.vertical && bars.horizontal);
+  ASSERT_EQ(bars.vertical->track, (ScrollSpan{9, 189, 6, 71}));
+  ASSERT_EQ(bars.vertical->thumb, (ScrollSpan{29.5F, 189, 6, 30}));
+  ASSERT_EQ(bars.horizontal->track, (ScrollSpan{9, 89, 6, 171}));
+  struct Case {
+    const char* name;
+    float x, y;
+    std::optional<ThumbGrab> grab;
+  };
+  const Case cases[] = {
+      {"on the vertical thumb", 191, 35, ThumbGrab{kDraggingVerticalThumb, 5.5F}},
+      {"vertical track away from the thumb", 191, 75, ThumbGrab{kDraggingVerticalThumb, 15}},
+      {"slop left of the vertical track", 183, 35, ThumbGrab{kDraggingVerticalThumb, 5.5F}},
+      {"just past the slop on the left", 182.9F, 35, std::nullopt},
+      {"last of the slop on the right", 200.9F, 35, ThumbGrab{kDraggingVerticalThumb, 5.5F}},
+      {"right edge of the slop", 201, 35, std::nullopt},
+      {"above the vertical track", 191, 8.9F, std::nullopt},
+      {"below the vertical track", 191, 80, std::nullopt},
+      {"on the horizontal thumb", 20, 92, ThumbGrab{kDraggingHorizontalThumb, 11}},
+      {"horizontal track past its thumb", 150, 84, ThumbGrab{kDraggingHorizontalThumb, 15}},
+      {"above the horizontal slop", 150, 82.9F, std::nullopt},
+      {"the corner belongs to neither", 192, 92, std::nullopt},
+      {"the middle of the pane", 100, 50, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(grab_scroll_thumb(bars, c.x, c.y, 6.0F), c.grab);
+  }
+}
+
+TEST_F(TextPane, ADragPutsTheHeldPointUnderThePointerWithinTheRange) {
+  // Track from 6 for 88, thumb 20 long: 68 pixels of travel over a range of 340.
+  const PaneScrollbar bar{ScrollSpan{6, 0, 4, 88}, ScrollSpan{6, 0, 4, 20}};
+  struct Case {
+    float pointer, grab, range, scroll;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Case c : {Case{16, 10, 340, 0}, Case{50, 10, 340, 170}, Case{84, 10, 340, 340}, Case{300, 10, 340, 340},
+                       Case{0, 10, 340, 0}, Case{nan, 10, 340, 0}}) {
+    SCOPED_TRACE(c.pointer);
+    EXPECT_FLOAT_EQ(dragged_scroll(bar, c.pointer, c.grab, c.range), c.scroll);
+  }
+  // A thumb as long as its track still moves the content, a pixel at a time.
+  const PaneScrollbar full{ScrollSpan{6, 0, 4, 88}, ScrollSpan{6, 0, 4, 88}};
+  EXPECT_FLOAT_EQ(dragged_scroll(full, 6.5F, 0, 2), 1.0F);
 }
 
 TEST_F(TextPane, TheDraggedThumbIsDarker) {

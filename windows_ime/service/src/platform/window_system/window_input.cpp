@@ -293,15 +293,23 @@ void click(WindowPoint point, MouseButton button) {
   mouse_up(button);
 }
 
-void wheel(std::int32_t delta) {
+namespace {
+
+// What either wheel gives: the hooks see it first, then the window under the cursor.
+void turn_wheel(std::uint32_t message, std::int32_t delta) {
   const WindowPoint point = cursor_position();
   MouseHookEvent event{point, static_cast<std::uint32_t>(delta) << 16, 0, static_cast<std::uint32_t>(window_clock_now())};
-  if (run_low_level_hooks(HookKind::MouseLowLevel, kWmMouseWheel, reinterpret_cast<std::intptr_t>(&event))) return;
+  if (run_low_level_hooks(HookKind::MouseLowLevel, message, reinterpret_cast<std::intptr_t>(&event))) return;
   const auto hit = hit_test_point(point);
   if (!hit) return;
   const auto wparam = (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(delta)) << 16) | mouse_keys();
-  (void)post_stamped(hit->window, kWmMouseWheel, wparam, make_point_lparam(point.x, point.y));
+  (void)post_stamped(hit->window, message, wparam, make_point_lparam(point.x, point.y));
 }
+
+}  // namespace
+
+void wheel(std::int32_t delta) { turn_wheel(kWmMouseWheel, delta); }
+void horizontal_wheel(std::int32_t delta) { turn_wheel(kWmMouseHWheel, delta); }
 
 WindowPoint cursor_position() {
   InputState& s = input();

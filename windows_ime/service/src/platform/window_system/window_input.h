@@ -34,6 +34,8 @@ void mouse_up(MouseButton button);
 void click(WindowPoint point, MouseButton button = MouseButton::Left);
 // One notch is 120 (WHEEL_DELTA); at the window under the cursor.
 void wheel(std::int32_t delta);
+// The tilt wheel or a sideways swipe: WM_MOUSEHWHEEL, positive to the right.
+void horizontal_wheel(std::int32_t delta);
 
 // GetCursorPos / SetCursorPos.
 WindowPoint cursor_position();

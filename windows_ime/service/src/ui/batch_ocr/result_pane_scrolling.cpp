@@ -52,9 +52,7 @@ void drag_result_scrollbar(BatchOcrWindow& window, float x, float y) {
   if (!bar) return;
   const float position = vertical ? y : x;
   const float maximum = vertical ? window.result_scroll_max.y : window.result_scroll_max.x;
-  const float travel = std::max(bar->track.length - bar->thumb.length, 1.0F);
-  const float scroll = (position - window.result_drag_grab - bar->track.start) / travel * maximum;
-  batch_ocr_scroll_to(window, axis, std::max(scroll, 0.0F));
+  batch_ocr_scroll_to(window, axis, dragged_scroll(*bar, position, window.result_drag_grab, maximum));
 }
 
 }  // namespace tavn

@@ -4,6 +4,8 @@
 
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/window_system/window_hooks.h"
 #include "window_test_support.h"
@@ -395,6 +397,28 @@ TEST_F(Input, TwoPressesWithinTheDoubleClickTimeOfADoubleClickClassGiveADoubleCl
   (void)process_queued_messages();
   EXPECT_EQ(windows.count(window, kWmLButtonDblClk), 1U);
   EXPECT_EQ(windows.count(window, kWmLButtonDown), 2U);
+}
+
+TEST_F(Input, EachWheelReachesTheWindowUnderTheCursorAsItsOwnMessageWithItsSignedDelta) {
+  RecordingClass windows("WheelTest");
+  const WindowHandle left = windows.make(0, 0, 50, 50, kWsPopup | kWsVisible, kWsExNoActivate);
+  const WindowHandle right = windows.make(60, 0, 50, 50, kWsPopup | kWsVisible, kWsExNoActivate);
+  (void)process_queued_messages();
+  windows.log().clear();
+  move_mouse({10, 10});
+  wheel(-120);
+  move_mouse({70, 10});
+  horizontal_wheel(240);
+  (void)process_queued_messages();
+  std::vector<std::pair<std::uint32_t, std::int16_t>> turns;
+  std::vector<WindowHandle> targets;
+  for (const auto& h : windows.log()) {
+    if (h.message != kWmMouseWheel && h.message != kWmMouseHWheel) continue;
+    turns.emplace_back(h.message, static_cast<std::int16_t>(static_cast<std::uint16_t>(h.wparam >> 16)));
+    targets.push_back(h.window);
+  }
+  EXPECT_EQ(turns, (std::vector<std::pair<std::uint32_t, std::int16_t>>{{kWmMouseWheel, -120}, {kWmMouseHWheel, 240}}));
+  EXPECT_EQ(targets, (std::vector<WindowHandle>{left, right}));
 }
 
 }  // namespace
