@@ -85,11 +85,16 @@ TextBlockLayout horizontal_lines(std::string_view text, float vw, float s, float
   add_segment(text.substr(static_cast<std::size_t>(segment_start)));
   lines.push_back(std::move(current));
 
+  std::vector<float> widths;
+  widths.reserve(lines.size());
+  for (const std::string& line : lines) widths.push_back(width_of(store, line, size));
+  // Right-to-left lines share one right edge, that of the widest line when one overflows the view.
+  const float right_edge = std::max(available, widths.empty() ? 0.0F : *std::max_element(widths.begin(), widths.end()));
   float right = 0.0F;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     TextBlockLine line;
-    line.width = width_of(store, lines[i], size);
-    line.x = rtl ? p + std::max(available - line.width, 0.0F) : p;
+    line.width = widths[i];
+    line.x = rtl ? p + right_edge - line.width : p;
     line.y = p + static_cast<float>(i) * h;
     line.height = h;
     line.rtl = rtl;

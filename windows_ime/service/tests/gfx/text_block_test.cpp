@@ -110,6 +110,13 @@ TEST_F(TextBlockTest, RightToLeftLinesAreRightAligned) {
   // Wider than the line, it starts at the margin.
   const TextBlockLayout narrow = layout_text_block(uyghur, false, 40, 50, 1.0F, store_);
   EXPECT_FLOAT_EQ(narrow.lines[0].x, 12);
+  // A short line under one that overflows ends where the long one ends, so scrolling to the right
+  // end shows both lines' ends.
+  const std::string two_lines = std::string(uyghur) + "\n" + "\u0626\u06C7";
+  const TextBlockLayout overflowing = layout_text_block(two_lines, false, 40, 50, 1.0F, store_);
+  ASSERT_EQ(overflowing.lines.size(), 2U);
+  EXPECT_FLOAT_EQ(overflowing.lines[0].x, 12);
+  EXPECT_FLOAT_EQ(overflowing.lines[1].x + overflowing.lines[1].width, 12 + 6 * 7.5F);
 }
 
 TEST_F(TextBlockTest, VerticalColumnsAtEachScale) {
