@@ -12,6 +12,7 @@
 #include "gfx/font_family_name.h"
 #include "gfx/window_text_services.h"
 #include "platform/window_system/frame_png.h"
+#include "platform/window_system/system_errors.h"
 #include "platform/window_system/text_drawing.h"
 #include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_geometry.h"
@@ -216,6 +217,26 @@ TEST_F(NativeEditFont, AFileThatDoesNotLoadIsReportedOnceAndTheEditKeepsItsFont)
   apply_native_edit_font(broken, edit_, Language::Zh, 96);
   EXPECT_EQ(font_of(font_of_edit(edit_))->family, "Microsoft YaHei");
   release_native_fonts(broken);
+  (void)delete_font(own);
+}
+
+TEST_F(NativeEditFont, AFontThatCannotBeMadeIsReportedAndTriedAgainNextTime) {
+  const FontHandle own = create_font("Segoe UI", -12, 400, false);
+  (void)send_message(edit_, kWmSetFont, own.value, 0);
+  set_fonts_ = 0;
+  script_call_failure(FailingCall::CreateFont, 0);
+  apply_native_edit_font(fonts_, edit_, Language::Zh, 96);
+  EXPECT_EQ(font_of_edit(edit_), own);
+  EXPECT_EQ(set_fonts_, 0);
+  EXPECT_TRUE(fonts_.created.empty());
+  const auto errors = log_.lines(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_EQ(errors[0], std::string(kNativeFontCreateFailed) + "Microsoft YaHei");
+  // Nothing was remembered: the next call makes the font.
+  apply_native_edit_font(fonts_, edit_, Language::Zh, 96);
+  EXPECT_EQ(font_of(font_of_edit(edit_))->family, "Microsoft YaHei");
+  EXPECT_EQ(set_fonts_, 1);
+  release_native_fonts(fonts_);
   (void)delete_font(own);
 }
 

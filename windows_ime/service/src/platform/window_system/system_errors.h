@@ -51,6 +51,7 @@ enum class FailingCall : std::uint8_t {
   CompatibleDc,         // create_compatible_dc: none
   DibSection,           // create_dib_section: none
   BitBlt,               // bit_blt: false, nothing copied
+  CreateFont,           // create_font: the null handle (the last kind: system_errors.cpp counts them)
 };
 
 // The next `times` calls of that kind (from any thread) fail with the code.

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/window_system/scripted_failures.h"
+
 namespace tavn {
 namespace {
 
@@ -66,6 +68,7 @@ std::vector<std::string> private_fonts() {
 }
 
 FontHandle create_font(std::string_view family, std::int32_t height, std::int32_t weight, bool italic) {
+  if (window_system::take_scripted_failure(FailingCall::CreateFont)) return FontHandle{};
   FontState& state = fonts();
   const std::lock_guard lock(state.mutex);
   const std::uint64_t value = ++state.last_font;

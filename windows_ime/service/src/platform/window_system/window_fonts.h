@@ -34,7 +34,8 @@ struct FontDescription {
   friend bool operator==(const FontDescription&, const FontDescription&) = default;
 };
 
-// CreateFontW of the parts the programs set. Every call makes a new handle.
+// CreateFontW of the parts the programs set. Every call makes a new handle; a scripted failure
+// (FailingCall::CreateFont) answers the null handle.
 FontHandle create_font(std::string_view family, std::int32_t height, std::int32_t weight, bool italic);
 // DeleteObject: false for a handle that names no font.
 bool delete_font(FontHandle font);
