@@ -18,6 +18,7 @@
 #include "shared_state/ui_handle.h"
 #include "text_catalog/ui_strings.h"
 #include "ui/emoji_view.h"
+#include "ui/emoji_view_model.h"
 
 namespace tavn {
 
@@ -52,11 +53,13 @@ struct PanelOutcome {
 // Replaces emoji_recent.json by the recents, most recent first; the bare error text on failure.
 using EmojiRecentsWriter = std::function<Result<void>(const std::filesystem::path&, const EmojiRecents&)>;
 
-// What the panel operations reach beyond the state: the calendar clock of the last-use stamps and
-// the writer of the emoji recents file. Tests put their own in.
+// What the panel operations reach beyond the state: the calendar clock of the last-use stamps,
+// the writer of the emoji recents file and what the emoji cells are drawn from. Tests put their
+// own in.
 struct PanelServices {
   WallClock clock = system_wall_clock();
   EmojiRecentsWriter write_recents = write_emoji_recents;
+  EmojiSources emoji;
 };
 
 // Empty, closed, not incognito, with emoji_recent.json and phrases.tsv of the data folder.
