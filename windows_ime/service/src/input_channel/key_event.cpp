@@ -58,11 +58,7 @@ bool panel_has_keyboard(InputSession& session) {
 }
 
 void send_panel_key(InputSession& session, const request::KeyEvent& key) {
-  UiRequest request;
-  request.kind = UiRequestKind::PanelKey;
-  request.vk = key.vk;
-  request.mods = key.mods;
-  (void)queue_ui_update(*session.context->ui, session.connection_id, std::move(request));
+  (void)queue_ui_update(*session.context->ui, session.connection_id, ui_command::PanelKey{key.vk});
 }
 
 void take_focus(InputSession& session) {

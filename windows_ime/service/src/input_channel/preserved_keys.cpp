@@ -77,10 +77,7 @@ Response start_voice_click(InputSession& session) {
 }
 
 void open_translation_window(InputSession& session, std::uint8_t mode) {
-  UiRequest open;
-  open.kind = UiRequestKind::OpenTranslationWindow;
-  open.window_mode = mode;
-  load_session_languages(session, std::move(open));
+  load_session_languages(session, ui_command::OpenTranslationWindow{.mode = mode});
 }
 
 }  // namespace

@@ -80,11 +80,9 @@ Response activate_language(const ControlScope& scope, std::string_view lang) {
 
 Response open_writing_tool(const ControlScope& scope) {
   if (!current_settings(scope.store())->ai_enabled) return scope.refusal_text(kAiDisabledKey);
-  UiRequest request;
-  request.kind = UiRequestKind::OpenTranslationWindow;
-  request.window_mode = kAiWritingMode;
+  const ui_command::OpenTranslationWindow writing{.mode = kAiWritingMode};
   // For no connection in particular: the tool opens on its own, not for a session's capture.
-  if (scope.context.ui && queue_ui_update(*scope.context.ui, 0, std::move(request))) return scope.ack();
+  if (scope.context.ui && queue_ui_update(*scope.context.ui, 0, writing)) return scope.ack();
   return scope.refusal_text(kServiceDownKey);
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "platform/address_wait.h"
 #include "session/session_life.h"
@@ -158,7 +159,7 @@ void seed_phrase_presets(SettingsStore& store, Language language) {
   if (!marked) store.log.write(LogLevel::Warn, std::string(kPresetsMarkSaveFailed) + marked.error());
 }
 
-void load_session_languages(InputSession& session, UiRequest request) {
+void load_session_languages(InputSession& session, UiCommand command) {
   ServiceContext* context = session.context.get();
   if (context == nullptr || !context->ui) return;
   UiHandle& ui = *context->ui;
@@ -166,11 +167,12 @@ void load_session_languages(InputSession& session, UiRequest request) {
       context->settings ? snapshot_settings(*context->settings) : std::make_shared<const Settings>();
   std::vector<ClipItem> clipboard_rows;
   std::vector<PhraseRow> phrase_rows;
-  if (request.kind == UiRequestKind::ShowToolPanel && context->settings) {
+  const auto* show = std::get_if<ui_command::ShowPanel>(&command);
+  if (show != nullptr && context->settings) {
     SettingsStore& store = *context->settings;
-    if (request.panel == kClipboardPanel) {
+    if (show->tool == kClipboardPanel) {
       clipboard_rows = list_clipboard_items(store);
-    } else if (request.panel == kPhrasePanel) {
+    } else if (show->tool == kPhrasePanel) {
       seed_phrase_presets(store, session.language);
       request_phrase_sync(store);
       phrase_rows = list_phrase_items(order_phrase_entries(*current_phrases(store), settings->phrase_recent_first));
@@ -179,7 +181,7 @@ void load_session_languages(InputSession& session, UiRequest request) {
   replace_under(ui.settings_copy, std::move(settings));
   replace_under(ui.clipboard_rows, std::move(clipboard_rows));
   replace_under(ui.phrase_rows, std::move(phrase_rows));
-  (void)queue_ui_update(ui, session.connection_id, std::move(request));
+  (void)queue_ui_update(ui, session.connection_id, std::move(command));
 }
 
 void clear_candidate_window(UiHandle& ui, std::uint64_t connection_id) {

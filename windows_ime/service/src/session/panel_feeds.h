@@ -18,8 +18,8 @@ namespace tavn {
 inline constexpr std::string_view kPresetsSaveFailed = "常用语预设落盘失败：";
 inline constexpr std::string_view kPresetsMarkSaveFailed = "常用语预设标记落盘失败：";
 
-// Publishes what the request needs (the UI's settings copy, the panel rows) and queues it.
-void load_session_languages(InputSession& session, UiRequest request);
+// Publishes what the command needs (the UI's settings copy, the panel rows) and queues it.
+void load_session_languages(InputSession& session, UiCommand command);
 
 // Copies of the clipboard history entries, front to back; empty when its lock is broken.
 std::vector<ClipItem> list_clipboard_items(SettingsStore& store);

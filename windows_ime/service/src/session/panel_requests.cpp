@@ -27,14 +27,6 @@ bool accept_capture_target(InputSession& session, std::uint64_t capture, std::ui
 
 response::Error bad_target(std::string message) { return {kBadTargetCode, std::move(message)}; }
 
-UiRequest panel_request(UiRequestKind kind, std::uint64_t capture, std::uint64_t host_window = 0) {
-  UiRequest request;
-  request.kind = kind;
-  request.capture = capture;
-  request.host_window = host_window;
-  return request;
-}
-
 void post_translation_cancel(InputSession& session, std::uint64_t capture) {
   if (session.context && session.context->hub) {
     (void)session.context->hub->post_session_event(session.connection_id, server_event::TranslationPanelCancel{capture});
@@ -74,12 +66,12 @@ Response handle_open_emoji_panel(InputSession& session, const request::OpenEmoji
   if (!accept_capture_target(session, request.capture, request.host_window)) {
     return bad_target(std::string(kBadEmojiTarget));
   }
-  load_session_languages(session, panel_request(UiRequestKind::OpenEmojiPanel, request.capture, request.host_window));
+  load_session_languages(session, ui_command::OpenEmojiPanel{request.capture, request.host_window});
   return response::Ack{};
 }
 
 Response handle_cancel_emoji_panel(InputSession& session, const request::CancelEmojiPanel& request) {
-  load_session_languages(session, panel_request(UiRequestKind::CloseEmojiPanel, request.capture));
+  load_session_languages(session, ui_command::CancelEmojiPanel{request.capture});
   return response::Ack{};
 }
 
@@ -87,16 +79,14 @@ Response handle_open_translation_panel(InputSession& session, const request::Ope
   if (!accept_capture_target(session, request.capture, request.host_window)) {
     return bad_target(std::string(kBadTranslationTarget));
   }
-  UiRequest open = panel_request(UiRequestKind::OpenTranslationPanel, request.capture, request.host_window);
-  open.selected_text = request.selected_text;
-  open.replace_selection = request.replace_selection;
-  load_session_languages(session, std::move(open));
+  load_session_languages(session, ui_command::OpenTranslationPanel{request.capture, request.host_window,
+                                                                    request.selected_text, request.replace_selection});
   return response::Ack{};
 }
 
 Response handle_cancel_translation_panel(InputSession& session, const request::CancelTranslationPanel& request) {
   post_translation_cancel(session, request.capture);
-  load_session_languages(session, panel_request(UiRequestKind::CloseTranslationPanel, request.capture));
+  load_session_languages(session, ui_command::CancelTranslationPanel{request.capture});
   return response::Ack{};
 }
 

@@ -206,11 +206,8 @@ void teardown_input_session(InputSession& session) {
     (void)init_session_state(session);  // committed for learning; nothing is sent
     if (context->ui) {
       // Capture 0: whichever panel of the kind the connection owns.
-      for (UiRequestKind kind : {UiRequestKind::CloseEmojiPanel, UiRequestKind::CloseTranslationPanel}) {
-        UiRequest close;
-        close.kind = kind;
-        load_session_languages(session, std::move(close));
-      }
+      load_session_languages(session, ui_command::CancelEmojiPanel{});
+      load_session_languages(session, ui_command::CancelTranslationPanel{});
       clear_candidate_window(*context->ui, session.connection_id);
       forget_ui_connection(*context->ui, session.connection_id);
     }

@@ -5,10 +5,7 @@
 namespace tavn {
 
 void feed_toolbar_action(InputSession& session, std::uint8_t action) {
-  UiRequest request;
-  request.kind = UiRequestKind::ShowToolPanel;
-  request.panel = action;
-  load_session_languages(session, std::move(request));
+  load_session_languages(session, ui_command::ShowPanel{action});
 }
 
 void clear_session_candidate_window(InputSession& session) {

@@ -3,7 +3,7 @@
 // what the UI needs into this shared state under its locks and post a private message to the host
 // window. Here: the input-language switch (its mutex, the language waiting for the UI thread to
 // activate the input profile, the flag that coalesces activation requests), the repaint request
-// (WM_APP+1, at most one queued), the UI request queue, the panel rows, the UI's settings copy,
+// (WM_APP+1, at most one queued), the UI command queue, the panel rows, the UI's settings copy,
 // the candidate view, the recording indicator, the HUD's voice item, focus and the per-connection
 // tables, the current popup, and the catalog lookup of the texts reported back.
 #include <array>
@@ -32,6 +32,7 @@
 #include "render/candidate_painter.h"
 #include "settings/settings.h"
 #include "settings/settings_values.h"
+#include "shared_state/ui_command.h"
 
 namespace tavn {
 
@@ -88,40 +89,6 @@ class InputLanguageAnnouncer {
 
 // A catalog text in an interface language; the key itself when no table holds it.
 using UiTextLookup = std::function<std::string(UiLanguage, std::string_view key)>;
-
-// What a session asks of the UI thread, by kind.
-enum class UiRequestKind : std::uint8_t {
-  OpenEmojiPanel = 0,
-  CloseEmojiPanel = 1,  // capture 0: whatever the connection owns
-  OpenTranslationPanel = 2,
-  CloseTranslationPanel = 3,  // capture 0: any
-  OpenTranslationWindow = 4,  // without a capture: translation or AI writing
-  ShowToolPanel = 5,
-  PanelKey = 6,  // a navigation key for the tool panel that has the keyboard
-};
-
-// The modes of the translation window.
-inline constexpr std::uint8_t kTranslationMode = 0;
-inline constexpr std::uint8_t kAiWritingMode = 1;
-
-// Tool panels whose rows the session publishes before it asks for them.
-inline constexpr std::uint8_t kClipboardPanel = 2;
-inline constexpr std::uint8_t kPhrasePanel = 10;
-
-struct UiRequest {
-  UiRequestKind kind = UiRequestKind::OpenEmojiPanel;
-  std::uint64_t capture = 0;
-  std::uint64_t host_window = 0;
-  std::string selected_text;        // translation panel
-  bool replace_selection = false;   // translation panel
-  std::uint8_t panel = 0;           // tool panel: the tool's number, its place in the shortcut list
-  std::uint8_t window_mode = 0;     // translation window
-  std::uint32_t vk = 0;             // panel key
-  std::uint32_t mods = 0;           // panel key
-  friend bool operator==(const UiRequest&, const UiRequest&) = default;
-};
-
-inline constexpr std::size_t kUiRequestQueueLimit = 16;
 
 struct PhraseRow {
   std::string id;
@@ -278,7 +245,8 @@ struct UiHandle {
   std::function<std::optional<std::uint64_t>(const UiPendingState&)> focus_probe;
   // Where UI actions reach the input sessions; none in a handle made without sessions.
   std::shared_ptr<EventHub> event_hub;
-  PoisonMutex<std::deque<std::pair<std::uint64_t, UiRequest>>> requests;
+  // The UI commands in arrival order, each with the connection that queued it (0: none).
+  PoisonMutex<std::deque<std::pair<std::uint64_t, UiCommand>>> commands;
   PoisonMutex<std::vector<ClipItem>> clipboard_rows;
   PoisonMutex<std::vector<PhraseRow>> phrase_rows;
   PoisonMutex<std::shared_ptr<const Settings>> settings_copy{std::make_shared<const Settings>()};

@@ -4,12 +4,12 @@
 
 namespace tavn {
 
-bool queue_ui_update(UiHandle& ui, std::uint64_t connection_id, UiRequest request) {
+bool queue_ui_update(UiHandle& ui, std::uint64_t connection_id, UiCommand command) {
   {
-    auto queue = ui.requests.lock();
+    auto queue = ui.commands.lock();
     if (!queue) return false;
-    while ((*queue)->size() >= kUiRequestQueueLimit) (*queue)->pop_front();
-    (*queue)->emplace_back(connection_id, std::move(request));
+    while ((*queue)->size() >= kUiCommandQueueLimit) (*queue)->pop_front();
+    (*queue)->emplace_back(connection_id, std::move(command));
   }
   request_redraw(ui);
   return true;

@@ -1,15 +1,15 @@
 #pragma once
 // What any thread writes into the UI host's shared state besides the candidate view: the queued
-// requests, the recording indicator, and a connection that has gone.
+// commands, the recording indicator, and a connection that has gone.
 #include <cstdint>
 
 #include "shared_state/ui_handle.h"
 
 namespace tavn {
 
-// Appends the request, the oldest dropped beyond 16, and asks for a repaint; false when the
-// queue's lock is broken (the request is dropped).
-bool queue_ui_update(UiHandle& ui, std::uint64_t connection_id, UiRequest request);
+// Appends the command, the oldest dropped beyond 16, and asks for a repaint; false when the
+// queue's lock is broken (the command is dropped).
+bool queue_ui_update(UiHandle& ui, std::uint64_t connection_id, UiCommand command);
 
 void set_recording_indicator(UiHandle& ui, std::uint64_t connection_id, std::uint64_t capture, bool show);
 

@@ -30,8 +30,8 @@ std::shared_ptr<const Settings> current_ui_settings(UiState& state) {
   return ui_settings_snapshot(*state.ui);
 }
 
-std::optional<std::pair<std::uint64_t, UiRequest>> take_oldest_command(UiHandle& ui) {
-  auto queue = ui.requests.lock();
+std::optional<std::pair<std::uint64_t, UiCommand>> take_oldest_command(UiHandle& ui) {
+  auto queue = ui.commands.lock();
   if (!queue || (*queue)->empty()) return std::nullopt;
   auto oldest = std::move((*queue)->front());
   (*queue)->pop_front();

@@ -31,11 +31,7 @@ void show_error_notice(const UiState& state, std::string text) {
 // The translation window for no session in particular; nothing while no runner takes commands.
 void open_translation_window(UiState& state, std::uint8_t mode, bool with_screenshot) {
   if (!state.run_command) return;
-  UiRequest request;
-  request.kind = UiRequestKind::OpenTranslationWindow;
-  request.window_mode = mode;
-  request.capture = with_screenshot ? 1 : 0;
-  state.run_command(state, 0, std::move(request));
+  state.run_command(state, 0, ui_command::OpenTranslationWindow{mode, with_screenshot});
 }
 
 void switch_language(UiState& state, Language language) {

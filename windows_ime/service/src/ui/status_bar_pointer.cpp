@@ -50,11 +50,7 @@ UiTables tables_of(const StatusBarState& state) {
 
 void open_translation_window(StatusBarState& state, bool with_capture) {
   if (!state.ui) return;
-  UiRequest request;
-  request.kind = UiRequestKind::OpenTranslationWindow;
-  request.window_mode = kTranslationMode;
-  request.capture = with_capture ? 1 : 0;
-  (void)queue_ui_update(*state.ui, 0, std::move(request));
+  (void)queue_ui_update(*state.ui, 0, ui_command::OpenTranslationWindow{kTranslationMode, with_capture});
 }
 
 bool session_action(StatusBarState& state, std::string_view id) {

@@ -181,7 +181,7 @@ struct UiState {
   std::function<bool(UiState&, const HudTurn&)> hud_update;
   // Runs one command of the UI queue. None while nothing runs them: they stay queued (the newest
   // 16) for the runner that comes.
-  std::function<void(UiState&, std::uint64_t session, UiRequest request)> run_command;
+  std::function<void(UiState&, std::uint64_t session, UiCommand command)> run_command;
 };
 
 }  // namespace tavn

@@ -61,10 +61,10 @@ class KeyEventTest : public KeySessionTest {
     }
     return answers;
   }
-  std::vector<UiRequest> ui_requests() {
-    std::vector<UiRequest> out;
-    auto queue = context_->ui->requests.lock();
-    for (const auto& [connection, request] : **queue) out.push_back(request);
+  std::vector<UiCommand> ui_commands() {
+    std::vector<UiCommand> out;
+    auto queue = context_->ui->commands.lock();
+    for (const auto& [connection, command] : **queue) out.push_back(command);
     return out;
   }
   static std::shared_ptr<const Settings> changed_settings(const InputSession& session,

@@ -75,17 +75,15 @@ TEST_F(KeyShortcutTest, NavigationKeysGoToTheToolPanelThatHasTheKeyboard) {
   auto session = typing_session();
   (**context_->ui->state.lock()).panel_key_focus = true;
   EXPECT_TRUE(eaten(handle_key_event(*session, key_down(kVkDown, 0, true))));
-  EXPECT_TRUE(queued_requests().empty());
+  EXPECT_TRUE(queued_commands().empty());
   EXPECT_TRUE(eaten(handle_key_event(*session, key_down(kVkDown, kModShift))));
-  const auto requests = queued_requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].second.kind, UiRequestKind::PanelKey);
-  EXPECT_EQ(requests[0].second.vk, kVkDown);
-  EXPECT_EQ(requests[0].second.mods, kModShift);
+  // Shift held or not, the panel gets the key.
+  const std::vector<std::pair<std::uint64_t, UiCommand>> expected = {{session->connection_id, ui_command::PanelKey{kVkDown}}};
+  EXPECT_EQ(queued_commands(), expected);
   // Other keys still type.
   EXPECT_TRUE(eaten(handle_key_event(*session, key_down('N'))));
   EXPECT_EQ(session->composing, "n");
-  EXPECT_EQ(queued_requests().size(), 1u);
+  EXPECT_EQ(queued_commands().size(), 1u);
 }
 
 TEST_F(KeyShortcutTest, AnEatenKeyClicksWhileKeySoundIsOn) {

@@ -34,10 +34,10 @@ class PreservedKeyTest : public ToolSessionTest {
   static const response::KeyResponse& key(const Response& answer) {
     return std::get<response::KeyResponse>(answer);
   }
-  std::vector<UiRequest> requests_of(std::uint64_t connection) {
-    std::vector<UiRequest> out;
-    for (auto& [from, request] : queued_requests()) {
-      if (from == connection) out.push_back(request);
+  std::vector<UiCommand> commands_of(std::uint64_t connection) {
+    std::vector<UiCommand> out;
+    for (auto& [from, command] : queued_commands()) {
+      if (from == connection) out.push_back(command);
     }
     return out;
   }
@@ -45,12 +45,7 @@ class PreservedKeyTest : public ToolSessionTest {
   std::optional<std::uint64_t> event_owner() { return context_->hub->current_event_session(); }
 };
 
-UiRequest tool_action(std::uint8_t tool) {
-  UiRequest request;
-  request.kind = UiRequestKind::ShowToolPanel;
-  request.panel = tool;
-  return request;
-}
+UiCommand tool_action(std::uint8_t tool) { return ui_command::ShowPanel{tool}; }
 
 TEST_F(PreservedKeyTest, ToggleLangEndsTheInputAndAsksForTheOtherMode) {
   struct Case {
@@ -79,7 +74,7 @@ TEST_F(PreservedKeyTest, ToggleLangEndsTheInputAndAsksForTheOtherMode) {
     EXPECT_TRUE(session->composing.empty());
     EXPECT_EQ(event_owner(), connection);
     EXPECT_FALSE(candidate_window_shown());
-    EXPECT_EQ(requests_of(connection), (std::vector<UiRequest>{tool_action(0)}));
+    EXPECT_EQ(commands_of(connection), (std::vector<UiCommand>{tool_action(0)}));
   }
 }
 
@@ -115,9 +110,9 @@ TEST_F(PreservedKeyTest, ToolKeysCommitWhatIsTypedAndFeedTheirToolbarAction) {
     EXPECT_FALSE(key(answer).requested_native_mode.has_value());
     EXPECT_EQ(event_owner(), connection);
     EXPECT_FALSE(candidate_window_shown());
-    std::vector<UiRequest> expected;
+    std::vector<UiCommand> expected;
     if (c.tool) expected.push_back(tool_action(*c.tool));
-    EXPECT_EQ(requests_of(connection), expected);
+    EXPECT_EQ(commands_of(connection), expected);
   }
 }
 
@@ -141,7 +136,7 @@ TEST_F(PreservedKeyTest, AnUnknownIdIsAnsweredEmptyAndLoggedOnce) {
     EXPECT_EQ(log_.lines(LogLevel::Warn), (std::vector<std::string>{"#6 收到未知保留键 " + id}));
   }
   EXPECT_EQ(session->composing, "ab");
-  EXPECT_TRUE(requests_of(6).empty());
+  EXPECT_TRUE(commands_of(6).empty());
 }
 
 // The window tools leave the typing alone and answer the empty KeyResponse.
@@ -149,12 +144,8 @@ TEST_F(PreservedKeyTest, TranslateAiAndOcrOpenTheirWindowOrSayThereIsNoTarget) {
   auto session = composing_session(7);
   EXPECT_EQ(press(*session, "translate"), Response(response::KeyResponse{}));
   EXPECT_EQ(press(*session, "ai"), Response(response::KeyResponse{}));
-  const std::vector<UiRequest> requests = requests_of(7);
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].kind, UiRequestKind::OpenTranslationWindow);
-  EXPECT_EQ(requests[0].window_mode, kTranslationMode);
-  EXPECT_EQ(requests[1].kind, UiRequestKind::OpenTranslationWindow);
-  EXPECT_EQ(requests[1].window_mode, kAiWritingMode);
+  EXPECT_EQ(commands_of(7), (std::vector<UiCommand>{ui_command::OpenTranslationWindow{.mode = kTranslationMode},
+                                                    ui_command::OpenTranslationWindow{.mode = kAiWritingMode}}));
   EXPECT_FALSE(notice_text());
 
   EXPECT_EQ(press(*session, "ocr"), Response(response::KeyResponse{}));
@@ -173,7 +164,7 @@ TEST_F(PreservedKeyTest, NoVoiceKeyStartsAVoiceSessionInAPasswordField) {
     EXPECT_EQ(press(*session, id), Response(response::KeyResponse{}));
     EXPECT_TRUE(launcher->captures.empty());
     EXPECT_EQ(session->composing, "ab");
-    EXPECT_TRUE(requests_of(8).empty());
+    EXPECT_TRUE(commands_of(8).empty());
     EXPECT_EQ(event_owner(), 99u);
   }
 }
@@ -185,7 +176,7 @@ TEST_F(PreservedKeyTest, AFailedVoiceStartIsANoticeBesideTheEatenAnswer) {
   EXPECT_TRUE(key(answer).eaten);
   EXPECT_EQ(key(answer).commit_text, "ab");
   EXPECT_EQ(notice_text(), "无法启动录音：没有可用的录音设备");
-  EXPECT_EQ(requests_of(9), (std::vector<UiRequest>{tool_action(3)}));
+  EXPECT_EQ(commands_of(9), (std::vector<UiCommand>{tool_action(3)}));
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
 }
 
@@ -210,7 +201,7 @@ TEST_F(PreservedKeyTest, AVoiceClickStartsOnceStopsAndCancels) {
   EXPECT_TRUE(session->voice_flags[kVoiceByClick]);
   EXPECT_FALSE(session->voice_flags[kVoiceByShortcut]);
   EXPECT_EQ(event_owner(), 5u);
-  EXPECT_TRUE(requests_of(5).empty());  // a click is no toolbar action
+  EXPECT_TRUE(commands_of(5).empty());  // a click is no toolbar action
 
   // Still recording: a second click is ignored.
   EXPECT_EQ(press(*session, "voice_click_start"), Response(response::KeyResponse{}));

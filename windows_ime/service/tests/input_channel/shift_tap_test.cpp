@@ -28,8 +28,8 @@ class ShiftTapTest : public testdata::KeyEventTest {
   }
   std::size_t toggle_requests() {
     std::size_t n = 0;
-    for (const UiRequest& request : ui_requests()) {
-      n += request.kind == UiRequestKind::ShowToolPanel && request.panel == kToolbarToggleLangPanel ? 1 : 0;
+    for (const UiCommand& command : ui_commands()) {
+      n += command == UiCommand(ui_command::ShowPanel{kToolbarToggleLangPanel}) ? 1 : 0;
     }
     return n;
   }

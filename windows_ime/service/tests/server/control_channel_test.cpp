@@ -175,21 +175,19 @@ TEST_F(ControlDispatchTest, TheWritingToolOpensOnlyWithAiOn) {
   response::ControlAck ack = control_ack(act_on(connection, ControlAction{act::OpenWritingTool{}}));
   EXPECT_FALSE(ack.ok);
   EXPECT_EQ(ack.message, "AI features are turned off");
-  EXPECT_TRUE(queued_requests().empty());
+  EXPECT_TRUE(queued_commands().empty());
 
   publish([](Settings& s) { s.ai_enabled = true; });
   ack = control_ack(act_on(connection, ControlAction{act::OpenWritingTool{}}));
   EXPECT_TRUE(ack.ok);
   EXPECT_EQ(ack.message, "");
-  UiRequest writing;
-  writing.kind = UiRequestKind::OpenTranslationWindow;
-  writing.window_mode = kAiWritingMode;
-  const std::vector<std::pair<std::uint64_t, UiRequest>> expected = {{0, writing}};
-  EXPECT_EQ(queued_requests(), expected);
+  const std::vector<std::pair<std::uint64_t, UiCommand>> expected = {
+      {0, ui_command::OpenTranslationWindow{.mode = kAiWritingMode}}};
+  EXPECT_EQ(queued_commands(), expected);
 
   // A queue another thread left broken takes nothing: the UI is as good as gone.
   try {
-    auto held = context_->ui->requests.lock();
+    auto held = context_->ui->commands.lock();
     throw std::runtime_error("dies holding the queue");
   } catch (const std::runtime_error&) {
   }

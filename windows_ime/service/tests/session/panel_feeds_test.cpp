@@ -16,19 +16,9 @@ namespace {
 
 using testdata::SessionTest;
 
-UiRequest tool_panel(std::uint8_t panel) {
-  UiRequest request;
-  request.kind = UiRequestKind::ShowToolPanel;
-  request.panel = panel;
-  return request;
-}
+UiCommand tool_panel(std::uint8_t tool) { return ui_command::ShowPanel{tool}; }
 
-UiRequest emoji_open(std::uint64_t capture) {
-  UiRequest request;
-  request.kind = UiRequestKind::OpenEmojiPanel;
-  request.capture = capture;
-  return request;
-}
+UiCommand emoji_open(std::uint64_t capture) { return ui_command::OpenEmojiPanel{.capture = capture}; }
 
 std::vector<std::string> ids_of(const PhraseTable& table) {
   std::vector<std::string> ids;
@@ -40,9 +30,9 @@ TEST_F(SessionTest, SeventeenQueuedRequestsKeepTheLastSixteenInOrderAndPostOneRe
   for (std::uint64_t capture = 1; capture <= 17; ++capture) {
     EXPECT_TRUE(queue_ui_update(*context_->ui, 1, emoji_open(capture)));
   }
-  const auto requests = queued_requests();
-  ASSERT_EQ(requests.size(), 16u);
-  for (std::size_t i = 0; i < requests.size(); ++i) EXPECT_EQ(requests[i].second.capture, i + 2);
+  const auto commands = queued_commands();
+  ASSERT_EQ(commands.size(), 16u);
+  for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].second, emoji_open(i + 2));
   EXPECT_EQ(poster_->count(kUiRepaintMessage), 1u);  // coalesced until the UI thread handles it
 
   context_->ui->redraw_pending = false;  // the UI thread drained the queue
@@ -62,7 +52,7 @@ TEST_F(SessionTest, AFailedRepaintPostIsTriedAgainByTheNextRequest) {
 
 TEST_F(SessionTest, ABrokenQueueLockDropsTheRequest) {
   try {
-    auto held = context_->ui->requests.lock();
+    auto held = context_->ui->commands.lock();
     throw 1;
   } catch (int) {
   }
@@ -86,7 +76,7 @@ TEST_F(SessionTest, EachRequestPublishesOnlyItsOwnPanelRows) {
   EXPECT_EQ(rows(), std::pair(std::size_t{0}, std::size_t{8}));
   load_session_languages(*session, emoji_open(3));
   EXPECT_EQ(rows(), std::pair(std::size_t{0}, std::size_t{0}));
-  EXPECT_EQ(queued_requests().size(), 3u);
+  EXPECT_EQ(queued_commands().size(), 3u);
   EXPECT_EQ(**context_->ui->settings_copy.lock().value(), *current_settings(*context_->settings));
 }
 

@@ -95,7 +95,7 @@ TEST_F(PanelRequestTest, AnUnusableTargetIsRefusedWithCode3AndLeavesTheEventTarg
       EXPECT_TRUE(target_is(1, 3));
     }
   }
-  EXPECT_TRUE(queued_requests().empty());
+  EXPECT_TRUE(queued_commands().empty());
 }
 
 TEST_F(PanelRequestTest, APanelForASessionTheHubDoesNotKnowIsRefused) {
@@ -111,19 +111,12 @@ TEST_F(PanelRequestTest, OpenAndCancelRequestsReachTheUiThreadWithTheirCapture) 
   EXPECT_EQ(handle_open_translation_panel(*session, {6, 78, "选中", true}), Response(response::Ack{}));
   EXPECT_TRUE(target_is(2, 6));
 
-  const auto queued = queued_requests();
-  ASSERT_EQ(queued.size(), 3u);
-  for (const auto& [connection, request] : queued) EXPECT_EQ(connection, 2u);
-  EXPECT_EQ(queued[0].second.kind, UiRequestKind::OpenEmojiPanel);
-  EXPECT_EQ(queued[0].second.capture, 5u);
-  EXPECT_EQ(queued[0].second.host_window, 77u);
-  EXPECT_EQ(queued[1].second.kind, UiRequestKind::CloseEmojiPanel);
-  EXPECT_EQ(queued[1].second.capture, 5u);
-  EXPECT_EQ(queued[2].second.kind, UiRequestKind::OpenTranslationPanel);
-  EXPECT_EQ(queued[2].second.capture, 6u);
-  EXPECT_EQ(queued[2].second.host_window, 78u);
-  EXPECT_EQ(queued[2].second.selected_text, "选中");
-  EXPECT_TRUE(queued[2].second.replace_selection);
+  const std::vector<std::pair<std::uint64_t, UiCommand>> expected = {
+      {2, ui_command::OpenEmojiPanel{5, 77}},
+      {2, ui_command::CancelEmojiPanel{5}},
+      {2, ui_command::OpenTranslationPanel{6, 78, "选中", true}},
+  };
+  EXPECT_EQ(queued_commands(), expected);
 }
 
 TEST_F(PanelRequestTest, CancellingTheTranslationPanelTellsTheHostAndClosesIt) {
@@ -131,10 +124,9 @@ TEST_F(PanelRequestTest, CancellingTheTranslationPanelTellsTheHostAndClosesIt) {
   ASSERT_EQ(handle_open_translation_panel(*session, {6, 78, "", false}), Response(response::Ack{}));
   EXPECT_EQ(handle_cancel_translation_panel(*session, {6}), Response(response::Ack{}));
   EXPECT_EQ(next_event(2), (std::optional<ServerEvent>(server_event::TranslationPanelCancel{6})));
-  const auto queued = queued_requests();
+  const auto queued = queued_commands();
   ASSERT_EQ(queued.size(), 2u);
-  EXPECT_EQ(queued[1].second.kind, UiRequestKind::CloseTranslationPanel);
-  EXPECT_EQ(queued[1].second.capture, 6u);
+  EXPECT_EQ(queued[1], (std::pair<std::uint64_t, UiCommand>(2, ui_command::CancelTranslationPanel{6})));
 }
 
 // Without a screen a capture ends as a failed one: its cancel reaches the host and the notice

@@ -56,8 +56,8 @@ class SessionTest : public TempDirTest {
   std::unique_ptr<InputSession> make_session(std::uint64_t connection = 1) {
     return create_input_session(context_, connection);
   }
-  std::vector<std::pair<std::uint64_t, UiRequest>> queued_requests() {
-    auto queue = context_->ui->requests.lock();
+  std::vector<std::pair<std::uint64_t, UiCommand>> queued_commands() {
+    auto queue = context_->ui->commands.lock();
     return {(*queue)->begin(), (*queue)->end()};
   }
 

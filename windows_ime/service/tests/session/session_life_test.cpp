@@ -255,11 +255,9 @@ TEST_F(SessionTest, TeardownOfAnInputSessionReleasesItsUiAndHubStateButSendsNoth
   }
   teardown_input_session(*session);
 
-  const auto requests = queued_requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].second.kind, UiRequestKind::CloseEmojiPanel);
-  EXPECT_EQ(requests[1].second.kind, UiRequestKind::CloseTranslationPanel);
-  EXPECT_EQ(requests[0].second.capture, 0u);
+  const std::vector<std::pair<std::uint64_t, UiCommand>> cancels = {{3, ui_command::CancelEmojiPanel{0}},
+                                                                     {3, ui_command::CancelTranslationPanel{0}}};
+  EXPECT_EQ(queued_commands(), cancels);
   auto state = context_->ui->state.lock().value();
   EXPECT_FALSE(state->candidate_view.shown);
   EXPECT_FALSE(state->connection_languages.contains(3));
@@ -289,7 +287,7 @@ TEST_F(SessionTest, TeardownOfAnEventConnectionSkipsTheInputPart) {
   context_->hub->register_input_session(2, "tip-1", 100);
   context_->hub->activate_event_session(6);
   teardown_input_session(*session);
-  EXPECT_TRUE(queued_requests().empty());
+  EXPECT_TRUE(queued_commands().empty());
   EXPECT_EQ(context_->hub->find_session_by_id("tip-1"), 2u);
   EXPECT_EQ(context_->hub->current_event_session(), std::nullopt);  // its events dropped
   EXPECT_EQ(context_->live_connections.load(), 0u);

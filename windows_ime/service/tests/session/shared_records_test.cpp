@@ -49,7 +49,7 @@ TEST(SharedRecords, TheUiHandleStartsEmptyWithItsLanguageAndAnnouncesToItsHub) {
   EXPECT_EQ(*ui->settings_copy.lock().value()->get(), defaults);
   EXPECT_EQ(defaults.input_language, "zh");
   EXPECT_EQ(defaults.win_font_size, 18);
-  EXPECT_TRUE(ui->requests.lock().value()->empty());
+  EXPECT_TRUE(ui->commands.lock().value()->empty());
   EXPECT_TRUE(ui->clipboard_rows.lock().value()->empty());
   EXPECT_TRUE(ui->phrase_rows.lock().value()->empty());
   {

@@ -298,19 +298,19 @@ TEST_F(CandidateWindowTest, TheSkinFollowsTheThemeAndTheAppsModeForSystem) {
 }
 
 TEST_F(CandidateWindowTest, ACommandPushedWhileTheQueueDrainsRunsInTheSameUpdate) {
-  std::vector<UiRequestKind> ran;
-  state_.run_command = [&](UiState& state, std::uint64_t, UiRequest request) {
-    ran.push_back(request.kind);
-    if (request.kind == UiRequestKind::ShowToolPanel) {
-      state.ui->requests.lock().value()->emplace_back(3, UiRequest{UiRequestKind::CloseEmojiPanel});
+  std::vector<std::uint8_t> ran;
+  state_.run_command = [&](UiState& state, std::uint64_t, UiCommand command) {
+    ran.push_back(ui_command_number(command));
+    if (std::holds_alternative<ui_command::ShowPanel>(command)) {
+      state.ui->commands.lock().value()->emplace_back(3, ui_command::CancelEmojiPanel{});
     }
   };
-  ui_->requests.lock().value()->emplace_back(3, UiRequest{UiRequestKind::ShowToolPanel});
-  ui_->requests.lock().value()->emplace_back(3, UiRequest{UiRequestKind::OpenEmojiPanel});
+  ui_->commands.lock().value()->emplace_back(3, ui_command::ShowPanel{});
+  ui_->commands.lock().value()->emplace_back(3, ui_command::OpenEmojiPanel{});
+  ui_->commands.lock().value()->emplace_back(3, ui_command::ClosePanel{});
   update_candidate_window(state_);
-  EXPECT_EQ(ran, (std::vector<UiRequestKind>{UiRequestKind::ShowToolPanel, UiRequestKind::OpenEmojiPanel,
-                                             UiRequestKind::CloseEmojiPanel}));
-  EXPECT_TRUE(ui_->requests.lock().value()->empty());
+  EXPECT_EQ(ran, (std::vector<std::uint8_t>{5, 0, 9, 1}));
+  EXPECT_TRUE(ui_->commands.lock().value()->empty());
 }
 
 TEST_F(CandidateWindowTest, ABrokenViewLockReadsAsNoCandidates) {

@@ -37,16 +37,12 @@ constexpr std::uint64_t kAppWindow = 0x4411;
 
 struct RanCommand {
   std::uint64_t session = 0;
-  UiRequest request;
+  UiCommand command;
   friend bool operator==(const RanCommand&, const RanCommand&) = default;
 };
 
-UiRequest translation_window(std::uint8_t mode, std::uint64_t capture) {
-  UiRequest request;
-  request.kind = UiRequestKind::OpenTranslationWindow;
-  request.window_mode = mode;
-  request.capture = capture;
-  return request;
+UiCommand translation_window(std::uint8_t mode, bool screen_capture) {
+  return ui_command::OpenTranslationWindow{mode, screen_capture};
 }
 
 class MenuCommandTest : public testdata::TempDirTest {
@@ -69,8 +65,8 @@ class MenuCommandTest : public testdata::TempDirTest {
     state_.host = host_;
     state_.ui = ui_;
     state_.store = store_;
-    state_.run_command = [this](UiState&, std::uint64_t session, UiRequest request) {
-      ran_.push_back({session, std::move(request)});
+    state_.run_command = [this](UiState&, std::uint64_t session, UiCommand command) {
+      ran_.push_back({session, std::move(command)});
     };
   }
   void TearDown() override {
@@ -290,7 +286,7 @@ TEST_F(MenuCommandTest, TheVoiceToolGoesToTheCurrentSessionForItsWindow) {
 
 TEST_F(MenuCommandTest, TheOcrToolWithNoSessionOpensTheTranslationWindowOnAScreenshot) {
   run_menu_command(state_, 8202);
-  EXPECT_EQ(ran_, (std::vector<RanCommand>{{0, translation_window(kTranslationMode, 1)}}));
+  EXPECT_EQ(ran_, (std::vector<RanCommand>{{0, translation_window(kTranslationMode, true)}}));
   focus_session(kSession, true);
   run_menu_command(state_, 8202);
   EXPECT_EQ(events_of(kSession), (std::vector<ServerEvent>{server_event::InvokeInputTool{"ocr", kAppWindow}}));
@@ -300,8 +296,8 @@ TEST_F(MenuCommandTest, TheOcrToolWithNoSessionOpensTheTranslationWindowOnAScree
 TEST_F(MenuCommandTest, AiWritingAndTranslationOpenTheWindowInTheirModes) {
   run_menu_command(state_, 8195);
   run_menu_command(state_, 8196);
-  EXPECT_EQ(ran_, (std::vector<RanCommand>{{0, translation_window(kAiWritingMode, 0)},
-                                           {0, translation_window(kTranslationMode, 0)}}));
+  EXPECT_EQ(ran_, (std::vector<RanCommand>{{0, translation_window(kAiWritingMode, false)},
+                                           {0, translation_window(kTranslationMode, false)}}));
 }
 
 TEST_F(MenuCommandTest, TranslateGoesToTheCurrentSessionWhenItCanBeQueued) {
@@ -311,7 +307,7 @@ TEST_F(MenuCommandTest, TranslateGoesToTheCurrentSessionWhenItCanBeQueued) {
   EXPECT_TRUE(ran_.empty());
   focus_session(kOtherSession, false);  // current, without the events
   run_menu_command(state_, 8196);
-  EXPECT_EQ(ran_, (std::vector<RanCommand>{{0, translation_window(kTranslationMode, 0)}}));
+  EXPECT_EQ(ran_, (std::vector<RanCommand>{{0, translation_window(kTranslationMode, false)}}));
 }
 
 TEST_F(MenuCommandTest, WithoutACommandRunnerTheWindowCommandsDoNothing) {

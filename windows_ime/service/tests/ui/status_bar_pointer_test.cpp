@@ -66,10 +66,11 @@ class StatusBarPointer : public testdata::StatusBarTest {
     EXPECT_FALSE(script.had_to_close());
     return seen;
   }
-  UiRequest queued_request() {
-    auto queue = ui_->requests.lock();
+  std::optional<UiCommand> queued_command() {
+    auto queue = ui_->commands.lock();
     EXPECT_EQ((*queue)->size(), 1U);
-    return (*queue)->empty() ? UiRequest{} : (*queue)->front().second;
+    if ((*queue)->empty()) return std::nullopt;
+    return (*queue)->front().second;
   }
 
   PopupFontStoreFactory previous_fonts_ = nullptr;
@@ -132,14 +133,10 @@ TEST_F(StatusBarPointer, ButtonsThatNeedASessionSayToClickBackWithoutOne) {
 TEST_F(StatusBarPointer, ScreenRecognitionOrTranslationWithoutASessionOpenTheTranslationWindow) {
   show_expanded();
   activate_status_bar_item(*state_, static_cast<std::uint8_t>(StatusItemKind::ScreenOcr));
-  UiRequest request = queued_request();
-  EXPECT_EQ(request.kind, UiRequestKind::OpenTranslationWindow);
-  EXPECT_EQ(request.capture, 1U);
-  ui_->requests.lock().value()->clear();
+  EXPECT_EQ(queued_command(), UiCommand(ui_command::OpenTranslationWindow{kTranslationMode, true}));
+  ui_->commands.lock().value()->clear();
   activate_status_bar_item(*state_, static_cast<std::uint8_t>(StatusItemKind::Translate));
-  request = queued_request();
-  EXPECT_EQ(request.kind, UiRequestKind::OpenTranslationWindow);
-  EXPECT_EQ(request.capture, 0U);
+  EXPECT_EQ(queued_command(), UiCommand(ui_command::OpenTranslationWindow{kTranslationMode, false}));
 }
 
 TEST_F(StatusBarPointer, BatchRecognitionThatCannotOpenSaysTheServiceIsDown) {

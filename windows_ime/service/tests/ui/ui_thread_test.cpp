@@ -183,7 +183,7 @@ void show_hud_and_tooltip(WindowHandle host) {
   tooltip_show(state.tooltip, host, WindowRect{10, 10, 50, 30}, "停止录音",
                tool_window_palette(resolve_skin_palette(Skin::Paper, false), AppTheme::Paper), 96);
   ASSERT_TRUE(state.tooltip.pending.has_value());
-  state.run_command = [freed = std::make_shared<JournalWhenFreed>()](UiState&, std::uint64_t, UiRequest) {};
+  state.run_command = [freed = std::make_shared<JournalWhenFreed>()](UiState&, std::uint64_t, UiCommand) {};
 }
 
 TEST_F(UiThreadMainTest, ClosingTheHostWindowTearsTheStateDownInOrderAndEndsTheLoop) {
