@@ -46,20 +46,10 @@ std::intptr_t history_list_wndproc(WindowHandle window, std::uint32_t message, s
                                    std::intptr_t lparam) {
   TranslationWindowState* state = translation_parent_state(window);
   if (!state) return def_window_proc(window, message, wparam, lparam);
+  if (const auto painted = translation_child_paint_message(*state, window, message, wparam, &paint_history_list)) {
+    return *painted;
+  }
   switch (message) {
-    case kWmPaint: {
-      const PaintStruct ps = begin_paint(window);
-      paint_history_list(translation_paint_view(*state), ps.dc);
-      end_paint(window, ps);
-      return 0;
-    }
-    case kWmPrintClient:
-      paint_history_list(translation_paint_view(*state), DeviceContext{static_cast<std::uint64_t>(wparam)});
-      return 0;
-    case kWmEraseBkgnd:
-      return 1;
-    case kWmGetDlgCode:
-      return kDlgcWantArrows | kDlgcWantChars;
     case kWmKeyDown:
       if (!state->recents.empty() && on_key(*state, static_cast<std::uint32_t>(wparam))) return 0;
       return def_window_proc(window, message, wparam, lparam);

@@ -69,25 +69,15 @@ std::intptr_t result_view_wndproc(WindowHandle window, std::uint32_t message, st
                                   std::intptr_t lparam) {
   TranslationWindowState* state = translation_parent_state(window);
   if (!state) return def_window_proc(window, message, wparam, lparam);
+  if (const auto painted = translation_child_paint_message(*state, window, message, wparam, &paint_result_view)) {
+    return *painted;
+  }
   switch (message) {
     case kWmSetText: {
       const std::intptr_t answer = def_window_proc(window, message, wparam, lparam);
       reset_result_view(*state);
       return answer;
     }
-    case kWmPaint: {
-      const PaintStruct ps = begin_paint(window);
-      paint_result_view(translation_paint_view(*state), ps.dc);
-      end_paint(window, ps);
-      return 0;
-    }
-    case kWmPrintClient:
-      paint_result_view(translation_paint_view(*state), DeviceContext{static_cast<std::uint64_t>(wparam)});
-      return 0;
-    case kWmEraseBkgnd:
-      return 1;
-    case kWmGetDlgCode:
-      return kDlgcWantArrows | kDlgcWantChars;
     case kWmKeyDown:
       if (on_key(*state, static_cast<std::uint32_t>(wparam))) return 0;
       return def_window_proc(window, message, wparam, lparam);

@@ -25,14 +25,14 @@ namespace {
 
 using C = TranslationControl;
 
-struct ChildSpec {
+struct ChildPlace {
   C kind;
   std::uint64_t index;
   std::uintptr_t id;
 };
 
 // The order the children are made in; every one is a BUTTON but the three named below.
-constexpr std::array<ChildSpec, kTranslationChildCount> kCreationOrder{{
+constexpr std::array<ChildPlace, kTranslationChildCount> kCreationOrder{{
     {C::tab_translate, 0, kIdTabTranslate}, {C::tab_ai, 0, kIdTabAi},
     {C::input_mode, 0, kIdFirstInputMode}, {C::input_mode, 1, kIdFirstInputMode + 1},
     {C::input_mode, 2, kIdFirstInputMode + 2}, {C::source_language, 0, kIdSourceLanguage},
@@ -130,11 +130,11 @@ void attach_subclasses(const TranslationWindowState& state) {
 bool create_children(TranslationWindowState& state) {
   std::vector<TranslationControlHandle> made;
   made.reserve(kTranslationChildCount);
-  for (const ChildSpec& spec : kCreationOrder) {
-    const std::optional<WindowHandle> child =
-        create_child_control(state.hwnd, 0, child_class(spec.kind), spec.id, child_style(spec.kind));
+  for (const ChildPlace& child_place : kCreationOrder) {
+    const std::optional<WindowHandle> child = create_child_control(
+        state.hwnd, 0, child_class(child_place.kind), child_place.id, child_style(child_place.kind));
     if (!child) return false;
-    made.push_back({spec.kind, spec.index, *child});
+    made.push_back({child_place.kind, child_place.index, *child});
   }
   for (const auto& [kind, index] : kListOrder) {
     for (const TranslationControlHandle& c : made) {

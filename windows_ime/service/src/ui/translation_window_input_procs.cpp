@@ -172,6 +172,28 @@ TranslationWindowState* translation_parent_state(WindowHandle child) {
   return parent ? translation_state_of(*parent) : nullptr;
 }
 
+std::optional<std::intptr_t> translation_child_paint_message(TranslationWindowState& state, WindowHandle window,
+                                                             std::uint32_t message, std::uintptr_t wparam,
+                                                             TranslationChildPainter paint) {
+  switch (message) {
+    case kWmPaint: {
+      const PaintStruct ps = begin_paint(window);
+      paint(translation_paint_view(state), ps.dc);
+      end_paint(window, ps);
+      return 0;
+    }
+    case kWmPrintClient:
+      paint(translation_paint_view(state), DeviceContext{static_cast<std::uint64_t>(wparam)});
+      return 0;
+    case kWmEraseBkgnd:
+      return 1;
+    case kWmGetDlgCode:
+      return kDlgcWantArrows | kDlgcWantChars;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::intptr_t translation_wndproc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                                   std::intptr_t lparam) {
   if (const auto handled = frame_message(window, message, wparam, lparam)) return *handled;

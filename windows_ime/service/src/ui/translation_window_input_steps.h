@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/translation_paint.h"
 #include "ui/translation_window_state.h"
 
 namespace tavn {
@@ -20,6 +21,14 @@ void show_control_tooltip(TranslationWindowState& state, WindowHandle control);
 
 // The state of the main window a child belongs to; null when it has none.
 TranslationWindowState* translation_parent_state(WindowHandle child);
+
+// What the result view and the recents list answer alike: WM_PAINT and WM_PRINTCLIENT through
+// their painter, WM_ERASEBKGND, and WM_GETDLGCODE (arrows and characters). None for any other
+// message.
+using TranslationChildPainter = void (*)(const TranslationPaintView&, DeviceContext);
+std::optional<std::intptr_t> translation_child_paint_message(TranslationWindowState& state, WindowHandle window,
+                                                             std::uint32_t message, std::uintptr_t wparam,
+                                                             TranslationChildPainter paint);
 
 // WM_SETTEXT with a UTF-8 text; an edit then tells its parent EN_CHANGE.
 void set_window_text_utf8(WindowHandle window, std::string_view text);
