@@ -19,7 +19,9 @@
 #include "shared_state/ui_handle.h"
 #include "ui/candidate_buttons.h"
 #include "ui/clipboard_capture.h"
+#include "ui/emoji_window_state.h"
 #include "ui/hud_status.h"
+#include "ui/panel_row.h"
 #include "ui/panel_state.h"
 #include "ui/status_bar_state.h"
 #include "ui/tooltip.h"
@@ -53,8 +55,31 @@ struct PaintedCandidates {
   bool has_more = false;
 };
 
-// None, or the candidate list; the tool panels add their layout here.
-using PaintedLayout = std::variant<std::monostate, PaintedCandidates>;
+// A list panel as it was painted: the painter's layout less the shadow inset, in client pixels.
+struct PaintedPanel {
+  ToolPanelLayout layout;
+};
+
+// None, the candidate list or a list panel.
+using PaintedLayout = std::variant<std::monostate, PaintedCandidates, PaintedPanel>;
+
+// What a press in a list panel landed on.
+enum class PanelTargetKind : std::uint8_t { Button = 0, RowButton = 1, Row = 2, None = 255 };
+
+struct PanelTarget {
+  PanelTargetKind kind = PanelTargetKind::None;
+  std::uint8_t button = 0;  // a PanelButtonKind, or a RowActionKind of a row button
+  std::uint64_t row = 0;
+  friend bool operator==(const PanelTarget&, const PanelTarget&) = default;
+};
+
+// A row action a screen reader invoked, applied on the host's next WM_APP+5 while the session that
+// was current then still owns the panel.
+struct PendingRowAction {
+  PanelRow row;
+  std::uint8_t action = 0;  // a RowActionKind
+  std::optional<std::uint64_t> owner;
+};
 
 enum class HudButton : std::uint8_t { Stop = 0, Cancel = 1, None = 2 };
 
@@ -153,8 +178,14 @@ struct UiState {
   HudPart hud;
 
   PanelState panel;
+  // The clock, recents writer and emoji sources the panel operations use; tests put their own in.
+  PanelServices panel_services;
   std::optional<std::uint64_t> panel_owner;
   bool confirm_clear_mode = false;
+  PanelTarget pressed_panel;
+  std::optional<PanelRow> pressed_row;
+  std::optional<PendingRowAction> pending_row_action;
+  std::uint8_t hovered_button = kNoPanelButton;
   CandidateButtonList accessible_action_buttons;
 
   std::unique_ptr<FontStore> fonts;
@@ -173,6 +204,9 @@ struct UiState {
 
   // The translation and AI window, made on first use and kept hidden between uses.
   std::unique_ptr<TranslationWindowState> translation_window;
+
+  // The emoji window, made on first use and kept hidden between uses.
+  std::unique_ptr<EmojiWindowState> emoji_window;
 
   bool tray_icon_added = false;
 
