@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/window_system/message_loop.h"
+#include "platform/window_system/window_types.h"
+#include "ui/panel_row.h"
 
 namespace tavn {
 
@@ -18,6 +20,12 @@ struct CandidateButton {
   WindowHandle window;
   std::string name;                 // its accessible name
   std::optional<std::string> text;  // the item's text the button stands for, when it has one
+  // A list panel's row action: the row as it was shown, the action (a RowActionKind), the session
+  // that owned the panel then, and where the button lies in client pixels.
+  std::optional<PanelRow> row;
+  std::uint8_t action = 0;
+  std::optional<std::uint64_t> owner;
+  WindowRect rect;
 };
 
 // The candidate window's buttons in item order; an empty entry ends the list.

@@ -12,6 +12,7 @@
 #include "store/settings_store.h"
 #include "ui/candidate_placement.h"
 #include "ui/layered_present.h"
+#include "ui/panel_window.h"
 #include "ui/show_no_activate.h"
 #include "ui/status_bar.h"
 #include "ui/shown_candidate_texts.h"
@@ -160,9 +161,13 @@ void update_candidate_window(UiState& state) {
   const std::shared_ptr<const Settings> settings = current_ui_settings(state);
   state.palette = resolve_skin_palette(settings->skin, resolve_dark_mode(settings->theme));
 
-  // The list panels are painted by the panel path; an emoji panel has its own window.
-  if (state.panel.kind != PanelKind::None) {
+  // The emoji panel has a window of its own, and nothing shows here while it is open.
+  if (state.emoji_window && state.emoji_window->visible) {
     hide_candidate_window(state);
+    return;
+  }
+  if (state.panel.kind != PanelKind::None) {
+    show_list_panel(state);
     return;
   }
   const CandidateWindowView copy = candidate_window_state_query(*state.ui);

@@ -55,7 +55,7 @@ struct PaintedCandidates {
   bool has_more = false;
 };
 
-// A list panel as it was painted: the painter's layout less the shadow inset, in client pixels.
+// A list panel as it was painted: the painter's layout, in client pixels.
 struct PaintedPanel {
   ToolPanelLayout layout;
 };
