@@ -12,6 +12,7 @@
 #include "shared_state/event_hub.h"
 #include "shared_state/ui_post.h"
 #include "ui/hud_clicks.h"
+#include "ui/panel_pointer.h"
 #include "ui/pixel_hit.h"
 #include "ui/selection_menu.h"
 #include "ui/tooltip.h"
@@ -154,6 +155,10 @@ int wheel_direction(std::uintptr_t wparam) {
 }
 
 void scroll_candidate_window(UiState& state, int delta) {
+  if (std::holds_alternative<PaintedPanel>(state.layout)) {
+    scroll_panel(state, delta);
+    return;
+  }
   const PaintedCandidates* layout = painted_candidates(state);
   if (layout == nullptr) return;
   CandidateViewport& viewport = state.viewport;
@@ -184,6 +189,8 @@ void candidate_mouse_leave(UiState& state) {
   tooltip_hide(state.tooltip);
   state.tracking_leave = false;
   state.pressed = CandidateTarget{};
+  state.pressed_panel = PanelTarget{};
+  if (std::exchange(state.hovered_button, kNoPanelButton) != kNoPanelButton) redraw = true;
   if (state.hovered.kind != CandidateTargetKind::None) {
     state.hovered = CandidateTarget{};
     redraw = true;
@@ -200,6 +207,10 @@ void on_candidate_window_hover(UiState& state, float x, float y) {
     }
     track_leave_once(state);
     if (const auto cursor = load_cursor(over != HudButton::None ? "IDC_HAND" : "IDC_ARROW")) (void)set_cursor(*cursor);
+    return;
+  }
+  if (std::holds_alternative<PaintedPanel>(state.layout)) {
+    panel_hover(state, x, y);
     return;
   }
   const PaintedCandidates* layout = painted_candidates(state);

@@ -38,10 +38,11 @@ int wheel_direction(std::uintptr_t wparam);
 // one with more candidates behind it, pages instead.
 void scroll_candidate_window(UiState& state, int delta);
 
-// WM_MOUSELEAVE: nothing is pressed or hovered any more; repaints when a hover was shown.
+// WM_MOUSELEAVE: nothing is pressed or hovered any more (a panel's header button neither);
+// repaints when a hover was shown.
 void candidate_mouse_leave(UiState& state);
 
-// WM_MOUSEMOVE over the HUD or the candidate list: the hovered button, cell or expand button,
+// WM_MOUSEMOVE over the HUD, the candidate list or a list panel: the hovered button, cell or expand button,
 // with a repaint when it changed, and one mouse-leave notification asked for.
 void on_candidate_window_hover(UiState& state, float x, float y);
 

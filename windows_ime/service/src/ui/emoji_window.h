@@ -10,6 +10,11 @@
 
 namespace tavn {
 
+// The window, its search box and its frame, hidden, with the host's links and panel services and a
+// font store of its own (which also decides what can be drawn); none when any part could not be
+// made (nothing is kept then).
+std::unique_ptr<EmojiWindowState> create_emoji_window(const UiState& state);
+
 // OpenEmojiPanel of the session: a second request while open closes the panel (both captures are
 // cancelled).
 void open_emoji_panel(UiState& state, std::optional<std::uint64_t> session, std::uint64_t capture,

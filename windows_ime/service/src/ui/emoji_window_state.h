@@ -13,6 +13,7 @@
 #include "gfx/tool_panel_layout.h"
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_fonts.h"
+#include "platform/window_system/window_objects.h"
 #include "ui/panel_state.h"
 #include "ui/text_edit.h"
 
@@ -59,6 +60,8 @@ struct EmojiWindowState {
   WindowHandle window;
   WindowHandle search_box;
   WindowHandle frame;
+  // What the search box ran before it was subclassed; every message it does not take goes there.
+  WindowProc old_search_box_proc;
   std::intptr_t search_box_brush = 0;  // a solid brush of the search box's background; 0: none
   ToolWindowColors palette;
 

@@ -9,9 +9,11 @@
 #include "ui/candidate_pointer.h"
 #include "ui/candidate_window.h"
 #include "ui/clipboard_capture.h"
+#include "ui/emoji_window.h"
 #include "ui/hud_clicks.h"
 #include "ui/hud_reset.h"
 #include "ui/menu_commands.h"
+#include "ui/panel_pointer.h"
 #include "ui/profile_activation.h"
 #include "ui/status_bar_keyboard.h"
 #include "ui/tray_icon.h"
@@ -34,13 +36,24 @@ ClientPoint client_point(std::intptr_t lparam) {
 }
 
 bool candidates_shown(const UiState& state) { return std::holds_alternative<PaintedCandidates>(state.layout); }
+bool panel_shown(const UiState& state) { return std::holds_alternative<PaintedPanel>(state.layout); }
 
 void left_button(UiState& state, bool down, ClientPoint at) {
   if (state.hud.shown) {
     down ? hud_left_down(state, at.x, at.y) : hud_left_up(state, at.x, at.y);
   } else if (candidates_shown(state)) {
     down ? candidate_left_down(state, at.x, at.y) : candidate_left_up(state, at.x, at.y);
+  } else if (panel_shown(state)) {
+    down ? panel_left_down(state, at.x, at.y) : panel_left_up(state, at.x, at.y);
   }
+}
+
+// The native row buttons' command carries exactly their id and the button's handle; one from a
+// button the host no longer keeps does nothing.
+bool row_button_command(UiState& state, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (wparam != kCandidateButtonCommand || lparam == 0) return false;
+  (void)queue_row_action(state, lparam);
+  return true;
 }
 
 void destroy_status_bar_state(UiState& state) {
@@ -74,7 +87,12 @@ std::intptr_t handle(UiState& state, WindowHandle window, std::uint32_t message,
       on_clipboard_update(state.clipboard);
       return 0;
     case kWmCommand:
-      if (!hud_button_command(state, wparam, lparam)) run_menu_command(state, static_cast<std::uint32_t>(wparam & 0xFFFFU));
+      if (!hud_button_command(state, wparam, lparam) && !row_button_command(state, wparam, lparam)) {
+        run_menu_command(state, static_cast<std::uint32_t>(wparam & 0xFFFFU));
+      }
+      return 0;
+    case kUiRowActionMessage:
+      apply_pending_row_action(state);
       return 0;
     case kWmMouseMove: {
       const ClientPoint at = client_point(lparam);
@@ -113,6 +131,7 @@ void tear_down_ui_state(WindowHandle window) {
   if (!owned) return;
   UiState& state = *owned;
   destroy_translation_window(std::move(state.translation_window));
+  destroy_emoji_window(std::move(state.emoji_window));
   if (state.tray_icon_added) remove_tray_icon(window);
   state.tray_icon_added = false;
   reset_hud_state(state);

@@ -13,17 +13,6 @@ namespace {
 
 constexpr std::int64_t kLatestStamp = std::numeric_limits<std::int64_t>::max();
 
-// Above every stored stamp and at least 1 (0 and below read as never used), the clock's time when
-// it is later still.
-std::int64_t use_stamp(const PhraseTable& table, std::uint64_t now_ms) {
-  std::int64_t latest = 0;
-  for (const auto& [id, entry] : table) latest = std::max(latest, entry.last_used);
-  const std::int64_t above = latest == kLatestStamp ? latest : latest + 1;
-  const std::int64_t now =
-      now_ms > static_cast<std::uint64_t>(kLatestStamp) ? kLatestStamp : static_cast<std::int64_t>(now_ms);
-  return std::max(now, above);
-}
-
 void record_phrase_use(const std::filesystem::path& path, const std::string& id, std::uint64_t now_ms) {
   // A first look without the lock: a phrase deleted meanwhile (or a file that cannot be read)
   // leaves the file exactly as it is.
@@ -33,7 +22,7 @@ void record_phrase_use(const std::filesystem::path& path, const std::string& id,
       path,
       [&](PhraseTable& table) {
         const auto found = table.find(id);
-        if (found != table.end()) found->second.last_used = use_stamp(table, now_ms);
+        if (found != table.end()) found->second.last_used = phrase_use_stamp(table, now_ms);
       },
       ui_log());
   if (!written) ui_log().write(LogLevel::Warn, written.error());
@@ -49,6 +38,15 @@ PanelOutcome handled(bool open, bool changed) {
 }
 
 }  // namespace
+
+std::int64_t phrase_use_stamp(const PhraseTable& table, std::uint64_t now_ms) {
+  std::int64_t latest = 0;
+  for (const auto& [id, entry] : table) latest = std::max(latest, entry.last_used);
+  const std::int64_t above = latest == kLatestStamp ? latest : latest + 1;
+  const std::int64_t now =
+      now_ms > static_cast<std::uint64_t>(kLatestStamp) ? kLatestStamp : static_cast<std::int64_t>(now_ms);
+  return std::max(now, above);
+}
 
 PanelState new_panel_state() { return new_panel_state(resolve_data_dir()); }
 

@@ -15,6 +15,7 @@
 #include "emoji/emoji_recent.h"
 #include "ime_core/base/result.h"
 #include "net_records/client_config.h"
+#include "phrase/phrase_entry.h"
 #include "shared_state/ui_handle.h"
 #include "text_catalog/ui_strings.h"
 #include "ui/emoji_view.h"
@@ -74,6 +75,11 @@ bool close_panel(PanelState& state);
 // closed; with rows the phrase panel opens on them, without any the outcome carries the notice
 // "msg.phrase_panel_empty" of the tables and nothing is open.
 PanelOutcome toggle_phrase_panel(PanelState& state, const UiTables& tables);
+
+// The last-use stamp of a phrase used now: above every stamp of the table and at least 1 (0 and
+// below read as never used), the clock's milliseconds when they are later still, so the phrase
+// sorts first among the used ones even when the clock has gone back.
+std::int64_t phrase_use_stamp(const PhraseTable& table, std::uint64_t now_ms);
 
 // Commits the row's text. With a phrases path, the phrase's last use is stamped in phrases.tsv
 // with the clock's milliseconds, or one above the file's latest stamp when the clock reads

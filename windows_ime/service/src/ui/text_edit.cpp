@@ -85,11 +85,11 @@ std::optional<FontHandle> native_font(NativeEditFonts& fonts, Language language,
   return font;
 }
 
+}  // namespace
+
 std::uint32_t colour_ref(const Color& colour) {
   return rgb(color_byte(colour.r), color_byte(colour.g), color_byte(colour.b));
 }
-
-}  // namespace
 
 void apply_native_edit_font(NativeEditFonts& fonts, WindowHandle edit, Language language, std::uint32_t dpi) {
   const auto height = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(dpi * 14.0 / 96.0)));

@@ -37,6 +37,9 @@ void apply_native_edit_font(NativeEditFonts& fonts, WindowHandle edit, Language 
 // The created fonts deleted and the added files taken out of the process again.
 void release_native_fonts(NativeEditFonts& fonts);
 
+// A painter colour as the COLORREF the system's brushes and device contexts take.
+std::uint32_t colour_ref(const Color& colour);
+
 // After the edit's own painting: the hint in its formatting rectangle, when the hint is not empty
 // and the edit holds no text.
 void draw_edit_hint(WindowHandle edit, std::string_view hint, const Color& colour);

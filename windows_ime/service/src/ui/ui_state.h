@@ -204,6 +204,8 @@ struct UiState {
 
   // The translation and AI window, made on first use and kept hidden between uses.
   std::unique_ptr<TranslationWindowState> translation_window;
+  // The workers the translation window is made with; none: the system's. Tests put their own in.
+  std::function<TranslationWindowEnv()> translation_env;
 
   // The emoji window, made on first use and kept hidden between uses.
   std::unique_ptr<EmojiWindowState> emoji_window;

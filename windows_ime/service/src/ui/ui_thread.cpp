@@ -21,6 +21,8 @@
 #include "ui/host_window_poster.h"
 #include "ui/host_wndproc.h"
 #include "ui/hud_window.h"
+#include "ui/panel_commands.h"
+#include "ui/panel_state.h"
 #include "ui/profile_activation.h"
 #include "ui/translation_window.h"
 #include "ui/tray_icon.h"
@@ -69,6 +71,9 @@ std::unique_ptr<UiState> new_ui_state(WindowHandle host, const std::shared_ptr<U
   state->fonts = std::make_unique<FontStore>(app_fonts_dir(), system_fonts_dir_setting(), ui_log());
   state->palette = resolve_skin_palette(Skin{}, dark_apps_theme());
   state->hud_update = hud_turn;
+  // The phrase panel stamps a committed phrase's last use in the store's phrases.tsv.
+  state->panel = store ? new_panel_state(store->phrases_path.parent_path()) : new_panel_state();
+  install_ui_command_runner(*state);
   return state;
 }
 

@@ -2,11 +2,7 @@
 // settings program, the translation window, the settings file, the notice and the host window.
 #include "ui/menu_commands.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -24,6 +20,7 @@
 #include "store/settings_store.h"
 #include "temp_dir/temp_dir_test.h"
 #include "ui/settings_launch.h"
+#include "settings_program_fixture.h"
 #include "ui/ui_log.h"
 
 namespace tavn {
@@ -102,38 +99,8 @@ class MenuCommandTest : public testdata::TempDirTest {
     return posted_;
   }
 
-  // A settings program that says it ran, then writes its arguments one a line into a pipe.
-  fs::path install_settings_program() {
-    const fs::path fifo = install() / "arguments";
-    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(settings_program_path())
-        << "#!/bin/sh\n{ echo ran; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$(dirname \"$0\")/arguments\"\n";
-    fs::permissions(settings_program_path(), fs::perms::owner_all);
-    return fifo;
-  }
-
-  // What the program wrote, once it closed the pipe; none when no program opened it in 10 s.
-  static std::optional<std::string> written_to(const fs::path& fifo) {
-    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::string out;
-    for (;;) {
-      pollfd ready{fd, POLLIN, 0};
-      if (::poll(&ready, 1, 10'000) <= 0) break;
-      char buffer[256];
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        out.append(buffer, static_cast<std::size_t>(n));
-        continue;
-      }
-      if (n == 0 && (ready.revents & POLLHUP) != 0) {
-        ::close(fd);
-        return out;
-      }
-    }
-    ::close(fd);
-    return std::nullopt;
-  }
+  fs::path install_settings_program() { return testdata::install_settings_program(install()); }
+  static std::optional<std::string> written_to(const fs::path& fifo) { return testdata::settings_program_output(fifo); }
 
   std::vector<std::string> settings_launch_warnings() {
     std::vector<std::string> out;

@@ -33,6 +33,7 @@
 #include "shared_state/event_hub.h"
 #include "store/settings_store.h"
 #include "temp_dir/temp_dir_test.h"
+#include "test_host_window.h"
 #include "text_catalog/ui_strings.h"
 #include "ui/translation_window.h"
 #include "ui/ui_log.h"
@@ -120,23 +121,10 @@ class TranslationWindowTest : public TempDirTest {
   }
 
   // A top-level application window on this thread, as the window restores the focus to.
-  WindowHandle make_app_window() {
-    (void)register_class(WindowClass{"TranslationTestApplication", {}, 0});
-    CreateWindowParams params;
-    params.class_name = "TranslationTestApplication";
-    params.title = "application";
-    params.style = kWsPopup | kWsVisible;
-    params.width = 400;
-    params.height = 300;
-    return create_window_ex(params).value_or(WindowHandle{});
-  }
+  WindowHandle make_app_window() { return make_test_app_window("TranslationTestApplication"); }
 
   // The caret the candidate window state gives: the session owns the candidate view.
-  void set_caret(CaretPlacement caret) {
-    auto shared = ui_->state.lock();
-    (*shared)->candidate_view.owner = kSession;
-    (*shared)->connection_carets[kSession] = caret;
-  }
+  void set_caret(CaretPlacement caret) { set_owner_caret(*ui_, kSession, caret); }
 
   void pump() { (void)process_queued_messages(); }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/window_system/frame_png.h"
+#include "picture_looks.h"
 #include "platform/window_system/text_drawing.h"
 #include "translation_pictures_fixture.h"
 #include "ui/translation_shell.h"
@@ -42,16 +43,13 @@ constexpr SceneName kScenes[] = {
     {Scene::ai_signed_out, "ai-signed-out"}, {Scene::ai_signed_in, "ai-signed-in"},
 };
 
-struct Look {
-  UiLanguage language = UiLanguage::Zh;
-  bool dark = false;
-  std::uint32_t dpi = 96;
-};
-
 constexpr std::string_view kSourceText = "Good morning! The meeting moves to the second floor at ten o'clock.";
 constexpr std::string_view kTranslated = R"({"text":"早上好！会议十点改到二楼举行。"})";
 constexpr std::string_view kAiText = "A short note about the trip to the grassland";
 
+using testdata::kPictureLooks;
+using testdata::Look;
+using testdata::look_picture_name;
 using testdata::picture_word;
 bool near_word(std::uint32_t a, std::uint32_t b, int tolerance) {
   for (const int shift : {0, 8, 16}) {
@@ -309,23 +307,17 @@ TEST_F(TranslationWindowPictures, EverySceneIsPaintedWhereItsLayoutSaysAndWritte
   const std::filesystem::path folder = std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "translation-window";
   std::filesystem::create_directories(folder);
   std::size_t written = 0;
-  for (const UiLanguage language : {UiLanguage::Zh, UiLanguage::Ug}) {
-    for (const bool dark : {false, true}) {
-      for (const std::uint32_t dpi : {96U, 144U}) {
-        for (const SceneName& scene : kScenes) {
-          const Look look{language, dark, dpi};
-          const std::string name = std::string(scene.name) + (language == UiLanguage::Ug ? "-ug" : "-zh") +
-                                   (dark ? "-dark-" : "-light-") + std::to_string(dpi) + ".png";
-          SCOPED_TRACE(name);
-          make_in(look);
-          play(scene.scene);
-          const std::optional<WindowImage> whole = compose_window_image(state_->hwnd);
-          ASSERT_TRUE(whole);
-          probe(scene.scene, look, *whole);
-          ASSERT_TRUE(write_window_image_png(*whole, (folder / name).string()));
-          ++written;
-        }
-      }
+  for (const Look& look : kPictureLooks) {
+    for (const SceneName& scene : kScenes) {
+      const std::string name = look_picture_name(scene.name, look);
+      SCOPED_TRACE(name);
+      make_in(look);
+      play(scene.scene);
+      const std::optional<WindowImage> whole = compose_window_image(state_->hwnd);
+      ASSERT_TRUE(whole);
+      probe(scene.scene, look, *whole);
+      ASSERT_TRUE(write_window_image_png(*whole, (folder / name).string()));
+      ++written;
     }
   }
   EXPECT_EQ(written, 48U);

@@ -30,6 +30,7 @@
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_timers.h"
 #include "shared_state/ui_post.h"
+#include "shared_state/ui_updates.h"
 #include "store/settings_store.h"
 #include "temp_dir/temp_dir.h"
 #include "ui/host_window_poster.h"
@@ -334,6 +335,19 @@ TEST_F(UiThreadMainTest, CandidatesPublishedBeforeTheWindowExistsAreShownAtStart
   ASSERT_NE(host, nullptr);
   EXPECT_TRUE(eventually([&] { return is_window_visible(host->window()); }));
   EXPECT_EQ(window_frame_count(host->window()), 1U);
+}
+
+TEST_F(UiThreadMainTest, CommandsQueuedBeforeTheWindowExistsRunOnceItDoes) {
+  auto ui = std::make_shared<UiHandle>();
+  Settings settings;
+  settings.clipboard_enabled = true;
+  **ui->settings_copy.lock() = std::make_shared<const Settings>(settings);
+  **ui->clipboard_rows.lock() = {ClipItem{"copied", 1, false, std::nullopt}};
+  ASSERT_TRUE(queue_ui_update(*ui, 3, ui_command::ShowPanel{kClipboardPanel}));
+  UiThread thread(ui);
+  ASSERT_NE(wait_for_window(*ui), nullptr);
+  EXPECT_TRUE(eventually([&] { return (*ui->state.lock())->panel_key_focus; }));
+  EXPECT_TRUE((*ui->commands.lock())->empty());
 }
 
 TEST_F(UiThreadMainTest, TheEmojiFontIsLookedForAmongTheSystemFonts) {

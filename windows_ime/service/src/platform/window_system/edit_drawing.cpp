@@ -6,6 +6,7 @@
 #include "platform/window_system/edit_state.h"
 #include "platform/window_system/text_drawing.h"
 #include "platform/window_system/utf_text.h"
+#include "platform/window_system/window_brushes.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
 
@@ -29,11 +30,11 @@ std::intptr_t ask_colours(WindowHandle edit, EditState& state, DeviceContext dc)
   return brush;
 }
 
-// The stock DC brush paints in the context's DC brush colour; the layer knows no other brushes,
-// so anything else paints as the window colour.
+// The stock DC brush paints in the context's DC brush colour, a solid brush in its own; anything
+// else paints as the window colour.
 std::uint32_t background_of(std::intptr_t brush, DeviceContext dc) {
   if (brush == kDcBrush) return dc_brush_color(dc).value_or(kWindowColour);
-  return kWindowColour;
+  return solid_brush_colour(brush).value_or(kWindowColour);
 }
 
 void invert(WindowImage& picture, WindowRect band) {

@@ -63,8 +63,8 @@ bool hide_caret(WindowHandle window);
 bool show_caret(WindowHandle window);
 
 // The window's client picture with every visible child's picture laid over it at its place,
-// children of children too, each clipped to its parent (WS_CLIPCHILDREN as the screen shows it).
-// None for a window that is gone.
+// children of children too, each clipped to its parent (WS_CLIPCHILDREN as the screen shows it),
+// transparent outside each window's region. None for a window that is gone.
 std::optional<WindowImage> compose_window_image(WindowHandle window);
 
 }  // namespace tavn

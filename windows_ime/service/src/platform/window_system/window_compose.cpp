@@ -1,5 +1,5 @@
 // A window as the screen shows it: its client picture with its visible children's pictures laid
-// over it, each clipped to its parent.
+// over it, each clipped to its parent, and all of it cut to the window's region.
 #include <algorithm>
 
 #include "platform/window_system/text_drawing.h"
@@ -38,6 +38,16 @@ void lay_over(WindowImage& parent, const WindowImage& child, WindowPoint offset)
   }
 }
 
+// The window's region cuts its picture: what lies outside is transparent, as the screen leaves it.
+void cut_to_region(WindowImage& picture, const WindowRegion& region) {
+  for (std::uint32_t y = 0; y < picture.height; ++y) {
+    for (std::uint32_t x = 0; x < picture.width; ++x) {
+      const WindowPoint pixel{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+      if (!region_contains(region, pixel)) picture.words[std::size_t{y} * picture.width + x] = 0;
+    }
+  }
+}
+
 std::optional<WindowImage> compose(WindowHandle window) {
   const auto frame = window_frame(window);
   if (!frame) return std::nullopt;
@@ -52,6 +62,7 @@ std::optional<WindowImage> compose(WindowHandle window) {
     const auto image = compose(child);
     if (origin && image) lay_over(picture, *image, *origin);
   }
+  if (const std::optional<WindowRegion> region = window_region(window)) cut_to_region(picture, *region);
   return picture;
 }
 

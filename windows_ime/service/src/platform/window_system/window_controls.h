@@ -3,9 +3,9 @@
 // Win32's keep (an edit's text, selection, limit and lines; a button's pressed and focus state) and
 // talk to their parent as Win32's do (WM_COMMAND notifications, WM_CTLCOLOREDIT, WM_DRAWITEM).
 // An owner-drawn control's picture is what its parent draws. An edit paints itself: the background
-// in the brush its parent answers WM_CTLCOLOREDIT with (the DC brush in its colour, anything else
-// white), each shown line through the program's text painter (text_drawing.h) in the context's
-// text colour, right-aligned under WS_EX_RIGHT or WS_EX_RTLREADING, the selection inverted while
+// in the brush its parent answers WM_CTLCOLOREDIT with (the DC brush or a solid brush in its
+// colour, anything else white), each shown line through the program's text painter
+// (text_drawing.h) in the context's text colour, right-aligned under WS_EX_RIGHT or WS_EX_RTLREADING, the selection inverted while
 // it has the focus. Characters are placed at the font's average width, lines at its height plus
 // its external leading.
 //

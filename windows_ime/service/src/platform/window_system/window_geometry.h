@@ -52,14 +52,19 @@ std::optional<WindowPoint> screen_to_client(WindowHandle window, WindowPoint poi
 // screen.
 std::optional<WindowPoint> map_window_point(WindowHandle from, WindowHandle to, WindowPoint point);
 
-// SetWindowRgn with CreateRoundRectRgn: the rounded rectangle the window is cut to, kept as a
-// record (nothing is clipped headless). A zero-sized ellipse clears it.
+// SetWindowRgn with CreateRoundRectRgn: the rounded rectangle the window is cut to, in window
+// coordinates. What lies outside it is not shown: the window's composed picture is transparent
+// there (compose_window_image). A zero-sized ellipse gives square corners.
 struct WindowRegion {
   WindowRect rect;
   std::int32_t ellipse_width = 0;
   std::int32_t ellipse_height = 0;
   friend bool operator==(const WindowRegion&, const WindowRegion&) = default;
 };
+// Whether the pixel at (x, y) lies inside the region: inside the rectangle (right and bottom edges
+// excluded) and, near a corner, inside that corner's quarter of the ellipse, judged at the pixel's
+// centre.
+bool region_contains(const WindowRegion& region, WindowPoint pixel);
 bool set_window_region(WindowHandle window, std::optional<WindowRegion> region);
 std::optional<WindowRegion> window_region(WindowHandle window);
 

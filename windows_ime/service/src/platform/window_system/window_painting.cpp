@@ -216,6 +216,18 @@ bool stretch_di_bits(DeviceContext dc, WindowRect destination, std::uint32_t wid
   return true;
 }
 
+bool stretch_di_bytes(DeviceContext dc, WindowRect destination, std::uint32_t width, std::uint32_t height,
+                      std::span<const std::uint8_t> bgra) {
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (bgra.size() != pixels * 4) return false;
+  std::vector<std::uint32_t> words(pixels);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::uint8_t* p = bgra.data() + i * 4;
+    words[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+  }
+  return stretch_di_bits(dc, destination, width, height, words);
+}
+
 std::optional<WindowImage> print_client(WindowHandle window) {
   const auto record = find_window(window);
   if (!record) return std::nullopt;

@@ -51,6 +51,10 @@ bool frame_rect(DeviceContext dc, WindowRect rect, std::uint32_t colour);
 // StretchDIBits: pixels scaled (nearest) into the destination rectangle, clipped to the picture.
 bool stretch_di_bits(DeviceContext dc, WindowRect destination, std::uint32_t width, std::uint32_t height,
                      std::span<const std::uint32_t> words);
+// StretchDIBits of a 32-bit top-down DIB as Windows lays its pixels out in memory: blue, green,
+// red, alpha bytes. False, nothing copied, when bytes does not hold width × height pixels.
+bool stretch_di_bytes(DeviceContext dc, WindowRect destination, std::uint32_t width, std::uint32_t height,
+                      std::span<const std::uint8_t> bgra);
 // Sends WM_PRINTCLIENT with a context over a picture of the client size and answers that picture.
 std::optional<WindowImage> print_client(WindowHandle window);
 

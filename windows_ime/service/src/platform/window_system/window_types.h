@@ -61,6 +61,7 @@ inline constexpr std::uint32_t kWmNcMouseMove = 0x00A0;
 inline constexpr std::uint32_t kWmNcLButtonDown = 0x00A1;
 inline constexpr std::uint32_t kWmNcLButtonUp = 0x00A2;
 inline constexpr std::uint32_t kWmNcLButtonDblClk = 0x00A3;
+inline constexpr std::uint32_t kWmImeStartComposition = 0x010D;
 inline constexpr std::uint32_t kWmImeEndComposition = 0x010E;
 inline constexpr std::uint32_t kWmImeComposition = 0x010F;
 inline constexpr std::uint32_t kWmNcMouseLeave = 0x02A2;
