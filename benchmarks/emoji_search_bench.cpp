@@ -55,12 +55,17 @@ void BM_EmojiSearchKeystroke144(benchmark::State& run) {
 
   // "smil" and "smile" in turn: each keystroke changes the query and the cells.
   bool longer = true;
+  const std::uint64_t renders_before = window.render_count;
   for (auto _ : run) {
     (void)set_edit_text(window.search_box, longer ? u"smile" : u"smil");
     (void)process_queued_messages();
     longer = !longer;
   }
-  benchmark::DoNotOptimize(window.render_count);
+  // Each keystroke must have been searched and painted, or the figure means nothing.
+  if (window.render_count - renders_before < static_cast<std::uint64_t>(run.iterations()) || !window.panel.emoji ||
+      window.panel.emoji->items.empty()) {
+    run.SkipWithError("the keystrokes did not search and paint");
+  }
   destroy_emoji_window(std::move(host.emoji_window));
   (void)destroy_window(app);
 }

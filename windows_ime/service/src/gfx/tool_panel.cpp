@@ -160,8 +160,9 @@ void paint_footer(Pixmap& panel, FontStore& store, const ToolPanelView& view, co
 
 }  // namespace
 
-std::optional<std::pair<Pixmap, ToolPanelLayout>> paint_tool_panel(const ToolPanelView& view, FontStore& store) {
-  ToolPanelGeometry g = lay_out_tool_panel(view, store);
+std::optional<std::pair<Pixmap, ToolPanelLayout>> paint_tool_panel(const ToolPanelView& view, FontStore& store,
+                                                                   ToolPanelRowCache* cache) {
+  ToolPanelGeometry g = lay_out_tool_panel(view, store, cache);
   std::optional<Pixmap> panel = Pixmap::create(g.layout.width, g.layout.height);
   const auto list_w = static_cast<std::uint32_t>(std::max(g.card_width, 1.0F));
   const auto list_h = static_cast<std::uint32_t>(std::max(g.viewport_height, 1.0F));

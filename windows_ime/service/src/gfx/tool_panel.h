@@ -89,9 +89,20 @@ struct ToolPanelGeometry {
 // wrapped after spaces, tabs, the tsheg and CJK characters, a third line dropped for "…".
 std::vector<std::string> wrap_panel_row_text(FontStore& store, std::string_view text, float size, float width);
 
-ToolPanelGeometry lay_out_tool_panel(const ToolPanelView& view, FontStore& store);
+// The rows an earlier layout measured, for a panel that is painted again and again while its
+// selection or scroll moves: a row equal to the one measured at its place, at the same scale and
+// row shape, is not wrapped again.
+struct ToolPanelRowCache {
+  float scale = 0.0F;
+  bool two_line_rows = false;
+  std::vector<std::pair<ToolPanelRow, MeasuredPanelRow>> rows;
+};
+
+// With a cache, rows are taken from it where they are unchanged and it holds this layout's rows after.
+ToolPanelGeometry lay_out_tool_panel(const ToolPanelView& view, FontStore& store, ToolPanelRowCache* cache = nullptr);
 
 // Nothing when the picture cannot be made.
-std::optional<std::pair<Pixmap, ToolPanelLayout>> paint_tool_panel(const ToolPanelView& view, FontStore& store);
+std::optional<std::pair<Pixmap, ToolPanelLayout>> paint_tool_panel(const ToolPanelView& view, FontStore& store,
+                                                                   ToolPanelRowCache* cache = nullptr);
 
 }  // namespace tavn

@@ -96,7 +96,31 @@ std::vector<std::string> wrap_panel_row_text(FontStore& store, std::string_view 
   return lines;
 }
 
-ToolPanelGeometry lay_out_tool_panel(const ToolPanelView& view, FontStore& store) {
+namespace {
+
+// The cache's row at that place when it was measured for the same row at the same scale and shape.
+const MeasuredPanelRow* cached_row(const ToolPanelRowCache* cache, std::size_t i, const ToolPanelRow& row, float s,
+                                   bool two_line_rows) {
+  if (cache == nullptr || cache->scale != s || cache->two_line_rows != two_line_rows || i >= cache->rows.size()) {
+    return nullptr;
+  }
+  return cache->rows[i].first == row ? &cache->rows[i].second : nullptr;
+}
+
+void keep_rows(ToolPanelRowCache* cache, const ToolPanelView& view, const ToolPanelGeometry& geometry) {
+  if (cache == nullptr) return;
+  cache->scale = geometry.scale;
+  cache->two_line_rows = view.two_line_rows;
+  cache->rows.resize(view.rows.size());
+  for (std::size_t i = 0; i < view.rows.size(); ++i) {
+    if (!(cache->rows[i].first == view.rows[i])) cache->rows[i].first = view.rows[i];
+    cache->rows[i].second = geometry.rows[i];
+  }
+}
+
+}  // namespace
+
+ToolPanelGeometry lay_out_tool_panel(const ToolPanelView& view, FontStore& store, ToolPanelRowCache* cache) {
   ToolPanelGeometry geometry;
   const float s = static_cast<float>(std::max(view.dpi, 96U)) / 96.0F;
   const auto px = [s](float k) { return panel_px(k, s); };
@@ -115,11 +139,15 @@ ToolPanelGeometry lay_out_tool_panel(const ToolPanelView& view, FontStore& store
   geometry.viewport_height = V;
 
   float offset = 0.0F;
-  for (const ToolPanelRow& row : view.rows) {
-    geometry.rows.push_back(measure_row(row, view, store, s, W));
+  geometry.rows.reserve(view.rows.size());
+  for (std::size_t i = 0; i < view.rows.size(); ++i) {
+    const ToolPanelRow& row = view.rows[i];
+    const MeasuredPanelRow* known = cached_row(cache, i, row, s, view.two_line_rows);
+    geometry.rows.push_back(known != nullptr ? *known : measure_row(row, view, store, s, W));
     geometry.offsets.push_back(offset);
     offset += geometry.rows.back().height + px(2);
   }
+  keep_rows(cache, view, geometry);
   float content = 0.0F;
   for (const MeasuredPanelRow& row : geometry.rows) content += row.height;
   if (geometry.rows.size() > 1) content += static_cast<float>(geometry.rows.size() - 1) * px(2);

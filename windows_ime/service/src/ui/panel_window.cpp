@@ -65,7 +65,7 @@ void show_list_panel(UiState& state) {
   const bool reveal = std::exchange(state.reveal_selected, false);
   const ToolPanelView view = list_panel_view(state, tables, panel_colors(*settings), copy.caret.dpi,
                                              unix_seconds(state.panel_services.clock()), reveal);
-  std::optional<std::pair<Pixmap, ToolPanelLayout>> painted = paint_tool_panel(view, *state.fonts);
+  std::optional<std::pair<Pixmap, ToolPanelLayout>> painted = paint_tool_panel(view, *state.fonts, &state.panel_row_cache);
   if (!painted) {
     hide_candidate_window(state);
     return;

@@ -15,6 +15,7 @@
 #include "gfx/candidate_window_layout.h"
 #include "gfx/font_store.h"
 #include "gfx/theme_palette.h"
+#include "gfx/tool_panel.h"
 #include "platform/window_system/message_loop.h"
 #include "shared_state/ui_handle.h"
 #include "ui/candidate_buttons.h"
@@ -182,6 +183,8 @@ struct UiState {
   PanelServices panel_services;
   std::optional<std::uint64_t> panel_owner;
   bool confirm_clear_mode = false;
+  // The list panel's rows as last measured: a key or a hover repaints without wrapping them again.
+  ToolPanelRowCache panel_row_cache;
   PanelTarget pressed_panel;
   std::optional<PanelRow> pressed_row;
   std::optional<PendingRowAction> pending_row_action;

@@ -205,3 +205,52 @@ TEST_F(ToolPanelGeometry_, RightToLeftMirrorsTheHitsAndRows) {
 
 }  // namespace
 }  // namespace tavn
+
+namespace tavn {
+namespace {
+
+class ToolPanelRowCache_ : public testdata::GeneratedFontStore {};
+
+std::vector<float> heights(const ToolPanelGeometry& g) {
+  std::vector<float> out;
+  for (const MeasuredPanelRow& row : g.rows) out.push_back(row.height);
+  return out;
+}
+
+TEST_F(ToolPanelRowCache_, UnchangedRowsAreReusedAndAChangedRowOrScaleIsMeasuredAgain) {
+  const std::string two_lines = std::string(60, 'x') + " " + std::string(60, 'y');
+  ToolPanelView view;
+  view.selected = 0;
+  for (const char* text : {"one", "two", "three"}) {
+    ToolPanelRow row;
+    row.text = text;
+    view.rows.push_back(row);
+  }
+  ToolPanelRowCache cache;
+  const ToolPanelGeometry first = lay_out_tool_panel(view, store_, &cache);
+  EXPECT_EQ(heights(first), heights(lay_out_tool_panel(view, store_)));
+  ASSERT_EQ(cache.rows.size(), 3U);
+
+  // Another selection measures nothing again; the layout is the same as one made afresh.
+  view.selected = 2;
+  EXPECT_EQ(lay_out_tool_panel(view, store_, &cache).layout, lay_out_tool_panel(view, store_).layout);
+
+  // A row whose text changed wraps again.
+  view.rows[1].text = two_lines;
+  const ToolPanelGeometry changed = lay_out_tool_panel(view, store_, &cache);
+  EXPECT_EQ(changed.rows[1].lines.size(), 2U);
+  EXPECT_EQ(heights(changed), heights(lay_out_tool_panel(view, store_)));
+
+  // Another DPI, another row shape: measured anew.
+  view.dpi = 144;
+  EXPECT_EQ(heights(lay_out_tool_panel(view, store_, &cache)), heights(lay_out_tool_panel(view, store_)));
+  view.two_line_rows = true;
+  EXPECT_EQ(heights(lay_out_tool_panel(view, store_, &cache)), heights(lay_out_tool_panel(view, store_)));
+  // Fewer rows: the cache holds just those.
+  view.rows.pop_back();
+  (void)lay_out_tool_panel(view, store_, &cache);
+  EXPECT_EQ(cache.rows.size(), 2U);
+}
+
+}  // namespace
+}  // namespace tavn
