@@ -18,8 +18,8 @@
 #include "phrase/phrase_entry.h"
 #include "shared_state/ui_handle.h"
 #include "text_catalog/ui_strings.h"
-#include "ui/emoji_view.h"
-#include "ui/emoji_view_model.h"
+#include "gfx/emoji_view.h"
+#include "gfx/emoji_view_model.h"
 
 namespace tavn {
 

@@ -6,7 +6,7 @@
 #include "platform/window_system/window_types.h"
 #include "ui/candidate_placement.h"
 #include "ui/candidate_window.h"
-#include "ui/clipboard_rows.h"
+#include "gfx/clipboard_rows.h"
 #include "ui/hud_reset.h"
 #include "ui/layered_present.h"
 #include "ui/panel_action_buttons.h"

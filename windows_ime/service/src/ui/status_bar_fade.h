@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "gfx/status_bar_cross_fade.h"
 #include "gfx/status_bar_painter.h"
 #include "ui/status_bar_placement.h"
 
@@ -40,12 +41,5 @@ std::optional<std::uint32_t> status_bar_timer_period(bool animating, bool linger
 // becomes so when widening to the right would leave it.
 bool next_anchored_right(bool anchored_right, BarEdge edge, float pos_x, float collapsed_width, float expanded_width,
                          const StatusBarArea& area);
-
-// The frame at anim_value between 0 and 1: as wide as its share of the way, the expanded frame at
-// that opacity under the collapsed one at the rest, clipped to the bar's rounded shape; the
-// expanded frame's items and handle, moved with its right edge when anchored right. Nothing when
-// the picture cannot be made.
-std::optional<StatusBarPaint> cross_fade_status_bar(const StatusBarPaint& collapsed, const StatusBarPaint& expanded,
-                                                    float anim_value, bool anchored_right, std::uint32_t dpi);
 
 }  // namespace tavn

@@ -10,7 +10,7 @@
 #include "emoji/emoji_catalog.h"
 #include "emoji/emoji_recent.h"
 #include "gfx/font_store.h"
-#include "ui/emoji_view.h"
+#include "gfx/emoji_view.h"
 
 namespace tavn {
 

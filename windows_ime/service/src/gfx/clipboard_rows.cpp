@@ -1,4 +1,4 @@
-#include "ui/clipboard_rows.h"
+#include "gfx/clipboard_rows.h"
 
 #include <string>
 #include <string_view>

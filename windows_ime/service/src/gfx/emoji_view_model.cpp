@@ -1,4 +1,4 @@
-#include "ui/emoji_view_model.h"
+#include "gfx/emoji_view_model.h"
 
 #include <algorithm>
 #include <span>
