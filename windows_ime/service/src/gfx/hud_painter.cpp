@@ -122,6 +122,14 @@ void paint_language(Pixmap& target, const HudLayout& layout, const HudView& view
 
 }  // namespace
 
+void set_hud_colors(HudView& view, const ToolWindowColors& colors) {
+  view.surface = colors.surface;
+  view.text_colour = colors.text;
+  view.accent = colors.accent;
+  view.on_accent = colors.accent_text;
+  view.dark = colors.theme.dark;
+}
+
 HudFrame paint_hud(const HudView& view, FontStore& store) {
   return paint_hud(view, store, hud_parameters(), current_ui_string_tables());
 }

@@ -11,6 +11,7 @@
 #include "gfx/font_store.h"
 #include "gfx/hud_parameters.h"
 #include "gfx/pixmap.h"
+#include "gfx/theme_palette.h"
 #include "gfx/tool_labels.h"
 #include "text_catalog/ui_strings.h"
 
@@ -33,6 +34,9 @@ struct HudView {
   bool stop_hovered = false;
   bool close_hovered = false;
 };
+
+// The pill in the tool windows' colours: surface, text, accent, accent text and their dark flag.
+void set_hud_colors(HudView& view, const ToolWindowColors& colors);
 
 struct HudFrame {
   std::optional<Pixmap> pixmap;  // none when the picture's size is unusable

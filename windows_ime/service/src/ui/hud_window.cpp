@@ -86,11 +86,7 @@ HudFrame paint_status(const HudStatus& status, const Look& look, FontStore& font
   view.text = status.text;
   view.levels = status.levels;
   view.dpi = look.dpi;
-  view.surface = look.colors.surface;
-  view.text_colour = look.colors.text;
-  view.accent = look.colors.accent;
-  view.on_accent = look.colors.accent_text;
-  view.dark = look.colors.theme.dark;
+  set_hud_colors(view, look.colors);
   view.mode = painter_mode(status);
   view.still_glyph = look.reduced;
   view.stop_hovered = hovered == HudButton::Stop;
