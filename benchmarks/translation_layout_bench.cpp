@@ -2,8 +2,8 @@
 // translate mode at 144 DPI with a three-line status, in Chinese. It must take at most 200 µs.
 #include <benchmark/benchmark.h>
 
+#include "gfx/translation_shell/translation_layout.h"
 #include "translation_window_strings.h"
-#include "ui/translation_layout.h"
 #include "warm_font_store.h"
 
 namespace tavn {

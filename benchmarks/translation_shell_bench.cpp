@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "gfx/translation_shell/translation_layout.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "settings/settings.h"
 #include "translation_window_strings.h"
-#include "ui/translation_layout.h"
 #include "ui/translation_paint.h"
 #include "warm_font_store.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The translation window's texts in Chinese, with a status of three lines, for the benchmarks
 // that lay the window out and paint it.
-#include "ui/translation_records.h"
+#include "gfx/translation_shell/translation_records.h"
 
 namespace tavn {
 

@@ -10,10 +10,10 @@
 
 #include "gfx/font_store.h"
 #include "gfx/theme_palette.h"
+#include "gfx/translation_shell/translation_layout.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "log/log_sink.h"
 #include "support/fuzz_input.h"
-#include "ui/translation_layout.h"
-#include "ui/translation_shell.h"
 
 namespace {
 

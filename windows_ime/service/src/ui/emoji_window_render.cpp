@@ -2,9 +2,11 @@
 // the window placed by the caret once per opening, the search box laid into its painted place.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "emoji/emoji_keyword.h"
 #include "gfx/emoji_panel.h"
+#include "gfx/emoji_tab_strip.h"
 #include "platform/window_system/text_drawing.h"
 #include "platform/window_system/window_brushes.h"
 #include "platform/window_system/window_geometry.h"
@@ -20,22 +22,6 @@ namespace {
 inline constexpr std::string_view kTitleKey = "item.key.emoji";
 inline constexpr std::string_view kSearchEmptyKey = "emoji.search_empty";
 inline constexpr std::string_view kRecentEmptyKey = "emoji.recent_empty";
-inline constexpr std::string_view kRecentTabLabel = "\U0001F550";
-inline constexpr std::string_view kUnknownGroupLabel = "\U0001F600";
-inline constexpr std::string_view kSymbolsTabLabel = "符";
-inline constexpr std::string_view kKaomojiTabLabel = "(^_^)";
-
-std::string tab_label(const EmojiTab& tab) {
-  switch (tab.kind) {
-    case EmojiTabKind::Recent: return std::string(kRecentTabLabel);
-    case EmojiTabKind::Group:
-      return std::string(tab.group < kEmojiGroupCount ? kEmojiGroups[tab.group].tab_icon : kUnknownGroupLabel);
-    case EmojiTabKind::Symbols: return std::string(kSymbolsTabLabel);
-    case EmojiTabKind::Kaomoji: break;
-  }
-  return std::string(kKaomojiTabLabel);
-}
-
 float emoji_size_of(const EmojiView& view, bool searching) {
   if (searching) return 22.0F;
   switch (view.tab.kind) {
@@ -80,12 +66,9 @@ EmojiPanelView panel_view(EmojiWindowState& state, const EmojiView& view, const 
   EmojiPanelView out;
   out.hovered_cell = state.hovered_cell;
   out.title = localized_text(tables, kTitleKey);
-  const std::vector<EmojiTab> tabs = emoji_tabs(view.groups);
-  for (std::size_t i = 0; i < tabs.size(); ++i) {
-    out.tabs.push_back(tab_label(tabs[i]));
-    const bool same_group = tabs[i].kind != EmojiTabKind::Group || tabs[i].group == view.tab.group;
-    if (tabs[i].kind == view.tab.kind && same_group && out.selected_tab == 0) out.selected_tab = i;
-  }
+  EmojiTabStrip strip = emoji_tab_strip(view);
+  out.tabs = std::move(strip.labels);
+  out.selected_tab = strip.selected;
   out.cells = view.items;
   out.empty_text = localized_text(tables, searching ? kSearchEmptyKey : kRecentEmptyKey);
   out.colors = state.palette;

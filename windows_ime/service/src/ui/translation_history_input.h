@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "ui/translation_shell.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "ui/translation_window_state.h"
 
 namespace tavn {

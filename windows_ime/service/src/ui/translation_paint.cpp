@@ -5,12 +5,12 @@
 
 #include "gfx/picture_size.h"
 #include "gfx/rect_fill.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
 #include "ui/layered_present.h"
 #include "ui/tool_button_state.h"
-#include "ui/translation_shell.h"
 
 namespace tavn {
 namespace {

@@ -13,10 +13,10 @@
 #include "gfx/text_pane.h"
 #include "gfx/theme_palette.h"
 #include "gfx/tool_window/tool_button.h"
+#include "gfx/translation_shell/translation_layout.h"
+#include "gfx/translation_shell/translation_records.h"
 #include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_painting.h"
-#include "ui/translation_layout.h"
-#include "ui/translation_records.h"
 
 namespace tavn {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/translation_shell/translation_records.h"
 #include "ime_core/base/result.h"
 #include "log/log_sink.h"
-#include "ui/translation_records.h"
 
 namespace tavn {
 

@@ -1,33 +1,15 @@
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "gfx/translation_shell/translation_shell.h"
+#include "gfx/translation_shell/translation_texts.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
 #include "ui/batch_ocr/batch_ocr_window.h"
-#include "ui/translation_shell.h"
 #include "ui/translation_window.h"
 #include "ui/translation_window_input_steps.h"
 
 namespace tavn {
-namespace {
-
-constexpr std::array<std::string_view, kTranslationAiActionCount> kAiActionKeys{
-    "ai.act.polish", "ai.act.correct", "item.ai.expand", "item.ai.shorten",
-    "ai.act.continue", "ai.act.rewrite", "ai.act.translate_zh", "ai.act.ask"};
-
-std::string language_key(std::string_view code) { return "ai.lang." + std::string(code); }
-
-// A choice past the table falls back to its first entry, so a label is never blank.
-std::string source_key(std::uint64_t choice) {
-  if (choice == 0 || choice >= kSourceChoiceCount) return "tr.auto";
-  return language_key(kTranslationLanguages[choice - 1].code);
-}
-std::string target_key(std::uint64_t choice) {
-  return language_key(kTranslationLanguages[choice < kTargetChoiceCount ? choice : 0].code);
-}
-
-}  // namespace
 
 bool translation_signed_in(const TranslationWindowState& state) { return window_account_token(state).has_value(); }
 
@@ -41,42 +23,18 @@ std::string translation_ui_text(const TranslationWindowState& state, std::string
 }
 
 TranslationStrings translation_strings(const TranslationWindowState& state) {
-  const UiTables tables =
-      ui_string_tables(state.app ? current_settings(*state.app)->ui_language : UiLanguage::Zh);
-  const auto text = [&](std::string_view key) { return localized_text(tables, key); };
-  const bool recents_shown = !state.ai_mode && !state.recents.empty();
-  TranslationStrings s;
-  s.title = text(state.ai_mode ? "tray.ai_tools" : "item.key.translate");
-  s.tab_translate = text("sec.translate");
-  s.tab_ai = text("tr.mode.ai");
-  s.mode_text = text("translate.mode.text");
-  s.mode_voice = text("translate.mode.voice");
-  s.mode_image = text("translate.mode.image");
-  s.source_label = text(source_key(state.source_choice));
-  s.target_label = text(target_key(state.target_choice));
-  s.swap = text("item.tr.swap");
-  s.close = text("a11y.window.close");
-  s.mic = text(translation_voice_recording(state) ? "toolbar.voice_stop" : "item.tr.mic");
-  s.screenshot = text("tr.screenshot");
-  s.clear = text("ui.clear");
-  s.auto_hint = text("item.ux.txt.tr_input.tip");
-  s.translate = text("item.tr.translate");
-  for (std::size_t i = 0; i < kAiActionKeys.size(); ++i) s.ai_actions[i] = text(kAiActionKeys[i]);
-  s.ai_run = text("ai.run");
-  s.sign_in = text("msg.need_login");
-  if (translation_signed_in(state)) s.account_badge = text("account.logged_in");
-  s.ai_input_label = text("item.ux.txt.ai_input");
-  s.ai_result_label = text("tool.result");
-  s.recognized_label = text("tr.recognized");
-  s.result_placeholder = text("tr.empty");
-  s.copy = text("row.copy");
-  s.insert = text(state.replace_selection ? "tool.replace_selection" : "tool.insert_caret");
-  s.recents_title = text("item.tr.recent");
-  s.recents_hint = text("item.tr.recent.tip");
-  if (recents_shown) s.clear_recents = text("ui.clear");
-  if (state.confirm_clear_recents) s.cancel_clear = text("ui.cancel");
-  s.status = state.status;
-  return s;
+  TranslationTextState texts;
+  texts.ai_mode = state.ai_mode;
+  texts.source_choice = state.source_choice;
+  texts.target_choice = state.target_choice;
+  texts.voice_recording = translation_voice_recording(state);
+  texts.signed_in = translation_signed_in(state);
+  texts.replace_selection = state.replace_selection;
+  texts.recents_shown = !state.recents.empty();
+  texts.confirm_clear_recents = state.confirm_clear_recents;
+  texts.status = state.status;
+  return translation_texts(ui_string_tables(state.app ? current_settings(*state.app)->ui_language : UiLanguage::Zh),
+                           texts);
 }
 
 std::optional<std::string> translation_strings_pick(const TranslationStrings& strings, TranslationControl kind,

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "gfx/translation_shell/translation_shell.h"
 #include "platform/window_system/window_objects.h"
 #include "ui/accessible_name.h"
 #include "ui/layered_present.h"
-#include "ui/translation_shell.h"
 #include "ui/translation_window.h"
 #include "ui/ui_log.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gfx/tool_window/tool_canvas.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_dwm.h"
 #include "platform/window_system/window_fonts.h"
@@ -17,7 +18,6 @@
 #include "ui/dpi.h"
 #include "ui/text_edit.h"
 #include "ui/translation_history_input.h"
-#include "ui/translation_shell.h"
 #include "ui/translation_window.h"
 #include "ui/translation_window_input_steps.h"
 #include "ui/ui_snapshots.h"

@@ -17,6 +17,9 @@
 #include "gfx/font_store.h"
 #include "gfx/text_block.h"
 #include "gfx/theme_palette.h"
+#include "gfx/translation_shell/translation_languages.h"
+#include "gfx/translation_shell/translation_layout.h"
+#include "gfx/translation_shell/translation_records.h"
 #include "ime_core/base/result.h"
 #include "language/language.h"
 #include "platform/window_system/message_loop.h"
@@ -25,11 +28,9 @@
 #include "shared_state/translation_window_messages.h"
 #include "shared_state/ui_handle.h"
 #include "ui/text_edit.h"
-#include "unicode/char_props.h"
 #include "ui/tooltip.h"
-#include "ui/translation_layout.h"
 #include "ui/translation_paint.h"
-#include "ui/translation_records.h"
+#include "unicode/char_props.h"
 #include "voice/asr_input.h"
 #include "voice/asr_sink.h"
 #include "voice/voice_owner.h"
@@ -86,23 +87,6 @@ inline constexpr std::uintptr_t kIdAutoHint = 44;
 inline constexpr std::uintptr_t kIdRecentsHint = 45;
 inline constexpr std::uintptr_t kIdAiRun = 46;
 inline constexpr std::uintptr_t kIdSignIn = 47;
-
-// One row of the translation language table; the row order is the menu order.
-struct TranslationLanguage {
-  std::string_view code;          // "zh", "mvf", "mn_cyrl", "en", "ru"
-  std::string_view display_name;  // Chinese
-  std::string_view request_code;  // sent to the translation service
-  bool vertical = false;          // written in vertical lines (traditional Mongolian)
-};
-inline constexpr std::array<TranslationLanguage, 5> kTranslationLanguages{{
-    {"zh", "中文", "zh", false},
-    {"mvf", "传统蒙古文", "mw", true},
-    {"mn_cyrl", "西里尔蒙古文", "mn", false},
-    {"en", "英文", "en", false},
-    {"ru", "俄文", "ru", false},
-}};
-inline constexpr std::uint64_t kSourceChoiceCount = 6;  // 0 automatic, then the rows
-inline constexpr std::uint64_t kTargetChoiceCount = 5;
 
 // The microphone's running recognition.
 struct TranslationVoice {

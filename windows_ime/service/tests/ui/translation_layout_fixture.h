@@ -13,7 +13,7 @@
 
 #include "../gfx/tool_pane_fixture.h"
 #include "gfx/text_shaping.h"
-#include "ui/translation_layout.h"
+#include "gfx/translation_shell/translation_layout.h"
 
 namespace tavn::testdata {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/panel_drawing.h"
+#include "gfx/translation_shell/translation_status_lines.h"
 #include "translation_layout_fixture.h"
-#include "ui/translation_status_lines.h"
 
 namespace tavn {
 namespace {

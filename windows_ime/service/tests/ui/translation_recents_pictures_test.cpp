@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "gfx/translation_shell/translation_shell.h"
 #include "platform/window_system/frame_png.h"
 #include "platform/window_system/text_drawing.h"
 #include "translation_pictures_fixture.h"
 #include "ui/translation_history_input.h"
-#include "ui/translation_shell.h"
 
 namespace tavn {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "gfx/pixmap.h"
 #include "gfx/theme_palette.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "translation_layout_fixture.h"
-#include "ui/translation_shell.h"
 
 namespace tavn::testdata {
 

@@ -14,8 +14,8 @@
 #include "font_fixture/font_fixture.h"
 #include "gfx/png.h"
 #include "gfx/theme_palette.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "translation_layout_fixture.h"
-#include "ui/translation_shell.h"
 
 namespace tavn {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/translation_shell/translation_status_lines.h"
 #include "translation_layout_fixture.h"
-#include "ui/translation_status_lines.h"
 
 namespace tavn {
 namespace {

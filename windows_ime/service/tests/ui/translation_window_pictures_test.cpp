@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system/frame_png.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "picture_looks.h"
+#include "platform/window_system/frame_png.h"
 #include "platform/window_system/text_drawing.h"
 #include "translation_pictures_fixture.h"
-#include "ui/translation_shell.h"
 #include "voice/asr_input.h"
 #include "voice/asr_stream.h"
 #include "voice/voice_thread.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "ui/translation_layout_steps.h"
+#include "gfx/translation_shell/translation_layout_steps.h"
 
 namespace tavn {
 namespace {

@@ -2,7 +2,7 @@
 // kinds is drawn with: one table, read by the WM_DRAWITEM handler and by the whole-window picture.
 #include <array>
 
-#include "ui/translation_shell.h"
+#include "gfx/translation_shell/translation_shell.h"
 
 namespace tavn {
 namespace {

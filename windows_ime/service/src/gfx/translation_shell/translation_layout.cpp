@@ -1,12 +1,12 @@
-#include "ui/translation_layout.h"
+#include "gfx/translation_shell/translation_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "gfx/panel_drawing.h"
 #include "gfx/text_shaping.h"
-#include "ui/translation_layout_steps.h"
-#include "ui/translation_status_lines.h"
+#include "gfx/translation_shell/translation_layout_steps.h"
+#include "gfx/translation_shell/translation_status_lines.h"
 
 namespace tavn {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/translation_status_lines.h"
+#include "gfx/translation_shell/translation_status_lines.h"
 
 #include <utility>
 

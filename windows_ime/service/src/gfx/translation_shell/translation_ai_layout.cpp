@@ -1,7 +1,7 @@
 // The AI mode: the tab pair, the grid of actions, the input, the run row and the result.
 #include <algorithm>
 
-#include "ui/translation_layout_steps.h"
+#include "gfx/translation_shell/translation_layout_steps.h"
 
 namespace tavn {
 

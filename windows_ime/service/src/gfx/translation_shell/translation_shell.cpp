@@ -1,7 +1,7 @@
 // The translation window as one picture: the surface, then every placed element painted into a
 // picture of its own size and laid over it, the native input and result boxes drawn as they
 // would show.
-#include "ui/translation_shell.h"
+#include "gfx/translation_shell/translation_shell.h"
 
 #include <algorithm>
 #include <cmath>

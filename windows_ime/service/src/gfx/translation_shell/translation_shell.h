@@ -17,8 +17,8 @@
 #include "gfx/theme_palette.h"
 #include "gfx/tool_labels.h"
 #include "gfx/tool_window/tool_button.h"
-#include "ui/translation_layout.h"
-#include "ui/translation_records.h"
+#include "gfx/translation_shell/translation_layout.h"
+#include "gfx/translation_shell/translation_records.h"
 
 namespace tavn {
 

@@ -7,8 +7,8 @@
 #include "gfx/rect_fill.h"
 #include "gfx/rounded_rect.h"
 #include "gfx/text_draw.h"
+#include "gfx/translation_shell/translation_shell.h"
 #include "unicode/char_props.h"
-#include "ui/translation_shell.h"
 
 namespace tavn {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "gfx/font_store.h"
-#include "ui/translation_layout.h"
+#include "gfx/translation_shell/translation_layout.h"
 
 namespace tavn {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/font_store.h"
-#include "ui/translation_records.h"
+#include "gfx/translation_shell/translation_records.h"
 
 namespace tavn {
 

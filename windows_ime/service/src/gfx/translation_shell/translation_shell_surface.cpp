@@ -5,7 +5,7 @@
 #include "gfx/panel_drawing.h"
 #include "gfx/rect_fill.h"
 #include "gfx/rounded_rect.h"
-#include "ui/translation_shell.h"
+#include "gfx/translation_shell/translation_shell.h"
 
 namespace tavn {
 namespace {
