@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +29,28 @@ inline FontStore& debian_fonts() {
 }
 
 inline std::filesystem::path samples_folder() { return std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "samples"; }
+
+// The test runner starts each test in a process of its own, several at once, and the runs write
+// files of the same names: each process renders into a folder of its own and checks its pictures
+// there, then copies them into samples/ for review.
+inline const std::filesystem::path& run_folder() {
+  static const TempDir dir;
+  return dir.path();
+}
+
+// Each copy is made under a name of its own and renamed into place, so a picture in samples/ is
+// always whole.
+inline void publish_samples(const std::filesystem::path& from) {
+  std::filesystem::create_directories(samples_folder());
+  std::random_device random;
+  for (const auto& entry : std::filesystem::directory_iterator(from)) {
+    if (entry.path().extension() != ".png") continue;
+    const std::filesystem::path part =
+        samples_folder() / (entry.path().filename().string() + "." + std::to_string(random()) + ".part");
+    std::filesystem::copy_file(entry.path(), part, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(part, samples_folder() / entry.path().filename());
+  }
+}
 
 // The picture a sample wrote; a 1 × 1 picture (and a failed expectation) when it does not decode.
 inline Pixmap read_sample_picture(const std::filesystem::path& file) {

@@ -16,6 +16,7 @@
 #include "font_fixture/font_fixture.h"
 #include "gfx/png.h"
 #include "ime_core/platform/process.h"
+#include "sample_pictures.h"
 #include "temp_dir/temp_dir.h"
 #include "text_catalog/ui_strings.h"
 
@@ -27,26 +28,9 @@ const std::vector<std::string> kPanelNames = {"panel_emoji",           "panel_ph
                                               "panel_ai_writing"};
 
 // What a fresh machine draws with, loaded once for every test.
-FontStore& fonts() {
-  static testdata::CapturedLog log;
-  static testdata::FontFolders folders;
-  static FontStore store = (testdata::install_every_debian_font(folders), folders.store(log));
-  return store;
-}
-
-Pixmap read_png(const std::filesystem::path& file) {
-  const std::string bytes = testdata::read_file(file);
-  Result<Pixmap> picture = decode_png(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  EXPECT_TRUE(picture) << file;
-  return picture ? std::move(*picture) : *Pixmap::create(1, 1);
-}
-
-std::vector<std::string> files_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+FontStore& fonts() { return testdata::debian_fonts(); }
+Pixmap read_png(const std::filesystem::path& file) { return testdata::read_sample_picture(file); }
+using testdata::files_in;
 
 // The light and the dark panel images as each sample paints them alone.
 Pixmap panel_alone(std::size_t i, bool dark) {
@@ -86,15 +70,11 @@ class PanelSamples : public ::testing::Test {
 };
 
 TEST_F(PanelSamples, WritesFourteenFilesLightBeforeDarkEachPanelOnItsBackdrop) {
-  const std::filesystem::path folder = std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "samples";
-  std::filesystem::create_directories(folder);
-  for (const std::string& name : kPanelNames) {
-    std::filesystem::remove(folder / (name + ".png"));
-    std::filesystem::remove(folder / (name + "_dark.png"));
-  }
+  const std::filesystem::path folder = testdata::run_folder();
 
   const auto started = std::chrono::steady_clock::now();
   const SampleReport report = render_panel_samples(folder, fonts());
+  testdata::publish_samples(folder);
   const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("render_panel_samples: %.2f s\n", took);
   RecordProperty("render_panel_samples_seconds", fmt::format("{:.2f}", took));

@@ -30,7 +30,7 @@ namespace tavn {
 namespace {
 
 using testdata::files_in;
-using testdata::samples_folder;
+using testdata::run_folder;
 
 FontStore& fonts() { return testdata::debian_fonts(); }
 Pixmap read_picture(const std::filesystem::path& file) { return testdata::read_sample_picture(file); }
@@ -70,10 +70,9 @@ bool close_to(Rgba8 p, Rgba8 q, int tolerance) {
 class PopupSamplesRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::filesystem::create_directories(samples_folder());
-    for (const Expected& e : expected_files()) std::filesystem::remove(samples_folder() / e.file);
     const auto start = std::chrono::steady_clock::now();
-    report_ = new SampleReport(render_popup_samples(samples_folder(), fonts()));
+    report_ = new SampleReport(render_popup_samples(run_folder(), fonts()));
+    testdata::publish_samples(run_folder());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << "render_popup_samples took " << ms.count() << " ms\n";
   }
@@ -90,7 +89,7 @@ TEST_F(PopupSamplesRun, WritesEighteenFilesWithTheirLinesLightFirst) {
   const std::vector<Expected> expected = expected_files();
   ASSERT_EQ((*report_)->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::filesystem::path file = samples_folder() / expected[i].file;
+    const std::filesystem::path file = run_folder() / expected[i].file;
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     const Pixmap picture = read_picture(file);
     EXPECT_EQ((**report_)[i], fmt::format("✓ {:<34} {}×{}  {}", expected[i].file, picture.width(), picture.height(),
@@ -100,8 +99,8 @@ TEST_F(PopupSamplesRun, WritesEighteenFilesWithTheirLinesLightFirst) {
 }
 
 TEST_F(PopupSamplesRun, TheWrappedTooltipIsTallerThanTheSingleLine) {
-  const Pixmap single = read_picture(samples_folder() / "tooltip_light.png");
-  const Pixmap wrapped = read_picture(samples_folder() / "tooltip_wrap_light_150.png");
+  const Pixmap single = read_picture(run_folder() / "tooltip_light.png");
+  const Pixmap wrapped = read_picture(run_folder() / "tooltip_wrap_light_150.png");
   // 150 % alone would make it 1.5 times as tall; the wrapped text needs more lines than one.
   EXPECT_GT(wrapped.height(), 2 * single.height());
 }
@@ -110,7 +109,7 @@ const std::vector<std::string> kMenuItems = {"中文",     "བོད་ཡི�
                                              "ئۇيغۇرچە", "قازاقشا", "English", "设置"};
 
 TEST_F(PopupSamplesRun, TheMenuHasItsSeparatorBeforeTheLastRow) {
-  const Pixmap menu = read_picture(samples_folder() / "menu_light.png");
+  const Pixmap menu = read_picture(run_folder() / "menu_light.png");
   const Rgba8 line = opaque(preview_tool_colors(false).separator);
   const std::uint32_t x = menu.width() / 2;
   std::vector<std::uint32_t> rows;
@@ -129,7 +128,7 @@ TEST_F(PopupSamplesRun, TheCheckMarkIsOnTheFirstRowAtTheReadingStart) {
     bool rtl;
   } cases[] = {{"menu_light.png", false}, {"menu_light_rtl.png", true}};
   for (const auto& c : cases) {
-    const Pixmap menu = read_picture(samples_folder() / c.file);
+    const Pixmap menu = read_picture(run_folder() / c.file);
     const MenuLayout layout = layout_selection_menu(kMenuItems, true, 7, c.rtl, 96, 1920, 1040, fonts());
     ASSERT_EQ(menu.width(), static_cast<std::uint32_t>(std::lround(layout.width + 2 * layout.margin))) << c.file;
     const MenuRowPlacement first = menu_row_placement(layout, 0, 0, fonts());
@@ -153,7 +152,7 @@ TEST_F(PopupSamplesRun, TheCheckMarkIsOnTheFirstRowAtTheReadingStart) {
 TEST_F(PopupSamplesRun, TheSearchRingIsOnePixelOfAccent) {
   for (const bool dark : {false, true}) {
     const ThemeColors palette = resolve_skin_palette(Skin::Paper, dark);
-    const Pixmap frame = read_picture(samples_folder() / (dark ? "emoji_frame_dark_150.png" : "emoji_frame_light_150.png"));
+    const Pixmap frame = read_picture(run_folder() / (dark ? "emoji_frame_dark_150.png" : "emoji_frame_light_150.png"));
     const auto chrome = paint_panel_chrome(510, 360, std::round(1.5F * menu_spec().radius), palette.bg,
                                            palette.border, dark, 144);
     ASSERT_TRUE(chrome);

@@ -27,7 +27,8 @@ namespace {
 using testdata::debian_fonts;
 using testdata::files_in;
 using testdata::read_sample_picture;
-using testdata::samples_folder;
+using testdata::publish_samples;
+using testdata::run_folder;
 
 
 // The bar's labels follow the process's interface language; the samples are read in zh.
@@ -143,12 +144,11 @@ class StatusBarSamplesRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const ZhInterface zh;
-    std::filesystem::create_directories(samples_folder());
-    for (const std::string& file : status_bar_files()) std::filesystem::remove(samples_folder() / file);
     calls_ = new std::vector<BarCall>();
     const StatusBarSamplePainters painters = recording_painters(*calls_);
     const auto start = std::chrono::steady_clock::now();
-    report_ = new SampleReport(render_statusbar_samples(samples_folder(), debian_fonts(), painters));
+    report_ = new SampleReport(render_statusbar_samples(run_folder(), debian_fonts(), painters));
+    publish_samples(run_folder());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << "render_statusbar_samples (with the popups) took " << ms.count() << " ms\n";
   }
@@ -174,7 +174,7 @@ TEST_F(StatusBarSamplesRun, WritesThirtyEightStatusBarFilesThenTheEighteenPopups
     if (i < files.size()) {
       EXPECT_EQ(reported_file(lines()[i]), files[i]) << i;
     }
-    EXPECT_TRUE(std::filesystem::exists(samples_folder() / reported_file(lines()[i]))) << lines()[i];
+    EXPECT_TRUE(std::filesystem::exists(run_folder() / reported_file(lines()[i]))) << lines()[i];
   }
   EXPECT_EQ(files[9], "statusbar_backdrop_grassland_light.png");
   EXPECT_EQ(reported_file(lines()[38]), "tooltip_light.png");
@@ -189,7 +189,7 @@ TEST_F(StatusBarSamplesRun, EachStateLineCarriesThePaintersSizeAndHitRegions) {
     const BarCall& call = (*calls_)[i];
     ASSERT_TRUE(call.answer) << states[i].file;
     EXPECT_EQ(lines()[i], state_line(states[i].file, *call.answer, states[i].description));
-    const Pixmap picture = read_sample_picture(samples_folder() / states[i].file);
+    const Pixmap picture = read_sample_picture(run_folder() / states[i].file);
     EXPECT_EQ(picture.width(), call.answer->width) << states[i].file;
     EXPECT_EQ(picture.height(), call.answer->height) << states[i].file;
   }
@@ -245,7 +245,7 @@ TEST_F(StatusBarSamplesRun, TheAnimationPaintsCompactAndExpandedMirroredInEachMo
     EXPECT_EQ(in.dpi, 96U) << i;
   }
   for (std::size_t i = 0; i < kAnimationFiles.size(); ++i) {
-    const Pixmap picture = read_sample_picture(samples_folder() / kAnimationFiles[i]);
+    const Pixmap picture = read_sample_picture(run_folder() / kAnimationFiles[i]);
     EXPECT_EQ(lines()[first + i], fmt::format("✓ {:<34} {}×{}", kAnimationFiles[i], picture.width(), picture.height()));
   }
 }
@@ -253,9 +253,9 @@ TEST_F(StatusBarSamplesRun, TheAnimationPaintsCompactAndExpandedMirroredInEachMo
 TEST_F(StatusBarSamplesRun, TheHalfFrameIsHalfWayWideAndAnchoredRight) {
   ASSERT_TRUE(report_->has_value()) << report_->error();
   for (const std::string mode : {"light", "dark"}) {
-    const Pixmap compact = read_sample_picture(samples_folder() / ("statusbar_compact_" + mode + ".png"));
-    const Pixmap expanded = read_sample_picture(samples_folder() / ("statusbar_expand_right_" + mode + ".png"));
-    const Pixmap half = read_sample_picture(samples_folder() / ("statusbar_reveal_half_" + mode + ".png"));
+    const Pixmap compact = read_sample_picture(run_folder() / ("statusbar_compact_" + mode + ".png"));
+    const Pixmap expanded = read_sample_picture(run_folder() / ("statusbar_expand_right_" + mode + ".png"));
+    const Pixmap half = read_sample_picture(run_folder() / ("statusbar_reveal_half_" + mode + ".png"));
     ASSERT_LT(compact.width() + 40, expanded.width()) << mode;
     // An odd sum rounds up: the frame is never narrower than half the way.
     EXPECT_EQ(half.width(), (compact.width() + expanded.width() + 1) / 2) << mode;
