@@ -14,6 +14,7 @@
 #include "crash_report/crash_queue.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
+#include "gfx/samples/render_samples.h"
 #include "ime_core/platform/file_lock.h"
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
@@ -38,10 +39,6 @@ constexpr std::string_view kVerifyOption = "--verify-core-contract";
 constexpr std::string_view kIdentityOption = "--core-identity";
 // A developer aid: every present of a window is written to this folder as a numbered picture.
 constexpr std::string_view kUiFramesOption = "--ui-frames";
-// The render options in the order they are looked for. The modes are not built yet: each command
-// line that names one ends with that option's usage text, as a usage error.
-constexpr std::string_view kRenderOptions[] = {"--render-panels", "--render-skins", "--render-statusbar",
-                                               "--render-candidates"};
 
 constexpr std::string_view kServiceLock = "TavnType_Service_v1.lock";
 constexpr std::string_view kFolderFailedLine = "创建目录失败 {}：{}";
@@ -70,12 +67,8 @@ std::optional<int> run_developer_mode(const std::vector<std::string_view>& args)
     std::fputs((std::string(engine_identity_json()) + "\n").c_str(), stdout);
     return 0;
   }
-  for (std::string_view option : kRenderOptions) {
-    if (has_argument(args, option)) {
-      std::fputs(fmt::format("用法: tavn_service {} <输出目录>\n", option).c_str(), stderr);
-      return 2;
-    }
-  }
+  // A sample mode ends the process itself on a usage error or a failure.
+  if (render_samples(args)) return 0;
   return std::nullopt;
 }
 

@@ -71,10 +71,10 @@ TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
       // Four or six paths run the verification; three, five or seven are usage.
       {{"--verify-core-contract", "a", "b", "c", "d", "e"}, 2, kVerifyUsage},
       {{"--verify-core-contract", "a", "b", "c", "d", "e", "f", "g"}, 2, kVerifyUsage},
-      {{"--render-skins", "out"}, 2, "用法: tavn_service --render-skins <输出目录>"},
-      {{"x", "--render-candidates"}, 2, "用法: tavn_service --render-candidates <输出目录>"},
+      {{"--render-panels"}, 2, "用法: tavn_service --render-panels <输出目录>"},
+      {{"x", "--render-statusbar"}, 2, "用法: tavn_service --render-statusbar <输出目录>"},
       // The panels come first whatever the order on the line.
-      {{"--render-statusbar", "out", "--render-panels", "out"}, 2, "用法: tavn_service --render-panels <输出目录>"},
+      {{"--render-statusbar", "out", "--render-panels"}, 2, "用法: tavn_service --render-panels <输出目录>"},
   };
   for (const Case& c : cases) {
     ServiceRun run(c.arguments);
@@ -135,6 +135,22 @@ TEST_F(ServiceMainTest, VerifyOptionAsThirdArgumentStartsTheServiceAndSigtermShu
   run.signal(SIGTERM);
   EXPECT_EQ(run.exit_within(5s), 0);
   EXPECT_TRUE(run.has_line(kExitLine));
+}
+
+TEST_F(ServiceMainTest, ALookAlikeOfARenderOptionStartsTheService) {
+  const std::string folder = (dir_ / "x").string();
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--Render-panels", folder}, {"--render-panels=" + folder}}) {
+    ServiceRun run(arguments);
+    ASSERT_TRUE(hello_answered()) << arguments.front();
+    EXPECT_TRUE(eventually([&] { return run.has_line("INFO  启动 tavn_service/1.1.99"); }, 5000ms));
+    IpcClient control = std::move(*IpcClient::connect(pipe_socket_path(runtime_)));
+    ASSERT_TRUE(control.call(hello_request(Role::control, "")).has_value());
+    ASSERT_TRUE(control.send(Request{request::Control{ControlAction{control_action::Shutdown{}}}}).has_value());
+    EXPECT_EQ(run.exit_within(5s), 0) << arguments.front();
+    EXPECT_TRUE(run.has_line(kExitLine));
+    EXPECT_FALSE(std::filesystem::exists(folder)) << arguments.front();
+  }
 }
 
 // The kernel's names of the process's threads (their first 15 bytes).
