@@ -14,7 +14,7 @@
 #include "crash_report/crash_queue.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
-#include "gfx/samples/render_samples.h"
+#include "samples/render_samples.h"
 #include "ime_core/platform/file_lock.h"
 #include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"

@@ -1,4 +1,4 @@
-#include "gfx/samples/panel_samples.h"
+#include "samples/panel_samples.h"
 
 #include <gtest/gtest.h>
 

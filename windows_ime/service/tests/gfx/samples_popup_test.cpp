@@ -1,4 +1,4 @@
-#include "gfx/samples/popup_samples.h"
+#include "samples/popup_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "gfx/emoji_panel.h"
 #include "gfx/menu_metrics.h"
 #include "gfx/png.h"
-#include "gfx/samples/emoji_frame_sample.h"
-#include "gfx/samples/sample_output.h"
+#include "samples/emoji_frame_sample.h"
+#include "samples/sample_output.h"
 #include "pixel_near.h"
 #include "sample_pictures.h"
 #include "temp_dir/temp_dir.h"

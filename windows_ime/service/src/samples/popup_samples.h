@@ -15,7 +15,7 @@
 #include "gfx/font_store.h"
 #include "gfx/hud_painter.h"
 #include "gfx/pixmap.h"
-#include "gfx/samples/sample_output.h"
+#include "samples/sample_output.h"
 #include "gfx/selection_menu.h"
 #include "gfx/theme_palette.h"
 #include "gfx/tooltip_painter.h"

@@ -1,4 +1,4 @@
-#include "gfx/samples/sample_output.h"
+#include "samples/sample_output.h"
 
 #include <fstream>
 

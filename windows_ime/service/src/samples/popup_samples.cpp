@@ -1,4 +1,4 @@
-#include "gfx/samples/popup_samples.h"
+#include "samples/popup_samples.h"
 
 #include <array>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "gfx/hud_parameters.h"
 #include "gfx/menu_metrics.h"
 #include "gfx/paint.h"
-#include "gfx/samples/emoji_frame_sample.h"
+#include "samples/emoji_frame_sample.h"
 #include "text_catalog/ui_strings.h"
 
 namespace tavn {

@@ -1,4 +1,4 @@
-#include "gfx/samples/sample_composition.h"
+#include "samples/sample_composition.h"
 
 #include "gfx/paint.h"
 #include "gfx/rounded_rect.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/samples/panel_sample_data.h"
-#include "gfx/samples/panel_samples.h"
-#include "gfx/samples/sample_composition.h"
+#include "samples/panel_sample_data.h"
+#include "samples/panel_samples.h"
+#include "samples/sample_composition.h"
 #include "gfx/text_draw.h"
 #include "gfx/translation_shell/translation_texts.h"
 #include "text_catalog/ui_strings.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "gfx/pixmap.h"
-#include "gfx/samples/panel_sample_painters.h"
+#include "samples/panel_sample_painters.h"
 #include "ime_core/base/result.h"
 
 namespace tavn {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gfx/clipboard_rows.h"
-#include "gfx/samples/panel_sample_data.h"
-#include "gfx/samples/panel_samples.h"
+#include "samples/panel_sample_data.h"
+#include "samples/panel_samples.h"
 #include "text_catalog/ui_strings.h"
 
 namespace tavn {

@@ -1,6 +1,6 @@
 // The panels run: the seven panel samples in light and then dark, each written on a backdrop of
 // its mode so that the shadows and outlines can be judged against a window behind them.
-#include "gfx/samples/panel_samples.h"
+#include "samples/panel_samples.h"
 
 #include <array>
 #include <string>
@@ -11,7 +11,7 @@
 
 #include "gfx/paint.h"
 #include "gfx/rect_fill.h"
-#include "gfx/samples/sample_composition.h"
+#include "samples/sample_composition.h"
 
 namespace tavn {
 namespace {

@@ -7,8 +7,8 @@
 #include "gfx/emoji_tab_strip.h"
 #include "gfx/emoji_view_model.h"
 #include "gfx/paint.h"
-#include "gfx/samples/panel_samples.h"
-#include "gfx/samples/sample_composition.h"
+#include "samples/panel_samples.h"
+#include "samples/sample_composition.h"
 #include "text_catalog/ui_strings.h"
 
 namespace tavn {

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "gfx/font_store.h"
-#include "gfx/samples/popup_samples.h"
-#include "gfx/samples/sample_output.h"
+#include "samples/popup_samples.h"
+#include "samples/sample_output.h"
 #include "gfx/status_bar_cross_fade.h"
 #include "gfx/status_bar_painter.h"
 

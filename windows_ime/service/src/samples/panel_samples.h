@@ -6,8 +6,8 @@
 
 #include "gfx/font_store.h"
 #include "gfx/pixmap.h"
-#include "gfx/samples/panel_sample_painters.h"
-#include "gfx/samples/sample_output.h"
+#include "samples/panel_sample_painters.h"
+#include "samples/sample_output.h"
 #include "gfx/theme_palette.h"
 #include "gfx/translation_shell/translation_records.h"
 #include "ime_core/base/result.h"

@@ -1,4 +1,4 @@
-#include "gfx/samples/emoji_frame_sample.h"
+#include "samples/emoji_frame_sample.h"
 
 #include "gfx/paint.h"
 #include "gfx/rounded_rect.h"

@@ -1,4 +1,4 @@
-#include "gfx/samples/sample_candidates.h"
+#include "samples/sample_candidates.h"
 
 namespace tavn {
 

@@ -1,4 +1,4 @@
-#include "gfx/samples/render_fonts_dir.h"
+#include "samples/render_fonts_dir.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "gfx/samples/statusbar_samples.h"
+#include "samples/statusbar_samples.h"
 
 #include <array>
 #include <string>

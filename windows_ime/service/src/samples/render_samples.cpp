@@ -1,5 +1,5 @@
 // The mode table and the shared frame of a run: the usage error, the folder and fonts, the report.
-#include "gfx/samples/render_samples.h"
+#include "samples/render_samples.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,10 +13,10 @@
 #include <fmt/format.h>
 
 #include "gfx/font_store.h"
-#include "gfx/samples/panel_samples.h"
-#include "gfx/samples/render_fonts_dir.h"
-#include "gfx/samples/sample_output.h"
-#include "gfx/samples/statusbar_samples.h"
+#include "samples/panel_samples.h"
+#include "samples/render_fonts_dir.h"
+#include "samples/sample_output.h"
+#include "samples/statusbar_samples.h"
 
 namespace tavn {
 namespace {
