@@ -13,9 +13,11 @@
 #include <fmt/format.h>
 
 #include "gfx/font_store.h"
+#include "samples/candidate_samples.h"
 #include "samples/panel_samples.h"
 #include "samples/render_fonts_dir.h"
 #include "samples/sample_output.h"
+#include "samples/skin_samples.h"
 #include "samples/statusbar_samples.h"
 
 namespace tavn {
@@ -54,9 +56,15 @@ const std::vector<RenderMode>& render_modes() {
       {"--render-panels", with_folder_and_fonts([](const std::filesystem::path& folder, FontStore& store) {
          return render_panel_samples(folder, store);
        })},
+      {"--render-skins", with_folder_and_fonts([](const std::filesystem::path& folder, FontStore& store) {
+         return render_skin_samples(folder, store);
+       })},
       {"--render-statusbar", with_folder_and_fonts([](const std::filesystem::path& folder, FontStore& store) {
          return render_statusbar_samples(folder, store);
        })},
+      // The candidates mode makes its folder and fonts itself.
+      {"--render-candidates",
+       [](const std::filesystem::path& folder) { return render_candidate_samples(folder, render_fonts_dir()); }},
   };
   return modes;
 }

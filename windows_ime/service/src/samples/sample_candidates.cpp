@@ -15,11 +15,16 @@ std::vector<Cand> sample_candidates(std::span<const std::string> texts) {
 }
 
 CandidateTextLayout layout_candidate_sample(std::span<const Cand> candidates, bool expanded, FontStore& store) {
+  return layout_candidate_sample(Language::Zh, candidates, expanded, kSampleLayoutMaxWidth, store);
+}
+
+CandidateTextLayout layout_candidate_sample(Language language, std::span<const Cand> candidates, bool expanded,
+                                            float max_width, FontStore& store) {
   std::vector<LayoutCandidate> laid;
   laid.reserve(candidates.size());
   for (const Cand& candidate : candidates) laid.push_back(LayoutCandidate{candidate.text, candidate.display, 0});
-  CandidateLayoutCache cache = prepare_candidate_layout(Language::Zh, laid, false, 18, false, true,
-                                                        kSampleLayoutMaxWidth, kSampleLayoutMetrics, store);
+  CandidateLayoutCache cache = prepare_candidate_layout(language, laid, false, 18, false, true, max_width,
+                                                        kSampleLayoutMetrics, store);
   return layout_candidate_text(cache, expanded, 0);
 }
 

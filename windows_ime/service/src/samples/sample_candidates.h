@@ -22,4 +22,8 @@ std::vector<Cand> sample_candidates(std::span<const std::string> texts);
 // The page holding candidate 0, or the expanded grid of all of them.
 CandidateTextLayout layout_candidate_sample(std::span<const Cand> candidates, bool expanded, FontStore& store);
 
+// The same for another language and width.
+CandidateTextLayout layout_candidate_sample(Language language, std::span<const Cand> candidates, bool expanded,
+                                            float max_width, FontStore& store);
+
 }  // namespace tavn

@@ -1,7 +1,5 @@
 #include "session/mixed_rows.h"
 
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "ime_core/inline_mix/inline_mix_plan.h"
@@ -21,16 +19,7 @@ void apply_inline_mix(std::vector<SessionRow>& rows, std::string_view keys, bool
   std::vector<std::string_view> texts;
   texts.reserve(rows.size());
   for (const SessionRow& row : rows) texts.push_back(row.cand.text);
-  InlineMixPlan plan = inline_mix(keys, texts, english, emoji);
-
-  std::sort(plan.removals.begin(), plan.removals.end(), std::greater<>());
-  for (const std::uint64_t index : plan.removals) {
-    if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
-  }
-  for (InlineMixInsert& insert : plan.inserts) {
-    const std::size_t at = std::min<std::uint64_t>(insert.position, rows.size());
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), mixed_row(insert.text, insert.is_emoji));
-  }
+  apply_inline_mix_plan(rows, inline_mix(keys, texts, english, emoji), mixed_row);
   std::erase_if(rows, [&](const SessionRow& row) {
     return row.kind == SessionRowKind::Emoji && !emoji_font_draws(fonts, row.cand.text);
   });

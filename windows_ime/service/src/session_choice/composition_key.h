@@ -10,7 +10,7 @@
 #include "keymap/key_codes.h"
 #include "session/input_session.h"
 #include "session/key_outcome.h"
-#include "session_choice/cell_navigation.h"
+#include "render/cell_navigation.h"
 
 namespace tavn {
 

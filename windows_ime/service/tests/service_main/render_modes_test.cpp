@@ -117,6 +117,10 @@ TEST_F(RenderModesTest, AnOptionWithoutAFolderIsAUsageErrorOnStandardError) {
       {{"x", "--render-statusbar"}, kStatusBarUsage},
       // The panels decide wherever they stand, even without a folder while another option has one.
       {{"--render-statusbar", "out", "--render-panels"}, kPanelsUsage},
+      {{"--render-skins"}, "用法: tavn_service --render-skins <输出目录>\n"},
+      // The skins come before the status bar.
+      {{"--render-statusbar", "out", "--render-skins"}, "用法: tavn_service --render-skins <输出目录>\n"},
+      {{"a", "--render-candidates"}, "用法: tavn_service --render-candidates <输出目录>\n"},
   };
   for (const Case& c : cases) {
     const RenderRun run = render(c.arguments);

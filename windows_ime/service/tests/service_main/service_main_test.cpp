@@ -75,6 +75,7 @@ TEST_F(ServiceMainTest, DeveloperModesEndBeforeAnyStartUp) {
       {{"x", "--render-statusbar"}, 2, "用法: tavn_service --render-statusbar <输出目录>"},
       // The panels come first whatever the order on the line.
       {{"--render-statusbar", "out", "--render-panels"}, 2, "用法: tavn_service --render-panels <输出目录>"},
+      {{"--render-skins"}, 2, "用法: tavn_service --render-skins <输出目录>"},
   };
   for (const Case& c : cases) {
     ServiceRun run(c.arguments);

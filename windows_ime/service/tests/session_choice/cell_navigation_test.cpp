@@ -1,4 +1,4 @@
-#include "session_choice/cell_navigation.h"
+#include "render/cell_navigation.h"
 
 #include <gtest/gtest.h>
 
