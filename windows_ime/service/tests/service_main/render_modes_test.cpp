@@ -153,6 +153,27 @@ TEST_F(RenderModesTest, ThePanelsDecideAndWriteIntoEveryMissingLevelOfTheirFolde
   expect_nothing_of_the_service("panels");
 }
 
+TEST_F(RenderModesTest, TheSkinsAndCandidatesModesRunFromTheCommandLine) {
+  // The skins make both missing levels of their folder.
+  const RenderRun skins = render({"--render-skins", "x/y"});
+  ASSERT_EQ(skins.code, 0) << skins.err;
+  ASSERT_TRUE(std::filesystem::is_directory(work_ / "x" / "y"));
+  EXPECT_TRUE(skins.out.ends_with(std::string(kFolderLine) + "x/y\n")) << skins.out;
+  std::vector<std::string> names = written_names(skins.out);
+  EXPECT_EQ(names.size(), 146u);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(files_in(work_ / "x" / "y"), names);
+  expect_nothing_of_the_service("skins");
+
+  // The candidates come last of the four, after the status bar's place.
+  const RenderRun candidates = render({"--render-candidates", "c"});
+  ASSERT_EQ(candidates.code, 0) << candidates.err;
+  EXPECT_TRUE(candidates.out.starts_with("✓ candidates_bo_paged.png")) << candidates.out;
+  EXPECT_TRUE(candidates.out.ends_with(std::string(kFolderLine) + "c\n")) << candidates.out;
+  EXPECT_TRUE(std::filesystem::exists(work_ / "c" / "navigation_zh_expanded.png"));
+  expect_nothing_of_the_service("candidates");
+}
+
 TEST_F(RenderModesTest, TheStatusBarModeWritesEveryPictureItReports) {
   // Left in the test output folder, to be looked at.
   const std::filesystem::path folder = std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "samples-statusbar";
