@@ -32,7 +32,7 @@ inline std::filesystem::path samples_folder() { return std::filesystem::path(TAV
 
 // The test runner starts each test in a process of its own, several at once, and the runs write
 // files of the same names: each process renders into a folder of its own and checks its pictures
-// there, then copies them into samples/ for review.
+// there, then copies them into samples/ (or another review folder) for review.
 inline const std::filesystem::path& run_folder() {
   static const TempDir dir;
   return dir.path();
@@ -40,15 +40,14 @@ inline const std::filesystem::path& run_folder() {
 
 // Each copy is made under a name of its own and renamed into place, so a picture in samples/ is
 // always whole.
-inline void publish_samples(const std::filesystem::path& from) {
-  std::filesystem::create_directories(samples_folder());
+inline void publish_samples(const std::filesystem::path& from, const std::filesystem::path& to = samples_folder()) {
+  std::filesystem::create_directories(to);
   std::random_device random;
   for (const auto& entry : std::filesystem::directory_iterator(from)) {
     if (entry.path().extension() != ".png") continue;
-    const std::filesystem::path part =
-        samples_folder() / (entry.path().filename().string() + "." + std::to_string(random()) + ".part");
+    const std::filesystem::path part = to / (entry.path().filename().string() + "." + std::to_string(random()) + ".part");
     std::filesystem::copy_file(entry.path(), part, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::rename(part, samples_folder() / entry.path().filename());
+    std::filesystem::rename(part, to / entry.path().filename());
   }
 }
 

@@ -130,20 +130,20 @@ SkinSamplePainters without_windows() {
   return painters;
 }
 
-// One whole run with the variable unset into the test output folder, to be looked at.
+// One whole run with the variable unset, checked in this process's own folder and copied into the
+// test output folder to be looked at.
 class SkinSamplesRun : public ::testing::Test {
  protected:
-  static std::filesystem::path folder() { return std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "samples-skins"; }
+  static const std::filesystem::path& folder() { return testdata::run_folder(); }
 
   static void SetUpTestSuite() {
     const PreviewTheme unset(std::nullopt);
-    std::filesystem::remove_all(folder());
-    std::filesystem::create_directories(folder());
     calls_.clear();
     const SkinSamplePainters painters = recording_painters(calls_);
     (void)debian_fonts();
     const auto start = std::chrono::steady_clock::now();
     report_ = render_skin_samples(folder(), debian_fonts(), painters);
+    testdata::publish_samples(folder(), std::filesystem::path(TAVN_TEST_OUTPUT_DIR) / "samples-skins");
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << "render_skin_samples took " << ms.count() << " ms\n";
     RecordProperty("render_skin_samples_ms", static_cast<int>(ms.count()));
