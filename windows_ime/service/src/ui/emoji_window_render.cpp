@@ -13,6 +13,7 @@
 #include "platform/window_system/window_painting.h"
 #include "text_catalog/ui_strings.h"
 #include "ui/emoji_window_steps.h"
+#include "ui/panel_window.h"
 #include "ui/ui_snapshots.h"
 #include "ui/work_area.h"
 
@@ -50,8 +51,7 @@ RenderContext read_context(EmojiWindowState& state) {
     context.caret = CandidateWindowView{}.caret;
   }
   context.tables = ui_string_tables(settings->ui_language);
-  const bool dark = resolve_dark_mode(settings->theme);
-  state.palette = tool_window_palette(resolve_skin_palette(static_cast<Skin>(0), dark), settings->app_theme);
+  state.palette = panel_colors(*settings);
   return context;
 }
 
