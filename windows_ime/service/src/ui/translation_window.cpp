@@ -14,6 +14,7 @@
 #include "store/signed_in_account.h"
 #include "threads/named_thread.h"
 #include "ui/acc_prop_call.h"
+#include "ui/accessible_name.h"
 #include "ui/layered_present.h"
 #include "ui/translation_results.h"
 #include "ui/translation_window_input.h"
@@ -111,9 +112,7 @@ void warn_with(std::string_view line, HResult code) {
 }
 
 void set_role(WindowHandle window, std::int32_t role) {
-  auto done = call_acc_prop_service(
-      [&](auto& service) { return service.set_hwnd_prop(window, kObjidClient, kChildidSelf, kPropidAccRole, role); });
-  if (!done) warn_with(kRoleFailedWarning, done.error());
+  if (auto done = accessible_props(window, role); !done) warn_with(kRoleFailedWarning, done.error());
 }
 
 void attach_subclasses(const TranslationWindowState& state) {

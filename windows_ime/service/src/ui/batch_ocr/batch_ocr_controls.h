@@ -24,4 +24,12 @@ inline constexpr std::uint64_t kBatchOverlayOkId = 119;
 inline constexpr std::uint64_t kBatchOverlayCancelId = 120;
 inline constexpr std::uint64_t kBatchPrepareOfflineId = 125;
 
+// The window's private messages and its refresh timer.
+inline constexpr std::uint32_t kBatchOpenRequestsMessage = 0x8000 + 181;  // open requests wait in the queue
+inline constexpr std::uint32_t kBatchSignedInMessage = 0x8000 + 188;      // run the put-off choose-files
+inline constexpr std::uint32_t kBatchRowCountMessage = 0x8000 + 182;      // page list: the number of rows
+inline constexpr std::uint32_t kBatchSelectRowMessage = 0x8000 + 183;     // page list: select row wparam
+inline constexpr std::uintptr_t kBatchRefreshTimer = 181;
+inline constexpr std::uint32_t kBatchRefreshIntervalMs = 500;
+
 }  // namespace tavn

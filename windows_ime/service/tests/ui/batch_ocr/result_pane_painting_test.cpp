@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <string>
 
@@ -171,13 +173,13 @@ TEST_F(ResultPaneUnpainted, NothingIsPaintedWithoutAPaneFontsOrAPictureWideEnoug
   ResultPaneRecord record(store_, 20, 20);
   EXPECT_TRUE(paints_anything(record.window)) << "the control case paints";
 
-  BatchOcrWindow without_pane = record.window;
-  without_pane.children = {{kBatchResultPaneId, std::nullopt}};
-  EXPECT_FALSE(paints_anything(without_pane));
+  auto children = std::exchange(record.window.children, {{kBatchResultPaneId, std::nullopt}});
+  EXPECT_FALSE(paints_anything(record.window));
+  record.window.children = std::move(children);
 
-  BatchOcrWindow without_fonts = record.window;
-  without_fonts.fonts.reset();
-  EXPECT_FALSE(paints_anything(without_fonts));
+  auto fonts = std::exchange(record.window.fonts, nullptr);
+  EXPECT_FALSE(paints_anything(record.window));
+  record.window.fonts = std::move(fonts);
 
   record.resize(static_cast<std::int32_t>(kMaxPixmapWidth) + 1, 1);
   EXPECT_FALSE(paints_anything(record.window));
