@@ -122,7 +122,9 @@ std::string_view ui_text(const UiTables& tables, std::string_view key) {
 std::string localized_text(const UiTables& tables, std::string_view key) { return std::string(ui_text(tables, key)); }
 
 std::string language_label(const UiTables& tables, Language language) {
-  return localized_text(tables, "lang." + std::string(language_code(language)));
+  // A value from outside the enumeration (a stored byte, a cast) must not index past the codes.
+  const bool known = static_cast<std::size_t>(language) < kLanguageCodes.size();
+  return localized_text(tables, "lang." + std::string(language_code(known ? language : Language::Bo)));
 }
 
 std::string fill_placeholders(std::string_view text, const std::vector<std::string>& values) {

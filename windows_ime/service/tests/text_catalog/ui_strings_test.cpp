@@ -159,5 +159,20 @@ TEST(UiCatalog, TheProcessLanguageStartsFollowingTheSystemUntilAProgramSetsIt) {
   set_process_ui_language(UiLanguage::System);
 }
 
+TEST(UiCatalog, EveryLanguageHasItsLabelAndAValueOutsideTheListReadsAsTibetan) {
+  const UiTables zh = ui_string_tables(UiLanguage::Zh, 0);
+  const struct {
+    Language language;
+    std::string_view label;
+  } cases[] = {
+      {Language::Bo, "藏文"},       {Language::Mvf, "传统蒙古文"}, {Language::MnCyrl, "西里尔蒙古文"},
+      {Language::Ug, "维吾尔文"},   {Language::KkArab, "哈萨克文"}, {Language::Zh, "中文"},
+      {Language::Latin, "英文 ABC"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(language_label(zh, c.language), c.label) << language_code(c.language);
+  EXPECT_EQ(language_label(zh, static_cast<Language>(7)), "藏文");
+  EXPECT_EQ(language_label(zh, static_cast<Language>(200)), "藏文");
+}
+
 }  // namespace
 }  // namespace tavn
