@@ -95,13 +95,14 @@ PaneScrollbars text_pane_scrollbars(const TextPaneState& pane, float width, floa
   return bars;
 }
 
-std::optional<ThumbGrab> grab_scroll_thumb(const PaneScrollbars& bars, float x, float y, float slop) {
+std::optional<ThumbGrab> grab_scroll_thumb(const PaneScrollbars& bars, float x, float y, float slop,
+                                           float along_slop) {
   const auto hit = [&](const std::optional<PaneScrollbar>& bar, float along, float across,
                        std::uint8_t axis) -> std::optional<ThumbGrab> {
     if (!bar) return std::nullopt;
     const ScrollSpan& track = bar->track;
     const bool on_bar = across >= track.cross - slop && across < track.cross + track.thickness + slop &&
-                        along >= track.start && along < track.start + track.length;
+                        along >= track.start - along_slop && along < track.start + track.length + along_slop;
     if (!on_bar) return std::nullopt;
     const ScrollSpan& thumb = bar->thumb;
     const bool on_thumb = along >= thumb.start && along < thumb.start + thumb.length;

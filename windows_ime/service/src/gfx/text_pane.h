@@ -69,7 +69,9 @@ struct ThumbGrab {
 // The bar a press at (x, y) lands on, the vertical one first: inside its track along the axis and
 // within slop of its thickness across it. On the thumb the press holds the thumb where it is;
 // elsewhere on the track it holds the thumb's middle, so the thumb jumps under the pointer.
-std::optional<ThumbGrab> grab_scroll_thumb(const PaneScrollbars& bars, float x, float y, float slop);
+// along_slop widens the track past its ends as well.
+std::optional<ThumbGrab> grab_scroll_thumb(const PaneScrollbars& bars, float x, float y, float slop,
+                                           float along_slop = 0.0F);
 
 // The scroll, within [0, range], that puts the grabbed point of the thumb under the pointer.
 float dragged_scroll(const PaneScrollbar& bar, float pointer, float grab, float range);

@@ -137,9 +137,6 @@ response::ControlResult ocr_file_action(SettingsStore& store, std::string_view p
   return labelled(outcome);
 }
 
-// No batch OCR window exists in this build.
-bool open_batch_ocr_window(SettingsStore&) { return false; }
-
 bool import_batch_ocr_files(std::span<const fs::path> paths) {
   return std::ranges::any_of(paths, [](const fs::path& path) { return !accepted_batch_file(path); });
 }

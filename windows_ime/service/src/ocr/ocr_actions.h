@@ -43,9 +43,6 @@ response::ControlResult ocr_file_action(SettingsStore& store, std::string_view p
                                         const std::optional<std::string>& file_key,
                                         const OcrActionEnv& env = system_ocr_action_env());
 
-// Opens the batch OCR window on its own thread, one at a time; true when it is open.
-bool open_batch_ocr_window(SettingsStore& store);
-
 // True when a path is not an existing file with the extension pdf, png, jpg, jpeg, bmp, gif, tif or
 // tiff in any letter case: the batch is refused then, and nothing is opened.
 bool import_batch_ocr_files(std::span<const std::filesystem::path> paths);

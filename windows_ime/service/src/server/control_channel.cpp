@@ -24,6 +24,7 @@
 #include "store/account_state.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
+#include "ui/batch_ocr/batch_ocr_opener.h"
 #include "voice/asr_file.h"
 
 namespace tavn {
@@ -87,7 +88,7 @@ Response open_writing_tool(const ControlScope& scope) {
 }
 
 Response open_batch_ocr_alone(const ControlScope& scope) {
-  if (open_batch_ocr_window(scope.store())) return scope.ack();
+  if (open_batch_ocr_window(scope.context.settings, {})) return scope.ack();
   return scope.refusal_text(kServiceDownKey);
 }
 

@@ -47,6 +47,18 @@ class MessageSender {
     if (last) shared_->arrived.notify_all();
   }
 
+  // None when the message was queued; the message itself when the receiving end is gone, so a
+  // sender can take it elsewhere.
+  std::optional<T> try_send(T message) const {
+    {
+      std::lock_guard guard(shared_->mutex);
+      if (shared_->receiver_gone) return std::optional<T>(std::move(message));
+      shared_->queue.push_back(std::move(message));
+    }
+    shared_->arrived.notify_one();
+    return std::nullopt;
+  }
+
   // False when the receiving end is gone: the message was dropped.
   bool send(T message) const {
     {

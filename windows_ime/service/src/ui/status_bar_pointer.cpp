@@ -9,6 +9,7 @@
 #include "platform/window_system/window_input.h"
 #include "shared_state/popup.h"
 #include "shared_state/ui_updates.h"
+#include "ui/batch_ocr/batch_ocr_opener.h"
 #include "ui/current_session.h"
 #include "ui/settings_launch.h"
 #include "ui/status_bar.h"
@@ -237,7 +238,7 @@ void activate_status_bar_item(StatusBarState& state, std::uint8_t item) {
       if (!tool_click(state, InputTool::ocr, false)) open_translation_window(state, true);
       return;
     case StatusItemKind::DocumentOcr:
-      if (!state.store || !open_batch_ocr_window(*state.store)) show_notice(state, kServiceDownNoticeKey);
+      if (!state.store || !open_batch_ocr_window(state.store, {})) show_notice(state, kServiceDownNoticeKey);
       return;
     case StatusItemKind::Translate:
       if (!session_action(state, "translate")) open_translation_window(state, false);

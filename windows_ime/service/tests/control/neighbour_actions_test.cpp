@@ -38,9 +38,8 @@ TEST_F(NeighbourActionsTest, EveryOfflineActionTakesTheAccountFileFirst) {
   }
 }
 
-TEST_F(NeighbourActionsTest, NoBatchWindowAndNoToolbarClickWithoutASession) {
+TEST_F(NeighbourActionsTest, NoToolbarClickWithoutASession) {
   make_context();
-  EXPECT_FALSE(open_batch_ocr_window(*store_));
   EXPECT_FALSE(toolbar_click(*context_->ui, InputTool::ocr, true, 0x1234));
 }
 

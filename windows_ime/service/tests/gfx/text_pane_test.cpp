@@ -207,6 +207,23 @@ TEST_F(TextPane, APressGrabsTheBarItLandsOnWithinTheSlopAndHoldsTheThumbWhereItW
   }
 }
 
+TEST_F(TextPane, ASlopAlongTheBarWidensTheTrackPastItsEnds) {
+  // 200 × 100 at s 1.5 without a horizontal bar: the vertical track from y 9 to 91, its thumb in
+  // the middle.
+  TextPaneState state;
+  state.max_scroll_y = 1000;
+  state.scroll_y = 500;
+  const PaneScrollbars bars = text_pane_scrollbars(state, 200, 100, 1.5F);
+  ASSERT_TRUE(bars.vertical);
+  ASSERT_EQ(bars.vertical->track, (ScrollSpan{9, 189, 6, 82}));
+  const ThumbGrab middle{kDraggingVerticalThumb, bars.vertical->thumb.length / 2};
+  EXPECT_EQ(grab_scroll_thumb(bars, 191, 3, 6.0F, 6.0F), middle);
+  EXPECT_EQ(grab_scroll_thumb(bars, 191, 96.9F, 6.0F, 6.0F), middle);
+  EXPECT_EQ(grab_scroll_thumb(bars, 191, 2.9F, 6.0F, 6.0F), std::nullopt);
+  EXPECT_EQ(grab_scroll_thumb(bars, 191, 97, 6.0F, 6.0F), std::nullopt);
+  EXPECT_EQ(grab_scroll_thumb(bars, 191, 3, 6.0F), std::nullopt) << "no slop along by default";
+}
+
 TEST_F(TextPane, ADragPutsTheHeldPointUnderThePointerWithinTheRange) {
   // Track from 6 for 88, thumb 20 long: 68 pixels of travel over a range of 340.
   const PaneScrollbar bar{ScrollSpan{6, 0, 4, 88}, ScrollSpan{6, 0, 4, 20}};

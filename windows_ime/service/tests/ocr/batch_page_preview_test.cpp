@@ -17,6 +17,7 @@
 #include "image_writer/image_writer.h"
 #include "ocr/batch/job_file.h"
 #include "pdf_writer/pdf_writer.h"
+#include "signed_in_store.h"
 #include "store/settings_store.h"
 
 namespace tavn {
@@ -32,11 +33,7 @@ class PagePreviewTest : public testdata::AccountDirTest {
  protected:
   void SetUp() override {
     AccountDirTest::SetUp();
-    store_ = open_data_store(dir_ / "data", log_);
-    Settings settings = *current_settings(*store_);
-    settings.api_base_url = "https://api.example";
-    ASSERT_TRUE(publish_settings(*store_, LoadedSettings{settings, std::nullopt}));
-    sign_in(7);
+    store_ = testdata::signed_in_store(dir_ / "data", log_, 7);
     fs::create_directories(dir_ / "docs");
     fs::create_directories(dir_ / "tmp");
     picture_ = dir_ / "docs" / "picture.png";
@@ -48,10 +45,7 @@ class PagePreviewTest : public testdata::AccountDirTest {
     save_job();
   }
 
-  void sign_in(std::uint64_t user) {
-    **store_->account.record.write() = AccountRecord{testdata::token_for_user(user), "", false};
-    store_->account.revision.fetch_add(1);
-  }
+  void sign_in(std::uint64_t user) { testdata::sign_in_in_memory(*store_, user); }
   void write_picture(std::uint32_t width, std::uint8_t red) {
     const testdata::FileBytes png = testdata::png_file(testdata::solid_image(width, 30, red, 10, 10));
     std::ofstream(picture_, std::ios::binary | std::ios::trunc)

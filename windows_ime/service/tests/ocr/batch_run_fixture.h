@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../account/account_fixture.h"
+#include "decoded_job.h"
 #include "../offline/standin_kit_fixture.h"
 #include "account/account_file.h"
 #include "image_writer/image_writer.h"
@@ -92,22 +93,7 @@ class BatchOcrTest : public StandinKitTest {
 
   // The job of the files as the decoder lists them now, pages "p0", "p1", … Queued.
   Job listed_job(const std::vector<fs::path>& paths, std::string language = "mvf") {
-    Job job;
-    job.account_id = 7;
-    job.api_base = std::string(kBatchApiBase);
-    job.language = std::move(language);
-    job.paths = paths;
-    auto process = spawn_ocr_decoder({TAVN_OCR_DECODE, temp(), {}}, paths, job.language);
-    EXPECT_TRUE(process.has_value()) << (process ? "" : process.error());
-    if (!process) return job;
-    for (const InputPage& input : process->pages) {
-      Page page;
-      page.input = input;
-      page.request_id = "p" + std::to_string(input.global_index);
-      job.pages.push_back(page);
-    }
-    close_decoder_process(*process);
-    return job;
+    return decoded_job(paths, temp(), 7, std::move(language));
   }
 
   // Stores the job and shows it as the window would.

@@ -16,6 +16,7 @@
 #include "offline/offline_actions.h"
 #include "offline/offline_snapshot.h"
 #include "scripted_pages/test_service_context.h"
+#include "ui/batch_ocr/batch_ocr_opener_state.h"
 
 namespace tavn {
 namespace {
@@ -274,10 +275,27 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
       {"WordPackRemove", act::WordPackRemove{"latin", "p"}, unknown_language},
       {"HotwordsRefresh", act::HotwordsRefresh{"latin"}, unknown_language},
   };
+  // No thread for the batch window: OpenBatchOcr meets the service as down.
+  const BatchOcrThreadStarter previous = set_batch_ocr_thread_starter(
+      [](std::function<void()>) -> Result<void> { return std::unexpected(std::string("no threads")); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(act_on(connection, c.action), c.answer);
   }
+  (void)set_batch_ocr_thread_starter(previous);
+}
+
+TEST_F(ControlDispatchTest, OpenBatchOcrStartsTheWindowThreadAndAcks) {
+  Connection& connection = control();
+  std::vector<std::function<void()>> started;
+  const BatchOcrThreadStarter previous = set_batch_ocr_thread_starter([&](std::function<void()> body) -> Result<void> {
+    started.push_back(std::move(body));
+    return {};
+  });
+  const response::ControlAck ack = control_ack(act_on(connection, ControlAction{act::OpenBatchOcr{}}));
+  EXPECT_TRUE(ack.ok);
+  (void)set_batch_ocr_thread_starter(previous);
+  EXPECT_EQ(started.size(), 1U);
 }
 
 TEST_F(ControlDispatchTest, AControlConnectionAcksOtherRequestsAndEndsOnBye) {

@@ -64,3 +64,23 @@ TEST(MessageChannel, AReceiverReplacedByANewChannelDropsTheOldOnesAnswers) {
 
 }  // namespace
 }  // namespace tavn
+
+namespace tavn {
+namespace {
+
+TEST(MessageChannel, TrySendQueuesOrHandsTheMessageBackWhenTheReceiverIsGone) {
+  auto channel = make_message_channel<std::unique_ptr<int>>();
+  EXPECT_EQ(channel.sender.try_send(std::make_unique<int>(1)), std::nullopt);
+  const std::optional<std::unique_ptr<int>> first = channel.receiver.try_receive();
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ(**first, 1);
+  {
+    const MessageReceiver<std::unique_ptr<int>> gone = std::move(channel.receiver);
+  }
+  std::optional<std::unique_ptr<int>> back = channel.sender.try_send(std::make_unique<int>(2));
+  ASSERT_TRUE(back && *back) << "the message comes back whole";
+  EXPECT_EQ(**back, 2);
+}
+
+}  // namespace
+}  // namespace tavn

@@ -6,6 +6,7 @@
 
 #include "selection_menu_fixture.h"
 #include "status_bar_fixture.h"
+#include "ui/batch_ocr/batch_ocr_opener_state.h"
 #include "ui/selection_menu_hooks.h"
 #include "ui/selection_menu_state.h"
 
@@ -141,9 +142,25 @@ TEST_F(StatusBarPointer, ScreenRecognitionOrTranslationWithoutASessionOpenTheTra
 
 TEST_F(StatusBarPointer, BatchRecognitionThatCannotOpenSaysTheServiceIsDown) {
   show_expanded();
+  const BatchOcrThreadStarter previous = set_batch_ocr_thread_starter(
+      [](std::function<void()>) -> Result<void> { return std::unexpected(std::string("no threads")); });
   activate_status_bar_item(*state_, static_cast<std::uint8_t>(StatusItemKind::DocumentOcr));
+  (void)set_batch_ocr_thread_starter(previous);
   ASSERT_TRUE(notice().has_value());
   EXPECT_EQ(notice()->text, ui_text(ui_string_tables(UiLanguage::Zh), "msg.ctl.service_down"));
+}
+
+TEST_F(StatusBarPointer, BatchRecognitionStartsTheWindowThreadWithAPlainRequest) {
+  show_expanded();
+  std::vector<std::function<void()>> started;
+  const BatchOcrThreadStarter previous = set_batch_ocr_thread_starter([&](std::function<void()> body) -> Result<void> {
+    started.push_back(std::move(body));
+    return {};
+  });
+  activate_status_bar_item(*state_, static_cast<std::uint8_t>(StatusItemKind::DocumentOcr));
+  (void)set_batch_ocr_thread_starter(previous);
+  EXPECT_EQ(started.size(), 1U);
+  EXPECT_FALSE(notice().has_value());
 }
 
 TEST_F(StatusBarPointer, TheLanguageMenuOffersFourEntriesWithADividerBeforeEnglish) {

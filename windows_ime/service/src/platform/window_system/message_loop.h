@@ -89,7 +89,9 @@ std::intptr_t dispatch_message(const WindowMessage& message);
 // IsDialogMessageW for a key pressed in the window or inside it: Tab and Shift+Tab move the focus
 // over its visible, enabled WS_TABSTOP children and theirs, in creation order, wrapping; Enter
 // sends WM_COMMAND IDOK (unless a multi-line ES_WANTRETURN edit has the focus) and Esc WM_COMMAND
-// IDCANCEL to it. True when the message was taken; the caller dispatches the others.
+// IDCANCEL to it. The focused control is asked WM_GETDLGCODE (wparam the key, lparam the message)
+// first: Enter is left to one answering DLGC_WANTALLKEYS (DLGC_WANTMESSAGE), Tab to one answering
+// that or DLGC_WANTTAB, and the caller dispatches it there. True when the message was taken; the caller dispatches the others.
 bool is_dialog_message(WindowHandle dialog, const WindowMessage& message);
 
 // Asks the calling thread's message loop to return code once the messages queued before it have

@@ -78,7 +78,11 @@ inline constexpr std::uintptr_t kSbBottom = 7;
 
 // WM_GETDLGCODE answers: the keys a control keeps from the dialog's navigation.
 inline constexpr std::intptr_t kDlgcWantArrows = 0x0001;
+inline constexpr std::intptr_t kDlgcWantTab = 0x0002;
+inline constexpr std::intptr_t kDlgcWantAllKeys = 0x0004;
+inline constexpr std::intptr_t kDlgcWantMessage = 0x0004;  // the same bit as Win32 gives it
 inline constexpr std::intptr_t kDlgcWantChars = 0x0080;
+inline constexpr std::intptr_t kDlgcButton = 0x2000;
 
 // WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR go through the layer's clipboard as text; a read-only
 // edit only copies, and a single-line edit pastes up to the first line break.

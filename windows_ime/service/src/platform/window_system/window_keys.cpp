@@ -80,6 +80,13 @@ bool focus_wants_return() {
   return (style & kEsMultiline) != 0 && (style & kEsWantReturn) != 0;
 }
 
+// WM_GETDLGCODE of the focused control, asked with the key and the message as Win32 asks it.
+std::intptr_t focus_dialog_code(const WindowMessage& message) {
+  const auto focus = get_focus();
+  if (!focus) return 0;
+  return send_message(*focus, kWmGetDlgCode, message.wparam, reinterpret_cast<std::intptr_t>(&message));
+}
+
 }  // namespace
 
 bool translate_message(const WindowMessage& message) {
@@ -97,6 +104,7 @@ bool is_dialog_message(WindowHandle dialog, const WindowMessage& message) {
   if (message.message != kWmKeyDown) return false;
   switch (message.wparam) {
     case kVkTab: {
+      if ((focus_dialog_code(message) & (kDlgcWantTab | kDlgcWantAllKeys)) != 0) return false;
       const std::vector<WindowHandle> stops = tab_stops(dialog);
       if (stops.empty()) return true;
       const auto focus = get_focus();
@@ -114,6 +122,7 @@ bool is_dialog_message(WindowHandle dialog, const WindowMessage& message) {
     }
     case kVkReturn:
       if (focus_wants_return()) return false;
+      if ((focus_dialog_code(message) & kDlgcWantAllKeys) != 0) return false;
       (void)send_message(dialog, kWmCommand, kIdOk, 0);
       return true;
     case kVkEscape:

@@ -207,8 +207,12 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   record->id = child ? params.menu_or_id : 0;
   record->instance = params.instance;
   if (!message_only) (child ? record->parent : record->owner) = params.parent;
-  record->rect = WindowRect{params.x, params.y, params.x + std::max(params.width, 0),
-                            params.y + std::max(params.height, 0)};
+  // A position left to the system puts the window at the screen's origin, as Win32 does for a
+  // popup; y goes with x then.
+  const bool default_place = params.x == kCwUseDefault;
+  const std::int32_t x = default_place ? 0 : params.x;
+  const std::int32_t y = default_place ? 0 : params.y;
+  record->rect = WindowRect{x, y, x + std::max(params.width, 0), y + std::max(params.height, 0)};
   record->enabled = (params.style & kWsDisabled) == 0;
   this_thread_queue().own_windows.emplace(record->handle.value, record);
   {

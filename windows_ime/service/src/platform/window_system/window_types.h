@@ -45,6 +45,7 @@ inline constexpr std::uint32_t kWmActivateApp = 0x001C;
 inline constexpr std::uint32_t kWmCancelMode = 0x001F;
 inline constexpr std::uint32_t kWmSetCursor = 0x0020;
 inline constexpr std::uint32_t kWmMouseActivate = 0x0021;
+inline constexpr std::uint32_t kWmGetMinMaxInfo = 0x0024;
 inline constexpr std::uint32_t kWmDrawItem = 0x002B;
 inline constexpr std::uint32_t kWmSetFont = 0x0030;
 inline constexpr std::uint32_t kWmGetFont = 0x0031;
@@ -95,6 +96,7 @@ inline constexpr std::uint32_t kWmMouseLeave = 0x02A3;
 inline constexpr std::uint32_t kWmDpiChanged = 0x02E0;
 inline constexpr std::uint32_t kWmDisplayChange = 0x007E;
 inline constexpr std::uint32_t kWmPrintClient = 0x0318;
+inline constexpr std::uint32_t kWmThemeChanged = 0x031A;
 inline constexpr std::uint32_t kWmClipboardUpdate = 0x031D;
 inline constexpr std::uint32_t kWmDwmCompositionChanged = 0x031E;
 inline constexpr std::uint32_t kWmCut = 0x0300;
@@ -118,6 +120,7 @@ inline constexpr std::uint32_t kWsCaption = 0x00C00000U;
 inline constexpr std::uint32_t kWsBorder = 0x00800000U;
 inline constexpr std::uint32_t kWsVscroll = 0x00200000U;
 inline constexpr std::uint32_t kWsHscroll = 0x00100000U;
+inline constexpr std::uint32_t kWsThickFrame = 0x00040000U;
 inline constexpr std::uint32_t kWsTabStop = 0x00010000U;
 inline constexpr std::uint32_t kWsOverlappedWindow = 0x00CF0000U;
 inline constexpr std::uint32_t kWsExTopmost = 0x00000008U;
@@ -126,6 +129,7 @@ inline constexpr std::uint32_t kWsExRight = 0x00001000U;       // right-aligned 
 inline constexpr std::uint32_t kWsExRtlReading = 0x00002000U;  // right-to-left reading order
 inline constexpr std::uint32_t kWsExToolWindow = 0x00000080U;
 inline constexpr std::uint32_t kWsExControlParent = 0x00010000U;
+inline constexpr std::uint32_t kWsExAppWindow = 0x00040000U;  // on the taskbar though owned
 inline constexpr std::uint32_t kWsExLayered = 0x00080000U;
 inline constexpr std::uint32_t kWsExNoActivate = 0x08000000U;
 
@@ -152,6 +156,26 @@ inline constexpr std::intptr_t kHtTransparent = -1;
 inline constexpr std::intptr_t kHtNowhere = 0;
 inline constexpr std::intptr_t kHtClient = 1;
 inline constexpr std::intptr_t kHtCaption = 2;
+inline constexpr std::intptr_t kHtLeft = 10;
+inline constexpr std::intptr_t kHtRight = 11;
+inline constexpr std::intptr_t kHtTop = 12;
+inline constexpr std::intptr_t kHtTopLeft = 13;
+inline constexpr std::intptr_t kHtTopRight = 14;
+inline constexpr std::intptr_t kHtBottom = 15;
+inline constexpr std::intptr_t kHtBottomLeft = 16;
+inline constexpr std::intptr_t kHtBottomRight = 17;
+
+// CreateWindowExW's "let the system choose" for a position or size.
+inline constexpr std::int32_t kCwUseDefault = static_cast<std::int32_t>(0x80000000U);
+
+// What WM_GETMINMAXINFO's lparam points at, as MINMAXINFO.
+struct MinMaxInfo {
+  WindowPoint reserved;
+  WindowPoint max_size;
+  WindowPoint max_position;
+  WindowPoint min_track_size;
+  WindowPoint max_track_size;
+};
 
 // WM_MOUSEACTIVATE answers.
 inline constexpr std::intptr_t kMaActivate = 1;

@@ -138,7 +138,7 @@ ControlPlacement control_placement(const PixelBox& rect) {
 }
 
 float clamped_list_scroll(float scroll, std::size_t rows, float list_height, float s) {
-  const float most = std::max(static_cast<float>(rows) * 42.0F * s - list_height, 0.0F);
+  const float most = std::max(static_cast<float>(rows) * kBatchRowPitchDips * s - list_height, 0.0F);
   return std::clamp(scroll, 0.0F, most);
 }
 

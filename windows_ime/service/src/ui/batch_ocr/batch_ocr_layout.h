@@ -45,6 +45,9 @@ struct ControlPlacement {
 };
 ControlPlacement control_placement(const PixelBox& rect);
 
+// The page list's row pitch in DIPs.
+inline constexpr float kBatchRowPitchDips = 42.0F;
+
 // The page list's scroll offset kept within [0, rows × 42s − list height], never below 0.
 float clamped_list_scroll(float scroll, std::size_t rows, float list_height, float s);
 

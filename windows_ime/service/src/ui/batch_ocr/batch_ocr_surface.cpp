@@ -12,15 +12,11 @@
 #include "gfx/tool_window/tool_canvas.h"
 #include "gfx/tool_window/tool_roles.h"
 #include "ime_core/base/utf8.h"
-#include "text_catalog/current_ui_text.h"
 #include "ui/batch_ocr/batch_ocr_painting.h"
+#include "ui/batch_ocr/batch_ocr_text.h"
 
 namespace tavn {
 namespace {
-
-std::string window_text_of(const BatchOcrWindow& window, std::string_view key) {
-  return window.context ? current_ui_text(*window.context, key) : std::string(key);
-}
 
 void fill_all(Pixmap& target, const Color& colour) {
   fill_rect_path(target, 0, 0, static_cast<float>(target.width()), static_cast<float>(target.height()), colour);
@@ -103,13 +99,13 @@ void paint_card(Pixmap& target, float width, float height, float s, const ToolRo
 }  // namespace
 
 BatchOcrSurfaceTexts batch_ocr_surface_texts(const BatchOcrWindow& window) {
-  BatchOcrSurfaceTexts texts{window_text_of(window, "batch_ocr.title"), {}, {}};
+  BatchOcrSurfaceTexts texts{batch_ocr_text(window, "batch_ocr.title"), {}, {}};
   if (window.overlay == BatchOverlay::RemoveRow) {
-    texts.card_title = window_text_of(window, "batch_ocr.remove");
-    texts.card_body = window_text_of(window, "batch_ocr.remove_body");
+    texts.card_title = batch_ocr_text(window, "batch_ocr.remove");
+    texts.card_body = batch_ocr_text(window, "batch_ocr.remove_body");
   } else if (window.overlay == BatchOverlay::ChangeLanguage) {
-    texts.card_title = window_text_of(window, "batch_ocr.language");
-    texts.card_body = window_text_of(window, "batch_ocr.language_body");
+    texts.card_title = batch_ocr_text(window, "batch_ocr.language");
+    texts.card_body = batch_ocr_text(window, "batch_ocr.language_body");
   }
   return texts;
 }

@@ -116,5 +116,43 @@ TEST_F(DialogNavigation, EnterGoesToAMultiLineWantReturnEditElseToTheWindowAsOk)
   EXPECT_FALSE(is_dialog_message(top_, WindowMessage{other, kWmKeyDown, kVkTab, 0}));
 }
 
+TEST_F(DialogNavigation, AControlThatAsksForTheKeyKeepsEnterOrTab) {
+  struct Case {
+    std::intptr_t code;
+    bool enter_taken;
+    bool tab_taken;
+  };
+  const Case cases[] = {
+      {0, true, true},
+      {kDlgcButton, true, true},
+      {kDlgcWantAllKeys, false, false},
+      {kDlgcWantTab, true, false},
+      {kDlgcWantChars | kDlgcWantArrows, true, true},
+  };
+  RecordingClass controls("DialogNavigationCodeControl");
+  std::vector<std::pair<std::uintptr_t, bool>> asked;  // the key, and whether the message came along
+  for (const Case& c : cases) {
+    controls.answer([&asked, code = c.code](WindowHandle, std::uint32_t m, std::uintptr_t wp,
+                                            std::intptr_t lp) -> std::optional<std::intptr_t> {
+      if (m != kWmGetDlgCode) return std::nullopt;
+      const auto* message = reinterpret_cast<const WindowMessage*>(lp);
+      asked.emplace_back(wp, message != nullptr && message->message == kWmKeyDown && message->wparam == wp);
+      return code;
+    });
+    const WindowHandle control = controls.make(0, 0, 20, 20, kWsChild | kWsVisible | kWsTabStop, 0, top_);
+    (void)child(kWsTabStop);
+    (void)set_focus(control);
+    windows_.log().clear();
+    asked.clear();
+    EXPECT_EQ(press(kVkReturn), c.enter_taken) << c.code;
+    EXPECT_EQ(oks_heard(), c.enter_taken ? 1U : 0U) << c.code;
+    EXPECT_EQ(press(kVkTab), c.tab_taken) << c.code;
+    EXPECT_EQ(get_focus() == control, !c.tab_taken) << c.code;
+    const std::vector<std::pair<std::uintptr_t, bool>> expected = {{kVkReturn, true}, {kVkTab, true}};
+    EXPECT_EQ(asked, expected) << c.code;
+    (void)destroy_window(control);
+  }
+}
+
 }  // namespace
 }  // namespace tavn

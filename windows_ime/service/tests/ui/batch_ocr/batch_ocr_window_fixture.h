@@ -84,6 +84,22 @@ inline const std::vector<std::pair<std::uint64_t, std::string>>& batch_test_capt
   return captions;
 }
 
+// Every child of batch_test_captions as an owner-drawn button of the record's host window.
+inline void add_batch_test_children(BatchOcrWindow& window) {
+  for (const auto& [id, caption] : batch_test_captions()) {
+    CreateWindowParams child;
+    child.class_name = std::string(kButtonClass);
+    child.title = caption;
+    child.style = kWsChild | kWsVisible | kBsOwnerDraw;
+    child.width = 10;
+    child.height = 10;
+    child.parent = window.hwnd;
+    child.menu_or_id = id;
+    window.children.emplace_back(id, create_window_ex(child));
+    ASSERT_TRUE(window.children.back().second) << id;
+  }
+}
+
 class BatchOcrWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,18 +115,7 @@ class BatchOcrWindowTest : public ::testing::Test {
     host.width = 900;
     host.height = 650;
     window_.hwnd = *create_window_ex(host);
-    for (const auto& [id, caption] : batch_test_captions()) {
-      CreateWindowParams child;
-      child.class_name = std::string(kButtonClass);
-      child.title = caption;
-      child.style = kWsChild | kWsVisible | kBsOwnerDraw;
-      child.width = 10;
-      child.height = 10;
-      child.parent = window_.hwnd;
-      child.menu_or_id = id;
-      window_.children.emplace_back(id, create_window_ex(child));
-      ASSERT_TRUE(window_.children.back().second) << id;
-    }
+    add_batch_test_children(window_);
   }
 
   void TearDown() override { (void)destroy_window(window_.hwnd); }

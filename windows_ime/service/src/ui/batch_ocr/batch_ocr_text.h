@@ -1,0 +1,13 @@
+#pragma once
+// A catalog text as the batch OCR window shows it: in the interface language of its settings, or
+// the key itself for a record without a service context.
+#include <string>
+#include <string_view>
+
+#include "ui/batch_ocr/batch_ocr_window.h"
+
+namespace tavn {
+
+std::string batch_ocr_text(const BatchOcrWindow& window, std::string_view key);
+
+}  // namespace tavn
