@@ -17,7 +17,7 @@ bool icon_button(std::uintptr_t id) { return id == kBatchMoveUpId || id == kBatc
 
 void repaint(WindowHandle control) { (void)invalidate_rect(control, std::nullopt, false); }
 
-void hover(BatchOcrWindow &window, WindowHandle control, std::uintptr_t id) {
+void hover(BatchOcrWindow& window, WindowHandle control, std::uintptr_t id) {
   (void)track_mouse_event(kTmeLeave, control);
   if (window.hovered_button != control) {
     if (window.hovered_button) repaint(*window.hovered_button);
@@ -31,7 +31,7 @@ void hover(BatchOcrWindow &window, WindowHandle control, std::uintptr_t id) {
   }
 }
 
-void leave(BatchOcrWindow &window, WindowHandle control) {
+void leave(BatchOcrWindow& window, WindowHandle control) {
   window.hovered_button.reset();
   window.hover_row.reset();
   tooltip_hide(*window.tooltip);
@@ -62,10 +62,10 @@ std::intptr_t batch_ocr_button_proc(WindowHandle control, std::uint32_t message,
       }
       break;
     case kWmMouseMove:
-      if (BatchOcrWindow *window = batch_ocr_parent_record(control)) hover(*window, control, ref_data);
+      if (BatchOcrWindow* window = batch_ocr_parent_record(control)) hover(*window, control, ref_data);
       break;
     case kWmMouseLeave:
-      if (BatchOcrWindow *window = batch_ocr_parent_record(control)) leave(*window, control);
+      if (BatchOcrWindow* window = batch_ocr_parent_record(control)) leave(*window, control);
       break;
     default:
       break;

@@ -20,14 +20,14 @@ bool acts_under_card(std::uint64_t id) {
   return id == kBatchCloseId || id == kBatchOverlayOkId || id == kBatchOverlayCancelId;
 }
 
-void invalidate_child(const BatchOcrWindow &window, std::uint64_t id) {
+void invalidate_child(const BatchOcrWindow& window, std::uint64_t id) {
   if (const auto child = batch_ocr_child(window, id)) (void)invalidate_rect(*child, std::nullopt, false);
 }
 
-void show_tab(BatchOcrWindow &window, std::uint8_t tab) {
+void show_tab(BatchOcrWindow& window, std::uint8_t tab) {
   window.result_tab = tab;
   if (const auto pane = batch_ocr_child(window, kBatchResultPaneId); pane && window.context) {
-    const char *key = tab == kBatchPreviewTab ? "batch_ocr.preview" : "batch_ocr.result";
+    const char* key = tab == kBatchPreviewTab ? "batch_ocr.preview" : "batch_ocr.result";
     (void)set_accessible_name(*pane, current_ui_text(*window.context, key));
   }
   request_preview(window);
@@ -38,7 +38,7 @@ void show_tab(BatchOcrWindow &window, std::uint8_t tab) {
 
 }  // namespace
 
-void batch_ocr_command(BatchOcrWindow &window, std::uint64_t id, std::uint32_t code) {
+void batch_ocr_command(BatchOcrWindow& window, std::uint64_t id, std::uint32_t code) {
   if (code != kBnClicked) return;
   window.toast.reset();
   tooltip_hide(*window.tooltip);

@@ -7,7 +7,6 @@
 #include "gfx/font_store.h"
 #include "log/service_log.h"
 #include "ocr/batch/batch_state.h"
-#include "platform/window_system/window_brushes.h"
 #include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_cursors.h"
 #include "platform/window_system/window_dwm.h"
@@ -15,6 +14,7 @@
 #include "platform/window_system/window_objects.h"
 #include "text_catalog/current_ui_text.h"
 #include "ui/accessible_name.h"
+#include "ui/batch_ocr/batch_ocr_brushes.h"
 #include "ui/batch_ocr/batch_ocr_controls.h"
 #include "ui/batch_ocr/batch_ocr_open_requests.h"
 #include "ui/batch_ocr/batch_ocr_opener_state.h"
@@ -74,7 +74,7 @@ void register_batch_ocr_classes() {
   (void)register_class(WindowClass{kBatchOcrResultClass, {}, kCsDblClks, &batch_ocr_result_proc, cursor("IDC_IBEAM")});
 }
 
-std::optional<WindowHandle> create_top_level(const SettingsStore &context, std::uint32_t dpi) {
+std::optional<WindowHandle> create_top_level(const SettingsStore& context, std::uint32_t dpi) {
   CreateWindowParams params;
   params.ex_style = kWsExAppWindow;
   params.class_name = kBatchOcrWindowClass;
@@ -91,12 +91,12 @@ void set_frame_attributes(WindowHandle window) {
   (void)dwm_extend_frame_into_client_area(window, DwmMargins{0, 0, 0, 1});
   const std::uint32_t round = kDwmwcpRound;
   (void)dwm_set_window_attribute(window, kDwmwaWindowCornerPreference,
-                                 std::span(reinterpret_cast<const std::uint8_t *>(&round), sizeof(round)));
+                                 std::span(reinterpret_cast<const std::uint8_t*>(&round), sizeof(round)));
 }
 
 }  // namespace
 
-void add_child_control(BatchOcrWindow &window, std::uint64_t id, std::string_view class_name, std::string_view caption,
+void add_child_control(BatchOcrWindow& window, std::uint64_t id, std::string_view class_name, std::string_view caption,
                        std::uint32_t style, bool tab_stop) {
   CreateWindowParams params;
   params.class_name = std::string(class_name);
@@ -138,12 +138,12 @@ std::unique_ptr<BatchOcrWindow> build_batch_ocr_window(MessageReceiver<BatchOcrO
   window->hwnd = *hwnd;
   window->dpi = dpi;
   store_batch_ocr_record(*hwnd, window.get());
-  for (const ChildSpec &child : kChildren) {
+  for (const ChildSpec& child : kChildren) {
     const std::string caption =
         child.caption_key.empty() ? std::string() : current_ui_text(*window->context, child.caption_key);
     const bool label = child.id == kBatchProgressCountId || child.id == kBatchMessageLineId;
     add_child_control(*window, child.id, child.class_name, caption, child.style, !label);
-    const auto &made = window->children.back().second;
+    const auto& made = window->children.back().second;
     const bool pane = child.id == kBatchPageListId || child.id == kBatchResultPaneId;
     if (made && !pane) (void)set_window_subclass(*made, &batch_ocr_button_proc, kButtonSubclass, child.id);
   }
@@ -158,7 +158,7 @@ std::unique_ptr<BatchOcrWindow> build_batch_ocr_window(MessageReceiver<BatchOcrO
   return window;
 }
 
-void run_batch_ocr_loop(const BatchOcrWindow &window) {
+void run_batch_ocr_loop(const BatchOcrWindow& window) {
   WindowMessage message;
   while (get_message(message)) {
     if (is_dialog_message(window.hwnd, message)) continue;
@@ -174,8 +174,7 @@ void tear_down_batch_ocr_window(std::unique_ptr<BatchOcrWindow> window) {
   // its request back and starts the next window instead of losing it here.
   window->requests.reset();
   publish_batch_ocr_window(std::nullopt);
-  if (window->result_brush) (void)delete_brush(*window->result_brush);
-  if (window->window_brush) (void)delete_brush(*window->window_brush);
+  release_batch_ocr_brushes(*window);
   // The rest (channels, shared handles, the tooltip and its window) goes with
   // the record.
   window.reset();

@@ -16,19 +16,19 @@ namespace {
 constexpr std::string_view kSignedOutToast = "offline.st.signed_out";
 constexpr std::string_view kBusyToast = "batch_ocr.recognizing";
 
-bool focus_usable(const BatchOcrWindow &window) {
+bool focus_usable(const BatchOcrWindow& window) {
   const std::optional<WindowHandle> focus = get_focus();
   return focus && is_child(window.hwnd, *focus) && is_window_visible(*focus) && is_window_enabled(*focus);
 }
 
-std::uint64_t focus_target(const BatchOcrWindow &window) {
+std::uint64_t focus_target(const BatchOcrWindow& window) {
   if (window.overlay != BatchOverlay::None) return kBatchOverlayCancelId;
   if (window.view.rows.empty() && !window.view.running) return kBatchChooseImagesId;
   const std::optional<WindowHandle> start = batch_ocr_child(window, kBatchStartId);
   return start && is_window_enabled(*start) ? kBatchStartId : kBatchPageListId;
 }
 
-void show_for_request(BatchOcrWindow &window) {
+void show_for_request(BatchOcrWindow& window) {
   (void)show_window(window.hwnd, kSwShowNormal);
   (void)set_foreground_window(window.hwnd);
   if (window.batch) (void)load_job_list(*window.batch);
@@ -42,7 +42,7 @@ void show_for_request(BatchOcrWindow &window) {
 
 // A request's files go into the job only for the signed-in account and while no
 // card is up; otherwise the message line says why they were dropped.
-void refuse_foreign_files(BatchOcrWindow &window, const BatchOcrOpenRequest &request) {
+void refuse_foreign_files(BatchOcrWindow& window, const BatchOcrOpenRequest& request) {
   const std::optional<AccountIdentity> current =
       window.context ? current_account_identity(*window.context) : std::nullopt;
   if (!current || *current != *request.account) {
@@ -54,7 +54,7 @@ void refuse_foreign_files(BatchOcrWindow &window, const BatchOcrOpenRequest &req
 
 }  // namespace
 
-void take_open_requests(BatchOcrWindow &window) {
+void take_open_requests(BatchOcrWindow& window) {
   while (window.requests) {
     std::optional<BatchOcrOpenRequest> request = window.requests->try_receive();
     if (!request) return;

@@ -28,7 +28,7 @@ struct OpenerState {
   std::atomic<std::uint64_t> published{0};
 };
 
-OpenerState &opener() {
+OpenerState& opener() {
   static OpenerState state;
   return state;
 }
@@ -40,7 +40,7 @@ Result<void> start_batch_ocr_thread(std::function<void()> body) {
 }
 
 BatchOcrThreadStarter set_batch_ocr_thread_starter(BatchOcrThreadStarter starter) {
-  OpenerState &state = opener();
+  OpenerState& state = opener();
   std::lock_guard guard(state.mutex);
   return std::exchange(state.starter, std::move(starter));
 }
@@ -56,7 +56,7 @@ std::optional<WindowHandle> published_batch_ocr_window() {
 }
 
 bool open_batch_ocr_window(std::shared_ptr<SettingsStore> context, BatchOcrOpenRequest request) {
-  OpenerState &state = opener();
+  OpenerState& state = opener();
   std::lock_guard guard(state.mutex);
   if (state.sender) {
     std::optional<BatchOcrOpenRequest> returned = state.sender->try_send(std::move(request));

@@ -32,33 +32,33 @@ std::intptr_t set_title_unpainted(WindowHandle window, std::uintptr_t wparam, st
   return result;
 }
 
-std::intptr_t colour_control(const BatchOcrWindow &window, std::uintptr_t wparam, std::intptr_t lparam) {
+std::intptr_t colour_control(const BatchOcrWindow& window, std::uintptr_t wparam, std::intptr_t lparam) {
   const DeviceContext dc{static_cast<std::uint64_t>(wparam)};
   const WindowHandle control{static_cast<std::uint64_t>(lparam)};
   const bool result_pane = batch_ocr_child(window, kBatchResultPaneId) == control;
   const ToolRoles roles = tool_roles(batch_ocr_window_colors(window));
   (void)set_bk_color(dc, colour_ref(result_pane ? roles.panel : roles.window));
   (void)set_text_color(dc, colour_ref(roles.text));
-  const std::optional<std::intptr_t> &brush = result_pane ? window.result_brush : window.window_brush;
+  const std::optional<std::intptr_t>& brush = result_pane ? window.result_brush : window.window_brush;
   return brush.value_or(0);
 }
 
-void set_min_track_size(const BatchOcrWindow &window, std::intptr_t lparam) {
-  auto *info = reinterpret_cast<MinMaxInfo *>(lparam);
+void set_min_track_size(const BatchOcrWindow& window, std::intptr_t lparam) {
+  auto* info = reinterpret_cast<MinMaxInfo*>(lparam);
   info->min_track_size = {static_cast<std::int32_t>(740 * window.dpi / 96),
                           static_cast<std::int32_t>(540 * window.dpi / 96)};
 }
 
-void move_to_new_dpi(BatchOcrWindow &window, std::uintptr_t wparam, std::intptr_t lparam) {
+void move_to_new_dpi(BatchOcrWindow& window, std::uintptr_t wparam, std::intptr_t lparam) {
   window.dpi = low_word(wparam);
-  const auto *suggested = reinterpret_cast<const WindowRect *>(lparam);
+  const auto* suggested = reinterpret_cast<const WindowRect*>(lparam);
   (void)set_window_pos(window.hwnd, ZPlace::Keep, suggested->left, suggested->top, suggested->width(),
                        suggested->height(), kSwpNoZOrder | kSwpNoActivate);
   layout_batch_ocr_window(window);
   refresh_batch_ocr_window(window);
 }
 
-std::intptr_t hit_test(const BatchOcrWindow &window, std::intptr_t lparam) {
+std::intptr_t hit_test(const BatchOcrWindow& window, std::intptr_t lparam) {
   const std::optional<WindowRect> rect = get_window_rect(window.hwnd);
   if (!rect) return kHtClient;
   return batch_ocr_hit_test(*rect, WindowPoint{lparam_x(lparam), lparam_y(lparam)}, window.dpi);
@@ -66,13 +66,13 @@ std::intptr_t hit_test(const BatchOcrWindow &window, std::intptr_t lparam) {
 
 }  // namespace
 
-void dismiss_batch_ocr_card(BatchOcrWindow &window) {
+void dismiss_batch_ocr_card(BatchOcrWindow& window) {
   window.overlay = BatchOverlay::None;
   refresh_batch_ocr_window(window);
   layout_batch_ocr_window(window);
 }
 
-void close_batch_ocr_window(BatchOcrWindow &window) {
+void close_batch_ocr_window(BatchOcrWindow& window) {
   if (window.overlay != BatchOverlay::None) {
     dismiss_batch_ocr_card(window);
     return;
@@ -96,7 +96,7 @@ std::intptr_t batch_ocr_window_proc(WindowHandle hwnd, std::uint32_t message, st
     default:
       break;
   }
-  BatchOcrWindow *window = batch_ocr_record(hwnd);
+  BatchOcrWindow* window = batch_ocr_record(hwnd);
   if (!window) return def_window_proc(hwnd, message, wparam, lparam);
   switch (message) {
     case kWmDestroy:
@@ -126,7 +126,7 @@ std::intptr_t batch_ocr_window_proc(WindowHandle hwnd, std::uint32_t message, st
       set_min_track_size(*window, lparam);
       return 0;
     case kWmDrawItem:
-      draw_batch_ocr_item(*window, *reinterpret_cast<const DrawItem *>(lparam));
+      draw_batch_ocr_item(*window, *reinterpret_cast<const DrawItem*>(lparam));
       return 1;
     case kWmEraseBkgnd:
       return 1;

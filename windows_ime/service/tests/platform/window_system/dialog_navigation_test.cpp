@@ -81,8 +81,8 @@ TEST_F(DialogNavigation, TabWalksVisibleEnabledTabStopsInCreationOrderIntoChildr
     WindowHandle expected;
   };
   const Step steps[] = {
-      {false, a}, {false, d}, {false, f}, {false, closed}, {false, inner}, {false, a},  // wraps
-      {true, inner}, {true, closed}, {true, f}, {true, d}, {true, a}, {true, inner},
+      {false, a},    {false, d},     {false, f}, {false, closed}, {false, inner}, {false, a},  // wraps
+      {true, inner}, {true, closed}, {true, f},  {true, d},       {true, a},      {true, inner},
   };
   (void)set_focus(top_);
   for (std::size_t i = 0; i < std::size(steps); ++i) {

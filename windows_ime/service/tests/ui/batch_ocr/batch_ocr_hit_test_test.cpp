@@ -30,7 +30,7 @@ constexpr HitCase kCases[] = {
 
 TEST(BatchOcrHitTest, BordersCornersCaptionBandAndClientAtTwoDpis) {
   const WindowRect window{100, 50, 1000, 700};
-  for (const HitCase &c : kCases) {
+  for (const HitCase& c : kCases) {
     EXPECT_EQ(batch_ocr_hit_test(window, WindowPoint{100 + c.dx, 50 + c.dy}, c.dpi), c.expected)
         << "dpi " << c.dpi << " at (" << c.dx << ", " << c.dy << ")";
   }

@@ -16,7 +16,6 @@
 
 #include "captured_log/captured_log.h"
 #include "data_store_fixture/data_store_fixture.h"
-#include "text_catalog/current_ui_text.h"
 #include "eventually/eventually.h"
 #include "log/service_log.h"
 #include "platform/window_system/message_loop.h"
@@ -25,6 +24,7 @@
 #include "store/settings_store.h"
 #include "temp_dir/temp_dir.h"
 #include "temp_dir/temp_dir_test.h"
+#include "text_catalog/current_ui_text.h"
 #include "ui/batch_ocr/batch_ocr_controls.h"
 #include "ui/batch_ocr/batch_ocr_opener_state.h"
 #include "ui/batch_ocr/batch_ocr_record.h"
@@ -60,7 +60,7 @@ class BatchOcrOpenerTest : public TempDirTest {
   std::string log_text() const {
     return std::filesystem::exists(dir_ / "service.log") ? read_file(dir_ / "service.log") : std::string();
   }
-  bool logged(const std::string &line) const {
+  bool logged(const std::string& line) const {
     return eventually([&] { return log_text().find(line) != std::string::npos; });
   }
 
@@ -98,7 +98,7 @@ TEST_F(BatchOcrOpenerTest, TwoRequestsBeforeTheWindowExistsAreBothHandledByOneWi
   // Run on the window's thread, so what it did before its loop is done and
   // seen.
   (void)send_message(*window, kWmNull, 0, 0);
-  const BatchOcrWindow *record = batch_ocr_record(*window);
+  const BatchOcrWindow* record = batch_ocr_record(*window);
   ASSERT_NE(record, nullptr);
   ASSERT_TRUE(record->toast) << "the second request was handled too";
   EXPECT_EQ(record->toast->text, current_ui_text(*store_, "offline.st.signed_out"));

@@ -386,6 +386,9 @@ TEST_F(BatchOcrRefreshTest, IdleRefreshSetsNoTextRaisesNoEventAndLaysNothingOut)
   refresh_batch_ocr_window(window_);
   EXPECT_GT(texts_set, 0u);
   EXPECT_NE(window_.layout, BatchOcrLayout{});
+  // The counter lives on this frame: the windows' destruction must not reach it.
+  (void)remove_window_subclass(window_.hwnd, 1);
+  for (const auto& [id, handle] : window_.children) (void)remove_window_subclass(*handle, 1);
 }
 
 TEST_F(BatchOcrRefreshTest, RefreshUnderACardLeavesTheHiddenControlsAlone) {
@@ -406,6 +409,7 @@ TEST_F(BatchOcrRefreshTest, RefreshUnderACardLeavesTheHiddenControlsAlone) {
   for (const auto& [id, handle] : window_.children) ASSERT_TRUE(set_window_subclass(*handle, count, 1, 0));
   refresh_batch_ocr_window(window_);
   EXPECT_EQ(shows, 0u) << "nothing shown only to be hidden again";
+  for (const auto& [id, handle] : window_.children) (void)remove_window_subclass(*handle, 1);
   for (const auto& [id, handle] : window_.children) {
     const bool card = id == kBatchOverlayOkId || id == kBatchOverlayCancelId || id == kBatchCloseId;
     EXPECT_EQ(is_window_visible(*handle), card) << id;

@@ -23,9 +23,9 @@ namespace {
 
 struct ExpectedChild {
   std::uint64_t id;
-  const char *class_name;
+  const char* class_name;
   bool tab_stop;
-  const char *caption_key;
+  const char* caption_key;
 };
 
 constexpr ExpectedChild kExpected[] = {
@@ -55,18 +55,22 @@ using BatchOcrWindowMade = BatchOcrThreadTest;
 TEST_F(BatchOcrWindowMade, NineteenChildrenInTheirOrderWithClassesStylesAndCaptions) {
   // What a child reads once the first refresh has run, signed out with no job: the language button
   // names the language, the main and big buttons offer the sign-in, the progress counts nothing.
-  const auto shown_caption = [&](const ExpectedChild &e) -> std::string {
+  const auto shown_caption = [&](const ExpectedChild& e) -> std::string {
     switch (e.id) {
-      case kBatchLanguageId: return current_ui_text(*store_, "lang.mvf");
+      case kBatchLanguageId:
+        return current_ui_text(*store_, "lang.mvf");
       case kBatchStartId:
-      case kBatchChooseImagesId: return current_ui_text(*store_, "item.account.login");
-      case kBatchProgressCountId: return "0 / 0";
-      default: return e.caption_key ? current_ui_text(*store_, e.caption_key) : "";
+      case kBatchChooseImagesId:
+        return current_ui_text(*store_, "item.account.login");
+      case kBatchProgressCountId:
+        return "0 / 0";
+      default:
+        return e.caption_key ? current_ui_text(*store_, e.caption_key) : "";
     }
   };
   ASSERT_EQ(window_->children.size(), std::size(kExpected));
   for (std::size_t i = 0; i < std::size(kExpected); ++i) {
-    const ExpectedChild &e = kExpected[i];
+    const ExpectedChild& e = kExpected[i];
     SCOPED_TRACE(e.id);
     ASSERT_EQ(window_->children[i].first, e.id);
     ASSERT_TRUE(window_->children[i].second);
@@ -77,8 +81,12 @@ TEST_F(BatchOcrWindowMade, NineteenChildrenInTheirOrderWithClassesStylesAndCapti
     EXPECT_EQ((style & kWsTabStop) != 0, e.tab_stop);
     EXPECT_NE(style & kWsChild, 0U);
     const std::string_view kind = e.class_name;
-    if (kind == "BUTTON") EXPECT_EQ(style & kBsTypeMask, kBsOwnerDraw);
-    if (kind == "STATIC") EXPECT_EQ(style & kSsTypeMask, kSsOwnerDraw);
+    if (kind == "BUTTON") {
+      EXPECT_EQ(style & kBsTypeMask, kBsOwnerDraw);
+    }
+    if (kind == "STATIC") {
+      EXPECT_EQ(style & kSsTypeMask, kSsOwnerDraw);
+    }
     EXPECT_EQ(window_text(c), shown_caption(e));
     // The subclass makes every button and label take Enter; the panes are left
     // alone.
@@ -131,8 +139,8 @@ TEST_F(BatchOcrWindowMade, TabWalksTheTabStopsInCreationOrder) {
     walked.push_back(static_cast<std::uint64_t>(get_window_long(*get_focus(), WindowLong::Id)));
   }
   // Without rows or a card only these are shown, in creation order, wrapping.
-  const std::vector<std::uint64_t> expected = {101, 102, 118, 125, 2, 101, 102, 118, 125,
-                                               2,   101, 102, 118, 125, 2, 101, 102};
+  const std::vector<std::uint64_t> expected = {101, 102, 118, 125, 2,   101, 102, 118, 125,
+                                               2,   101, 102, 118, 125, 2,   101, 102};
   EXPECT_EQ(walked, expected);
 }
 
@@ -149,7 +157,7 @@ TEST_F(BatchOcrWindowMade, HitTestThroughTheProcedureAndNoNonClientArea) {
 }
 
 TEST_F(BatchOcrWindowMade, MinimumTrackSizeIsScaledByTheDpi) {
-  for (const auto &[dpi, width, height] : {std::tuple{96U, 740, 540}, {144U, 1110, 810}, {120U, 925, 675}}) {
+  for (const auto& [dpi, width, height] : {std::tuple{96U, 740, 540}, {144U, 1110, 810}, {120U, 925, 675}}) {
     window_->dpi = dpi;
     MinMaxInfo info{};
     EXPECT_EQ(send_message(window_->hwnd, kWmGetMinMaxInfo, 0, reinterpret_cast<std::intptr_t>(&info)), 0);
@@ -303,7 +311,7 @@ TEST_F(BatchOcrWindowMade, ARequestLeavesAUsableFocusAndMovesOneOutsideTheWindow
 TEST_F(BatchOcrWindowMade, ARequestForAnAccountNotSignedInOrUnderACardIsRefusedWithAToast) {
   sign_in(3);
   const AccountIdentity three = *current_account_identity(*store_);
-  const auto request = [&](const AccountIdentity &account, BatchOverlay card) {
+  const auto request = [&](const AccountIdentity& account, BatchOverlay card) {
     window_->toast.reset();
     window_->overlay = card;
     EXPECT_TRUE(sender_->send(BatchOcrOpenRequest{account, {"/tmp/a.png"}}));
@@ -316,7 +324,8 @@ TEST_F(BatchOcrWindowMade, ARequestForAnAccountNotSignedInOrUnderACardIsRefusedW
   sign_in(4);
   EXPECT_EQ(request(three, BatchOverlay::None), current_ui_text(*store_, "offline.st.signed_out"));
   sign_in(3);
-  EXPECT_EQ(request(three, BatchOverlay::None), current_ui_text(*store_, "offline.st.signed_out")) << "an earlier sign-in of the same user";
+  EXPECT_EQ(request(three, BatchOverlay::None), current_ui_text(*store_, "offline.st.signed_out"))
+      << "an earlier sign-in of the same user";
   const AccountIdentity now = *current_account_identity(*store_);
   EXPECT_EQ(request(now, BatchOverlay::RemoveRow), current_ui_text(*store_, "batch_ocr.recognizing"));
 }

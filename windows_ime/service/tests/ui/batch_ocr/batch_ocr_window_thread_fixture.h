@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "preview_threads.h"
 #include "../../account/account_fixture.h"
 #include "captured_log/captured_log.h"
 #include "data_store_fixture/data_store_fixture.h"
@@ -16,6 +15,7 @@
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
+#include "preview_threads.h"
 #include "store/account_state.h"
 #include "store/settings_store.h"
 #include "temp_dir/temp_dir_test.h"
