@@ -75,8 +75,8 @@ bool follow_rows(BatchOcrWindow& window) {
     window.result_tab = kBatchPreviewTab;
     invalidate_child(window, kBatchPreviewTabId);
     invalidate_child(window, kBatchResultTabId);
-  } else if (window.selection && count > 0) {
-    index = std::min(*window.selection, count - 1);
+  } else if (window.selection) {
+    index = *window.selection;  // dropped by select_row when it fell off the end
   }
   select_row(window, count > 0, index);
   invalidate_child(window, kBatchPageListId);

@@ -446,7 +446,10 @@ TEST_F(BatchOcrRefreshTest, RowsChangedTakeThePendingSelectionAndShowThePreviewT
   EXPECT_FALSE(window_.pending_selection) << "forgotten once nothing runs";
   set_job({page("a")});
   refresh_batch_ocr_window(window_);
-  EXPECT_EQ(window_.selection, 0u) << "kept within the rows";
+  EXPECT_EQ(window_.selection, std::nullopt) << "a selection past the rows is dropped, not moved";
+  set_job({page("a"), page("b")});
+  refresh_batch_ocr_window(window_);
+  EXPECT_EQ(window_.selection, 0u) << "rows without a selection start at the first";
 }
 
 TEST_F(BatchOcrRefreshTest, BrokenStateLockLeavesAnEmptyWindowThatSaysSo) {
