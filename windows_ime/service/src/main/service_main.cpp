@@ -21,6 +21,7 @@
 #include "ime_core/platform/process.h"
 #include "log/service_log.h"
 #include "platform/termination_signals.h"
+#include "platform/window_system/file_dialog.h"
 #include "platform/window_system/frames_folder.h"
 #include "product/engine_identity.h"
 #include "product/version.h"
@@ -39,6 +40,9 @@ constexpr std::string_view kVerifyOption = "--verify-core-contract";
 constexpr std::string_view kIdentityOption = "--core-identity";
 // A developer aid: every present of a window is written to this folder as a numbered picture.
 constexpr std::string_view kUiFramesOption = "--ui-frames";
+// A developer aid: each one is the answer of the next file dialog, in order, as if the user chose
+// that file.
+constexpr std::string_view kPickOption = "--pick";
 
 constexpr std::string_view kServiceLock = "TavnType_Service_v1.lock";
 constexpr std::string_view kFolderFailedLine = "创建目录失败 {}：{}";
@@ -94,16 +98,27 @@ std::optional<FileLock> take_service_lock() {
   return std::move(*lock);
 }
 
+// Every value given after option, in command-line order.
+std::vector<std::string_view> option_values(const std::vector<std::string_view>& args, std::string_view option) {
+  std::vector<std::string_view> values;
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == option) values.push_back(args[++i]);
+  }
+  return values;
+}
+
 // The value after option, when the command line gives one.
 std::optional<std::string_view> option_value(const std::vector<std::string_view>& args, std::string_view option) {
-  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == option) return args[i + 1];
-  }
-  return std::nullopt;
+  const std::vector<std::string_view> values = option_values(args, option);
+  if (values.empty()) return std::nullopt;
+  return values.front();
 }
 
 int run_service(const std::vector<std::string_view>& args) {
   if (const auto frames = option_value(args, kUiFramesOption)) set_ui_frames_dir(std::string(*frames));
+  for (std::string_view picked : option_values(args, kPickOption)) {
+    script_file_dialog(std::vector<std::filesystem::path>{std::filesystem::path(std::string(picked))});
+  }
   // Before any thread starts, so that every thread inherits the mask and only the waiter takes them.
   block_termination_signals();
   // The document decoder's pipe is written by the service: a decoder that has gone must be a

@@ -1,8 +1,8 @@
 #include "platform/kit_library.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/owned_path.h"
 
 namespace tavn {
 
@@ -19,13 +19,8 @@ void* kit_library_symbol(void* library, const char* name) {
 }
 
 bool kit_path_is_safe(const std::filesystem::path& path, KitPathKind kind) {
-  struct stat info{};
-  const int read = kind == KitPathKind::Library ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
-  if (read != 0) return false;
-  const bool right_type = kind == KitPathKind::Library ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
-  const bool owned = info.st_uid == ::geteuid() || info.st_uid == 0;
-  const bool closed = (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-  return right_type && owned && closed;
+  return check_owned_path(path, kind == KitPathKind::Library ? OwnedPathKind::RegularFile : OwnedPathKind::Folder)
+      .has_value();
 }
 
 }  // namespace tavn

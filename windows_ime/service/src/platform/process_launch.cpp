@@ -73,7 +73,7 @@ std::expected<std::int64_t, int> launch_detached(const std::filesystem::path& pr
   const std::string path = program.string();
   std::vector<std::string> owned;
   owned.reserve(arguments.size() + 1);
-  owned.push_back(path);
+  owned.push_back(options.program_name.empty() ? path : options.program_name);
   owned.insert(owned.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   argv.reserve(owned.size() + 1);

@@ -15,6 +15,8 @@ struct LaunchOptions {
   bool new_session = false;
   // Standard input, output and error on /dev/null rather than the starter's.
   bool null_stdio = false;
+  // The program's argv[0]; empty: its path.
+  std::string program_name;
 };
 
 // The program gets arguments[i] as its argv[i + 1]; the result is its process id. The failure is

@@ -8,6 +8,7 @@
 #include "platform/window_system/clipboard.h"
 #include "quirks/foreground_state.h"
 #include "quirks/quirks.h"
+#include "threads/replaceable.h"
 #include "ui/clipboard_session.h"
 #include "ui/ui_log.h"
 
@@ -42,6 +43,24 @@ bool copy_to_clipboard_retry(WindowHandle owner, const ClipboardSleeper& sleep) 
   }
   return false;
 }
+
+namespace {
+
+Replaceable<ClipboardSleeper>& retry_sleeper() {
+  static Replaceable<ClipboardSleeper> instance(thread_sleeper());
+  return instance;
+}
+
+}  // namespace
+
+ClipboardSleeper clipboard_retry_sleeper() { return retry_sleeper().get(); }
+
+bool copy_to_clipboard_retry(WindowHandle owner) { return copy_to_clipboard_retry(owner, clipboard_retry_sleeper()); }
+
+ScopedClipboardRetrySleeper::ScopedClipboardRetrySleeper(ClipboardSleeper sleep)
+    : previous_(retry_sleeper().exchange(std::move(sleep))) {}
+
+ScopedClipboardRetrySleeper::~ScopedClipboardRetrySleeper() { (void)retry_sleeper().exchange(std::move(previous_)); }
 
 std::optional<std::string> read_clipboard_text(WindowHandle owner, const ClipboardSleeper& sleep) {
   if (!copy_to_clipboard_retry(owner, sleep)) return std::nullopt;

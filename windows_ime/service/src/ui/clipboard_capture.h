@@ -35,6 +35,23 @@ ClipboardSleeper thread_sleeper();
 // all five fail.
 bool copy_to_clipboard_retry(WindowHandle owner, const ClipboardSleeper& sleep);
 
+// The pause the clipboard writers retry with: the thread's own sleep unless a test put another.
+ClipboardSleeper clipboard_retry_sleeper();
+// The same five attempts with clipboard_retry_sleeper().
+bool copy_to_clipboard_retry(WindowHandle owner);
+
+// Puts sleep in force for every clipboard writer while it lives (one at a time).
+class ScopedClipboardRetrySleeper {
+ public:
+  explicit ScopedClipboardRetrySleeper(ClipboardSleeper sleep);
+  ~ScopedClipboardRetrySleeper();
+  ScopedClipboardRetrySleeper(const ScopedClipboardRetrySleeper&) = delete;
+  ScopedClipboardRetrySleeper& operator=(const ScopedClipboardRetrySleeper&) = delete;
+
+ private:
+  ClipboardSleeper previous_;
+};
+
 // The clipboard's Unicode text, the only format read: up to its first NUL, lone surrogates as
 // U+FFFD. Nothing when the clipboard stays busy, holds no text or an empty one, or the copy carries
 // an opt-out format. The clipboard is closed again on every path after a successful open.

@@ -50,5 +50,24 @@ TEST(ProcessLaunch, ByDefaultTheProgramStaysInTheStartersSession) {
   EXPECT_FALSE(launch_detached("/nonexistent/program", {}).has_value());
 }
 
+TEST(ProcessLaunch, TheProgramsOwnNameIsItsPathUnlessOneIsGiven) {
+  testdata::TempDir folder;
+  const auto first_argument = [&](const LaunchOptions& options) {
+    const std::filesystem::path out = folder.file("argv0");
+    std::filesystem::remove(out);
+    const std::string script = "tr '\\0' '\\n' < /proc/$$/cmdline | head -n 1 > " + out.string() + ".part && mv " +
+                               out.string() + ".part " + out.string();
+    EXPECT_TRUE(launch_detached("/bin/sh", {"-c", script}, options).has_value());
+    EXPECT_TRUE(testdata::eventually([&] { return std::filesystem::exists(out); }));
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  EXPECT_EQ(first_argument({}), "/bin/sh");
+  EXPECT_EQ(first_argument({.program_name = "tavn_settings"}), "tavn_settings");
+  reap_ended_launches();
+}
+
 }  // namespace
 }  // namespace tavn

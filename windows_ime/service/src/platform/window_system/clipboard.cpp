@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/window_system/call_journal.h"
+#include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_types.h"
 
@@ -35,6 +36,12 @@ bool well_formed(const WindowImage& image) {
 Clipboard& desktop_clipboard() {
   static Clipboard* const clipboard = new Clipboard();
   return *clipboard;
+}
+
+// A call that needs the clipboard open by the caller, refused as Win32 refuses it.
+bool refused_not_open() {
+  set_last_error(kErrorClipboardNotOpen);
+  return false;
 }
 
 }  // namespace
@@ -69,7 +76,7 @@ bool Clipboard::close() {
 
 bool Clipboard::empty() {
   std::lock_guard lock(mutex_);
-  if (!held_by_caller()) return false;
+  if (!held_by_caller()) return refused_not_open();
   contents_ = {};
   owner_ = holder_->window;
   holder_->emptied_without_owner = owner_.value == 0;
@@ -78,7 +85,7 @@ bool Clipboard::empty() {
 
 bool Clipboard::set_text(std::u16string text) {
   std::unique_lock lock(mutex_);
-  if (!may_set()) return false;
+  if (!may_set()) return refused_not_open();
   contents_.text = std::move(text);
   announce_change(lock);
   return true;
@@ -87,7 +94,7 @@ bool Clipboard::set_text(std::u16string text) {
 bool Clipboard::set_image(WindowImage image) {
   if (!well_formed(image)) return false;
   std::unique_lock lock(mutex_);
-  if (!may_set()) return false;
+  if (!may_set()) return refused_not_open();
   contents_.image = std::move(image);
   announce_change(lock);
   return true;
@@ -95,7 +102,7 @@ bool Clipboard::set_image(WindowImage image) {
 
 bool Clipboard::set_paths(std::vector<std::string> paths) {
   std::unique_lock lock(mutex_);
-  if (!may_set()) return false;
+  if (!may_set()) return refused_not_open();
   contents_.paths = std::move(paths);
   announce_change(lock);
   return true;
@@ -103,7 +110,7 @@ bool Clipboard::set_paths(std::vector<std::string> paths) {
 
 bool Clipboard::set_data(std::uint32_t format, std::vector<std::uint8_t> bytes) {
   std::unique_lock lock(mutex_);
-  if (!may_set()) return false;
+  if (!may_set()) return refused_not_open();
   // Numbers are handed out in a row from the first one.
   if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= format_names_.size()) return false;
   contents_.registered[format] = std::move(bytes);

@@ -14,7 +14,7 @@ struct KnownMessage {
 };
 
 // The codes the calls of this desktop answer with, in the system's English wording.
-constexpr std::array<KnownMessage, 13> kKnownMessages{{
+constexpr std::array<KnownMessage, 14> kKnownMessages{{
     {0x00000000U, "The operation completed successfully."},
     {0x00000001U, "Incorrect function."},
     {0x80004001U, "Not implemented"},
@@ -28,6 +28,7 @@ constexpr std::array<KnownMessage, 13> kKnownMessages{{
     {0x80070005U, "Access is denied."},
     {0x8007000EU, "Not enough memory resources are available to complete this operation."},
     {0x80070057U, "The parameter is incorrect."},
+    {0x8007058AU, "Thread does not have a clipboard open."},
 }};
 
 }  // namespace

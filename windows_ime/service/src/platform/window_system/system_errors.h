@@ -27,6 +27,7 @@ inline constexpr std::uint32_t kErrorProcNotFound = 127;
 inline constexpr std::uint32_t kErrorCannotFindWndClass = 1407;
 inline constexpr std::uint32_t kErrorInvalidWindowHandle = 1400;
 inline constexpr std::uint32_t kErrorHookNeedsHmod = 1428;
+inline constexpr std::uint32_t kErrorClipboardNotOpen = 1418;
 
 std::uint32_t get_last_error();
 void set_last_error(std::uint32_t code);

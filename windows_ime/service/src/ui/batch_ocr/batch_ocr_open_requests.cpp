@@ -1,11 +1,16 @@
 #include "ui/batch_ocr/batch_ocr_open_requests.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "ocr/batch/batch_state.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_timers.h"
 #include "store/account_state.h"
+#include "ui/batch_ocr/batch_ocr_command_operations.h"
 #include "ui/batch_ocr/batch_ocr_controls.h"
 #include "ui/batch_ocr/batch_ocr_layout.h"
 #include "ui/batch_ocr/batch_ocr_refresh.h"
@@ -42,14 +47,27 @@ void show_for_request(BatchOcrWindow& window) {
 
 // A request's files go into the job only for the signed-in account and while no
 // card is up; otherwise the message line says why they were dropped.
-void refuse_foreign_files(BatchOcrWindow& window, const BatchOcrOpenRequest& request) {
+void add_request_files(BatchOcrWindow& window, BatchOcrOpenRequest& request) {
   const std::optional<AccountIdentity> current =
       window.context ? current_account_identity(*window.context) : std::nullopt;
   if (!current || *current != *request.account) {
     show_toast(window, kSignedOutToast);
-  } else if (window.overlay != BatchOverlay::None) {
-    show_toast(window, kBusyToast);
+    return;
   }
+  if (window.overlay != BatchOverlay::None) {
+    show_toast(window, kBusyToast);
+    return;
+  }
+  if (!window.batch) return;
+  // The first added page is selected once the list shows it.
+  const std::uint64_t rows = window.view.rows.size();
+  const Result<void> added = batch_ocr_command_operations().import_paths(window.batch, std::move(request.files));
+  if (!added) {
+    show_toast(window, added.error());
+    return;
+  }
+  window.pending_selection = rows;
+  refresh_batch_ocr_window(window);
 }
 
 }  // namespace
@@ -59,7 +77,7 @@ void take_open_requests(BatchOcrWindow& window) {
     std::optional<BatchOcrOpenRequest> request = window.requests->try_receive();
     if (!request) return;
     show_for_request(window);
-    if (request->account) refuse_foreign_files(window, *request);
+    if (request->account) add_request_files(window, *request);
   }
 }
 

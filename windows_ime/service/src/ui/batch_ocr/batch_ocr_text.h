@@ -4,10 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "text_catalog/ui_strings.h"
 #include "ui/batch_ocr/batch_ocr_window.h"
 
 namespace tavn {
 
 std::string batch_ocr_text(const BatchOcrWindow& window, std::string_view key);
+
+// The tables of that interface language, of the default settings without a service context.
+UiTables batch_ocr_ui_tables(const BatchOcrWindow& window);
 
 }  // namespace tavn
