@@ -1,12 +1,10 @@
 #pragma once
 // The control actions of translation and recognition: text translated, a screenshot or an image
-// file recognised, the batch OCR window opened with or without files, and a toolbar tool clicked
-// for a host window.
+// file recognised.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,7 +14,6 @@ namespace tavn {
 
 class SettingsStore;
 struct OfflineRuntime;
-struct UiHandle;
 
 // What the recognition actions reach beyond the store: the offline runtime (the published one)
 // and the folder whose files a client hands over for the service to delete (the data tmp folder).
@@ -42,18 +39,5 @@ response::ControlResult screenshot_ocr_action(SettingsStore& store, std::string_
 response::ControlResult ocr_file_action(SettingsStore& store, std::string_view path, std::string_view lang,
                                         const std::optional<std::string>& file_key,
                                         const OcrActionEnv& env = system_ocr_action_env());
-
-// True when a path is not an existing file with the extension pdf, png, jpg, jpeg, bmp, gif, tif or
-// tiff in any letter case: the batch is refused then, and nothing is opened.
-bool import_batch_ocr_files(std::span<const std::filesystem::path> paths);
-
-// Opens the batch OCR window with the files; true when it did.
-bool open_batch_ocr(SettingsStore& store, std::uint64_t account_id, std::span<const std::filesystem::path> paths);
-
-// The tool's toolbar click for the host window, as the toolbar would make it: InvokeInputTool for
-// the current session when it owns the event queue, "ocr", or for voice "voice_click_start" unless
-// that session's capture is recording ("voice_click_stop") or being recognised (nothing). True
-// when the event was queued. from_control: asked through the control channel; it acts the same.
-bool toolbar_click(UiHandle& ui, InputTool tool, bool from_control, std::uint64_t host_window);
 
 }  // namespace tavn

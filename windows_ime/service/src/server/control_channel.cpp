@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -10,9 +12,11 @@
 #include "control/handler_context.h"
 #include "net/cloud_restore.h"
 #include "ocr/ocr_actions.h"
+#include "ocr/toolbar_click.h"
 #include "offline/offline_actions.h"
 #include "offline/wordpack_actions.h"
 #include "offline/runtime.h"
+#include "server/batch_ocr_control.h"
 #include "session/candidate_config.h"
 #include "session/control_settings.h"
 #include "session/engine_binding.h"
@@ -20,11 +24,8 @@
 #include "session/session_log.h"
 #include "shared_state/ui_post.h"
 #include "shared_state/ui_updates.h"
-#include "store/account_refresh.h"
-#include "store/account_state.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
-#include "ui/batch_ocr/batch_ocr_opener.h"
 #include "voice/asr_file.h"
 
 namespace tavn {
@@ -34,8 +35,6 @@ namespace act = control_action;
 
 inline constexpr std::string_view kAiDisabledKey = "msg.ai_disabled";
 inline constexpr std::string_view kServiceDownKey = "msg.ctl.service_down";
-inline constexpr std::string_view kSignedOutKey = "offline.st.signed_out";
-inline constexpr std::string_view kChooseImagesKey = "batch_ocr.choose_images";
 inline constexpr std::string_view kNoTargetKey = "msg.tr.no_target";
 
 // Everything a control action reaches, from the connection that asked.
@@ -88,17 +87,15 @@ Response open_writing_tool(const ControlScope& scope) {
 }
 
 Response open_batch_ocr_alone(const ControlScope& scope) {
-  if (open_batch_ocr_window(scope.context.settings, {})) return scope.ack();
-  return scope.refusal_text(kServiceDownKey);
+  return Response{open_batch_ocr_action(scope.store(), batch_ocr_window_entry(scope.context.settings))};
 }
 
 Response import_batch_ocr(const ControlScope& scope, const act::ImportBatchOcrFiles& action) {
-  refresh_account_state(scope.store());
-  std::optional<AccountIdentity> account = current_account_identity(scope.store());
-  if (!account || account->user_id != action.account_id) return scope.refusal_text(kSignedOutKey);
-  if (action.paths.empty() || import_batch_ocr_files(action.paths)) return scope.refusal_text(kChooseImagesKey);
-  if (open_batch_ocr(scope.store(), action.account_id, action.paths)) return scope.ack();
-  return scope.refusal_text(kServiceDownKey);
+  const BatchOcrWindowEntry window = batch_ocr_window_entry(scope.context.settings);
+  const BatchOcrImport import = [&](std::uint64_t account_id, std::span<const std::filesystem::path> paths) {
+    return open_batch_ocr(scope.store(), window, account_id, paths);
+  };
+  return Response{import_batch_ocr_action(scope.store(), action, import)};
 }
 
 Response invoke_input_tool(const ControlScope& scope, const act::InvokeInputTool& action) {

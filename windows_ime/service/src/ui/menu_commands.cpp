@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ocr/ocr_actions.h"
+#include "ocr/toolbar_click.h"
 #include "platform/window_system/window_types.h"
 #include "shared_state/event_hub.h"
 #include "shared_state/input_language.h"

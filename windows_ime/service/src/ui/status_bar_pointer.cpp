@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "ocr/ocr_actions.h"
+#include "ocr/toolbar_click.h"
 #include "platform/window_system/window_input.h"
 #include "shared_state/popup.h"
 #include "shared_state/ui_updates.h"

@@ -7,7 +7,8 @@
 #include "../account/account_fixture.h"
 #include "account/account_file.h"
 #include "control/control_handlers.h"
-#include "ocr/ocr_actions.h"
+#include "ocr/batch_import_paths.h"
+#include "ocr/toolbar_click.h"
 #include "offline/offline_actions.h"
 #include "store_fixture.h"
 
@@ -43,7 +44,9 @@ TEST_F(NeighbourActionsTest, NoToolbarClickWithoutASession) {
   EXPECT_FALSE(toolbar_click(*context_->ui, InputTool::ocr, true, 0x1234));
 }
 
-TEST_F(NeighbourActionsTest, ABatchIsRefusedWhenAnyPathIsNotAnAcceptedDocument) {
+// The names decide, not the disk: a folder named like a document passes, as a missing file does;
+// the window reports what it cannot read when it adds it.
+TEST_F(NeighbourActionsTest, ABatchIsAcceptedByItsNamesWhateverTheDiskHolds) {
   fs::create_directories(dir_ / "folder.pdf");
   for (const char* name : {"a.pdf", "b.PNG", "c.jpg", "d.JpEg", "e.bmp", "f.gif", "g.tif", "h.TIFF", "notes.txt",
                            "pdf", "archive.pdf.zip"}) {
@@ -51,15 +54,14 @@ TEST_F(NeighbourActionsTest, ABatchIsRefusedWhenAnyPathIsNotAnAcceptedDocument) 
   }
   const struct {
     std::vector<const char*> names;
-    bool refused;
+    bool accepted;
   } cases[] = {
-      {{"a.pdf", "b.PNG", "c.jpg", "d.JpEg", "e.bmp", "f.gif", "g.tif", "h.TIFF"}, false},
-      {{}, false},
-      {{"a.pdf", "notes.txt"}, true},
+      {{"a.pdf", "b.PNG", "c.jpg", "d.JpEg", "e.bmp", "f.gif", "g.tif", "h.TIFF"}, true},
+      {{"a.pdf", "notes.txt"}, false},
       {{"missing.png"}, true},
       {{"folder.pdf"}, true},
-      {{"pdf"}, true},
-      {{"archive.pdf.zip"}, true},
+      {{"pdf"}, false},
+      {{"archive.pdf.zip"}, false},
   };
   for (const auto& c : cases) {
     std::vector<fs::path> paths;
@@ -68,7 +70,7 @@ TEST_F(NeighbourActionsTest, ABatchIsRefusedWhenAnyPathIsNotAnAcceptedDocument) 
       paths.push_back(dir_ / name);
       trace += std::string(name) + " ";
     }
-    EXPECT_EQ(import_batch_ocr_files(paths), c.refused) << trace;
+    EXPECT_EQ(import_batch_ocr_files(paths), c.accepted) << trace;
   }
 }
 

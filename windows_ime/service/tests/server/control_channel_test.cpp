@@ -206,6 +206,73 @@ TEST_F(ControlDispatchTest, AnInputToolNeedsAHostWindow) {
   }
 }
 
+constexpr std::uint64_t kAppWindow = 0x5A0;
+
+// The current input session types in kAppWindow, which has the keyboard focus; its voice capture
+// stands as the test sets it.
+class InputToolDispatchTest : public ControlDispatchTest {
+ protected:
+  void SetUp() override {
+    ControlDispatchTest::SetUp();
+    input_ = &accepted(Role::input, "tip");
+    context_->hub->activate_event_session(input_->id);
+    (*context_->ui->state.lock())->connection_host_windows[input_->id] = kAppWindow;
+    context_->ui->focus_probe = [](const UiPendingState&) { return std::optional<std::uint64_t>(kAppWindow); };
+  }
+  void capture(HudVoiceState state) {
+    HudVoiceRecord record;
+    record.state = state;
+    record.session = input_->id;
+    record.capture = 1;
+    (*context_->ui->voice.lock())->record = record;
+  }
+  Connection* input_ = nullptr;
+};
+
+TEST_F(InputToolDispatchTest, VoiceStopsTheSessionsRecordingButNotItsRecognition) {
+  Connection& connection = control();
+  const response::ControlAck no_target{false, "Click back into the window you want to type in", {}};
+  capture(HudVoiceState::Finishing);
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::InvokeInputTool{InputTool::voice, kAppWindow}})), no_target);
+  EXPECT_TRUE(queued_for(input_->id).empty());
+  capture(HudVoiceState::Recording);
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::InvokeInputTool{InputTool::voice, kAppWindow}})),
+            (response::ControlAck{true, "", {}}));
+  EXPECT_EQ(queued_for(input_->id),
+            (std::vector<ServerEvent>{server_event::InvokeInputTool{"voice_click_stop", kAppWindow}}));
+}
+
+TEST_F(InputToolDispatchTest, OnlyTheFocusedSessionsWindowIsATarget) {
+  Connection& connection = control();
+  const response::ControlAck no_target{false, "Click back into the window you want to type in", {}};
+  for (const std::uint64_t host : {std::uint64_t{0}, kAppWindow + 1}) {
+    SCOPED_TRACE(host);
+    EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::InvokeInputTool{InputTool::ocr, host}})), no_target);
+  }
+  EXPECT_TRUE(queued_for(input_->id).empty());
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::InvokeInputTool{InputTool::ocr, kAppWindow}})),
+            (response::ControlAck{true, "", {}}));
+  EXPECT_EQ(queued_for(input_->id), (std::vector<ServerEvent>{server_event::InvokeInputTool{"ocr", kAppWindow}}));
+}
+
+TEST_F(ControlDispatchTest, ImportBatchOcrFilesOfTheSignedInAccountStartsTheWindowThread) {
+  const testdata::ScopedEnv config("XDG_CONFIG_HOME", (dir_ / "config").c_str());
+  ASSERT_TRUE(store_account_file(dir_ / "account.bin", AccountRecord{testdata::token_for_user(7), "", false}));
+  Connection& connection = control();
+  int started = 0;
+  const BatchOcrThreadStarter previous = set_batch_ocr_thread_starter([&](std::function<void()>) -> Result<void> {
+    ++started;
+    return {};
+  });
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::ImportBatchOcrFiles{7, {"/tmp/a.webp"}}})),
+            (response::ControlAck{false, "Choose images or PDF", {}}));
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(control_ack(act_on(connection, ControlAction{act::ImportBatchOcrFiles{7, {"/tmp/missing.png"}}})),
+            (response::ControlAck{true, "", {}}));
+  (void)set_batch_ocr_thread_starter(previous);
+  EXPECT_EQ(started, 1);
+}
+
 TEST_F(ControlDispatchTest, ReloadReadsTheSettingsFileAgain) {
   Connection& connection = control();
   std::ofstream(dir_ / "settings.json", std::ios::trunc) << R"({"ui_language": "en", "key_sound": true})";

@@ -131,6 +131,7 @@ TEST(UiCatalog, TheInputLanguageSettingReadsAsATypedLanguage) {
   Settings settings;
   for (const auto& [text, language] : std::vector<std::pair<std::string, Language>>{
            {"mvf", Language::Mvf}, {"mn_cyrl", Language::MnCyrl}, {"zh", Language::Zh}, {"bo", Language::Zh},
+           {"ug", Language::Zh}, {"kk_arab", Language::Zh}, {"MVF", Language::Zh},
            {"", Language::Zh}}) {
     settings.input_language = text;
     EXPECT_EQ(current_input_language(settings), language) << text;

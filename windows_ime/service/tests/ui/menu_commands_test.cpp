@@ -76,10 +76,11 @@ class MenuCommandTest : public testdata::TempDirTest {
   fs::path data() const { return dir_ / "data"; }
   fs::path settings_file() const { return data_paths_in(data()).settings; }
 
-  // A session registered with the event hub that last reported focus; the owner of the event
-  // queue when told so.
+  // A session registered with the event hub that last reported focus, its window the one with
+  // the keyboard focus; the owner of the event queue when told so.
   void focus_session(std::uint64_t session, bool owns_events) {
     ASSERT_TRUE(hub_->register_input_session(session, "s" + std::to_string(session), 1));
+    ui_->focus_probe = [](const UiPendingState&) { return std::optional<std::uint64_t>(kAppWindow); };
     auto state = ui_->state.lock();
     (*state)->focused_connection = session;
     (*state)->connection_host_windows[session] = kAppWindow;

@@ -1,0 +1,23 @@
+#pragma once
+// Which paths a control client may hand the batch OCR window: absolute paths of a document or
+// image, told by the name's extension alone. The disk is not looked at: the window reports a file
+// it cannot read when it adds it, and a client can name a file it is about to write.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tavn {
+
+// The extension of the path's final name (after its last dot, that dot not the name's first
+// character), when the path starts with "/", its final name is neither empty nor "..", and the
+// extension is well-formed UTF-8 of at most 15 bytes; else none.
+std::optional<std::string> batch_ocr_file_extension(const std::filesystem::path& path);
+
+// Whether the path names a pdf, png, jpg, jpeg, bmp, gif, tif or tiff file, in any ASCII letter case.
+bool accepted_batch_ocr_path(const std::filesystem::path& path);
+
+// True when every path is accepted (an empty list too: the caller refuses that itself).
+bool import_batch_ocr_files(std::span<const std::filesystem::path> paths);
+
+}  // namespace tavn
