@@ -137,9 +137,12 @@ ControlPlacement control_placement(const PixelBox& rect) {
           std::max(saturating_whole_pixel(rect.width), 1), std::max(saturating_whole_pixel(rect.height), 1)};
 }
 
+float max_list_scroll(std::size_t rows, float list_height, float s) {
+  return std::max(static_cast<float>(rows) * kBatchRowPitchDips * s - list_height, 0.0F);
+}
+
 float clamped_list_scroll(float scroll, std::size_t rows, float list_height, float s) {
-  const float most = std::max(static_cast<float>(rows) * kBatchRowPitchDips * s - list_height, 0.0F);
-  return std::clamp(scroll, 0.0F, most);
+  return std::clamp(scroll, 0.0F, max_list_scroll(rows, list_height, s));
 }
 
 void layout_batch_ocr_window(BatchOcrWindow& window) {

@@ -48,7 +48,9 @@ ControlPlacement control_placement(const PixelBox& rect);
 // The page list's row pitch in DIPs.
 inline constexpr float kBatchRowPitchDips = 42.0F;
 
-// The page list's scroll offset kept within [0, rows × 42s − list height], never below 0.
+// How far the page list scrolls: rows × 42s − list height, never below 0.
+float max_list_scroll(std::size_t rows, float list_height, float s);
+// The page list's scroll offset kept within [0, max_list_scroll].
 float clamped_list_scroll(float scroll, std::size_t rows, float list_height, float s);
 
 // Lays the window out for its client rectangle and moves its children there; nothing when the

@@ -8,6 +8,7 @@
 #include "offline/runtime.h"
 #include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
+#include "ui/batch_ocr/batch_account_check.h"
 
 namespace tavn {
 namespace {
@@ -36,7 +37,7 @@ BatchOcrViewRow view_row(const Page& page, const UiTables& tables) {
 
 // The job is shown only to the account and server it was made for.
 bool job_is_current(const Job& job, const BatchIdentity& current) {
-  return job.api_base == current.api_base && current.account && job.account_id == current.account->user_id;
+  return current.account && job_belongs_to(job, current.api_base, *current.account);
 }
 
 bool model_installed(const BatchHandle& handle, std::string_view language) {

@@ -6,14 +6,15 @@
 #include "ocr/batch/job_file.h"
 #include "ocr/batch/page_preview.h"
 #include "store/settings_store.h"
+#include "ui/batch_ocr/batch_account_check.h"
 #include "ui/batch_ocr/batch_ocr_refresh.h"
 
 namespace tavn {
 namespace {
 
 bool job_of_signed_in_account(const BatchState& state, const BatchIdentity& current) {
-  return state.job && state.loaded && current.account && *state.loaded == current &&
-         state.job->account_id == current.account->user_id;
+  return state.loaded && *state.loaded == current && current.account &&
+         job_belongs_to(state.job, current.api_base, *current.account);
 }
 
 // Flips the page in the shared job and writes the job file, all under the state's lock so the

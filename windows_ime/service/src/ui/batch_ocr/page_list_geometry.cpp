@@ -15,7 +15,8 @@ PageListMetrics page_list_metrics(const BatchOcrWindow& window) {
   const float pitch = kBatchRowPitchDips * s;
   const float height = window.layout.list_rect.height;
   const float content = static_cast<float>(window.view.rows.size()) * pitch;
-  return {s, pitch, window.layout.list_rect.width, height, content, std::max(content - height, 0.0F)};
+  return {s, pitch, window.layout.list_rect.width, height, content,
+          max_list_scroll(window.view.rows.size(), height, s)};
 }
 
 PageListScrollbar page_list_scrollbar(const BatchOcrWindow& window) {
