@@ -1,5 +1,6 @@
 // The message codecs on the road of one key press: reading a KeyEvent that carries 64 UTF-16
-// units of host text, and writing a KeyResponse with a page of 9 candidates.
+// units of host text, and writing a KeyResponse with a page of 9 candidates; then a client
+// reading that reply, and the largest reply a frame can hold.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -96,5 +97,36 @@ void BM_EncodeKeyResponse(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EncodeKeyResponse);
+
+void BM_DecodeKeyResponse(benchmark::State& state) {
+  std::string text;
+  tavn::encode_response(key_response(), text);
+  for (auto _ : state) {
+    auto read = tavn::decode_response(text);
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_DecodeKeyResponse);
+
+// A KeyBatch of key responses just under the 1 MiB frame limit.
+void BM_DecodeMebibyteKeyBatch(benchmark::State& state) {
+  constexpr std::size_t kFrameLimit = 1 << 20;
+  std::string one;
+  tavn::encode_response(key_response(), one);
+  // Each element is the reply's text and a comma; the batch's own members take a few dozen bytes.
+  tavn::response::KeyBatch batch{true,
+                                 std::vector<tavn::Response>((kFrameLimit - 64) / (one.size() + 1), key_response())};
+  std::string text;
+  tavn::encode_response(batch, text);
+  if (text.size() > kFrameLimit) std::abort();
+  for (auto _ : state) {
+    auto read = tavn::decode_response(text);
+    if (!read) std::abort();
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_DecodeMebibyteKeyBatch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

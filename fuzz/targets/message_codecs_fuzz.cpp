@@ -1,6 +1,6 @@
-// The message set's readers: any bytes as a request frame and as a response frame, and as the
-// action of a Control request. What a reader accepts must be written back to a text that reads
-// back to the same bytes again.
+// The message set's readers: any bytes as a request frame and as a reply frame, and as the action
+// of a Control request. What a reader accepts must be written back to a text that reads back to
+// the same bytes again; a reply read back is the same reply.
 #include <string>
 
 #include "ipc/message_codecs.h"
@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tavn::encode_response(*response, once);
     const auto again = tavn::decode_response(once);
     CHECK(again.has_value());
+    CHECK(*again == *response);
     std::string twice;
     tavn::encode_response(*again, twice);
     CHECK(once == twice);

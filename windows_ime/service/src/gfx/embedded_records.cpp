@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ime_core/json/json_describe.h"
+#include "ime_core/json/json_fault_words.h"
 
 namespace tavn {
 
@@ -54,7 +55,7 @@ std::string EmbeddedRecordReader::positioned(std::string_view message, std::size
 }
 
 std::string embedded_parse_fault(const JsonError& error, std::string_view text) {
-  if (error.kind == JsonErrorKind::Syntax && error.offset < text.size() && parse_json(text.substr(0, error.offset))) {
+  if (json_fault_is_trailing(error, text, {})) {
     const JsonPosition at = json_position(text, error.offset);
     return fmt::format("trailing characters at line {} column {}", at.line, at.column);
   }

@@ -3,8 +3,8 @@
 // responses), the settings program and the updater (write requests, read responses). The text
 // input processor keeps a reader and writer of its own.
 //
-// Readers check form only. A failure's description names what is wrong and the member; it is
-// meant for the log and never reaches a client. Writers put no whitespace anywhere.
+// Readers check form only. A request reader's failure names what is wrong and the member, for the
+// log; the reply reader's faults are the texts its clients report. Writers put no whitespace.
 #include <string>
 #include <string_view>
 
@@ -32,7 +32,10 @@ Result<void> serialize_control_action(const ControlAction& action, std::string& 
 // Appends the response's text to `out`; every value of the types can be written.
 void encode_response(const Response& response, std::string& out);
 
-// Reads one response frame's payload, as decode_request reads a request.
+// Reads one response frame's payload: one JSON value, an object tagged by "t" (anywhere among its
+// members) or an array whose first element is the tag, nested at most 127 levels. A fault is its
+// whole text; those of the JSON text and of the tag end in " at line L column C" (C counting the
+// bytes of that line read so far), those of the records inside carry no position.
 Result<Response> decode_response(std::string_view payload);
 
 // The message set's own notations, used by every writer of the set.

@@ -21,6 +21,8 @@ struct OmitDefault {};
 struct OmitNothing {};
 // Optional: nothing when absent or null; written as null while nothing.
 struct NullNothing {};
+// As NullNothing, but a record given as an array must still hold it (null allowed).
+struct NullNothingHeld {};
 
 template <class M, class T>
 concept Is = std::same_as<std::remove_const_t<M>, T>;
@@ -51,7 +53,7 @@ void visit_fields(M& m, V& v) {
 template <Is<Cand> M, class V>
 void visit_fields(M& m, V& v) {
   v("text", m.text, Required{});
-  v("score", m.score, Required{});
+  v("score", m.score, Defaulted{});
   v("label", m.label, OmitDefault{});
   v("display", m.display, OmitNothing{});
 }
@@ -63,13 +65,13 @@ void visit_fields(M& m, V& v) {
 }
 template <Is<ServiceStatus> M, class V>
 void visit_fields(M& m, V& v) {
-  v("build", m.build, Required{});
-  v("version_code", m.version_code, Required{});
-  v("config_version", m.config_version, Required{});
-  v("installed_langs", m.installed_langs, Required{});
-  v("available_langs", m.available_langs, Required{});
-  v("logged_in", m.logged_in, Required{});
-  v("connections", m.connections, Required{});
+  v("build", m.build, Defaulted{});
+  v("version_code", m.version_code, Defaulted{});
+  v("config_version", m.config_version, Defaulted{});
+  v("installed_langs", m.installed_langs, Defaulted{});
+  v("available_langs", m.available_langs, Defaulted{});
+  v("logged_in", m.logged_in, Defaulted{});
+  v("connections", m.connections, Defaulted{});
 }
 template <Is<DownloadProgress> M, class V>
 void visit_fields(M& m, V& v) {
@@ -404,7 +406,7 @@ void visit_fields(M& m, V& v) {
 }
 template <Is<response::VoiceSession> M, class V>
 void visit_fields(M& m, V& v) {
-  v("capture", m.capture, NullNothing{});
+  v("capture", m.capture, NullNothingHeld{});
   v("recording", m.recording, Required{});
 }
 template <Is<response::HostKeyPending> M, class V>

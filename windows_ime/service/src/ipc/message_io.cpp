@@ -126,11 +126,14 @@ std::string name_list(const std::string_view* names, std::size_t count) {
   return out;
 }
 
+std::optional<std::size_t> nesting_too_deep_at(std::string_view payload) {
+  if (!has_brackets(payload, kDepthLimit)) return std::nullopt;
+  return too_deep_at(payload);
+}
+
 Result<JsonValue> parse_payload(std::string_view payload) {
-  if (has_brackets(payload, kDepthLimit)) {
-    if (const std::optional<std::size_t> at = too_deep_at(payload)) {
-      return std::unexpected("nested " + std::to_string(kDepthLimit) + " levels deep at " + position(payload, *at));
-    }
+  if (const std::optional<std::size_t> at = nesting_too_deep_at(payload)) {
+    return std::unexpected("nested " + std::to_string(kDepthLimit) + " levels deep at " + position(payload, *at));
   }
   JsonParseOptions options;
   options.max_depth = kDepthLimit - 1;
@@ -254,22 +257,7 @@ ReadError read_value(const JsonValue& value, InputTool& out) {
 }
 ReadError read_value(const JsonValue& value, CommitTarget& out) { return read_record(value, out); }
 ReadError read_value(const JsonValue& value, AppliedCommit& out) { return read_record(value, out); }
-ReadError read_value(const JsonValue& value, HostKey& out) { return read_record(value, out); }
-ReadError read_value(const JsonValue& value, Cand& out) { return read_record(value, out); }
-ReadError read_value(const JsonValue& value, PreservedKey& out) { return read_record(value, out); }
-ReadError read_value(const JsonValue& value, ServiceStatus& out) { return read_record(value, out); }
-ReadError read_value(const JsonValue& value, OfflineState& out) {
-  return read_enum(value, message_fields::kOfflineStateNames, out);
-}
-ReadError read_value(const JsonValue& value, OcrAvailability& out) {
-  return read_enum(value, message_fields::kOcrAvailabilityNames, out);
-}
-ReadError read_value(const JsonValue& value, DownloadProgress& out) { return read_record(value, out); }
-ReadError read_value(const JsonValue& value, LangStatus& out) { return read_record(value, out); }
-ReadError read_value(const JsonValue& value, OfflineSnapshot& out) { return read_record(value, out); }
 ReadError read_value(const JsonValue& value, ControlAction& out) { return read_union(value, out); }
-ReadError read_value(const JsonValue& value, ServerEvent& out) { return read_union(value, out); }
-ReadError read_value(const JsonValue& value, Response& out) { return read_union(value, out); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
-// The one reader and writer behind every codec of the message set: values by type, records and
-// tagged objects by their field lists (message_fields.h).
+// The one reader of requests and writer of every message of the set: values by type, records and
+// tagged objects by their field lists (message_fields.h). Replies have their own reader
+// (reply_decoders.h) over the same lists.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,10 @@ using ReadError = std::optional<std::string>;
 // huge member cannot swell the log line.
 std::string quote_for_log(std::string_view text);
 
+// Where the text opens its 128th level of arrays and objects, the message itself being the first;
+// nothing when it nests less deep (or is no JSON the scan can step through).
+std::optional<std::size_t> nesting_too_deep_at(std::string_view payload);
+
 // Parses a frame's payload into one value, with the message set's nesting limit.
 Result<JsonValue> parse_payload(std::string_view payload);
 
@@ -43,18 +48,7 @@ ReadError read_value(const JsonValue& value, CandidateActionKind& out);
 ReadError read_value(const JsonValue& value, InputTool& out);
 ReadError read_value(const JsonValue& value, CommitTarget& out);
 ReadError read_value(const JsonValue& value, AppliedCommit& out);
-ReadError read_value(const JsonValue& value, HostKey& out);
-ReadError read_value(const JsonValue& value, Cand& out);
-ReadError read_value(const JsonValue& value, PreservedKey& out);
-ReadError read_value(const JsonValue& value, ServiceStatus& out);
-ReadError read_value(const JsonValue& value, OfflineState& out);
-ReadError read_value(const JsonValue& value, OcrAvailability& out);
-ReadError read_value(const JsonValue& value, DownloadProgress& out);
-ReadError read_value(const JsonValue& value, LangStatus& out);
-ReadError read_value(const JsonValue& value, OfflineSnapshot& out);
 ReadError read_value(const JsonValue& value, ControlAction& out);
-ReadError read_value(const JsonValue& value, ServerEvent& out);
-ReadError read_value(const JsonValue& value, Response& out);
 
 template <class T>
 ReadError read_value(const JsonValue& value, std::optional<T>& out);

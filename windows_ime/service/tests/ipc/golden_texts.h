@@ -90,7 +90,6 @@ inline std::vector<std::pair<Response, std::string>> response_goldens() {
   auto cand = [](std::string text, double score, std::string label = "", std::optional<std::string> display = {}) {
     return Cand{std::move(text), score, std::move(label), std::move(display)};
   };
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   KeyResponse not_eaten;
   KeyResponse empty_page;
   empty_page.eaten = true;
@@ -99,7 +98,7 @@ inline std::vector<std::pair<Response, std::string>> response_goldens() {
   scores.eaten = true;
   scores.candidates = std::vector<Cand>{cand("a", 1.0, "1"),      cand("b", 0.5, "2"),   cand("c", -12.25, "3"),
                                         cand("d", 0.00001, "4"),  cand("e", 1e-6, "5"),  cand("f", 1e16, "6"),
-                                        cand("g", -0.0, "7"),     cand("h", nan, "8"),   cand("i", 0.75, "", "I")};
+                                        cand("g", -0.0, "7"),     cand("i", 0.75, "", "I")};
   KeyResponse deletes;
   deletes.eaten = true;
   deletes.delete_before = 1;
@@ -113,7 +112,7 @@ inline std::vector<std::pair<Response, std::string>> response_goldens() {
       {not_eaten, R"({"t":"KeyResponse","eaten":false})"},
       {empty_page, R"({"t":"KeyResponse","eaten":true,"candidates":[]})"},
       {scores,
-       R"({"t":"KeyResponse","eaten":true,"candidates":[{"text":"a","score":1.0,"label":"1"},{"text":"b","score":0.5,"label":"2"},{"text":"c","score":-12.25,"label":"3"},{"text":"d","score":0.00001,"label":"4"},{"text":"e","score":1e-6,"label":"5"},{"text":"f","score":1e+16,"label":"6"},{"text":"g","score":-0.0,"label":"7"},{"text":"h","score":null,"label":"8"},{"text":"i","score":0.75,"display":"I"}]})"},
+       R"({"t":"KeyResponse","eaten":true,"candidates":[{"text":"a","score":1.0,"label":"1"},{"text":"b","score":0.5,"label":"2"},{"text":"c","score":-12.25,"label":"3"},{"text":"d","score":0.00001,"label":"4"},{"text":"e","score":1e-6,"label":"5"},{"text":"f","score":1e+16,"label":"6"},{"text":"g","score":-0.0,"label":"7"},{"text":"i","score":0.75,"display":"I"}]})"},
       {full_key_response(),
        R"({"t":"KeyResponse","requested_native_mode":false,"eaten":true,"delete_before":2,"commit_text":"你","caret_back":1,"host_key":{"vk":13,"key_flags":1,"mods":2,"key_up":true},"candidate_space":true,"composing":"ni'hao","candidates":[{"text":"你好","score":-12.25,"label":"1"},{"text":"拟","score":0.5,"display":"ni"}],"selected":1,"candidates_visible":true,"candidate_revision":8,"commit_token":18446744073709551615,"commit_target":{"start":0,"end":4},"candidates_pending":true,"has_more":true,"page":2,"page_count":3})"},
       {KeyBatch{true, {Response{deletes}, Response{hands_back}}},

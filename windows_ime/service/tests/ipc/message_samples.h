@@ -148,6 +148,7 @@ inline std::vector<Response> all_responses() {
                                                LangStatus{"mvf", OcrAvailability::available, 0, false}},
                                               DownloadProgress{}, "wz", "cloud", true, "3"},
                     std::nullopt, "", ""},
+      ControlResult{true, "", OfflineSnapshot{}, std::nullopt, "", ""},
       Ack{},
       Error{400, "bad \"request\""},
   };

@@ -108,8 +108,7 @@ TEST(NumberList, MessagesReadNumberListsAsBefore) {
       R"({"t":"ControlAck","ok":true,"status":{"build":"b","version_code":1,"config_version":2,)"
       R"("installed_langs":[1],"available_langs":[],"logged_in":false,"connections":0}})");
   ASSERT_FALSE(status.has_value());
-  EXPECT_NE(status.error().find("\"installed_langs\": element 0: expected a string"), std::string::npos)
-      << status.error();
+  EXPECT_EQ(status.error(), "invalid type: integer `1`, expected a string");
 }
 
 }  // namespace
