@@ -204,5 +204,26 @@ TEST(ReplyRecords, BatchElementsAreRepliesOfTheirOwnGivenByNameOrIndex) {
   });
 }
 
+// Each batch is two levels, its object and its list.
+TEST(ReplyRecords, BatchesNestAsDeepAsTheTextMay) {
+  auto nested = [](std::size_t batches) {
+    std::string text;
+    for (std::size_t i = 0; i < batches; ++i) text += R"({"t":"KeyBatch","eaten":true,"responses":[)";
+    for (std::size_t i = 0; i < batches; ++i) text += "]}";
+    return text;
+  };
+  const Result<Response> deepest = decode_response(nested(63));
+  ASSERT_TRUE(deepest.has_value()) << deepest.error();
+  std::size_t depth = 0;
+  for (const Response* at = &*deepest; at; ++depth) {
+    const auto& batch = std::get<KeyBatch>(*at);
+    at = batch.responses.empty() ? nullptr : &batch.responses.front();
+  }
+  EXPECT_EQ(depth, 63u);
+  const Result<Response> too_deep = decode_response(nested(64));
+  ASSERT_FALSE(too_deep.has_value());
+  EXPECT_TRUE(too_deep.error().starts_with("recursion limit exceeded at line 1 column ")) << too_deep.error();
+}
+
 }  // namespace
 }  // namespace tavn
