@@ -1,0 +1,42 @@
+#include "pages/page_names.h"
+
+#include <array>
+#include <utility>
+
+namespace tavn::settings_pages {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kAliases = {{
+    {"ai", "translate"},
+    {"apps", "input"},
+    {"recall", "input"},
+    {"help", "about"},
+    {"tools", "phrase"},
+    {"phrases", "phrase"},
+    {"backup", "sync"},
+    {"offline", "offline_ai"},
+    {"clipboard", "phrase"},
+}};
+
+// In index order.
+constexpr std::array<std::string_view, 15> kPages = {
+    "welcome",    "input",    "lang", "voice",   "translate", "phrase", "clipboard",  "wordpacks",
+    "appearance", "shortcut", "sync", "account", "about",     "ai",     "offline_ai"};
+
+}  // namespace
+
+std::string normalize_page_name(std::string_view name) {
+  for (const auto& [alias, page] : kAliases) {
+    if (alias == name) return std::string(page);
+  }
+  return std::string(name);
+}
+
+std::optional<std::uint32_t> page_index(std::string_view page) {
+  for (std::uint32_t i = 0; i < kPages.size(); ++i) {
+    if (kPages[i] == page) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavn::settings_pages
