@@ -25,6 +25,10 @@ TAVN_FUZZ_SEEDS(message_codecs) {
       {"event_page", R"({"t":"Event","event":{"e":"CandidatePage","delta":-1,"candidate_revision":3}})"},
       {"event_keys", R"({"t":"Event","event":{"e":"PreservedKeys","keys":[{"id":"ocr","vk":79,"mods":3}]}})"},
       {"voice", R"({"t":"VoiceSession","capture":null,"recording":false})"},
+      {"control_offline_status", R"({"t":"Control","action":{"a":"OfflineStatus","refresh":true}})"},
+      {"control_offline_packs", R"({"a":"OfflinePacks"})"},
+      {"framed_ack", std::string("\x0b\x00\x00\x00", 4) + R"({"t":"Ack"})"},
+      {"framed_short", std::string("\x0b\x00", 2)},
       {"nested", R"({"t":"Bye","x":[[[[[[[[[[[[[[[[{"a":[]}]]]]]]]]]]]]]]]]})"},
   };
 }

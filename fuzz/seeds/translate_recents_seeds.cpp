@@ -1,7 +1,7 @@
 #include <string>
 
 #include "seeds/seed_registry.h"
-#include "ui/translation_recents_file.h"
+#include "store/translation_recents_file.h"
 
 TAVN_FUZZ_SEEDS(translate_recents) {
   using tavn::Recent;

@@ -4,6 +4,8 @@
 // written back it reads as the same hive, which writing again leaves byte for byte as it is.
 // The updater's InstallRoot lookup in the machine hive answers, in both views, what the hive holds:
 // its string exactly, 1630 for a value of another kind, 2 for none or for a document that is no hive.
+// The machine hive's string reader (the settings program's InstallDir) answers the hive's string or
+// none, and reads back what a write of the key's value put there.
 //
 // Input: the document, then optionally "\x1F" and a key path, "\x1F" and a value name, "\x1F" and
 // a string value (the separator cannot stand in JSON text). That key is created, the value set and
@@ -17,6 +19,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "platform/machine_install_root.h"
+#include "platform/registry.h"
 #include "platform/registry_hive.h"
 #include "support/fuzz_input.h"
 
@@ -170,12 +173,25 @@ void check_install_root_written(const RegistryHive& hive, std::string_view root)
   }
 }
 
+constexpr std::string_view kInstallDirKey = "SOFTWARE\\TavnType";
+
+void check_machine_string(std::string_view document, const std::optional<RegistryHive>& hive, std::string_view value) {
+  const std::optional<std::string> read = hive_string_in_document(document, kInstallDirKey, "InstallDir");
+  CHECK(read == (hive ? hive->find_string(kInstallDirKey, "InstallDir") : std::nullopt));
+  if (!hive || !is_valid_utf8(value)) return;
+  RegistryHive written = *hive;
+  written.create_key(kInstallDirKey);
+  written.set_string(kInstallDirKey, "InstallDir", value);
+  CHECK(hive_string_in_document(written.to_json(), kInstallDirKey, "InstallDir") == std::string(value));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string_view> parts = fuzz::split_input(fuzz::as_text(data, size), "\x1F", 4);
   const std::optional<RegistryHive> hive = parse_registry_hive(parts[0]);
   check_install_root(parts[0], hive);
+  check_machine_string(parts[0], hive, parts.size() > 3 ? parts[3] : parts.size() > 1 ? parts[1] : "");
   if (!hive) return 0;
   check_lookups(*hive);
   check_round_trip(*hive);

@@ -6,7 +6,7 @@
 
 #include "ime_core/base/utf8.h"
 #include "support/fuzz_input.h"
-#include "ui/translation_recents_file.h"
+#include "store/translation_recents_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavn;

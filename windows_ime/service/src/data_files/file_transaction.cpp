@@ -75,6 +75,13 @@ FileTransactionOutcome lock_file_transaction(const std::filesystem::path& data_f
   return FileTransactionLocking::make(std::move(*file));
 }
 
+Result<FileTransactionLock> take_file_transaction_lock(const std::filesystem::path& data_file, bool fail_immediately) {
+  FileTransactionOutcome outcome = lock_file_transaction(data_file, fail_immediately);
+  if (auto* text = std::get_if<std::string>(&outcome)) return fail(std::move(*text));
+  if (std::holds_alternative<FileTransactionBusy>(outcome)) return fail(std::string(kFileTransactionBusyText));
+  return std::move(std::get<FileTransactionLock>(outcome));
+}
+
 FileTransactionOutcome lock_file_transaction_within(const std::filesystem::path& data_file,
                                                    std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -54,6 +54,9 @@ std::filesystem::path file_transaction_lock_path(const std::filesystem::path& da
 // each other as processes do.
 FileTransactionOutcome lock_file_transaction(const std::filesystem::path& data_file, bool fail_immediately);
 
+// lock_file_transaction with busy as an error like the others, its text kFileTransactionBusyText.
+Result<FileTransactionLock> take_file_transaction_lock(const std::filesystem::path& data_file, bool fail_immediately);
+
 // lock_file_transaction that waits at most wait, then answers busy.
 FileTransactionOutcome lock_file_transaction_within(const std::filesystem::path& data_file,
                                                    std::chrono::milliseconds wait);

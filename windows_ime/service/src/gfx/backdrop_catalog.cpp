@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-#include "gfx/embedded_records.h"
+#include "data_files/embedded_records.h"
 #include "ime_core/base/embed_file.h"
 #include "settings/settings_values.h"
 #include "threads/panic.h"

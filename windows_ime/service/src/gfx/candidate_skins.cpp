@@ -6,8 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "data_files/embedded_records.h"
 #include "ime_core/base/embed_file.h"
-#include "gfx/embedded_records.h"
 #include "threads/panic.h"
 
 #ifndef TAVN_CANDIDATE_SKINS_FILE

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "gfx/embedded_records.h"
+#include "data_files/embedded_records.h"
 #include "ime_core/base/embed_file.h"
 #include "ime_core/json/json_describe.h"
 #include "threads/panic.h"

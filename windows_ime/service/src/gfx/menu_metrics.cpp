@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "gfx/embedded_records.h"
+#include "data_files/embedded_records.h"
 #include "ime_core/base/embed_file.h"
 #include "threads/panic.h"
 

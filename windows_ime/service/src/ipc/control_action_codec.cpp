@@ -17,7 +17,7 @@ Result<void> serialize_control_action(const ControlAction& action, std::string& 
   writer.tagged(action);
   if (writer.failed()) {
     out.resize(start);
-    return std::unexpected(std::string("a path of the control action is not valid Unicode"));
+    return std::unexpected(std::string(kInvalidPathText));
   }
   return {};
 }

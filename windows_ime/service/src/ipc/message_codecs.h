@@ -18,8 +18,11 @@ namespace tavn {
 // than 128 levels (the message itself is level 1).
 Result<Request> decode_request(std::string_view payload);
 
+// Why a request or action could not be written: one of its paths is no Unicode text.
+inline constexpr std::string_view kInvalidPathText = "path contains invalid UTF-8 characters";
+
 // Appends the request's text to `out`. Fails only for a Control request whose action cannot be
-// written; `out` is then left as it was, so that nothing is sent.
+// written (kInvalidPathText); `out` is then left as it was, so that nothing is sent.
 Result<void> serialize_request(const Request& request, std::string& out);
 
 // Reads the value of a Control request's member "action".

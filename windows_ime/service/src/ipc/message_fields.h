@@ -134,6 +134,10 @@ void visit_fields(M& m, V& v) {
   v("settings", m.settings, Required{});
   v("phrases", m.phrases, Required{});
 }
+template <Is<control_action::OfflineStatus> M, class V>
+void visit_fields(M& m, V& v) {
+  v("refresh", m.refresh, OmitDefault{});
+}
 template <Is<control_action::OfflineDownload> M, class V>
 void visit_fields(M& m, V& v) {
   v("langs", m.langs, OmitDefault{});
@@ -511,14 +515,15 @@ struct UnionInfo<ServerEvent> {
 template <>
 struct UnionInfo<ControlAction> {
   static constexpr std::string_view tag = "a";
-  static constexpr std::array<std::string_view, 28> names = {
+  static constexpr std::array<std::string_view, 31> names = {
       "Status",           "FlushUserModels",      "ClearUserModel",        "RemovePack",
       "Reload",           "ActivateLang",         "CloudBackup",           "OpenWritingTool",
       "OpenBatchOcr",     "ImportBatchOcrFiles",  "InvokeInputTool",       "CloudRestore",
-      "Shutdown",         "OfflineDownload",      "OfflinePauseDownload",  "OfflineCancelDownload",
-      "OfflineDeletePackages", "OfflineSetEnabled", "Translate",           "OfflineScreenshot",
-      "OcrFile",          "AsrFile",              "CommitText",            "WordPackList",
-      "WordPackDownload", "WordPackSetEnabled",   "WordPackRemove",        "HotwordsRefresh"};
+      "Shutdown",         "OfflineStatus",        "OfflineDownload",       "OfflinePauseDownload",
+      "OfflineCancelDownload", "OfflineDeletePackages", "OfflineReverify", "OfflineSetEnabled",
+      "OfflinePacks",     "Translate",            "OfflineScreenshot",     "OcrFile",
+      "AsrFile",          "CommitText",           "WordPackList",          "WordPackDownload",
+      "WordPackSetEnabled", "WordPackRemove",     "HotwordsRefresh"};
 };
 
 template <class U>

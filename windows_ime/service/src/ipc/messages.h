@@ -163,6 +163,11 @@ struct CloudRestore {
 struct Shutdown {
   bool operator==(const Shutdown&) const = default;
 };
+// refresh: look the packages up again instead of answering from what is known.
+struct OfflineStatus {
+  bool refresh = false;
+  bool operator==(const OfflineStatus&) const = default;
+};
 struct OfflineDownload {
   std::vector<std::string> langs;
   bool operator==(const OfflineDownload&) const = default;
@@ -176,9 +181,15 @@ struct OfflineCancelDownload {
 struct OfflineDeletePackages {
   bool operator==(const OfflineDeletePackages&) const = default;
 };
+struct OfflineReverify {
+  bool operator==(const OfflineReverify&) const = default;
+};
 struct OfflineSetEnabled {
   bool enabled = false;
   bool operator==(const OfflineSetEnabled&) const = default;
+};
+struct OfflinePacks {
+  bool operator==(const OfflinePacks&) const = default;
 };
 struct Translate {
   std::string text;
@@ -241,9 +252,11 @@ struct ControlAction
                    control_action::RemovePack, control_action::Reload, control_action::ActivateLang,
                    control_action::CloudBackup, control_action::OpenWritingTool, control_action::OpenBatchOcr,
                    control_action::ImportBatchOcrFiles, control_action::InvokeInputTool, control_action::CloudRestore,
-                   control_action::Shutdown, control_action::OfflineDownload, control_action::OfflinePauseDownload,
-                   control_action::OfflineCancelDownload, control_action::OfflineDeletePackages,
-                   control_action::OfflineSetEnabled, control_action::Translate, control_action::OfflineScreenshot,
+                   control_action::Shutdown, control_action::OfflineStatus, control_action::OfflineDownload,
+                   control_action::OfflinePauseDownload, control_action::OfflineCancelDownload,
+                   control_action::OfflineDeletePackages, control_action::OfflineReverify,
+                   control_action::OfflineSetEnabled, control_action::OfflinePacks, control_action::Translate,
+                   control_action::OfflineScreenshot,
                    control_action::OcrFile, control_action::AsrFile, control_action::CommitText,
                    control_action::WordPackList, control_action::WordPackDownload, control_action::WordPackSetEnabled,
                    control_action::WordPackRemove, control_action::HotwordsRefresh> {

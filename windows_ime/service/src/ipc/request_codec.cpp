@@ -19,7 +19,7 @@ Result<void> serialize_request(const Request& request, std::string& out) {
   writer.tagged(request);
   if (writer.failed()) {
     out.resize(start);
-    return std::unexpected(std::string("a path of the control action is not valid Unicode"));
+    return std::unexpected(std::string(kInvalidPathText));
   }
   return {};
 }

@@ -12,14 +12,14 @@
 
 #include "contract/contract_verification.h"
 #include "crash_report/crash_queue.h"
+#include "dirs/data_folders.h"
 #include "dirs/install_dirs.h"
 #include "dirs/runtime_dir.h"
 #include "samples/render_samples.h"
-#include "ime_core/platform/file_lock.h"
-#include "ime_core/platform/file_system.h"
 #include "ime_core/platform/os_text.h"
 #include "ime_core/platform/process.h"
 #include "log/service_log.h"
+#include "platform/named_mutex.h"
 #include "platform/termination_signals.h"
 #include "platform/window_system/file_dialog.h"
 #include "platform/window_system/frames_folder.h"
@@ -45,7 +45,8 @@ constexpr std::string_view kUiFramesOption = "--ui-frames";
 constexpr std::string_view kPickOption = "--pick";
 
 constexpr std::string_view kServiceLock = "TavnType_Service_v1.lock";
-constexpr std::string_view kFolderFailedLine = "创建目录失败 {}：{}";
+// Far longer than a launcher's look at the lock, short enough that a second service leaves at once.
+constexpr std::chrono::milliseconds kServiceLockWait{200};
 constexpr std::string_view kStartLine = "启动 {}";
 constexpr std::string_view kIdentityLine = "core {}";
 constexpr std::string_view kLockFailedLine = "单实例互斥体创建失败：{}";
@@ -55,7 +56,6 @@ constexpr std::string_view kExitLine = "服务进程退出";
 constexpr std::string_view kSignalThread = "tavn-signal";
 // Long enough for an answer under load, short enough that a stuck action cannot hold the exit.
 constexpr std::chrono::milliseconds kAnswersBeforeExit{2000};
-constexpr unsigned kPrivateFolder = 0700;
 
 bool has_argument(const std::vector<std::string_view>& args, std::string_view option) {
   for (std::string_view arg : args) {
@@ -76,26 +76,23 @@ std::optional<int> run_developer_mode(const std::vector<std::string_view>& args)
   return std::nullopt;
 }
 
-void make_service_folders(const std::filesystem::path& data) {
-  for (const std::filesystem::path& folder : {data, data / "packs", data / "logs"}) {
-    if (auto made = create_dirs(folder, kPrivateFolder); !made) {
-      write_log_line(LogLevel::Warn, fmt::format(fmt::runtime(kFolderFailedLine), folder.string(), os_text(made.error())));
-    }
-  }
-}
-
 // The single-instance lock, held until the process ends; none when another service holds it.
-// A lock that cannot be made at all ends the process with code 1.
-std::optional<FileLock> take_service_lock() {
+// A lock that cannot be made at all ends the process with code 1. A launcher that looks whether a
+// service exists holds the lock shared for a moment: the take waits that out rather than end a
+// service that is just starting.
+std::optional<NamedMutexHold> take_service_lock() {
   const Result<std::filesystem::path> folder = resolve_runtime_dir();
-  Result<FileLock> lock = folder ? FileLock::open(*folder / kServiceLock) : fail(folder.error());
-  Result<bool> held = lock ? lock->try_lock_exclusive() : fail(lock.error());
-  if (!held) {
-    report_error(fmt::format(fmt::runtime(kLockFailedLine), held.error()));
+  if (!folder) {
+    report_error(fmt::format(fmt::runtime(kLockFailedLine), folder.error()));
     std::exit(1);
   }
-  if (!*held) return std::nullopt;
-  return std::move(*lock);
+  std::expected<NamedMutexHold, int> held = take_named_mutex(*folder / kServiceLock, kServiceLockWait);
+  if (!held && held.error() == kNamedMutexTimedOut) return std::nullopt;
+  if (!held) {
+    report_error(fmt::format(fmt::runtime(kLockFailedLine), os_error_text(held.error())));
+    std::exit(1);
+  }
+  return std::move(*held);
 }
 
 // Every value given after option, in command-line order.
@@ -125,15 +122,13 @@ int run_service(const std::vector<std::string_view>& args) {
   // failed write, not the end of the service.
   ignore_broken_pipe_signal();
   const std::filesystem::path data = resolve_data_root();
-  make_service_folders(data);
-  const std::filesystem::path log_file = data / "logs" / "service.log";
-  (void)create_dirs(log_file.parent_path(), kPrivateFolder);
-  set_log_file_path(log_file);
+  make_data_folders(data);
+  direct_log_to_data_root(data);
   start_crash_records("service");
   write_log_line(LogLevel::Info, fmt::format(fmt::runtime(kStartLine), kServiceBuild));
   write_log_line(LogLevel::Info, fmt::format(fmt::runtime(kIdentityLine), engine_identity_json()));
 
-  std::optional<FileLock> lock = take_service_lock();
+  std::optional<NamedMutexHold> lock = take_service_lock();
   if (!lock) {
     write_log_line(LogLevel::Info, std::string(kSecondInstanceLine));
     return 0;

@@ -69,10 +69,7 @@ Result<void> write_phrases_unlocked(const PhraseTable& table, const std::filesys
 }
 
 Result<FileTransactionLock> lock_phrases(const std::filesystem::path& path) {
-  FileTransactionOutcome outcome = lock_file_transaction(path, false);
-  if (auto* text = std::get_if<std::string>(&outcome)) return fail(std::move(*text));
-  if (std::holds_alternative<FileTransactionBusy>(outcome)) return fail(std::string(kFileTransactionBusyText));
-  return std::move(std::get<FileTransactionLock>(outcome));
+  return take_file_transaction_lock(path, false);
 }
 
 // The file's text when it is there and UTF-8; the error of a file that is there but cannot be read.

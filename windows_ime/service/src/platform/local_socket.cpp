@@ -15,18 +15,10 @@
 
 #include "ime_core/platform/os_text.h"
 #include "platform/private_folder.h"
+#include "platform/unix_socket_address.h"
 
 namespace tavn {
 namespace {
-
-std::expected<sockaddr_un, int> socket_address(const std::filesystem::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string& name = path.native();
-  if (name.empty() || name.size() >= sizeof(address.sun_path)) return std::unexpected(ENAMETOOLONG);
-  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-  return address;
-}
 
 std::expected<UniqueFd, int> stream_socket() {
   UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -65,7 +57,7 @@ std::expected<LocalListener, ListenFailure> LocalListener::open(const std::files
   if (auto checked = ensure_private_folder(folder); !checked) {
     return std::unexpected(ListenFailure{ListenStage::Folder, folder.string() + ": " + os_error_text(checked.error())});
   }
-  auto address = socket_address(socket_path);
+  auto address = unix_socket_address(socket_path);
   if (!address) return std::unexpected(create_failure(address.error()));
 
   std::filesystem::path lock_path = socket_path;
@@ -80,7 +72,7 @@ std::expected<LocalListener, ListenFailure> LocalListener::open(const std::files
   // the file can connect, where between bind and listen it would be refused.
   std::filesystem::path bound_path = socket_path;
   bound_path += "~";
-  auto bound_address = socket_address(bound_path);
+  auto bound_address = unix_socket_address(bound_path);
   if (!bound_address) return std::unexpected(create_failure(bound_address.error()));
   for (const std::filesystem::path& stale : {socket_path, bound_path}) {
     if (auto removed = remove_stale_socket(stale); !removed) return std::unexpected(create_failure(removed.error()));
@@ -114,7 +106,7 @@ std::expected<UniqueFd, int> LocalListener::accept() const {
 }
 
 std::expected<UniqueFd, int> connect_local_socket(const std::filesystem::path& path) {
-  auto address = socket_address(path);
+  auto address = unix_socket_address(path);
   if (!address) return std::unexpected(address.error());
   auto socket = stream_socket();
   if (!socket) return socket;

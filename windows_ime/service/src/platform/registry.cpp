@@ -153,6 +153,24 @@ AppsTheme read_apps_use_light_theme() {
   return value ? AppsTheme{true, *value} : AppsTheme{};
 }
 
+std::optional<std::string> hive_string_in_document(std::string_view bytes, std::string_view key, std::string_view name) {
+  const std::optional<RegistryHive> hive = parse_registry_hive(bytes);
+  if (!hive) return std::nullopt;
+  return hive->find_string(key, name);
+}
+
+std::optional<std::string> read_hive_string(const std::filesystem::path& hive_file, std::string_view key,
+                                            std::string_view name) {
+  if (hive_file.empty()) return std::nullopt;
+  const std::expected<std::string, int> bytes = read_registry_file(hive_file);
+  if (!bytes) return std::nullopt;
+  return hive_string_in_document(*bytes, key, name);
+}
+
+std::optional<std::string> read_machine_string(std::string_view key, std::string_view name) {
+  return read_hive_string(local_machine_registry_file(), key, name);
+}
+
 void release_registry_memory() {
   delete &registry_file_memo();
   delete &hive_cache();

@@ -1,8 +1,9 @@
 #pragma once
 // The registry values the service reads, kept in a small JSON file per hive (registry_hive.h): the
 // current user's in $TAVN_REGISTRY_DIR/registry.json when that is set, else
-// $XDG_CONFIG_HOME/TavnType/registry.json (else ~/.config/...). An absent file, key or value is
-// "not found".
+// $XDG_CONFIG_HOME/TavnType/registry.json (else ~/.config/...); the machine's beside it as
+// machine-registry.json, else /etc/TavnType/registry.json (registry_keys.h). An absent file, key
+// or value is "not found".
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -41,6 +42,18 @@ class UserHiveScope {
   bool looked_ = false;
   std::shared_ptr<const RegistryHive> hive_;
 };
+
+// A REG_SZ value of the hive document bytes: none when they are not a hive, or the key or value is
+// absent or not a string.
+std::optional<std::string> hive_string_in_document(std::string_view bytes, std::string_view key, std::string_view name);
+
+// The same from the hive file; an unreadable file reads as no hive.
+std::optional<std::string> read_hive_string(const std::filesystem::path& hive_file, std::string_view key,
+                                            std::string_view name);
+
+// A REG_SZ value of the machine's hive (HKEY_LOCAL_MACHINE), read afresh: the installer may have
+// written it a moment ago.
+std::optional<std::string> read_machine_string(std::string_view key, std::string_view name);
 
 // A DWORD value of the current user's hive; none when it is not there or is not a number of 32 bits.
 std::optional<std::uint32_t> read_user_dword(std::string_view key, std::string_view name);

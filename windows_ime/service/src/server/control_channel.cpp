@@ -36,6 +36,7 @@ namespace act = control_action;
 inline constexpr std::string_view kAiDisabledKey = "msg.ai_disabled";
 inline constexpr std::string_view kServiceDownKey = "msg.ctl.service_down";
 inline constexpr std::string_view kNoTargetKey = "msg.tr.no_target";
+inline constexpr std::string_view kNotAvailableKey = "msg.ctl.not_available";
 
 // Everything a control action reaches, from the connection that asked.
 struct ControlScope {
@@ -58,6 +59,14 @@ struct ControlScope {
 };
 
 Response result(response::ControlResult answer) { return Response{std::move(answer)}; }
+
+// Actions the clients already name but this service does not carry out yet: a refusal the
+// client can show, and the connection stays open for its next request.
+Response not_yet_available_result(const ControlScope& scope) {
+  response::ControlResult answer;
+  answer.message = scope.text(kNotAvailableKey);
+  return result(std::move(answer));
+}
 
 void flush_models(const ControlScope& scope) {
   if (EngineManager* manager = scope.engines()) flush_user_models(*manager);
@@ -155,6 +164,9 @@ Response run_action(const ControlScope& s, const ControlAction& action) {
                                           RestoreChoices{a.merge, a.lexicon, a.settings, a.phrases})};
           },
           [&](const act::Shutdown&) { return shutdown(s); },
+          [&](const act::OfflineStatus&) { return not_yet_available_result(s); },
+          [&](const act::OfflineReverify&) { return not_yet_available_result(s); },
+          [&](const act::OfflinePacks&) { return not_yet_available_result(s); },
           [&](const act::OfflineDownload& a) { return result(offline_download_action(s.store(), a.langs)); },
           [&](const act::OfflinePauseDownload&) { return result(offline_pause_action(s.store())); },
           [&](const act::OfflineCancelDownload&) { return result(offline_cancel_download_action(s.store())); },

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data_files/file_transaction.h"
+#include "settings/settings_edit.h"
 
 namespace tavn {
 
@@ -43,13 +44,11 @@ void wake_sync_worker(SettingsStore& store) {
 }  // namespace
 
 Result<LockedSettingsRead> lock_and_read(SettingsStore& store) {
-  FileTransactionOutcome outcome = lock_file_transaction(store.settings_path, false);
-  if (auto* text = std::get_if<std::string>(&outcome)) return fail(std::move(*text));
-  if (std::holds_alternative<FileTransactionBusy>(outcome)) return fail(std::string(kFileTransactionBusyText));
-  FileTransactionLock lock = std::move(std::get<FileTransactionLock>(outcome));
+  auto lock = take_file_transaction_lock(store.settings_path, false);
+  if (!lock) return std::unexpected(std::move(lock.error()));
   auto loaded = load_settings(store.settings_path, true, store.log);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  return LockedSettingsRead{std::move(lock), std::move(*loaded)};
+  return LockedSettingsRead{std::move(*lock), std::move(*loaded)};
 }
 
 void install_snapshot(SettingsStore& store, const Settings& settings) {
@@ -146,9 +145,7 @@ Result<void> update_settings(SettingsStore& store, const SettingsChange& change)
     if (!read) return std::unexpected(std::move(read.error()));
     Settings record = settings_clone(read->loaded.settings);
     if (change) change(record);
-    // Their own writers keep these two.
-    record.input_language = read->loaded.settings.input_language;
-    record.status_bar_origin = read->loaded.settings.status_bar_origin;
+    keep_own_writer_keys(record, read->loaded.settings);
     written = write_settings_file(store.settings_path, record);
   }
   if (!written) return std::unexpected(std::move(written.error()));
@@ -156,12 +153,7 @@ Result<void> update_settings(SettingsStore& store, const SettingsChange& change)
 }
 
 Result<void> update_settings(SettingsStore& store, const Settings& base, const Settings& record) {
-  return update_settings(store, [&](Settings& fresh) {
-#define TAVN_CHANGED_KEY(key) \
-  if (!(record.key == base.key)) fresh.key = record.key;
-    TAVN_SETTINGS_KEYS(TAVN_CHANGED_KEY)
-#undef TAVN_CHANGED_KEY
-  });
+  return update_settings(store, [&](Settings& fresh) { apply_changed_keys(fresh, base, record); });
 }
 
 Result<void> save_status_bar_origin(SettingsStore& store, std::int32_t x, std::int32_t y) {
@@ -186,9 +178,8 @@ Result<void> save_status_bar_origin(SettingsStore& store, std::int32_t x, std::i
 
 Result<LoadedSettings> reread_settings_locked(const std::filesystem::path& path, bool fail_on_parse_error,
                                               LogSink& log) {
-  FileTransactionOutcome outcome = lock_file_transaction(path, false);
-  if (auto* text = std::get_if<std::string>(&outcome)) return fail(std::move(*text));
-  if (std::holds_alternative<FileTransactionBusy>(outcome)) return fail(std::string(kFileTransactionBusyText));
+  auto lock = take_file_transaction_lock(path, false);
+  if (!lock) return std::unexpected(std::move(lock.error()));
   return load_settings(path, fail_on_parse_error, log);
 }
 

@@ -15,10 +15,6 @@ const UiStringTable& fallback_table() {
   return table;
 }
 
-PoisonMutex<UiLanguage>& process_language() {
-  static PoisonMutex<UiLanguage> language{UiLanguage::System};
-  return language;
-}
 
 const UiStringTable& table_or_fallback(const UiStrings& strings, std::string_view code) {
   auto found = strings.find(code);
@@ -89,12 +85,17 @@ UiTables ui_string_tables(UiLanguage language) {
   return ui_string_tables(language, language == UiLanguage::System ? user_default_ui_language() : 0);
 }
 
+PoisonMutex<UiLanguage>& process_ui_language_lock() {
+  static PoisonMutex<UiLanguage> language{UiLanguage::System};
+  return language;
+}
+
 void set_process_ui_language(UiLanguage language) {
-  if (auto held = process_language().lock()) **held = language;
+  if (auto held = process_ui_language_lock().lock()) **held = language;
 }
 
 UiLanguage process_ui_language() {
-  auto held = process_language().lock();
+  auto held = process_ui_language_lock().lock();
   return held ? **held : UiLanguage::System;  // a broken lock follows the system
 }
 

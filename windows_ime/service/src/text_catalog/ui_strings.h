@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ime_core/base/poison_lock.h"
 #include "language/language.h"
 #include "settings/settings.h"
 #include "settings/settings_values.h"
@@ -47,6 +48,8 @@ UiTables ui_string_tables(UiLanguage language);
 UiTables ui_string_tables(UiLanguage language, std::uint16_t system_language);
 
 // The process-wide interface language: System until a program sets it (the service never does).
+// A lock left broken takes no new value and reads as System.
+PoisonMutex<UiLanguage>& process_ui_language_lock();
 void set_process_ui_language(UiLanguage language);
 UiLanguage process_ui_language();
 // ui_string_tables of the process-wide interface language.

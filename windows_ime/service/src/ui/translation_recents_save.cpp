@@ -2,7 +2,7 @@
 // the file changed under its lock, and the saved list shown.
 #include <string>
 
-#include "ui/translation_recents_file.h"
+#include "store/translation_recents_file.h"
 #include "ui/translation_recents_save.h"
 #include "ui/translation_window.h"
 #include "ui/translation_window_input_steps.h"

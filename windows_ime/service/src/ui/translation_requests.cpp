@@ -13,7 +13,7 @@
 #include "shared_state/event_hub.h"
 #include "shared_state/popup.h"
 #include "store/settings_store.h"
-#include "ui/translation_recents_file.h"
+#include "store/translation_recents_file.h"
 #include "ui/translation_requests.h"
 #include "ui/translation_window.h"
 #include "ui/translation_window_input_steps.h"
@@ -155,7 +155,7 @@ void reload_translation_recents(TranslationWindowState& state) {
   state.recents_hover.reset();
   state.recents_scroll = 0.0F;
   Result<std::vector<Recent>> recents =
-      translate_recents_parse(window_data_dir(state) / kRecentsFileName);
+      translate_recents_load(window_data_dir(state) / kRecentsFileName);
   if (!recents) {
     ui_log().write(LogLevel::Warn, recents.error());
     state.recents.clear();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ipc/message_codecs.h"
+#include "ipc/message_fields.h"
 #include "golden_texts.h"
 #include "message_samples.h"
 
@@ -31,6 +34,19 @@ struct ReadCase {
   std::optional<ControlAction> value;  // nothing: the reading fails
   std::string named = {};
 };
+
+void expect_reads(std::span<const ReadCase> cases) {
+  for (const ReadCase& c : cases) {
+    const Result<ControlAction> action = read(c.wire);
+    if (c.value) {
+      ASSERT_TRUE(action.has_value()) << c.wire << "\n" << action.error();
+      EXPECT_EQ(*action, *c.value) << c.wire;
+    } else {
+      ASSERT_FALSE(action.has_value()) << c.wire;
+      EXPECT_NE(action.error().find(c.named), std::string::npos) << c.wire << "\n" << action.error();
+    }
+  }
+}
 
 TEST(DecodeControlAction, ReadsEachWireTextAsItsValueOrFails) {
   const ReadCase cases[] = {
@@ -121,16 +137,7 @@ TEST(DecodeControlAction, ReadsEachWireTextAsItsValueOrFails) {
       {R"({"a":"CommitText","text":""})", CommitText{""}},
       {R"({"a":"AsrFile","path":"/a.wav"})", std::nullopt, "missing field \"lang\""},
   };
-  for (const ReadCase& c : cases) {
-    const Result<ControlAction> action = read(c.wire);
-    if (c.value) {
-      ASSERT_TRUE(action.has_value()) << c.wire << "\n" << action.error();
-      EXPECT_EQ(*action, *c.value) << c.wire;
-    } else {
-      ASSERT_FALSE(action.has_value()) << c.wire;
-      EXPECT_NE(action.error().find(c.named), std::string::npos) << c.wire << "\n" << action.error();
-    }
-  }
+  expect_reads(cases);
 }
 
 TEST(SerializeControlAction, WritesTheGoldenTexts) {
@@ -140,6 +147,44 @@ TEST(SerializeControlAction, WritesTheGoldenTexts) {
     ASSERT_TRUE(back.has_value()) << wire << "\n" << back.error();
     EXPECT_EQ(*back, action) << wire;
   }
+}
+
+TEST(SerializeControlAction, EveryAlternativeHasAGoldenText) {
+  std::set<std::size_t> covered;
+  for (const auto& [action, wire] : samples::control_action_goldens()) covered.insert(action.index());
+  for (std::size_t i = 0; i < std::variant_size_v<ControlAction::Base>; ++i) {
+    EXPECT_TRUE(covered.contains(i)) << message_fields::UnionInfo<ControlAction>::names[i];
+  }
+}
+
+TEST(SerializeControlAction, TheWireNamesStandInTheClientsOrder) {
+  // Clients pick an alternative by its index, so the order is part of the wire.
+  const std::vector<std::string_view> expected = {
+      "Status",          "FlushUserModels",       "ClearUserModel",        "RemovePack",
+      "Reload",          "ActivateLang",          "CloudBackup",           "OpenWritingTool",
+      "OpenBatchOcr",    "ImportBatchOcrFiles",   "InvokeInputTool",       "CloudRestore",
+      "Shutdown",        "OfflineStatus",         "OfflineDownload",       "OfflinePauseDownload",
+      "OfflineCancelDownload", "OfflineDeletePackages", "OfflineReverify", "OfflineSetEnabled",
+      "OfflinePacks",    "Translate",             "OfflineScreenshot",     "OcrFile",
+      "AsrFile",         "CommitText",            "WordPackList",          "WordPackDownload",
+      "WordPackSetEnabled", "WordPackRemove",     "HotwordsRefresh"};
+  const auto& names = message_fields::UnionInfo<ControlAction>::names;
+  EXPECT_EQ(std::vector<std::string_view>(names.begin(), names.end()), expected);
+  EXPECT_EQ(control_action_name(ControlAction{OfflineStatus{}}), "OfflineStatus");
+  EXPECT_EQ(control_action_name(ControlAction{OfflineReverify{}}), "OfflineReverify");
+  EXPECT_EQ(control_action_name(ControlAction{OfflinePacks{}}), "OfflinePacks");
+}
+
+TEST(DecodeControlAction, OfflineStatusReadsRefreshAsFalseWhenLeftOut) {
+  const ReadCase cases[] = {
+      {R"({"a":"OfflineStatus"})", OfflineStatus{false}},
+      {R"({"a":"OfflineStatus","refresh":false})", OfflineStatus{false}},
+      {R"({"a":"OfflineStatus","refresh":true})", OfflineStatus{true}},
+      {R"({"a":"OfflineStatus","refresh":"yes"})", std::nullopt, "\"refresh\""},
+      {R"({"a":"OfflineReverify"})", OfflineReverify{}},
+      {R"({"a":"OfflinePacks"})", OfflinePacks{}},
+  };
+  expect_reads(cases);
 }
 
 TEST(SerializeControlAction, EveryAlternativeReadsBackEqual) {
@@ -183,6 +228,7 @@ TEST(SerializeControlAction, APathThatIsNotUnicodeFailsAndWritesNothing) {
   const std::string before = out;
   const Result<void> result = serialize_control_action(ImportBatchOcrFiles{1, {"/a.png", "/b\xC3(.png"}}, out);
   ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "path contains invalid UTF-8 characters");
   EXPECT_EQ(out, before);
 }
 

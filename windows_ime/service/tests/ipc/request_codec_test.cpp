@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ipc/message_codecs.h"
+#include "ipc/message_fields.h"
 #include "golden_texts.h"
 #include "message_samples.h"
 
@@ -256,6 +257,14 @@ TEST(SerializeRequest, WritesTheGoldenTexts) {
   }
 }
 
+TEST(SerializeRequest, EveryAlternativeHasAGoldenText) {
+  std::set<std::size_t> covered;
+  for (const auto& [request, wire] : samples::request_goldens()) covered.insert(request.index());
+  for (std::size_t i = 0; i < std::variant_size_v<Request::Base>; ++i) {
+    EXPECT_TRUE(covered.contains(i)) << message_fields::UnionInfo<Request>::names[i];
+  }
+}
+
 TEST(SerializeRequest, AppendsToWhatTheBufferHolds) {
   std::string out = "prefix";
   ASSERT_TRUE(serialize_request(Bye{}, out).has_value());
@@ -295,6 +304,7 @@ TEST(SerializeRequest, APathThatIsNotUnicodeSendsNothing) {
   const Result<void> result =
       serialize_request(Control{control_action::ImportBatchOcrFiles{1, {"/ok.png", "/bad\xFF.png"}}}, out);
   ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "path contains invalid UTF-8 characters");
   EXPECT_EQ(out, "kept");
   ASSERT_TRUE(serialize_request(Control{control_action::ImportBatchOcrFiles{1, {"/ok.png"}}}, out).has_value());
   EXPECT_EQ(out, R"(kept{"t":"Control","action":{"a":"ImportBatchOcrFiles","account_id":1,"paths":["/ok.png"]}})");

@@ -352,6 +352,21 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
   (void)set_batch_ocr_thread_starter(previous);
 }
 
+TEST_F(ControlDispatchTest, OfflineActionsWithoutAHandlerAreRefusedAndTheConnectionStays) {
+  Connection& connection = control();
+  // In English: a text looked up in the default table instead would show.
+  const response::ControlResult not_yet{false, "This feature is not available yet; it comes with a later version",
+                                        std::nullopt, std::nullopt, "", ""};
+  const ControlAction actions[] = {act::OfflineStatus{false}, act::OfflineStatus{true}, act::OfflineReverify{},
+                                   act::OfflinePacks{}};
+  for (const ControlAction& action : actions) {
+    SCOPED_TRACE(control_action_name(action));
+    EXPECT_EQ(act_on(connection, action), Response{not_yet});
+    // The same connection still answers its next request.
+    EXPECT_TRUE(control_ack(act_on(connection, ControlAction{act::Status{}})).ok);
+  }
+}
+
 TEST_F(ControlDispatchTest, OpenBatchOcrStartsTheWindowThreadAndAcks) {
   Connection& connection = control();
   std::vector<std::function<void()>> started;

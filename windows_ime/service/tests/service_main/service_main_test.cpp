@@ -250,6 +250,22 @@ TEST_F(ServiceMainTest, ASecondInstanceLogsAndLeavesWithoutReadingData) {
   EXPECT_NE(text.find("已有服务实例在运行，本进程退出"), std::string::npos);
 }
 
+TEST_F(ServiceMainTest, ALauncherLookingAtTheLockAsTheServiceTakesItDoesNotEndIt) {
+  // A launcher's probe holds the lock shared; here it is held across the service's take of it.
+  Result<FileLock> probe = FileLock::open(runtime_ / "TavnType_Service_v1.lock");
+  ASSERT_TRUE(probe.has_value());
+  ASSERT_TRUE(probe->lock_shared().has_value());
+  ServiceRun run({});
+  // The identity line comes just before the take.
+  ASSERT_TRUE(eventually([&] { return run.has_line_starting("INFO  core "); }));
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(probe->unlock().has_value());
+  EXPECT_TRUE(hello_answered());
+  EXPECT_FALSE(run.has_line("INFO  已有服务实例在运行，本进程退出"));
+  run.signal(SIGTERM);
+  EXPECT_EQ(run.exit_within(5s), 0);
+}
+
 TEST_F(ServiceMainTest, ARunningServiceKeepsASecondOneOut) {
   ServiceRun first({});
   ASSERT_TRUE(hello_answered());

@@ -1,9 +1,11 @@
 #pragma once
 // What the translation and AI window is made of: the kinds of its child controls, the texts it
-// shows in the current UI language, and one row of its recents list.
+// shows in the current UI language; one row of its recents list is a history entry (`Recent`).
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "store/translation_recent.h"
 
 namespace tavn {
 
@@ -74,16 +76,6 @@ struct TranslationStrings {
   std::string cancel_clear;
   std::string status;
   friend bool operator==(const TranslationStrings&, const TranslationStrings&) = default;
-};
-
-// One translation kept in the recents file and shown in the recents list.
-struct Recent {
-  std::string src;          // the source text that was sent
-  std::string dst;          // the translation
-  std::string from;         // the engine label of the result ("cloud")
-  std::string source_lang;  // "auto" or the source row's code
-  std::string target_lang;  // the target row's code
-  friend bool operator==(const Recent&, const Recent&) = default;
 };
 
 }  // namespace tavn

@@ -119,6 +119,9 @@ struct WindowRecord {
   bool visible = false;
   bool enabled = true;
   bool destroyed = false;
+  bool minimized = false;  // SW_MINIMIZE until SW_RESTORE or SW_SHOWNORMAL
+  // Of an owner: the window it owns that was active last (GetLastActivePopup).
+  WindowHandle last_active_popup;
   // Made by create_window: its procedure hears only what is posted and sent to it.
   bool message_only = false;
   std::optional<WindowRegion> region;

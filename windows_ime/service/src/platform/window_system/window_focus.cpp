@@ -35,6 +35,21 @@ std::intptr_t handle_lparam(std::optional<WindowHandle> window) {
   return static_cast<std::intptr_t>(window ? window->value : 0);
 }
 
+// An owned window that becomes active is its owner's last active popup from now on.
+void note_active_popup(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return;
+  WindowHandle owner;
+  {
+    std::lock_guard lock(desktop().mutex);
+    owner = record->owner;
+  }
+  const auto owner_record = find_window(owner);
+  if (!owner_record) return;
+  std::lock_guard lock(desktop().mutex);
+  owner_record->last_active_popup = window;
+}
+
 }  // namespace
 
 void forget_focus_of(WindowHandle window) {
@@ -100,6 +115,7 @@ bool set_active_window(WindowHandle window) {
     (void)set_focus(WindowHandle{});
     return true;
   }
+  note_active_popup(window);
   (void)send_message(window, kWmActivate, kWaActive, handle_lparam(previous));
   // The focus stays on a child of the new active window, else moves to it.
   const auto focus = get_focus();
@@ -116,6 +132,21 @@ std::optional<WindowHandle> get_active_window() {
 bool set_foreground_window(WindowHandle window) {
   const auto root = get_root(window);
   return root && set_active_window(*root);
+}
+
+std::optional<WindowHandle> get_last_active_popup(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  WindowHandle popup;
+  {
+    std::lock_guard lock(desktop().mutex);
+    popup = record->last_active_popup;
+  }
+  const auto kept = find_window(popup);
+  if (!kept) return window;
+  std::lock_guard lock(desktop().mutex);
+  if (kept->owner != window || !kept->visible) return window;
+  return popup;
 }
 
 bool allow_set_foreground_window(std::int64_t process_id) {

@@ -20,6 +20,9 @@ std::optional<WindowHandle> get_focus();
 bool set_active_window(WindowHandle window);
 std::optional<WindowHandle> get_active_window();
 bool set_foreground_window(WindowHandle window);
+// GetLastActivePopup: of the windows the window owns, the one that was active last while it still
+// lives, is visible and is owned by it; else the window itself. None for a window that is gone.
+std::optional<WindowHandle> get_last_active_popup(WindowHandle window);
 bool allow_set_foreground_window(std::int64_t process_id);
 std::optional<std::int64_t> allowed_foreground_process();
 // One of this process's windows, or the other process's focus window from the record.

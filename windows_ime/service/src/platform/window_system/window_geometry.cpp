@@ -195,6 +195,20 @@ bool show_window(WindowHandle window, int command) {
     top_level = record->parent.value == 0;
   }
   constexpr std::uint32_t kStay = kSwpNoMove | kSwpNoSize | kSwpNoZOrder;
+  if (command == kSwMinimize) {
+    {
+      std::lock_guard lock(desktop().mutex);
+      record->minimized = true;
+    }
+    if (!was_visible) (void)send_message(window, kWmShowWindow, 1, 0);
+    (void)set_window_pos(window, ZPlace::Keep, 0, 0, 0, 0, kStay | kSwpShowWindow | kSwpNoActivate);
+    if (get_active_window() == window) (void)set_active_window(WindowHandle{});
+    return was_visible;
+  }
+  if (command == kSwRestore || command == kSwShowNormal) {
+    std::lock_guard lock(desktop().mutex);
+    record->minimized = false;
+  }
   if (command == kSwHide) {
     if (!was_visible) return false;
     (void)send_message(window, kWmShowWindow, 0, 0);
@@ -226,6 +240,13 @@ bool is_window_visible(WindowHandle window) {
     record = find_window(parent);
   }
   return false;
+}
+
+bool is_iconic(WindowHandle window) {
+  const auto record = find_window(window);
+  if (!record) return false;
+  std::lock_guard lock(desktop().mutex);
+  return record->minimized;
 }
 
 bool enable_window(WindowHandle window, bool enable) {

@@ -34,10 +34,13 @@ struct WindowPos {
 // False for a window that is gone, with ERROR_INVALID_WINDOW_HANDLE as the last error.
 bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, std::uint32_t flags, WindowHandle insert_after = {});
-// Answers whether the window was visible before. SW_SHOW and SW_SHOWNORMAL activate the window
-// unless it is WS_EX_NOACTIVATE; SW_SHOWNOACTIVATE and SW_SHOWNA never do.
+// Answers whether the window was visible before. SW_SHOW, SW_SHOWNORMAL and SW_RESTORE activate
+// the window unless it is WS_EX_NOACTIVATE; SW_SHOWNOACTIVATE and SW_SHOWNA never do. SW_MINIMIZE
+// shows it minimised and gives up its activation; SW_RESTORE and SW_SHOWNORMAL end that.
 bool show_window(WindowHandle window, int command);
 bool is_window_visible(WindowHandle window);
+// IsIconic: minimised; false for a window that is gone.
+bool is_iconic(WindowHandle window);
 bool enable_window(WindowHandle window, bool enable);
 bool is_window_enabled(WindowHandle window);
 

@@ -51,6 +51,7 @@ inline constexpr std::uint32_t kWmSetFont = 0x0030;
 inline constexpr std::uint32_t kWmGetFont = 0x0031;
 inline constexpr std::uint32_t kWmWindowPosChanging = 0x0046;
 inline constexpr std::uint32_t kWmWindowPosChanged = 0x0047;
+inline constexpr std::uint32_t kWmCopyData = 0x004A;
 inline constexpr std::uint32_t kWmNotify = 0x004E;
 inline constexpr std::uint32_t kWmGetObject = 0x003D;
 inline constexpr std::uint32_t kWmNcCreate = 0x0081;
@@ -149,7 +150,9 @@ inline constexpr int kSwHide = 0;
 inline constexpr int kSwShowNormal = 1;
 inline constexpr int kSwShowNoActivate = 4;
 inline constexpr int kSwShow = 5;
+inline constexpr int kSwMinimize = 6;
 inline constexpr int kSwShowNa = 8;
+inline constexpr int kSwRestore = 9;
 
 // Hit-test answers.
 inline constexpr std::intptr_t kHtTransparent = -1;
@@ -175,6 +178,14 @@ struct MinMaxInfo {
   WindowPoint max_position;
   WindowPoint min_track_size;
   WindowPoint max_track_size;
+};
+
+// What WM_COPYDATA's lparam points at, as COPYDATASTRUCT: the bytes stay the sender's and are
+// valid only while the message runs.
+struct CopyDataStruct {
+  std::uintptr_t dw_data = 0;
+  std::uint32_t cb_data = 0;
+  const void* lp_data = nullptr;
 };
 
 // WM_MOUSEACTIVATE answers.

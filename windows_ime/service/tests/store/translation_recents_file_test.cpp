@@ -1,6 +1,6 @@
 // translate_recent.json: what the reader makes of a file, and what a save and a clear do to it,
 // with a broken file, a full list and another writer holding the lock.
-#include "ui/translation_recents_file.h"
+#include "store/translation_recents_file.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class RecentsFileTest : public testdata::TempDirTest {
   std::filesystem::path broken() const { return dir_ / kRecentsBrokenFileName; }
   Result<std::vector<Recent>> add(const Recent& entry) { return add_translate_recent(dir_, entry, log_); }
   std::vector<Recent> on_disk() const {
-    auto read = translate_recents_parse(file());
+    auto read = translate_recents_load(file());
     EXPECT_TRUE(read.has_value()) << read.error();
     return read.value_or(std::vector<Recent>{});
   }
@@ -51,7 +51,7 @@ class RecentsParseTest : public RecentsFileTest, public ::testing::WithParamInte
 TEST_P(RecentsParseTest, FileGivesListOrError) {
   const ParseCase& c = GetParam();
   if (c.bytes) write_file(file(), *c.bytes);
-  auto parsed = translate_recents_parse(file());
+  auto parsed = translate_recents_load(file());
   if (c.error.empty()) {
     ASSERT_TRUE(parsed.has_value()) << parsed.error();
     EXPECT_EQ(*parsed, c.recents);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecentsFileTest, AFileThatCannotBeReadIsTheReadError) {
   std::filesystem::create_directory(file());
-  auto parsed = translate_recents_parse(file());
+  auto parsed = translate_recents_load(file());
   ASSERT_FALSE(parsed.has_value());
   EXPECT_EQ(parsed.error(), std::string(kRecentsReadFailed) + "Is a directory");
 }
@@ -222,7 +222,7 @@ TEST_F(RecentsFileTest, RemoveTakesTheFileAndAMissingOneCountsAsRemoved) {
   ASSERT_TRUE(remove_translate_recents(dir_));
   EXPECT_FALSE(std::filesystem::exists(file()));
   EXPECT_TRUE(remove_translate_recents(dir_));
-  EXPECT_EQ(translate_recents_parse(file()), std::vector<Recent>{});
+  EXPECT_EQ(translate_recents_load(file()), std::vector<Recent>{});
 }
 
 TEST_F(RecentsFileTest, RemoveThatFailsIsTheClearError) {

@@ -1,15 +1,14 @@
-#include "ui/translation_recents_file.h"
+#include "store/translation_recents_file.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <system_error>
 #include <utility>
-#include <variant>
 
+#include "data_files/embedded_records.h"
 #include "data_files/file_transaction.h"
 #include "data_files/read_data_file.h"
-#include "gfx/embedded_records.h"
 #include "ime_core/json/json.h"
 #include "ime_core/json/json_record.h"
 #include "ime_core/json/json_write.h"
@@ -45,13 +44,8 @@ Result<std::optional<std::string>> recents_bytes(const std::filesystem::path& fi
   return std::move(*bytes);
 }
 
-// The held lock, or the status text of a lock that could not be had.
-std::variant<FileTransactionLock, std::string> lock_recents(const std::filesystem::path& file) {
-  FileTransactionOutcome locked = lock_file_transaction(file, true);
-  if (auto* lock = std::get_if<FileTransactionLock>(&locked)) return std::move(*lock);
-  if (std::holds_alternative<FileTransactionBusy>(locked)) return std::string(kFileTransactionBusyText);
-  return std::move(std::get<std::string>(locked));
-}
+// The window never waits for the lock: a busy file is its status text.
+Result<FileTransactionLock> lock_recents(const std::filesystem::path& file) { return take_file_transaction_lock(file, true); }
 
 // The file's list for a save. A file that does not parse would otherwise refuse every later save:
 // its bytes are kept aside as translate_recent.json.bad for whoever wants them, and the save starts
@@ -90,7 +84,7 @@ Result<std::vector<Recent>> translate_recents_from_json(std::string_view bytes) 
   return out;
 }
 
-Result<std::vector<Recent>> translate_recents_parse(const std::filesystem::path& path) {
+Result<std::vector<Recent>> translate_recents_load(const std::filesystem::path& path) {
   auto bytes = recents_bytes(path);
   if (!bytes) return fail(std::move(bytes.error()));
   if (!*bytes) return std::vector<Recent>{};
@@ -115,17 +109,28 @@ std::string translate_recents_json(const std::vector<Recent>& recents) {
   return out;
 }
 
+void put_recent_first(std::vector<Recent>& recents, Recent entry) {
+  std::erase_if(recents, [&](const Recent& old) { return old.src == entry.src && old.target_lang == entry.target_lang; });
+  recents.insert(recents.begin(), std::move(entry));
+  if (recents.size() > kRecentsLimit) recents.resize(kRecentsLimit);
+}
+
+Result<void> remove_recents_file(const std::filesystem::path& path) {
+  std::error_code removed;
+  std::filesystem::remove(path, removed);  // false without an error for a missing file
+  if (removed) return fail(std::string(kRecentsClearFailed) + os_error_text(removed.value()));
+  return {};
+}
+
 Result<std::vector<Recent>> add_translate_recent(const std::filesystem::path& data_dir, const Recent& entry,
                                                  LogSink& log) {
   const std::filesystem::path file = recents_path(data_dir);
   auto locked = lock_recents(file);
-  if (auto* error = std::get_if<std::string>(&locked)) return fail(std::move(*error));
+  if (!locked) return fail(std::move(locked.error()));
 
   auto recents = recents_for_save(file, log);
   if (!recents) return recents;
-  std::erase_if(*recents, [&](const Recent& old) { return old.src == entry.src && old.target_lang == entry.target_lang; });
-  recents->insert(recents->begin(), entry);
-  if (recents->size() > kRecentsLimit) recents->resize(kRecentsLimit);
+  put_recent_first(*recents, entry);
 
   // A new temporary renamed over the file: 0600 whatever the old file's mode, since it holds what
   // the user typed.
@@ -139,11 +144,8 @@ Result<std::vector<Recent>> add_translate_recent(const std::filesystem::path& da
 Result<void> remove_translate_recents(const std::filesystem::path& data_dir) {
   const std::filesystem::path file = recents_path(data_dir);
   auto locked = lock_recents(file);
-  if (auto* error = std::get_if<std::string>(&locked)) return fail(std::move(*error));
-  std::error_code removed;
-  std::filesystem::remove(file, removed);  // false without an error for a missing file
-  if (removed) return fail(std::string(kRecentsClearFailed) + os_error_text(removed.value()));
-  return {};
+  if (!locked) return fail(std::move(locked.error()));
+  return remove_recents_file(file);
 }
 
 }  // namespace tavn

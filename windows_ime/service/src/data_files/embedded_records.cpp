@@ -1,4 +1,4 @@
-#include "gfx/embedded_records.h"
+#include "data_files/embedded_records.h"
 
 #include <fmt/format.h>
 

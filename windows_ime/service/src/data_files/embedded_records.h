@@ -1,7 +1,8 @@
 #pragma once
-// The reader of the documents compiled into the program (skins, backdrops): records by member
-// name, numbers as f32 or unsigned integers, faults that say where they were found, and the parse
-// fault of a text that is no single JSON value.
+// The reader of JSON documents held whole in memory, those compiled into the program (skins,
+// backdrops) and small data files (the translation history): records by member name, numbers as
+// f32 or unsigned integers, faults that say where they were found, and the parse fault of a text
+// that is no single JSON value.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,15 +1,16 @@
 #pragma once
 // translate_recent.json: the recent translations, newest first, at most 50; read without a lock,
-// changed only under its file-transaction lock.
+// changed only under its file-transaction lock. The translation window and the settings program
+// both change it: each takes the lock its own way, the reading, ordering and writing are these.
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "gfx/translation_shell/translation_records.h"
 #include "ime_core/base/result.h"
 #include "log/log_sink.h"
+#include "store/translation_recent.h"
 
 namespace tavn {
 
@@ -22,11 +23,19 @@ inline constexpr std::string_view kRecentsSaveFailed = "保存翻译记录失败
 inline constexpr std::string_view kRecentsClearFailed = "清空翻译记录失败：";
 
 // A missing file is an empty list; any other failure is the error text for the log or the user.
-Result<std::vector<Recent>> translate_recents_parse(const std::filesystem::path& path);
+Result<std::vector<Recent>> translate_recents_load(const std::filesystem::path& path);
 // The list from the file's bytes, or the parse error text.
 Result<std::vector<Recent>> translate_recents_from_json(std::string_view bytes);
 // Compact JSON, keys in the file's order.
 std::string translate_recents_json(const std::vector<Recent>& recents);
+
+// Puts entry first: the older entries of the same src and target_lang (compared byte for byte)
+// are dropped, the others keep their order, and the oldest go beyond kRecentsLimit.
+void put_recent_first(std::vector<Recent>& recents, Recent entry);
+
+// Removes the history file at path; a missing file counts as removed, any other failure is
+// "清空翻译记录失败：" with the reason. Takes no lock: the caller holds the file's.
+Result<void> remove_recents_file(const std::filesystem::path& path);
 
 // Under the file's lock, taken without waiting: the list read again (a file that does not parse
 // is moved aside to translate_recent.json.bad with a WARN on log), the entries of the same src and

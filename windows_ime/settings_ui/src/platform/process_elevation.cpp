@@ -1,0 +1,10 @@
+#include "platform/process_elevation.h"
+
+#include <sys/auxv.h>
+#include <unistd.h>
+
+namespace tavn::settings_platform {
+
+bool process_runs_elevated() { return ::geteuid() == 0 || ::getauxval(AT_SECURE) != 0; }
+
+}  // namespace tavn::settings_platform

@@ -1,0 +1,14 @@
+#pragma once
+// Where the settings program finds the data files it shares with the service. Only computed:
+// nothing is made or read here.
+#include <filesystem>
+
+namespace tavn::settings_file {
+
+// settings.json in the data root.
+std::filesystem::path settings_json_path();
+
+// clipboard.json in the data root.
+std::filesystem::path clipboard_json_path();
+
+}  // namespace tavn::settings_file

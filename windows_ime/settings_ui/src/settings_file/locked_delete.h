@@ -1,0 +1,14 @@
+#pragma once
+// Clearing the translation history from the settings program: the file removed under its
+// transaction lock, so the translation window never reads or writes it halfway.
+#include <filesystem>
+
+#include "ime_core/base/result.h"
+
+namespace tavn::settings_file {
+
+// Waits for the file's lock, then removes the file; a missing file counts as removed. The error is
+// the lock's text or "清空翻译记录失败：" with the reason.
+Result<void> delete_file_locked(const std::filesystem::path& path);
+
+}  // namespace tavn::settings_file
