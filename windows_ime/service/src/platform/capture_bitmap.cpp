@@ -74,13 +74,7 @@ std::expected<std::vector<std::uint8_t>, std::string> capture_region_bitmap(cons
     const auto memory = create_compatible_dc(copy.screen);
     if (!memory) return std::unexpected(std::string("创建内存 DC 失败"));
     copy.memory = *memory;
-    BitmapInfoHeader header;
-    header.size = kBitmapInfoHeaderSize;
-    header.width = region.width;
-    header.height = -region.height;  // rows top to bottom
-    header.planes = 1;
-    header.bit_count = 32;
-    header.compression = kBiRgb;
+    const BitmapInfoHeader header = rgb32_header(region.width, -region.height);  // rows top to bottom
     const auto dib = create_dib_section(copy.memory, header, kDibRgbColors);
     if (!dib) return std::unexpected(std::string("创建 DIB 失败"));
     copy.dib = *dib;

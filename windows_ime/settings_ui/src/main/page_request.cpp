@@ -7,14 +7,13 @@
 namespace tavn::settings_shell {
 namespace {
 
-constexpr std::string_view kPhrasePrefix = "edit-phrase:";
 constexpr std::size_t kPhraseTextLimit = 40;
 
 }  // namespace
 
 bool is_phrase_request(std::string_view request) {
-  if (!request.starts_with(kPhrasePrefix)) return false;
-  const std::string_view text = request.substr(kPhrasePrefix.size());
+  if (!request.starts_with(kPhraseRequestPrefix)) return false;
+  const std::string_view text = request.substr(kPhraseRequestPrefix.size());
   if (text.empty() || text.size() > kPhraseTextLimit) return false;
   return std::ranges::all_of(text, [](char c) { return c >= 0x21 && c <= 0x7E; });
 }

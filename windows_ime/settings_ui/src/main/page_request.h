@@ -6,6 +6,8 @@
 
 namespace tavn::settings_shell {
 
+inline constexpr std::string_view kPhraseRequestPrefix = "edit-phrase:";
+
 // "edit-phrase:" and 1 to 40 bytes of printable ASCII without space (0x21 to 0x7E).
 bool is_phrase_request(std::string_view request);
 

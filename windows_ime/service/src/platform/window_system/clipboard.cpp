@@ -48,6 +48,13 @@ bool refused_not_open() {
 
 Clipboard::Clipboard(std::uint32_t first_sequence_number) : sequence_number_(first_sequence_number) {}
 
+Clipboard::~Clipboard() { drop_handed_out_bitmap(); }
+
+void Clipboard::drop_handed_out_bitmap() {
+  if (handed_out_bitmap_) delete_object(*handed_out_bitmap_);
+  handed_out_bitmap_.reset();
+}
+
 bool Clipboard::held_by_caller() const { return holder_ && holder_->thread.lock() == this_thread_token(); }
 
 bool Clipboard::holder_gone() const {
@@ -77,6 +84,7 @@ bool Clipboard::close() {
 bool Clipboard::empty() {
   std::lock_guard lock(mutex_);
   if (!held_by_caller()) return refused_not_open();
+  drop_handed_out_bitmap();
   contents_ = {};
   owner_ = holder_->window;
   holder_->emptied_without_owner = owner_.value == 0;
@@ -95,6 +103,7 @@ bool Clipboard::set_image(WindowImage image) {
   if (!well_formed(image)) return false;
   std::unique_lock lock(mutex_);
   if (!may_set()) return refused_not_open();
+  drop_handed_out_bitmap();
   contents_.image = std::move(image);
   announce_change(lock);
   return true;
@@ -169,6 +178,13 @@ std::optional<WindowImage> Clipboard::image() const {
   return contents_.image;
 }
 
+std::optional<BitmapHandle> Clipboard::bitmap() {
+  std::lock_guard lock(mutex_);
+  if (!held_by_caller() || !contents_.image) return std::nullopt;
+  if (!handed_out_bitmap_) handed_out_bitmap_ = create_picture_bitmap(*contents_.image);
+  return handed_out_bitmap_;
+}
+
 std::optional<std::vector<std::string>> Clipboard::paths() const {
   std::lock_guard lock(mutex_);
   if (!held_by_caller()) return std::nullopt;
@@ -222,6 +238,7 @@ bool set_clipboard_data(std::uint32_t format, std::vector<std::uint8_t> bytes) {
 }
 std::optional<std::u16string> clipboard_text() { return desktop_clipboard().text(); }
 std::optional<WindowImage> clipboard_image() { return desktop_clipboard().image(); }
+std::optional<BitmapHandle> clipboard_bitmap() { return desktop_clipboard().bitmap(); }
 std::optional<std::vector<std::string>> clipboard_paths() { return desktop_clipboard().paths(); }
 std::optional<std::vector<std::uint8_t>> clipboard_data(std::uint32_t format) { return desktop_clipboard().data(format); }
 std::uint32_t register_clipboard_format(std::string_view name) { return desktop_clipboard().register_format(name); }

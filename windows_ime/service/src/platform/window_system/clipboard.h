@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window_system/memory_dc.h"
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_image.h"
 
@@ -40,6 +41,7 @@ inline constexpr std::uint32_t kLastRegisteredFormat = 0xFFFF;
 class Clipboard {
  public:
   explicit Clipboard(std::uint32_t first_sequence_number = 1);
+  ~Clipboard();
   Clipboard(const Clipboard&) = delete;
   Clipboard& operator=(const Clipboard&) = delete;
 
@@ -52,6 +54,7 @@ class Clipboard {
   bool set_data(std::uint32_t format, std::vector<std::uint8_t> bytes);
   std::optional<std::u16string> text() const;
   std::optional<WindowImage> image() const;
+  std::optional<BitmapHandle> bitmap();
   std::optional<std::vector<std::string>> paths() const;
   std::optional<std::vector<std::uint8_t>> data(std::uint32_t format) const;
   std::uint32_t register_format(std::string_view name);
@@ -78,12 +81,15 @@ class Clipboard {
   bool held_by_caller() const;
   bool holder_gone() const;
   bool may_set() const;
+  // Deletes the bitmap handed out for the picture, which is about to change.
+  void drop_handed_out_bitmap();
   // Counts the change and tells the listeners; called with the lock released.
   void announce_change(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   std::optional<Holder> holder_;
   Contents contents_;
+  std::optional<BitmapHandle> handed_out_bitmap_;  // CF_BITMAP's handle of contents_.image, made once asked for
   WindowHandle owner_;
   std::uint32_t sequence_number_;
   std::vector<WindowHandle> listeners_;
@@ -111,6 +117,11 @@ bool set_clipboard_data(std::uint32_t format, std::vector<std::uint8_t> bytes);
 // GetClipboardData: only while the calling thread holds it open; none when the format is absent.
 std::optional<std::u16string> clipboard_text();
 std::optional<WindowImage> clipboard_image();
+// GetClipboardData(CF_BITMAP) as a handle: a device-dependent bitmap of the picture (see
+// create_picture_bitmap), the same handle for every call until the picture changes. The clipboard
+// owns it: it lives until the clipboard is emptied or given another picture, and the caller must
+// not delete it. Only while the calling thread holds the clipboard open; none without a picture.
+std::optional<BitmapHandle> clipboard_bitmap();
 std::optional<std::vector<std::string>> clipboard_paths();
 std::optional<std::vector<std::uint8_t>> clipboard_data(std::uint32_t format);
 // RegisterClipboardFormatW: the number of a format name, the same for every caller and for names
@@ -119,6 +130,15 @@ std::uint32_t register_clipboard_format(std::string_view name);
 // IsClipboardFormatAvailable: whether the clipboard holds data of that format now. As on Windows
 // it needs no open clipboard.
 bool is_clipboard_format_available(std::uint32_t format);
+// Made after a successful open_clipboard; closes it when it goes, however its user's work ends.
+class ClipboardSession {
+ public:
+  ClipboardSession() = default;
+  ClipboardSession(const ClipboardSession&) = delete;
+  ClipboardSession& operator=(const ClipboardSession&) = delete;
+  ~ClipboardSession() { (void)close_clipboard(); }
+};
+
 // GetClipboardOwner: the window that last emptied it; none when that was no window or it is gone.
 std::optional<WindowHandle> clipboard_owner();
 // GetClipboardSequenceNumber: one more for every change, wrapping past 0xFFFFFFFF to 0.

@@ -172,6 +172,75 @@ bool bit_blt(DeviceContext destination, std::int32_t x, std::int32_t y, std::int
   return true;
 }
 
+std::optional<BitmapHandle> create_picture_bitmap(const WindowImage& picture) {
+  const std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  if (picture.empty() || picture.words.size() != pixels || picture.width > 0x7FFFFFFFU ||
+      picture.height > 0x7FFFFFFFU) {
+    return std::nullopt;
+  }
+  // Kept top-down, as the screen's rows run.
+  Dib dib{static_cast<std::int32_t>(picture.width), -static_cast<std::int32_t>(picture.height), {}, 0};
+  try {
+    dib.bytes.resize(pixels * 4);
+  } catch (const std::bad_alloc&) {
+    set_last_error(kErrorNotEnoughMemory);
+    return std::nullopt;
+  }
+  store_row(picture.words.data(), pixels, dib.bytes.data());
+  Gdi& g = gdi();
+  std::lock_guard lock(g.mutex);
+  const BitmapHandle bitmap{++g.last_bitmap};
+  g.bitmaps.emplace(bitmap.value, std::move(dib));
+  return bitmap;
+}
+
+std::optional<BitmapSize> bitmap_size(BitmapHandle bitmap) {
+  if (bitmap == kStockBitmap) return BitmapSize{1, 1};
+  Gdi& g = gdi();
+  std::lock_guard lock(g.mutex);
+  const auto found = g.bitmaps.find(bitmap.value);
+  if (found == g.bitmaps.end()) return std::nullopt;
+  return BitmapSize{found->second.width, found->second.height};
+}
+
+int get_di_bits(DeviceContext dc, BitmapHandle bitmap, std::uint32_t start_line, std::uint32_t lines,
+                std::uint8_t* bits, const BitmapInfoHeader& header, std::uint32_t usage) {
+  if (const auto failure = window_system::take_scripted_failure(FailingCall::DiBits)) {
+    set_last_error(*failure);
+    return 0;
+  }
+  const bool supported = header.size == kBitmapInfoHeaderSize && header.planes == 1 && header.bit_count == 32 &&
+                         header.compression == kBiRgb && usage == kDibRgbColors && bits != nullptr;
+  Gdi& g = gdi();
+  std::lock_guard lock(g.mutex);
+  if (!is_context(g, dc)) {
+    set_last_error(kErrorInvalidHandle);
+    return 0;
+  }
+  const auto found = g.bitmaps.find(bitmap.value);
+  if (found == g.bitmaps.end() || found->second.selected_in != 0) {
+    set_last_error(kErrorInvalidHandle);
+    return 0;
+  }
+  const Dib& dib = found->second;
+  const std::int64_t rows = dib.height < 0 ? -std::int64_t{dib.height} : dib.height;
+  const std::int64_t asked_rows = header.height < 0 ? -std::int64_t{header.height} : header.height;
+  if (!supported || header.width != dib.width || asked_rows != rows || start_line >= rows) {
+    set_last_error(kErrorInvalidParameter);
+    return 0;
+  }
+  const std::int64_t copied = std::min<std::int64_t>(lines, rows - start_line);
+  const std::size_t row_bytes = static_cast<std::size_t>(dib.width) * 4;
+  for (std::int64_t i = 0; i < copied; ++i) {
+    const std::int64_t line = start_line + i;
+    // Both layouts named by their top-based picture row.
+    const std::int64_t picture_row = header.height < 0 ? line : rows - 1 - line;
+    const std::int64_t stored = dib.height < 0 ? picture_row : rows - 1 - picture_row;
+    std::copy_n(dib.bytes.data() + stored * row_bytes, row_bytes, bits + i * row_bytes);
+  }
+  return static_cast<int>(copied);
+}
+
 bool delete_object(BitmapHandle bitmap) {
   if (bitmap == kStockBitmap) return true;
   Gdi& g = gdi();

@@ -1,13 +1,15 @@
 #pragma once
 // Copying the screen as GDI does it: GetDC(NULL) and ReleaseDC for the screen's context,
 // CreateCompatibleDC, CreateDIBSection (32-bit BI_RGB), SelectObject, BitBlt from the screen,
-// DeleteObject and DeleteDC. The screen's pixels are what capture_screen composes; a 32-bit DIB
+// GetObject of a bitmap's size, GetDIBits, DeleteObject and DeleteDC, and the device-dependent
+// bitmaps the clipboard hands out for CF_BITMAP. The screen's pixels are what capture_screen composes; a 32-bit DIB
 // holds blue, green, red and a fourth byte that BitBlt leaves 0, as GDI does.
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "platform/window_system/window_image.h"
 #include "platform/window_system/window_painting.h"
 
 namespace tavn {
@@ -34,6 +36,18 @@ struct BitmapInfoHeader {
 inline constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
 inline constexpr std::uint32_t kBiRgb = 0;
 inline constexpr std::uint32_t kDibRgbColors = 0;
+
+// The header of a 32-bit BI_RGB picture with one plane; a negative height: rows from the top.
+inline BitmapInfoHeader rgb32_header(std::int32_t width, std::int32_t height) {
+  BitmapInfoHeader header;
+  header.size = kBitmapInfoHeaderSize;
+  header.width = width;
+  header.height = height;
+  header.planes = 1;
+  header.bit_count = 32;
+  header.compression = kBiRgb;
+  return header;
+}
 
 // BitBlt raster operations: SRCCOPY, and CAPTUREBLT, which adds layered windows (the screen here
 // always shows them).
@@ -66,6 +80,29 @@ std::optional<BitmapHandle> select_object(DeviceContext dc, BitmapHandle bitmap)
 // operation other than SRCCOPY (CAPTUREBLT allowed), and when scripted to fail (FailingCall::BitBlt).
 bool bit_blt(DeviceContext destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
              DeviceContext source, std::int32_t x_source, std::int32_t y_source, std::uint32_t rop);
+
+// A device-dependent bitmap of a picture, as the clipboard makes one for CF_BITMAP: its pixels kept
+// as the screen keeps them (blue, green, red, 0; the picture's alpha is not kept). None for an empty
+// picture, one whose words are not width × height, or when memory is short.
+std::optional<BitmapHandle> create_picture_bitmap(const WindowImage& picture);
+
+// GetObject of a bitmap into a BITMAP: its width and height (a bottom-up DIB section's height is
+// positive, a top-down one's negative, as its header gave it). None for an unknown bitmap.
+struct BitmapSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+std::optional<BitmapSize> bitmap_size(BitmapHandle bitmap);
+
+// GetDIBits into a 32-bit BI_RGB buffer laid out as header says (a negative height: rows from the
+// top; start_line counts scan lines of that layout). Copies at most `lines` scan lines, blue, green,
+// red and the fourth byte as the bitmap holds them, and answers how many it copied. 0, nothing
+// copied, for an unknown context or bitmap, a bitmap selected into a context, a header that is not
+// 40 bytes, one plane, 32 bits and BI_RGB or whose sides differ from the bitmap's, null bits, a
+// usage other than DIB_RGB_COLORS, a start past the last line, and when scripted to fail
+// (FailingCall::DiBits).
+int get_di_bits(DeviceContext dc, BitmapHandle bitmap, std::uint32_t start_line, std::uint32_t lines,
+                std::uint8_t* bits, const BitmapInfoHeader& header, std::uint32_t usage);
 
 // False while the bitmap is selected into a context, or for one that is unknown.
 bool delete_object(BitmapHandle bitmap);

@@ -52,7 +52,8 @@ enum class FailingCall : std::uint8_t {
   CompatibleDc,         // create_compatible_dc: none
   DibSection,           // create_dib_section: none
   BitBlt,               // bit_blt: false, nothing copied
-  CreateFont,           // create_font: the null handle (the last kind: system_errors.cpp counts them)
+  CreateFont,           // create_font: the null handle
+  DiBits,               // get_di_bits: 0, nothing copied (the last kind: system_errors.cpp counts them)
 };
 
 // The next `times` calls of that kind (from any thread) fail with the code.

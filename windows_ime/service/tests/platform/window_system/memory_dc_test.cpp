@@ -30,16 +30,7 @@ class MemoryDcTest : public ::testing::Test {
     EXPECT_EQ(gdi_object_count(), objects_before_) << "a test left GDI objects behind";
   }
 
-  static BitmapInfoHeader header(std::int32_t width, std::int32_t height) {
-    BitmapInfoHeader h;
-    h.size = kBitmapInfoHeaderSize;
-    h.width = width;
-    h.height = height;
-    h.planes = 1;
-    h.bit_count = 32;
-    h.compression = kBiRgb;
-    return h;
-  }
+  static BitmapInfoHeader header(std::int32_t width, std::int32_t height) { return rgb32_header(width, height); }
 
   std::size_t objects_before_ = 0;
 };
