@@ -73,6 +73,7 @@ bool CrashQueue::try_send(CrashMessage message) noexcept {
     std::lock_guard lock(mutex_);
     if (!closed_) {
       messages_.push_back(std::move(message));
+      ++unhandled_;
       ready_.notify_one();
       return true;
     }
@@ -90,6 +91,16 @@ std::optional<CrashMessage> CrashQueue::receive() {
   messages_.pop_front();
   reserved_.fetch_sub(1);
   return message;
+}
+
+void CrashQueue::handled() {
+  std::lock_guard lock(mutex_);
+  if (unhandled_ > 0 && --unhandled_ == 0) settled_.notify_all();
+}
+
+bool CrashQueue::wait_until_handled(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return settled_.wait_for(lock, limit, [this] { return unhandled_ == 0; });
 }
 
 void CrashQueue::close() {
@@ -113,10 +124,21 @@ void queue_crash_record(std::string_view kind, std::string summary, std::string 
   (void)queue->try_send(CrashMessage{kind, std::move(summary), std::move(detail)});
 }
 
+bool wait_for_crash_records(std::chrono::milliseconds limit) {
+  CrashQueue* queue = slot.load();
+  return queue == nullptr || queue->wait_until_handled(limit);
+}
+
 void runtime_log_loop(CrashQueue& queue, std::string_view process, const CrashRecordTarget& target,
                       const MonotonicClock& clock) {
   RecentTable recent;
+  // Each message counts as dealt with once this turn of the loop ends, by whichever way it ends.
+  struct Handled {
+    CrashQueue& queue;
+    ~Handled() { queue.handled(); }
+  };
   while (std::optional<CrashMessage> message = queue.receive()) {
+    const Handled handled{queue};
     const auto now = clock();
     forget_old_entries(recent, now);
     // The kind plays no part: the same texts under two kinds are one report.

@@ -44,6 +44,10 @@ class CrashQueue {
   std::optional<CrashMessage> receive();
   void close();
   std::size_t waiting() const noexcept { return reserved_.load(); }
+  // The writer has dealt with a message it received (written or dropped it).
+  void handled();
+  // Waits at most limit until every message queued so far has been dealt with; false on time-out.
+  bool wait_until_handled(std::chrono::milliseconds limit);
 
  private:
   const std::size_t capacity_;
@@ -52,6 +56,8 @@ class CrashQueue {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<CrashMessage> messages_;
+  std::size_t unhandled_ = 0;  // queued and not yet dealt with by the writer
+  std::condition_variable settled_;
   bool closed_ = false;
 };
 
@@ -63,6 +69,11 @@ bool fill_crash_queue_slot(std::shared_ptr<CrashQueue> queue);
 void queue_crash_record(std::string_view kind, std::string summary, std::string detail) noexcept;
 
 using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// For a program about to leave: waits at most limit until the writer has dealt with every record
+// queued so far, so that an error reported just before the exit is not lost with the process.
+// True at once when no writer runs.
+bool wait_for_crash_records(std::chrono::milliseconds limit);
 
 // The body of tavn-runtime-log: writes what the queue hands over, each (summary, detail) pair at
 // most once a minute, while the folder holds fewer than 128 entries. Returns when the queue is

@@ -132,6 +132,21 @@ TEST_F(RuntimeLogTest, OldTemporariesGiveUpTheirPlace) {
   }
 }
 
+// A program that leaves right after reporting an error waits for its record first.
+TEST_F(RuntimeLogTest, AWaitEndsOnceTheWriterHasDealtWithWhatWasQueued) {
+  CrashQueue queue;
+  EXPECT_TRUE(queue.wait_until_handled(0ms));
+  ASSERT_TRUE(queue.try_send({kCrashKindError, "运行错误", "a.cpp:1"}));
+  ASSERT_TRUE(queue.try_send({kCrashKindError, "运行错误", "a.cpp:1"}));  // dropped as a repeat: dealt with too
+  EXPECT_FALSE(queue.wait_until_handled(20ms));  // no writer yet
+  std::jthread writer([&] {
+    runtime_log_loop(queue, "settings", target(), [] { return steady_clock::now(); });
+  });
+  EXPECT_TRUE(queue.wait_until_handled(5s));
+  EXPECT_EQ(records(), 1u);
+  queue.close();
+}
+
 TEST(CrashQueue, HoldsAtMost128AndNothingAfterClosing) {
   CrashQueue queue;
   for (int i = 0; i < 128; ++i) EXPECT_TRUE(queue.try_send({kCrashKindError, std::to_string(i), ""}));

@@ -165,6 +165,10 @@ TEST(SettingsProgramWritingTool, NoServiceAndNoneToStartFailsWithoutALock) {
   bool error_logged = false;
   while (std::getline(log, line)) error_logged = error_logged || line.find("ERROR") != std::string::npos;
   EXPECT_TRUE(error_logged);
+  // The program waited for the error's crash record before it left.
+  const std::filesystem::path records = dir.path() / "data" / "logs" / "crash_queue";
+  ASSERT_TRUE(std::filesystem::is_directory(records));
+  EXPECT_FALSE(std::filesystem::is_empty(records));
 }
 
 TEST(SettingsProgramFirstStart, WarmsTheServiceUpReleasesTheLockAndExits0) {
