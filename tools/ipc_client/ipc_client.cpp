@@ -46,9 +46,7 @@ std::expected<std::string, FrameError> IpcClient::receive_payload() { return rea
 std::expected<Response, FrameError> IpcClient::receive() {
   auto payload = receive_payload();
   if (!payload) return std::unexpected(std::move(payload.error()));
-  auto response = decode_response(*payload);
-  if (!response) return std::unexpected(FrameError{FrameErrorKind::Json, std::move(response.error()), 0, false});
-  return std::move(*response);
+  return decode_response_payload(*payload);
 }
 
 std::expected<Response, FrameError> IpcClient::call(const Request& request) {

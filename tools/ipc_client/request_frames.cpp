@@ -20,10 +20,8 @@ std::expected<void, std::string> write_request_frame(int fd, const Request& requ
 std::expected<Response, std::string> read_response_frame(int fd) {
   auto payload = read_frame_payload(fd);
   if (!payload) return std::unexpected(frame_error_text(payload.error()));
-  auto response = decode_response(*payload);
-  if (!response) {
-    return std::unexpected(frame_error_text(FrameError{FrameErrorKind::Json, std::move(response.error()), 0, false}));
-  }
+  auto response = decode_response_payload(*payload);
+  if (!response) return std::unexpected(frame_error_text(response.error()));
   return std::move(*response);
 }
 

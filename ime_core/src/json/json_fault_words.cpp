@@ -18,14 +18,26 @@ std::string at_end(std::string_view text) {
 
 }  // namespace
 
-JsonNumberClass json_number_class(const JsonValue& number) {
+JsonClassedNumber classify_json_number(const JsonValue& number) {
+  JsonClassedNumber classed;
   if (written_as_integer(number.text)) {
-    if (number.as_u64()) return JsonNumberClass::unsigned_integer;
+    if (const std::optional<std::uint64_t> value = number.as_u64()) {
+      classed.number_class = JsonNumberClass::unsigned_integer;
+      classed.unsigned_value = *value;
+      return classed;
+    }
     // "-0" has no negative value: it is the floating-point negative zero.
-    if (number.text != "-0" && number.as_i64()) return JsonNumberClass::negative_integer;
+    if (number.text != "-0") {
+      if (const std::optional<std::int64_t> value = number.as_i64()) {
+        classed.number_class = JsonNumberClass::negative_integer;
+        classed.negative_value = *value;
+      }
+    }
   }
-  return JsonNumberClass::floating_point;
+  return classed;
 }
+
+JsonNumberClass json_number_class(const JsonValue& number) { return classify_json_number(number).number_class; }
 
 std::string json_found_words(const JsonValue& value) {
   switch (value.kind) {

@@ -16,6 +16,14 @@ namespace tavn {
 
 enum class JsonNumberClass { unsigned_integer, negative_integer, floating_point };
 
+// A number with its value as its class holds it: the unsigned or the negative integer, read once.
+struct JsonClassedNumber {
+  JsonNumberClass number_class = JsonNumberClass::floating_point;
+  std::uint64_t unsigned_value = 0;
+  std::int64_t negative_value = 0;
+};
+
+JsonClassedNumber classify_json_number(const JsonValue& number);
 JsonNumberClass json_number_class(const JsonValue& number);
 
 // What a value was: "null", "boolean `true`", "integer `-7`", "floating point `24.0`" (the

@@ -47,6 +47,21 @@ std::string frame_error_text(const FrameError& error) {
   return {};
 }
 
+std::expected<std::uint32_t, FrameError> frame_payload_length(std::span<const std::uint8_t, 4> prefix) {
+  const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) | (static_cast<std::uint32_t>(prefix[1]) << 8) |
+                               (static_cast<std::uint32_t>(prefix[2]) << 16) |
+                               (static_cast<std::uint32_t>(prefix[3]) << 24);
+  if (length == 0) return std::unexpected(FrameError{FrameErrorKind::Empty, {}, 0, false});
+  if (length > kFrameLimit) return std::unexpected(FrameError{FrameErrorKind::TooLarge, {}, length, false});
+  return length;
+}
+
+std::expected<Response, FrameError> decode_response_payload(std::string_view payload) {
+  Result<Response> response = decode_response(payload);
+  if (!response) return std::unexpected(FrameError{FrameErrorKind::Json, std::move(response.error()), 0, false});
+  return std::move(*response);
+}
+
 std::expected<void, FrameError> read_pipe_exact(int fd, std::span<std::uint8_t> out) {
   auto read = read_socket_exact(fd, out);
   if (read) return {};
@@ -92,12 +107,10 @@ std::expected<std::string, FrameError> FrameReader::next(FrameProgress& progress
     }
     append(missing);
   }
-  const auto* prefix = reinterpret_cast<const std::uint8_t*>(kept_.data());
-  const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) | (static_cast<std::uint32_t>(prefix[1]) << 8) |
-                               (static_cast<std::uint32_t>(prefix[2]) << 16) |
-                               (static_cast<std::uint32_t>(prefix[3]) << 24);
-  if (length == 0) return std::unexpected(FrameError{FrameErrorKind::Empty, {}, 0, false});
-  if (length > kFrameLimit) return std::unexpected(FrameError{FrameErrorKind::TooLarge, {}, length, false});
+  const auto announced =
+      frame_payload_length(std::span<const std::uint8_t, 4>(reinterpret_cast<const std::uint8_t*>(kept_.data()), 4));
+  if (!announced) return std::unexpected(announced.error());
+  const std::uint32_t length = *announced;
   // One allocation of the announced length; only what this frame lacks is read into it.
   const std::size_t had = std::min<std::size_t>(length, kept_.size() - 4);
   std::string payload(length, '\0');

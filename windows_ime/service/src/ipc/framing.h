@@ -26,6 +26,13 @@ struct FrameError {
 // "管道 IO 失败：…", "帧长 … 超出上限 1048576", "收到空帧（长度域为 0）" or "JSON 解析失败：…".
 std::string frame_error_text(const FrameError& error);
 
+// The payload length a frame's prefix announces; 0 and lengths over the limit are refused, so
+// that no payload byte of such a frame is read.
+std::expected<std::uint32_t, FrameError> frame_payload_length(std::span<const std::uint8_t, 4> prefix);
+
+// A reply frame's payload decoded; one that is no reply is the Json kind with the reader's words.
+std::expected<Response, FrameError> decode_response_payload(std::string_view payload);
+
 // Reads until out is full.
 std::expected<void, FrameError> read_pipe_exact(int fd, std::span<std::uint8_t> out);
 

@@ -14,19 +14,16 @@ Fault read_integer(const JsonValue& value, T& out, std::string_view expected) {
   if (!value.is_number()) return json_invalid_type(value, expected);
   constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
   constexpr auto min = static_cast<std::int64_t>(std::numeric_limits<T>::min());
-  switch (json_number_class(value)) {
-    case JsonNumberClass::unsigned_integer: {
-      const std::uint64_t number = *value.as_u64();
-      if (number > max) return invalid_value(value, expected);
-      out = static_cast<T>(number);
+  const JsonClassedNumber number = classify_json_number(value);
+  switch (number.number_class) {
+    case JsonNumberClass::unsigned_integer:
+      if (number.unsigned_value > max) return invalid_value(value, expected);
+      out = static_cast<T>(number.unsigned_value);
       return std::nullopt;
-    }
-    case JsonNumberClass::negative_integer: {
-      const std::int64_t number = *value.as_i64();
-      if (number < min) return invalid_value(value, expected);
-      out = static_cast<T>(number);
+    case JsonNumberClass::negative_integer:
+      if (number.negative_value < min) return invalid_value(value, expected);
+      out = static_cast<T>(number.negative_value);
       return std::nullopt;
-    }
     case JsonNumberClass::floating_point:
       break;
   }

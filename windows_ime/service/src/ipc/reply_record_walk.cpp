@@ -21,8 +21,9 @@ std::expected<std::size_t, TagFault> variant_of(const JsonValue& tag, const Tagg
     }
     return fault_at(unknown_variant(tag.text, words.names), tag);
   }
-  if (index_allowed && tag.is_number() && json_number_class(tag) == JsonNumberClass::unsigned_integer) {
-    const std::uint64_t index = *tag.as_u64();
+  const JsonClassedNumber number = tag.is_number() ? classify_json_number(tag) : JsonClassedNumber{};
+  if (index_allowed && number.number_class == JsonNumberClass::unsigned_integer) {
+    const std::uint64_t index = number.unsigned_value;
     if (index < words.names.size()) return static_cast<std::size_t>(index);
     return fault_at(invalid_value(tag, "variant index 0 <= i < " + std::to_string(words.names.size())), tag);
   }

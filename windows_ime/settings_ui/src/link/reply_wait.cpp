@@ -6,7 +6,6 @@
 
 #include "ime_core/platform/os_text.h"
 #include "ipc/framing.h"
-#include "ipc/message_codecs.h"
 #include "platform/local_socket.h"
 
 namespace tavn::settings_link {
@@ -47,17 +46,15 @@ std::expected<Response, ReplyReadFailure> read_reply_by(const ConnectionSystem& 
                                                         std::chrono::steady_clock::time_point deadline) {
   std::uint8_t prefix[4] = {};
   if (auto read = fill_by(system, fd, prefix, deadline); !read) return std::unexpected(std::move(read.error()));
-  const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) | (static_cast<std::uint32_t>(prefix[1]) << 8) |
-                               (static_cast<std::uint32_t>(prefix[2]) << 16) |
-                               (static_cast<std::uint32_t>(prefix[3]) << 24);
-  if (length == 0) return std::unexpected(frame_failure(FrameError{FrameErrorKind::Empty, {}, 0, false}));
-  // The body of a frame over the limit is never read: the connection is given up instead.
-  if (length > kFrameLimit) return std::unexpected(frame_failure(FrameError{FrameErrorKind::TooLarge, {}, length, false}));
+  const auto announced = frame_payload_length(prefix);
+  // The body of a frame refused by its length is never read: the connection is given up instead.
+  if (!announced) return std::unexpected(frame_failure(announced.error()));
+  const std::uint32_t length = *announced;
   std::string payload(length, '\0');
   auto body = std::span(reinterpret_cast<std::uint8_t*>(payload.data()), payload.size());
   if (auto read = fill_by(system, fd, body, deadline); !read) return std::unexpected(std::move(read.error()));
-  auto decoded = decode_response(payload);
-  if (!decoded) return std::unexpected(frame_failure(FrameError{FrameErrorKind::Json, std::move(decoded.error()), 0, false}));
+  auto decoded = decode_response_payload(payload);
+  if (!decoded) return std::unexpected(frame_failure(std::move(decoded.error())));
   return std::move(*decoded);
 }
 
