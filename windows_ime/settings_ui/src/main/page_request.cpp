@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pages/page_names.h"
+#include "model/page_names.h"
 
 namespace tavn::settings_shell {
 namespace {
@@ -19,8 +19,8 @@ bool is_phrase_request(std::string_view request) {
 }
 
 std::optional<std::uint32_t> request_page_index(std::string_view request) {
-  if (request == "ai" || request == "clipboard") return settings_pages::page_index(request);
-  return settings_pages::page_index(settings_pages::normalize_page_name(request));
+  if (request == "ai" || request == "clipboard") return settings_model::page_index(request);
+  return settings_model::page_index(settings_model::normalize_page_name(request));
 }
 
 }  // namespace tavn::settings_shell

@@ -1,9 +1,9 @@
-#include "pages/page_names.h"
+#include "model/page_names.h"
 
 #include <array>
 #include <utility>
 
-namespace tavn::settings_pages {
+namespace tavn::settings_model {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kAliases = {{
@@ -25,11 +25,11 @@ constexpr std::array<std::string_view, 15> kPages = {
 
 }  // namespace
 
-std::string normalize_page_name(std::string_view name) {
+std::string_view normalize_page_name(std::string_view name) {
   for (const auto& [alias, page] : kAliases) {
-    if (alias == name) return std::string(page);
+    if (alias == name) return page;
   }
-  return std::string(name);
+  return name;
 }
 
 std::optional<std::uint32_t> page_index(std::string_view page) {
@@ -39,4 +39,4 @@ std::optional<std::uint32_t> page_index(std::string_view page) {
   return std::nullopt;
 }
 
-}  // namespace tavn::settings_pages
+}  // namespace tavn::settings_model

@@ -1,0 +1,13 @@
+#pragma once
+// What lies under the pointer, read from the last layout: whether a point drags the window as its
+// title bar, and which interactive item it is on.
+#include "layout/page_layout.h"
+
+namespace tavn::settings_layout {
+
+bool caption_hit_test(const PageLayout& layout, float x, float y);
+
+// A pointer into the layout, or null.
+const HitItem* hit_test(const PageLayout& layout, float x, float y);
+
+}  // namespace tavn::settings_layout

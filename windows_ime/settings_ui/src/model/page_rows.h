@@ -1,0 +1,21 @@
+#pragma once
+// The row constructors every page builder uses: texts from the catalog by the row's id, a missing
+// label showing its key and a missing optional text staying empty.
+#include <string_view>
+
+#include "model/page_model.h"
+#include "text_catalog/ui_strings.h"
+
+namespace tavn::settings_model {
+
+// label "item.<id>" (else that key), sub / tip / hint from "item.<id>.sub" / ".tip" / ".hint".
+PageRow make_row(const UiTables& strings, std::string_view id, RowKind kind);
+
+// A Heading whose label comes from key (else the key) and tip from "<key>.tip"; callers that need
+// another control replace the kind.
+PageRow make_row_with_label(const UiTables& strings, std::string_view id, std::string_view key);
+
+// "about.licenses": the privacy policy and terms of service buttons.
+PageRow legal_links_row(const UiTables& strings);
+
+}  // namespace tavn::settings_model
