@@ -68,3 +68,24 @@ RowAction RowAction::move_pdf_page(std::int8_t step) { return {RowActionKind::Mo
 RowAction RowAction::open_tool(std::string_view tool) { return {RowActionKind::OpenTool, tool}; }
 
 }  // namespace tavn::settings_model
+
+namespace tavn::settings_model {
+
+bool is_emphasized(const RowAction& action) {
+  using K = RowActionKind;
+  switch (action.kind()) {
+    case K::SignIn:
+    case K::FinishWelcome:
+    case K::AddPhrase:
+    case K::SavePhrase:
+    case K::SubmitDeviceRename:
+    case K::ChooseBatchOcrFiles:
+      return true;
+    case K::OpenSheet:
+      return *action.sheet() == SheetKind::PhraseAdd || *action.sheet() == SheetKind::Login;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tavn::settings_model
