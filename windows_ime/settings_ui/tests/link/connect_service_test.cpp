@@ -30,7 +30,7 @@ using testing::Socket;
 
 std::string text_of(std::string_view key) { return catalog_text(process_ui_language(), key); }
 
-const Response kStatusAck{response::ControlAck{true, "ok", {}}};
+const Response kStatusAck{response::ControlAck{true, "ok", std::nullopt, std::nullopt}};
 
 class ConnectServiceTest : public testdata::TempDirTest {
  protected:
@@ -222,7 +222,9 @@ TEST_F(ConnectServiceTest, EachFrameFaultIsLoggedOnItsRow) {
     const std::vector<std::string> lines = log.warnings();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
-    if (!c.line.ends_with("：")) EXPECT_EQ(lines[0], c.line);
+    if (!c.line.ends_with("：")) {
+      EXPECT_EQ(lines[0], c.line);
+    }
   }
 }
 

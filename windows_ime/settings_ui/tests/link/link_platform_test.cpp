@@ -38,7 +38,9 @@ class LinkPlatformTest : public testdata::TempDirTest {
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, path.c_str());
     EXPECT_EQ(::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    if (backlog) EXPECT_EQ(::listen(socket.get(), *backlog), 0);
+    if (backlog) {
+      EXPECT_EQ(::listen(socket.get(), *backlog), 0);
+    }
     return socket;
   }
 };
@@ -118,7 +120,9 @@ TEST_F(LinkPlatformTest, OnlyAFolderOfOursClosedToOthersIsPrivate) {
   auto missing = settings_platform::folder_private_to_user(dir_ / "none");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), ENOENT);
-  if (::geteuid() != 0) EXPECT_FALSE(settings_platform::process_runs_elevated());
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(settings_platform::process_runs_elevated());
+  }
 }
 
 class InstallDirTest : public testdata::TempDirTest {

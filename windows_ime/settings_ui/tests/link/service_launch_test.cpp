@@ -151,7 +151,7 @@ class ServiceLaunchTest : public testdata::TempDirTest {
 
 TEST_F(ServiceLaunchTest, TheScriptedServiceGetsHelloThenTheRequest) {
   testdata::ScriptedService service;
-  const Response ack{response::ControlAck{true, "ok", {}}};
+  const Response ack{response::ControlAck{true, "ok", std::nullopt, std::nullopt}};
   ASSERT_TRUE(service.start(pipe_, testdata::ScriptedService::hello_then(ack)));
   const ControlOutcome outcome = converse(watched_system(), ControlAction{control_action::Reload{}});
   ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
@@ -203,7 +203,7 @@ TEST_F(ServiceLaunchTest, AMissingServiceIsStartedOnceFromBesideTheProgram) {
 }
 
 TEST_F(ServiceLaunchTest, ProbesDuringTheServiceStartLeaveItRunning) {
-  const auto launched = launch_detached(install_ / "tavn_service", {}, LaunchOptions{.new_session = true, .null_stdio = true});
+  const auto launched = launch_detached(install_ / "tavn_service", {}, LaunchOptions{.new_session = true, .null_stdio = true, .program_name = {}});
   ASSERT_TRUE(launched.has_value());
   pids_.push_back(*launched);
   // A launcher's look at the service lock, over and over while the service starts.

@@ -234,7 +234,9 @@ TEST_F(SecondStartTest, EachPageRequestIsPostedAsItsIndexOrNotAtAll) {
     second_start({"--page", request}, window_->window());
     const auto pages = window_->heard_of(TestSettingsWindow::kOpenPage);
     ASSERT_EQ(pages.size(), index ? 1U : 0U);
-    if (index) EXPECT_EQ(pages[0].wparam, *index);
+    if (index) {
+      EXPECT_EQ(pages[0].wparam, *index);
+    }
     EXPECT_TRUE(window_->heard_of(kWmCopyData).empty());
     close_first_instance();
   }

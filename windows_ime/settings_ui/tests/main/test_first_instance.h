@@ -113,7 +113,7 @@ class TestSettingsWindow {
       post_quit_message(0);
       return 0;
     }
-    HeardMessage record{m, wp};
+    HeardMessage record{m, wp, 0, 0, {}};
     if (m == kWmCopyData) {
       const auto* data = reinterpret_cast<const CopyDataStruct*>(lp);
       record.dw_data = data->dw_data;
