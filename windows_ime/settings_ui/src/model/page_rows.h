@@ -1,6 +1,7 @@
 #pragma once
 // The row constructors every page builder uses: texts from the catalog by the row's id, a missing
 // label showing its key and a missing optional text staying empty.
+#include <string>
 #include <string_view>
 
 #include "model/page_model.h"
@@ -17,5 +18,8 @@ PageRow make_row_with_label(const UiTables& strings, std::string_view id, std::s
 
 // "about.licenses": the privacy policy and terms of service buttons.
 PageRow legal_links_row(const UiTables& strings);
+
+// A page's title and navigation entry: "sec.<id>", else that key.
+std::string page_title(const UiTables& strings, std::string_view page_id);
 
 }  // namespace tavn::settings_model
