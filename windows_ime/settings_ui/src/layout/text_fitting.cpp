@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gfx/text_block.h"
 #include "gfx/text_draw.h"
 #include "gfx/text_shaping.h"
 #include "ime_core/base/utf8.h"
@@ -19,11 +20,6 @@ float estimated_width(std::string_view text, float size) {
   std::string_view bytes;
   while (!walk.done()) units += walk.next(bytes) < 0x80 ? 0.7F : 1.0F;
   return units * size;
-}
-
-// Ideographs and full-width forms break after every character, Tibetan after its tsheg.
-bool breaks_after_script(char32_t c) {
-  return c == 0x0F0B || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x2E80 && c <= 0x9FFF);
 }
 
 std::string_view trim_end_white_space(std::string_view line) {
@@ -101,7 +97,7 @@ std::vector<std::string> wrap_words(FontStore& fonts, std::string_view text, flo
       continue;
     }
     word += bytes;
-    if (c == U' ' || c == U'\t' || c == U'\r' || breaks_after_script(c)) end_word();
+    if (ends_wrap_segment(c)) end_word();
   }
   end_word();
   finish_line();
@@ -135,7 +131,7 @@ std::vector<std::string> wrap_words_regular(FontStore& fonts, std::string_view t
       continue;
     }
     word += bytes;
-    if (is_unicode_white_space(c) || breaks_after_script(c)) end_word();
+    if (is_unicode_white_space(c) || ends_wrap_segment(c)) end_word();
   }
   end_word();
   end_line();
