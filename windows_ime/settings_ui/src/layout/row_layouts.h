@@ -40,6 +40,9 @@ Rect label_hit_rect(FontStore& fonts, const TextLines& label_lines, float scale,
 // The largest shaped width, each rounded up; 0 for none.
 float widest_text(FontStore& fonts, const std::vector<std::string>& texts, float size);
 
+// A button or chip around its label: ceil(text_width + 2 × inset).
+float padded_text_width(FontStore& fonts, std::string_view text, float size, std::uint8_t weight, float inset);
+
 ItemSize dropdown_size(FontStore& fonts, const std::vector<std::string>& options, float scale, float row_width);
 float slider_value_width(FontStore& fonts, std::int64_t minimum, std::int64_t maximum, std::string_view suffix,
                          float scale);
