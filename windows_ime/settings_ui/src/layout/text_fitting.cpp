@@ -28,6 +28,27 @@ std::string_view trim_end_white_space(std::string_view line) {
   return line.substr(0, static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
 }
 
+// Reads the text into words, each ending after a code point for which ends_word holds; a line
+// feed ends the word without being part of it and then the line, and the end of the text acts as
+// a final line feed.
+template <class EndsWord, class EndWord, class EndLine>
+void walk_words(std::string_view text, std::string& word, EndsWord ends_word, EndWord end_word, EndLine end_line) {
+  CodePointWalk walk(text);
+  std::string_view bytes;
+  while (!walk.done()) {
+    const char32_t c = walk.next(bytes);
+    if (c == U'\n') {
+      end_word();
+      end_line();
+      continue;
+    }
+    word += bytes;
+    if (ends_word(c)) end_word();
+  }
+  end_word();
+  end_line();
+}
+
 }  // namespace
 
 float text_width(FontStore& fonts, std::string_view text, float size, std::uint8_t weight) {
@@ -87,20 +108,7 @@ std::vector<std::string> wrap_words(FontStore& fonts, std::string_view text, flo
     }
     word.clear();
   };
-  CodePointWalk walk(text);
-  std::string_view bytes;
-  while (!walk.done()) {
-    const char32_t c = walk.next(bytes);
-    if (c == U'\n') {
-      end_word();
-      finish_line();
-      continue;
-    }
-    word += bytes;
-    if (ends_wrap_segment(c)) end_word();
-  }
-  end_word();
-  finish_line();
+  walk_words(text, word, ends_wrap_segment, end_word, finish_line);
   return lines;
 }
 
@@ -121,20 +129,8 @@ std::vector<std::string> wrap_words_regular(FontStore& fonts, std::string_view t
     if (!line.empty()) lines.emplace_back(trim_end_white_space(line));
     line.clear();
   };
-  CodePointWalk walk(text);
-  std::string_view bytes;
-  while (!walk.done()) {
-    const char32_t c = walk.next(bytes);
-    if (c == U'\n') {
-      end_word();
-      end_line();
-      continue;
-    }
-    word += bytes;
-    if (is_unicode_white_space(c) || ends_wrap_segment(c)) end_word();
-  }
-  end_word();
-  end_line();
+  walk_words(
+      text, word, [](char32_t c) { return is_unicode_white_space(c) || ends_wrap_segment(c); }, end_word, end_line);
   return lines;
 }
 
