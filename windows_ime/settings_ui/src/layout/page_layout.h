@@ -131,7 +131,7 @@ struct PageLayout {
   bool login_sheet = false;
   std::uint8_t backdrop_band = 0;  // the backdrop setting; not 0: the column begins with its band
   // The painter draws the drop zone while files are dragged over pinned_item.
-  bool file_drag = false;
+  bool file_drag_over = false;
 
   friend bool operator==(const PageLayout&, const PageLayout&) = default;
 };
