@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -96,11 +97,19 @@ struct Counts {
 std::mutex counts_mutex;
 Counts counts;
 
-// Under counts_mutex.
+// Under counts_mutex. Written beside the file and renamed over it, so that a test reading it while
+// a call runs never sees it half written; each loaded copy stages under a name of its own.
 void write_counts() {
-  std::ofstream out(own_folder() / "standin-kit-counts.json", std::ios::binary | std::ios::trunc);
-  out << "{\"version\":" << counts.version << ",\"begin\":" << counts.begin << ",\"put\":" << counts.put
-      << ",\"end\":" << counts.end << ",\"most_puts_at_once\":" << counts.most_puts_at_once << "}";
+  const std::filesystem::path file = own_folder() / "standin-kit-counts.json";
+  std::filesystem::path staged = file;
+  staged += ".new" + std::to_string(reinterpret_cast<std::uintptr_t>(&counts));
+  {
+    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+    out << "{\"version\":" << counts.version << ",\"begin\":" << counts.begin << ",\"put\":" << counts.put
+        << ",\"end\":" << counts.end << ",\"most_puts_at_once\":" << counts.most_puts_at_once << "}";
+  }
+  std::error_code ignored;
+  std::filesystem::rename(staged, file, ignored);
 }
 
 template <class Change>
