@@ -68,25 +68,42 @@ std::optional<GlyphCoverage> glyph_path_coverage(const Path& path) {
     }
   };
   const auto source = path.points();
+  const auto weights = path.conic_weights();
   std::size_t at = 0;
+  std::size_t conic = 0;
+  Point current;
   for (const PathVerb verb : path.verbs()) {
     switch (verb) {
       case PathVerb::Move:
         end_contour();
-        add(source[at++], FT_CURVE_TAG_ON);
+        current = source[at++];
+        add(current, FT_CURVE_TAG_ON);
         break;
       case PathVerb::Line:
-        add(source[at++], FT_CURVE_TAG_ON);
+        current = source[at++];
+        add(current, FT_CURVE_TAG_ON);
         break;
       case PathVerb::Quad:
         add(source[at], FT_CURVE_TAG_CONIC);
-        add(source[at + 1], FT_CURVE_TAG_ON);
+        current = source[at + 1];
+        add(current, FT_CURVE_TAG_ON);
         at += 2;
         break;
+      case PathVerb::Conic: {
+        // FreeType's outlines have no rational curves.
+        const CubicControls controls = conic_as_cubic(current, source[at], source[at + 1], weights[conic++]);
+        add(controls.first, FT_CURVE_TAG_CUBIC);
+        add(controls.second, FT_CURVE_TAG_CUBIC);
+        current = source[at + 1];
+        add(current, FT_CURVE_TAG_ON);
+        at += 2;
+        break;
+      }
       case PathVerb::Cubic:
         add(source[at], FT_CURVE_TAG_CUBIC);
         add(source[at + 1], FT_CURVE_TAG_CUBIC);
-        add(source[at + 2], FT_CURVE_TAG_ON);
+        current = source[at + 2];
+        add(current, FT_CURVE_TAG_ON);
         at += 3;
         break;
       case PathVerb::Close:

@@ -54,10 +54,31 @@ void IconPen::circle(float a, float b, float radius) {
   close();
 }
 
+void IconPen::arc_circle(float a, float b, float radius) {
+  constexpr float kQuarterWeight = 0.70710678F;
+  const auto arc = [this](float ca, float cb, float ea, float eb) {
+    const Point c = at(ca, cb);
+    const Point e = at(ea, eb);
+    builder_.conic_to(c.x, c.y, e.x, e.y, kQuarterWeight);
+  };
+  move(a + radius, b);
+  arc(a + radius, b + radius, a, b + radius);
+  arc(a - radius, b + radius, a - radius, b);
+  arc(a - radius, b - radius, a, b - radius);
+  arc(a + radius, b - radius, a + radius, b);
+  close();
+}
+
+void icon_round_rect(IconPen& pen, float x, float y, float w, float h, float r) { pen.rounded_rect(x, y, w, h, r); }
+
+void stroke_icon(Pixmap& target, const Path& path, Color colour, float width) {
+  stroke_path(target, path, Paint{colour}, Stroke{width, 4.0F, LineCap::Round, LineJoin::Round});
+}
+
 void stroke_icon_path(IconPen& pen, Pixmap& target, Color colour, float width) {
   auto path = std::move(pen.builder()).finish();
   if (!path) return;
-  stroke_path(target, *path, Paint{colour}, Stroke{width, 4.0F, LineCap::Round, LineJoin::Round});
+  stroke_icon(target, *path, colour, width);
 }
 
 void fill_icon_path(IconPen& pen, Pixmap& target, Color colour) {

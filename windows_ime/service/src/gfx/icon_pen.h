@@ -19,6 +19,9 @@ class IconPen {
   void rounded_rect(float a, float b, float width, float height, float radius);
   // A closed circle, as the oval in its bounding box.
   void circle(float a, float b, float radius);
+  // A closed circle of four exact quarter arcs (conics of weight √2/2), from the rightmost point
+  // clockwise on screen, down first.
+  void arc_circle(float a, float b, float radius);
 
   PathBuilder& builder() { return builder_; }
 
@@ -29,6 +32,14 @@ class IconPen {
   float unit_;
   PathBuilder builder_;
 };
+
+// The settings icons' rounded rectangle, in grid units: the radius is kept to half the sides, the
+// contour starts at (x + r, y) (taking the place of a start point no segment has left yet) and runs
+// clockwise with cubic corners whose controls lie 0.5523 r from the arcs' ends, then closes.
+void icon_round_rect(IconPen& pen, float x, float y, float w, float h, float r);
+
+// Strokes an icon's path: round caps and joins, miter limit 4.
+void stroke_icon(Pixmap& target, const Path& path, Color colour, float width);
 
 // Finishes the pen's path and strokes it: round caps and joins, miter limit 4. An empty path
 // draws nothing.

@@ -80,7 +80,9 @@ void for_each_target_window(Pixmap& target, const Mask* mask, Draw&& draw) {
 void add_path(cairo_t* cr, const Path& path) {
   cairo_new_path(cr);
   const auto points = path.points();
+  const auto weights = path.conic_weights();
   std::size_t at = 0;
+  std::size_t conic = 0;
   Point current;
   for (const PathVerb verb : path.verbs()) {
     switch (verb) {
@@ -92,16 +94,15 @@ void add_path(cairo_t* cr, const Path& path) {
         current = points[at++];
         cairo_line_to(cr, current.x, current.y);
         break;
-      case PathVerb::Quad: {
-        // A quadratic is the cubic whose controls lie two thirds of the way to its control point.
+      case PathVerb::Quad:
+      case PathVerb::Conic: {
+        // A quadratic is the conic of weight 1; cairo takes neither, so each becomes a cubic.
         const Point c = points[at];
         const Point end = points[at + 1];
         at += 2;
-        const double c1x = current.x + 2.0 / 3.0 * (double{c.x} - current.x);
-        const double c1y = current.y + 2.0 / 3.0 * (double{c.y} - current.y);
-        const double c2x = end.x + 2.0 / 3.0 * (double{c.x} - end.x);
-        const double c2y = end.y + 2.0 / 3.0 * (double{c.y} - end.y);
-        cairo_curve_to(cr, c1x, c1y, c2x, c2y, end.x, end.y);
+        const float weight = verb == PathVerb::Conic ? weights[conic++] : 1.0F;
+        const CubicControls controls = conic_as_cubic(current, c, end, weight);
+        cairo_curve_to(cr, controls.first.x, controls.first.y, controls.second.x, controls.second.y, end.x, end.y);
         current = end;
         break;
       }

@@ -91,6 +91,14 @@ void PathBuilder::cubic_to(float x1, float y1, float x2, float y2, float x, floa
   path_.points_.push_back({x, y});
 }
 
+void PathBuilder::conic_to(float x1, float y1, float x, float y, float weight) {
+  open_contour();
+  path_.verbs_.push_back(PathVerb::Conic);
+  path_.points_.push_back({x1, y1});
+  path_.points_.push_back({x, y});
+  path_.conic_weights_.push_back(weight);
+}
+
 void PathBuilder::close() {
   if (!path_.verbs_.empty() && path_.verbs_.back() != PathVerb::Close) path_.verbs_.push_back(PathVerb::Close);
   needs_move_ = true;
@@ -102,10 +110,22 @@ std::optional<Path> PathBuilder::finish() && {
     path_.points_.pop_back();
   }
   if (path_.verbs_.empty()) return std::nullopt;
+  for (const float weight : path_.conic_weights_) {
+    if (!std::isfinite(weight) || weight <= 0.0F) return std::nullopt;
+  }
   const auto bounds = bounds_of(path_.points_);
   if (!bounds) return std::nullopt;
   path_.bounds_ = *bounds;
   return std::move(path_);
+}
+
+CubicControls conic_as_cubic(Point start, Point control, Point end, float weight) {
+  const double k = 4.0 * weight / (3.0 * (1.0 + weight));
+  const auto toward = [k](Point from, Point to) {
+    return Point{static_cast<float>(from.x + k * (double{to.x} - from.x)),
+                 static_cast<float>(from.y + k * (double{to.y} - from.y))};
+  };
+  return {toward(start, control), toward(end, control)};
 }
 
 void add_oval(PathBuilder& builder, float x, float y, float w, float h) {

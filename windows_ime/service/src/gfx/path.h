@@ -41,12 +41,16 @@ struct Transform {
   friend bool operator==(const Transform&, const Transform&) = default;
 };
 
-enum class PathVerb : std::uint8_t { Move, Line, Quad, Cubic, Close };
+// A conic is a rational quadratic: a control point, an end point and a weight (√2/2 makes an exact
+// quarter circle). It stays a conic in the path and becomes a cubic only at the rasteriser.
+enum class PathVerb : std::uint8_t { Move, Line, Quad, Cubic, Close, Conic };
 
 class Path {
  public:
   std::span<const PathVerb> verbs() const { return verbs_; }
   std::span<const Point> points() const { return points_; }
+  // One weight per Conic verb, in order.
+  std::span<const float> conic_weights() const { return conic_weights_; }
   const Rect& bounds() const { return bounds_; }
   // Every point mapped; nothing when a mapped point is not finite.
   std::optional<Path> transformed(const Transform& transform) const;
@@ -55,6 +59,7 @@ class Path {
   friend class PathBuilder;
   std::vector<PathVerb> verbs_;
   std::vector<Point> points_;
+  std::vector<float> conic_weights_;
   Rect bounds_;
 };
 
@@ -66,6 +71,7 @@ class PathBuilder {
   void line_to(float x, float y);
   void quad_to(float x1, float y1, float x, float y);
   void cubic_to(float x1, float y1, float x2, float y2, float x, float y);
+  void conic_to(float x1, float y1, float x, float y, float weight);
   void close();
   std::size_t verb_count() const { return path_.verbs_.size(); }
   // Nothing for an empty path or one without finite bounds. A move left at the end is dropped.
@@ -78,6 +84,15 @@ class PathBuilder {
   Point last_move_;
   bool needs_move_ = true;
 };
+
+// The two control points of the cubic that stands for the conic from start: the controls lie
+// 4w / (3(1 + w)) of the way to the conic's control point. Exact for w = 1 (a quadratic); for a
+// quarter circle (w = √2/2) within 0.03 % of the radius.
+struct CubicControls {
+  Point first;
+  Point second;
+};
+CubicControls conic_as_cubic(Point start, Point control, Point end, float weight);
 
 // The ellipse inside the box as one closed contour of four quarter curves.
 void add_oval(PathBuilder& builder, float x, float y, float w, float h);

@@ -30,8 +30,17 @@ void stroke_rounded_rect(Pixmap& target, const Rect& box, float radius, float wi
 // The application icon scaled into the box and clipped to its rounded rectangle; nothing when the
 // icon could not be decoded.
 void draw_app_icon(Pixmap& target, const Rect& box, float radius);
+// A picture stretched over the box and clipped to its rounded rectangle; nothing for no picture.
+void draw_rounded_picture(Pixmap& target, const Pixmap* picture, const Rect& box, float radius);
 
 enum class CaptionGlyph : std::uint8_t { Minimize = 0, Maximize = 1, Close = 2 };
+// The glyph's segments as one path and the width they are stroked with: max(1, R(scale)), centred
+// on pixel centres when that width is odd and on pixel corners otherwise.
+struct CaptionGlyphPath {
+  std::optional<Path> path;
+  float stroke_width = 1.0F;
+};
+CaptionGlyphPath caption_glyph_path(CaptionGlyph glyph, bool restored, const Rect& box, float scale);
 // Centred in the button's box; restored draws the restore glyph instead of the maximize square.
 void draw_caption_glyph(Pixmap& target, CaptionGlyph glyph, bool restored, const Rect& box, const Color& colour,
                         float scale);
@@ -45,7 +54,8 @@ void paint_sheet_panel(Pixmap& target, const Pixmap& sheet, const Rect& sheet_bo
 // an index the catalog lacks, or a failed render.
 std::shared_ptr<const Pixmap> backdrop_band_image(std::uint8_t backdrop, std::uint32_t width, std::uint32_t height);
 
-// 0 follows the system's app theme, 1 light, anything else dark.
+// 0 follows the system's app theme, 1 light, anything else dark. A skin index past the skins takes
+// the first.
 ThemeColors skin_palette_for_mode(std::uint8_t theme_mode, std::uint8_t skin);
 
 }  // namespace tavn::settings_paint
