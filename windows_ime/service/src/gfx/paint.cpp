@@ -250,6 +250,8 @@ void cover(cairo_t* cr, const Paint& paint, cairo_surface_t* mask, const Stroke*
     cairo_set_line_join(cr, how->join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
                             : how->join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                            : CAIRO_LINE_JOIN_MITER);
+    const std::vector<double> dashes(how->dashes.begin(), how->dashes.end());
+    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0.0);
   }
   if (mask == nullptr && opacity >= 1.0F) {
     draw_shape(cr, how, path_space);

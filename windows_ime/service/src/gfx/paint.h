@@ -66,6 +66,8 @@ struct Stroke {
   float miter_limit = 4.0F;
   LineCap cap = LineCap::Butt;
   LineJoin join = LineJoin::Miter;
+  // Lengths on, off, on … along the path from its start; empty strokes it whole.
+  std::vector<float> dashes{};
 };
 
 // Each draws nothing where the paint cannot be made (a gradient without stops, an image of no

@@ -281,6 +281,21 @@ TEST(StrokePath, CoversTheWidthAroundTheLineInThePathsSpaceAndCapsAsAsked) {
   }
 }
 
+// Dashes run from the path's start, on and off by turns, each dash with butt ends.
+TEST(StrokePath, DashesAlternateOnAndOffFromThePathsStart) {
+  Pixmap target = *Pixmap::create(20, 20);
+  Stroke dashed{2.0F};
+  dashed.dashes = {4.0F, 3.0F};
+  stroke_path(target, line_path(2, 10, 18, 10), solid({1, 0, 0, 1}), dashed);
+  for (std::uint32_t x = 0; x < 20; ++x) {
+    const bool on = (x >= 2 && x < 6) || (x >= 9 && x < 13) || (x >= 16 && x < 18);
+    for (const std::uint32_t y : {9U, 10U}) {
+      EXPECT_TRUE(near(target.pixel(x, y), on ? kRed : kNone, 0)) << x << "," << y;
+    }
+    EXPECT_TRUE(near(target.pixel(x, 11), kNone, 0)) << x;
+  }
+}
+
 // The transform places the path; the shader and the mask keep to the target's pixels, as in a fill.
 TEST(StrokePath, UnderATransformTheShaderAndTheMaskStayInTheTargetsPixels) {
   LinearGradient red_to_blue;
