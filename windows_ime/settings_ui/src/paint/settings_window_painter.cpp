@@ -1,0 +1,29 @@
+#include "paint/settings_window_painter.h"
+
+#include "paint/control_shapes.h"
+#include "paint/paint_calls.h"
+#include "paint/window_painter_parts.h"
+
+namespace tavn::settings_paint {
+
+void paint_settings_window(Pixmap& target, std::span<const settings_model::SettingsPage> pages,
+                           std::size_t current_page, std::span<const settings_model::RowValue> values,
+                           const settings_layout::PageLayout& layout, float scale, const ToolWindowColors& colours,
+                           FontStore& fonts) {
+  const FrameInputs frame{target, fonts, layout, scale, colours};
+  paint_navigation(frame, pages, current_page);
+  if (current_page >= pages.size()) return;
+  if (layout.inner_scroll) {
+    // The translation page paints its own body and chrome; its painter takes over here. Until it
+    // does, the page shows the frame alone.
+    report_paint_call("translation_page_body", layout.body_rect);
+    return;
+  }
+  const PageInputs page{pages[current_page].rows, values};
+  paint_page_rows(frame, page);
+  report_paint_call("paint_page_chrome", layout.body_rect);
+  paint_page_chrome(target, fonts, layout, scale, colours);
+  paint_title_line_status(frame, page);
+}
+
+}  // namespace tavn::settings_paint
