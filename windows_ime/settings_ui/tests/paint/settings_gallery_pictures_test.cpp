@@ -1,95 +1,124 @@
-// The gallery page painted with real fonts, for a person to look at: English and Chinese at 96
-// and 144 DPI, light and dark, and one right-to-left frame, written to the build tree's
-// settings-pages folder.
+// Whole settings frames painted on a fresh machine's fonts, for a person to look at: the gallery
+// of every row kind in Chinese and English at 96 and 144 DPI, light and dark, and in Uyghur right
+// to left; and the real pages as far as the model builds them, with and without the dusk band.
+// Written to the build tree's settings-pages folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
+#include "font_fixture/font_fixture.h"
+#include "gallery/settings_gallery.h"
 #include "gfx/png.h"
-#include "window_painter_fixture.h"
+#include "gfx/theme_palette.h"
+#include "layout/frame_layout.h"
+#include "log/log_sink.h"
+#include "model/page_model_builder.h"
+#include "paint/frame_image.h"
+#include "paint/paint_colors.h"
+#include "text_catalog/ui_strings.h"
 
-namespace tavn::settings_paint::window_tests {
+namespace tavn::settings_paint {
 namespace {
 
-class GalleryPicturesTest : public WindowPainterTest {
+class SettingsPictures : public ::testing::Test {
  protected:
-  FontStore& fonts() override {
-    if (!debian_) {
-      testdata::install_every_debian_font(folders_);
-      debian_.emplace(folders_.store(log_));
-    }
-    return *debian_;
+  static FontStore& fonts() {
+    static testdata::FontFolders folders;
+    static NullLogSink log;
+    static FontStore store = [] {
+      testdata::install_every_debian_font(folders);
+      return folders.store(log);
+    }();
+    return store;
   }
 
-  // The whole page in one picture: as tall as its content.
-  PaintedFrame paint_whole(const Gallery& gallery, float scale, bool dark, bool rtl, std::uint8_t backdrop) {
-    const std::vector<SettingsPage> pages{make_page("welcome", "Welcome", {}, IconKind::Sparkle), gallery.page,
-                                          make_page("about", "About", {}, IconKind::Info)};
-    const float width = std::round(900 * scale);
-    const PageLayout probe = settings_layout::layout_frame(pages, 1, width, 10000, 0, scale, fonts(), backdrop, rtl);
-    const float height = std::min(std::ceil(probe.body_rect.y + probe.content_height), 10000.0F);
-    return paint(pages, 1, gallery.values,
-                 {.width = width, .height = height, .scale = scale, .backdrop = backdrop, .rtl = rtl, .dark = dark});
+  static ToolWindowColors colours(bool dark) {
+    return tool_window_palette(resolve_skin_palette(Skin::Paper, dark), AppTheme::Minimal);
   }
 
-  static void write(const PaintedFrame& frame, const std::string& name) {
-    const auto png = encode_png(frame.pixmap);
+  // The frame as tall as the page's content, so that every row shows.
+  static Pixmap whole_page(std::span<const settings_model::SettingsPage> pages, std::size_t current,
+                           std::span<const settings_model::RowValue> values, float scale, bool dark,
+                           std::uint8_t backdrop, bool rtl) {
+    const float width = std::round(1000.0F * scale);
+    const auto probe = settings_layout::layout_frame(pages, current, width, 100000.0F, 0.0F, scale, fonts(), backdrop,
+                                                     rtl);
+    const float height = std::max(std::ceil(probe.body_rect.y + probe.content_height), std::round(720.0F * scale));
+    FrameImageRequest request{pages, current, values, static_cast<std::uint32_t>(width),
+                              static_cast<std::uint32_t>(height), 0.0F, scale, backdrop, rtl};
+    auto image = render_frame_image(request, colours(dark), fonts());
+    EXPECT_TRUE(image.has_value());
+    return image ? std::move(*image) : *Pixmap::create(1, 1);
+  }
+
+  static void write(const Pixmap& picture, const std::string& name) {
+    const auto png = encode_png(picture);
     ASSERT_TRUE(png.has_value());
-    const std::filesystem::path folder = std::filesystem::path(TAVN_SETTINGS_PAGES_DIR);
+    const std::filesystem::path folder(TAVN_SETTINGS_PAGES_DIR);
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     ASSERT_TRUE(out.good()) << name;
   }
 
- private:
-  NullLogSink log_;
-  testdata::FontFolders folders_;
-  std::optional<FontStore> debian_;
+  // How many pixels of the picture differ from its top-right corner, the window's background:
+  // a frame that drew nothing but the clear has none in its body.
+  static std::size_t drawn_pixels(const Pixmap& picture, std::uint32_t from_x) {
+    const Rgba8 background = picture.pixel(picture.width() - 1, picture.height() - 1);
+    std::size_t drawn = 0;
+    for (std::uint32_t y = 0; y < picture.height(); y += 3) {
+      for (std::uint32_t x = from_x; x < picture.width(); x += 3) drawn += picture.pixel(x, y) == background ? 0 : 1;
+    }
+    return drawn;
+  }
 };
 
-TEST_F(GalleryPicturesTest, SettingsGalleryPng) {
-  std::size_t written = 0;
-  for (const bool chinese : {false, true}) {
-    const Gallery gallery = make_gallery(chinese);
+TEST_F(SettingsPictures, SettingsGalleryPng) {
+  for (const char* language : {"zh", "en"}) {
+    const testdata::SettingsGallery gallery = testdata::settings_gallery(language);
     for (const int dpi : {96, 144}) {
       for (const bool dark : {false, true}) {
-        const PaintedFrame frame = paint_whole(gallery, static_cast<float>(dpi) / 96.0F, dark, false, dark ? 10 : 0);
-        // Something besides the background was drawn in the body.
-        const Rect& body = frame.layout.body_rect;
-        EXPECT_NE(frame.at(body.x + body.width / 2, body.y + 200), frame.at(body.right() - 2, body.y + 200));
-        write(frame, std::string("settings-gallery_") + (chinese ? "zh" : "en") + "_" + std::to_string(dpi) + "_" +
-                         (dark ? "dark" : "light") + ".png");
-        ++written;
+        const float scale = static_cast<float>(dpi) / 96.0F;
+        const Pixmap picture = whole_page(gallery.pages, gallery.gallery_page, gallery.values, scale, dark, 0, false);
+        EXPECT_GT(drawn_pixels(picture, static_cast<std::uint32_t>(300 * scale)), 10000U) << language << dpi << dark;
+        write(picture, std::string("settings-gallery_") + language + "_" + std::to_string(dpi) + "_" +
+                           (dark ? "dark" : "light") + ".png");
       }
     }
   }
-  const PaintedFrame rtl = paint_whole(make_gallery(), 1.0F, false, true, 10);
+  const testdata::SettingsGallery uyghur = testdata::settings_gallery("ug");
+  const Pixmap rtl = whole_page(uyghur.pages, uyghur.gallery_page, uyghur.values, 1.0F, false, 10, true);
+  // Mirrored: the navigation column stands at the right, so the left strip is page body.
+  EXPECT_GT(drawn_pixels(rtl, 0), 10000U);
   write(rtl, "settings-gallery_ug_96_light.png");
-  EXPECT_EQ(written + 1, 9U);
 }
 
-// What a window of 1000 × 720 DIP shows of the page's top: the band, the header and the first rows.
-TEST_F(GalleryPicturesTest, SettingsWindowPng) {
-  const Gallery gallery = make_gallery();
-  const std::vector<SettingsPage> pages{make_page("welcome", "Welcome", {}, IconKind::Sparkle), gallery.page};
-  struct Case {
-    const char* name;
-    float scale;
-    bool dark;
-    bool rtl;
-    std::uint8_t backdrop;
-  };
-  for (const Case& c : {Case{"settings-window_en_96_dark_dusk.png", 1, true, false, 10},
-                        Case{"settings-window_en_144_light_dusk.png", 1.5F, false, false, 10},
-                        Case{"settings-window_ug_144_light.png", 1.5F, false, true, 0}}) {
-    const PaintedFrame frame = paint(pages, 1, gallery.values,
-                                     {.width = 1000 * c.scale, .height = 720 * c.scale, .scale = c.scale,
-                                      .backdrop = c.backdrop, .rtl = c.rtl, .dark = c.dark});
-    write(frame, c.name);
+TEST_F(SettingsPictures, SettingsPagePngs) {
+  for (const UiLanguage language : {UiLanguage::Zh, UiLanguage::En}) {
+    const UiTables strings = ui_string_tables(language);
+    const settings_model::PageModel pages = settings_model::build_page_model(strings, {.show_welcome = true});
+    ASSERT_FALSE(pages.empty());
+    const std::string code = language == UiLanguage::Zh ? "zh" : "en";
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+      for (const int dpi : {96, 144}) {
+        for (const bool dark : {false, true}) {
+          for (const std::uint8_t backdrop : {std::uint8_t{0}, static_cast<std::uint8_t>(Backdrop::Dusk)}) {
+            const float scale = static_cast<float>(dpi) / 96.0F;
+            const Pixmap picture = whole_page(pages, page, {}, scale, dark, backdrop, strings.table->rtl);
+            write(picture, std::string("page-") + std::string(pages[page].id) + "_" + code + "_" +
+                               std::to_string(dpi) + "_" + (dark ? "dark" : "light") +
+                               (backdrop != 0 ? "_dusk" : "") + ".png");
+          }
+        }
+      }
+    }
   }
 }
 
 }  // namespace
-}  // namespace tavn::settings_paint::window_tests
+}  // namespace tavn::settings_paint

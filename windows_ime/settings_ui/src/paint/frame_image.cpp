@@ -1,0 +1,27 @@
+#include "paint/frame_image.h"
+
+#include "layout/frame_layout.h"
+#include "paint/paint_colors.h"
+#include "paint/primitives.h"
+#include "paint/settings_window_painter.h"
+
+namespace tavn::settings_paint {
+
+std::optional<Pixmap> render_frame_image(const FrameImageRequest& request, const ToolWindowColors& colours,
+                                         FontStore& fonts) {
+  auto image = Pixmap::create(request.width, request.height);
+  if (!image) return std::nullopt;
+  float scroll = request.scroll;
+  const settings_layout::PageLayout layout = settings_layout::layout_frame_clamped(
+      request.pages, request.current_page, static_cast<float>(request.width), static_cast<float>(request.height),
+      scroll, request.scale, fonts, request.backdrop, request.rtl);
+  paint_settings_window(*image, request.pages, request.current_page, request.values, layout, request.scale, colours,
+                        fonts);
+  constexpr CaptionGlyph kGlyphs[] = {CaptionGlyph::Minimize, CaptionGlyph::Maximize, CaptionGlyph::Close};
+  for (std::size_t i = 0; i < layout.caption_buttons.size(); ++i) {
+    draw_caption_glyph(*image, kGlyphs[i], false, layout.caption_buttons[i], text(colours), request.scale);
+  }
+  return image;
+}
+
+}  // namespace tavn::settings_paint
