@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "font_fixture/font_fixture.h"
+#include "gallery/settings_gallery.h"
 #include "gfx/font_store.h"
 #include "layout/frame_layout.h"
 #include "log/log_sink.h"
@@ -23,12 +24,7 @@ using settings_model::SettingsPage;
 namespace kind = settings_model::row_kind;
 
 PageRow row(std::string_view id, std::string label, settings_model::RowKind row_kind, std::string sub = {}) {
-  PageRow made;
-  made.id = id;
-  made.label = std::move(label);
-  made.sub = std::move(sub);
-  made.kind = std::move(row_kind);
-  return made;
+  return testdata::gallery_row(id, std::move(label), std::move(row_kind), std::move(sub));
 }
 
 std::vector<std::string> skin_names() {

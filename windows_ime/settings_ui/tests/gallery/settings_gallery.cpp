@@ -124,12 +124,7 @@ constexpr const char* kMongolianText = "\u1830\u1820\u1836\u1822\u1828 \u182e\u1
 constexpr const char* kTibetan = "\u0f56\u0f40\u0fb2\u0f0b\u0f64\u0f72\u0f66\u0f0b\u0f56\u0f51\u0f7a\u0f0b\u0f63\u0f7a\u0f42\u0f66\u0f0d";
 
 PageRow row(std::string_view id, std::string label, settings_model::RowKind row_kind, std::string sub = {}) {
-  PageRow made;
-  made.id = id;
-  made.label = std::move(label);
-  made.sub = std::move(sub);
-  made.kind = std::move(row_kind);
-  return made;
+  return gallery_row(id, std::move(label), std::move(row_kind), std::move(sub));
 }
 
 RowButton button(const char* label, RowAction action) { return RowButton{label, action, true}; }
@@ -154,6 +149,15 @@ std::vector<PreviewKeyRow> preview_keys() {
 }
 
 }  // namespace
+
+PageRow gallery_row(std::string_view id, std::string label, settings_model::RowKind kind, std::string sub) {
+  PageRow made;
+  made.id = id;
+  made.label = std::move(label);
+  made.sub = std::move(sub);
+  made.kind = std::move(kind);
+  return made;
+}
 
 SettingsGallery settings_gallery(std::string_view language) {
   const Words& w = words_of(language);

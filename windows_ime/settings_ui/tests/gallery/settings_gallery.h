@@ -2,6 +2,7 @@
 // A settings page with one row of every kind, its texts in Chinese, English or Uyghur, with
 // Mongolian, Tibetan, CJK and Latin where rows show other scripts: what the picture tests and the
 // painter's benchmark draw.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct SettingsGallery {
   std::vector<settings_model::RowValue> values;     // of the gallery page's rows
   std::size_t gallery_page = 0;
 };
+
+// A row with the label, kind and sub text, every other field at its default.
+settings_model::PageRow gallery_row(std::string_view id, std::string label, settings_model::RowKind kind,
+                                    std::string sub = {});
 
 // language: "zh", "en" or "ug".
 SettingsGallery settings_gallery(std::string_view language);
