@@ -283,8 +283,10 @@ TEST_F(ServiceMainTest, FoldersThatCannotBeMadeAreWarnedAndTheServiceStillAnswer
   ASSERT_EQ(::setenv("TAVN_DATA_DIR", data_.c_str(), 1), 0);
   ServiceRun run({});
   EXPECT_TRUE(hello_answered());
+  // The log reaches the pipe from its own writer, so a line may follow the first answer.
   for (const std::filesystem::path& folder : {data_, data_ / "packs", data_ / "logs"}) {
-    EXPECT_TRUE(run.has_line("WARN  创建目录失败 " + folder.string() + "：Not a directory")) << folder;
+    EXPECT_TRUE(eventually([&] { return run.has_line("WARN  创建目录失败 " + folder.string() + "：Not a directory"); }))
+        << folder;
   }
   run.signal(SIGTERM);
   EXPECT_EQ(run.exit_within(5s), 0);
