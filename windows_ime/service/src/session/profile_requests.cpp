@@ -133,7 +133,7 @@ Response handle_profile_changed(InputSession& session, const request::ProfileCha
 Response handle_input_language(InputSession& session, const request::InputLanguage& request) {
   if (request.lang) {
     if (auto applied = apply_setting_from_control(*session.context, *request.lang); !applied) {
-      return Response{response::ControlAck{false, std::move(applied.error()), std::nullopt}};
+      return Response{response::ControlAck{false, std::move(applied.error()), std::nullopt, std::nullopt}};
     }
   }
   const Language current = current_input_language(*current_settings(*session.context->settings));

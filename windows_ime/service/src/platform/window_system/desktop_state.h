@@ -88,9 +88,15 @@ struct Subclass {
   std::uintptr_t ref_data = 0;
 };
 
+// The system's loop of a window dragged by its caption (hit HTCAPTION) or sized by one of its
+// edges (HTLEFT .. HTBOTTOMRIGHT), the sizes kept within the track sizes WM_GETMINMAXINFO gave
+// when it started.
 struct MoveLoop {
   WindowPoint start_cursor;
   WindowRect start_rect;
+  std::intptr_t hit = kHtCaption;
+  WindowPoint min_track;
+  WindowPoint max_track;
 };
 
 struct WindowRecord {
@@ -116,10 +122,14 @@ struct WindowRecord {
   WindowHandle parent;  // of a child
   WindowHandle owner;   // of a top-level window
   WindowRect rect;      // screen pixels; a child's from its parent's client origin
+  // The client area within the window, from the window's top-left corner, as WM_NCCALCSIZE left it.
+  WindowRect client;
   bool visible = false;
   bool enabled = true;
   bool destroyed = false;
   bool minimized = false;  // SW_MINIMIZE until SW_RESTORE or SW_SHOWNORMAL
+  bool maximized = false;  // SW_MAXIMIZE until SW_RESTORE or SW_SHOWNORMAL; rect before it in restore_rect
+  WindowRect restore_rect;
   // Of an owner: the window it owns that was active last (GetLastActivePopup).
   WindowHandle last_active_popup;
   // Made by create_window: its procedure hears only what is posted and sent to it.
@@ -200,7 +210,8 @@ void run_get_message_hooks(WindowMessage& message, bool removed);
 bool timer_is_set(WindowHandle window, std::uintptr_t id);
 // The move loop of a window dragged by its caption takes the mouse messages meant for it.
 bool take_by_move_loop(const std::shared_ptr<WindowRecord>& record, const WindowMessage& message);
-void start_move_loop(const std::shared_ptr<WindowRecord>& record);
+// hit: HTCAPTION moves the window, an edge's code sizes it.
+void start_move_loop(const std::shared_ptr<WindowRecord>& record, std::intptr_t hit = kHtCaption);
 void end_move_loop(const std::shared_ptr<WindowRecord>& record);
 
 // The window under a screen point as mouse input finds it, with its hit-test answer.
@@ -210,6 +221,14 @@ struct PointHit {
 };
 std::optional<PointHit> hit_test_point(WindowPoint point);
 WindowRect screen_rect_of(const WindowRecord& record);
+// The client area in screen pixels.
+WindowRect client_screen_rect(const WindowRecord& record);
+// The client area's size as a rectangle from (0, 0); the caller holds the desktop lock.
+WindowRect client_size_locked(const WindowRecord& record);
+// Sends WM_NCCALCSIZE (wparam 0 at creation, else 1 with the rectangles before) and keeps the
+// client rectangle the procedure leaves, held within the window.
+void recalc_client_area(const std::shared_ptr<WindowRecord>& record, bool at_creation, WindowRect window_before,
+                        WindowRect client_before);
 std::uint32_t window_class_style(WindowHandle window);
 
 // Parts that keep state per window forget it when the window goes.

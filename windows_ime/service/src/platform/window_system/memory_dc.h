@@ -19,36 +19,6 @@ struct BitmapHandle {
   friend auto operator<=>(const BitmapHandle&, const BitmapHandle&) = default;
 };
 
-// BITMAPINFOHEADER; a negative height makes rows run top to bottom.
-struct BitmapInfoHeader {
-  std::uint32_t size = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::uint16_t planes = 0;
-  std::uint16_t bit_count = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t size_image = 0;
-  std::int32_t x_pels_per_meter = 0;
-  std::int32_t y_pels_per_meter = 0;
-  std::uint32_t clr_used = 0;
-  std::uint32_t clr_important = 0;
-};
-inline constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
-inline constexpr std::uint32_t kBiRgb = 0;
-inline constexpr std::uint32_t kDibRgbColors = 0;
-
-// The header of a 32-bit BI_RGB picture with one plane; a negative height: rows from the top.
-inline BitmapInfoHeader rgb32_header(std::int32_t width, std::int32_t height) {
-  BitmapInfoHeader header;
-  header.size = kBitmapInfoHeaderSize;
-  header.width = width;
-  header.height = height;
-  header.planes = 1;
-  header.bit_count = 32;
-  header.compression = kBiRgb;
-  return header;
-}
-
 // BitBlt raster operations: SRCCOPY, and CAPTUREBLT, which adds layered windows (the screen here
 // always shows them).
 inline constexpr std::uint32_t kSrcCopy = 0x00CC0020U;

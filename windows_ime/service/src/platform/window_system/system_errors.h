@@ -2,8 +2,8 @@
 // GetLastError and SetLastError (one code per thread), HRESULT_FROM_WIN32, and the failures a
 // test scripts into the calls that can fail on Windows but never do on this desktop: making a
 // window, installing a low-level hook, presenting a layered window, joining a COM apartment,
-// creating the accessible-property service, reading the cursor position and asking a monitor
-// for its rectangles.
+// creating the accessible-property service, reading the cursor position, asking a monitor
+// for its rectangles, joining OLE, registering a drop target and asking whether DWM composes.
 #include <cstdint>
 #include <string>
 
@@ -53,7 +53,11 @@ enum class FailingCall : std::uint8_t {
   DibSection,           // create_dib_section: none
   BitBlt,               // bit_blt: false, nothing copied
   CreateFont,           // create_font: the null handle
-  DiBits,               // get_di_bits: 0, nothing copied (the last kind: system_errors.cpp counts them)
+  DiBits,               // get_di_bits: 0, nothing copied
+  OleInitialize,        // ole_initialize: the code as its HRESULT, nothing counted
+  RegisterDragDrop,     // register_drag_drop: the code as its HRESULT, nothing registered
+  DwmComposition,       // dwm_is_composition_enabled: the code as its HRESULT (the last kind:
+                        // system_errors.cpp counts them)
 };
 
 // The next `times` calls of that kind (from any thread) fail with the code.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/window_system/desktop_state.h"
 #include "platform/window_system/dpi_awareness.h"
 
 namespace tavn {
@@ -43,6 +44,15 @@ std::int32_t logical_to_physical_for_monitor(WindowHandle window, WindowPoint* p
   return 1;
 }
 
+// A window that is gone answers 0; an unaware window's pixels are drawn at 96, as Windows
+// virtualises them.
+std::uint32_t dpi_of_window(WindowHandle window) {
+  const auto record = window_system::find_window(window);
+  if (!record) return 0;
+  if (is_dpi_unaware(record->dpi_awareness)) return kDefaultMonitorDpi;
+  return dpi_for_window(window);
+}
+
 struct Library {
   std::string name;
   std::map<std::string, SystemProc, std::less<>> builtin;
@@ -52,7 +62,8 @@ const std::vector<Library>& libraries() {
   static const std::vector<Library> list{
       {"user32.dll",
        {{"SetProcessDpiAwarenessContext", reinterpret_cast<SystemProc>(&set_awareness_context)},
-        {"LogicalToPhysicalPointForPerMonitorDPI", reinterpret_cast<SystemProc>(&logical_to_physical_for_monitor)}}},
+        {"LogicalToPhysicalPointForPerMonitorDPI", reinterpret_cast<SystemProc>(&logical_to_physical_for_monitor)},
+        {"GetDpiForWindow", reinterpret_cast<SystemProc>(&dpi_of_window)}}},
       {"shcore.dll",
        {{"SetProcessDpiAwareness", reinterpret_cast<SystemProc>(&set_awareness)},
         {"GetDpiForMonitor", reinterpret_cast<SystemProc>(&dpi_of_monitor)}}},

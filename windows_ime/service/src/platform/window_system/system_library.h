@@ -1,7 +1,8 @@
 #pragma once
 // LoadLibraryA and GetProcAddress for the system libraries whose newer entry points a program
 // looks up by name so that it still starts where they are missing: user32.dll's
-// SetProcessDpiAwarenessContext and LogicalToPhysicalPointForPerMonitorDPI, and shcore.dll's
+// SetProcessDpiAwarenessContext, LogicalToPhysicalPointForPerMonitorDPI and GetDpiForWindow (the
+// window's monitor's DPI, 96 for a DPI-unaware window, 0 for a gone one), and shcore.dll's
 // SetProcessDpiAwareness and GetDpiForMonitor. GetDpiForMonitor answers a DPI-unaware calling
 // thread 96, as Windows virtualises it for such a program. A test removes an entry point or puts its own in its place to play an older or odd system.
 #include <cstdint>
@@ -24,6 +25,7 @@ using SetProcessDpiAwarenessProc = HResult (*)(std::int32_t awareness);
 using GetDpiForMonitorProc = HResult (*)(MonitorHandle monitor, std::int32_t dpi_type, std::uint32_t* dpi_x,
                                          std::uint32_t* dpi_y);
 using LogicalToPhysicalPointProc = std::int32_t (*)(WindowHandle window, WindowPoint* point);  // BOOL
+using GetDpiForWindowProc = std::uint32_t (*)(WindowHandle window);
 using SystemProc = void (*)();
 
 // PROCESS_PER_MONITOR_DPI_AWARE and MDT_EFFECTIVE_DPI.

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/window_system/gdi_object_counts.h"
+
 namespace tavn {
 namespace {
 
@@ -28,13 +30,16 @@ std::intptr_t create_solid_brush(std::uint32_t colour) {
   std::lock_guard lock(b.mutex);
   const std::intptr_t handle = b.next++;
   b.colours.emplace(handle, colour & 0x00FFFFFFU);
+  window_system::count_gdi_object(window_system::GdiObjectKind::Brush, true);
   return handle;
 }
 
 bool delete_brush(std::intptr_t brush) {
   Brushes& b = brushes();
   std::lock_guard lock(b.mutex);
-  return b.colours.erase(brush) == 1;
+  if (b.colours.erase(brush) != 1) return false;
+  window_system::count_gdi_object(window_system::GdiObjectKind::Brush, false);
+  return true;
 }
 
 std::optional<std::uint32_t> solid_brush_colour(std::intptr_t brush) {

@@ -1,9 +1,12 @@
 #include "platform/window_system/window_dwm.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/window_objects.h"
 
 namespace tavn {
@@ -18,6 +21,8 @@ struct DwmState {
   std::mutex mutex;
   std::map<WindowHandle, DwmRecord> windows;
 };
+
+std::atomic<bool> composition{true};
 
 DwmState& dwm() {
   static DwmState* const kept = new DwmState;
@@ -70,6 +75,22 @@ std::optional<DwmMargins> dwm_frame_margins(WindowHandle window) {
   const std::lock_guard lock(state.mutex);
   const DwmRecord* record = record_of(state, window, false);
   return record == nullptr ? std::nullopt : record->margins;
+}
+
+HResult dwm_is_composition_enabled(bool* enabled) {
+  if (const auto failure = window_system::take_scripted_failure(FailingCall::DwmComposition)) {
+    return static_cast<HResult>(*failure);
+  }
+  if (enabled == nullptr) return kEInvalidArg;
+  *enabled = composition.load();
+  return kSOk;
+}
+
+void set_dwm_composition(bool enabled) {
+  if (composition.exchange(enabled) == enabled) return;
+  for (const WindowHandle window : top_level_windows()) {
+    (void)send_message_timeout(window, kWmDwmCompositionChanged, 0, 0, std::chrono::seconds(1));
+  }
 }
 
 }  // namespace tavn

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window manager's per-window settings: DwmSetWindowAttribute and
-// DwmExtendFrameIntoClientArea. Headless nothing composes, so each window's settings are kept as
+// DwmExtendFrameIntoClientArea, and whether it composes the desktop at all. Headless nothing composes, so each window's settings are kept as
 // given for tests to read back; a window's records go with it.
 #include <cstdint>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/window_system/message_loop.h"
+#include "platform/window_system/system_errors.h"
 
 namespace tavn {
 
@@ -36,5 +37,13 @@ std::optional<std::vector<std::uint8_t>> dwm_window_attribute(WindowHandle windo
 bool dwm_extend_frame_into_client_area(WindowHandle window, DwmMargins margins);
 // The margins last set; none when never set or the window is gone.
 std::optional<DwmMargins> dwm_frame_margins(WindowHandle window);
+
+// DwmIsCompositionEnabled: S_OK with *enabled the composition flag (on unless a test turns it
+// off); a scripted failure (FailingCall::DwmComposition) answers its code and leaves *enabled
+// unset; E_INVALIDARG for a null enabled.
+HResult dwm_is_composition_enabled(bool* enabled);
+// For tests: the composition flag. A change sends WM_DWMCOMPOSITIONCHANGED to every top-level
+// window, as the system broadcasts it; a window that does not answer within a second is skipped.
+void set_dwm_composition(bool enabled);
 
 }  // namespace tavn

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/window_system/gdi_object_counts.h"
 #include "platform/window_system/scripted_failures.h"
 
 namespace tavn {
@@ -73,13 +74,16 @@ FontHandle create_font(std::string_view family, std::int32_t height, std::int32_
   const std::lock_guard lock(state.mutex);
   const std::uint64_t value = ++state.last_font;
   state.fonts.emplace(value, FontDescription{std::string(family), height, weight, italic});
+  window_system::count_gdi_object(window_system::GdiObjectKind::Font, true);
   return FontHandle{value};
 }
 
 bool delete_font(FontHandle font) {
   FontState& state = fonts();
   const std::lock_guard lock(state.mutex);
-  return state.fonts.erase(font.value) == 1;
+  if (state.fonts.erase(font.value) != 1) return false;
+  window_system::count_gdi_object(window_system::GdiObjectKind::Font, false);
+  return true;
 }
 
 std::optional<FontDescription> font_of(FontHandle font) {

@@ -6,6 +6,7 @@
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_frame.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 
@@ -65,10 +66,12 @@ WindowRect screen_rect_locked(const Desktop& d, const WindowRecord& record) {
   while (parent.value != 0) {
     const auto found = d.windows.find(parent.value);
     if (found == d.windows.end()) break;
-    rect.left += found->second->rect.left;
-    rect.right += found->second->rect.left;
-    rect.top += found->second->rect.top;
-    rect.bottom += found->second->rect.top;
+    const WindowPoint origin{found->second->rect.left + found->second->client.left,
+                             found->second->rect.top + found->second->client.top};
+    rect.left += origin.x;
+    rect.right += origin.x;
+    rect.top += origin.y;
+    rect.bottom += origin.y;
     parent = found->second->parent;
   }
   return rect;
@@ -79,6 +82,34 @@ std::intptr_t hit_test(WindowHandle window, WindowPoint point) {
                                            std::chrono::milliseconds(1000));
   // A window that does not answer in time is taken as client area, as a hung window is.
   return answer.value_or(kHtClient);
+}
+
+// SW_MAXIMIZE: WM_GETMINMAXINFO, offered the work area of the window's monitor with the sizing
+// border outside it on every side, places the window; the rectangle before is kept for the restore.
+bool maximize(const std::shared_ptr<WindowRecord>& record, bool was_visible) {
+  const WindowHandle window = record->handle;
+  const WindowRect work = monitor_from_window(window)
+                              .and_then([](MonitorHandle m) { return monitor_info(m); })
+                              .transform([](const MonitorInfo& info) { return info.work; })
+                              .value_or(WindowRect{});
+  const std::int32_t b = sizing_border(dpi_for_window(window));
+  MinMaxInfo info = default_min_max_info(window);
+  info.max_position = WindowPoint{work.left - b, work.top - b};
+  info.max_size = WindowPoint{work.width() + 2 * b, work.height() + 2 * b};
+  (void)send_message(window, kWmGetMinMaxInfo, 0, reinterpret_cast<std::intptr_t>(&info));
+  bool top_level = false;
+  {
+    std::lock_guard lock(desktop().mutex);
+    if (!record->maximized) record->restore_rect = record->rect;
+    record->maximized = true;
+    record->minimized = false;
+    top_level = record->parent.value == 0;
+  }
+  if (!was_visible) (void)send_message(window, kWmShowWindow, 1, 0);
+  (void)set_window_pos(window, ZPlace::Keep, info.max_position.x, info.max_position.y, info.max_size.x,
+                       info.max_size.y, kSwpNoZOrder | kSwpShowWindow | kSwpFrameChanged | (top_level ? 0U : kSwpNoActivate));
+  if (!was_visible) (void)invalidate_rect(window, std::nullopt, true);
+  return was_visible;
 }
 
 }  // namespace
@@ -143,6 +174,20 @@ WindowRect screen_rect_of(const WindowRecord& record) {
 
 using namespace window_system;
 
+MinMaxInfo default_min_max_info(WindowHandle window) {
+  const auto style = static_cast<std::uint32_t>(get_window_long(window, WindowLong::Style));
+  const FrameInsets frame = frame_insets(style, false, dpi_for_window(window));
+  const std::int32_t b = sizing_border(dpi_for_window(window));
+  const WindowRect screen = virtual_screen();
+  MinMaxInfo info;
+  info.max_size = WindowPoint{screen.width() + 2 * b, screen.height() + 2 * b};
+  info.max_position = WindowPoint{screen.left - b, screen.top - b};
+  // The smallest window that still has its whole frame.
+  info.min_track_size = WindowPoint{frame.left + frame.right, frame.top + frame.bottom};
+  info.max_track_size = info.max_size;
+  return info;
+}
+
 bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, std::uint32_t flags, WindowHandle insert_after) {
   const auto record = find_window(window);
@@ -153,6 +198,9 @@ bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int3
   WindowPos pos{window, x, y, width, height, flags};
   bool shown = false;
   bool top_level = false;
+  bool resized = false;
+  WindowRect window_before;
+  WindowRect client_before;
   {
     Desktop& d = desktop();
     std::shared_lock table_lock(d.table_mutex);
@@ -165,7 +213,13 @@ bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int3
     }
     if (rect.left == record->rect.left && rect.top == record->rect.top) pos.flags |= kSwpNoMove;
     if (rect.width() == record->rect.width() && rect.height() == record->rect.height()) pos.flags |= kSwpNoSize;
+    window_before = record->rect;
+    client_before = WindowRect{record->rect.left + record->client.left, record->rect.top + record->client.top,
+                               record->rect.left + record->client.right, record->rect.top + record->client.bottom};
+    resized = !record->message_only && ((pos.flags & kSwpNoSize) == 0 || (flags & kSwpFrameChanged) != 0);
     record->rect = rect;
+    // A window that hears no WM_NCCALCSIZE is client area all over.
+    if (record->message_only) record->client = WindowRect{0, 0, rect.width(), rect.height()};
     pos.x = rect.left;
     pos.y = rect.top;
     pos.width = rect.width();
@@ -176,6 +230,7 @@ bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int3
     shown = record->visible;
     top_level = record->parent.value == 0;
   }
+  if (resized) recalc_client_area(record, false, window_before, client_before);
   (void)send_message(window, kWmWindowPosChanged, 0, reinterpret_cast<std::intptr_t>(&pos));
   const bool takes_activation = (get_window_long(window, WindowLong::ExStyle) & kWsExNoActivate) == 0;
   if ((flags & kSwpNoActivate) == 0 && shown && top_level && takes_activation && is_window(window)) {
@@ -205,9 +260,27 @@ bool show_window(WindowHandle window, int command) {
     if (get_active_window() == window) (void)set_active_window(WindowHandle{});
     return was_visible;
   }
+  if (command == kSwMaximize) return maximize(record, was_visible);
   if (command == kSwRestore || command == kSwShowNormal) {
-    std::lock_guard lock(desktop().mutex);
-    record->minimized = false;
+    bool unzoom = false;
+    WindowRect normal;
+    {
+      std::lock_guard lock(desktop().mutex);
+      // SW_RESTORE brings a minimised window back as it was, maximised or not; a second one, or
+      // SW_SHOWNORMAL, ends the maximising too.
+      unzoom = record->maximized && (command == kSwShowNormal || !record->minimized);
+      record->minimized = false;
+      if (unzoom) {
+        record->maximized = false;
+        normal = record->restore_rect;
+      }
+    }
+    if (unzoom) {
+      if (!was_visible) (void)send_message(window, kWmShowWindow, 1, 0);
+      (void)set_window_pos(window, ZPlace::Keep, normal.left, normal.top, normal.width(), normal.height(),
+                           kSwpNoZOrder | kSwpShowWindow | (top_level ? 0U : kSwpNoActivate));
+      return was_visible;
+    }
   }
   if (command == kSwHide) {
     if (!was_visible) return false;
@@ -279,19 +352,21 @@ std::optional<WindowRect> get_client_rect(WindowHandle window) {
   const auto record = find_window(window);
   if (!record) return std::nullopt;
   std::lock_guard lock(desktop().mutex);
-  return WindowRect{0, 0, record->rect.width(), record->rect.height()};
+  return client_size_locked(*record);
 }
 
 std::optional<WindowPoint> client_to_screen(WindowHandle window, WindowPoint point) {
-  const auto rect = get_window_rect(window);
-  if (!rect) return std::nullopt;
-  return WindowPoint{point.x + rect->left, point.y + rect->top};
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  const WindowRect client = client_screen_rect(*record);
+  return WindowPoint{point.x + client.left, point.y + client.top};
 }
 
 std::optional<WindowPoint> screen_to_client(WindowHandle window, WindowPoint point) {
-  const auto rect = get_window_rect(window);
-  if (!rect) return std::nullopt;
-  return WindowPoint{point.x - rect->left, point.y - rect->top};
+  const auto record = find_window(window);
+  if (!record) return std::nullopt;
+  const WindowRect client = client_screen_rect(*record);
+  return WindowPoint{point.x - client.left, point.y - client.top};
 }
 
 std::optional<WindowPoint> map_window_point(WindowHandle from, WindowHandle to, WindowPoint point) {

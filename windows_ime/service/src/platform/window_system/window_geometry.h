@@ -34,9 +34,12 @@ struct WindowPos {
 // False for a window that is gone, with ERROR_INVALID_WINDOW_HANDLE as the last error.
 bool set_window_pos(WindowHandle window, ZPlace place, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height, std::uint32_t flags, WindowHandle insert_after = {});
-// Answers whether the window was visible before. SW_SHOW, SW_SHOWNORMAL and SW_RESTORE activate
-// the window unless it is WS_EX_NOACTIVATE; SW_SHOWNOACTIVATE and SW_SHOWNA never do. SW_MINIMIZE
-// shows it minimised and gives up its activation; SW_RESTORE and SW_SHOWNORMAL end that.
+// Answers whether the window was visible before. SW_SHOW, SW_SHOWNORMAL, SW_RESTORE and
+// SW_MAXIMIZE activate the window unless it is WS_EX_NOACTIVATE; SW_SHOWNOACTIVATE and SW_SHOWNA
+// never do. SW_MINIMIZE shows it minimised and gives up its activation; SW_RESTORE and
+// SW_SHOWNORMAL end that. SW_MAXIMIZE places it as WM_GETMINMAXINFO says, by default with its
+// sizing border outside its monitor's work area on every side (WM_SIZE then says SIZE_MAXIMIZED);
+// SW_SHOWNORMAL, and SW_RESTORE of a window that is not minimised, put it back where it was.
 bool show_window(WindowHandle window, int command);
 bool is_window_visible(WindowHandle window);
 // IsIconic: minimised; false for a window that is gone.
@@ -47,8 +50,11 @@ bool is_window_enabled(WindowHandle window);
 // In screen pixels, a child's too (its position is kept from its parent's client origin). None for
 // a window that is gone.
 std::optional<WindowRect> get_window_rect(WindowHandle window);
-// From (0, 0): the window less its frame (this layer draws no frames, so its size).
+// From (0, 0): the window less its frame, as WM_NCCALCSIZE last left it (window_frame.h).
 std::optional<WindowRect> get_client_rect(WindowHandle window);
+// What WM_GETMINMAXINFO starts from: the window as large as the virtual screen with its sizing
+// border outside it, and at least as large as its own frame.
+MinMaxInfo default_min_max_info(WindowHandle window);
 std::optional<WindowPoint> client_to_screen(WindowHandle window, WindowPoint point);
 std::optional<WindowPoint> screen_to_client(WindowHandle window, WindowPoint point);
 // MapWindowPoints of one point from one window's client space to another's; a null handle is the

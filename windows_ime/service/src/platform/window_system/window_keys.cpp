@@ -91,11 +91,13 @@ std::intptr_t focus_dialog_code(const WindowMessage& message) {
 
 bool translate_message(const WindowMessage& message) {
   if (message.message != kWmKeyDown && message.message != kWmSysKeyDown) return false;
-  if ((get_key_state(kVkControl) & 0x8000) != 0 || message.message == kWmSysKeyDown) return false;
+  if ((get_key_state(kVkControl) & 0x8000) != 0) return false;
   const auto character = typed_character(static_cast<std::uint32_t>(message.wparam));
   if (!character) return false;
-  // The character carries the key state of the key that typed it.
-  return window_system::post_stamped(message.window, kWmChar, *character, message.lparam,
+  // The character carries the key state of the key that typed it; with Alt held it is a system
+  // character (Alt+Space asks for the window menu).
+  const std::uint32_t kind = message.message == kWmSysKeyDown ? kWmSysChar : kWmChar;
+  return window_system::post_stamped(message.window, kind, *character, message.lparam,
                                      window_system::thread_key_table(), true);
 }
 

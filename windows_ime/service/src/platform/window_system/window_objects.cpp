@@ -10,6 +10,7 @@
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/dpi_awareness.h"
 #include "platform/window_system/scripted_failures.h"
+#include "platform/window_system/window_frame.h"
 #include "platform/window_system/window_painting.h"
 
 namespace tavn {
@@ -213,6 +214,7 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
   const std::int32_t x = default_place ? 0 : params.x;
   const std::int32_t y = default_place ? 0 : params.y;
   record->rect = WindowRect{x, y, x + std::max(params.width, 0), y + std::max(params.height, 0)};
+  record->client = WindowRect{0, 0, record->rect.width(), record->rect.height()};
   record->enabled = (params.style & kWsDisabled) == 0;
   this_thread_queue().own_windows.emplace(record->handle.value, record);
   {
@@ -230,12 +232,21 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params) {
                       params.style, params.ex_style, params.class_name, params.title};
   const auto create_lparam = reinterpret_cast<std::intptr_t>(&create);
   const WindowHandle window = record->handle;
-  if (deliver_sent(record, kWmNcCreate, 0, create_lparam) == 0 || !is_window(window) ||
-      deliver_sent(record, kWmCreate, 0, create_lparam) == -1 || !is_window(window)) {
+  if (deliver_sent(record, kWmNcCreate, 0, create_lparam) == 0 || !is_window(window)) {
     (void)destroy_window(window);
     return std::nullopt;
   }
-  (void)deliver_sent(record, kWmSize, kSizeRestored, make_point_lparam(record->rect.width(), record->rect.height()));
+  if (!message_only) recalc_client_area(record, true, record->rect, WindowRect{0, 0, record->rect.width(), record->rect.height()});
+  if (!is_window(window) || deliver_sent(record, kWmCreate, 0, create_lparam) == -1 || !is_window(window)) {
+    (void)destroy_window(window);
+    return std::nullopt;
+  }
+  WindowRect client;
+  {
+    std::lock_guard lock(d.mutex);
+    client = client_size_locked(*record);
+  }
+  (void)deliver_sent(record, kWmSize, kSizeRestored, make_point_lparam(client.width(), client.height()));
   (void)deliver_sent(record, kWmMove, 0, make_point_lparam(record->rect.left, record->rect.top));
   if (!message_only && (params.style & kWsVisible) != 0 && is_window(window)) (void)show_window(window, child ? kSwShowNa : kSwShow);
   if (!is_window(window)) return std::nullopt;
@@ -280,28 +291,41 @@ std::intptr_t def_window_proc(WindowHandle window, std::uint32_t message, std::u
   switch (message) {
     case kWmNcCreate:
       return 1;
-    case kWmNcHitTest: {
-      const auto rect = get_window_rect(window);
-      return rect && rect->contains({lparam_x(lparam), lparam_y(lparam)}) ? kHtClient : kHtNowhere;
-    }
+    case kWmNcHitTest:
+      return default_nc_hit_test(window, {lparam_x(lparam), lparam_y(lparam)});
+    case kWmNcCalcSize:
+      return default_nc_calc_size(window, lparam);
+    case kWmSysCommand:
+      return default_sys_command(window, wparam, lparam);
+    case kWmSysChar:
+      // Alt+Space asks for the window menu.
+      if (wparam == ' ') (void)send_message(window, kWmSysCommand, kScKeyMenu, ' ');
+      return 0;
     case kWmClose:
       (void)destroy_window(window);
       return 0;
     case kWmMouseActivate:
       return (get_window_long(window, WindowLong::ExStyle) & kWsExNoActivate) != 0 ? kMaNoActivate : kMaActivate;
-    case kWmNcLButtonDown:
-      if (wparam == static_cast<std::uintptr_t>(kHtCaption)) {
-        if (const auto record = own_window(window)) start_move_loop(record);
+    case kWmNcLButtonDown: {
+      const auto hit = static_cast<std::intptr_t>(wparam);
+      const bool edge = hit >= kHtLeft && hit <= kHtBottomRight;
+      // A maximised window keeps its size until it is restored.
+      if (hit == kHtCaption || (edge && !is_zoomed(window))) {
+        if (const auto record = own_window(window)) start_move_loop(record, hit);
       }
       return 0;
+    }
     case kWmWindowPosChanged: {
       // As Win32's: the move and size messages come from here, so a procedure that keeps
       // WM_WINDOWPOSCHANGED to itself gets neither.
       const auto* pos = reinterpret_cast<const WindowPos*>(lparam);
       if (pos == nullptr) return 0;
       if ((pos->flags & kSwpNoMove) == 0) (void)send_message(window, kWmMove, 0, make_point_lparam(pos->x, pos->y));
-      if ((pos->flags & kSwpNoSize) == 0) {
-        (void)send_message(window, kWmSize, kSizeRestored, make_point_lparam(pos->width, pos->height));
+      if ((pos->flags & kSwpNoSize) == 0 || (pos->flags & kSwpFrameChanged) != 0) {
+        // WM_SIZE tells the client area's size, which the frame may change on its own.
+        const auto client = get_client_rect(window).value_or(WindowRect{0, 0, pos->width, pos->height});
+        (void)send_message(window, kWmSize, is_zoomed(window) ? kSizeMaximized : kSizeRestored,
+                           make_point_lparam(client.width(), client.height()));
       }
       return 0;
     }

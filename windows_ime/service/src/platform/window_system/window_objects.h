@@ -80,10 +80,12 @@ struct CreateWindowParams {
 // WM_CREATE (-1); a refused window is destroyed before this returns.
 std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params);
 
-// What Win32's DefWindowProcW does for the messages this layer knows: WM_NCHITTEST answers
-// HTCLIENT inside the client area, WM_NCCREATE answers TRUE, WM_CLOSE destroys the window,
-// WM_MOUSEACTIVATE answers MA_ACTIVATE, WM_NCLBUTTONDOWN on HTCAPTION starts the move loop,
-// WM_SETTEXT/WM_GETTEXT keep the title, WM_PRINTCLIENT and everything else answer 0.
+// What Win32's DefWindowProcW does for the messages this layer knows: WM_NCHITTEST and
+// WM_NCCALCSIZE follow the frame model (window_frame.h), WM_NCCREATE answers TRUE, WM_CLOSE
+// destroys the window, WM_MOUSEACTIVATE answers MA_ACTIVATE, WM_NCLBUTTONDOWN on HTCAPTION starts
+// the move loop and on a sizing edge the size loop, WM_SYSCOMMAND minimises, maximises, restores,
+// closes or opens the window menu, WM_SYSCHAR ' ' asks for that menu, WM_SETTEXT/WM_GETTEXT keep
+// the title, WM_PRINTCLIENT and everything else answer 0.
 std::intptr_t def_window_proc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                               std::intptr_t lparam);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,7 @@ namespace {
 struct ContextEntry {
   WindowImage* image = nullptr;
   std::unique_ptr<WindowImage> own;  // a picture made for WM_PRINTCLIENT
+  WindowHandle window;               // of BeginPaint and GetDC: the window whose client picture it is
 };
 
 std::unordered_map<std::uint64_t, ContextEntry>& contexts() {
@@ -29,17 +31,17 @@ std::unordered_map<std::uint64_t, ContextEntry>& contexts() {
   return *table;
 }
 // The caller holds the desktop lock.
-DeviceContext open_context(WindowImage* image, std::unique_ptr<WindowImage> own = nullptr) {
+DeviceContext open_context(WindowImage* image, std::unique_ptr<WindowImage> own = nullptr, WindowHandle window = {}) {
   const DeviceContext dc{new_device_context_number()};
-  contexts().emplace(dc.value, ContextEntry{image, std::move(own)});
+  contexts().emplace(dc.value, ContextEntry{image, std::move(own), window});
   return dc;
 }
 
 // The client picture sized to the client area, kept as it is when the size stays; the caller
 // holds the desktop lock.
 WindowImage& sized_client_image(WindowRecord& record) {
-  const auto w = static_cast<std::uint32_t>(std::max(record.rect.width(), 0));
-  const auto h = static_cast<std::uint32_t>(std::max(record.rect.height(), 0));
+  const auto w = static_cast<std::uint32_t>(std::max(record.client.width(), 0));
+  const auto h = static_cast<std::uint32_t>(std::max(record.client.height(), 0));
   WindowImage& image = record.client_image;
   if (image.width != w || image.height != h) {
     image.width = w;
@@ -103,7 +105,7 @@ bool invalidate_rect(WindowHandle window, std::optional<WindowRect> rect, bool e
   if (!record) return false;
   {
     std::lock_guard lock(desktop().mutex);
-    const WindowRect whole{0, 0, record->rect.width(), record->rect.height()};
+    const WindowRect whole = client_size_locked(*record);
     WindowRect area = rect.value_or(whole);
     area = WindowRect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, whole.right),
                       std::min(area.bottom, whole.bottom)};
@@ -150,11 +152,11 @@ PaintStruct begin_paint(WindowHandle window) {
   {
     std::lock_guard lock(desktop().mutex);
     WindowImage& image = sized_client_image(*record);
-    paint.paint = record->update.value_or(WindowRect{0, 0, record->rect.width(), record->rect.height()});
+    paint.paint = record->update.value_or(client_size_locked(*record));
     paint.erase = record->erase;
     record->update.reset();
     record->erase = false;
-    paint.dc = open_context(&image);
+    paint.dc = open_context(&image, nullptr, window);
   }
   unmark_paint(*record);
   if (paint.erase) paint.erase = deliver_sent(record, kWmEraseBkgnd, paint.dc.value, 0) == 0;
@@ -175,7 +177,7 @@ DeviceContext get_dc(WindowHandle window) {
   const auto record = find_window(window);
   if (!record) return {};
   std::lock_guard lock(desktop().mutex);
-  return open_context(&sized_client_image(*record));
+  return open_context(&sized_client_image(*record), nullptr, window);
 }
 
 void release_dc(WindowHandle, DeviceContext dc) {
@@ -228,6 +230,64 @@ bool stretch_di_bytes(DeviceContext dc, WindowRect destination, std::uint32_t wi
   return stretch_di_bits(dc, destination, width, height, words);
 }
 
+std::int32_t set_di_bits_to_device(DeviceContext dc, WindowPoint destination, std::uint32_t width,
+                                   std::uint32_t height, WindowPoint source, std::uint32_t start_scan,
+                                   std::uint32_t scan_lines, const void* bits, const BitmapInfoHeader* header,
+                                   std::uint32_t usage) {
+  const bool supported = header != nullptr && bits != nullptr && header->size == kBitmapInfoHeaderSize &&
+                         header->planes == 1 && header->bit_count == 32 && header->compression == kBiRgb &&
+                         usage == kDibRgbColors && header->width > 0 && header->height != 0;
+  const std::uint64_t dib_width = supported ? static_cast<std::uint64_t>(header->width) : 0;
+  const std::uint64_t dib_height = supported ? static_cast<std::uint64_t>(std::abs(std::int64_t{header->height})) : 0;
+  if (!supported || start_scan != 0 || scan_lines != dib_height || source.x < 0 || source.y < 0 ||
+      static_cast<std::uint64_t>(source.x) + width > dib_width ||
+      static_cast<std::uint64_t>(source.y) + height > dib_height) {
+    set_last_error(kErrorInvalidParameter);
+    return 0;
+  }
+  const bool top_down = header->height < 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(bits);
+  const auto sx = static_cast<std::uint64_t>(source.x);
+  const auto sy = static_cast<std::uint64_t>(source.y);
+  std::optional<PresentRecord> present;
+  {
+    Desktop& d = desktop();
+    std::shared_lock table_lock(d.table_mutex);
+    std::lock_guard lock(d.mutex);
+    const auto found = contexts().find(dc.value);
+    if (found == contexts().end()) {
+      set_last_error(kErrorInvalidHandle);
+      return 0;
+    }
+    WindowImage& target = *found->second.image;
+    for (std::uint32_t row = 0; row < height; ++row) {
+      const std::int64_t y = std::int64_t{destination.y} + row;
+      if (y < 0 || y >= std::int64_t{target.height}) continue;
+      // A bottom-up DIB counts its source rows from the bottom, as GDI does.
+      const std::uint64_t from_top = top_down ? sy + row : dib_height - 1 - (sy + row);
+      const std::uint8_t* line = bytes + from_top * dib_width * 4;
+      for (std::uint32_t column = 0; column < width; ++column) {
+        const std::int64_t x = std::int64_t{destination.x} + column;
+        if (x < 0 || x >= std::int64_t{target.width}) continue;
+        const std::uint8_t* p = line + (sx + column) * 4;
+        target.words[y * target.width + x] =
+            (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+      }
+    }
+    const WindowHandle window = found->second.window;
+    if (window.value != 0 && frames_folder_active()) {
+      if (const auto record = d.windows.find(window.value); record != d.windows.end()) {
+        const WindowRecord& r = *record->second;
+        present = PresentRecord{r.class_name, r.rect.left + r.client.left, r.rect.top + r.client.top,
+                                static_cast<std::int32_t>(target.width), static_cast<std::int32_t>(target.height),
+                                255, r.visible, target};
+      }
+    }
+  }
+  if (present) record_present(*present);
+  return static_cast<std::int32_t>(height);
+}
+
 std::optional<WindowImage> print_client(WindowHandle window) {
   const auto record = find_window(window);
   if (!record) return std::nullopt;
@@ -236,8 +296,8 @@ std::optional<WindowImage> print_client(WindowHandle window) {
   {
     std::lock_guard lock(desktop().mutex);
     auto own = std::make_unique<WindowImage>();
-    own->width = static_cast<std::uint32_t>(std::max(record->rect.width(), 0));
-    own->height = static_cast<std::uint32_t>(std::max(record->rect.height(), 0));
+    own->width = static_cast<std::uint32_t>(std::max(record->client.width(), 0));
+    own->height = static_cast<std::uint32_t>(std::max(record->client.height(), 0));
     own->words.assign(std::size_t{own->width} * own->height, 0);
     image = own.get();
     dc = open_context(image, std::move(own));
@@ -308,7 +368,10 @@ std::optional<WindowFrame> window_frame(WindowHandle window) {
   std::lock_guard lock(desktop().mutex);
   WindowFrame frame;
   frame.image = record->layered_presented ? record->presented : record->client_image;
-  frame.position = WindowPoint{record->rect.left, record->rect.top};
+  // A plain window's picture stands at its client area's origin.
+  frame.position = record->layered_presented
+                       ? WindowPoint{record->rect.left, record->rect.top}
+                       : WindowPoint{record->rect.left + record->client.left, record->rect.top + record->client.top};
   frame.alpha = record->alpha;
   frame.visible = record->visible;
   frame.frames = record->frames;

@@ -55,6 +55,47 @@ bool stretch_di_bits(DeviceContext dc, WindowRect destination, std::uint32_t wid
 // red, alpha bytes. False, nothing copied, when bytes does not hold width × height pixels.
 bool stretch_di_bytes(DeviceContext dc, WindowRect destination, std::uint32_t width, std::uint32_t height,
                       std::span<const std::uint8_t> bgra);
+// BITMAPINFOHEADER; a negative height makes rows run top to bottom.
+struct BitmapInfoHeader {
+  std::uint32_t size = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t planes = 0;
+  std::uint16_t bit_count = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t size_image = 0;
+  std::int32_t x_pels_per_meter = 0;
+  std::int32_t y_pels_per_meter = 0;
+  std::uint32_t clr_used = 0;
+  std::uint32_t clr_important = 0;
+};
+inline constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
+inline constexpr std::uint32_t kBiRgb = 0;
+inline constexpr std::uint32_t kDibRgbColors = 0;
+
+// The header of a 32-bit BI_RGB picture with one plane; a negative height: rows from the top.
+inline BitmapInfoHeader rgb32_header(std::int32_t width, std::int32_t height) {
+  BitmapInfoHeader header;
+  header.size = kBitmapInfoHeaderSize;
+  header.width = width;
+  header.height = height;
+  header.planes = 1;
+  header.bit_count = 32;
+  header.compression = kBiRgb;
+  return header;
+}
+
+// SetDIBitsToDevice of a 32-bit BI_RGB DIB whose bits hold every scan line (start_scan 0,
+// scan_lines its height): the source rectangle of width × height at source (from the top of a
+// top-down DIB, from the bottom of a bottom-up one) copied unscaled to destination, clipped to
+// the picture. The bytes are blue, green, red, alpha and are kept as they are. Answers the lines
+// copied; 0, nothing copied, with the last error for another DIB or an unknown context. Onto a
+// window's context it is that window's presented frame: window_frame reads it, and the frames
+// folder records the client picture.
+std::int32_t set_di_bits_to_device(DeviceContext dc, WindowPoint destination, std::uint32_t width,
+                                   std::uint32_t height, WindowPoint source, std::uint32_t start_scan,
+                                   std::uint32_t scan_lines, const void* bits, const BitmapInfoHeader* header,
+                                   std::uint32_t usage);
 // Sends WM_PRINTCLIENT with a context over a picture of the client size and answers that picture.
 std::optional<WindowImage> print_client(WindowHandle window);
 

@@ -72,6 +72,8 @@ inline constexpr std::uint32_t kWmKeyUp = 0x0101;
 inline constexpr std::uint32_t kWmChar = 0x0102;
 inline constexpr std::uint32_t kWmSysKeyDown = 0x0104;
 inline constexpr std::uint32_t kWmSysKeyUp = 0x0105;
+inline constexpr std::uint32_t kWmSysChar = 0x0106;
+inline constexpr std::uint32_t kWmSysCommand = 0x0112;
 inline constexpr std::uint32_t kWmCommand = 0x0111;
 inline constexpr std::uint32_t kWmTimer = 0x0113;
 inline constexpr std::uint32_t kWmHScroll = 0x0114;
@@ -89,6 +91,7 @@ inline constexpr std::uint32_t kWmMButtonDown = 0x0207;
 inline constexpr std::uint32_t kWmXButtonDown = 0x020B;
 inline constexpr std::uint32_t kWmMouseWheel = 0x020A;
 inline constexpr std::uint32_t kWmMouseHWheel = 0x020E;
+inline constexpr std::uint32_t kWmSizing = 0x0214;
 inline constexpr std::uint32_t kWmMoving = 0x0216;
 inline constexpr std::uint32_t kWmCaptureChanged = 0x0215;
 inline constexpr std::uint32_t kWmEnterSizeMove = 0x0231;
@@ -125,6 +128,7 @@ inline constexpr std::uint32_t kWsThickFrame = 0x00040000U;
 inline constexpr std::uint32_t kWsTabStop = 0x00010000U;
 inline constexpr std::uint32_t kWsOverlappedWindow = 0x00CF0000U;
 inline constexpr std::uint32_t kWsExTopmost = 0x00000008U;
+inline constexpr std::uint32_t kWsExAcceptFiles = 0x00000010U;  // set by DragAcceptFiles
 inline constexpr std::uint32_t kWsExTransparent = 0x00000020U;
 inline constexpr std::uint32_t kWsExRight = 0x00001000U;       // right-aligned text
 inline constexpr std::uint32_t kWsExRtlReading = 0x00002000U;  // right-to-left reading order
@@ -148,6 +152,7 @@ inline constexpr std::uint32_t kSwpNoOwnerZOrder = 0x0200;
 // ShowWindow.
 inline constexpr int kSwHide = 0;
 inline constexpr int kSwShowNormal = 1;
+inline constexpr int kSwMaximize = 3;  // SW_SHOWMAXIMIZED
 inline constexpr int kSwShowNoActivate = 4;
 inline constexpr int kSwShow = 5;
 inline constexpr int kSwMinimize = 6;
@@ -167,6 +172,25 @@ inline constexpr std::intptr_t kHtTopRight = 14;
 inline constexpr std::intptr_t kHtBottom = 15;
 inline constexpr std::intptr_t kHtBottomLeft = 16;
 inline constexpr std::intptr_t kHtBottomRight = 17;
+inline constexpr std::intptr_t kHtBorder = 18;  // a frame that does not size the window
+
+// WM_SYSCOMMAND commands, in wparam & 0xFFF0.
+inline constexpr std::uintptr_t kScMinimize = 0xF020;
+inline constexpr std::uintptr_t kScMaximize = 0xF030;
+inline constexpr std::uintptr_t kScClose = 0xF060;
+inline constexpr std::uintptr_t kScKeyMenu = 0xF100;
+inline constexpr std::uintptr_t kScRestore = 0xF120;
+
+// What WM_NCCALCSIZE's lparam points at when its wparam is TRUE, as NCCALCSIZE_PARAMS: rects[0]
+// is the proposed window rectangle, which the procedure turns into the client rectangle, both in
+// the parent's client coordinates (the screen's for a top-level window); rects[1] and rects[2]
+// are the window and client rectangles before. With wparam FALSE lparam points at one rectangle,
+// the same first member.
+struct WindowPos;
+struct NcCalcSizeParams {
+  WindowRect rects[3];
+  const WindowPos* pos = nullptr;  // none here: nothing reads the move it belongs to
+};
 
 // CreateWindowExW's "let the system choose" for a position or size.
 inline constexpr std::int32_t kCwUseDefault = static_cast<std::int32_t>(0x80000000U);
@@ -194,6 +218,7 @@ inline constexpr std::intptr_t kMaNoActivate = 3;
 
 // WM_SIZE kinds.
 inline constexpr std::uintptr_t kSizeRestored = 0;
+inline constexpr std::uintptr_t kSizeMaximized = 2;
 
 // Mouse-key state in the wparam of mouse messages.
 inline constexpr std::uintptr_t kMkLButton = 0x0001;

@@ -181,5 +181,30 @@ TEST_F(DpiAwarenessTest, ThePerMonitorConversionIsAnEntryATestCanRemove) {
   EXPECT_TRUE(get_proc_address(user32, "LogicalToPhysicalPointForPerMonitorDPI"));
 }
 
+TEST_F(DpiAwarenessTest, GetDpiForWindowIsAnEntryThatAnswersTheWindowsMonitorUntilRemoved) {
+  const auto user32 = load_library("user32.dll").value();
+  const auto entry = get_proc_address(user32, "GetDpiForWindow");
+  ASSERT_TRUE(entry);
+  const auto dpi_of = reinterpret_cast<GetDpiForWindowProc>(*entry);
+  const WindowHandle primary = window_made_with(std::nullopt, 100, 100);
+  const WindowHandle right = window_made_with(std::nullopt, 2000, 100);
+  const WindowHandle below = window_made_with(std::nullopt, 100, 1200);
+  const WindowHandle unaware = window_made_with(DpiAwarenessContext::Unaware, 2000, 100);
+  EXPECT_EQ(dpi_of(primary), 96U);
+  EXPECT_EQ(dpi_of(right), 144U);
+  EXPECT_EQ(dpi_of(below), 120U);
+  EXPECT_EQ(dpi_of(unaware), 96U);  // its pixels are drawn at 96 and stretched
+  EXPECT_EQ(dpi_of(WindowHandle{0xDEAD0000}), 0U);
+
+  remove_system_proc("user32.dll", "GetDpiForWindow");
+  EXPECT_FALSE(get_proc_address(user32, "GetDpiForWindow"));
+  EXPECT_EQ(get_last_error(), kErrorProcNotFound);
+  // What a caller without the entry falls back to: the screen's LOGPIXELSX, the primary's.
+  EXPECT_EQ(screen_logpixels(), 96U);
+  script_call_failure(FailingCall::ScreenDc, 1);
+  EXPECT_EQ(screen_logpixels(), std::nullopt);
+  clear_scripted_failures();
+}
+
 }  // namespace
 }  // namespace tavn

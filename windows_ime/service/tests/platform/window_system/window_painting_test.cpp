@@ -85,6 +85,31 @@ TEST(LayeredPresent, TheFramesFolderGetsEveryPresentNumberedWithItsIndexLine) {
   std::filesystem::remove_all(folder);
 }
 
+// Right after the numbered presents above, whose numbers start the process's recorder.
+TEST(PlainPresent, ADibSetOntoAWindowsContextReachesTheFramesFolderAtTheClientOrigin) {
+  const auto folder = fresh_folder("dib-frames");
+  set_ui_frames_dir(folder.string());
+  RecordingClass windows("TavnSettingsFrameTest");
+  const WindowHandle window = windows.make(40, 30, 2, 1, kWsPopup | kWsVisible, kWsExNoActivate);
+  const std::uint8_t red_then_blue[] = {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF};
+  const BitmapInfoHeader header = rgb32_header(2, -1);
+  const PaintStruct paint = begin_paint(window);
+  EXPECT_EQ(set_di_bits_to_device(paint.dc, {0, 0}, 2, 1, {0, 0}, 0, 1, red_then_blue, &header, kDibRgbColors), 1);
+  end_paint(window, paint);
+  set_ui_frames_dir(std::nullopt);
+  std::vector<std::string> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with("-TavnSettingsFrameTest.png")) pictures.push_back(name);
+  }
+  ASSERT_EQ(pictures.size(), 1U);
+  EXPECT_EQ(file_bytes(folder / pictures.front()), *encode_window_image_png(WindowImage{2, 1, {0xFFFF0000U, 0xFF0000FFU}}));
+  std::ifstream index(folder / "frames.tsv");
+  const std::string text{std::istreambuf_iterator<char>(index), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(text.ends_with("\tTavnSettingsFrameTest\t40\t30\t2\t1\t255\t1\n")) << text;
+  std::filesystem::remove_all(folder);
+}
+
 TEST(WindowPaint, InvalidatingGivesOnePaintWhoseContextKeepsTheClientImage) {
   RecordingClass windows("PaintTest");
   const WindowHandle window = windows.make(0, 0, 4, 2, kWsPopup | kWsVisible, kWsExNoActivate);
