@@ -20,7 +20,8 @@ std::filesystem::path settings_notice_socket(const std::filesystem::path& runtim
 // Sends the notice without blocking; false when nobody listens or the send failed.
 bool send_settings_notice(const std::filesystem::path& socket);
 
-// The listening end, for the settings program's open window (and tests): 0600, removed when it goes.
+// A plain listening end for the service's own tests: 0600, removed when it goes. The settings
+// window listens through its own, which adds the lock and the same-user check.
 class SettingsNoticeListener {
  public:
   static std::expected<SettingsNoticeListener, std::string> open(const std::filesystem::path& socket);

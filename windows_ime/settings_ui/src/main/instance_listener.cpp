@@ -13,13 +13,6 @@
 #include "platform/window_system/window_types.h"
 
 namespace tavn::settings_shell {
-namespace {
-
-// How often the thread looks at its stop flag while nothing arrives.
-constexpr std::chrono::milliseconds kStopCheck{100};
-
-}  // namespace
-
 Delivery deliver_instance_datagram(WindowHandle window, const settings_platform::ReceivedDatagram& datagram,
                                    std::uint32_t own_uid) {
   // The window system would let any program send WM_COPYDATA; here only this user may.
@@ -49,20 +42,13 @@ std::expected<std::unique_ptr<InstanceListener>, std::string> InstanceListener::
 }
 
 InstanceListener::InstanceListener(WindowHandle window, settings_platform::InstanceSocket socket)
-    : window_(window), socket_(std::move(socket)), thread_([this] { listen(); }) {}
+    : window_(window), socket_(std::move(socket)), listening_([this](std::chrono::milliseconds wait) { return listen_once(wait); }) {}
 
-InstanceListener::~InstanceListener() {
-  stopping_ = true;
-  if (thread_.joinable()) thread_.join();
-}
-
-void InstanceListener::listen() {
-  const std::uint32_t own_uid = settings_platform::current_user_id();
-  while (!stopping_) {
-    const auto received = socket_.receive(kStopCheck);
-    if (!received) return;
-    if (*received) (void)deliver_instance_datagram(window_, **received, own_uid);
-  }
+bool InstanceListener::listen_once(std::chrono::milliseconds wait) {
+  const auto received = socket_.receive(wait);
+  if (!received) return false;
+  if (*received) (void)deliver_instance_datagram(window_, **received, settings_platform::current_user_id());
+  return true;
 }
 
 }  // namespace tavn::settings_shell

@@ -3,13 +3,13 @@
 // instance channel and turns each into what the window system would have delivered: WM_COPYDATA
 // sent, the open-page message posted, the window brought forward. Only this user's datagrams
 // count: anyone else's is dropped unread.
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "main/listening_thread.h"
 #include "platform/instance_channel.h"
 #include "platform/window_system/message_loop.h"
 
@@ -37,16 +37,15 @@ class InstanceListener {
   InstanceListener(const InstanceListener&) = delete;
   InstanceListener& operator=(const InstanceListener&) = delete;
   // Stops the thread, then removes the channel.
-  ~InstanceListener();
+  ~InstanceListener() = default;
 
  private:
   InstanceListener(WindowHandle window, settings_platform::InstanceSocket socket);
-  void listen();
+  bool listen_once(std::chrono::milliseconds wait);
 
   WindowHandle window_;
   settings_platform::InstanceSocket socket_;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;
+  ListeningThread listening_;  // last: stopped before the channel goes
 };
 
 }  // namespace tavn::settings_shell

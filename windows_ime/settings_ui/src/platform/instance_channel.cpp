@@ -2,14 +2,11 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/unix_socket_address.h"
 
@@ -30,30 +27,15 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-std::uint32_t current_user_id() { return static_cast<std::uint32_t>(::geteuid()); }
-
 std::filesystem::path instance_socket_path(const std::filesystem::path& runtime, std::uint64_t marker) {
   return runtime / ("TavnTypeSettingsInstance_" + std::to_string(current_user_id()) + "_" + std::to_string(marker));
 }
 
 std::expected<InstanceSocket, int> InstanceSocket::bind(const std::filesystem::path& path) {
-  const auto address = unix_socket_address(path);
-  if (!address) return std::unexpected(address.error());
-  auto socket = datagram_socket();
-  if (!socket) return std::unexpected(socket.error());
-  const int on = 1;
-  if (::setsockopt(socket->get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) != 0) return std::unexpected(errno);
+  if (const auto address = unix_socket_address(path); !address) return std::unexpected(address.error());
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::unexpected(errno);
-  // The umask is the whole process's, so the mode is set after the bind; the runtime folder is
-  // closed to others meanwhile.
-  if (::bind(socket->get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
-    return std::unexpected(errno);
-  }
-  if (::chmod(path.c_str(), 0600) != 0) {
-    const int error = errno;
-    ::unlink(path.c_str());
-    return std::unexpected(error);
-  }
+  auto socket = bind_credentialed_socket(path);
+  if (!socket) return std::unexpected(socket.error());
   return InstanceSocket(path, std::move(*socket));
 }
 
@@ -69,37 +51,7 @@ InstanceSocket::~InstanceSocket() {
 }
 
 std::expected<std::optional<ReceivedDatagram>, int> InstanceSocket::receive(std::chrono::milliseconds wait) const {
-  pollfd ready{socket_.get(), POLLIN, 0};
-  const int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
-  if (polled < 0) return errno == EINTR ? std::expected<std::optional<ReceivedDatagram>, int>(std::nullopt)
-                                        : std::unexpected(errno);
-  if (polled == 0) return std::nullopt;
-
-  std::vector<char> buffer(kInstanceDatagramLimit);
-  iovec part{buffer.data(), buffer.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
-  msghdr message{};
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof(control);
-  const ssize_t got = ::recvmsg(socket_.get(), &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-  if (got < 0) {
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return std::nullopt;
-    return std::unexpected(errno);
-  }
-  ReceivedDatagram datagram;
-  datagram.truncated = (message.msg_flags & MSG_TRUNC) != 0;
-  datagram.bytes.assign(buffer.data(), static_cast<std::size_t>(got));
-  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
-    if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_CREDENTIALS &&
-        header->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
-      ucred credentials{};
-      std::memcpy(&credentials, CMSG_DATA(header), sizeof(credentials));
-      datagram.sender_uid = static_cast<std::uint32_t>(credentials.uid);
-    }
-  }
-  return datagram;
+  return receive_credentialed(socket_.get(), wait);
 }
 
 std::optional<InstancePeer> InstancePeer::connect(const std::filesystem::path& path) {

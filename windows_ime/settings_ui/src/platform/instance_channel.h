@@ -11,24 +11,12 @@
 #include <string_view>
 
 #include "ime_core/platform/unique_fd.h"
+#include "platform/credentialed_datagram.h"
 
 namespace tavn::settings_platform {
 
-// Longer datagrams are cut by the receiver and dropped whole.
-inline constexpr std::size_t kInstanceDatagramLimit = 4096;
-
-// The effective user id, as the socket's name and the datagrams' credentials carry it.
-std::uint32_t current_user_id();
-
 // "<runtime>/TavnTypeSettingsInstance_<uid>_<marker>".
 std::filesystem::path instance_socket_path(const std::filesystem::path& runtime, std::uint64_t marker);
-
-struct ReceivedDatagram {
-  std::string bytes;
-  // The sender's user as the kernel stamped it; none when no credentials came with it.
-  std::optional<std::uint32_t> sender_uid;
-  bool truncated = false;  // longer than kInstanceDatagramLimit
-};
 
 // The first instance's end: bound with mode 0600, credentials asked for on every datagram.
 class InstanceSocket {

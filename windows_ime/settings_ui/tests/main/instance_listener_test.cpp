@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "eventually/eventually.h"
@@ -16,6 +13,7 @@
 #include "program_folders.h"
 #include "test_first_instance.h"
 #include "temp_dir/temp_dir.h"
+#include "test_sockets.h"
 
 namespace tavn::settings_shell {
 namespace {
@@ -27,33 +25,6 @@ constexpr std::uint64_t kTestMarker = 77;
 
 settings_platform::ReceivedDatagram from_us(std::string bytes) {
   return {std::move(bytes), settings_platform::current_user_id(), false};
-}
-
-// Sends one datagram to path as the given user: the kernel takes another uid only from root.
-bool send_as(const std::filesystem::path& path, std::string_view bytes, uid_t uid) {
-  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-  iovec part{const_cast<char*>(bytes.data()), bytes.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
-  msghdr message{};
-  message.msg_name = &address;
-  message.msg_namelen = sizeof(address);
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof(control);
-  cmsghdr* header = CMSG_FIRSTHDR(&message);
-  header->cmsg_level = SOL_SOCKET;
-  header->cmsg_type = SCM_CREDENTIALS;
-  header->cmsg_len = CMSG_LEN(sizeof(ucred));
-  const ucred credentials{::getpid(), uid, ::getgid()};
-  std::memcpy(CMSG_DATA(header), &credentials, sizeof(credentials));
-  const bool sent = ::sendmsg(fd, &message, 0) == static_cast<ssize_t>(bytes.size());
-  ::close(fd);
-  return sent;
 }
 
 TEST(InstanceDelivery, EachMessageReachesTheWindowAsTheWindowSystemWouldDeliverIt) {
@@ -140,15 +111,7 @@ TEST(InstanceListener, FoundOnlyWhileOpenWithAPrivateChannelThatCarriesTheMessag
 
 TEST(InstanceListener, AFileLeftByACrashedInstanceIsNoWindowAndIsReplaced) {
   const std::filesystem::path path = settings_platform::instance_socket_path(testdata::test_runtime_folder(), kTestMarker);
-  {
-    // Bound and closed without removal: what a killed instance leaves.
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ::close(fd);
-  }
+  ASSERT_TRUE(testdata::leave_stale_socket(path));
   EXPECT_FALSE(find_settings_window(kTestMarker));
   TestSettingsWindow window(kTestMarker, {.minimised = false});
   auto listener = InstanceListener::open(window.window(), kTestMarker);
@@ -157,16 +120,16 @@ TEST(InstanceListener, AFileLeftByACrashedInstanceIsNoWindowAndIsReplaced) {
 }
 
 TEST(InstanceListener, AnotherUsersDatagramIsDroppedOursAfterItArrives) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root may stamp a datagram with another user's id";
+  if (!testdata::may_send_as_another_user()) GTEST_SKIP() << "only root may stamp a datagram with another user's id";
   TestSettingsWindow window(kTestMarker, {.minimised = true});
   auto listener = InstanceListener::open(window.window(), kTestMarker);
   ASSERT_TRUE(listener.has_value()) << listener.error();
   const std::filesystem::path path = settings_platform::instance_socket_path(testdata::test_runtime_folder(), kTestMarker);
   const uid_t stranger = ::geteuid() + 4242;
-  ASSERT_TRUE(send_as(path, "WM_APP+39 10", stranger));
-  ASSERT_TRUE(send_as(path, "WM_COPYDATA 1414942802 edit-phrase:abc", stranger));
-  ASSERT_TRUE(send_as(path, "FRONT", stranger));
-  ASSERT_TRUE(send_as(path, "WM_APP+39 3", ::geteuid()));
+  ASSERT_TRUE(testdata::send_as(path, "WM_APP+39 10", stranger));
+  ASSERT_TRUE(testdata::send_as(path, "WM_COPYDATA 1414942802 edit-phrase:abc", stranger));
+  ASSERT_TRUE(testdata::send_as(path, "FRONT", stranger));
+  ASSERT_TRUE(testdata::send_as(path, "WM_APP+39 3", ::geteuid()));
   // Datagrams are taken in order: once ours is in, the stranger's were dropped.
   ASSERT_TRUE(testdata::eventually([&] { return !window.heard_of(TestSettingsWindow::kOpenPage).empty(); }));
   ASSERT_TRUE(window.sync());

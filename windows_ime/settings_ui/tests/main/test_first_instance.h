@@ -24,6 +24,7 @@ namespace tavn::testdata {
 struct HeardMessage {
   std::uint32_t message = 0;
   std::uintptr_t wparam = 0;
+  std::intptr_t lparam = 0;
   std::uintptr_t dw_data = 0;  // of WM_COPYDATA, with its bytes
   std::uint32_t cb_data = 0;
   std::string bytes;
@@ -113,7 +114,7 @@ class TestSettingsWindow {
       post_quit_message(0);
       return 0;
     }
-    HeardMessage record{m, wp, 0, 0, {}};
+    HeardMessage record{m, wp, lp, 0, 0, {}};
     if (m == kWmCopyData) {
       const auto* data = reinterpret_cast<const CopyDataStruct*>(lp);
       record.dw_data = data->dw_data;
