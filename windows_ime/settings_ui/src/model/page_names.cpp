@@ -39,4 +39,9 @@ std::optional<std::uint32_t> page_index(std::string_view page) {
   return std::nullopt;
 }
 
+std::optional<std::string_view> page_name_at_index(std::uint64_t index) {
+  if (index >= kPages.size()) return std::nullopt;
+  return kPages[index];
+}
+
 }  // namespace tavn::settings_model

@@ -15,5 +15,7 @@ std::string_view normalize_page_name(std::string_view name);
 
 // The index of a page name ("welcome" 0 … "offline_ai" 14), by exact comparison.
 std::optional<std::uint32_t> page_index(std::string_view page);
+// The page name of an index of the open-page message; none from 15 on.
+std::optional<std::string_view> page_name_at_index(std::uint64_t index);
 
 }  // namespace tavn::settings_model
