@@ -45,5 +45,21 @@ TEST(NormalizePageName, AnAliasInsideALongerViewIsMatchedOnItsWholeLength) {
   EXPECT_EQ(normalize_page_name(with_nul).size(), 4U);
 }
 
+TEST(PageNameAtIndex, TheOpenPageIndexesAndTheirNamesRoundTripAndFifteenIsNone) {
+  const std::pair<std::uint64_t, std::string_view> named[] = {{0, "welcome"}, {6, "clipboard"}, {12, "about"},
+                                                              {13, "ai"}, {14, "offline_ai"}};
+  for (const auto& [index, name] : named) {
+    EXPECT_EQ(page_name_at_index(index), name) << index;
+    EXPECT_EQ(page_index(name), index) << name;
+  }
+  for (std::uint64_t index = 0; index < 15; ++index) {
+    const auto name = page_name_at_index(index);
+    ASSERT_TRUE(name.has_value()) << index;
+    EXPECT_EQ(page_index(*name), index);
+  }
+  EXPECT_EQ(page_name_at_index(15), std::nullopt);
+  EXPECT_EQ(page_name_at_index(UINT64_MAX), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tavn::settings_model
