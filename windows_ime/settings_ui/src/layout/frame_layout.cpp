@@ -31,7 +31,8 @@ float navigation_top(float height, std::size_t page_count, float entry_height, f
   const SidebarSpec& sidebar = backdrop_catalog().sidebar;
   const float lo = px(sidebar.min_band_height, scale);
   const float hi = std::max(px(sidebar.band_height, scale), lo);
-  return std::clamp(std::floor(height - static_cast<float>(page_count) * entry_height - px(12, scale)), lo, hi);
+  const float margin = px(kNavigationBottomMarginDip, scale);
+  return std::clamp(std::floor(height - static_cast<float>(page_count) * entry_height - margin), lo, hi);
 }
 
 void lay_out_navigation(PageLayout& layout, std::span<const settings_model::SettingsPage> pages, float column_width,

@@ -12,6 +12,10 @@
 
 namespace tavn::settings_layout {
 
+// The room kept below the last navigation entry, in DIP: the band above the entries gives way
+// to it in a short window, and the window is never made shorter than the column with it.
+inline constexpr float kNavigationBottomMarginDip = 12.0F;
+
 // current_page may be out of range: navigation only. backdrop: the setting's value, 0 for none.
 PageLayout layout_frame(std::span<const settings_model::SettingsPage> pages, std::size_t current_page, float width,
                         float height, float scroll, float scale, FontStore& fonts, std::uint8_t backdrop, bool rtl);

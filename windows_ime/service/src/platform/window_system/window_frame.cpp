@@ -12,8 +12,10 @@
 namespace tavn {
 namespace {
 
+// The system never scales its frame below 100 %: a screen that reports fewer than 96 DPI gets the
+// frame of 96.
 std::int32_t scaled(std::int32_t at_96, std::uint32_t dpi) {
-  return static_cast<std::int32_t>(std::lround(static_cast<double>(at_96) * dpi / 96.0));
+  return static_cast<std::int32_t>(std::lround(static_cast<double>(at_96) * std::max<std::uint32_t>(dpi, 96) / 96.0));
 }
 
 constexpr std::int32_t kMenuBarAt96 = 20;

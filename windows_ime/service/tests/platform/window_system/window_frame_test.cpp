@@ -78,6 +78,9 @@ TEST_F(FrameTest, AdjustWindowRectExAddsTheBorderOnThreeSidesAndTheCaptionAboveA
     EXPECT_EQ(at_system, for_dpi);
   }
   EXPECT_EQ(caption_height(96), 23);
+  // The system never frames below 100 %.
+  EXPECT_EQ(sizing_border(72), 8);
+  EXPECT_EQ(caption_height(48), 23);
   EXPECT_EQ(caption_height(120), 29);  // 28.75
   EXPECT_EQ(caption_height(144), 35);  // 34.5, half away from zero
 }
