@@ -1,7 +1,8 @@
 #pragma once
 // What one start of the settings program asks the running one, one datagram each:
 // "WM_COPYDATA <dwData> <bytes>" hands over a record, "WM_APP+39 <index>" opens a page, "FRONT"
-// brings the window forward. Numbers are decimal without leading zeros.
+// brings the window forward. Numbers are decimal without leading zeros. The record's tag and the
+// open-page message are the window's (window/window_messages.h).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,11 +10,6 @@
 #include <variant>
 
 namespace tavn::settings_shell {
-
-// The dwData of the phrase hand-over record.
-inline constexpr std::uintptr_t kPhraseHandOver = 0x54565052;
-// The window's open-page message.
-inline constexpr std::uint32_t kOpenPageOffset = 39;
 
 struct CopyDataMessage {
   std::uintptr_t dw_data = 0;

@@ -11,6 +11,7 @@
 #include "main/instance_datagram.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_types.h"
+#include "window/window_messages.h"
 
 namespace tavn::settings_shell {
 Delivery deliver_instance_datagram(WindowHandle window, const settings_platform::ReceivedDatagram& datagram,
@@ -24,7 +25,7 @@ Delivery deliver_instance_datagram(WindowHandle window, const settings_platform:
     const CopyDataStruct record{copy->dw_data, static_cast<std::uint32_t>(copy->bytes.size()), copy->bytes.data()};
     (void)send_message_timeout(window, kWmCopyData, 0, reinterpret_cast<std::intptr_t>(&record), kCopyDataBound);
   } else if (const auto* page = std::get_if<OpenPageMessage>(&*message)) {
-    (void)post_message(window, kWmApp + kOpenPageOffset, page->index, 0);
+    (void)post_message(window, settings_window::kOpenPageMessage, page->index, 0);
   } else {
     bring_window_forward(window);
   }

@@ -4,12 +4,14 @@
 #include <optional>
 #include <string_view>
 
+#include "window/forwarded_target.h"
+
 namespace tavn::settings_shell {
 
-inline constexpr std::string_view kPhraseRequestPrefix = "edit-phrase:";
+inline constexpr std::string_view kPhraseRequestPrefix = settings_window::kEditPhrasePrefix;
 
-// "edit-phrase:" and 1 to 40 bytes of printable ASCII without space (0x21 to 0x7E).
-bool is_phrase_request(std::string_view request);
+// The window's own rule for what it takes from a hand-over, so a start forwards nothing it refuses.
+inline bool is_phrase_request(std::string_view request) { return settings_window::is_edit_phrase_target(request); }
 
 // The open-page index of a request: "ai" and "clipboard" as they stand (their aliases lead
 // elsewhere in the navigation), any other text by its normalised page name; none for a text that

@@ -5,6 +5,7 @@
 #include "main/instance_marker.h"
 #include "main/page_request.h"
 #include "main/service_warmup.h"
+#include "window/window_messages.h"
 
 namespace tavn::settings_shell {
 namespace {
@@ -21,7 +22,7 @@ std::optional<InstanceSender> wait_for_window(const SecondInstanceSteps& steps) 
 
 void hand_over(const InstanceSender& window, const std::optional<std::string>& page_request) {
   if (page_request) {
-    if (is_phrase_request(*page_request)) window(CopyDataMessage{kPhraseHandOver, *page_request});
+    if (is_phrase_request(*page_request)) window(CopyDataMessage{settings_window::kPhraseHandOver, *page_request});
     if (const auto index = request_page_index(*page_request)) window(OpenPageMessage{*index});
   }
   window(FrontMessage{});

@@ -7,6 +7,7 @@
 #include "main/instance_datagram.h"
 #include "main/instance_marker.h"
 #include "main/page_request.h"
+#include "window/window_messages.h"
 
 namespace tavn::settings_shell {
 namespace {
@@ -21,7 +22,7 @@ TEST(InstanceDatagram, EveryMessageReadsBackAndNothingElseReads) {
       {FrontMessage{}, "FRONT"},
       {OpenPageMessage{10}, "WM_APP+39 10"},
       {OpenPageMessage{0}, "WM_APP+39 0"},
-      {CopyDataMessage{kPhraseHandOver, "edit-phrase:abc"}, "WM_COPYDATA 1414942802 edit-phrase:abc"},
+      {CopyDataMessage{settings_window::kPhraseHandOver, "edit-phrase:abc"}, "WM_COPYDATA 1414942802 edit-phrase:abc"},
       // The bytes are the rest of the datagram, spaces and all.
       {CopyDataMessage{7, "a b "}, "WM_COPYDATA 7 a b "},
       {CopyDataMessage{7, ""}, "WM_COPYDATA 7 "},

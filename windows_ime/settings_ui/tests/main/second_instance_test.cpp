@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/second_instance.h"
+#include "window/window_messages.h"
 
 namespace tavn::settings_shell {
 namespace {
@@ -78,7 +79,7 @@ TEST(SecondInstance, EachRequestIsHandedOverAsItsMessagesThenTheWindowComesForwa
       {"x", {FrontMessage{}}},
       {"", {FrontMessage{}}},
       {std::nullopt, {FrontMessage{}}},
-      {"edit-phrase:abc", {CopyDataMessage{kPhraseHandOver, "edit-phrase:abc"}, FrontMessage{}}},
+      {"edit-phrase:abc", {CopyDataMessage{settings_window::kPhraseHandOver, "edit-phrase:abc"}, FrontMessage{}}},
       {"edit-phrase:a c", {FrontMessage{}}},
       {forty_one, {FrontMessage{}}},
   };

@@ -164,6 +164,8 @@ inline constexpr std::intptr_t kHtTransparent = -1;
 inline constexpr std::intptr_t kHtNowhere = 0;
 inline constexpr std::intptr_t kHtClient = 1;
 inline constexpr std::intptr_t kHtCaption = 2;
+inline constexpr std::intptr_t kHtMinButton = 8;
+inline constexpr std::intptr_t kHtMaxButton = 9;
 inline constexpr std::intptr_t kHtLeft = 10;
 inline constexpr std::intptr_t kHtRight = 11;
 inline constexpr std::intptr_t kHtTop = 12;
@@ -173,6 +175,7 @@ inline constexpr std::intptr_t kHtBottom = 15;
 inline constexpr std::intptr_t kHtBottomLeft = 16;
 inline constexpr std::intptr_t kHtBottomRight = 17;
 inline constexpr std::intptr_t kHtBorder = 18;  // a frame that does not size the window
+inline constexpr std::intptr_t kHtClose = 20;
 
 // WM_SYSCOMMAND commands, in wparam & 0xFFF0.
 inline constexpr std::uintptr_t kScMinimize = 0xF020;
