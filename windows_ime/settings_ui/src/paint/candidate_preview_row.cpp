@@ -11,7 +11,7 @@
 #include "paint/candidate_preview_settings.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
-#include "paint/special_rows.h"
+#include "paint/custom_rows.h"
 #include "render/candidate_layout.h"
 #include "text_catalog/ui_strings.h"
 

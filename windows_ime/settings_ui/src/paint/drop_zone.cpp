@@ -11,8 +11,8 @@
 #include "paint/control_shapes.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
-#include "paint/special_row_parts.h"
-#include "paint/special_rows.h"
+#include "paint/custom_row_parts.h"
+#include "paint/custom_rows.h"
 
 namespace tavn::settings_paint {
 namespace {

@@ -8,7 +8,7 @@
 #include "layout/text_fitting.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
-#include "paint/special_rows.h"
+#include "paint/custom_rows.h"
 
 namespace tavn::settings_paint {
 namespace {

@@ -14,7 +14,7 @@
 #include "paint/paint_calls.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
-#include "paint/special_rows.h"
+#include "paint/custom_rows.h"
 #include "paint/window_painter_parts.h"
 
 namespace tavn::settings_paint {
@@ -56,7 +56,7 @@ float extra_height(const FrameInputs& frame, const PageRow& row, std::size_t ind
   }
 }
 
-bool is_special_row(std::string_view id) {
+bool is_custom_row(std::string_view id) {
   return id == "account.summary" || id == "offline.status" || id == "about.version" || id == "offline.tools";
 }
 
@@ -287,9 +287,9 @@ void paint_page_rows(const FrameInputs& frame, const PageInputs& page) {
     const PageRow& row = page.rows[i];
     const RowPlace place{i, row, layout.row_rects[i], extra_height(frame, row, i)};
     if (!(place.bottom() > band_top) || !(place.rect.y < band_bottom)) continue;
-    if (is_special_row(row.id)) {
-      report_paint_call("paint_special_row", place.rect, false, row.id);
-      paint_special_row(frame.target, frame.fonts, row, i, layout, frame.scale, frame.colours);
+    if (is_custom_row(row.id)) {
+      report_paint_call("paint_custom_row", place.rect, false, row.id);
+      paint_custom_row(frame.target, frame.fonts, row, i, layout, frame.scale, frame.colours);
     }
     if (layout.title_action_row == i) continue;
     paint_row(frame, page, place, items[i], panels[i]);

@@ -1,6 +1,6 @@
 #pragma once
 // A test's view of what the window painter handed to the routines it calls (the control shapes,
-// icons and special rows) and which texts it drew where: off unless a test installs a recorder on
+// icons and custom rows) and which texts it drew where: off unless a test installs a recorder on
 // its thread, so a frame painted for the screen pays one pointer test per call.
 #include <string>
 #include <string_view>

@@ -16,7 +16,7 @@
 #include "paint/paint_calls.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
-#include "paint/special_rows.h"
+#include "paint/custom_rows.h"
 #include "paint/window_painter_parts.h"
 #include "shortcut/shortcut.h"
 

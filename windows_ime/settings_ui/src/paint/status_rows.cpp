@@ -8,8 +8,8 @@
 #include "paint/icons.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
-#include "paint/special_row_parts.h"
-#include "paint/special_rows.h"
+#include "paint/custom_row_parts.h"
+#include "paint/custom_rows.h"
 
 namespace tavn::settings_paint {
 namespace {
@@ -58,7 +58,7 @@ void fill_disc(Pixmap& target, float cx, float cy, float radius, const Color& co
   if (path) fill_path(target, *path, Paint{colour});
 }
 
-bool paint_special_row(Pixmap& target, FontStore& fonts, const settings_model::PageRow& row, std::size_t row_index,
+bool paint_custom_row(Pixmap& target, FontStore& fonts, const settings_model::PageRow& row, std::size_t row_index,
                        const settings_layout::PageLayout& layout, float scale, const ToolWindowColors& palette) {
   if (row_index >= layout.row_rects.size()) return false;
   const Rect& rect = layout.row_rects[row_index];

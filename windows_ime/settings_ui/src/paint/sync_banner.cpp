@@ -7,7 +7,7 @@
 #include "gfx/icon_pen.h"
 #include "paint/control_shapes.h"
 #include "paint/paint_colors.h"
-#include "paint/special_rows.h"
+#include "paint/custom_rows.h"
 
 namespace tavn::settings_paint {
 namespace {

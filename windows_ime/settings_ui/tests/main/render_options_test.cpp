@@ -79,7 +79,7 @@ TEST(RenderOptions, EachOptionFromItsFirstOccurrenceAnywhereOnTheLine) {
   }
 }
 
-TEST(RenderOptions, ScrollTakesOneLeadingPlusAndTheSpecialValuesElseZero) {
+TEST(RenderOptions, ScrollTakesOneLeadingPlusAndInfinitiesElseZero) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<std::pair<std::string, float>> numbers = {
       {"12.5", 12.5F}, {"+12.5", 12.5F}, {"-3", -3.0F},  {"1e2", 100.0F}, {"+1E-1", 0.1F}, {".5", 0.5F},

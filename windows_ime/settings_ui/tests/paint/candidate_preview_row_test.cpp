@@ -6,8 +6,8 @@
 #include "layout/dip.h"
 #include "paint/candidate_preview_settings.h"
 #include "paint/paint_colors.h"
-#include "paint/special_rows.h"
-#include "special_rows_fixture.h"
+#include "paint/custom_rows.h"
+#include "custom_rows_fixture.h"
 
 namespace tavn::settings_paint {
 namespace {

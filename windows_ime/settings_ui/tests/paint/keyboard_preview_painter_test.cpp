@@ -8,7 +8,7 @@
 
 #include "layout/dip.h"
 #include "paint/paint_colors.h"
-#include "special_rows_fixture.h"
+#include "custom_rows_fixture.h"
 
 namespace tavn::settings_paint {
 namespace {

@@ -1,6 +1,6 @@
 // Every line of the hit-kind table on the gallery page, the slider, the shortcut defaults, and
 // the row steps around the items: icons, grips, labels, radio-list details, tips, chevrons,
-// bodies, option panels and the special rows.
+// bodies, option panels and the custom rows.
 #include <gtest/gtest.h>
 
 #include "layout/text_fitting.h"
@@ -422,7 +422,7 @@ TEST_F(GalleryTest, RowStepsDrawIconsGripsLabelsTipsAndChevronsInTheirPlaces) {
   }
 }
 
-TEST_F(GalleryTest, BodiesPanelsAndSpecialRowsAreHandedTheRowsTheyPaint) {
+TEST_F(GalleryTest, BodiesPanelsAndCustomRowsAreHandedTheRowsTheyPaint) {
   const PaintedFrame frame = paint_gallery();
   std::vector<std::size_t> bodies;
   for (const PaintCall& call : frame.named("paint_row_kind_body")) {
@@ -434,9 +434,9 @@ TEST_F(GalleryTest, BodiesPanelsAndSpecialRowsAreHandedTheRowsTheyPaint) {
                                               row("progress"), row("block")}));
   EXPECT_EQ(frame.at_box("paint_keyboard_preview", frame.layout.row_rects[row("keyboard")]).size(), 1U);
   EXPECT_EQ(frame.at_box("paint_candidate_preview_row", frame.layout.row_rects[row("preview")]).size(), 1U);
-  const auto special = frame.named("paint_special_row");
-  ASSERT_EQ(special.size(), 1U);
-  EXPECT_EQ(special[0].text, "offline.tools");
+  const auto custom = frame.named("paint_custom_row");
+  ASSERT_EQ(custom.size(), 1U);
+  EXPECT_EQ(custom[0].text, "offline.tools");
   // The segmented row's track is an option panel in the field colour, behind its pills.
   for (const settings_layout::RowPanel& panel : frame.layout.panels) {
     if (panel.row != row("segmented")) continue;

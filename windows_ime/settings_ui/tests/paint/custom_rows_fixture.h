@@ -1,5 +1,5 @@
 #pragma once
-// What the special-row and keyboard tests share: the window palettes, font stores, and pixel
+// What the custom-row and keyboard tests share: the window palettes, font stores, and pixel
 // reading (a colour as the bytes a fill leaves, the strongest ink in a box, the box of changes).
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the special-row painters share inside this library.
+// What the custom-row painters share inside this library.
 #include <cstddef>
 
 #include "gfx/font_store.h"

@@ -1,4 +1,4 @@
-// Every special row and the keyboard preview on one page, at 96 and 144 DPI, light and dark, written
+// Every custom row and the keyboard preview on one page, at 96 and 144 DPI, light and dark, written
 // to TAVN_SETTINGS_PAGES_DIR for a person to look at.
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "paint/keyboard_preview_painter.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
-#include "paint/special_rows.h"
-#include "special_rows_fixture.h"
+#include "paint/custom_rows.h"
+#include "custom_rows_fixture.h"
 
 namespace tavn::settings_paint {
 namespace {
@@ -112,11 +112,11 @@ void fill_page(Page& page, FontStore& fonts) {
   for (const std::string_view id : {"account.summary", "offline.status"}) {
     page.band(px(64, s), [&, s, id](Pixmap& p, const Rect& r) {
       fill_rounded_rect(p, r, px(10, s), card(palette));
-      paint_special_row(p, fonts, row_of(kinds::Note{}, id), 0, one_row(r), s, palette);
+      paint_custom_row(p, fonts, row_of(kinds::Note{}, id), 0, one_row(r), s, palette);
     });
   }
   page.band(px(90, s), [&, s](Pixmap& p, const Rect& r) {
-    paint_special_row(p, fonts, row_of(kinds::Note{}, "about.version"), 0, one_row(r), s, palette);
+    paint_custom_row(p, fonts, row_of(kinds::Note{}, "about.version"), 0, one_row(r), s, palette);
   });
   struct Drop {
     const char* label;
@@ -135,7 +135,7 @@ void fill_page(Page& page, FontStore& fonts) {
       layout.pinned_item = settings_layout::HitItem{settings_layout::HitKind::SideButtonHit, 0, 0,
                                                     Rect{r.x + px(10, s), r.y + px(10, s), r.width - px(20, s), px(164, s)}};
       layout.file_drag_over = d.drag;
-      paint_special_row(p, fonts, row, 0, layout, s, palette);
+      paint_custom_row(p, fonts, row, 0, layout, s, palette);
     });
   }
   struct Notice {
@@ -209,7 +209,7 @@ void fill_page(Page& page, FontStore& fonts) {
   });
 }
 
-TEST(SpecialRowsPictures, EveryRowIsDrawnAndWrittenForReview) {
+TEST(CustomRowsPictures, EveryRowIsDrawnAndWrittenForReview) {
   FontStore& fonts = testing::debian_fonts();
   const std::filesystem::path folder = TAVN_SETTINGS_PAGES_DIR;
   std::filesystem::create_directories(folder);
@@ -222,7 +222,7 @@ TEST(SpecialRowsPictures, EveryRowIsDrawnAndWrittenForReview) {
       for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(drawn[i]) << "band " << i;
       const auto png = encode_png(picture);
       ASSERT_TRUE(png);
-      const std::string name = std::string("special-rows_") + (scale == 1.0F ? "96" : "144") + "_" +
+      const std::string name = std::string("custom-rows_") + (scale == 1.0F ? "96" : "144") + "_" +
                                (dark ? "dark" : "light") + ".png";
       std::ofstream(folder / name, std::ios::binary)
           .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));

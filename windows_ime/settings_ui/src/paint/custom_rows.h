@@ -1,5 +1,5 @@
 #pragma once
-// The rows whose body is drawn specially: the sync banner, the account and offline avatars, the
+// The rows whose body is drawn on its own: the sync banner, the account and offline avatars, the
 // version logo, the file drop zone, notices, tags, progress, key rows, long-text blocks, the
 // candidate-window preview and the button inside a text field.
 #include <cstddef>
@@ -40,7 +40,7 @@ SyncBannerShapes sync_banner_shapes(const Rect& banner, float scale);
 
 // The rows painted by id: "account.summary", "offline.status", "about.version" and the drop zone
 // "offline.tools". False for any other row.
-bool paint_special_row(Pixmap& target, FontStore& fonts, const settings_model::PageRow& row, std::size_t row_index,
+bool paint_custom_row(Pixmap& target, FontStore& fonts, const settings_model::PageRow& row, std::size_t row_index,
                        const settings_layout::PageLayout& layout, float scale, const ToolWindowColors& palette);
 
 // The drop target's look, at rest or while files are dragged over it.

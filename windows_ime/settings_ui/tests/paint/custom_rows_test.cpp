@@ -1,4 +1,4 @@
-#include "paint/special_rows.h"
+#include "paint/custom_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "layout/dip.h"
 #include "layout/text_fitting.h"
 #include "paint/paint_colors.h"
-#include "special_rows_fixture.h"
+#include "custom_rows_fixture.h"
 
 namespace tavn::settings_paint {
 namespace {
@@ -260,7 +260,7 @@ class DropZone : public ::testing::Test {
     row.label = std::move(label);
     row.sub = std::move(sub);
     Pixmap target = blank(440, 340);
-    EXPECT_TRUE(paint_special_row(target, fonts, row, 0, layout(drag), kScale, testing::window_palette(dark)));
+    EXPECT_TRUE(paint_custom_row(target, fonts, row, 0, layout(drag), kScale, testing::window_palette(dark)));
     return target;
   }
 };
@@ -321,9 +321,9 @@ TEST_F(DropZone, IsNotDrawnWithoutItsTargetNorForAnotherRow) {
   PageLayout without = layout(true);
   without.pinned_item.reset();
   Pixmap target = blank(440, 340);
-  EXPECT_FALSE(paint_special_row(target, fonts_.fonts, row_of(kinds::ButtonBar{}, "offline.tools"), 0, without,
+  EXPECT_FALSE(paint_custom_row(target, fonts_.fonts, row_of(kinds::ButtonBar{}, "offline.tools"), 0, without,
                                  kScale, palette));
-  EXPECT_FALSE(paint_special_row(target, fonts_.fonts, row_of(kinds::ButtonBar{}, "offline.other"), 0, layout(true),
+  EXPECT_FALSE(paint_custom_row(target, fonts_.fonts, row_of(kinds::ButtonBar{}, "offline.other"), 0, layout(true),
                                  kScale, palette));
   EXPECT_EQ(target, blank(440, 340));
 }
@@ -449,7 +449,7 @@ TEST(StatusAvatar, ADiscAtTheRowsStartEdgeWithItsGlyph) {
     PageLayout layout = layout_of({row});
     layout.rtl = c.rtl;
     Pixmap target = blank(440, 100);
-    ASSERT_TRUE(paint_special_row(target, fonts.fonts, row_of(kinds::Note{}, c.id), 0, layout, 1.0F, palette));
+    ASSERT_TRUE(paint_custom_row(target, fonts.fonts, row_of(kinds::Note{}, c.id), 0, layout, 1.0F, palette));
     const float disc_x = c.rtl ? row.right() - 48 : row.x;
     const Rgba8 disc = opaque(mix(card(palette), c.tone, 0.12F));
     EXPECT_TRUE(pixel_is(target, disc_x + 5, 52, disc)) << c.id << c.rtl;
@@ -466,7 +466,7 @@ TEST(StatusAvatar, TheAccountsPersonHasAHeadAndShouldersInTheAccent) {
     const Rect row{0, 0, 300, px(64, scale)};
     Pixmap target = blank(320, 140);
     ASSERT_TRUE(
-        paint_special_row(target, fonts.fonts, row_of(kinds::Note{}, "account.summary"), 0, layout_of({row}), scale,
+        paint_custom_row(target, fonts.fonts, row_of(kinds::Note{}, "account.summary"), 0, layout_of({row}), scale,
                           palette));
     const float inset = (px(48, scale) - px(22, scale)) / 2;
     const float x = inset;
