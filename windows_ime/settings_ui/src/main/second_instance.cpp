@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "main/instance_marker.h"
-#include "main/page_request.h"
+#include "model/navigation_target.h"
 #include "main/service_warmup.h"
 #include "window/window_messages.h"
 
@@ -22,8 +22,8 @@ std::optional<InstanceSender> wait_for_window(const SecondInstanceSteps& steps) 
 
 void hand_over(const InstanceSender& window, const std::optional<std::string>& page_request) {
   if (page_request) {
-    if (is_phrase_request(*page_request)) window(CopyDataMessage{settings_window::kPhraseHandOver, *page_request});
-    if (const auto index = request_page_index(*page_request)) window(OpenPageMessage{*index});
+    if (settings_model::is_edit_phrase_target(*page_request)) window(CopyDataMessage{settings_window::kPhraseHandOver, *page_request});
+    if (const auto index = settings_model::request_page_index(*page_request)) window(OpenPageMessage{*index});
   }
   window(FrontMessage{});
 }

@@ -2,7 +2,7 @@
 
 #include "dirs/install_dirs.h"
 #include "ime_core/base/utf8.h"
-#include "main/page_request.h"
+#include "model/navigation_target.h"
 #include "store/translation_recents_file.h"
 
 namespace tavn::settings_shell {
@@ -30,8 +30,8 @@ void wrap_line(std::string_view line, std::vector<std::string>& out) {
 }  // namespace
 
 std::optional<std::string> edit_phrase_text(std::string_view request) {
-  if (!is_phrase_request(request)) return std::nullopt;
-  return std::string(request.substr(kPhraseRequestPrefix.size()));
+  if (!settings_model::is_edit_phrase_target(request)) return std::nullopt;
+  return std::string(request.substr(settings_model::kEditPhrasePrefix.size()));
 }
 
 std::optional<std::size_t> translation_language_index(std::string_view code) {

@@ -1,23 +1,9 @@
 #include "window/forwarded_target.h"
 
-#include <algorithm>
-
 #include "ime_core/base/utf8.h"
 #include "window/window_messages.h"
 
 namespace tavn::settings_window {
-namespace {
-
-constexpr std::size_t kPhraseTextLimit = kForwardedTargetLimit - kEditPhrasePrefix.size();
-
-}  // namespace
-
-bool is_edit_phrase_target(std::string_view text) {
-  if (!text.starts_with(kEditPhrasePrefix)) return false;
-  const std::string_view phrase = text.substr(kEditPhrasePrefix.size());
-  if (phrase.empty() || phrase.size() > kPhraseTextLimit) return false;
-  return std::ranges::all_of(phrase, [](char c) { return c >= 0x21 && c <= 0x7E; });
-}
 
 std::optional<std::string> accept_forwarded_target(const CopyDataStruct* record) {
   if (record == nullptr || record->dw_data != kPhraseHandOver || record->lp_data == nullptr) return std::nullopt;

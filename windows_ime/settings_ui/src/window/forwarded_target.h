@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "model/navigation_target.h"
 #include "platform/window_system/window_types.h"
 
 namespace tavn::settings_window {
 
-inline constexpr std::string_view kEditPhrasePrefix = "edit-phrase:";
-// The prefix and the longest phrase text.
-inline constexpr std::size_t kForwardedTargetLimit = 52;
+using settings_model::is_edit_phrase_target;
+using settings_model::kEditPhrasePrefix;
 
-// "edit-phrase:" and 1 to 40 bytes of printable ASCII without space (0x21 to 0x7E).
-bool is_edit_phrase_target(std::string_view text);
+// The prefix and the longest phrase text.
+inline constexpr std::size_t kForwardedTargetLimit = kEditPhrasePrefix.size() + settings_model::kEditPhraseTextLimit;
 
 // The whole text of a record the window accepts: present, tagged kPhraseHandOver, with bytes, at
 // most kForwardedTargetLimit of them, valid UTF-8 and an edit-phrase target. Anything else is

@@ -6,7 +6,7 @@
 
 #include "main/instance_datagram.h"
 #include "main/instance_marker.h"
-#include "main/page_request.h"
+#include "model/navigation_target.h"
 #include "window/window_messages.h"
 
 namespace tavn::settings_shell {
@@ -50,7 +50,7 @@ TEST(PageRequest, PhraseRequestsArePrintableAsciiOfOneToFortyBytes) {
   };
   for (const auto& [request, phrase] : cases) {
     SCOPED_TRACE(request);
-    EXPECT_EQ(is_phrase_request(request), phrase);
+    EXPECT_EQ(settings_model::is_edit_phrase_target(request), phrase);
   }
 }
 
@@ -63,7 +63,7 @@ TEST(PageRequest, AiAndClipboardStandAsTheyAreOtherNamesAreNormalisedFirst) {
   };
   for (const auto& [request, index] : cases) {
     SCOPED_TRACE(request);
-    EXPECT_EQ(request_page_index(request), index);
+    EXPECT_EQ(settings_model::request_page_index(request), index);
   }
 }
 

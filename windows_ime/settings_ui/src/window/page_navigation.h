@@ -1,0 +1,34 @@
+#pragma once
+// The routines that rebuild what the window shows from its state: the page list, the layout of
+// the current page or open sheet, and a switch to a page named by a navigation target.
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "model/row_value.h"
+#include "text_catalog/ui_strings.h"
+#include "window/window_state.h"
+
+namespace tavn::settings_window {
+
+// The catalog tables of the settings' interface language.
+UiTables state_ui_tables(const SettingsWindowState& state);
+bool state_is_rtl(const SettingsWindowState& state);
+
+// Hides a shown tip, rebuilds the pages from the page data and the settings (keeping the current
+// page by its id), then relayout.
+void refresh_page(SettingsWindowState& state);
+
+// Lays out the current page, or the open sheet, for the client size, scroll offset and scale; the
+// scroll offset is kept to 0 .. the content's maximum, and the translation page's own scrolling
+// region's clamped offset is stored.
+void relayout(SettingsWindowState& state);
+
+// A page name (aliases allowed) makes that page current at the top; an edit-phrase target names
+// the phrase editor.
+void open_settings_target(SettingsWindowState& state, std::string_view target);
+
+// What each row of the current page shows, in row order.
+std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state);
+
+}  // namespace tavn::settings_window

@@ -1,0 +1,158 @@
+#pragma once
+// Everything the settings window shows and remembers, owned by the window thread: built at
+// WM_CREATE, changed by the message handlers, drawn by the frame renderer and dropped at
+// WM_DESTROY. The GDI objects and the drop registration it holds are released with it.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gfx/font_store.h"
+#include "gfx/pixmap.h"
+#include "gfx/theme_palette.h"
+#include "layout/page_layout.h"
+#include "model/page_data.h"
+#include "model/page_model.h"
+#include "model/row_value.h"
+#include "model/sheet_kind.h"
+#include "platform/window_system/message_loop.h"
+#include "platform/window_system/window_fonts.h"
+#include "platform/window_system/window_types.h"
+#include "settings/settings.h"
+#include "window/caption_buttons.h"
+
+namespace tavn::settings_window {
+
+// A GDI font or solid brush the window made; deleted when replaced or dropped.
+class OwnedFont {
+ public:
+  OwnedFont() = default;
+  explicit OwnedFont(FontHandle font) : font_(font) {}
+  OwnedFont(OwnedFont&& other) noexcept : font_(std::exchange(other.font_, FontHandle{})) {}
+  OwnedFont& operator=(OwnedFont&& other) noexcept;
+  OwnedFont(const OwnedFont&) = delete;
+  OwnedFont& operator=(const OwnedFont&) = delete;
+  ~OwnedFont() { reset(); }
+  FontHandle get() const { return font_; }
+  bool valid() const { return font_ != FontHandle{}; }
+  void reset();
+
+ private:
+  FontHandle font_{};
+};
+
+class OwnedBrush {
+ public:
+  OwnedBrush() = default;
+  explicit OwnedBrush(std::intptr_t brush) : brush_(brush) {}
+  OwnedBrush(OwnedBrush&& other) noexcept : brush_(std::exchange(other.brush_, 0)) {}
+  OwnedBrush& operator=(OwnedBrush&& other) noexcept;
+  OwnedBrush(const OwnedBrush&) = delete;
+  OwnedBrush& operator=(const OwnedBrush&) = delete;
+  ~OwnedBrush() { reset(); }
+  std::intptr_t get() const { return brush_; }
+  bool valid() const { return brush_ != 0; }
+  void reset();
+
+ private:
+  std::intptr_t brush_ = 0;
+};
+
+// The window's drop-target registration; a record dropped while still registered revokes it and
+// balances OleInitialize.
+class DropTargetRecord {
+ public:
+  DropTargetRecord() = default;
+  DropTargetRecord(DropTargetRecord&& other) noexcept;
+  DropTargetRecord& operator=(DropTargetRecord&& other) noexcept;
+  DropTargetRecord(const DropTargetRecord&) = delete;
+  DropTargetRecord& operator=(const DropTargetRecord&) = delete;
+  ~DropTargetRecord() { revoke(); }
+
+  bool registered() const { return registered_; }
+  WindowHandle window() const { return window_; }
+  void record(WindowHandle window);
+  // The registration, the flag cleared; the caller revokes it.
+  std::optional<WindowHandle> take();
+  // RevokeDragDrop (errors discarded) and OleUninitialize, when registered.
+  void revoke();
+
+ private:
+  bool registered_ = false;
+  WindowHandle window_{};
+};
+
+// Why the row tip popup shows, if it does.
+enum class TipMode : std::uint8_t { keyboard = 0, pointer = 1, none = 2 };
+struct ShownTip {
+  std::uint64_t row = 0;
+  TipMode mode = TipMode::none;
+  friend bool operator==(const ShownTip&, const ShownTip&) = default;
+};
+
+// A sheet over a page: the page beneath as it was, and the picture of it the frames reuse.
+struct OpenSheet {
+  settings_model::SheetKind kind = settings_model::SheetKind::Login;
+  settings_model::PageModel saved_pages;
+  std::vector<settings_model::RowValue> saved_values;
+  std::size_t saved_page = 0;
+  float saved_scroll = 0.0F;
+  std::optional<std::string> saved_focus;
+  // Painted once per sheet and client size.
+  std::optional<Pixmap> background;
+};
+
+// A phrase row being dragged: the phrase under the pointer and which side of it the drop lands.
+struct PhraseDrag {
+  std::uint64_t dragged = 0;
+  std::optional<std::uint64_t> target{};  // the target row's reorder index
+  bool below = false;
+};
+
+struct SettingsWindowState {
+  explicit SettingsWindowState(FontStore fonts) : text_system(std::move(fonts)) {}
+
+  // Window and chrome.
+  std::uint32_t client_width = 0;
+  std::uint32_t client_height = 0;
+  float scale = 1.0F;
+  bool maximized = false;
+  bool inactive = false;
+  CaptionButtons caption;
+  DropTargetRecord drop_registration;
+  OwnedFont text_field_font;
+  OwnedBrush edit_background_brush;
+  ToolWindowColors palette;
+  FontStore text_system;
+
+  // Navigation and layout.
+  settings_model::PageModel page_models;
+  std::size_t current_page = 0;
+  settings_layout::PageLayout layout;
+  float scroll_offset = 0.0F;
+  float inner_scroll_offset = 0.0F;
+  std::optional<OpenSheet> active_sheet;
+
+  // Focus, pointer and editing.
+  std::optional<std::string> focused_item_id;
+  bool focus_ring_visible = false;
+  ShownTip shown_tip;
+  std::map<std::string, std::uint64_t, std::less<>> option_choices;
+  std::optional<std::string> recording_row;
+  std::optional<PhraseDrag> phrase_drag;
+
+  // Feedback and caches.
+  std::string toast_text;
+  std::optional<Pixmap> frame_pixmap;
+
+  // Page data.
+  Settings settings;
+  settings_model::PageData page_data;
+  // Whether client-config.json offers the offline feature on this platform.
+  bool offline_feature = false;
+};
+
+}  // namespace tavn::settings_window

@@ -1,0 +1,79 @@
+#include "window/window_state_setup.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "gfx/theme_palette.h"
+#include "settings_file/client_config_offer.h"
+#include "settings_file/data_file_paths.h"
+#include "settings_file/settings_transaction.h"
+#include "store/settings_store.h"
+#include "window/page_navigation.h"
+#include "window/window_state_cell.h"
+
+namespace tavn::settings_window {
+namespace {
+
+struct SourcesSlot {
+  std::mutex mutex;
+  std::optional<WindowStateSources> replaced;
+};
+
+SourcesSlot& sources_slot() {
+  static SourcesSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+WindowStateSources program_state_sources() {
+  return WindowStateSources{
+      .settings_path = settings_file::settings_json_path(),
+      .client_config_path = settings_file::client_config_json_path(),
+      .read_apps_theme = read_apps_use_light_theme,
+      .make_fonts = [] { return new_font_store(app_fonts_dir()); },
+  };
+}
+
+WindowStateSources window_state_sources() {
+  SourcesSlot& slot = sources_slot();
+  const std::lock_guard lock(slot.mutex);
+  return slot.replaced ? *slot.replaced : program_state_sources();
+}
+
+void replace_window_state_sources(std::optional<WindowStateSources> sources) {
+  SourcesSlot& slot = sources_slot();
+  const std::lock_guard lock(slot.mutex);
+  slot.replaced = std::move(sources);
+}
+
+float scale_for_dpi(std::uint32_t dpi) { return static_cast<float>(std::max<std::uint32_t>(dpi, 96)) / 96.0F; }
+
+SettingsWindowState create_window_state(std::uint32_t dpi, std::optional<std::string_view> target,
+                                        const WindowStateSources& sources) {
+  SettingsWindowState state(sources.make_fonts());
+  state.settings = settings_file::read_settings_locked(sources.settings_path);
+  set_offline_mode_switch(state.settings.offline_mode);
+  const bool dark = resolve_dark_mode(state.settings.theme, sources.read_apps_theme);
+  state.palette = tool_window_palette(resolve_skin_palette(state.settings.skin, dark), state.settings.app_theme);
+  state.scale = scale_for_dpi(dpi);
+  state.option_choices.emplace("ux.opt.tr_dst", 1);
+  state.offline_feature = settings_file::load_client_config(sources.client_config_path, state.settings.api_base_url);
+  refresh_page(state);
+  if (target) open_settings_target(state, *target);
+  return state;
+}
+
+void install_window_state(SettingsWindowState state) {
+  StateBorrow cell = window_state_cell().borrow("install_window_state");
+  cell.slot().reset();
+  cell.slot().emplace(std::move(state));
+}
+
+void discard_window_state() {
+  StateBorrow cell = window_state_cell().borrow("discard_window_state");
+  cell.slot().reset();
+}
+
+}  // namespace tavn::settings_window
