@@ -27,4 +27,6 @@ void run_service_warmup() {
   if (started) ended.wait();
 }
 
+bool start_service_warmup() { return start_named_thread("tavn-settings-service", [] { settings_service_warmup(); }); }
+
 }  // namespace tavn::settings_shell

@@ -11,5 +11,7 @@ void settings_service_warmup();
 
 // Starts tavn-settings-service and waits for it to end; nothing when the thread cannot start.
 void run_service_warmup();
+// Starts tavn-settings-service and leaves it running beside the window; false when it cannot start.
+bool start_service_warmup();
 
 }  // namespace tavn::settings_shell

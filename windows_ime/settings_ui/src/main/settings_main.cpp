@@ -1,24 +1,30 @@
 #include "main/settings_main.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "dirs/runtime_dir.h"
 #include "link/control_requests.h"
 #include "link/service_connection.h"
 #include "log/service_log.h"
 #include "main/command_line.h"
+#include "main/instance_listener.h"
 #include "main/instance_marker.h"
 #include "main/process_setup.h"
 #include "main/second_instance.h"
 #include "main/service_warmup.h"
+#include "main/settings_notice_relay.h"
 #include "main/single_instance.h"
+#include "window/settings_window_run.h"
 
 namespace tavn::settings_shell {
 namespace {
 
 constexpr std::string_view kPageOption = "--page";
 constexpr std::string_view kWritingToolPage = "ai";
+constexpr std::string_view kWindowExitPrefix = "设置中心退出：";
 
 // The writing tool opens in the service; no lock is taken and no window shown.
 int open_writing_tool_road() {
@@ -28,11 +34,36 @@ int open_writing_tool_road() {
   return 1;
 }
 
-// Until the settings window runs here, the first instance brings the service up and ends.
-int first_instance_road(InstanceClaim claim) {
-  run_service_warmup();
+// The ears of the shown window: later starts of the program and the service's notice. A window
+// that cannot hear them still works; the log says why.
+struct WindowEars {
+  std::unique_ptr<InstanceListener> starts;
+  std::unique_ptr<SettingsNoticeRelay> notices;
+
+  void open(WindowHandle window) {
+    if (auto listener = InstanceListener::open(window, kInstanceMarker)) {
+      starts = std::move(*listener);
+    } else {
+      report_error(listener.error());
+    }
+    if (auto relay = SettingsNoticeRelay::open(window)) {
+      notices = std::move(*relay);
+    } else {
+      report_error(relay.error());
+    }
+  }
+};
+
+int first_instance_road(InstanceClaim claim, std::optional<std::string> page_request) {
+  (void)start_service_warmup();
+  WindowEars ears;
+  const auto ran = settings_window::run_settings_window(std::move(page_request), kInstanceMarker,
+                                                         [&ears](WindowHandle window) { ears.open(window); });
+  ears = WindowEars{};
   claim.lock.reset();
-  return 0;
+  if (ran) return 0;
+  report_error(std::string(kWindowExitPrefix) + ran.error().text);
+  return 1;
 }
 
 }  // namespace
@@ -49,7 +80,7 @@ int settings_main(const std::vector<std::string>& args, const RenderPages& rende
   if (claim.role == InstanceRole::second) {
     return forward_to_running_instance(page_request, program_second_instance_steps());
   }
-  return first_instance_road(std::move(claim));
+  return first_instance_road(std::move(claim), std::move(page_request));
 }
 
 }  // namespace tavn::settings_shell

@@ -7,6 +7,14 @@
 
 namespace tavn::settings_paint {
 
+void paint_caption_glyphs(Pixmap& target, const settings_layout::PageLayout& layout, bool maximized,
+                          const ToolWindowColors& colours, float scale) {
+  constexpr CaptionGlyph kGlyphs[] = {CaptionGlyph::Minimize, CaptionGlyph::Maximize, CaptionGlyph::Close};
+  for (std::size_t i = 0; i < layout.caption_buttons.size(); ++i) {
+    draw_caption_glyph(target, kGlyphs[i], maximized, layout.caption_buttons[i], text(colours), scale);
+  }
+}
+
 std::optional<Pixmap> render_frame_image(const FrameImageRequest& request, const ToolWindowColors& colours,
                                          FontStore& fonts) {
   auto image = Pixmap::create(request.width, request.height);
@@ -17,10 +25,7 @@ std::optional<Pixmap> render_frame_image(const FrameImageRequest& request, const
       scroll, request.scale, fonts, request.backdrop, request.rtl);
   paint_settings_window(*image, request.pages, request.current_page, request.values, layout, request.scale, colours,
                         fonts);
-  constexpr CaptionGlyph kGlyphs[] = {CaptionGlyph::Minimize, CaptionGlyph::Maximize, CaptionGlyph::Close};
-  for (std::size_t i = 0; i < layout.caption_buttons.size(); ++i) {
-    draw_caption_glyph(*image, kGlyphs[i], false, layout.caption_buttons[i], text(colours), request.scale);
-  }
+  paint_caption_glyphs(*image, layout, false, colours, request.scale);
   return image;
 }
 

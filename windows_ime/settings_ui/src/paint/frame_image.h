@@ -10,6 +10,7 @@
 #include "gfx/font_store.h"
 #include "gfx/pixmap.h"
 #include "gfx/theme_palette.h"
+#include "layout/page_layout.h"
 #include "model/page_model.h"
 #include "model/row_value.h"
 
@@ -26,6 +27,10 @@ struct FrameImageRequest {
   std::uint8_t backdrop = 0;
   bool rtl = false;
 };
+
+// The minimize, maximize (restore while maximized) and close glyphs in the layout's caption buttons.
+void paint_caption_glyphs(Pixmap& target, const settings_layout::PageLayout& layout, bool maximized,
+                          const ToolWindowColors& colours, float scale);
 
 // None when the picture cannot be made (a side of 0).
 std::optional<Pixmap> render_frame_image(const FrameImageRequest& request, const ToolWindowColors& colours,

@@ -4,6 +4,7 @@
 // WM_DESTROY. The GDI objects and the drop registration it holds are released with it.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -151,8 +152,9 @@ struct SettingsWindowState {
   // Page data.
   Settings settings;
   settings_model::PageData page_data;
-  // Whether client-config.json offers the offline feature on this platform.
+  // Whether client-config.json offers the offline feature on this platform, and where it lies.
   bool offline_feature = false;
+  std::filesystem::path client_config_path;
 };
 
 }  // namespace tavn::settings_window

@@ -59,7 +59,8 @@ SettingsWindowState create_window_state(std::uint32_t dpi, std::optional<std::st
   state.palette = tool_window_palette(resolve_skin_palette(state.settings.skin, dark), state.settings.app_theme);
   state.scale = scale_for_dpi(dpi);
   state.option_choices.emplace("ux.opt.tr_dst", 1);
-  state.offline_feature = settings_file::load_client_config(sources.client_config_path, state.settings.api_base_url);
+  state.client_config_path = sources.client_config_path;
+  state.offline_feature = settings_file::load_client_config(state.client_config_path, state.settings.api_base_url);
   refresh_page(state);
   if (target) open_settings_target(state, *target);
   return state;

@@ -9,6 +9,7 @@
 
 #include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
+#include "platform/window_system/scripted_failures.h"
 #include "platform/window_system/system_errors.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_hooks.h"
@@ -424,6 +425,14 @@ bool get_message(WindowMessage& message) {
   message = *next_message(true, true);
   last_message_time = message.time;
   return message.message != kWmQuit;
+}
+
+int get_message_result(WindowMessage& message) {
+  if (const auto failure = window_system::take_scripted_failure(FailingCall::GetMessage)) {
+    set_last_error(*failure);
+    return -1;
+  }
+  return get_message(message) ? 1 : 0;
 }
 
 bool peek_message(WindowMessage& message, bool remove) {

@@ -76,6 +76,9 @@ struct WindowMessage {
 // false for the quit (its code in wparam). A nested loop that takes the quit posts it again so the
 // loop outside ends too.
 bool get_message(WindowMessage& message);
+// GetMessageW as it answers: 1 for a message, 0 for the quit, -1 with the last error set when the
+// call fails (a test scripts that with FailingCall::GetMessage; nothing is taken then).
+int get_message_result(WindowMessage& message);
 // PeekMessageW: the same without waiting; false when nothing is there. remove: PM_REMOVE.
 bool peek_message(WindowMessage& message, bool remove);
 // GetMessageTime: the time of the last message the calling thread took out of its queue with

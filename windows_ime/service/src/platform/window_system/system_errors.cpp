@@ -15,7 +15,7 @@ struct Scripted {
   int times = 0;
 };
 
-constexpr std::size_t kCallKinds = static_cast<std::size_t>(FailingCall::DwmComposition) + 1;  // the last kind
+constexpr std::size_t kCallKinds = static_cast<std::size_t>(FailingCall::GetMessage) + 1;  // the last kind
 
 struct Script {
   std::mutex mutex;

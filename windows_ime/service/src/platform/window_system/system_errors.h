@@ -56,8 +56,9 @@ enum class FailingCall : std::uint8_t {
   DiBits,               // get_di_bits: 0, nothing copied
   OleInitialize,        // ole_initialize: the code as its HRESULT, nothing counted
   RegisterDragDrop,     // register_drag_drop: the code as its HRESULT, nothing registered
-  DwmComposition,       // dwm_is_composition_enabled: the code as its HRESULT (the last kind:
-                        // system_errors.cpp counts them)
+  DwmComposition,       // dwm_is_composition_enabled: the code as its HRESULT
+  GetMessage,           // get_message_result: -1, the code as the last error, nothing taken (the
+                        // last kind: system_errors.cpp counts them)
 };
 
 // The next `times` calls of that kind (from any thread) fail with the code.

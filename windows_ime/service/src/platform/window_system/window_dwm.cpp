@@ -86,6 +86,8 @@ HResult dwm_is_composition_enabled(bool* enabled) {
   return kSOk;
 }
 
+bool dwm_composes() { return composition.load(); }
+
 void set_dwm_composition(bool enabled) {
   if (composition.exchange(enabled) == enabled) return;
   for (const WindowHandle window : top_level_windows()) {

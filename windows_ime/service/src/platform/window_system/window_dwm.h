@@ -45,5 +45,7 @@ HResult dwm_is_composition_enabled(bool* enabled);
 // For tests: the composition flag. A change sends WM_DWMCOMPOSITIONCHANGED to every top-level
 // window, as the system broadcasts it; a window that does not answer within a second is skipped.
 void set_dwm_composition(bool enabled);
+// The flag as the desktop keeps it, for the layer's own drawing (never a scripted failure).
+bool dwm_composes();
 
 }  // namespace tavn

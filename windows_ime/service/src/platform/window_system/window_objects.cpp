@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "platform/window_system/call_journal.h"
 #include "platform/window_system/desktop_state.h"
 #include "platform/window_system/dpi_awareness.h"
 #include "platform/window_system/scripted_failures.h"
+#include "platform/window_system/window_dwm.h"
 #include "platform/window_system/window_frame.h"
 #include "platform/window_system/window_painting.h"
 
@@ -286,8 +289,53 @@ bool destroy_window(WindowHandle window) {
   return true;
 }
 
+namespace {
+
+struct DefaultProcedureRecord {
+  std::mutex mutex;
+  std::map<std::pair<std::uint64_t, std::uint32_t>, std::uint64_t> calls;
+  std::map<std::uint64_t, std::uint64_t> caption_paints;
+};
+
+DefaultProcedureRecord& default_procedure_record() {
+  static DefaultProcedureRecord record;
+  return record;
+}
+
+bool draws_system_caption(WindowHandle window, std::uint32_t message) {
+  if (message != kWmSetText && message != kWmSetIcon && message != 0x00AE && message != 0x00AF) return false;
+  const auto style = static_cast<std::uint32_t>(get_window_long(window, WindowLong::Style));
+  if ((style & kWsVisible) == 0 || (style & kWsCaption) != kWsCaption) return false;
+  return !dwm_composes();
+}
+
+void note_default_procedure(WindowHandle window, std::uint32_t message) {
+  const bool caption = draws_system_caption(window, message);
+  DefaultProcedureRecord& record = default_procedure_record();
+  const std::lock_guard lock(record.mutex);
+  ++record.calls[{window.value, message}];
+  if (caption) ++record.caption_paints[window.value];
+}
+
+}  // namespace
+
+std::uint64_t default_procedure_calls(WindowHandle window, std::uint32_t message) {
+  DefaultProcedureRecord& record = default_procedure_record();
+  const std::lock_guard lock(record.mutex);
+  const auto found = record.calls.find({window.value, message});
+  return found == record.calls.end() ? 0 : found->second;
+}
+
+std::uint64_t system_caption_paints(WindowHandle window) {
+  DefaultProcedureRecord& record = default_procedure_record();
+  const std::lock_guard lock(record.mutex);
+  const auto found = record.caption_paints.find(window.value);
+  return found == record.caption_paints.end() ? 0 : found->second;
+}
+
 std::intptr_t def_window_proc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                               std::intptr_t lparam) {
+  note_default_procedure(window, message);
   switch (message) {
     case kWmNcCreate:
       return 1;

@@ -89,6 +89,14 @@ std::optional<WindowHandle> create_window_ex(const CreateWindowParams& params);
 std::intptr_t def_window_proc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                               std::intptr_t lparam);
 
+// How many times def_window_proc ran for the window with that message, so that a test sees what a
+// procedure left to the default.
+std::uint64_t default_procedure_calls(WindowHandle window, std::uint32_t message);
+// How many times the default procedure drew the system caption over the window: WM_SETTEXT,
+// WM_SETICON and the caption messages 0x00AE and 0x00AF do so on a visible WS_CAPTION window while
+// DWM does not compose.
+std::uint64_t system_caption_paints(WindowHandle window);
+
 // Runs a procedure as Win32's CallWindowProcW does: one taken from set_window_procedure.
 std::intptr_t call_window_proc(const WindowProc& procedure, WindowHandle window, std::uint32_t message,
                                std::uintptr_t wparam, std::intptr_t lparam);

@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kWmSetFocus = 0x0007;
 inline constexpr std::uint32_t kWmKillFocus = 0x0008;
 inline constexpr std::uint32_t kWmEnable = 0x000A;
 inline constexpr std::uint32_t kWmSetText = 0x000C;
+inline constexpr std::uint32_t kWmSetIcon = 0x0080;
 inline constexpr std::uint32_t kWmGetText = 0x000D;
 inline constexpr std::uint32_t kWmGetTextLength = 0x000E;
 inline constexpr std::uint32_t kWmPaint = 0x000F;

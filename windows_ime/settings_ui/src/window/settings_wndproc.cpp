@@ -1,0 +1,256 @@
+#include "window/settings_wndproc.h"
+
+#include <cmath>
+
+#include "model/page_names.h"
+#include "platform/window_system/ole_drag_drop.h"
+#include "platform/window_system/window_cursors.h"
+#include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_frame.h"
+#include "platform/window_system/window_geometry.h"
+#include "platform/window_system/window_input.h"
+#include "platform/window_system/window_objects.h"
+#include "platform/window_system/window_painting.h"
+#include "window/caption_response.h"
+#include "window/chrome_handlers.h"
+#include "window/forwarded_target.h"
+#include "window/initial_target.h"
+#include "window/navigation_requests.h"
+#include "window/page_navigation.h"
+#include "window/published_window.h"
+#include "window/render_frame.h"
+#include "window/size_limits.h"
+#include "window/window_dpi.h"
+#include "window/window_messages.h"
+#include "window/window_state_cell.h"
+#include "window/window_state_setup.h"
+
+namespace tavn::settings_window {
+namespace {
+
+constexpr std::uint32_t kEnSetFocus = 0x100;
+constexpr std::uint32_t kEnKillFocus = 0x200;
+
+// The child that had the keyboard focus when the window was last deactivated.
+thread_local std::optional<WindowHandle> remembered_focus;
+
+std::intptr_t on_create(WindowHandle window) {
+  drag_accept_files(window, true);
+  const std::uint32_t dpi = window_dpi(window);
+  publish_settings_window(window);
+  const std::optional<std::string> target = initial_target();
+  install_window_state(create_window_state(dpi, target, window_state_sources()));
+  set_window_title(window);
+  return 0;
+}
+
+std::intptr_t on_destroy(WindowHandle window) {
+  std::optional<WindowHandle> registered;
+  {
+    StateBorrow state = window_state_cell().borrow("WM_DESTROY");
+    if (state) registered = state->drop_registration.take();
+  }
+  if (registered) {
+    (void)revoke_drag_drop(*registered);
+    ole_uninitialize();
+  }
+  clear_published_settings_window();
+  discard_window_state();
+  (void)window;
+  post_quit_message(0);
+  return 0;
+}
+
+std::intptr_t on_size(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  {
+    StateBorrow state = window_state_cell().borrow("WM_SIZE");
+    if (state) {
+      const bool maximized = wparam == kSizeMaximized;
+      state->maximized = maximized;
+      // A minimised window keeps a client of at least one pixel each way.
+      state->client_width = std::max<std::uint32_t>(static_cast<std::uint32_t>(lparam) & 0xFFFFU, 1);
+      state->client_height = std::max<std::uint32_t>((static_cast<std::uint32_t>(lparam) >> 16) & 0xFFFFU, 1);
+      state->frame_pixmap.reset();
+      relayout(*state.get());
+    }
+  }
+  refresh_window(window);
+  return 0;
+}
+
+std::intptr_t on_paint(WindowHandle window) {
+  const PaintStruct paint = begin_paint(window);
+  if (const std::optional<FrameImage> frame = render_frame()) {
+    (void)present_frame(paint.dc, frame->width, frame->height, frame->bytes);
+  }
+  end_paint(window, paint);
+  return 0;
+}
+
+std::intptr_t on_min_max_info(WindowHandle window, std::intptr_t lparam) {
+  if (lparam == 0) return 0;
+  auto* info = reinterpret_cast<MinMaxInfo*>(lparam);
+  const PixelSize minimum =
+      minimum_track_size(window_dpi(window), remembered_frame_metrics(), current_layout_minimum_height());
+  info->min_track_size = {minimum.width, minimum.height};
+  return 0;
+}
+
+std::intptr_t on_copy_data(WindowHandle window, std::intptr_t lparam) {
+  const std::optional<std::string> target = accept_forwarded_target(reinterpret_cast<const CopyDataStruct*>(lparam));
+  if (!target) return 0;
+  open_forwarded_target(*target);
+  refresh_window(window);
+  return 1;
+}
+
+std::intptr_t on_open_page(WindowHandle window, std::uintptr_t wparam) {
+  const auto page = settings_model::page_name_at_index(wparam);
+  if (!page) return 0;
+  open_page_by_name(*page);
+  refresh_window(window);
+  return 0;
+}
+
+std::intptr_t on_dpi_change(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  on_dpi_changed(static_cast<std::uint32_t>(wparam & 0xFFFFU));
+  if (lparam != 0) {
+    const auto* suggested = reinterpret_cast<const WindowRect*>(lparam);
+    move_window_to(window, suggested->left, suggested->top, suggested->width(), suggested->height());
+  }
+  repaint_window(window);
+  return 0;
+}
+
+std::intptr_t on_activate(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  const bool activated = (wparam & 0xFFFFU) != 0;
+  if (!activated) {
+    const auto focus = get_focus();
+    remembered_focus = focus && is_child(window, *focus) ? focus : std::nullopt;
+  }
+  const std::intptr_t result = def_window_proc(window, kWmActivate, wparam, lparam);
+  if (activated && (wparam >> 16) == 0) {
+    const auto child = std::exchange(remembered_focus, std::nullopt);
+    if (child && is_child(window, *child) && is_window_visible(*child)) (void)set_focus(*child);
+  }
+  return result;
+}
+
+// The caption button under a client point, from the layout.
+CaptionButton caption_button_under(const SettingsWindowState& state, std::intptr_t lparam) {
+  return caption_button_at(state.layout.caption_buttons, static_cast<float>(lparam_x(lparam)),
+                           static_cast<float>(lparam_y(lparam)));
+}
+
+std::intptr_t on_mouse_move(WindowHandle window, std::intptr_t lparam) {
+  CaptionResponse response;
+  if (StateBorrow state = window_state_cell().borrow("WM_MOUSEMOVE")) {
+    response = state->caption.on_mouse_move(caption_button_under(*state.get(), lparam));
+  }
+  apply_caption_response(window, response);
+  if (!response.consumed) {
+    if (const auto arrow = load_cursor("IDC_ARROW")) (void)set_cursor(*arrow);
+  }
+  return 0;
+}
+
+std::intptr_t on_left_button_up(WindowHandle window, std::intptr_t lparam) {
+  CaptionResponse response;
+  if (StateBorrow state = window_state_cell().borrow("WM_LBUTTONUP")) {
+    response = state->caption.on_button_up(caption_button_under(*state.get(), lparam), is_zoomed(window));
+  }
+  apply_caption_response(window, response);
+  if (!response.consumed) (void)release_capture();
+  return 0;
+}
+
+std::intptr_t on_capture_changed(WindowHandle window) {
+  CaptionResponse response;
+  if (StateBorrow state = window_state_cell().borrow("WM_CAPTURECHANGED")) {
+    response = state->caption.on_capture_changed();
+  }
+  apply_caption_response(window, response);
+  return 0;
+}
+
+std::intptr_t on_client_config(WindowHandle window) {
+  if (on_client_config_changed()) refresh_window(window);
+  return 0;
+}
+
+std::intptr_t on_mouse_leave(WindowHandle window) {
+  if (on_pointer_leave()) repaint_window(window);
+  return 0;
+}
+
+std::intptr_t on_command(WindowHandle window, std::uintptr_t wparam) {
+  const auto notification = static_cast<std::uint32_t>((wparam >> 16) & 0xFFFFU);
+  if (notification == kEnSetFocus || notification == kEnKillFocus) repaint_window(window);
+  return 0;
+}
+
+std::intptr_t on_capture_ended(WindowHandle window) {
+  (void)show_window(window, kSwShow);
+  (void)set_foreground_window(window);
+  return 0;
+}
+
+std::intptr_t on_refresh_request(WindowHandle window) {
+  if (!is_window_enabled(window)) return 0;
+  refresh_window(window);
+  return 0;
+}
+
+// The option, dialog-button and accessibility requests of the screen readers' providers.
+std::intptr_t on_provider_request(WindowHandle window) { return is_window_enabled(window) ? 0 : -1; }
+
+std::intptr_t on_composition_changed(WindowHandle window) {
+  (void)set_window_pos(window, ZPlace::Keep, 0, 0, 0, 0,
+                       kSwpNoSize | kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpFrameChanged);
+  repaint_window(window);
+  return 0;
+}
+
+}  // namespace
+
+void repaint_window(WindowHandle window) { (void)invalidate_rect(window, std::nullopt, false); }
+
+void refresh_window(WindowHandle window) { repaint_window(window); }
+
+std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+                               std::intptr_t lparam) {
+  if (const auto framed = frame_message(window, message, wparam, lparam)) return *framed;
+  switch (message) {
+    case kWmCreate: return on_create(window);
+    case kWmDestroy: return on_destroy(window);
+    case kWmSize: return on_size(window, wparam, lparam);
+    case kWmActivate: return on_activate(window, wparam, lparam);
+    case kWmPaint: return on_paint(window);
+    case kWmGetMinMaxInfo: return on_min_max_info(window, lparam);
+    case kWmCopyData: return on_copy_data(window, lparam);
+    case kWmKeyDown: return 0;
+    case kWmCommand: return on_command(window, wparam);
+    case kWmTimer: return 0;
+    case kWmCtlColorEdit: {
+      if (const auto brush = edit_colors(DeviceContext{static_cast<std::uint64_t>(wparam)})) return *brush;
+      return def_window_proc(window, message, wparam, lparam);
+    }
+    case kWmMouseMove: return on_mouse_move(window, lparam);
+    case kWmLButtonUp: return on_left_button_up(window, lparam);
+    case kWmCaptureChanged: return on_capture_changed(window);
+    case kWmMouseLeave: return on_mouse_leave(window);
+    case kWmDpiChanged: return on_dpi_change(window, wparam, lparam);
+    case kWmDwmCompositionChanged: return on_composition_changed(window);
+    case kJobResultsMessage: return 0;
+    case kOptionRequestMessage:
+    case kDialogButtonMessage:
+    case kAccessibilityRequestMessage: return on_provider_request(window);
+    case kOpenPageMessage: return on_open_page(window, wparam);
+    case kRefreshMessage: return on_refresh_request(window);
+    case kCaptureEndedMessage: return on_capture_ended(window);
+    case kClientConfigMessage: return on_client_config(window);
+    default: return def_window_proc(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace tavn::settings_window
