@@ -13,7 +13,7 @@ void warmup_status_request() { (void)settings_link::request_control_status(setti
 
 void settings_service_warmup() { warmup_status_request(); }
 
-void run_service_warmup() {
+std::future<void> start_service_warmup() {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> ended = done->get_future();
   const bool started = start_named_thread("tavn-settings-service", [done] {
@@ -24,9 +24,8 @@ void run_service_warmup() {
     } kept{done};
     settings_service_warmup();
   });
-  if (started) ended.wait();
+  if (!started) return {};
+  return ended;
 }
-
-bool start_service_warmup() { return start_named_thread("tavn-settings-service", [] { settings_service_warmup(); }); }
 
 }  // namespace tavn::settings_shell

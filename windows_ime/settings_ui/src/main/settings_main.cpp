@@ -1,6 +1,8 @@
 #include "main/settings_main.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +19,9 @@
 #include "main/service_warmup.h"
 #include "main/settings_notice_relay.h"
 #include "main/single_instance.h"
+#include "main/ui_script_road.h"
 #include "window/settings_window_run.h"
+#include "window/ui_script_run.h"
 
 namespace tavn::settings_shell {
 namespace {
@@ -25,6 +29,7 @@ namespace {
 constexpr std::string_view kPageOption = "--page";
 constexpr std::string_view kWritingToolPage = "ai";
 constexpr std::string_view kWindowExitPrefix = "设置中心退出：";
+constexpr std::chrono::seconds kWarmupGrace{2};
 
 // The writing tool opens in the service; no lock is taken and no window shown.
 int open_writing_tool_road() {
@@ -54,16 +59,29 @@ struct WindowEars {
   }
 };
 
-int first_instance_road(InstanceClaim claim, std::optional<std::string> page_request) {
-  (void)start_service_warmup();
+int first_instance_road(InstanceClaim claim, std::optional<std::string> page_request,
+                        const std::optional<UiScriptRun>& script) {
+  std::future<void> warmup = start_service_warmup();
   WindowEars ears;
-  const auto ran = settings_window::run_settings_window(std::move(page_request), kInstanceMarker,
-                                                         [&ears](WindowHandle window) { ears.open(window); });
+  std::expected<void, std::string> played;
+  const auto ran = settings_window::run_settings_window(
+      std::move(page_request), kInstanceMarker, [&](WindowHandle window) {
+        ears.open(window);
+        if (script) played = settings_window::play_ui_script(window, script->commands, script->frames_dir);
+      });
   ears = WindowEars{};
   claim.lock.reset();
-  if (ran) return 0;
-  report_error(std::string(kWindowExitPrefix) + ran.error().text);
-  return 1;
+  // A window closed at once (a script's) leaves the service's first request its moment to finish.
+  if (warmup.valid()) (void)warmup.wait_for(kWarmupGrace);
+  if (!ran) {
+    report_error(std::string(kWindowExitPrefix) + ran.error().text);
+    return 1;
+  }
+  if (!played) {
+    std::fprintf(stderr, "%s\n", played.error().c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -71,6 +89,16 @@ int first_instance_road(InstanceClaim claim, std::optional<std::string> page_req
 int settings_main(const std::vector<std::string>& args, const RenderPages& render) {
   if (has_option(args, kRenderOption)) return run_render_command(args, render, stdout, stderr);
   set_up_settings_process();
+
+  std::optional<UiScriptRun> script;
+  if (has_option(args, kUiScriptOption)) {
+    auto loaded = load_ui_script_run(args);
+    if (!loaded) {
+      std::fprintf(stderr, "%s\n", loaded.error().c_str());
+      return 2;
+    }
+    script = std::move(*loaded);
+  }
 
   std::optional<std::string> page_request;
   if (const auto value = option_value(args, kPageOption)) page_request = std::string(*value);
@@ -80,7 +108,7 @@ int settings_main(const std::vector<std::string>& args, const RenderPages& rende
   if (claim.role == InstanceRole::second) {
     return forward_to_running_instance(page_request, program_second_instance_steps());
   }
-  return first_instance_road(std::move(claim), std::move(page_request));
+  return first_instance_road(std::move(claim), std::move(page_request), script);
 }
 
 }  // namespace tavn::settings_shell

@@ -171,19 +171,49 @@ TEST(SettingsProgramWritingTool, NoServiceAndNoneToStartFailsWithoutALock) {
   EXPECT_FALSE(std::filesystem::is_empty(records));
 }
 
-TEST(SettingsProgramFirstStart, WarmsTheServiceUpReleasesTheLockAndExits0) {
+// The picture's size from a PNG's header.
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(24, '\0');
+  in.read(bytes.data(), 24);
+  const auto word = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+// The window opens, plays the script (a frame at each step asked) and closes: the service was
+// asked for its status, the lock is released and the run ends with 0.
+TEST(SettingsProgramFirstStart, RunsTheWindowWarmsTheServiceUpAndReleasesTheLock) {
   ScriptedService service;
   ASSERT_TRUE(service.start(settings_link::control_pipe_path(), ScriptedService::hello_then(status_reply())));
-  const auto run = run_settings({"--page", "backup"});
+  testdata::TempDir dir;
+  const std::filesystem::path script = dir.path() / "run.txt";
+  std::ofstream(script) << "frame first\nresize 900 620\nframe smaller\n";
+  const auto run = run_settings({"--page", "backup", "--ui-script", script.string(), "--ui-frames", dir.path().string()});
   EXPECT_EQ(run.code, 0) << joined(run.lines);
   EXPECT_TRUE(asked_status(service));
   EXPECT_EQ(claim_single_instance(Result<std::filesystem::path>(testdata::test_runtime_folder()), kInstanceMarker).role,
             InstanceRole::first);
+  EXPECT_EQ(png_size(dir.path() / "first.png"), std::make_pair(1000U, 720U));
+  EXPECT_EQ(png_size(dir.path() / "smaller.png"), std::make_pair(900U, 620U));
   // The process set-up made the data root's folders, with the crash records' folder the writer
   // thread keeps.
   for (const char* folder : {"packs", "logs", "logs/crash_queue"}) {
     EXPECT_TRUE(std::filesystem::is_directory(testdata::test_data_root() / folder)) << folder;
   }
+}
+
+TEST(SettingsProgramFirstStart, ABadScriptLineOpensNoWindowAndExits2) {
+  testdata::TempDir dir;
+  const std::filesystem::path script = dir.path() / "run.txt";
+  std::ofstream(script) << "frame first\nbogus 1\n";
+  const auto run = run_settings({"--ui-script", script.string(), "--ui-frames", dir.path().string()});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.lines, std::vector<std::string>{"ui-script 第 2 行无效：bogus 1"});
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "first.png"));
 }
 
 // A first instance in this process: the lock held, the window open with its listener, and the

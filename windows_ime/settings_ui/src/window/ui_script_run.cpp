@@ -1,0 +1,115 @@
+#include "window/ui_script_run.h"
+
+#include <type_traits>
+#include <vector>
+
+#include "platform/window_system/monitor_layout.h"
+#include "platform/window_system/monitors.h"
+#include "platform/window_system/utf_text.h"
+#include "platform/window_system/window_clock.h"
+#include "platform/window_system/window_geometry.h"
+#include "platform/window_system/window_input.h"
+#include "platform/window_system/window_painting.h"
+#include "platform/window_system/window_types.h"
+
+namespace tavn::settings_window {
+namespace {
+
+constexpr std::uint32_t kModifierKeys[][2] = {
+    {kUiCtrl, kVkControl}, {kUiShift, kVkShift}, {kUiAlt, kVkMenu}, {kUiWin, kVkLWin}};
+
+// What the input posted, and what its handling posted in turn (a caption button's command), runs
+// before the next command; a bound keeps a window that posts to itself forever from holding the run.
+void settle(WindowHandle) {
+  constexpr int kRounds = 64;
+  for (int round = 0; round < kRounds && process_queued_messages() > 0; ++round) {
+  }
+}
+
+WindowPoint on_screen(WindowHandle window, std::int32_t x, std::int32_t y) {
+  return client_to_screen(window, {x, y}).value_or(WindowPoint{x, y});
+}
+
+void play(WindowHandle, const UiKey& key) {
+  for (const auto& [bit, virtual_key] : kModifierKeys) {
+    if ((key.modifiers & bit) != 0) key_down(virtual_key);
+  }
+  press_key(key.virtual_key);
+  for (const auto& [bit, virtual_key] : kModifierKeys) {
+    if ((key.modifiers & bit) != 0) key_up(virtual_key);
+  }
+}
+
+void play(WindowHandle, const UiText& text) { type_text(window_system::utf8_to_utf16(text.text)); }
+
+// The layer routes a mouse event when it is injected: the press is handled (a capture taken, say)
+// before the release is given, as a user's hand is slower than the window.
+void play(WindowHandle window, const UiClick& at) {
+  move_mouse(on_screen(window, at.x, at.y));
+  settle(window);
+  mouse_down(MouseButton::Left);
+  settle(window);
+  mouse_up(MouseButton::Left);
+}
+
+void play(WindowHandle window, const UiDrag& drag) {
+  move_mouse(on_screen(window, drag.from_x, drag.from_y));
+  settle(window);
+  mouse_down(MouseButton::Left);
+  settle(window);
+  move_mouse(on_screen(window, drag.to_x, drag.to_y));
+  settle(window);
+  mouse_up(MouseButton::Left);
+}
+
+void play(WindowHandle window, const UiWheel& turn) {
+  move_mouse(on_screen(window, turn.x, turn.y));
+  wheel(turn.notches * 120);
+}
+
+void play(WindowHandle, const UiAdvance& advance) { advance_window_clock(advance.milliseconds); }
+
+// The client area to the size asked, the frame around it kept.
+void play(WindowHandle window, const UiResize& size) {
+  const auto outer = get_window_rect(window);
+  const auto inner = get_client_rect(window);
+  if (!outer || !inner) return;
+  (void)set_window_pos(window, ZPlace::Keep, 0, 0, size.width + outer->width() - inner->width(),
+                       size.height + outer->height() - inner->height(), kSwpNoMove | kSwpNoZOrder | kSwpNoActivate);
+}
+
+// Every monitor at the new DPI, as when the user changes the scale: the window hears WM_DPICHANGED.
+void play(WindowHandle, const UiDpi& dpi) {
+  std::vector<Monitor> monitors;
+  for (const MonitorHandle handle : enum_display_monitors()) {
+    const auto info = monitor_info(handle);
+    if (info) monitors.push_back(Monitor{info->rect, info->work, dpi.dpi});
+  }
+  (void)set_monitors(std::move(monitors));
+}
+
+}  // namespace
+
+std::expected<void, std::string> play_ui_script(WindowHandle window, std::span<const UiCommand> commands,
+                                                const std::filesystem::path& frames_dir) {
+  // Time moves only when the script says so.
+  use_manual_window_clock();
+  std::expected<void, std::string> played;
+  settle(window);
+  for (const UiCommand& command : commands) {
+    if (const auto* frame = std::get_if<UiFrame>(&command)) {
+      (void)redraw_window(window);
+      played = write_window_frame_png(window, (frames_dir / (frame->name + ".png")).string());
+      if (!played) break;
+      continue;
+    }
+    std::visit([window](const auto& step) {
+      if constexpr (!std::is_same_v<std::decay_t<decltype(step)>, UiFrame>) play(window, step);
+    }, command);
+    settle(window);
+  }
+  (void)post_message(window, kWmClose, 0, 0);
+  return played;
+}
+
+}  // namespace tavn::settings_window
