@@ -49,6 +49,11 @@ void draw_caption_glyph(Pixmap& target, CaptionGlyph glyph, bool restored, const
 // window-sized picture, on top inside its rounded box.
 void paint_sheet_panel(Pixmap& target, const Pixmap& sheet, const Rect& sheet_box, float scale,
                        const ToolWindowColors& colours);
+// The two halves of it: the page beneath darkened, and the sheet put in its rounded box with its
+// outline. A window that keeps the darkened page between frames paints only the second.
+void dim_under_sheet(Pixmap& target, const ToolWindowColors& colours);
+void paint_sheet_box(Pixmap& target, const Pixmap& sheet, const Rect& sheet_box, float scale,
+                     const ToolWindowColors& colours);
 
 // The backdrop with that index (0 none, 1 grassland … 11 garden) rendered at the size; none for 0,
 // an index the catalog lacks, or a failed render.

@@ -19,4 +19,11 @@ void paint_settings_window(Pixmap& target, std::span<const settings_model::Setti
                            const settings_layout::PageLayout& layout, float scale, const ToolWindowColors& colours,
                            FontStore& fonts);
 
+// An open sheet's own picture, of which the window shows only the panel (layout.sheet_rect): the
+// panel's background and the sheet's rows and chrome, without the navigation column and header
+// around them, which the panel never shows. Pixels outside the panel are left as they are.
+void paint_sheet_window(Pixmap& target, std::span<const settings_model::SettingsPage> pages, std::size_t current_page,
+                        std::span<const settings_model::RowValue> values, const settings_layout::PageLayout& layout,
+                        float scale, const ToolWindowColors& colours, FontStore& fonts);
+
 }  // namespace tavn::settings_paint

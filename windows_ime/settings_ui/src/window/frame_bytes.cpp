@@ -29,11 +29,12 @@ std::uint64_t frame_pixmaps_made_on_this_thread() { return pixmaps_made; }
 FrameImage frame_image_from(const Pixmap& pixmap) {
   FrameImage image{pixmap.width(), pixmap.height(), {}};
   const std::span<const std::uint32_t> words = pixmap.words();
-  image.bytes.resize(words.size() * 4);
   if constexpr (std::endian::native == std::endian::little) {
-    // A 0xAARRGGBB word already lies in memory as B, G, R, A.
-    std::memcpy(image.bytes.data(), words.data(), image.bytes.size());
+    // A 0xAARRGGBB word already lies in memory as B, G, R, A; one copy, no zero fill before it.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data());
+    image.bytes.assign(bytes, bytes + words.size() * 4);
   } else {
+    image.bytes.resize(words.size() * 4);
     std::uint8_t* out = image.bytes.data();
     for (const std::uint32_t word : words) {
       *out++ = static_cast<std::uint8_t>(word);

@@ -34,7 +34,8 @@ bool has_size(const Pixmap& pixmap, const Pixmap& like) {
   return pixmap.width() == like.width() && pixmap.height() == like.height();
 }
 
-// The page beneath the sheet as it was when the sheet opened, painted once per sheet and size.
+// The page beneath the sheet as it was when the sheet opened, darkened as every frame of the sheet
+// shows it, painted once per sheet and size.
 const Pixmap* sheet_background(SettingsWindowState& state, const Pixmap& frame) {
   OpenSheet& sheet = *state.active_sheet;
   // A kept picture of another size (the window was resized) is painted anew, never copied short.
@@ -47,18 +48,23 @@ const Pixmap* sheet_background(SettingsWindowState& state, const Pixmap& frame) 
       sheet.saved_pages, sheet.saved_page, static_cast<float>(frame.width()), static_cast<float>(frame.height()),
       scroll, state.scale, state.text_system, static_cast<std::uint8_t>(state.settings.backdrop), state.layout.rtl);
   paint_page(*picture, sheet.saved_pages, sheet.saved_page, sheet.saved_values, beneath, state);
+  if (state.layout.sheet_rect) settings_paint::dim_under_sheet(*picture, state.palette);
   sheet.background = std::move(picture);
   return &*sheet.background;
 }
 
 void paint_sheet_frame(SettingsWindowState& state, Pixmap& frame, std::span<const settings_model::RowValue> values) {
   const Pixmap* background = sheet_background(state, frame);
-  auto sheet = Pixmap::create(frame.width(), frame.height());
-  if (background == nullptr || !sheet) return;
-  paint_page(*sheet, state.page_models, state.current_page, values, state.layout, state);
+  OpenSheet& open = *state.active_sheet;
+  if (!open.picture || !has_size(*open.picture, frame)) open.picture = Pixmap::create(frame.width(), frame.height());
+  if (background == nullptr || !open.picture) return;
+  // Only the panel is shown of it, and the panel is painted whole every frame.
+  ++page_paints;
+  settings_paint::paint_sheet_window(*open.picture, state.page_models, state.current_page, values, state.layout,
+                                     state.scale, state.palette, state.text_system);
   std::ranges::copy(background->words(), frame.words().begin());
   if (state.layout.sheet_rect) {
-    settings_paint::paint_sheet_panel(frame, *sheet, *state.layout.sheet_rect, state.scale, state.palette);
+    settings_paint::paint_sheet_box(frame, *open.picture, *state.layout.sheet_rect, state.scale, state.palette);
   }
 }
 

@@ -104,6 +104,8 @@ struct OpenSheet {
   std::optional<std::string> saved_focus;
   // Painted once per sheet and client size.
   std::optional<Pixmap> background;
+  // The sheet's own picture, painted afresh every frame; kept only so that its buffer is reused.
+  std::optional<Pixmap> picture;
 };
 
 // A phrase row being dragged: the phrase under the pointer and which side of it the drop lands.

@@ -86,3 +86,29 @@ TEST(DrawRoundedPicture, StretchesThePictureOverTheBoxAndClipsItToTheRoundedBox)
 
 }  // namespace
 }  // namespace tavn::settings_paint
+
+namespace tavn::settings_paint {
+namespace {
+
+// The resampled icon is kept per size and per offset within a pixel: a whole-pixel move only
+// moves the picture, a half-pixel move draws it anew.
+TEST(DrawAppIcon, AKeptResamplingFollowsTheBoxsOffsetWithinAPixel) {
+  const auto draw_at = [](float x, float y) {
+    Pixmap target = *Pixmap::create(64, 64);
+    draw_app_icon(target, {x, y, 22, 22}, 5);
+    return target;
+  };
+  const Pixmap first = draw_at(10, 12);
+  const Pixmap again = draw_at(10, 12);
+  EXPECT_TRUE(std::ranges::equal(first.words(), again.words()));
+  const Pixmap moved = draw_at(13, 15);
+  for (std::uint32_t y = 0; y < 40; ++y) {
+    for (std::uint32_t x = 0; x < 40; ++x) ASSERT_EQ(moved.pixel(x + 3, y + 3), first.pixel(x, y)) << x << "," << y;
+  }
+  const Pixmap half = draw_at(10.5F, 12);
+  EXPECT_NE(half.pixel(10, 20), first.pixel(10, 20));
+  EXPECT_NE(half.pixel(21, 23), first.pixel(21, 23));
+}
+
+}  // namespace
+}  // namespace tavn::settings_paint
