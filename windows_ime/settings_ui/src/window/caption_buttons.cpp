@@ -8,18 +8,17 @@ namespace {
 constexpr std::array<CaptionButton, 3> kButtonsInLayoutOrder = {CaptionButton::minimize, CaptionButton::maximize,
                                                                 CaptionButton::close};
 
-std::uintptr_t command_of(CaptionButton button, bool maximized) {
-  switch (button) {
-    case CaptionButton::minimize:
-      return kScMinimize;
-    case CaptionButton::maximize:
-      return maximized ? kScRestore : kScMaximize;
-    default:
-      return kScClose;
-  }
-}
-
 }  // namespace
+
+std::optional<std::uintptr_t> caption_system_command(CaptionButton button, bool maximized) {
+  switch (button) {
+    case CaptionButton::minimize: return kScMinimize;
+    case CaptionButton::maximize: return maximized ? kScRestore : kScMaximize;
+    case CaptionButton::close: return kScClose;
+    case CaptionButton::none: return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 CaptionButton caption_button_at(const std::array<settings_layout::Rect, 3>& buttons, float x, float y) {
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -101,7 +100,7 @@ CaptionResponse CaptionButtons::on_mouse_move(CaptionButton under) {
 CaptionResponse CaptionButtons::on_button_up(CaptionButton under, bool maximized) {
   if (pressed_ == CaptionButton::none) return {};
   CaptionResponse response{.consumed = true, .repaint = true, .release = true};
-  if (under == pressed_) response.command = command_of(pressed_, maximized);
+  if (under == pressed_) response.command = caption_system_command(pressed_, maximized);
   pressed_ = CaptionButton::none;
   hovered_ = CaptionButton::none;
   return response;

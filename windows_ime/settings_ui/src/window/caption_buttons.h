@@ -20,6 +20,9 @@ std::optional<std::intptr_t> caption_hit_code(CaptionButton button);
 // The button a non-client hit code names, else none.
 CaptionButton caption_button_of_hit(std::intptr_t code);
 
+// The WM_SYSCOMMAND a button asks for: minimize; restore while maximized, else maximize; close.
+std::optional<std::uintptr_t> caption_system_command(CaptionButton button, bool maximized);
+
 // What the procedure does after one message. A response that does not consume the message leaves
 // the procedure to go on with its other handling (the default procedure for the non-client
 // messages, the client handlers for WM_MOUSEMOVE, WM_LBUTTONUP and WM_CAPTURECHANGED).

@@ -70,14 +70,9 @@ void reset_caption_hover(WindowHandle window) {
 }
 
 void caption_command(WindowHandle window, CaptionButton button) {
-  std::uintptr_t command = 0;
-  switch (button) {
-    case CaptionButton::minimize: command = kScMinimize; break;
-    case CaptionButton::maximize: command = is_zoomed(window) ? kScRestore : kScMaximize; break;
-    case CaptionButton::close: command = kScClose; break;
-    case CaptionButton::none: return;
+  if (const auto command = caption_system_command(button, is_zoomed(window))) {
+    (void)post_message(window, kWmSysCommand, *command, 0);
   }
-  (void)post_message(window, kWmSysCommand, command, 0);
 }
 
 bool recording_active() {

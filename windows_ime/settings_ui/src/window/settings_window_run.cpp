@@ -11,6 +11,7 @@
 #include "ui/dpi.h"
 #include "shell/window_title.h"
 #include "watchdog/ui_watchdog.h"
+#include "window/chrome_handlers.h"
 #include "window/initial_target.h"
 #include "window/page_navigation.h"
 #include "window/settings_drop_target.h"
@@ -67,7 +68,8 @@ bool close_sheet_on_escape(WindowHandle main_window) {
 }
 
 bool taken_before_procedure(WindowHandle main_window, const WindowMessage& message) {
-  if (message.message != kWmKeyDown) return false;
+  // A shortcut being recorded gets every key as it was pressed.
+  if (message.message != kWmKeyDown || recording_active()) return false;
   if (message.wparam == kVkEscape) return close_sheet_on_escape(main_window);
   return false;
 }

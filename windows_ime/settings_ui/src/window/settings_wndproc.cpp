@@ -173,6 +173,15 @@ std::intptr_t on_capture_changed(WindowHandle window) {
   return 0;
 }
 
+// A sheet is closed by the window's close; only without one does the window go.
+std::intptr_t on_close(WindowHandle window) {
+  bool closed = false;
+  if (StateBorrow state = window_state_cell().borrow("WM_CLOSE")) closed = close_sheet(*state.get());
+  if (!closed) return def_window_proc(window, kWmClose, 0, 0);
+  repaint_window(window);
+  return 0;
+}
+
 std::intptr_t on_client_config(WindowHandle window) {
   if (on_client_config_changed()) refresh_window(window);
   return 0;
@@ -228,7 +237,12 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kWmPaint: return on_paint(window);
     case kWmGetMinMaxInfo: return on_min_max_info(window, lparam);
     case kWmCopyData: return on_copy_data(window, lparam);
+    case kWmClose: return on_close(window);
     case kWmKeyDown: return 0;
+    case kWmSysKeyDown:
+      // A shortcut being recorded takes Alt combinations too, and no system menu opens.
+      if (recording_active()) return 0;
+      return def_window_proc(window, message, wparam, lparam);
     case kWmCommand: return on_command(window, wparam);
     case kWmTimer: return 0;
     case kWmCtlColorEdit: {

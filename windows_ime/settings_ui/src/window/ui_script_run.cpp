@@ -9,6 +9,7 @@
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_input.h"
+#include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_types.h"
 
@@ -108,7 +109,12 @@ std::expected<void, std::string> play_ui_script(WindowHandle window, std::span<c
     }, command);
     settle(window);
   }
-  (void)post_message(window, kWmClose, 0, 0);
+  // A close first closes an open sheet; the window goes at the next.
+  constexpr int kCloses = 4;
+  for (int close = 0; close < kCloses && is_window(window); ++close) {
+    (void)post_message(window, kWmClose, 0, 0);
+    settle(window);
+  }
   return played;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "window/caption_response.h"
+#include "window/chrome_handlers.h"
 #include "window/nc_hit_test.h"
 #include "window/settings_wndproc.h"
 #include "window/size_limits.h"
@@ -67,6 +68,10 @@ std::intptr_t nc_activate(WindowHandle window, std::uintptr_t wparam, std::intpt
 std::intptr_t caption_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                               std::intptr_t lparam) {
   const auto code = static_cast<std::intptr_t>(wparam);
+  if (message == kWmNcMouseMove && caption_button_of_hit(code) == CaptionButton::none) {
+    reset_caption_hover(window);
+    return def_window_proc(window, message, wparam, lparam);
+  }
   CaptionResponse response;
   bool with_state = false;
   if (std::optional<StateBorrow> state = window_state_cell().try_borrow(); state && *state) {
