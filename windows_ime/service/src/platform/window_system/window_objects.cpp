@@ -460,8 +460,13 @@ std::intptr_t set_window_long(WindowHandle window, WindowLong which, std::intptr
     case WindowLong::UserData:
       return std::exchange(record->user_data, value);
     case WindowLong::Style: {
-      const std::intptr_t previous = static_cast<std::intptr_t>(record->style);
+      const std::intptr_t previous = static_cast<std::intptr_t>(record->style | (record->visible ? kWsVisible : 0U) |
+                                                                (record->enabled ? 0U : kWsDisabled));
       record->style = as_u32(value) & ~(kWsVisible | kWsDisabled);
+      // As on Windows, the bit itself is the visibility: clearing it hides the window at once,
+      // without WM_SHOWWINDOW or a repaint, which is how a procedure keeps the default one from
+      // drawing over it.
+      record->visible = (as_u32(value) & kWsVisible) != 0;
       return previous;
     }
     case WindowLong::ExStyle:

@@ -108,7 +108,8 @@ std::optional<WindowProc> set_window_procedure(WindowHandle window, WindowProc p
 enum class WindowLong : std::uint8_t { UserData, Style, ExStyle, Id, HwndParent, Instance };
 // GWLP_USERDATA, GWL_STYLE, GWL_EXSTYLE, GWLP_ID, GWLP_HWNDPARENT (the owner of a top-level
 // window, as a handle's value) and GWLP_HINSTANCE; 0 for a window that is gone. Setting answers
-// the previous value.
+// the previous value. Setting GWL_STYLE shows or hides the window by its WS_VISIBLE bit, as Windows
+// does, without WM_SHOWWINDOW; WS_DISABLED there is left to EnableWindow.
 std::intptr_t get_window_long(WindowHandle window, WindowLong which);
 std::intptr_t set_window_long(WindowHandle window, WindowLong which, std::intptr_t value);
 
