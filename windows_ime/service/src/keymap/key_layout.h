@@ -3,6 +3,7 @@
 // with AltGr, read from its JSON resource. Keys are found by scan code first, then by virtual-key
 // code.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +64,11 @@ class KeyLayout {
 // on) and the base level otherwise, a missing Shift level falling back to base. nullptr for any
 // other combination, a key without an entry and a missing level.
 const LayoutLevel* layout_level(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan, std::uint32_t mods);
+
+// The text a key's label shows in the keyboard preview: the entry found by scan code, else by
+// virtual key; unshifted its base, shifted its Shift text or, when the entry has no Shift level at
+// all, its base. None without an entry, or when the chosen level holds no text.
+std::optional<std::string> keymap_label(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan, bool shifted);
 
 // The error texts of the loader.
 inline constexpr std::string_view kLayoutUnreadable = "{} 键位资源解析失败：{}";
