@@ -32,13 +32,19 @@ std::unique_ptr<const FontFace> load_system_face(const FontStore& store, std::st
   return std::move(*face);
 }
 
+std::uint64_t next_store_identity() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 FontStore::FontStore(std::filesystem::path installation_fonts_dir,
                      std::optional<std::filesystem::path> system_fonts_dir, LogSink& log)
     : installation_fonts_dir_(std::move(installation_fonts_dir)),
       system_fonts_dir_(std::move(system_fonts_dir)),
-      log_(&log) {}
+      log_(&log),
+      identity_(next_store_identity()) {}
 
 bool FontStore::first_missing_chinese_font() { return !std::exchange(warned_missing_chinese_, true); }
 

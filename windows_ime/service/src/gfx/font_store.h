@@ -41,6 +41,10 @@ class FontStore {
   // not on every chain (chains are built for every text measured).
   bool first_missing_chinese_font();
 
+  // A number no other store of the process was given, kept by a store moved from this one: what
+  // a picture cached from these fonts is keyed by, as an address may be reused by a later store.
+  std::uint64_t identity() const { return identity_; }
+
  private:
   struct KeyHash {
     using is_transparent = void;
@@ -59,6 +63,7 @@ class FontStore {
   // stay valid as the cache grows. A null face is a remembered failure.
   FaceCache faces_;
   bool warned_missing_chinese_ = false;
+  std::uint64_t identity_;
 };
 
 // <installation folder>/assets/fonts.

@@ -94,7 +94,9 @@ hb_buffer_t* shaped_buffer(const FontFace& face, std::string_view text, bool rtl
   const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
   hb_buffer_add_utf8(buffer, text.data(), length, 0, length);
   hb_buffer_guess_segment_properties(buffer);
-  if (rtl) hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+  // A right-to-left line keeps a run of a left-to-right script (Chinese, Cyrillic, Latin words) in
+  // its own order: forcing it would spell it backwards.
+  if (rtl && hb_buffer_get_direction(buffer) != HB_DIRECTION_LTR) hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
   hb_shape(face.shaping_font(), buffer, nullptr, 0);
   ++runs_shaped;
   return buffer;

@@ -187,6 +187,13 @@ const LayoutLevel* layout_level(const KeyLayout& layout, std::uint32_t vk, std::
   return level->absent() ? nullptr : level;
 }
 
+std::optional<std::string> keymap_label(const KeyLayout& layout, std::uint32_t vk, std::uint32_t scan, bool shifted) {
+  // Shift alone, Caps Lock off: the level a shifted press types, base when the key has no Shift level.
+  const LayoutLevel* level = layout_level(layout, vk, scan, shifted ? kModShift : 0);
+  if (level == nullptr || !level->is_text()) return std::nullopt;
+  return level->text;
+}
+
 Result<KeyLayout> load_layout_spec(std::string_view text, Language language) {
   const std::string_view code = language_code(language);
   const auto unreadable = [&](std::string_view why) {

@@ -103,6 +103,23 @@ TEST(FontStore, FacesKeepTheirAddressAsTheStoreGrows) {
   EXPECT_TRUE(first->has_glyph(U'\u0F40'));
 }
 
+// Pictures drawn from a store are kept by its identity: a later store, even one built in the
+// same place, must not share it; a moved store keeps it with its faces.
+TEST(FontStore, EveryStoreHasAnIdentityOfItsOwnThatAMoveKeeps) {
+  FontFolders folders;
+  CapturedLog log;
+  std::optional<FontStore> first(folders.store(log));
+  const std::uint64_t identity = first->identity();
+  first.reset();
+  first.emplace(folders.store(log));
+  EXPECT_NE(first->identity(), identity);
+  const FontStore other = folders.store(log);
+  EXPECT_NE(other.identity(), first->identity());
+  const std::uint64_t kept = first->identity();
+  const FontStore moved = std::move(*first);
+  EXPECT_EQ(moved.identity(), kept);
+}
+
 TEST(SharedFontStore, ABrokenLockOrNoStoreDrawsNothing) {
   SharedFontStore empty;
   EXPECT_FALSE(emoji_font_draws(empty, "\U0001F600"));

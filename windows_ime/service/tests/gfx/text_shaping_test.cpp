@@ -195,5 +195,22 @@ TEST(FreshMachineFonts, EveryScriptShapesToGlyphsOfItsOwn) {
   EXPECT_EQ(log.size(), 0U);
 }
 
+// A right-to-left line spells its Chinese, Cyrillic and Latin runs forwards all the same.
+TEST(FreshMachineFonts, ALeftToRightScriptKeepsItsOrderOnARightToLeftLine) {
+  CapturedLog log;
+  FontStore store(testdata::build_installation_fonts_dir(), std::nullopt, log);
+  const FontChain chain = ui_fonts_for(store, Language::Ug, 0);
+  for (const std::string_view text : {std::string_view("\u4F60\u4EEC"), std::string_view("\u041C\u043E\u043D"),
+                                      std::string_view("Lemon")}) {
+    const ShapedText forwards = shape_text(chain, text, 18.0F, false);
+    const ShapedText on_rtl_line = shape_text(chain, text, 18.0F, true);
+    ASSERT_EQ(forwards.glyphs.size(), on_rtl_line.glyphs.size()) << text;
+    ASSERT_GT(forwards.glyphs.size(), 1U) << text;
+    for (std::size_t i = 0; i < forwards.glyphs.size(); ++i) {
+      EXPECT_EQ(on_rtl_line.glyphs[i].glyph_id, forwards.glyphs[i].glyph_id) << text << " glyph " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavn

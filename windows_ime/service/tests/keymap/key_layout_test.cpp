@@ -278,6 +278,49 @@ TEST(LayoutLoader, KeysAreFoundByScanCodeBeforeTheirVirtualKey) {
   EXPECT_EQ(layout_level(*layout, 'S', 0x1F, 0), nullptr);
 }
 
+TEST(KeymapLabel, ShiftFallsBackToBaseOnlyWithoutAShiftLevel) {
+  auto loaded = load_layout_spec(
+      R"({"language":"zh","keys":{"KeyQ":{"base":"q","shift":"Q"},"KeyW":{"base":"w"},"KeyE":{"shift":"E"},
+          "KeyR":{"altgr":"r"},"KeyT":{"action":"stack"},"KeyY":{"base":"y","shift":""}}})",
+      Language::Zh);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  KeyLayout layout = std::move(*loaded);
+  // A Shift level that is there but types no text: the loader never makes one, so enter it directly.
+  layout.add(key("KeyU").scan, key("KeyU").vk,
+             LayoutEntry{.base = {LayoutLevel::Kind::Text, "u"}, .shift = {LayoutLevel::Kind::Stack, {}}, .altgr = {}});
+  struct Case {
+    const char* key;
+    std::optional<std::string> base, shifted;
+  };
+  const Case cases[] = {
+      {"KeyQ", "q", "Q"},
+      {"KeyW", "w", "w"},                    // no Shift level: its base
+      {"KeyY", "y", "y"},                    // an empty Shift text is no level
+      {"KeyE", std::nullopt, "E"},           // no base level
+      {"KeyR", std::nullopt, std::nullopt},  // AltGr only
+      {"KeyT", std::nullopt, std::nullopt},  // the stacking action
+      {"KeyU", "u", std::nullopt},           // a present level without text does not fall back
+      {"KeyI", std::nullopt, std::nullopt},  // not in the layout
+  };
+  for (const Case& c : cases) {
+    const KeyName& k = key(c.key);
+    EXPECT_EQ(keymap_label(layout, k.vk, k.scan, false), c.base) << c.key;
+    EXPECT_EQ(keymap_label(layout, k.vk, k.scan, true), c.shifted) << c.key;
+  }
+  // The scan code is asked first, the virtual key only when the scan code finds nothing.
+  EXPECT_EQ(keymap_label(layout, key("KeyW").vk, key("KeyQ").scan, false), "q");
+  EXPECT_EQ(keymap_label(layout, key("KeyW").vk, 0, true), "w");
+  EXPECT_EQ(keymap_label(layout, 0, 0, false), std::nullopt);
+}
+
+TEST(KeymapLabel, CapsFollowingKeysGiveTheirShiftTextWhenShifted) {
+  // Every mvf letter key follows Caps Lock; the label is what Shift alone types.
+  const KeyLayout mvf = embedded(Language::Mvf);
+  const KeyName& f = key("KeyF");
+  EXPECT_EQ(keymap_label(mvf, f.vk, f.scan, false), "f");
+  EXPECT_EQ(keymap_label(mvf, f.vk, f.scan, true), "\u180B");
+}
+
 TEST(LayoutLoader, ATibetanLayoutThatFailsFallsBackToMonlam) {
   RecordingLog log;
   auto layout = keymap_from_resource(R"({"language":"bo","keys":{"KeyZ":{"action":"push"}}})", BoLayout::Sambhota, log);

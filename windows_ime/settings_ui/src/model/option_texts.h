@@ -22,6 +22,9 @@ namespace tavn::settings_model {
 // system identifier resolves to (0x0450 mn_cyrl, primary language English en, any other zh).
 // Callers pass 0 to 4 only.
 std::string ui_language_option_text(const UiTables& strings, std::uint8_t value, std::uint16_t system_ui_language);
+// The same with the native names taken from the given catalog instead of the built-in one.
+std::string ui_language_option_text(const UiTables& strings, const UiStrings& catalog, std::uint8_t value,
+                                    std::uint16_t system_ui_language);
 
 // The position of code in [first_code?] followed by the languages' codes, compared whole.
 std::optional<std::size_t> language_option_index(std::optional<std::string_view> first_code,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/page_rows.h"
+#include "model/sections.h"
 
 namespace tavn::settings_model {
 
@@ -39,11 +40,11 @@ void insert_before_about(PageModel& pages, SettingsPage page) {
   pages.insert(about, std::move(page));
 }
 
-PageModel build_page_model(const UiTables& strings, const PageData& data) {
+PageModel build_page_model(const UiTables& strings, const PageData& data, LogSink& log) {
   PageModel pages;
   if (data.show_welcome) pages.push_back(welcome_page(strings));
-  // The ordinary pages are appended here in navigation order, and the offline recognition page,
-  // when its status offers it, goes in with insert_before_about.
+  for (SettingsPage& page : build_settings_sections(strings, data, log)) pages.push_back(std::move(page));
+  // The offline recognition page, when its status offers it, goes in with insert_before_about.
   return pages;
 }
 

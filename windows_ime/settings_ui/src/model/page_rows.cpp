@@ -40,6 +40,18 @@ PageRow make_row_with_label(const UiTables& strings, std::string_view id, std::s
   return row;
 }
 
+PageRow starting_group(PageRow row) {
+  row.group_start = true;
+  return row;
+}
+
+PageRow tryout_row(const UiTables& strings, std::string_view id) {
+  PageRow row = starting_group(make_row(strings, "ux.txt.tryout", row_kind::TryOut{}));
+  row.id = id;
+  row.icon = IconKind::AiLetters;
+  return row;
+}
+
 PageRow legal_links_row(const UiTables& strings) {
   row_kind::ButtonsRow links{
       .buttons = {RowButton{localized_text(strings, "item.welcome.privacy"), RowAction(RowActionKind::OpenPrivacy)},
@@ -51,6 +63,10 @@ PageRow legal_links_row(const UiTables& strings) {
 
 std::string page_title(const UiTables& strings, std::string_view page_id) {
   return localized_text(strings, "sec." + std::string(page_id));
+}
+
+SettingsPage titled_page(const UiTables& strings, std::string_view page_id, IconKind icon) {
+  return SettingsPage{.title = page_title(strings, page_id), .rows = {}, .id = page_id, .icon = icon};
 }
 
 }  // namespace tavn::settings_model

@@ -8,6 +8,7 @@
 
 #include "gfx/paint.h"
 #include "layout/dip.h"
+#include "paint/candidate_miniature.h"
 #include "paint/candidate_preview_settings.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
@@ -94,11 +95,6 @@ void paint_panel(Pixmap& target, const Rect& row, bool rounded, float scale, con
   fill_path(target, *path, Paint{std::move(gradient)});
 }
 
-std::string_view interface_code() {
-  const UiTables tables = current_ui_string_tables();
-  return tables.table != nullptr ? std::string_view(tables.table->code) : std::string_view("zh");
-}
-
 }  // namespace
 
 CandidatePreviewSettings candidate_preview_settings(std::span<const settings_model::PageRow> rows,
@@ -130,45 +126,32 @@ std::vector<CandidateEntry> candidate_preview_samples(bool correction_mark) {
   return samples;
 }
 
+namespace {
+
+MiniatureRequest candidate_preview_request(const CandidatePreviewSettings& settings, float width_dip, float scale) {
+  MiniatureRequest request;
+  request.skin = skin_palette_for_mode(settings.theme_mode, settings.skin);
+  request.candidates = candidate_preview_samples(settings.correction_mark);
+  request.language = settings.language;
+  request.arrangement = settings.vertical ? CandidateArrangement::List : CandidateArrangement::Row;
+  request.font_size = settings.font_size;
+  request.metrics = pack_layout_metrics(settings.padding, settings.corner_radius,
+                                        request.skin.bubble ? request.skin.bubble->min_vertical_padding : 0,
+                                        request.skin.bubble ? request.skin.bubble->min_item_gap : 0);
+  request.width_limit = width_dip;
+  request.dpi = miniature_dpi(scale);
+  return request;
+}
+
+}  // namespace
+
 std::optional<Pixmap> candidate_preview_image(FontStore& fonts, const CandidatePreviewSettings& settings,
                                               float width_dip, float scale) {
-  const ThemeColors skin = skin_palette_for_mode(settings.theme_mode, settings.skin);
-  std::vector<CandidateEntry> samples = candidate_preview_samples(settings.correction_mark);
-  std::vector<LayoutCandidate> laid;
-  laid.reserve(samples.size());
-  for (const CandidateEntry& sample : samples) laid.push_back({sample.text, sample.display, sample.kind});
-  const std::uint32_t metrics =
-      pack_layout_metrics(settings.padding, settings.corner_radius, skin.bubble ? skin.bubble->min_vertical_padding : 0,
-                          skin.bubble ? skin.bubble->min_item_gap : 0);
-  CandidateLayoutCache cache = prepare_candidate_layout(settings.language, laid, settings.vertical, settings.font_size,
-                                                        false, false, width_dip, metrics, fonts);
-  if (!cache.prepared) return std::nullopt;
-  CandidateTextLayout layout = layout_candidate_text(cache, false, 0);
-
-  CandidateView view;
-  view.skin = skin;
-  if (layout.page < layout.pages.size()) {
-    const auto [first, end] = layout.pages[layout.page];
-    for (std::uint64_t i = first; i < end && i < samples.size(); ++i) view.candidates.push_back(samples[i]);
-  }
-  view.text_layout = std::move(layout);
-  view.dpi = static_cast<std::uint32_t>(std::max(std::round(96.0F * scale), 0.0F));
-  view.layout = settings.vertical ? CandidateArrangement::List : CandidateArrangement::Row;
-  view.script = settings.language;
-  view.font_size = settings.font_size;
-  auto painted = paint_candidate_window(view, fonts);
-  if (!painted) return std::nullopt;
-  return std::move(painted->pixmap);
+  return paint_miniature(fonts, candidate_preview_request(settings, width_dip, scale));
 }
 
 Rect candidate_preview_image_box(float image_width, float image_height, const Rect& row, float scale) {
-  const float inset = px(16, scale);
-  float k = std::min((row.width - inset) / image_width, (row.height - inset) / image_height);
-  k = std::isnan(k) ? 1.0F : std::clamp(k, 0.01F, 1.0F);
-  const float width = image_width * k;
-  const float height = image_height * k;
-  return Rect{std::round(row.x + (row.width - width) / 2), std::round(row.y + (row.height - height) / 2), width,
-              height};
+  return fit_image_in(image_width, image_height, row, px(16, scale));
 }
 
 void paint_candidate_preview_row(Pixmap& target, FontStore& fonts, std::span<const settings_model::PageRow> rows,
@@ -178,9 +161,10 @@ void paint_candidate_preview_row(Pixmap& target, FontStore& fonts, std::span<con
   if (row_index >= layout.row_rects.size()) return;
   const Rect& row = layout.row_rects[row_index];
   paint_panel(target, row, opens_its_card(layout, row_index, row), scale, palette);
-  const CandidatePreviewSettings settings = candidate_preview_settings(rows, values, row_index, interface_code());
+  const CandidatePreviewSettings settings =
+      candidate_preview_settings(rows, values, row_index, interface_code(current_ui_string_tables()));
   const float width_dip = std::min((row.width - px(32, scale)) / scale, kMaxPreviewWidthDip);
-  const auto image = candidate_preview_image(fonts, settings, width_dip, scale);
+  const auto image = cached_miniature(fonts, candidate_preview_request(settings, width_dip, scale));
   if (!image) return;
   const Rect box = candidate_preview_image_box(static_cast<float>(image->width()),
                                                static_cast<float>(image->height()), row, scale);

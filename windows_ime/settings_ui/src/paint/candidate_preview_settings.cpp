@@ -20,6 +20,10 @@ Language preview_language(std::string_view ui_code) {
   return Language::Zh;
 }
 
+std::string_view interface_code(const UiTables& catalog) {
+  return catalog.table != nullptr ? std::string_view(catalog.table->code) : std::string_view("zh");
+}
+
 std::uint8_t current_theme_mode(std::span<const settings_model::PageRow> rows,
                                 std::span<const settings_model::RowValue> values) {
   const auto theme = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.id == "theme"; });

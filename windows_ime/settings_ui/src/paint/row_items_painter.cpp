@@ -12,11 +12,13 @@
 #include "layout/text_fitting.h"
 #include "model/number_text.h"
 #include "model/row_action.h"
+#include "paint/candidate_preview_settings.h"
 #include "paint/control_shapes.h"
 #include "paint/paint_calls.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
 #include "paint/custom_rows.h"
+#include "paint/skin_cards.h"
 #include "paint/window_painter_parts.h"
 #include "shortcut/shortcut.h"
 
@@ -150,9 +152,11 @@ void paint_option_item(const RowContext& row, const HitItem& item) {
       draw_app_theme_card(frame.target, frame.fonts, item.rect, static_cast<std::uint8_t>(item.sub), label, selected,
                           frame.scale, frame.colours);
     } else if (id == "skin") {
-      // The skin cards' miniature candidate windows come with the candidate preview painter;
-      // until it is here, this is where it takes over and the tile stays empty.
-      report_paint_call("skin_card", item.rect, selected, label, static_cast<float>(item.sub));
+      const ThemeColors skin =
+          skin_palette_for_mode(current_theme_mode(row.page.rows, row.page.values), static_cast<std::uint8_t>(item.sub));
+      report_paint_call("paint_candidate_preview", item.rect, selected, label, static_cast<float>(item.sub), skin.bg);
+      paint_candidate_preview(frame.target, frame.fonts, {item.rect, skin, label, selected, frame.rtl()}, frame.scale,
+                              frame.colours, current_ui_string_tables());
     } else if (id == "backdrop") {
       report_paint_call("draw_backdrop_card", item.rect, selected, label, static_cast<float>(item.sub));
       draw_backdrop_card(frame.target, frame.fonts, item.rect, static_cast<std::uint8_t>(item.sub), label, selected,

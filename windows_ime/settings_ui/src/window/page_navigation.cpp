@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "layout/frame_layout.h"
+#include "log/service_log.h"
 #include "model/navigation_target.h"
 #include "model/page_model_builder.h"
 #include "model/page_names.h"
+#include "platform/ui_language.h"
 #include "shell/row_values.h"
+#include "window/page_data_settings.h"
 
 namespace tavn::settings_window {
+namespace {
+
+// The page builders' warnings go to the settings program's log.
+ServiceLogSink page_log;
+
+}  // namespace
 
 UiTables state_ui_tables(const SettingsWindowState& state) { return ui_string_tables(state.settings.ui_language); }
 
@@ -24,7 +33,8 @@ void refresh_page(SettingsWindowState& state) {
     const std::string_view current_id =
         state.current_page < state.page_models.size() ? state.page_models[state.current_page].id : std::string_view();
     state.page_data.show_welcome = !state.settings.onboarding_done;
-    state.page_models = settings_model::build_page_model(state_ui_tables(state), state.page_data);
+    copy_page_settings(state.settings, user_default_ui_language(), state.page_data);
+    state.page_models = settings_model::build_page_model(state_ui_tables(state), state.page_data, page_log);
     const auto kept = std::ranges::find(state.page_models, current_id, &settings_model::SettingsPage::id);
     state.current_page = kept != state.page_models.end() ? static_cast<std::size_t>(kept - state.page_models.begin()) : 0;
   }

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "catalog_fixture.h"
+#include "log/log_sink.h"
 #include "model/page_model_dump.h"
 #include "model/page_rows.h"
+#include "model/sections.h"
+#include "page_walk.h"
 
 namespace tavn::settings_model {
 namespace {
@@ -20,17 +23,8 @@ using testing::english;
 using testing::rtl_over_english;
 using testing::sparse_alone;
 
-std::vector<std::string_view> ids_of(const PageModel& pages) {
-  std::vector<std::string_view> ids;
-  for (const SettingsPage& page : pages) ids.push_back(page.id);
-  return ids;
-}
-
-std::vector<std::string_view> row_ids_of(const SettingsPage& page) {
-  std::vector<std::string_view> ids;
-  for (const PageRow& row : page.rows) ids.push_back(row.id);
-  return ids;
-}
+using testing::ids_of;
+using testing::row_ids_of;
 
 TEST(WelcomePage, TitleIconAndTheThreeRowsInOrder) {
   const SettingsPage page = welcome_page(english());
@@ -109,13 +103,18 @@ TEST(WelcomePage, ARightToLeftTableGivesItsOwnTextsUnchanged) {
   EXPECT_EQ(std::get<row_kind::ButtonBar>(page.rows[2].kind).buttons[0].label, "باشلاش");
 }
 
+const std::vector<std::string_view> kSectionIds = {"input",      "lang",     "voice", "translate",
+                                                    "phrase",     "wordpacks", "appearance", "shortcut",
+                                                    "sync",       "account",  "about"};
+
 TEST(BuildPageModel, TheWelcomePageComesFirstExactlyWhileItIsToBeShown) {
-  const PageModel shown = build_page_model(english(), PageData{.show_welcome = true});
+  NullLogSink log;
+  const PageModel shown = build_page_model(english(), PageData{.show_welcome = true}, log);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), welcome_page(english()));
   EXPECT_EQ(std::ranges::count(shown, std::string_view("welcome"), &SettingsPage::id), 1);
 
-  const PageModel hidden = build_page_model(english(), PageData{.show_welcome = false});
+  const PageModel hidden = build_page_model(english(), PageData{.show_welcome = false}, log);
   EXPECT_EQ(std::ranges::count(hidden, std::string_view("welcome"), &SettingsPage::id), 0);
   // Clearing the flag removes the welcome page and nothing else.
   PageModel without = shown;
@@ -123,18 +122,33 @@ TEST(BuildPageModel, TheWelcomePageComesFirstExactlyWhileItIsToBeShown) {
   EXPECT_EQ(hidden, without);
 }
 
+TEST(BuildPageModel, TheOrdinaryPagesFollowInNavigationOrder) {
+  NullLogSink log;
+  for (const bool welcome : {true, false}) {
+    SCOPED_TRACE(welcome);
+    const PageData data{.show_welcome = welcome};
+    const PageModel pages = build_page_model(english(), data, log);
+    std::vector<std::string_view> expected = kSectionIds;
+    if (welcome) expected.insert(expected.begin(), "welcome");
+    EXPECT_EQ(ids_of(pages), expected);
+    const PageModel sections = build_settings_sections(english(), data, log);
+    EXPECT_TRUE(std::ranges::equal(sections, PageModel(pages.end() - 11, pages.end())));
+  }
+}
+
 TEST(BuildPageModel, TwoEqualBuildsGiveEqualDumps) {
+  NullLogSink log;
   for (const bool welcome : {true, false}) {
     for (const UiTables strings : {english(), rtl_over_english(), sparse_alone()}) {
-      const PageModel first = build_page_model(strings, PageData{.show_welcome = welcome});
-      const PageModel second = build_page_model(strings, PageData{.show_welcome = welcome});
+      const PageModel first = build_page_model(strings, PageData{.show_welcome = welcome}, log);
+      const PageModel second = build_page_model(strings, PageData{.show_welcome = welcome}, log);
       EXPECT_EQ(first, second);
       EXPECT_EQ(dump_page_model(first), dump_page_model(second));
     }
   }
   // A build over other texts is told apart.
-  EXPECT_NE(dump_page_model(build_page_model(english(), PageData{.show_welcome = true})),
-            dump_page_model(build_page_model(sparse_alone(), PageData{.show_welcome = true})));
+  EXPECT_NE(dump_page_model(build_page_model(english(), PageData{.show_welcome = true}, log)),
+            dump_page_model(build_page_model(sparse_alone(), PageData{.show_welcome = true}, log)));
 }
 
 SettingsPage page_with_id(std::string_view id) {

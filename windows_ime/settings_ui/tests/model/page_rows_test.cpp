@@ -127,5 +127,36 @@ TEST(PageTitle, TheSectionKeyElseTheKeyItself) {
   EXPECT_EQ(page_title(english(), "voice"), "sec.voice");
 }
 
+TEST(TryoutRow, EachIdIsItsOwnFieldWithTheSharedTexts) {
+  const UiStringTable table = parse_ui_string_table("en", R"({
+    "item.ux.txt.tryout": "Try typing here",
+    "item.ux.txt.tryout.hint": "Click here and start typing…",
+    "item.ux.txt.tryout_lang": "never shown"
+  })");
+  for (const std::string_view id : {"ux.txt.tryout", "ux.txt.tryout_lang", "ux.txt.tryout_appearance"}) {
+    const PageRow row = tryout_row({&table, nullptr}, id);
+    EXPECT_EQ(row.id, id);
+    EXPECT_EQ(row.label, "Try typing here");
+    EXPECT_EQ(row.hint, "Click here and start typing…");
+    EXPECT_EQ(kind_id(row.kind), RowKindId::TryOut);
+    EXPECT_TRUE(row.group_start);
+    EXPECT_EQ(row.icon, IconKind::AiLetters);
+  }
+}
+
+TEST(StartingGroup, SetsTheFlagAndKeepsTheRest) {
+  const PageRow plain = make_row(english(), "learning_enabled", row_kind::Toggle{});
+  PageRow expected = plain;
+  expected.group_start = true;
+  EXPECT_FALSE(plain.group_start);
+  EXPECT_EQ(starting_group(plain), expected);
+}
+
+TEST(TitledPage, TitleIdAndIconWithoutRows) {
+  const SettingsPage about = titled_page(english(), "about", IconKind::Info);
+  EXPECT_EQ(about, (SettingsPage{.title = "Updates & Feedback", .rows = {}, .id = "about", .icon = IconKind::Info}));
+  EXPECT_EQ(titled_page(no_tables(), "sync", IconKind::Cloud).title, "sec.sync");
+}
+
 }  // namespace
 }  // namespace tavn::settings_model

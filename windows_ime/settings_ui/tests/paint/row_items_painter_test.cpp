@@ -62,8 +62,8 @@ const ItemCase kItemCases[] = {
     {"key.voice", HitKind::SwitchHit, 0, "draw_checkbox", Box::StartSquare18, true},
     {"app_theme", HitKind::OptionHit, 2, "draw_app_theme_card", Box::Item, true, "Indigo", 2},
     {"app_theme", HitKind::OptionHit, 0, "draw_app_theme_card", Box::Item, false, "Minimal", 0},
-    {"skin", HitKind::OptionHit, 3, "skin_card", Box::Item, true, "B3", 3},
-    {"skin", HitKind::OptionHit, 12, "skin_card", Box::Item, false, "B12", 12},
+    {"skin", HitKind::OptionHit, 3, "paint_candidate_preview", Box::Item, true, "B3", 3},
+    {"skin", HitKind::OptionHit, 12, "paint_candidate_preview", Box::Item, false, "B12", 12},
     {"backdrop", HitKind::OptionHit, 10, "draw_backdrop_card", Box::Item, true, "B10", 10},
     {"backdrop", HitKind::OptionHit, 11, "draw_backdrop_card", Box::Item, false, "B11", 11},
     {"segmented", HitKind::OptionHit, 1, "draw_tab_pill", Box::Item, true, "Two"},
@@ -127,7 +127,7 @@ TEST_F(GalleryTest, OptionsBeyondAPickersRangeOrOutsideTheViewportAreNotDrawn) {
   ASSERT_NE(beyond, nullptr);
   EXPECT_TRUE(frame.at_box("draw_backdrop_card", beyond->rect).empty());
   EXPECT_EQ(frame.named("draw_backdrop_card").size(), 12U);
-  EXPECT_EQ(frame.named("skin_card").size(), 13U);
+  EXPECT_EQ(frame.named("paint_candidate_preview").size(), 13U);
   // Scrolled so that the pickers' first tiles are above the viewport: those are left out.
   const Rect first = frame.item(row("backdrop"), HitKind::OptionHit, 0)->rect;
   const Rect last = frame.item(row("skin"), HitKind::OptionHit, 12)->rect;
@@ -136,7 +136,7 @@ TEST_F(GalleryTest, OptionsBeyondAPickersRangeOrOutsideTheViewportAreNotDrawn) {
     layout.body_rect.height = last.y - first.bottom();
   });
   EXPECT_TRUE(frame.at_box("draw_backdrop_card", first).empty());
-  EXPECT_TRUE(frame.at_box("skin_card", last).empty());
+  EXPECT_TRUE(frame.at_box("paint_candidate_preview", last).empty());
   EXPECT_FALSE(frame.named("draw_backdrop_card").empty());
 }
 

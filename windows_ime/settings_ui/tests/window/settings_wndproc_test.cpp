@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window_system/system_menu.h"
@@ -284,6 +285,8 @@ TEST_F(WithoutComposition, TheSystemDrawsNoCaptionOverTheWindow) {
 }
 
 TEST_F(SettingsProcedure, TheMinimumTrackSizeAddsTheMeasuredFrame) {
+  // Three pages: the navigation column stays below the minimum height.
+  use_navigable_pages();
   MinMaxInfo info;
   EXPECT_EQ(send_message(window_, kWmGetMinMaxInfo, 0, reinterpret_cast<std::intptr_t>(&info)), 0);
   EXPECT_EQ(info.min_track_size, (WindowPoint{896, 608}));
@@ -298,6 +301,32 @@ TEST_F(SettingsProcedure, TheMinimumTrackSizeAddsTheMeasuredFrame) {
   EXPECT_EQ(params.rects[0], (WindowRect{308, 200, 1308, 920}));
   EXPECT_EQ(send_message(window_, kWmGetMinMaxInfo, 0, reinterpret_cast<std::intptr_t>(&info)), 0);
   EXPECT_EQ(info.min_track_size, (WindowPoint{896, 608}));
+}
+
+TEST_F(SettingsProcedure, ARefreshBuildsTheRealPagesFromTheSettingsTheyRead) {
+  const auto refreshed = [](bool key_sound, const char* input_language) {
+    return with_state([&](SettingsWindowState& s) {
+      s.settings.key_sound = key_sound;
+      s.settings.offline_mode = key_sound;
+      s.settings.bo_layout = key_sound ? BoLayout::Sambhota : BoLayout::Monlam;
+      s.settings.input_language = input_language;
+      refresh_page(s);
+      return std::pair(s.page_data, s.page_models);
+    });
+  };
+  for (const bool key_sound : {true, false}) {
+    SCOPED_TRACE(key_sound);
+    const auto [data, pages] = refreshed(key_sound, key_sound ? "bo" : "no such language");
+    EXPECT_EQ(data.key_sound, key_sound);
+    EXPECT_EQ(data.offline_mode, key_sound);
+    EXPECT_EQ(data.bo_layout, key_sound ? BoLayout::Sambhota : BoLayout::Monlam);
+    EXPECT_EQ(data.input_language, key_sound ? std::optional(Language::Bo) : std::nullopt);
+    const auto appearance = std::ranges::find(pages, std::string_view("appearance"), &settings_model::SettingsPage::id);
+    ASSERT_NE(appearance, pages.end());
+    ASSERT_EQ(appearance->rows.size(), 18U);
+    EXPECT_EQ(appearance->rows[16].id, "key_sound_volume");
+    EXPECT_EQ(appearance->rows[16].enabled, key_sound);
+  }
 }
 
 TEST_F(SettingsProcedure, PaintingPresentsTheRenderedFrame) {

@@ -1,0 +1,33 @@
+#include "model/sections.h"
+
+#include <string_view>
+#include <utility>
+
+#include "model/appearance_page.h"
+#include "model/input_page.h"
+#include "model/language_page.h"
+#include "model/page_rows.h"
+#include "model/voice_page.h"
+
+namespace tavn::settings_model {
+PageModel build_settings_sections(const UiTables& strings, const PageData& data, LogSink& log) {
+  SettingsPage input = build_input_section(strings);
+  SettingsPage lang = build_language_section(strings, data, log);
+  PageModel pages;
+  pages.reserve(11);
+  pages.push_back(std::move(input));
+  pages.push_back(std::move(lang));
+  pages.push_back(build_voice_page(strings, data));
+  // The pages whose rows other builders add are listed by title, id and icon until then.
+  pages.push_back(titled_page(strings, "translate", IconKind::SwapArrows));
+  pages.push_back(titled_page(strings, "phrase", IconKind::Clipboard));
+  pages.push_back(titled_page(strings, "wordpacks", IconKind::CloudDownload));
+  pages.push_back(build_appearance_page(strings, data));
+  pages.push_back(titled_page(strings, "shortcut", IconKind::Bolt));
+  pages.push_back(titled_page(strings, "sync", IconKind::Cloud));
+  pages.push_back(titled_page(strings, "account", IconKind::Person));
+  pages.push_back(titled_page(strings, "about", IconKind::Info));
+  return pages;
+}
+
+}  // namespace tavn::settings_model

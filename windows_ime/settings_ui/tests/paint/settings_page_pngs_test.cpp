@@ -1,0 +1,115 @@
+// The typing, languages, voice and appearance pages as a person sees them: in Chinese and English
+// at 96 and 144 DPI, light and dark, and the appearance page right to left in Uyghur and under the
+// dusk band. Written to the build tree's settings-pages folder as <page>_<language>_<dpi>_<mode>.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/log_sink.h"
+#include "model/page_data.h"
+#include "model/sections.h"
+#include "page_pictures_fixture.h"
+#include "paint/paint_calls.h"
+#include "text_catalog/ui_strings.h"
+
+namespace tavn::settings_paint {
+namespace {
+
+using settings_model::RowValue;
+using settings_model::SettingsPage;
+
+// The values a freshly installed program shows, by row id; the theme row follows the picture's mode.
+std::vector<RowValue> page_values(const SettingsPage& page, bool dark) {
+  std::vector<RowValue> values;
+  for (const settings_model::PageRow& row : page.rows) {
+    const std::string_view id = row.id;
+    if (id == "theme") {
+      values.push_back(RowValue::choice(dark ? 2 : 1));
+    } else if (id == "skin") {
+      values.push_back(RowValue::choice(1));
+    } else if (id == "app_theme" || id == "backdrop" || id == "win_candidate_layout" || id == "ui_language") {
+      values.push_back(RowValue::choice(0));
+    } else if (id == "win_font_size") {
+      values.push_back(RowValue::number(18));
+    } else if (id == "panel_corner_radius") {
+      values.push_back(RowValue::number(8));
+    } else if (id == "panel_padding") {
+      values.push_back(RowValue::number(10));
+    } else if (id == "key_sound_volume") {
+      values.push_back(RowValue::number(60));
+    } else if (id == "correction_mark" || id == "status_bar") {
+      values.push_back(RowValue::toggle(true));
+    } else if (std::holds_alternative<settings_model::row_kind::Toggle>(row.kind)) {
+      values.push_back(RowValue::toggle(false));
+    } else if (id.starts_with("ux.txt.")) {
+      values.push_back(RowValue::text(""));
+    } else {
+      values.push_back(RowValue::none());
+    }
+  }
+  return values;
+}
+
+std::size_t page_index(const settings_model::PageModel& pages, std::string_view id) {
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i].id == id) return i;
+  }
+  ADD_FAILURE() << "no page " << id;
+  return 0;
+}
+
+class SettingsPagePngs : public testing::PagePictures {
+ protected:
+  static settings_model::PageModel pages(UiLanguage language) {
+    NullLogSink log;
+    return settings_model::build_settings_sections(ui_string_tables(language), {}, log);
+  }
+
+  // The page painted whole and written; the skin cards it drew, for the appearance page.
+  static std::size_t write_page(const settings_model::PageModel& model, std::string_view id, const std::string& name,
+                                UiLanguage language, int dpi, bool dark, std::uint8_t backdrop = 0) {
+    set_process_ui_language(language);
+    const std::size_t at = page_index(model, id);
+    const std::vector<RowValue> values = page_values(model[at], dark);
+    const float scale = static_cast<float>(dpi) / 96.0F;
+    PaintCallRecorder recorder;
+    const Pixmap picture = whole_page(model, at, values, scale, dark, backdrop, ui_string_tables(language).table->rtl);
+    set_process_ui_language(UiLanguage::System);
+    EXPECT_GT(drawn_pixels(picture, static_cast<std::uint32_t>(300 * scale)), 1000U) << name;
+    write(picture, name);
+    std::size_t cards = 0;
+    for (const PaintCall& call : recorder.calls()) cards += call.routine == "skin_miniature" ? 1 : 0;
+    return cards;
+  }
+};
+
+TEST_F(SettingsPagePngs, TypingLanguagesVoiceAndAppearance) {
+  for (const UiLanguage language : {UiLanguage::Zh, UiLanguage::En}) {
+    const settings_model::PageModel model = pages(language);
+    const std::string code = language == UiLanguage::Zh ? "zh" : "en";
+    for (const std::string_view id : {"input", "lang", "voice", "appearance"}) {
+      for (const int dpi : {96, 144}) {
+        for (const bool dark : {false, true}) {
+          const std::string name = std::string(id) + "_" + code + "_" + std::to_string(dpi) + "_" +
+                                   (dark ? "dark" : "light") + ".png";
+          const std::size_t miniatures = write_page(model, id, name, language, dpi, dark);
+          // Every skin card shows its miniature.
+          if (id == "appearance") {
+            EXPECT_EQ(miniatures, 13U) << name;
+          }
+        }
+      }
+    }
+  }
+  const settings_model::PageModel uyghur = pages(UiLanguage::Ug);
+  EXPECT_EQ(write_page(uyghur, "appearance", "appearance_ug_96_light.png", UiLanguage::Ug, 96, false), 13U);
+  const settings_model::PageModel chinese = pages(UiLanguage::Zh);
+  EXPECT_EQ(write_page(chinese, "appearance", "appearance_zh_96_light_dusk.png", UiLanguage::Zh, 96, false,
+                       static_cast<std::uint8_t>(Backdrop::Dusk)),
+            13U);
+}
+
+}  // namespace
+}  // namespace tavn::settings_paint
