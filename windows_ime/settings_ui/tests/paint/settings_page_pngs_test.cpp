@@ -12,6 +12,8 @@
 #include "model/sections.h"
 #include "page_pictures_fixture.h"
 #include "paint/paint_calls.h"
+#include "settings_file/settings_transaction.h"
+#include "shell/row_values.h"
 #include "text_catalog/ui_strings.h"
 
 namespace tavn::settings_paint {
@@ -20,35 +22,13 @@ namespace {
 using settings_model::RowValue;
 using settings_model::SettingsPage;
 
-// The values a freshly installed program shows, by row id; the theme row follows the picture's mode.
+// The values a freshly installed program shows, read from the default settings as the window reads
+// them; the theme follows the picture's mode.
 std::vector<RowValue> page_values(const SettingsPage& page, bool dark) {
+  Settings settings = settings_file::default_settings();
+  settings.theme = dark ? ThemeMode::Dark : ThemeMode::Light;
   std::vector<RowValue> values;
-  for (const settings_model::PageRow& row : page.rows) {
-    const std::string_view id = row.id;
-    if (id == "theme") {
-      values.push_back(RowValue::choice(dark ? 2 : 1));
-    } else if (id == "skin") {
-      values.push_back(RowValue::choice(1));
-    } else if (id == "app_theme" || id == "backdrop" || id == "win_candidate_layout" || id == "ui_language") {
-      values.push_back(RowValue::choice(0));
-    } else if (id == "win_font_size") {
-      values.push_back(RowValue::number(18));
-    } else if (id == "panel_corner_radius") {
-      values.push_back(RowValue::number(8));
-    } else if (id == "panel_padding") {
-      values.push_back(RowValue::number(10));
-    } else if (id == "key_sound_volume") {
-      values.push_back(RowValue::number(60));
-    } else if (id == "correction_mark" || id == "status_bar") {
-      values.push_back(RowValue::toggle(true));
-    } else if (std::holds_alternative<settings_model::row_kind::Toggle>(row.kind)) {
-      values.push_back(RowValue::toggle(false));
-    } else if (id.starts_with("ux.txt.")) {
-      values.push_back(RowValue::text(""));
-    } else {
-      values.push_back(RowValue::none());
-    }
-  }
+  for (const settings_model::PageRow& row : page.rows) values.push_back(settings_shell::settings_row_value(settings, row.id));
   return values;
 }
 
