@@ -2,12 +2,15 @@
 // What the pages are built from besides the catalog: the data the settings program has loaded
 // (account, sync, devices, word packs, phrases, translation and offline state). The window holds
 // it, its reload fills it, and only the page builders read it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ipc/messages.h"
 #include "language/language.h"
+#include "model/page_records.h"
 #include "settings/settings_values.h"
 
 namespace tavn::settings_model {
@@ -34,6 +37,44 @@ struct PageData {
   // The user's default interface language as a Windows language identifier (0x0409 English, US),
   // which the "follow the system" option names.
   std::uint16_t system_ui_language = 0x0409;
+
+  // Phrases and clipboard.
+  bool phrase_recent_first = false;
+  bool phrase_tab_clipboard = false;
+  std::vector<PhraseItem> phrases;
+  std::vector<ClipboardItem> clipboard_entries;
+
+  // Account and sync.
+  std::optional<AccountSummary> account;
+  bool signin_read_failed = false;
+  bool signin_expired = false;
+  bool account_busy = false;
+  std::optional<bool> sync_devices_available;
+  bool sync_clipboard_available = false;
+  bool sync_lexicon_available = false;
+  bool sync_phrases_available = false;
+  std::vector<DeviceItem> devices;
+  std::optional<std::vector<BackupItem>> backups;
+  std::string pairing_code;
+
+  // Word packs.
+  bool wordpack_busy = false;
+  std::string wordpack_error;
+  std::optional<WordPackState> wordpack_state;
+
+  // Updates and help.
+  bool update_busy = false;
+  std::optional<UpdateOffer> update_available;
+  std::optional<std::size_t> faq_expanded;
+
+  // Offline recognition.
+  bool offline_page_current = false;
+  std::optional<OfflineSnapshot> offline_status;
+  std::string offline_status_error;
+  bool capture_busy = false;
+  std::optional<Language> capture_language;
+  std::optional<std::string> capture_result;
+  Language capture_result_language = Language::Mvf;
 };
 
 }  // namespace tavn::settings_model
