@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ipc/message_codecs.h"
 #include "ipc/message_fields.h"
@@ -116,6 +118,22 @@ TEST(StatusOfflineDecoding, LanguagesAndTheirOcrState) {
       {offline_reply(R"({"langs":["x"]})"), "invalid type: string \"x\", expected struct LangStatus"},
       {offline_reply(R"({"langs":[["mvf","ready",1,true,5]]})"), "invalid length 5, expected 4 elements in sequence"},
   });
+}
+
+TEST(StatusOfflineDecoding, EachStateNameReadsAsItsState) {
+  const std::pair<const char*, OfflineState> names[] = {
+      {"unsupported", OfflineState::unsupported},   {"signed_out", OfflineState::signed_out},
+      {"not_downloaded", OfflineState::not_downloaded}, {"downloading", OfflineState::downloading},
+      {"provisioning", OfflineState::provisioning}, {"ready", OfflineState::ready},
+      {"error", OfflineState::error},
+  };
+  std::vector<Decodes> cases;
+  for (const auto& [name, state] : names) {
+    OfflineSnapshot snapshot;
+    snapshot.state = state;
+    cases.push_back({offline_reply(std::string(R"({"state":")") + name + R"("})"), with_offline(snapshot)});
+  }
+  expect_decodes(cases);
 }
 
 TEST(StatusOfflineDecoding, EveryStateTheServiceWritesReadsBack) {

@@ -67,7 +67,9 @@ struct PageData {
   std::optional<UpdateOffer> update_available;
   std::optional<std::size_t> faq_expanded;
 
-  // Offline recognition.
+  // Offline recognition. Whether client-config.json offers the feature here decides the page while
+  // no package status has arrived.
+  bool offline_feature_offered = false;
   bool offline_page_current = false;
   std::optional<OfflineSnapshot> offline_status;
   std::string offline_status_error;

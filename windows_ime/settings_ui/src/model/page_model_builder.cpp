@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/offline_page.h"
 #include "model/page_rows.h"
 #include "model/sections.h"
 
@@ -44,7 +45,7 @@ PageModel build_page_model(const UiTables& strings, const PageData& data, LogSin
   PageModel pages;
   if (data.show_welcome) pages.push_back(welcome_page(strings));
   for (SettingsPage& page : build_settings_sections(strings, data, log)) pages.push_back(std::move(page));
-  // The offline recognition page, when its status offers it, goes in with insert_before_about.
+  if (offline_page_offered(data)) insert_before_about(pages, build_offline_page(strings, data));
   return pages;
 }
 

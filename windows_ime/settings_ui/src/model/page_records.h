@@ -50,6 +50,7 @@ struct BackupItem {
 struct WordPackEntry {
   std::string id;
   std::string name;
+  std::string category;  // may be empty
   std::string sha256;
   std::int64_t version = 0;
   std::uint64_t entries = 0;

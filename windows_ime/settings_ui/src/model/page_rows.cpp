@@ -6,11 +6,6 @@
 namespace tavn::settings_model {
 namespace {
 
-// An optional text of a row: absent keys leave it empty rather than showing the key.
-std::string optional_text(const UiTables& strings, std::string_view key) {
-  return std::string(lookup_text(strings.table, strings.fallback, key).value_or(std::string_view{}));
-}
-
 std::string item_key(std::string_view id, std::string_view suffix = {}) {
   std::string key = "item.";
   key.append(id);
@@ -19,6 +14,11 @@ std::string item_key(std::string_view id, std::string_view suffix = {}) {
 }
 
 }  // namespace
+
+// Absent keys leave the text empty rather than showing the key.
+std::string optional_text(const UiTables& strings, std::string_view key) {
+  return std::string(lookup_text(strings.table, strings.fallback, key).value_or(std::string_view{}));
+}
 
 PageRow make_row(const UiTables& strings, std::string_view id, RowKind kind) {
   PageRow row;

@@ -9,6 +9,9 @@
 
 namespace tavn::settings_model {
 
+// The text of key, or empty when the catalog lacks it: for subs, tips and hints.
+std::string optional_text(const UiTables& strings, std::string_view key);
+
 // label "item.<id>" (else that key), sub / tip / hint from "item.<id>.sub" / ".tip" / ".hint".
 PageRow make_row(const UiTables& strings, std::string_view id, RowKind kind);
 

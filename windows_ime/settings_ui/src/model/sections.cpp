@@ -3,11 +3,17 @@
 #include <string_view>
 #include <utility>
 
+#include "model/about_page.h"
+#include "model/account_page.h"
 #include "model/appearance_page.h"
 #include "model/input_page.h"
 #include "model/language_page.h"
 #include "model/page_rows.h"
+#include "model/phrase_page.h"
+#include "model/shortcut_page.h"
+#include "model/sync_page.h"
 #include "model/voice_page.h"
+#include "model/wordpack_page.h"
 
 namespace tavn::settings_model {
 PageModel build_settings_sections(const UiTables& strings, const PageData& data, LogSink& log) {
@@ -20,13 +26,13 @@ PageModel build_settings_sections(const UiTables& strings, const PageData& data,
   pages.push_back(build_voice_page(strings, data));
   // The pages whose rows other builders add are listed by title, id and icon until then.
   pages.push_back(titled_page(strings, "translate", IconKind::SwapArrows));
-  pages.push_back(titled_page(strings, "phrase", IconKind::Clipboard));
-  pages.push_back(titled_page(strings, "wordpacks", IconKind::CloudDownload));
+  pages.push_back(build_phrase_page(strings, data));
+  pages.push_back(build_wordpack_page(strings, data));
   pages.push_back(build_appearance_page(strings, data));
-  pages.push_back(titled_page(strings, "shortcut", IconKind::Bolt));
-  pages.push_back(titled_page(strings, "sync", IconKind::Cloud));
-  pages.push_back(titled_page(strings, "account", IconKind::Person));
-  pages.push_back(titled_page(strings, "about", IconKind::Info));
+  pages.push_back(build_shortcut_page(strings, data));
+  pages.push_back(build_sync_page(strings, data));
+  pages.push_back(build_account_page(strings, data));
+  pages.push_back(build_about_page(strings, data));
   return pages;
 }
 

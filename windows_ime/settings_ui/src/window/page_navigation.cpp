@@ -33,6 +33,8 @@ void refresh_page(SettingsWindowState& state) {
     const std::string_view current_id =
         state.current_page < state.page_models.size() ? state.page_models[state.current_page].id : std::string_view();
     state.page_data.show_welcome = !state.settings.onboarding_done;
+    state.page_data.offline_feature_offered = state.offline_feature;
+    state.page_data.offline_page_current = current_id == "offline_ai";
     copy_page_settings(state.settings, user_default_ui_language(), state.page_data);
     state.page_models = settings_model::build_page_model(state_ui_tables(state), state.page_data, page_log);
     const auto kept = std::ranges::find(state.page_models, current_id, &settings_model::SettingsPage::id);

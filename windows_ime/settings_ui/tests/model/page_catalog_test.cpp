@@ -2,6 +2,8 @@
 // tables, the pages show their keys, and each of those keys must be in the zh and en documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <set>
@@ -20,25 +22,88 @@ namespace {
 using testing::for_each_keyed_text;
 using testing::no_tables;
 
-// Page data that makes every row appear, with one microphone so its option is walked too.
+// Page data that makes every row appear, with one microphone so its option is walked too, signed
+// in with an expired sign-in, sync offered, this computer and another device listed, backups loaded
+// and word packs to download, update and remove.
 PageData full_page_data() {
-  return PageData{.show_welcome = true, .key_sound = true, .voice_shortcut_text = "Alt+V", .microphones = {{"USB"}}};
+  const WordPackEntry offered{.id = "a", .name = "A", .version = 2};
+  return PageData{.show_welcome = true,
+                  .key_sound = true,
+                  .voice_shortcut_text = "Alt+V",
+                  .microphones = {{"USB"}},
+                  .account = AccountSummary{"Ann", "Phone"},
+                  .signin_expired = true,
+                  .sync_devices_available = true,
+                  .sync_clipboard_available = true,
+                  .sync_lexicon_available = true,
+                  .sync_phrases_available = true,
+                  .devices = {{.platform = "Windows", .name = "Desk", .current = true},
+                              {.platform = "Android", .name = "Phone"}},
+                  .backups = std::vector<BackupItem>{{.lang = "mvf", .created_at = "2026", .size_bytes = 1}},
+                  .wordpack_state = WordPackState{.lang = "zh",
+                                                  .catalog = std::vector<WordPackEntry>{offered, {.id = "b"}},
+                                                  .installed = {{.id = "a", .version = 1}}},
+                  .offline_page_current = true};
+}
+
+// The rows that only other states show: signed out, sign-in unreadable, no sync report, no devices,
+// and the phrase page's pinned and unpinned phrases on both of its tabs.
+std::vector<PageData> page_data_states() {
+  PageData no_devices = full_page_data();
+  no_devices.devices.clear();
+  PageData phrases = full_page_data();
+  phrases.phrases = {{"Thanks", "ty", true}, {"See you", "", false}};
+  phrases.clipboard_entries = {{"copied", true}};
+  PageData clipboard = phrases;
+  clipboard.phrase_tab_clipboard = true;
+  return {full_page_data(), PageData{}, PageData{.signin_read_failed = true}, no_devices,
+          PageData{.offline_mode = true}, phrases, clipboard};
+}
+
+// The offline page's status row names a different key in each account and package state, and its
+// capture button one per capture state.
+std::vector<PageData> offline_page_data() {
+  PageData signed_out{.offline_feature_offered = true};
+  PageData loading = signed_out;
+  loading.account = AccountSummary{};
+  PageData failed = loading;
+  failed.offline_status_error = "e";
+  PageData capturing = loading;
+  capturing.capture_busy = true;
+  std::vector<PageData> all = {signed_out, loading, failed, capturing};
+  for (const OfflineState state : {OfflineState::unsupported, OfflineState::signed_out, OfflineState::not_downloaded,
+                                   OfflineState::downloading, OfflineState::provisioning, OfflineState::ready,
+                                   OfflineState::error}) {
+    for (const bool enabled : {false, true}) {
+      PageData data = loading;
+      data.offline_status = OfflineSnapshot{.state = state, .visible = true, .enabled = enabled};
+      data.offline_status->langs = {LangStatus{"mvf", OcrAvailability::ready, 0, true},
+                                LangStatus{"mn_cyrl", OcrAvailability::ready, 0, true}};
+      data.capture_result = "x";
+      all.push_back(std::move(data));
+    }
+  }
+  return all;
 }
 
 std::vector<std::string> keyed_texts(const UiTables& strings) {
   NullLogSink log;
+  std::vector<PageData> walked = page_data_states();
+  std::ranges::move(offline_page_data(), std::back_inserter(walked));
   std::vector<std::string> texts;
-  for (const SettingsPage& page : build_page_model(strings, full_page_data(), log)) {
-    for_each_keyed_text(page, [&](const std::string& text) { texts.push_back(text); });
+  for (const PageData& data : walked) {
+    for (const SettingsPage& page : build_page_model(strings, data, log)) {
+      for_each_keyed_text(page, [&](const std::string& text) { texts.push_back(text); });
+    }
   }
   return texts;
 }
 
 // Catalog keys are dotted ASCII stems; native names, device names and key texts are not. A text
-// may carry a native name in full-width brackets after its key.
+// may carry a native name in full-width brackets after its key, or filled-in values after a space.
 std::optional<std::string> catalog_key_of(const std::string& text) {
   static const std::regex key(R"([A-Za-z0-9_]+(\.[A-Za-z0-9_]+)+)");
-  const std::string stem = text.substr(0, text.find("\uFF08"));
+  const std::string stem = text.substr(0, std::min(text.find("\uFF08"), text.find(' ')));
   if (!std::regex_match(stem, key)) return std::nullopt;
   return stem;
 }
@@ -91,6 +156,8 @@ TEST(PageCatalog, TheKeyTestTellsAKeyFromOtherTexts) {
       {"Manage…", std::nullopt},
       {"Follow system\uFF08English\uFF09", std::nullopt},
       {"a.", std::nullopt},
+      {"msg.device_self_row Desk Windows", "msg.device_self_row"},
+      {"Signed in: Ann", std::nullopt},
   };
   for (const auto& [text, key] : cases) EXPECT_EQ(catalog_key_of(text), key) << text;
 }

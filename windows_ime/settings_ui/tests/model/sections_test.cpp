@@ -9,9 +9,15 @@
 
 #include "catalog_fixture.h"
 #include "log/log_sink.h"
+#include "model/about_page.h"
+#include "model/account_page.h"
 #include "model/appearance_page.h"
 #include "model/input_page.h"
+#include "model/phrase_page.h"
+#include "model/shortcut_page.h"
+#include "model/sync_page.h"
 #include "model/voice_page.h"
+#include "model/wordpack_page.h"
 #include "page_walk.h"
 
 namespace tavn::settings_model {
@@ -41,6 +47,7 @@ std::vector<std::pair<const char*, PageData>> assorted_page_data() {
       {"microphones", PageData{.microphones = {{"USB"}}}},
       {"voice shortcut", PageData{.voice_shortcut_text = "Ctrl+Alt+V"}},
       {"Mongolian system", PageData{.system_ui_language = 0x0450}},
+      {"clipboard tab", PageData{.phrase_tab_clipboard = true, .clipboard_entries = {{"copied", true}}}},
       {"everything", everything},
   };
 }
@@ -76,12 +83,14 @@ TEST(BuildSettingsSections, AnEmptyCatalogGivesKeysAsTitlesAndLabels) {
   for (const SettingsPage& page : pages) {
     SCOPED_TRACE(std::string(page.id));
     EXPECT_EQ(page.title, "sec." + std::string(page.id));
-    // The typing, voice and appearance pages label every row from an "item." key.
-    const bool item_labels = page.id == "input" || page.id == "voice" || page.id == "appearance";
+    // The typing, voice, appearance and shortcut pages label every row from an "item." key.
+    const bool item_labels =
+        page.id == "input" || page.id == "voice" || page.id == "appearance" || page.id == "shortcut";
     for (const PageRow& row : page.rows) {
       EXPECT_FALSE(row.label.empty());
       if (item_labels) EXPECT_TRUE(row.label.starts_with("item.")) << row.label;
-      EXPECT_EQ(row.sub, "");
+      // The version line is the one sub that is no catalog text.
+      if (row.id != "about.version") EXPECT_EQ(row.sub, "");
       EXPECT_EQ(row.tip, "");
       EXPECT_EQ(row.hint, "");
     }
@@ -95,11 +104,43 @@ TEST(BuildSettingsSections, AnEmptyCatalogGivesKeysAsTitlesAndLabels) {
 TEST(BuildSettingsSections, TheBuiltPagesAreTheirBuildersPages) {
   NullLogSink log;
   const UiTables strings = ui_string_tables(UiLanguage::Zh);
-  const PageData data{.key_sound = true, .voice_shortcut_text = "Alt+V", .microphones = {{"USB"}}};
+  for (const bool clipboard_tab : {false, true}) {
+    SCOPED_TRACE(clipboard_tab);
+    const PageData data{.key_sound = true,
+                        .voice_shortcut_text = "Alt+V",
+                        .microphones = {{"USB"}},
+                        .phrase_tab_clipboard = clipboard_tab,
+                        .phrases = {{"Thanks", "ty", false}},
+                        .clipboard_entries = {{"copied", true}},
+                        .account = AccountSummary{"Ann", "Phone"},
+                        .signin_expired = true,
+                        .sync_devices_available = true,
+                        .devices = {{.platform = "Windows", .name = "Desk", .current = true}},
+                        .offline_page_current = true};
+    const PageModel pages = build_settings_sections(strings, data, log);
+    EXPECT_EQ(pages[0], build_input_section(strings));
+    EXPECT_EQ(pages[2], build_voice_page(strings, data));
+    EXPECT_EQ(pages[4], build_phrase_page(strings, data));
+    EXPECT_EQ(pages[6], build_appearance_page(strings, data));
+    EXPECT_EQ(pages[7], build_shortcut_page(strings, data));
+    EXPECT_EQ(pages[8], build_sync_page(strings, data));
+    EXPECT_EQ(pages[9], build_account_page(strings, data));
+  }
+}
+
+TEST(BuildSettingsSections, TheWordPackAndAboutPagesFollowThePageData) {
+  NullLogSink log;
+  const UiTables strings = ui_string_tables(UiLanguage::En);
+  const PageData data{.wordpack_busy = true,
+                      .wordpack_error = "timed out",
+                      .wordpack_state = WordPackState{.lang = "zh", .installed = {{.id = "p"}}},
+                      .update_available = UpdateOffer{"1.2.0"},
+                      .faq_expanded = 1};
   const PageModel pages = build_settings_sections(strings, data, log);
-  EXPECT_EQ(pages[0], build_input_section(strings));
-  EXPECT_EQ(pages[2], build_voice_page(strings, data));
-  EXPECT_EQ(pages[6], build_appearance_page(strings, data));
+  EXPECT_EQ(pages[5], build_wordpack_page(strings, data));
+  EXPECT_EQ(pages[10], build_about_page(strings, data));
+  EXPECT_NE(pages[5], build_wordpack_page(strings, PageData{}));
+  EXPECT_NE(pages[10], build_about_page(strings, PageData{}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "log/log_sink.h"
 #include "model/page_data.h"
+#include "model/page_model_builder.h"
 #include "model/sections.h"
 #include "page_pictures_fixture.h"
 #include "paint/paint_calls.h"
@@ -89,6 +90,67 @@ TEST_F(SettingsPagePngs, TypingLanguagesVoiceAndAppearance) {
   EXPECT_EQ(write_page(chinese, "appearance", "appearance_zh_96_light_dusk.png", UiLanguage::Zh, 96, false,
                        static_cast<std::uint8_t>(Backdrop::Dusk)),
             13U);
+}
+
+// A signed-in user's data: phrases and clipboard entries, word packs, two devices and three
+// backups, an update offered and the offline packages ready.
+settings_model::PageData sample_data(bool clipboard_tab) {
+  using namespace settings_model;
+  PageData data;
+  data.show_welcome = false;
+  data.phrase_tab_clipboard = clipboard_tab;
+  data.phrases = {{"谢谢您的帮助", "xx", true}, {"明天见", "mtj", false}, {"Сайн байна уу", "sb", false}};
+  data.clipboard_entries = {{"会议改到下午三点", true}, {"https://example.org/docs", false}};
+  data.account = AccountSummary{"138****0000", "Tavn Type"};
+  data.sync_devices_available = true;
+  data.sync_clipboard_available = true;
+  data.sync_lexicon_available = true;
+  data.sync_phrases_available = true;
+  data.devices = {{"d1", "windows", "书房电脑", "ThinkPad X1", "2026-12-28T09:30:00Z", true, false},
+                  {"d2", "android", "", "Pixel 8", "2026-12-20T18:05:00Z", false, false}};
+  data.backups = std::vector<BackupItem>{{"mvf", "2026-12-27T20:00:00Z", 2621440},
+                                         {"mn_cyrl", "2026-12-26T20:00:00Z", 512000},
+                                         {"zh", "2026-12-25T20:00:00Z", 1610612736}};
+  WordPackState packs{"zh", std::vector<WordPackEntry>{}, {}};
+  packs.catalog->push_back({.id = "tavn-demo", .name = "演示词库", .category = "通用", .version = 2, .entries = 1200});
+  packs.catalog->push_back({.id = "city", .name = "城市名", .category = "地名", .version = 1, .entries = 860});
+  packs.installed.push_back({.id = "tavn-demo", .name = "演示词库", .category = "通用", .version = 1, .entries = 1100});
+  data.wordpack_state = std::move(packs);
+  data.update_available = UpdateOffer{"1.2.0"};
+  data.faq_expanded = 0;
+  OfflineSnapshot status;
+  status.state = OfflineState::ready;
+  status.visible = true;
+  status.enabled = true;
+  status.langs = {LangStatus{"mvf", OcrAvailability::ready, 0, true}, LangStatus{"mn_cyrl", OcrAvailability::ready, 0, true}};
+  data.offline_status = std::move(status);
+  data.capture_result = "ᠮᠣᠩᠭᠣᠯ\nᠬᠡᠯᠡ";
+  data.capture_result_language = Language::Mvf;
+  return data;
+}
+
+TEST_F(SettingsPagePngs, PhrasesWordPacksShortcutsSyncAccountAboutAndOfflineRecognition) {
+  for (const UiLanguage language : {UiLanguage::Zh, UiLanguage::En}) {
+    NullLogSink log;
+    const std::string code = language == UiLanguage::Zh ? "zh" : "en";
+    for (const bool clipboard_tab : {false, true}) {
+      const settings_model::PageModel model =
+          settings_model::build_page_model(ui_string_tables(language), sample_data(clipboard_tab), log);
+      const std::vector<std::string_view> ids =
+          clipboard_tab ? std::vector<std::string_view>{"phrase"}
+                        : std::vector<std::string_view>{"phrase", "wordpacks", "shortcut", "sync", "account", "about",
+                                                        "offline_ai"};
+      for (const std::string_view id : ids) {
+        const std::string page = std::string(id) + (clipboard_tab ? "_clipboard" : "");
+        for (const int dpi : {96, 144}) {
+          for (const bool dark : {false, true}) {
+            write_page(model, id, page + "_" + code + "_" + std::to_string(dpi) + "_" + (dark ? "dark" : "light") + ".png",
+                       language, dpi, dark);
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gfx/pixmap.h"
 #include "platform/window_system/gdi_object_counts.h"
@@ -114,6 +115,12 @@ TEST_F(ChromeHandlers, ARewrittenClientConfigurationFlipsTheOfflineFeatureOnlyWh
     (void)testing::take_queued_messages();
     EXPECT_EQ(send_message(window_, kClientConfigMessage, 0, 0), 0);
     EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.offline_feature; }), step.offered);
+    // Without a package status the offer alone decides whether the offline page is listed.
+    EXPECT_EQ(with_state([](SettingsWindowState& s) {
+                return std::ranges::find(s.page_models, std::string_view("offline_ai"),
+                                         &settings_model::SettingsPage::id) != s.page_models.end();
+              }),
+              step.offered);
     const auto queued = testing::take_queued_messages();
     const bool painted = std::ranges::any_of(queued, [](const WindowMessage& m) { return m.message == kWmPaint; });
     EXPECT_EQ(painted, step.refreshed);

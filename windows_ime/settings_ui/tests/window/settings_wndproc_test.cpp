@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -326,6 +327,39 @@ TEST_F(SettingsProcedure, ARefreshBuildsTheRealPagesFromTheSettingsTheyRead) {
     ASSERT_EQ(appearance->rows.size(), 18U);
     EXPECT_EQ(appearance->rows[16].id, "key_sound_volume");
     EXPECT_EQ(appearance->rows[16].enabled, key_sound);
+  }
+}
+
+TEST_F(SettingsProcedure, TheOfflinePageStaysWhileOnScreenAndGoesAtTheRefreshAfterLeavingIt) {
+  enum class Move { Stay, Open, Leave };
+  struct Step {
+    const char* what;
+    bool offered;
+    Move move;
+    bool listed;
+    bool on_screen;
+  };
+  const Step steps[] = {
+      {"offered", true, Move::Stay, true, false},
+      {"opened", true, Move::Open, true, true},
+      {"withdrawn while on screen", false, Move::Stay, true, true},
+      {"left", false, Move::Leave, false, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const auto [listed, on_screen] = with_state([&](SettingsWindowState& s) {
+      const auto offline_page = [&s] {
+        return std::ranges::find(s.page_models, std::string_view("offline_ai"), &settings_model::SettingsPage::id);
+      };
+      s.offline_feature = step.offered;
+      if (step.move == Move::Open) s.current_page = static_cast<std::size_t>(offline_page() - s.page_models.begin());
+      if (step.move == Move::Leave) s.current_page = 0;
+      refresh_page(s);
+      return std::pair(offline_page() != s.page_models.end(),
+                       s.current_page < s.page_models.size() && s.page_models[s.current_page].id == "offline_ai");
+    });
+    EXPECT_EQ(listed, step.listed);
+    EXPECT_EQ(on_screen, step.on_screen);
   }
 }
 
