@@ -98,6 +98,8 @@ settings_model::PageData sample_data(bool clipboard_tab) {
   using namespace settings_model;
   PageData data;
   data.show_welcome = false;
+  // As a fresh installation has it: most recently used first, so no row can be moved.
+  data.phrase_recent_first = settings_file::default_settings().phrase_recent_first;
   data.phrase_tab_clipboard = clipboard_tab;
   data.phrases = {{"谢谢您的帮助", "xx", true}, {"明天见", "mtj", false}, {"Сайн байна уу", "sb", false}};
   data.clipboard_entries = {{"会议改到下午三点", true}, {"https://example.org/docs", false}};

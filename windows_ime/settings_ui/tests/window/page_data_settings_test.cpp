@@ -13,12 +13,14 @@ TEST(CopyPageSettings, TakesTheSwitchesTheLayoutAndTheSystemLanguage) {
   Settings settings;
   settings.offline_mode = true;
   settings.key_sound = true;
+  settings.phrase_recent_first = false;
   settings.bo_layout = BoLayout::Sambhota;
   settings.input_language = "mvf";
   settings_model::PageData data;
   copy_page_settings(settings, 0x0450, data);
   EXPECT_TRUE(data.offline_mode);
   EXPECT_TRUE(data.key_sound);
+  EXPECT_FALSE(data.phrase_recent_first);
   EXPECT_EQ(data.bo_layout, BoLayout::Sambhota);
   EXPECT_EQ(data.input_language, Language::Mvf);
   EXPECT_EQ(data.system_ui_language, 0x0450);
@@ -27,6 +29,7 @@ TEST(CopyPageSettings, TakesTheSwitchesTheLayoutAndTheSystemLanguage) {
   copy_page_settings(Settings{}, 0x0409, data);
   EXPECT_FALSE(data.offline_mode);
   EXPECT_FALSE(data.key_sound);
+  EXPECT_TRUE(data.phrase_recent_first);
   EXPECT_EQ(data.bo_layout, BoLayout::Monlam);
   EXPECT_EQ(data.input_language, Language::Zh);
   EXPECT_EQ(data.system_ui_language, 0x0409);
