@@ -2,6 +2,7 @@
 // What the pages are built from besides the catalog: the data the settings program has loaded
 // (account, sync, devices, word packs, phrases, translation and offline state). The window holds
 // it, its reload fills it, and only the page builders read it.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,13 @@ namespace tavn::settings_model {
 struct Microphone {
   std::string name;
   friend bool operator==(const Microphone&, const Microphone&) = default;
+};
+
+// The backup history of one language as the service listed it, one text per backup.
+struct BackupHistory {
+  Language language = Language::Zh;
+  std::vector<std::string> lines;
+  friend bool operator==(const BackupHistory&, const BackupHistory&) = default;
 };
 
 struct PageData {
@@ -77,6 +85,19 @@ struct PageData {
   std::optional<Language> capture_language;
   std::optional<std::string> capture_result;
   Language capture_result_language = Language::Mvf;
+
+  // What the sheets show besides the fields above (pairing_code, account_busy, offline_mode).
+  // Program names that start in English: the user's list and the built-in one.
+  std::vector<std::string> english_apps{};
+  std::vector<std::string> builtin_english_apps{};
+  // The last history fetched, of whichever language was asked for.
+  std::optional<BackupHistory> backup_history{};
+  // When a new sign-in code may be asked for. A steady-clock instant, so that setting the wall
+  // clock neither freezes nor skips the countdown.
+  std::optional<std::chrono::steady_clock::time_point> code_resend_deadline{};
+  // Whether the sign-in sheet's phone number and code fields hold well-formed input.
+  bool phone_valid = false;
+  bool code_valid = false;
 };
 
 }  // namespace tavn::settings_model

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -14,6 +15,7 @@
 #include "catalog_fixture.h"
 #include "log/log_sink.h"
 #include "model/page_model_builder.h"
+#include "model/sheets.h"
 #include "page_walk.h"
 
 namespace tavn::settings_model {
@@ -86,6 +88,27 @@ std::vector<PageData> offline_page_data() {
   return all;
 }
 
+// Every sheet empty and filled: programs listed and built in, a history of its language, a pairing
+// code, and the sign-in sheet counting down.
+std::vector<PageData> sheet_data() {
+  PageData filled;
+  filled.english_apps = {"PuTTY"};
+  filled.builtin_english_apps = {"cmd"};
+  filled.pairing_code = "482913";
+  filled.backup_history = BackupHistory{Language::Zh, {"2026-12-25"}};
+  filled.code_resend_deadline = std::chrono::steady_clock::time_point{} + std::chrono::seconds(30);
+  return {PageData{}, filled};
+}
+
+void add_sheet_texts(const UiTables& strings, std::vector<std::string>& texts) {
+  for (const PageData& data : sheet_data()) {
+    for (int byte = 0; byte <= 255; ++byte) {
+      const auto sheet = build_sheet_model(strings, data, static_cast<SheetKind>(byte), {});
+      if (sheet) for_each_keyed_text(*sheet, [&](const std::string& text) { texts.push_back(text); });
+    }
+  }
+}
+
 std::vector<std::string> keyed_texts(const UiTables& strings) {
   NullLogSink log;
   std::vector<PageData> walked = page_data_states();
@@ -96,6 +119,7 @@ std::vector<std::string> keyed_texts(const UiTables& strings) {
       for_each_keyed_text(page, [&](const std::string& text) { texts.push_back(text); });
     }
   }
+  add_sheet_texts(strings, texts);
   return texts;
 }
 

@@ -62,14 +62,15 @@ inline std::vector<RowButton> buttons_of(const PageRow& row) {
 }
 
 // Every text of the page that comes from a catalog lookup by a key: the title, row labels, choice
-// options and button labels (word-pack buttons included). Optional texts (sub, tip, hint) stay
-// empty when missing, so they are not walked.
+// options and button labels (word-pack and text-field buttons included). Optional texts (sub, tip,
+// hint) stay empty when missing, so they are not walked.
 inline void for_each_keyed_text(const SettingsPage& page, const std::function<void(const std::string&)>& visit) {
   visit(page.title);
   for (const PageRow& row : page.rows) {
     visit(row.label);
     for (const std::string& option : options_of(row)) visit(option);
     for (const RowButton& button : buttons_of(row)) visit(button.label);
+    if (const auto* field = std::get_if<row_kind::TextFieldButton>(&row.kind)) visit(field->button_label);
     if (const auto* pack = std::get_if<row_kind::WordPack>(&row.kind)) {
       for (const PackButton& button : pack->buttons) visit(button.label);
     }
