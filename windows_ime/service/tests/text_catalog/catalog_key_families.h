@@ -47,7 +47,7 @@ inline constexpr std::string_view kCatalogKeyFamilies = R"keys(
 - `translate.`: image.dropHint, mode.text, mode.voice, mode.image
 - `wordpack.`: load_failed, entry_count, has_update, retired, st.enabled, st.disabled, st.not_downloaded, hot.on, hot.off, hot.pending, no_such_index
 - `tr.`: auto, empty, badge.local, badge.cloud, eta_hm, eta_ms, eta_s, mode.translate, mode.ai, grab_clip, voice_btn, ocr_btn, recognized, screenshot
-- `item.tr.`: swap, translate, translating, result, copy, copy.tip, insert, vertical, vertical_off, mic, mic_stop, img_capture, img_file, img_paste, retranslate, recent, recent.tip, recent_empty, clear_recent, img_pdf, pdf_prev, pdf_next, pdf_page, pdf_all, pdf_stop, pdf_export
+- `item.tr.`: swap, translate, translating, unlocking, result, copy, copy.tip, insert, vertical, vertical_off, mic, mic_stop, img_capture, img_file, img_paste, retranslate, recent, recent.tip, recent_empty, clear_recent, img_pdf, pdf_prev, pdf_next, pdf_page, pdf_all, pdf_stop, pdf_export
 - `item.offline.`: status, refresh, go_login, dialect, dialect.sub, progress, download, download.sub, resume, pause, cancel, reverify, delete, delete.sub
 - `offline.`: cap.asr, cap.nmt, cap.ocr, st.service_down, st.unsupported, st.signed_out, st.downloading, st.provisioning, st.ready, st.ready_off, st.error, st.loading, st.not_downloaded, dl.building, dl.extracting, dl.verifying, dl.paused, dl.progress, st.signed_out.sub, capture.enable, capture.language, files.drop, capture.screen, local.settings, capture.start
 - `sbar.`: tip.mode, tip.lang, tip.punct, tip.emoji, tip.phrase, tip.ocr, tip.translate, tip.voice, tip.settings

@@ -13,6 +13,7 @@
 #include "language/language.h"
 #include "model/page_records.h"
 #include "settings/settings_values.h"
+#include "store/translation_recent.h"
 
 namespace tavn::settings_model {
 
@@ -85,6 +86,24 @@ struct PageData {
   std::optional<Language> capture_language;
   std::optional<std::string> capture_result;
   Language capture_result_language = Language::Mvf;
+
+  // The translate page. The mode: 0 text, 1 speech, 2 image.
+  std::uint8_t translate_mode = 0;
+  bool translate_recording = false;
+  bool translating = false;
+  // Whether the page's input field holds text, taken when the page is rebuilt.
+  bool translate_input_present = false;
+  bool translate_vertical = false;
+  std::vector<std::string> translate_lines{};
+  // Where the last result came from: "local", "cloud" or anything else.
+  std::string translate_engine{};
+  // translate_recent.json as read; shown only, never logged.
+  std::vector<Recent> translate_recents{};
+  std::uint32_t pdf_page = 0;  // from 0
+  std::uint32_t pdf_page_count = 0;
+  bool pdf_translating_all = false;
+  // 0 a document is open and no page translated, 1 some page translated, 2 no document.
+  std::uint8_t pdf_state = 2;
 
   // What the sheets show besides the fields above (pairing_code, account_busy, offline_mode).
   // Program names that start in English: the user's list and the built-in one.

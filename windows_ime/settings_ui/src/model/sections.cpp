@@ -8,10 +8,10 @@
 #include "model/appearance_page.h"
 #include "model/input_page.h"
 #include "model/language_page.h"
-#include "model/page_rows.h"
 #include "model/phrase_page.h"
 #include "model/shortcut_page.h"
 #include "model/sync_page.h"
+#include "model/translate_page.h"
 #include "model/voice_page.h"
 #include "model/wordpack_page.h"
 
@@ -24,8 +24,7 @@ PageModel build_settings_sections(const UiTables& strings, const PageData& data,
   pages.push_back(std::move(input));
   pages.push_back(std::move(lang));
   pages.push_back(build_voice_page(strings, data));
-  // The pages whose rows other builders add are listed by title, id and icon until then.
-  pages.push_back(titled_page(strings, "translate", IconKind::SwapArrows));
+  pages.push_back(build_translate_page(strings, data));
   pages.push_back(build_phrase_page(strings, data));
   pages.push_back(build_wordpack_page(strings, data));
   pages.push_back(build_appearance_page(strings, data));

@@ -1,0 +1,13 @@
+#pragma once
+// The translate page: the mode switch, the language choices with the swap button, the tools of the
+// current mode, the input with its buttons, the result with its origin badge and copy button, and
+// the recent translations. Whether a button can be used follows from the page data alone.
+#include "model/page_data.h"
+#include "model/page_model.h"
+#include "text_catalog/ui_strings.h"
+
+namespace tavn::settings_model {
+
+SettingsPage build_translate_page(const UiTables& strings, const PageData& data);
+
+}  // namespace tavn::settings_model
