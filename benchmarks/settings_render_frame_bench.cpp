@@ -4,11 +4,10 @@
 // 1.5; then with a sheet open over it, whose page beneath is painted once and copied.
 #include <benchmark/benchmark.h>
 
-#include "font_fixture/font_fixture.h"
+#include "debian_font_folders.h"
 #include "gallery/settings_gallery.h"
 #include "gfx/theme_palette.h"
 #include "layout/frame_layout.h"
-#include "log/log_sink.h"
 #include "model/page_model_builder.h"
 #include "window/page_navigation.h"
 #include "window/render_frame.h"
@@ -16,16 +15,8 @@
 namespace tavn {
 namespace {
 
-FontStore fixture_fonts() {
-  static NullLogSink log;
-  static testdata::FontFolders folders;
-  static const bool installed = (testdata::install_every_debian_font(folders), true);
-  (void)installed;
-  return folders.store(log);
-}
-
 settings_window::SettingsWindowState gallery_state(float scale) {
-  settings_window::SettingsWindowState state(fixture_fonts());
+  settings_window::SettingsWindowState state(debian_font_store());
   const testdata::SettingsGallery gallery = testdata::settings_gallery("zh");
   state.page_models = gallery.pages;
   state.current_page = gallery.gallery_page;

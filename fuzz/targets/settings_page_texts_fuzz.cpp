@@ -1,5 +1,6 @@
 // The texts the settings pages show from data the program loaded (phrases, clipboard entries,
-// device names, backups, word packs, the offline package status) are anyone's bytes: every page is
+// device names, backups, word packs, the offline package status, the translation history and
+// result) are anyone's bytes: every page is
 // built from them and laid out, on no fonts and on a fresh machine's, and every text a row carries
 // is whole UTF-8.
 //
@@ -11,6 +12,7 @@
 #include "gfx/font_store.h"
 #include "ime_core/base/utf8.h"
 #include "layout/frame_layout.h"
+#include "layout/translation/translation_page_layout.h"
 #include "log/log_sink.h"
 #include "model/page_model_builder.h"
 #include "support/fuzz_input.h"
@@ -82,6 +84,11 @@ PageData page_data(std::uint8_t flags, Texts& texts) {
   data.offline_status = std::move(status);
   data.offline_status_error = texts.next();
   data.capture_result = texts.next();
+  data.translate_mode = static_cast<std::uint8_t>(flags % 3);
+  data.translate_vertical = (flags & 0x10) != 0;
+  data.translate_engine = texts.next();
+  data.translate_lines = {texts.next(), texts.next()};
+  for (int i = 0; i < 3; ++i) data.translate_recents.push_back({texts.next(), texts.next()});
   return data;
 }
 
@@ -107,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_whole_utf8(pages);
     for (std::size_t i = 0; i < pages.size(); ++i) {
       for (FontStore* fonts : {&no_fonts(), &fixture_fonts()}) {
-        (void)settings_layout::layout_frame(pages, i, 1000.0F, 720.0F, 0.0F, 1.0F, *fonts, 0, false);
+        auto layout = settings_layout::layout_frame(pages, i, 1000.0F, 720.0F, 0.0F, 1.0F, *fonts, 0, false);
+        settings_layout::clamp_translation_scroll(layout, 40.0F);
       }
     }
   }

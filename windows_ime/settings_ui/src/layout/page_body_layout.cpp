@@ -10,6 +10,7 @@
 #include "layout/page_body_parts.h"
 #include "layout/row_layout.h"
 #include "layout/text_fitting.h"
+#include "layout/translation/translation_page_layout.h"
 
 namespace tavn::settings_layout {
 namespace {
@@ -128,8 +129,11 @@ void layout_page_content(PageLayout& layout, const settings_model::SettingsPage&
   } else {
     y = lay_out_title(layout, page.title, title_top, wrap_width, column, scale, fonts);
   }
-  // Hand-over point for the translate page: its own layout replaces the row loop below. Until
-  // that layout is part of this library the translate page's rows go through the row loop.
+  if (page.id == "translate" && !sheet) {
+    // One card of its own with a recents column that scrolls by itself.
+    layout_translation_page(layout, page, scroll, scale, fonts, y);
+    return;
+  }
   if (sheet) {
     // The sheet's rows scroll below its title, which stays put.
     layout.body_rect.y = y;

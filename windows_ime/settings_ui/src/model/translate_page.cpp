@@ -74,8 +74,8 @@ std::string_view translate_button_id(const PageData& data) {
 
 std::string result_badge(const UiTables& strings, const PageData& data) {
   if (data.translate_lines.empty()) return {};
-  if (data.translate_engine == "local") return localized_text(strings, "tr.badge.local");
-  if (data.translate_engine == "cloud") return localized_text(strings, "tr.badge.cloud");
+  if (data.translate_engine == "local") return optional_text(strings, "tr.badge.local");
+  if (data.translate_engine == "cloud") return optional_text(strings, "tr.badge.cloud");
   return {};
 }
 
@@ -84,7 +84,8 @@ PageRow result_row(const UiTables& strings, const PageData& data) {
                          row_kind::TextBlock{.lines = data.translate_lines,
                                              .vertical = data.translate_vertical && !data.translate_lines.empty()});
   row.sub = result_badge(strings, data);
-  row.hint = localized_text(strings, "tr.empty");
+  // A sub and a placeholder: optional texts, empty when the catalog lacks them.
+  row.hint = optional_text(strings, "tr.empty");
   return starting_group(std::move(row));
 }
 

@@ -4,6 +4,7 @@
 // at; the window itself paints through the same layout and painter.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -26,6 +27,9 @@ struct FrameImageRequest {
   float scale = 1.0F;
   std::uint8_t backdrop = 0;
   bool rtl = false;
+  // The translate page's recents list offset and preview picture.
+  float inner_scroll = 0.0F;
+  std::shared_ptr<const Pixmap> translation_image{};
 };
 
 // The minimize, maximize (restore while maximized) and close glyphs in the layout's caption buttons.

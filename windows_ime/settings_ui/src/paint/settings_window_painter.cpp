@@ -5,6 +5,7 @@
 #include "paint/primitives.h"
 #include "paint/paint_calls.h"
 #include "paint/window_painter_parts.h"
+#include "paint/translation/translation_page_painter.h"
 
 namespace tavn::settings_paint {
 namespace {
@@ -23,14 +24,14 @@ void paint_page_body(const FrameInputs& frame, std::span<const settings_model::P
 void paint_settings_window(Pixmap& target, std::span<const settings_model::SettingsPage> pages,
                            std::size_t current_page, std::span<const settings_model::RowValue> values,
                            const settings_layout::PageLayout& layout, float scale, const ToolWindowColors& colours,
-                           FontStore& fonts) {
+                           FontStore& fonts, const std::shared_ptr<const Pixmap>& translation_image) {
   const FrameInputs frame{target, fonts, layout, scale, colours};
   paint_navigation(frame, pages, current_page);
   if (current_page >= pages.size()) return;
   if (layout.inner_scroll) {
-    // The translation page paints its own body and chrome; its painter takes over here. Until it
-    // does, the page shows the frame alone.
+    // The translation page paints its own body and chrome.
     report_paint_call("translation_page_body", layout.body_rect);
+    paint_translation_page(frame, PageInputs{pages[current_page].rows, values}, translation_image.get());
     return;
   }
   paint_page_body(frame, pages[current_page].rows, values);

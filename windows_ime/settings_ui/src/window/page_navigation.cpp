@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/frame_layout.h"
+#include "layout/translation/translation_page_layout.h"
 #include "log/service_log.h"
 #include "model/navigation_target.h"
 #include "model/page_model_builder.h"
@@ -55,7 +56,12 @@ void relayout(SettingsWindowState& state) {
                                                          state.scroll_offset, state.scale, state.text_system,
                                                          static_cast<std::uint8_t>(state.settings.backdrop), rtl);
   }
-  state.inner_scroll_offset = state.layout.inner_scroll ? state.layout.inner_scroll->scroll_offset : 0.0F;
+  // The recents list keeps its place across relayouts; a layout without it (another page, a
+  // sheet) leaves the kept offset for the page's return.
+  if (state.layout.inner_scroll) {
+    settings_layout::clamp_translation_scroll(state.layout, state.inner_scroll_offset);
+    state.inner_scroll_offset = state.layout.inner_scroll->scroll_offset;
+  }
 }
 
 void open_settings_target(SettingsWindowState& state, std::string_view target) {

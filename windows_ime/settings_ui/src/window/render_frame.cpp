@@ -5,6 +5,7 @@
 
 #include "layout/dip.h"
 #include "layout/frame_layout.h"
+#include "layout/translation/translation_page_layout.h"
 #include "paint/control_shapes.h"
 #include "paint/frame_image.h"
 #include "paint/paint_colors.h"
@@ -27,7 +28,7 @@ void paint_page(Pixmap& target, const settings_model::PageModel& pages, std::siz
                 SettingsWindowState& state) {
   ++page_paints;
   settings_paint::paint_settings_window(target, pages, page, values, layout, state.scale, state.palette,
-                                        state.text_system);
+                                        state.text_system, state.translation_image);
 }
 
 bool has_size(const Pixmap& pixmap, const Pixmap& like) {
@@ -44,9 +45,10 @@ const Pixmap* sheet_background(SettingsWindowState& state, const Pixmap& frame) 
   auto picture = Pixmap::create(frame.width(), frame.height());
   if (!picture) return nullptr;
   float scroll = sheet.saved_scroll;
-  const settings_layout::PageLayout beneath = settings_layout::layout_frame(
+  settings_layout::PageLayout beneath = settings_layout::layout_frame(
       sheet.saved_pages, sheet.saved_page, static_cast<float>(frame.width()), static_cast<float>(frame.height()),
       scroll, state.scale, state.text_system, static_cast<std::uint8_t>(state.settings.backdrop), state.layout.rtl);
+  settings_layout::clamp_translation_scroll(beneath, state.inner_scroll_offset);
   paint_page(*picture, sheet.saved_pages, sheet.saved_page, sheet.saved_values, beneath, state);
   if (state.layout.sheet_rect) settings_paint::dim_under_sheet(*picture, state.palette);
   sheet.background = std::move(picture);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -154,6 +155,8 @@ struct SettingsWindowState {
   // Page data.
   Settings settings;
   settings_model::PageData page_data;
+  // The picture the translate page's preview shows; none shows its drop hint.
+  std::shared_ptr<const Pixmap> translation_image;
   // Whether client-config.json offers the offline feature on this platform, and where it lies.
   bool offline_feature = false;
   std::filesystem::path client_config_path;

@@ -279,15 +279,15 @@ TEST_F(FramePainterTest, RowsOutsideTheViewportAreSkippedButABlockReachingIntoIt
   EXPECT_EQ(frame.named("paint_row_kind_body").size(), 0U);
 }
 
-TEST_F(FramePainterTest, TheTranslationPageHandsItsBodyOverAndPaintsNothingOfItsOwn) {
+TEST_F(FramePainterTest, ALayoutWithAnInnerScrollGoesToTheTranslationPainter) {
   const auto pages = two_pages();
   const PaintedFrame frame = paint(pages, 0, kThreeOn, {}, [](PageLayout& layout) {
     layout.inner_scroll = settings_layout::RecentsLayout{};
   });
   EXPECT_EQ(frame.named("translation_page_body").size(), 1U);
+  // The ordinary rows' controls are not drawn; the translation painter ends with the chrome.
   EXPECT_TRUE(frame.named("draw_toggle_switch").empty());
-  EXPECT_TRUE(frame.named("paint_page_chrome").empty());
-  EXPECT_EQ(frame.text("Alpha"), nullptr);
+  EXPECT_EQ(frame.named("paint_page_chrome").size(), 1U);
 }
 
 TEST_F(FramePainterTest, TheTitleLineStatusShowsADotAndTheLabelUntilScrolledAway) {
