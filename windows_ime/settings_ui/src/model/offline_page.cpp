@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/data_text.h"
 #include "model/page_rows.h"
 
 namespace tavn::settings_model {
@@ -49,10 +50,11 @@ std::string_view status_label_key(const PageData& data) {
   return state_key(data.offline_status->state);
 }
 
+// The service's and the link's texts reach the row with whatever bytes they carry.
 std::string status_detail(const PageData& data) {
-  if (!data.offline_status_error.empty()) return data.offline_status_error;
+  if (!data.offline_status_error.empty()) return shown_text(data.offline_status_error);
   const bool explained = state_is(data, OfflineState::unsupported) || state_is(data, OfflineState::error);
-  return explained ? data.offline_status->message : std::string();
+  return explained ? shown_text(data.offline_status->message) : std::string();
 }
 
 RowButton status_button(const UiTables& strings, const PageData& data) {

@@ -176,6 +176,21 @@ TEST(OfflinePage, TheRequestErrorOrTheServiceMessageExplainsTheStatus) {
   }
 }
 
+TEST(OfflinePage, IllFormedBytesOfTheMessageOrErrorAreReplaced) {
+  for (const bool from_error : {false, true}) {
+    PageData data;
+    data.account = AccountSummary{};
+    data.offline_status = status_of(OfflineState::error);
+    data.offline_status->message = "bad \xff message";
+    if (from_error) data.offline_status_error = "bad \xc3 error";
+    const SettingsPage page = build_offline_page(real_english(), data);
+    const PageRow& row = page.rows.at(status_position(page));
+    const std::string expected = from_error ? "bad \xEF\xBF\xBD error" : "bad \xEF\xBF\xBD message";
+    EXPECT_EQ(row.sub, expected);
+    EXPECT_EQ(row.tip, expected);
+  }
+}
+
 TEST(OfflinePage, TheCaptureToolNeedsAnInstalledLanguageAndAnIdleCapture) {
   struct Case {
     const char* name;
