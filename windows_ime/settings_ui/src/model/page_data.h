@@ -70,6 +70,8 @@ struct PageData {
   bool wordpack_busy = false;
   std::string wordpack_error;
   std::optional<WordPackState> wordpack_state;
+  // The hot-word count under the automatic-update switch; empty when not shown.
+  std::string hotwords_line{};
 
   // Updates and help.
   bool update_busy = false;

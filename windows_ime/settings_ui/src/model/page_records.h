@@ -48,10 +48,10 @@ struct BackupItem {
 
 // A word pack as the catalog offers it and as it is installed.
 struct WordPackEntry {
-  std::string id;
-  std::string name;
-  std::string category;  // may be empty
-  std::string sha256;
+  std::string id{};
+  std::string name{};
+  std::string category{};  // may be empty
+  std::string sha256{};
   std::int64_t version = 0;
   std::uint64_t entries = 0;
   bool enabled = true;  // installed packs only

@@ -117,8 +117,9 @@ PageRow language_row(const UiTables& strings, bool busy) {
   return row;
 }
 
-PageRow hot_words_row(const UiTables& strings, bool busy) {
+PageRow hot_words_row(const UiTables& strings, const std::string& hotwords_line, bool busy) {
   PageRow row = starting_group(make_row(strings, "hotwords_enabled", row_kind::Toggle{}));
+  row.sub = hotwords_line;
   row.enabled = !busy;
   row.icon = IconKind::Flame;
   return row;
@@ -166,7 +167,7 @@ SettingsPage build_wordpack_page(const UiTables& strings, const PageData& data) 
   const bool offline = data.offline_mode;
   SettingsPage page = titled_page(strings, "wordpacks", IconKind::CloudDownload);
   page.rows.push_back(language_row(strings, busy));
-  page.rows.push_back(hot_words_row(strings, busy));
+  page.rows.push_back(hot_words_row(strings, data.hotwords_line, busy));
   page.rows.push_back(refresh_row(strings, busy, offline));
   if (!data.wordpack_error.empty()) page.rows.push_back(error_row(strings, data.wordpack_error, busy, offline));
   std::size_t listed = 0;

@@ -1,6 +1,6 @@
-// The word pack page: its rows before and after a list answer, the error and empty rows, what a
-// running job and offline mode disable, the merged list with its update and withdrawn marks, and
-// the entry-count texts.
+// The word pack page: its rows before and after a list answer, the hot-word line, the error and
+// empty rows, what a running job and offline mode disable, the merged list with its update and
+// withdrawn marks, and the entry-count texts.
 #include "model/wordpack_page.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +147,20 @@ TEST(WordPackPage, FixedRowTexts) {
   EXPECT_EQ(buttons_of(page.rows[3])[0].label, "Retry");
   EXPECT_EQ(buttons_of(page.rows[3])[0].action, RowAction(RowActionKind::RetryWordPacks));
   EXPECT_TRUE(buttons_of(page.rows[3])[0].enabled);
+}
+
+// The hot-word count shows beneath the automatic-update switch, and nothing when there is none.
+TEST(WordPackPage, TheHotWordSwitchShowsTheHotWordLineBeneath) {
+  for (const std::string line : {"", "1234 entries"}) {
+    SCOPED_TRACE(line);
+    for (const bool busy : {false, true}) {
+      const SettingsPage page =
+          build_wordpack_page(real_english(), PageData{.wordpack_busy = busy, .hotwords_line = line});
+      ASSERT_GE(page.rows.size(), 2U);
+      EXPECT_EQ(page.rows[1].id, "hotwords_enabled");
+      EXPECT_EQ(page.rows[1].sub, line);
+    }
+  }
 }
 
 // A running job leaves every control and pack button unusable; without one they all work.
