@@ -1,16 +1,18 @@
 #include "window/render_frame.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "layout/dip.h"
 #include "layout/frame_layout.h"
 #include "layout/translation/translation_page_layout.h"
 #include "paint/control_shapes.h"
-#include "paint/frame_image.h"
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
 #include "paint/settings_window_painter.h"
+#include "text_catalog/ui_strings.h"
+#include "window/frame_overlays.h"
 #include "window/page_navigation.h"
 #include "window/toast.h"
 #include "window/window_state_cell.h"
@@ -91,6 +93,23 @@ void paint_tip_halo(SettingsWindowState& state, Pixmap& frame) {
   settings_paint::draw_shape(frame, icon, settings_paint::secondary_text(state.palette), state.scale);
 }
 
+// The row of the current page whose shortcut is being recorded, when that page shows it.
+std::optional<std::uint64_t> recording_row_on_page(const SettingsWindowState& state) {
+  if (!state.recording_row || state.current_page >= state.page_models.size()) return std::nullopt;
+  const auto& rows = state.page_models[state.current_page].rows;
+  const auto shown = std::ranges::find_if(
+      rows, [&](const settings_model::PageRow& row) { return row.id == *state.recording_row; });
+  if (shown == rows.end()) return std::nullopt;
+  return static_cast<std::uint64_t>(shown - rows.begin());
+}
+
+void paint_recording_row(SettingsWindowState& state, Pixmap& frame) {
+  const auto row = recording_row_on_page(state);
+  if (!row) return;
+  const std::string text = localized_text(state_ui_tables(state), "item.key.recording");
+  paint_recording_badge(frame, state.text_system, state.layout, *row, text, state.scale, state.palette);
+}
+
 }  // namespace
 
 std::optional<Rect> phrase_drop_bar(const SettingsWindowState& state) {
@@ -127,7 +146,8 @@ std::optional<FrameImage> render_frame(SettingsWindowState& state) {
     }
   }
   paint_tip_halo(state, *frame);
-  settings_paint::paint_caption_glyphs(*frame, state.layout, state.maximized, state.palette, state.scale);
+  paint_recording_row(state, *frame);
+  paint_caption_buttons(*frame, state.layout, caption_state_word(state), state.scale, state.palette);
   paint_toast(*frame, state.text_system, state.toast_text, state.layout.body_rect, state.scale, state.layout.rtl,
               state.palette);
   return frame_image_from(*frame);
