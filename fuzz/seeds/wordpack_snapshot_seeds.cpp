@@ -7,7 +7,7 @@ using namespace std::string_literals;
 
 TAVN_FUZZ_SEEDS(wordpack_snapshot) {
   return {
-      {"render-sample", tavn::settings_shell::render_fixtures_json()},
+      {"render-sample", tavn::settings_render::render_fixtures_json()},
       {"every-key",
        R"({"lang":"mn_cyrl","remote":[{"id":"p1","lang":"mn_cyrl","name":"n","category":"c","description":"d",)"
        R"("version":3,"entry_count":120,"sha256":"ab","size":4096}],"list_error":"timed out",)"

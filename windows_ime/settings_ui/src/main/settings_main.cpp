@@ -20,6 +20,8 @@
 #include "main/settings_notice_relay.h"
 #include "main/single_instance.h"
 #include "main/ui_script_road.h"
+#include "render_cli/render_page_command.h"
+#include "render_cli/render_page_options.h"
 #include "window/settings_window_run.h"
 #include "window/ui_script_run.h"
 
@@ -88,6 +90,7 @@ int first_instance_road(InstanceClaim claim, std::optional<std::string> page_req
 
 int settings_main(const std::vector<std::string>& args, const RenderPages& render) {
   if (has_option(args, kRenderOption)) return run_render_command(args, render, stdout, stderr);
+  if (has_option(args, kRenderPageOption)) return run_render_page_command(args, stdout, stderr);
   set_up_settings_process();
 
   std::optional<UiScriptRun> script;

@@ -6,7 +6,7 @@
 
 #include "offline/compact_json.h"
 
-namespace tavn::settings_shell {
+namespace tavn::settings_render {
 namespace {
 
 struct SamplePack {
@@ -85,4 +85,4 @@ std::expected<settings_control::Snapshot, std::string> parse_render_fixtures() {
   return settings_control::read_wordpack_snapshot(render_fixtures_json());
 }
 
-}  // namespace tavn::settings_shell
+}  // namespace tavn::settings_render

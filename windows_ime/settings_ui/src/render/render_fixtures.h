@@ -7,7 +7,7 @@
 
 #include "control/wordpack_snapshot.h"
 
-namespace tavn::settings_shell {
+namespace tavn::settings_render {
 
 // The sample as the service would send it: one JSON object, each key once, integers unsigned.
 std::string render_fixtures_json();
@@ -16,4 +16,4 @@ std::string render_fixtures_json();
 // sample itself, and then carries the reader's text.
 std::expected<settings_control::Snapshot, std::string> parse_render_fixtures();
 
-}  // namespace tavn::settings_shell
+}  // namespace tavn::settings_render

@@ -9,13 +9,8 @@ namespace {
 
 constexpr std::string_view kWrittenText = "共写出 {} 页\n";
 constexpr std::string_view kRenderFailedText = "渲染失败：{}\n";
-constexpr std::string_view kNoRendererText = "本程序未内置设置页面渲染";
 
 }  // namespace
-
-std::expected<std::size_t, std::string> render_pages_unavailable(const RenderOptions&) {
-  return std::unexpected(std::string(kNoRendererText));
-}
 
 int run_render_command(Arguments args, const RenderPages& render, std::FILE* out, std::FILE* err) {
   const std::expected<RenderOptions, std::string> options = parse_render_options(args);

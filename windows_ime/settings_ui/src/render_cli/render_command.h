@@ -16,10 +16,6 @@ namespace tavn::settings_shell {
 // The number of images written, or the error's text.
 using RenderPages = std::function<std::expected<std::size_t, std::string>(const RenderOptions&)>;
 
-// The renderer of this build: the settings pages are drawn by a renderer this program does not
-// carry, so every run fails with a text that says so.
-std::expected<std::size_t, std::string> render_pages_unavailable(const RenderOptions& options);
-
 // 0 after "共写出 {} 页\n" on out; 1 after "渲染失败：{}\n" on err; 2 after a usage or option error
 // on err.
 int run_render_command(Arguments args, const RenderPages& render, std::FILE* out, std::FILE* err);

@@ -69,6 +69,11 @@ std::expected<RenderOptions, std::string> parse_render_options(Arguments args) {
   if (!output) return std::unexpected(std::string(kUsageText));
   RenderOptions options;
   options.output_dir = std::string(*output);
+  if (auto read = read_look_options(args, options); !read) return std::unexpected(read.error());
+  return options;
+}
+
+std::expected<void, std::string> read_look_options(Arguments args, RenderOptions& options) {
   options.dark = has_option(args, "--dark");
   if (const auto theme = option_value(args, "--app-theme")) options.app_theme = lookup(kAppThemes, *theme).value_or(0);
   if (const auto scroll = option_value(args, "--scroll")) options.scroll = parse_scroll(*scroll);
@@ -83,7 +88,7 @@ std::expected<RenderOptions, std::string> parse_render_options(Arguments args) {
     if (!language) return std::unexpected(std::string(kBadUiLanguageText));
     options.ui_language = *language;
   }
-  return options;
+  return {};
 }
 
 }  // namespace tavn::settings_shell

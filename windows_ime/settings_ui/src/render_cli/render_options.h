@@ -26,6 +26,10 @@ struct RenderOptions {
 // newline) to write to standard error before leaving with code 2.
 std::expected<RenderOptions, std::string> parse_render_options(Arguments args);
 
+// The options of a picture's look that both rendering commands take (--dark, --app-theme,
+// --scroll, --backdrop, --ui-language), into options; the error as parse_render_options gives it.
+std::expected<void, std::string> read_look_options(Arguments args, RenderOptions& options);
+
 // Decimal floating-point text with one optional leading "+" or "-", exponents, and "inf",
 // "infinity" and "nan" in any letter case; 0.0 for anything else, trailing text included.
 float parse_scroll(std::string_view text);

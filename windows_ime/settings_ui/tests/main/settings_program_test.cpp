@@ -80,7 +80,10 @@ TEST(SettingsProgramRender, ExitCodesAndTextsOfTheRenderingCommand) {
   const std::string usage =
       "用法: tavn_settings --render-settings <输出目录> [--dark] [--app-theme <id>] [--scroll DIP] [--backdrop <id>] "
       "[--ui-language <code>]";
-  const std::string no_renderer = "渲染失败：本程序未内置设置页面渲染";
+  // A height of 0 stops the renderer before its first picture, after the folder is made.
+  const std::string no_picture = "渲染失败：位图创建失败";
+  testdata::TempDir dir;
+  const std::string out = (dir.path() / "out").string();
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -88,27 +91,27 @@ TEST(SettingsProgramRender, ExitCodesAndTextsOfTheRenderingCommand) {
   };
   const std::vector<Case> cases = {
       {{"--render-settings"}, 2, usage},
-      {{"--render-settings", "d", "--ui-language"}, 2, "请输入有效的界面语种码"},
-      {{"--render-settings", "d", "--ui-language", "bo"}, 2, "请输入有效的界面语种码"},
-      {{"--render-settings", "d", "--backdrop", "Dusk"}, 2,
+      {{"--render-settings", out, "--ui-language"}, 2, "请输入有效的界面语种码"},
+      {{"--render-settings", out, "--ui-language", "bo"}, 2, "请输入有效的界面语种码"},
+      {{"--render-settings", out, "--backdrop", "Dusk"}, 2,
        "未知界面背景 Dusk，可选：none grassland snowland tianshan desert starry aurora mist linen tide dusk garden"},
-      // A valid line reaches the renderer, which this program does not carry.
-      {{"--render-settings", "d", "--backdrop", "dusk"}, 1, no_renderer},
-      {{"--render-settings", "d", "--backdrop"}, 1, no_renderer},
-      {{"--app-theme", "Paper", "--scroll", "abc", "--render-settings", "d"}, 1, no_renderer},
+      {{"--render-settings", out, "--backdrop", "dusk"}, 1, no_picture},
+      {{"--render-settings", out, "--backdrop"}, 1, no_picture},
+      {{"--app-theme", "Paper", "--scroll", "abc", "--render-settings", out}, 1, no_picture},
   };
-  testdata::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.args));
     const auto run = run_settings_with({"TAVN_DATA_DIR=" + (dir.path() / "data").string(),
-                                        "XDG_RUNTIME_DIR=" + dir.path().string()},
+                                        "XDG_RUNTIME_DIR=" + dir.path().string(), "TAVN_RENDER_HEIGHT=0"},
                                        kProgram, c.args);
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.lines, std::vector<std::string>{c.output});
   }
-  // The rendering road makes no folder, log or lock.
+  // The rendering road makes no folder, log or lock but its output folder, and writes nothing into it here.
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "data"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / instance_lock_name(kInstanceMarker)));
+  EXPECT_TRUE(std::filesystem::is_directory(out));
+  EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 
 TEST(SettingsProgramWritingTool, TheServicesAnswerDecidesTheExitCodeAndAFailureIsLogged) {

@@ -18,6 +18,7 @@ TEST(FormatI64, DecimalWithAMinusOnlyWhenNegative) {
       {0, "0"},
       {-1, "-1"},
       {7, "7"},
+      {1234567, "1234567"},
       {-100, "-100"},
       {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
       {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},

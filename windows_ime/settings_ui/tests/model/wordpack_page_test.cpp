@@ -298,7 +298,7 @@ TEST(WordPackPage, TheSubIsTheCategoryAndTheEntryCount) {
   const Case cases[] = {
       {"English", real_english(), "", 1234, "1234 entries"},
       {"with a category", real_english(), "Place names", 7, "Place names · 7 entries"},
-      {"Chinese", ui_string_tables(UiLanguage::Zh), "", 0, "0 个词条"},
+      {"Chinese", ui_string_tables(UiLanguage::Zh), "", 0, "0 条"},
       {"the largest count", real_english(), "", 18446744073709551615ULL, "18446744073709551615 entries"},
       {"a text without a placeholder", UiTables{&no_placeholder, &no_placeholder}, "", 42, "entries: 42"},
       {"no catalog", no_tables(), "Names", 5, "Names · wordpack.entry_count 5"},

@@ -248,6 +248,24 @@ TEST_F(TranslationPainterTest, AHorizontalEntryShowsItsTwoLinesOnce) {
   }
 }
 
+// The result row's rectangle is its heading strip; a long result still shows once that strip has
+// scrolled above the viewport.
+TEST_F(TranslationPainterTest, ALongResultShowsAfterItsHeadingHasScrolledAway) {
+  PageData data;
+  data.translate_lines.assign(60, "A line of the translation that fills the block");
+  const PaintedFrame top = paint_translate(data, {.height = 600});
+  const std::size_t result = row_of(pages_[0], "tr.result");
+  const Rect strip = top.layout.row_rects[result];
+  ASSERT_TRUE(top.layout.row_blocks[result].has_value());
+  const float block = top.layout.row_blocks[result]->height;
+  const float scroll = strip.bottom() - top.layout.body_rect.y + 100.0F;
+  ASSERT_LT(scroll, top.layout.content_height - top.layout.body_rect.height);
+  ASSERT_GT(strip.y + block - scroll, top.layout.body_rect.y + 100.0F);
+  const PaintedFrame scrolled = paint_translate(data, {.height = 600, .scroll = scroll});
+  EXPECT_LT(scrolled.layout.row_rects[result].bottom(), scrolled.layout.body_rect.y);
+  EXPECT_EQ(scrolled.named("paint_text_block_box").size(), 1U);
+}
+
 TEST_F(TranslationPainterTest, ControlsByKindAndId) {
   PageData data = with_recents(1);
   data.translate_input_present = true;

@@ -11,7 +11,7 @@
 
 #include "ime_core/json/json.h"
 
-namespace tavn::settings_shell {
+namespace tavn::settings_render {
 namespace {
 
 using settings_control::HotState;
@@ -87,4 +87,4 @@ TEST(RenderFixtures, TheSampleTextHasExactlyItsKeysOnceAndUnsignedIntegers) {
 }
 
 }  // namespace
-}  // namespace tavn::settings_shell
+}  // namespace tavn::settings_render

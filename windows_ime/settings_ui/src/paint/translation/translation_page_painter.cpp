@@ -51,6 +51,14 @@ bool intersects(const Rect& a, const Rect& b) {
   return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
+// The result row's rectangle is only its heading strip; its block hangs below it, and a long one
+// still shows when the strip has scrolled away.
+Rect painted_extent(const settings_layout::PageLayout& layout, const TranslationRow& row) {
+  if (row.index >= layout.row_blocks.size() || !layout.row_blocks[row.index]) return row.box;
+  const float block_bottom = row.box.bottom() + layout.row_blocks[row.index]->height;
+  return {row.box.x, row.box.y, row.box.width, std::max(row.box.height, block_bottom - row.box.y)};
+}
+
 bool inside_vertically(const Rect& box, const Rect& viewport) {
   return box.y >= viewport.y && box.bottom() <= viewport.bottom();
 }
@@ -89,7 +97,10 @@ void paint_rows(const FrameInputs& frame, const PageInputs& page, const RecentsL
   for (const TranslationRow& row : placed) {
     const bool region = is_region_row(recents, row.index);
     // A half-visible entry would be cut by the column's header; it is left out whole instead.
-    if (region ? !inside_vertically(row.box, recents.viewport) : !intersects(row.box, layout.body_rect)) continue;
+    if (region ? !inside_vertically(row.box, recents.viewport)
+               : !intersects(painted_extent(layout, row), layout.body_rect)) {
+      continue;
+    }
     paint_row_tip(frame, row.index);
     paint_row_lines(frame, row);
     if (region && layout.row_labels[row.index].empty()) paint_recent_caption(frame, row);

@@ -1,0 +1,62 @@
+#include "render/single_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "layout/frame_layout.h"
+#include "model/page_names.h"
+#include "render/page_pictures.h"
+#include "render/render_context.h"
+#include "render/render_height.h"
+
+namespace tavn::settings_render {
+namespace {
+
+constexpr float kWindowWidthDip = 1000.0F;
+
+std::expected<PictureSize, std::string> window_size(std::uint32_t dpi) {
+  const float scale = static_cast<float>(dpi) / 96.0F;
+  const double width = std::round(kWindowWidthDip * scale);
+  const double height = std::round(static_cast<double>(render_height_dip()) * scale);
+  if (!(width >= 1.0) || !(height >= 1.0) || picture_too_large(static_cast<std::uint64_t>(width),
+                                                                 static_cast<std::uint64_t>(height))) {
+    return std::unexpected(std::string(kPictureFailedText));
+  }
+  return PictureSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), scale};
+}
+
+}  // namespace
+
+std::expected<void, SinglePageFailure> render_single_page(const settings_shell::RenderPageOptions& options) {
+  const settings_shell::RenderOptions& look = options.look;
+  RenderContext context = make_render_context(
+      {.dark = look.dark, .app_theme = look.app_theme, .backdrop = look.backdrop, .ui_language = look.ui_language});
+  auto states = sample_states(context);
+  if (!states) return std::unexpected(SinglePageFailure{false, states.error()});
+  const std::string id(settings_model::normalize_page_name(options.page));
+  settings_model::PageData data = state_for_page(*states, id);
+  // The clipboard is a tab of the phrase page.
+  data.phrase_tab_clipboard = options.page == "clipboard";
+  const settings_model::PageModel pages = page_model(context, data);
+  const auto found = std::ranges::find(pages, std::string_view(id), &settings_model::SettingsPage::id);
+  if (found == pages.end()) return std::unexpected(SinglePageFailure{true, options.page});
+  const auto page = static_cast<std::size_t>(found - pages.begin());
+
+  const auto size = window_size(options.dpi);
+  if (!size) return std::unexpected(SinglePageFailure{false, size.error()});
+  const float scroll = std::isfinite(look.scroll) ? std::max(std::round(look.scroll * size->scale), 0.0F) : 0.0F;
+  const auto values = sample_row_values(context, *states, *found);
+  auto picture = page_picture(context, pages, page, values, scroll, *size);
+  if (!picture) return std::unexpected(SinglePageFailure{false, picture.error()});
+  if (options.sheet) {
+    if (auto composed = compose_login_sheet(context, *picture, *size); !composed) {
+      return std::unexpected(SinglePageFailure{false, composed.error()});
+    }
+  }
+  if (auto written = write_picture(*picture, options.out); !written) {
+    return std::unexpected(SinglePageFailure{false, "写 PNG 失败 " + options.out + ":" + written.error()});
+  }
+  return {};
+}
+
+}  // namespace tavn::settings_render

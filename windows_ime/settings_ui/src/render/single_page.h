@@ -1,0 +1,18 @@
+#pragma once
+// --render-page: one page of the sample states at the window's size (1000 × 720 DIP, the height
+// from TAVN_RENDER_HEIGHT when set) and the DPI's scale, with the sign-in sheet over it on request.
+#include <expected>
+#include <string>
+
+#include "render_cli/render_page_options.h"
+
+namespace tavn::settings_render {
+
+struct SinglePageFailure {
+  bool unknown_page = false;  // the text is then the page name as given
+  std::string text;
+};
+
+std::expected<void, SinglePageFailure> render_single_page(const settings_shell::RenderPageOptions& options);
+
+}  // namespace tavn::settings_render
