@@ -5,6 +5,7 @@
 
 #include "layout/frame_layout.h"
 #include "model/page_names.h"
+#include "render/confirm_pictures.h"
 #include "render/page_pictures.h"
 #include "render/render_context.h"
 #include "render/render_height.h"
@@ -51,6 +52,11 @@ std::expected<void, SinglePageFailure> render_single_page(const settings_shell::
   if (options.sheet) {
     if (auto composed = compose_login_sheet(context, *picture, *size); !composed) {
       return std::unexpected(SinglePageFailure{false, composed.error()});
+    }
+  }
+  if (options.confirm) {
+    if (const auto question = settings_render::confirm_question(*options.confirm)) {
+      compose_confirm_dialog(context, *picture, pages, page, scroll, *size, *question);
     }
   }
   if (auto written = write_picture(*picture, options.out); !written) {

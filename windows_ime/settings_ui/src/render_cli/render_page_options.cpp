@@ -4,12 +4,15 @@
 #include <charconv>
 #include <functional>
 
+#include "render/confirm_pictures.h"
+
 namespace tavn::settings_shell {
 namespace {
 
 constexpr std::string_view kUsageText =
     "用法: tavn_settings --render-page <页面> --out <文件.png> [--dpi N] [--dark] [--app-theme <id>] "
-    "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login]\n";
+    "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login] "
+    "[--confirm reset_defaults|enable_clipboard_sync]\n";
 
 std::optional<std::uint32_t> positive_number(std::string_view text) {
   std::uint32_t value = 0;
@@ -24,7 +27,7 @@ struct ValueOption {
   bool (*apply)(RenderPageOptions& options, std::string_view value);
 };
 
-constexpr std::array<ValueOption, 3> kValueOptions = {{
+constexpr std::array<ValueOption, 4> kValueOptions = {{
     {"--out",
      [](RenderPageOptions& options, std::string_view value) {
        options.out = std::string(value);
@@ -40,6 +43,11 @@ constexpr std::array<ValueOption, 3> kValueOptions = {{
      [](RenderPageOptions& options, std::string_view value) {
        options.sheet = std::string(value);
        return value == "login";
+     }},
+    {"--confirm",
+     [](RenderPageOptions& options, std::string_view value) {
+       options.confirm = std::string(value);
+       return settings_render::confirm_question(value).has_value();
      }},
 }};
 

@@ -1,7 +1,7 @@
 #pragma once
 // The options of --render-page, the developer's road to one page as a picture: the page, the file,
-// the DPI and the sheet over the page, with the look options --render-settings takes. One table of
-// options, so that a new one is one entry.
+// the DPI, the sheet over the page and a confirmation dialog over both, with the look options
+// --render-settings takes. One table of options, so that a new one is one entry.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -21,6 +21,7 @@ struct RenderPageOptions {
   std::uint32_t dpi = 96;
   RenderOptions look{};  // output_dir unused
   std::optional<std::string> sheet{};  // "login"
+  std::optional<std::string> confirm{};  // the action whose confirmation dialog is open over the page
 };
 
 // The options, or the whole text (with its newline) for standard error before leaving with code 2.

@@ -58,7 +58,12 @@ std::optional<std::intptr_t> edit_colors(DeviceContext dc) {
 
 bool on_pointer_leave() {
   StateBorrow state = window_state_cell().borrow("on_pointer_leave");
-  if (!state || state->shown_tip.mode != TipMode::pointer) return false;
+  if (!state) return false;
+  if (state->confirm_dialog) {
+    state->confirm_dialog->hovered_button = kNoDialogButton;
+    return true;
+  }
+  if (state->shown_tip.mode != TipMode::pointer) return false;
   state->shown_tip = ShownTip{};
   return true;
 }

@@ -12,6 +12,7 @@
 #include "paint/primitives.h"
 #include "paint/settings_window_painter.h"
 #include "text_catalog/ui_strings.h"
+#include "window/confirm_dialog_paint.h"
 #include "window/frame_overlays.h"
 #include "window/page_navigation.h"
 #include "window/toast.h"
@@ -150,6 +151,10 @@ std::optional<FrameImage> render_frame(SettingsWindowState& state) {
   paint_caption_buttons(*frame, state.layout, caption_state_word(state), state.scale, state.palette);
   paint_toast(*frame, state.text_system, state.toast_text, state.layout.body_rect, state.scale, state.layout.rtl,
               state.palette);
+  if (state.confirm_dialog) {
+    paint_confirm_dialog(*frame, *state.confirm_dialog, state.layout, caption_state_word(state), state.scale,
+                         state.palette, state.text_system);
+  }
   return frame_image_from(*frame);
 }
 

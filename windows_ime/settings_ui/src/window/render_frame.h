@@ -1,7 +1,7 @@
 #pragma once
 // One frame of the settings window for WM_PAINT, drawn from the thread's window state: the
 // current page, or an open sheet over the picture of the page beneath it, with the window's own
-// overlays, in the byte order of the blit.
+// overlays and an open confirmation dialog over everything, in the byte order of the blit.
 #include <cstdint>
 #include <optional>
 

@@ -13,6 +13,7 @@
 #include "platform/window_system/window_painting.h"
 #include "window/caption_response.h"
 #include "window/chrome_handlers.h"
+#include "window/dialog_handlers.h"
 #include "window/forwarded_target.h"
 #include "window/initial_target.h"
 #include "window/navigation_requests.h"
@@ -142,16 +143,40 @@ CaptionButton caption_button_under(const SettingsWindowState& state, std::intptr
                            static_cast<float>(lparam_y(lparam)));
 }
 
+void show_cursor(const char* name) {
+  if (const auto cursor = load_cursor(name)) (void)set_cursor(*cursor);
+}
+
 std::intptr_t on_mouse_move(WindowHandle window, std::intptr_t lparam) {
   CaptionResponse response;
   if (StateBorrow state = window_state_cell().borrow("WM_MOUSEMOVE")) {
     response = state->caption.on_mouse_move(caption_button_under(*state.get(), lparam));
   }
   apply_caption_response(window, response);
-  if (!response.consumed) {
-    if (const auto arrow = load_cursor("IDC_ARROW")) (void)set_cursor(*arrow);
+  if (response.consumed) return 0;
+  const DialogHover hover = hover_dialog_button(lparam_x(lparam), lparam_y(lparam));
+  if (hover.outcome == 2) {
+    show_cursor("IDC_ARROW");
+    return 0;
   }
+  show_cursor(hover.over_button ? "IDC_HAND" : "IDC_ARROW");
+  (void)track_mouse_event(kTmeLeave, window);
+  if (hover.outcome == 1) repaint_window(window);
   return 0;
+}
+
+// Only a press on one of an open dialog's buttons is the window's; the rest of the client's
+// presses are not handled here yet.
+std::intptr_t on_left_button_down(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  switch (press_confirm_dialog(lparam_x(lparam), lparam_y(lparam))) {
+    case DialogPress::Missed: return 0;
+    case DialogPress::Button:
+      (void)set_capture(window);
+      repaint_window(window);
+      return 0;
+    case DialogPress::NoDialog: break;
+  }
+  return def_window_proc(window, kWmLButtonDown, wparam, lparam);
 }
 
 std::intptr_t on_left_button_up(WindowHandle window, std::intptr_t lparam) {
@@ -160,7 +185,16 @@ std::intptr_t on_left_button_up(WindowHandle window, std::intptr_t lparam) {
     response = state->caption.on_button_up(caption_button_under(*state.get(), lparam), is_zoomed(window));
   }
   apply_caption_response(window, response);
-  if (!response.consumed) (void)release_capture();
+  if (response.consumed) return 0;
+  const std::optional<bool> dialog_button = release_confirm_dialog(lparam_x(lparam), lparam_y(lparam));
+  (void)release_capture();
+  if (dialog_button.value_or(false)) repaint_window(window);
+  return 0;
+}
+
+// Every key belongs to an open dialog; without one the page's keys are not handled here yet.
+std::intptr_t on_key_down(WindowHandle window, std::uintptr_t wparam) {
+  if (dialog_key_down(static_cast<std::uint32_t>(wparam)).value_or(false)) repaint_window(window);
   return 0;
 }
 
@@ -173,11 +207,10 @@ std::intptr_t on_capture_changed(WindowHandle window) {
   return 0;
 }
 
-// A sheet is closed by the window's close; only without one does the window go.
+// An open dialog is refused and an open sheet closed by the window's close; only without either
+// does the window go.
 std::intptr_t on_close(WindowHandle window) {
-  bool closed = false;
-  if (StateBorrow state = window_state_cell().borrow("WM_CLOSE")) closed = close_sheet(*state.get());
-  if (!closed) return def_window_proc(window, kWmClose, 0, 0);
+  if (!on_close_request()) return def_window_proc(window, kWmClose, 0, 0);
   repaint_window(window);
   return 0;
 }
@@ -213,6 +246,16 @@ std::intptr_t on_refresh_request(WindowHandle window) {
 // The option, dialog-button and accessibility requests of the screen readers' providers.
 std::intptr_t on_provider_request(WindowHandle window) { return is_window_enabled(window) ? 0 : -1; }
 
+std::intptr_t on_dialog_button_request(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (!is_window_enabled(window)) return -1;
+  const DialogRequestAnswer answer = dialog_button_request(wparam, lparam);
+  if (!answer.answered) return 0;
+  if ((static_cast<std::uint64_t>(lparam) >> 1) != static_cast<std::uint64_t>(DialogOperation::Query)) {
+    repaint_window(window);
+  }
+  return answer.value;
+}
+
 std::intptr_t on_composition_changed(WindowHandle window) {
   (void)set_window_pos(window, ZPlace::Keep, 0, 0, 0, 0,
                        kSwpNoSize | kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpFrameChanged);
@@ -238,7 +281,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kWmGetMinMaxInfo: return on_min_max_info(window, lparam);
     case kWmCopyData: return on_copy_data(window, lparam);
     case kWmClose: return on_close(window);
-    case kWmKeyDown: return 0;
+    case kWmKeyDown: return on_key_down(window, wparam);
     case kWmSysKeyDown:
       // A shortcut being recorded takes Alt combinations too, and no system menu opens.
       if (recording_active()) return 0;
@@ -250,14 +293,15 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
       return def_window_proc(window, message, wparam, lparam);
     }
     case kWmMouseMove: return on_mouse_move(window, lparam);
+    case kWmLButtonDown: return on_left_button_down(window, wparam, lparam);
     case kWmLButtonUp: return on_left_button_up(window, lparam);
     case kWmCaptureChanged: return on_capture_changed(window);
     case kWmMouseLeave: return on_mouse_leave(window);
     case kWmDpiChanged: return on_dpi_change(window, wparam, lparam);
     case kWmDwmCompositionChanged: return on_composition_changed(window);
     case kJobResultsMessage: return 0;
+    case kDialogButtonMessage: return on_dialog_button_request(window, wparam, lparam);
     case kOptionRequestMessage:
-    case kDialogButtonMessage:
     case kAccessibilityRequestMessage: return on_provider_request(window);
     case kOpenPageMessage: return on_open_page(window, wparam);
     case kRefreshMessage: return on_refresh_request(window);

@@ -25,6 +25,7 @@
 #include "platform/window_system/window_types.h"
 #include "settings/settings.h"
 #include "window/caption_buttons.h"
+#include "window/confirm_dialog.h"
 
 namespace tavn::settings_window {
 
@@ -150,6 +151,8 @@ struct SettingsWindowState {
 
   // Feedback and caches.
   std::string toast_text;
+  // The question open over the window, at most one; input goes to it while it is there.
+  std::optional<ConfirmDialog> confirm_dialog;
   std::optional<Pixmap> frame_pixmap;
 
   // Page data.

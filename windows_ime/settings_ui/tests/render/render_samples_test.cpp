@@ -281,7 +281,8 @@ TEST(RenderPage, UnknownPagesUsageAndFailures) {
   const std::string out = (dir.path() / "x.png").string();
   const std::string usage =
       "用法: tavn_settings --render-page <页面> --out <文件.png> [--dpi N] [--dark] [--app-theme <id>] "
-      "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login]";
+      "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login] "
+      "[--confirm reset_defaults|enable_clipboard_sync]";
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -294,6 +295,8 @@ TEST(RenderPage, UnknownPagesUsageAndFailures) {
       {{"--render-page", "about", "--out", out, "--dpi", "0"}, 2, {usage}},
       {{"--render-page", "about", "--out", out, "--dpi", "abc"}, 2, {usage}},
       {{"--render-page", "about", "--out", out, "--sheet", "phrase"}, 2, {usage}},
+      {{"--render-page", "about", "--out", out, "--confirm", "delete_phrase"}, 2, {usage}},
+      {{"--render-page", "about", "--out", out, "--confirm"}, 2, {usage}},
       {{"--render-page", "about", "--out", out, "--backdrop", "Dusk"}, 2,
        {"未知界面背景 Dusk，可选：none grassland snowland tianshan desert starry aurora mist linen tide dusk garden"}},
       {{"--render-page", "about", "--out", (dir.path() / "missing" / "x.png").string()}, 1, {}},
