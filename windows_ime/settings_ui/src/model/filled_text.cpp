@@ -22,4 +22,8 @@ std::string fill_in_order(std::string_view text, std::initializer_list<std::stri
   return out;
 }
 
+std::string ui_text_format(const UiTables& tables, std::string_view key, std::initializer_list<std::string_view> values) {
+  return fill_in_order(localized_text(tables, key), values);
+}
+
 }  // namespace tavn::settings_model

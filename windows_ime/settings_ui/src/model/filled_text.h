@@ -6,8 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "text_catalog/ui_strings.h"
+
 namespace tavn::settings_model {
 
 std::string fill_in_order(std::string_view text, std::initializer_list<std::string_view> values);
+
+// The catalog text of key filled in order with the values.
+std::string ui_text_format(const UiTables& tables, std::string_view key, std::initializer_list<std::string_view> values);
 
 }  // namespace tavn::settings_model

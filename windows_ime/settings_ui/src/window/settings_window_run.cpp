@@ -11,6 +11,7 @@
 #include "ui/dpi.h"
 #include "shell/window_title.h"
 #include "watchdog/ui_watchdog.h"
+#include "window/action_works.h"
 #include "window/chrome_handlers.h"
 #include "window/initial_target.h"
 #include "window/page_navigation.h"
@@ -18,6 +19,7 @@
 #include "window/settings_wndproc.h"
 #include "window/window_size.h"
 #include "window/window_state_cell.h"
+#include "window/window_state_setup.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -94,6 +96,7 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   (void)store_initial_target(std::move(target));
   set_process_dpi_awareness();
   (void)register_settings_class();
+  install_action_works(window_state_sources().settings_path);
   const PixelSize size = initial_window_size();
 
   CreateWindowParams params;

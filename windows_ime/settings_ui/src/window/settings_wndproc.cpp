@@ -11,6 +11,7 @@
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
+#include "window/action_dispatch.h"
 #include "window/caption_response.h"
 #include "window/chrome_handlers.h"
 #include "window/dialog_handlers.h"
@@ -263,6 +264,12 @@ std::intptr_t on_composition_changed(WindowHandle window) {
   return 0;
 }
 
+// A handler that queued actions has returned and let go of the state: they run now.
+std::intptr_t then_run_actions(WindowHandle window, std::intptr_t result) {
+  run_settings_action(window);
+  return result;
+}
+
 }  // namespace
 
 void repaint_window(WindowHandle window) { (void)invalidate_rect(window, std::nullopt, false); }
@@ -273,7 +280,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
                                std::intptr_t lparam) {
   if (const auto framed = frame_message(window, message, wparam, lparam)) return *framed;
   switch (message) {
-    case kWmCreate: return on_create(window);
+    case kWmCreate: return then_run_actions(window, on_create(window));
     case kWmDestroy: return on_destroy(window);
     case kWmSize: return on_size(window, wparam, lparam);
     case kWmActivate: return on_activate(window, wparam, lparam);
@@ -281,7 +288,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kWmGetMinMaxInfo: return on_min_max_info(window, lparam);
     case kWmCopyData: return on_copy_data(window, lparam);
     case kWmClose: return on_close(window);
-    case kWmKeyDown: return on_key_down(window, wparam);
+    case kWmKeyDown: return then_run_actions(window, on_key_down(window, wparam));
     case kWmSysKeyDown:
       // A shortcut being recorded takes Alt combinations too, and no system menu opens.
       if (recording_active()) return 0;
@@ -293,8 +300,8 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
       return def_window_proc(window, message, wparam, lparam);
     }
     case kWmMouseMove: return on_mouse_move(window, lparam);
-    case kWmLButtonDown: return on_left_button_down(window, wparam, lparam);
-    case kWmLButtonUp: return on_left_button_up(window, lparam);
+    case kWmLButtonDown: return then_run_actions(window, on_left_button_down(window, wparam, lparam));
+    case kWmLButtonUp: return then_run_actions(window, on_left_button_up(window, lparam));
     case kWmCaptureChanged: return on_capture_changed(window);
     case kWmMouseLeave: return on_mouse_leave(window);
     case kWmDpiChanged: return on_dpi_change(window, wparam, lparam);
@@ -303,8 +310,8 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kDialogButtonMessage: return on_dialog_button_request(window, wparam, lparam);
     case kOptionRequestMessage:
     case kAccessibilityRequestMessage: return on_provider_request(window);
-    case kOpenPageMessage: return on_open_page(window, wparam);
-    case kRefreshMessage: return on_refresh_request(window);
+    case kOpenPageMessage: return then_run_actions(window, on_open_page(window, wparam));
+    case kRefreshMessage: return then_run_actions(window, on_refresh_request(window));
     case kCaptureEndedMessage: return on_capture_ended(window);
     case kClientConfigMessage: return on_client_config(window);
     default: return def_window_proc(window, message, wparam, lparam);

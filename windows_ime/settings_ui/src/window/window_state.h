@@ -26,6 +26,7 @@
 #include "settings/settings.h"
 #include "window/caption_buttons.h"
 #include "window/confirm_dialog.h"
+#include "window/pending_action.h"
 
 namespace tavn::settings_window {
 
@@ -141,7 +142,8 @@ struct SettingsWindowState {
   float inner_scroll_offset = 0.0F;
   std::optional<OpenSheet> active_sheet;
 
-  // Focus, pointer and editing.
+  // Focus, pointer and editing. hovered_row: the row of the current page under the pointer.
+  std::optional<std::uint64_t> hovered_row;
   std::optional<std::string> focused_item_id;
   bool focus_ring_visible = false;
   ShownTip shown_tip;
@@ -149,7 +151,9 @@ struct SettingsWindowState {
   std::optional<std::string> recording_row;
   std::optional<PhraseDrag> phrase_drag;
 
-  // Feedback and caches.
+  // Actions and messages: what the dispatcher runs next, and the one-line message.
+  std::vector<PendingAction> pending_actions;
+  std::optional<ForegroundTarget> foreground_target;
   std::string toast_text;
   // The question open over the window, at most one; input goes to it while it is there.
   std::optional<ConfirmDialog> confirm_dialog;

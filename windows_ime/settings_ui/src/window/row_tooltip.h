@@ -1,0 +1,31 @@
+#pragma once
+// The tooltip of the row under the pointer: its tip text beside the row while the row is wholly
+// in view and no confirmation dialog is open.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "layout/page_layout.h"
+#include "platform/window_system/message_loop.h"
+#include "window/window_state.h"
+
+namespace tavn::settings_window {
+
+struct RowTip {
+  std::string text;
+  settings_layout::Rect rect;  // client pixels
+  std::uint32_t dpi = 96;
+  friend bool operator==(const RowTip&, const RowTip&) = default;
+};
+
+// None when nothing is hovered, a dialog is open, the row is not wholly inside the viewport or has
+// no tip.
+std::optional<RowTip> row_tooltip(const SettingsWindowState& state);
+
+// The DPI scale × 96, rounded, saturating at the ends of u32.
+std::uint32_t tooltip_dpi(float scale);
+
+// Shows the hovered row's tooltip or hides it; the thread's tooltip goes with the thread.
+void update_row_tooltip(WindowHandle window);
+
+}  // namespace tavn::settings_window
