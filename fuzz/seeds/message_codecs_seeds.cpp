@@ -21,6 +21,8 @@ TAVN_FUZZ_SEEDS(message_codecs) {
       {"hello_ack", R"({"t":"HelloAck","proto_ver":24,"build":"tavn_service/1.1.99","accepted":true,"preserved":[{"id":"emoji","vk":190,"mods":2}]})"},
       {"control_ack", R"({"t":"ControlAck","ok":true,"status":{"build":"b","version_code":7,"config_version":0,"installed_langs":["zh"],"available_langs":[],"logged_in":false,"connections":1}})"},
       {"control_result", R"({"t":"ControlResult","ok":false,"message":"m","text":"t","source":"cloud","url":"https://x"})"},
+      {"control_result_offline", R"({"t":"ControlResult","ok":true,"offline":{"state":"downloading","message":"正在下载","error_code":"","visible":true,"enabled":false,"langs":[{"code":"mvf","ocr":"installed","estimated_bytes":18446744073709551615,"selected":true},{"code":"mn_cyrl","ocr":"available","estimated_bytes":0,"selected":false}],"download":{"phase":"downloading","done":5,"total":10,"bytes_per_sec":1,"eta_secs":5,"paused":false,"file_name":"mvf.pack"},"dialect":"khalkha","last_source":"local","busy":true,"version":"3"}})"},
+      {"control_result_offline_sparse", R"({"t":"ControlResult","ok":false,"message":"x","offline":{"state":"not_downloaded","download":null,"langs":[]},"text":null})"},
       {"event_input_ready", R"({"t":"Event","event":{"e":"InputReady","generation":7}})"},
       {"event_page", R"({"t":"Event","event":{"e":"CandidatePage","delta":-1,"candidate_revision":3}})"},
       {"event_keys", R"({"t":"Event","event":{"e":"PreservedKeys","keys":[{"id":"ocr","vk":79,"mods":3}]}})"},

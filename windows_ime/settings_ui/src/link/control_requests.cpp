@@ -11,32 +11,28 @@ namespace {
 
 constexpr std::string_view kPackUnloadedKey = "msg.ctl.pack_unloaded";
 constexpr std::string_view kBadReplyKey = "msg.ctl.bad_reply";
+constexpr std::string_view kTimeoutKey = "msg.ctl.timeout";
 constexpr std::string_view kUnexpectedReplyLine = "控制面应答异常：";
 
-// Which confirmations count as the service's yes: every dictionary action answers a ControlAck,
-// the writing tool may answer either record.
-enum class Confirmation { ack_only, ack_or_result };
+// Whether an unexpected reply goes to the log before it becomes the bad-reply text.
+enum class OtherReplies { logged, quiet };
 
-// The service's yes, its own refusal text, or the bad-reply text after the reply went to the log.
-std::expected<void, std::string> judge_reply(const Response& reply, Confirmation accepted, LogSink& log) {
+// The service's yes to an action it answers with a ControlAck, its own refusal text, or the
+// bad-reply text.
+std::expected<void, std::string> judge_ack(const Response& reply, OtherReplies others, LogSink& log) {
   if (const auto* ack = std::get_if<response::ControlAck>(&reply)) {
     if (ack->ok) return {};
     return std::unexpected(ack->message);
   }
-  if (const auto* result = std::get_if<response::ControlResult>(&reply);
-      result != nullptr && accepted == Confirmation::ack_or_result) {
-    if (result->ok) return {};
-    return std::unexpected(result->message);
-  }
-  log.write(LogLevel::Warn, std::string(kUnexpectedReplyLine) + reply_debug_dump(reply));
+  if (others == OtherReplies::logged) log_unexpected_reply(log, reply);
   return std::unexpected(control_message(kBadReplyKey));
 }
 
-std::expected<void, std::string> send_action(const std::filesystem::path& pipe, ControlAction action,
-                                             Confirmation accepted, const ControlLink& link) {
-  ControlOutcome outcome = link.connect(pipe, std::move(action), kActionReplyBound);
+std::expected<void, std::string> send_for_ack(const std::filesystem::path& pipe, ControlAction action,
+                                              OtherReplies others, const ControlLink& link, ReplyWait wait) {
+  ControlOutcome outcome = converse(link, pipe, std::move(action), wait);
   if (!outcome) return std::unexpected(std::move(outcome.error().message));
-  return judge_reply(*outcome, accepted, *link.log);
+  return judge_ack(*outcome, others, *link.log);
 }
 
 }  // namespace
@@ -51,6 +47,20 @@ const ControlLink& service_control_link() {
   return link;
 }
 
+ControlOutcome converse(const ControlLink& link, const std::filesystem::path& pipe, ControlAction action,
+                        ReplyWait wait) {
+  if (wait == ReplyWait::job) return link.connect(pipe, std::move(action), kActionReplyBound);
+  ControlOutcome outcome = link.connect(pipe, std::move(action), kWindowThreadReplyBound);
+  if (!outcome && outcome.error().kind == ControlFailureKind::timed_out) {
+    outcome.error().message = control_message(kTimeoutKey);
+  }
+  return outcome;
+}
+
+void log_unexpected_reply(LogSink& log, const Response& reply) {
+  log.write(LogLevel::Warn, std::string(kUnexpectedReplyLine) + reply_debug_dump(reply));
+}
+
 std::optional<ServiceStatus> request_control_status(const std::filesystem::path& pipe, const ControlLink& link) {
   // Only the status matters: connect_service has logged a failure already, and any other reply,
   // or an acknowledgement without the record, is no status.
@@ -63,8 +73,8 @@ std::optional<ServiceStatus> request_control_status(const std::filesystem::path&
 
 std::expected<std::string, std::string> send_control_with_toast(const std::filesystem::path& pipe,
                                                                 ControlAction action, std::string_view success_key,
-                                                                const ControlLink& link) {
-  if (auto sent = send_action(pipe, std::move(action), Confirmation::ack_only, link); !sent) {
+                                                                const ControlLink& link, ReplyWait wait) {
+  if (auto sent = send_for_ack(pipe, std::move(action), OtherReplies::logged, link, wait); !sent) {
     return std::unexpected(std::move(sent.error()));
   }
   return control_message(success_key);
@@ -76,8 +86,13 @@ std::expected<std::string, std::string> unload_language_pack(const std::filesyst
                                  kPackUnloadedKey, link);
 }
 
+std::expected<void, std::string> control_ack_request(const std::filesystem::path& pipe, ControlAction action,
+                                                     const ControlLink& link, ReplyWait wait) {
+  return send_for_ack(pipe, std::move(action), OtherReplies::quiet, link, wait);
+}
+
 std::expected<void, std::string> open_writing_tool(const std::filesystem::path& pipe, const ControlLink& link) {
-  return send_action(pipe, control_action::OpenWritingTool{}, Confirmation::ack_or_result, link);
+  return control_ack_request(pipe, control_action::OpenWritingTool{}, link);
 }
 
 std::optional<ServiceStatus> request_control_status(const std::filesystem::path& pipe) {
@@ -85,8 +100,9 @@ std::optional<ServiceStatus> request_control_status(const std::filesystem::path&
 }
 
 std::expected<std::string, std::string> send_control_with_toast(const std::filesystem::path& pipe,
-                                                                ControlAction action, std::string_view success_key) {
-  return send_control_with_toast(pipe, std::move(action), success_key, service_control_link());
+                                                                ControlAction action, std::string_view success_key,
+                                                                ReplyWait wait) {
+  return send_control_with_toast(pipe, std::move(action), success_key, service_control_link(), wait);
 }
 
 std::expected<std::string, std::string> unload_language_pack(const std::filesystem::path& pipe, Language language) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "dirs/runtime_dir.h"
@@ -85,7 +86,8 @@ ControlOutcome run_control_conversation(const ConnectionSystem& system, ServiceE
   if (auto sent = write_request_frame(fd, Request{control_hello()}); !sent) {
     return connect_failed(kHelloWriteFailed, sent.error());
   }
-  auto hello_reply = read_reply_by(system, fd, system.now() + kHelloReplyBound);
+  // A caller that may wait less for its reply than a HelloAck may take waits that long for both.
+  auto hello_reply = read_reply_by(system, fd, system.now() + std::min(kHelloReplyBound, reply_bound));
   if (!hello_reply) return connect_failed(kHelloReadFailed, hello_reply.error().text, kind_of(hello_reply.error()));
   const auto* ack = std::get_if<response::HelloAck>(&*hello_reply);
   if (ack == nullptr) return connect_failed(kHelloUnexpected, reply_debug_dump(*hello_reply));

@@ -27,12 +27,16 @@ bool state_is_rtl(const SettingsWindowState& state) {
   return tables.table != nullptr && tables.table->rtl;
 }
 
+std::string_view current_page_id(const SettingsWindowState& state) {
+  return state.current_page < state.page_models.size() ? std::string_view(state.page_models[state.current_page].id)
+                                                       : std::string_view();
+}
+
 void refresh_page(SettingsWindowState& state) {
   state.shown_tip = ShownTip{};
   // An open sheet keeps its own rows; the page beneath is rebuilt when it closes.
   if (!state.active_sheet) {
-    const std::string_view current_id =
-        state.current_page < state.page_models.size() ? state.page_models[state.current_page].id : std::string_view();
+    const std::string_view current_id = current_page_id(state);
     state.page_data.show_welcome = !state.settings.onboarding_done;
     state.page_data.offline_feature_offered = state.offline_feature;
     state.page_data.offline_page_current = current_id == "offline_ai";

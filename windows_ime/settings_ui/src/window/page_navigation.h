@@ -15,6 +15,9 @@ namespace tavn::settings_window {
 UiTables state_ui_tables(const SettingsWindowState& state);
 bool state_is_rtl(const SettingsWindowState& state);
 
+// The id of the page shown; empty without pages.
+std::string_view current_page_id(const SettingsWindowState& state);
+
 // Hides a shown tip, rebuilds the pages from the page data and the settings (keeping the current
 // page by its id), then relayout.
 void refresh_page(SettingsWindowState& state);

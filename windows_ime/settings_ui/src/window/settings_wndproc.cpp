@@ -17,8 +17,11 @@
 #include "window/dialog_handlers.h"
 #include "window/forwarded_target.h"
 #include "window/initial_target.h"
+#include "window/job_drain.h"
 #include "window/navigation_requests.h"
+#include "window/page_jobs.h"
 #include "window/page_navigation.h"
+#include "window/poll_timer.h"
 #include "window/published_window.h"
 #include "window/render_frame.h"
 #include "window/size_limits.h"
@@ -42,6 +45,10 @@ std::intptr_t on_create(WindowHandle window) {
   publish_settings_window(window);
   const std::optional<std::string> target = initial_target();
   install_window_state(create_window_state(dpi, target, window_state_sources()));
+  // A target opens its page, which loads what it needs; the first page loads its own here.
+  if (!target) {
+    if (StateBorrow state = window_state_cell().borrow("WM_CREATE")) start_page_jobs(*state.get());
+  }
   set_window_title(window);
   return 0;
 }
@@ -257,6 +264,20 @@ std::intptr_t on_dialog_button_request(WindowHandle window, std::uintptr_t wpara
   return answer.value;
 }
 
+std::intptr_t on_timer(std::uintptr_t id) {
+  if (id == kStatusPollTimer) {
+    if (StateBorrow state = window_state_cell().borrow("WM_TIMER")) on_status_poll(*state.get());
+  }
+  return 0;
+}
+
+// The drain, then what its results queued, unless the window closed itself after an update.
+std::intptr_t on_job_results(WindowHandle window) {
+  const bool destroyed = on_settings_tick(window);
+  if (!destroyed) run_settings_action(window);
+  return 0;
+}
+
 std::intptr_t on_composition_changed(WindowHandle window) {
   (void)set_window_pos(window, ZPlace::Keep, 0, 0, 0, 0,
                        kSwpNoSize | kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpFrameChanged);
@@ -294,7 +315,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
       if (recording_active()) return 0;
       return def_window_proc(window, message, wparam, lparam);
     case kWmCommand: return on_command(window, wparam);
-    case kWmTimer: return 0;
+    case kWmTimer: return on_timer(wparam);
     case kWmCtlColorEdit: {
       if (const auto brush = edit_colors(DeviceContext{static_cast<std::uint64_t>(wparam)})) return *brush;
       return def_window_proc(window, message, wparam, lparam);
@@ -306,7 +327,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kWmMouseLeave: return on_mouse_leave(window);
     case kWmDpiChanged: return on_dpi_change(window, wparam, lparam);
     case kWmDwmCompositionChanged: return on_composition_changed(window);
-    case kJobResultsMessage: return 0;
+    case kJobResultsMessage: return on_job_results(window);
     case kDialogButtonMessage: return on_dialog_button_request(window, wparam, lparam);
     case kOptionRequestMessage:
     case kAccessibilityRequestMessage: return on_provider_request(window);

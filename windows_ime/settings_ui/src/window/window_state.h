@@ -26,6 +26,7 @@
 #include "settings/settings.h"
 #include "window/caption_buttons.h"
 #include "window/confirm_dialog.h"
+#include "window/job_state.h"
 #include "window/pending_action.h"
 
 namespace tavn::settings_window {
@@ -167,6 +168,9 @@ struct SettingsWindowState {
   // Whether client-config.json offers the offline feature on this platform, and where it lies.
   bool offline_feature = false;
   std::filesystem::path client_config_path;
+
+  // Background jobs.
+  JobState jobs;
 };
 
 }  // namespace tavn::settings_window

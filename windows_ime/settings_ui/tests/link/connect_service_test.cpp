@@ -300,6 +300,8 @@ TEST_F(ConnectServiceTest, ASilentServerTimesOutAtItsBound) {
        "控制面连接失败：无应答：管道 IO 失败：等待应答超时"},
       {"no reply to an action", accepted_hello_ack(), kActionReplyBound, 600000ms,
        "控制面连接失败：无应答：管道 IO 失败：等待应答超时"},
+      {"no HelloAck within a shorter bound", "", 3000ms, 3000ms,
+       "控制面连接失败：握手无应答：管道 IO 失败：等待应答超时"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -166,14 +166,16 @@ TEST_F(ControlSendersTest, TheWritingToolJudgesItsReply) {
     const char* name;
     Response reply;
     std::optional<std::string> failure;  // nothing: it opened
-    bool logged;
   };
+  // The service acknowledges the tool; any other record is an unexpected reply, and the writing
+  // tool's sender does not log it.
   const Case cases[] = {
-      {"ack", response::ControlAck{true, "", std::nullopt, std::nullopt}, std::nullopt, false},
-      {"result", response::ControlResult{true, "", std::nullopt, std::nullopt, "", ""}, std::nullopt, false},
-      {"ack refused", response::ControlAck{false, "m", std::nullopt, std::nullopt}, "m", false},
-      {"result refused", response::ControlResult{false, "m", std::nullopt, std::nullopt, "", ""}, "m", false},
-      {"other", response::Event{server_event::Commit{0, "SECRET"}}, std::string(kBadReply), true},
+      {"ack", response::ControlAck{true, "", std::nullopt, std::nullopt}, std::nullopt},
+      {"ack with a message", response::ControlAck{true, "opened", std::nullopt, std::nullopt}, std::nullopt},
+      {"result", response::ControlResult{true, "", std::nullopt, std::nullopt, "", ""}, std::string(kBadReply)},
+      {"ack refused", response::ControlAck{false, "m", std::nullopt, std::nullopt}, "m"},
+      {"result refused", response::ControlResult{false, "m", std::nullopt, std::nullopt, "", ""}, std::string(kBadReply)},
+      {"other", response::Event{server_event::Commit{0, "SECRET"}}, std::string(kBadReply)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,16 +190,44 @@ TEST_F(ControlSendersTest, TheWritingToolJudgesItsReply) {
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0], ControlAction{act::OpenWritingTool{}});
     EXPECT_EQ(bounds.back(), kActionReplyBound);
-    ASSERT_EQ(log.lines.size(), c.logged ? 1u : 0u);
-    if (c.logged) {
-      EXPECT_EQ(log.lines[0].level, LogLevel::Warn);
-      EXPECT_EQ(log.lines[0].text, "控制面应答异常：Event { event: Commit { delete_before: 0, text: <6 bytes> } }");
-    }
+    EXPECT_TRUE(log.lines.empty());
   }
   outcome = std::unexpected(ControlFailure{ControlFailureKind::timed_out, "slow"});
   auto opened = open_writing_tool(pipe_, link());
   ASSERT_FALSE(opened.has_value());
   EXPECT_EQ(opened.error(), "slow");
+}
+
+TEST_F(ControlSendersTest, AWindowThreadRequestWaitsThreeSecondsAndNamesATimeout) {
+  struct Case {
+    const char* name;
+    ReplyWait wait;
+    ControlFailure failure;
+    std::chrono::milliseconds bound;
+    std::string shown;
+  };
+  const std::string timeout = catalog_text(UiLanguage::En, "msg.ctl.timeout");
+  const Case cases[] = {
+      {"window, timed out", ReplyWait::window_thread, {ControlFailureKind::timed_out, "Could not reach"},
+       kWindowThreadReplyBound, timeout},
+      {"window, failed otherwise", ReplyWait::window_thread, {ControlFailureKind::failed, "Could not reach"},
+       kWindowThreadReplyBound, "Could not reach"},
+      {"job, timed out", ReplyWait::job, {ControlFailureKind::timed_out, "Could not reach"}, kActionReplyBound,
+       "Could not reach"},
+  };
+  EXPECT_EQ(timeout, "The input method service did not answer in time");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bounds.clear();
+    outcome = std::unexpected(c.failure);
+    auto text = send_control_with_toast(pipe_, act::FlushUserModels{}, "msg.ctl.user_model_saved", link(), c.wait);
+    ASSERT_FALSE(text.has_value());
+    EXPECT_EQ(text.error(), c.shown);
+    auto acked = control_ack_request(pipe_, act::Reload{}, link(), c.wait);
+    ASSERT_FALSE(acked.has_value());
+    EXPECT_EQ(acked.error(), c.shown);
+    EXPECT_EQ(bounds, (std::vector<std::chrono::milliseconds>{c.bound, c.bound}));
+  }
 }
 
 }  // namespace

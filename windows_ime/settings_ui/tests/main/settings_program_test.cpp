@@ -119,11 +119,13 @@ TEST(SettingsProgramWritingTool, TheServicesAnswerDecidesTheExitCodeAndAFailureI
     const char* name;
     Response reply;
     int code;
+    const char* logged_error;  // the logged error when the run fails; null: any (the child's bad-reply text)
   };
+  // The service acknowledges the tool with a ControlAck; a result record is no answer to it.
   const std::vector<Case> cases = {
-      {"result ok", Response{response::ControlResult{true, "", std::nullopt, std::nullopt, "", ""}}, 0},
-      {"ack ok", Response{response::ControlAck{true, "", std::nullopt, std::nullopt}}, 0},
-      {"refused", Response{response::ControlResult{false, "m", std::nullopt, std::nullopt, "", ""}}, 1},
+      {"ack ok", Response{response::ControlAck{true, "", std::nullopt, std::nullopt}}, 0, ""},
+      {"refused", Response{response::ControlAck{false, "m", std::nullopt, std::nullopt}}, 1, "m"},
+      {"result ok", Response{response::ControlResult{true, "", std::nullopt, std::nullopt, "", ""}}, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +139,8 @@ TEST(SettingsProgramWritingTool, TheServicesAnswerDecidesTheExitCodeAndAFailureI
     EXPECT_TRUE(std::holds_alternative<control_action::OpenWritingTool>(actions[0]));
     const std::string logged = service_log().substr(log_before);
     if (c.code == 1) {
-      EXPECT_NE(logged.find("ERROR m\n"), std::string::npos) << logged;
+      const std::string line = c.logged_error != nullptr ? "ERROR " + std::string(c.logged_error) + "\n" : "ERROR ";
+      EXPECT_NE(logged.find(line), std::string::npos) << logged;
     } else {
       EXPECT_EQ(logged.find("ERROR"), std::string::npos) << logged;
     }

@@ -1,0 +1,32 @@
+#include "window/poll_timer.h"
+
+#include "platform/window_system/window_timers.h"
+#include "window/job_starters.h"
+#include "window/page_navigation.h"
+#include "window/published_window.h"
+#include "window/window_messages.h"
+
+namespace tavn::settings_window {
+
+bool status_poll_wanted(const SettingsWindowState& state) {
+  const std::string_view page = current_page_id(state);
+  return (page == "translate" && state.page_data.translating) || page == "offline_ai";
+}
+
+void set_poll_timer(SettingsWindowState& state) {
+  const std::optional<WindowHandle> window = published_settings_window();
+  if (!window) return;
+  const bool wanted = status_poll_wanted(state);
+  if (wanted && !state.jobs.poll_timer) {
+    state.jobs.poll_timer = set_timer(*window, kStatusPollTimer, kStatusPollInterval);
+  } else if (!wanted && state.jobs.poll_timer) {
+    (void)kill_timer(*window, kStatusPollTimer);
+    state.jobs.poll_timer = false;
+  }
+}
+
+void on_status_poll(SettingsWindowState& state) {
+  if (status_poll_wanted(state)) start_offline_status_job(state, false);
+}
+
+}  // namespace tavn::settings_window
