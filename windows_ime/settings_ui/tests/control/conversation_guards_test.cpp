@@ -11,6 +11,7 @@
 #include "control/control_reply.h"
 #include "control/offline_jobs.h"
 #include "control/request_jobs.h"
+#include "eventually/gate.h"
 #include "loopback_route.h"
 
 namespace tavn::settings_control {
@@ -23,25 +24,7 @@ using settings_link::testing::FakeState;
 using settings_link::testing::Socket;
 
 // Holds the service's thread inside its answer until the test lets go.
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
+using testdata::Gate;
 
 class WindowThreadWaitTest : public testing::LoopbackRouteTest {};
 

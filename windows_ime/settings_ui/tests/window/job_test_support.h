@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control/control_route.h"
+#include "eventually/gate.h"
 #include "log/log_sink.h"
 #include "window/job_results.h"
 #include "window/job_starter.h"
@@ -62,25 +63,7 @@ class JoiningJobStarter final : public JobStarter {
   std::size_t starts_ = 0;
 };
 
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
+using testdata::Gate;
 
 // The jobs' route to a link that answers every action with reply and notes the actions, in
 // place while it lives.
