@@ -1,6 +1,7 @@
 #include "render/page_pictures.h"
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,11 @@ std::optional<settings_layout::Rect> phone_field(const settings_layout::PageLayo
 }
 
 }  // namespace
+
+float picture_scroll(float dip, float scale) {
+  const float pixels = std::round(dip * scale);
+  return pixels > 0.0F ? pixels : 0.0F;
+}
 
 std::expected<Pixmap, std::string> page_picture(RenderContext& context, std::span<const settings_model::SettingsPage> pages,
                                                 std::size_t page, std::span<const settings_model::RowValue> values,

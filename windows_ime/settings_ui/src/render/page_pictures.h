@@ -23,6 +23,10 @@ struct PictureSize {
   float scale = 1.0F;
 };
 
+// A scroll of the options in DIP as the pixels a picture is drawn at: rounded, and 0 for a
+// negative one or one that is no number. page_picture keeps it within the page's extent.
+float picture_scroll(float dip, float scale);
+
 // scroll: in pixels, kept within the page's extent.
 std::expected<Pixmap, std::string> page_picture(RenderContext& context, std::span<const settings_model::SettingsPage> pages,
                                                 std::size_t page, std::span<const settings_model::RowValue> values,

@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
-#include "layout/frame_layout.h"
 #include "render/page_pictures.h"
 #include "render/render_context.h"
 #include "render/render_height.h"
@@ -30,18 +28,6 @@ std::expected<void, std::string> make_output_dir(const std::string& dir) {
 std::size_t page_index(const PageModel& pages, std::string_view id) {
   const auto found = std::ranges::find(pages, id, &settings_model::SettingsPage::id);
   return static_cast<std::size_t>(found - pages.begin());
-}
-
-// The page's own extent limits the scroll: a page that fits stays at the top.
-float page_scroll(RenderContext& context, const PageModel& pages, std::size_t page, float wanted,
-                  const PictureSize& size) {
-  if (!(wanted > 0.0F)) return 0.0F;
-  const settings_layout::PageLayout layout =
-      settings_layout::layout_frame(pages, page, static_cast<float>(size.width), static_cast<float>(size.height), 0.0F,
-                                    size.scale, context.fonts, static_cast<std::uint8_t>(context.settings.backdrop),
-                                    context.rtl);
-  const float greatest = std::max(layout.content_height - layout.body_rect.height, 0.0F);
-  return std::min(wanted, greatest);
 }
 
 std::expected<void, std::string> write_named(const Pixmap& picture, const std::string& dir, const std::string& name,
@@ -85,14 +71,14 @@ std::expected<std::size_t, std::string> render_settings_pages(const settings_she
   const std::uint64_t height = std::uint64_t{render_height_dip()} * 2;
   if (height == 0 || picture_too_large(kRenderWidth, height)) return std::unexpected(std::string(kPictureFailedText));
   const PictureSize size{kRenderWidth, static_cast<std::uint32_t>(height), kRenderScale};
-  const float wanted_scroll = std::round(options.scroll * kRenderScale);
+  // A page that fits stays at the top: page_picture keeps the scroll within each page's extent.
+  const float scroll = picture_scroll(options.scroll, kRenderScale);
 
   std::size_t written = 0;
   for (const settings_model::SettingsPage& entry : welcome) {
     const PageModel& model = entry.id == "welcome" ? welcome : entry.id == "offline_ai" ? signed_in : plain;
     const std::size_t page = page_index(model, entry.id);
     if (page == model.size()) return std::unexpected(std::string("预览页在当前导航中"));
-    const float scroll = page_scroll(context, model, page, wanted_scroll, size);
     const auto values = sample_row_values(context, *states, model[page]);
     auto picture = page_picture(context, model, page, values, scroll, size);
     if (!picture) return std::unexpected(picture.error());

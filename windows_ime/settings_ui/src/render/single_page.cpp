@@ -45,7 +45,7 @@ std::expected<void, SinglePageFailure> render_single_page(const settings_shell::
 
   const auto size = window_size(options.dpi);
   if (!size) return std::unexpected(SinglePageFailure{false, size.error()});
-  const float scroll = std::isfinite(look.scroll) ? std::max(std::round(look.scroll * size->scale), 0.0F) : 0.0F;
+  const float scroll = picture_scroll(look.scroll, size->scale);
   const auto values = sample_row_values(context, *states, *found);
   auto picture = page_picture(context, pages, page, values, scroll, *size);
   if (!picture) return std::unexpected(SinglePageFailure{false, picture.error()});
