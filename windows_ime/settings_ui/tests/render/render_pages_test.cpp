@@ -213,7 +213,8 @@ TEST(RenderSettingsHeight, TheVariableSetsTheRowsAndZeroOrAHugeHeightFails) {
     ASSERT_TRUE(run.result.has_value()) << c.value;
     EXPECT_EQ(png_size(dir.path() / "settings_about.png"), (PngSize{2000, c.rows})) << c.value;
   }
-  for (const char* value : {"0", "4294967295"}) {
+  // 134218 rows of 2000 pixels pass 1 GiB; twice 2147484000 wraps in 32 bits to a small height.
+  for (const char* value : {"0", "4294967295", "134218", "2147484000"}) {
     testdata::TempDir dir;
     RenderEnvironment::get().set_height(value);
     const RenderRun run = render_into(options_into(dir.path() / "made"));
