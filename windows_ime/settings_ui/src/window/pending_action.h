@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "control/input_tool_job.h"
 #include "ipc/messages.h"
 #include "language/language.h"
 #include "platform/window_system/message_loop.h"
@@ -15,12 +16,7 @@
 namespace tavn::settings_window {
 
 // The application window that was in front before the settings window, for the input tools.
-struct ForegroundTarget {
-  WindowHandle top_level;
-  WindowHandle focused;
-  std::uint32_t process_id = 0;
-  friend bool operator==(const ForegroundTarget&, const ForegroundTarget&) = default;
-};
+using ForegroundTarget = settings_control::ForegroundTarget;
 
 namespace pending {
 

@@ -2,6 +2,7 @@
 // Everything the settings window shows and remembers, owned by the window thread: built at
 // WM_CREATE, changed by the message handlers, drawn by the frame renderer and dropped at
 // WM_DESTROY. The GDI objects and the drop registration it holds are released with it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -112,6 +113,32 @@ struct OpenSheet {
   std::optional<Pixmap> picture;
 };
 
+// A native EDIT child laid over a text-field item. key: unique for the window's life, so a
+// creation that raced a change of the list can tell its entry is gone.
+struct TextField {
+  bool created = false;
+  WindowHandle window{};
+  std::string row_id;
+  std::uint64_t key = 0;
+  std::uint64_t row = 0;
+  // The WM_SETTEXT that fills the field is not an edit.
+  bool initial_text_pending = true;
+};
+
+// A slider dragged with the button held since the press on its track.
+struct SliderDrag {
+  bool active = false;
+  std::uint64_t row = 0;
+};
+
+// The hold-to-talk press of the translation microphone, and the voice capture it started; the
+// worker shares the cancel flag.
+struct PressAndHold {
+  bool held = false;
+  std::shared_ptr<std::atomic<bool>> capture_cancel;
+  bool capture_running = false;
+};
+
 // A phrase row being dragged: the phrase under the pointer and which side of it the drop lands.
 struct PhraseDrag {
   std::uint64_t dragged = 0;
@@ -151,10 +178,22 @@ struct SettingsWindowState {
   std::map<std::string, std::uint64_t, std::less<>> option_choices;
   std::optional<std::string> recording_row;
   std::optional<PhraseDrag> phrase_drag;
+  SliderDrag slider_drag;
+  PressAndHold press_and_hold;
+
+  // The native text fields, in creation order, and what the next create_text_fields destroys.
+  std::vector<TextField> text_fields;
+  std::vector<WindowHandle> text_fields_to_destroy;
+  std::uint64_t text_field_counter = 0;
+  // The row id of a field that takes the keyboard focus as soon as it exists.
+  std::optional<std::string> pending_text_focus;
+  // What the "ux.txt." fields hold, by row id.
+  std::map<std::string, std::string, std::less<>> text_values;
 
   // Actions and messages: what the dispatcher runs next, and the one-line message.
   std::vector<PendingAction> pending_actions;
-  std::optional<ForegroundTarget> foreground_target;
+  // The application window in front before the settings window was clicked or activated.
+  std::optional<ForegroundTarget> previous_foreground;
   std::string toast_text;
   // The question open over the window, at most one; input goes to it while it is there.
   std::optional<ConfirmDialog> confirm_dialog;
@@ -168,6 +207,8 @@ struct SettingsWindowState {
   // Whether client-config.json offers the offline feature on this platform, and where it lies.
   bool offline_feature = false;
   std::filesystem::path client_config_path;
+  // The settings.json the window reads and saves.
+  std::filesystem::path settings_path;
 
   // Background jobs.
   JobState jobs;

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <utility>
 
+#include "control/input_tool_job.h"
 #include "gfx/theme_palette.h"
+#include "platform/window_system/window_focus.h"
 #include "settings_file/client_config_offer.h"
 #include "settings_file/data_file_paths.h"
 #include "settings_file/settings_transaction.h"
@@ -53,10 +55,12 @@ float scale_for_dpi(std::uint32_t dpi) { return static_cast<float>(std::max<std:
 SettingsWindowState create_window_state(std::uint32_t dpi, std::optional<std::string_view> target,
                                         const WindowStateSources& sources) {
   SettingsWindowState state(sources.make_fonts());
+  state.settings_path = sources.settings_path;
   state.settings = settings_file::read_settings_locked(sources.settings_path);
   set_offline_mode_switch(state.settings.offline_mode);
   const bool dark = resolve_dark_mode(state.settings.theme, sources.read_apps_theme);
   state.palette = tool_window_palette(resolve_skin_palette(state.settings.skin, dark), state.settings.app_theme);
+  state.previous_foreground = settings_control::foreground_target_window(get_foreground_window());
   state.scale = scale_for_dpi(dpi);
   state.option_choices.emplace("ux.opt.tr_dst", 1);
   state.client_config_path = sources.client_config_path;
