@@ -123,7 +123,7 @@ void draw_edit_hint(WindowHandle edit, std::string_view hint, const Color& colou
   const auto ex_style = static_cast<std::uint32_t>(get_window_long(edit, WindowLong::ExStyle));
   std::uint32_t format = kDtNoPrefix;
   format |= (style & kEsMultiline) != 0 ? kDtWordBreak : kDtSingleLine | kDtEndEllipsis;
-  if ((ex_style & kWsExRight) != 0) format |= kDtRight | kDtRtlReading;
+  if ((ex_style & kWsExRight) != 0 || (style & kEsRight) != 0) format |= kDtRight | kDtRtlReading;
   (void)hide_caret(edit);
   const DeviceContext dc = get_dc(edit);
   (void)set_text_color(dc, colour_ref(colour));

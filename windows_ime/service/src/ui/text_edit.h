@@ -41,7 +41,7 @@ void release_native_fonts(NativeEditFonts& fonts);
 std::uint32_t colour_ref(const Color& colour);
 
 // After the edit's own painting: the hint in its formatting rectangle, when the hint is not empty
-// and the edit holds no text.
+// and the edit holds no text; right-aligned, reading right to left, under WS_EX_RIGHT or ES_RIGHT.
 void draw_edit_hint(WindowHandle edit, std::string_view hint, const Color& colour);
 
 }  // namespace tavn

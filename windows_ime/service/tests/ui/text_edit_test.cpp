@@ -321,6 +321,19 @@ TEST_F(EditHint, ARightAlignedEditShowsTheHintAtItsRight) {
   EXPECT_GT(left, format.left + 20);
 }
 
+TEST_F(EditHint, AnEditWithTheRightAlignedStyleShowsTheHintAtItsRightToo) {
+  const WindowHandle right_styled = make_edit(kEsRight);
+  apply_native_edit_font(fonts_, right_styled, Language::Latin, 96);
+  const WindowImage before = picture(right_styled);
+  draw_edit_hint(right_styled, "Type here", kGrey);
+  WindowRect format;
+  (void)send_message(right_styled, kEmGetRect, 0, reinterpret_cast<std::intptr_t>(&format));
+  const auto [left, right] = changed_columns(before, window_frame(right_styled)->image);
+  EXPECT_GE(right, format.right - 3);
+  EXPECT_LE(right, format.right);
+  EXPECT_GT(left, format.left + 20);
+}
+
 TEST_F(EditHint, ALongHintWrapsInAMultiLineEditAndIsCutInASingleLineOne) {
   const std::string hint = "Enter the text to translate, then press Enter to translate it";
   const WindowHandle multi = make_edit(kEsMultiline);

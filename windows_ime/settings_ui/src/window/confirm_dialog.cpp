@@ -7,6 +7,7 @@
 #include "platform/window_system/window_painting.h"
 #include "window/page_navigation.h"
 #include "window/published_window.h"
+#include "window/text_fields.h"
 #include "window/window_state_cell.h"
 
 namespace tavn::settings_window {
@@ -82,6 +83,7 @@ bool run_confirm_dialog(WindowHandle window, std::string_view title, std::string
   if (!still_published(window)) return false;
   if (!open_dialog(title, body, confirm_key, danger)) return false;
   // The page's tip and text fields step aside while the dialog is open; the keys go to the window.
+  create_text_fields(window);
   (void)set_focus(window);
   repaint(window);
 
@@ -104,6 +106,7 @@ bool run_confirm_dialog(WindowHandle window, std::string_view title, std::string
     if (got < 0) {
       // The window goes on without the question, rather than with one nobody waits for.
       remove_dialog();
+      create_text_fields(window);
       repaint(window);
       return false;
     }
@@ -112,6 +115,7 @@ bool run_confirm_dialog(WindowHandle window, std::string_view title, std::string
   }
 
   remove_dialog();
+  create_text_fields(window);
   repaint(window);
   return answer == kConfirmButton;
 }

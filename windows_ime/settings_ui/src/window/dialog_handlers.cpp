@@ -1,6 +1,6 @@
 #include "window/dialog_handlers.h"
 
-#include "window/page_navigation.h"
+#include "window/text_fields.h"
 #include "window/window_state_cell.h"
 
 namespace tavn::settings_window {

@@ -81,19 +81,6 @@ void open_settings_target(SettingsWindowState& state, std::string_view target) {
   relayout(state);
 }
 
-bool close_sheet(SettingsWindowState& state) {
-  if (!state.active_sheet) return false;
-  OpenSheet sheet = std::move(*state.active_sheet);
-  state.active_sheet.reset();
-  state.page_models = std::move(sheet.saved_pages);
-  state.current_page = sheet.saved_page;
-  state.scroll_offset = sheet.saved_scroll;
-  state.focused_item_id = std::move(sheet.saved_focus);
-  state.shown_tip = ShownTip{};
-  relayout(state);
-  return true;
-}
-
 std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state) {
   std::vector<settings_model::RowValue> values;
   if (state.current_page >= state.page_models.size()) return values;

@@ -31,10 +31,6 @@ void relayout(SettingsWindowState& state);
 // the phrase editor.
 void open_settings_target(SettingsWindowState& state, std::string_view target);
 
-// The page beneath an open sheet back as it was: its pages, page, scroll offset and focus. False
-// without a sheet.
-bool close_sheet(SettingsWindowState& state);
-
 // What each row of the current page shows, in row order.
 std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state);
 

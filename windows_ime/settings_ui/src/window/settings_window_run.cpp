@@ -3,9 +3,11 @@
 #include "ime_core/platform/os_text.h"
 #include "platform/window_system/ole_drag_drop.h"
 #include "platform/window_system/window_brushes.h"
+#include "platform/window_system/window_controls.h"
 #include "platform/window_system/window_cursors.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_geometry.h"
+#include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "ui/dpi.h"
@@ -14,9 +16,9 @@
 #include "window/action_works.h"
 #include "window/chrome_handlers.h"
 #include "window/initial_target.h"
-#include "window/page_navigation.h"
 #include "window/settings_drop_target.h"
 #include "window/settings_wndproc.h"
+#include "window/text_fields.h"
 #include "window/window_size.h"
 #include "window/window_state_cell.h"
 #include "window/window_state_setup.h"
@@ -64,14 +66,29 @@ bool close_sheet_on_escape(WindowHandle main_window) {
     if (state && *state) closed = close_sheet(*state->get());
   }
   if (!closed) return false;
+  create_text_fields(main_window);
   (void)set_focus(main_window);
   (void)invalidate_rect(main_window, std::nullopt, false);
+  return true;
+}
+
+// Ctrl+A in a text field selects all of it, and the field never sees the key; Ctrl+Alt+A is the
+// field's own.
+bool select_all_in_field(const WindowMessage& message) {
+  if (message.wparam != 'A' || get_key_state(kVkControl) >= 0 || get_key_state(kVkMenu) < 0) return false;
+  bool field = false;
+  if (std::optional<SharedStateView> state = window_state_cell().try_shared(); state && *state) {
+    field = is_text_field_window(*state->get(), message.window);
+  }
+  if (!field) return false;
+  (void)send_message(message.window, kEmSetSel, 0, -1);
   return true;
 }
 
 bool taken_before_procedure(WindowHandle main_window, const WindowMessage& message) {
   // A shortcut being recorded gets every key as it was pressed.
   if (message.message != kWmKeyDown || recording_active()) return false;
+  if (select_all_in_field(message)) return true;
   if (message.wparam == kVkEscape) return close_sheet_on_escape(main_window);
   return false;
 }
@@ -96,6 +113,8 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   (void)store_initial_target(std::move(target));
   set_process_dpi_awareness();
   (void)register_settings_class();
+  // The text fields are the system's EDIT controls.
+  register_system_controls();
   install_action_works(window_state_sources().settings_path);
   const PixelSize size = initial_window_size();
 

@@ -24,7 +24,9 @@
 #include "window/poll_timer.h"
 #include "window/published_window.h"
 #include "window/render_frame.h"
+#include "window/row_tooltip.h"
 #include "window/size_limits.h"
+#include "window/text_fields.h"
 #include "window/window_dpi.h"
 #include "window/window_messages.h"
 #include "window/window_state_cell.h"
@@ -35,6 +37,7 @@ namespace {
 
 constexpr std::uint32_t kEnSetFocus = 0x100;
 constexpr std::uint32_t kEnKillFocus = 0x200;
+constexpr std::uint32_t kEnChange = 0x300;
 
 // The child that had the keyboard focus when the window was last deactivated.
 thread_local std::optional<WindowHandle> remembered_focus;
@@ -127,6 +130,7 @@ std::intptr_t on_dpi_change(WindowHandle window, std::uintptr_t wparam, std::int
     const auto* suggested = reinterpret_cast<const WindowRect*>(lparam);
     move_window_to(window, suggested->left, suggested->top, suggested->width(), suggested->height());
   }
+  create_text_fields(window);
   repaint_window(window);
   return 0;
 }
@@ -219,6 +223,8 @@ std::intptr_t on_capture_changed(WindowHandle window) {
 // does the window go.
 std::intptr_t on_close(WindowHandle window) {
   if (!on_close_request()) return def_window_proc(window, kWmClose, 0, 0);
+  // A closed sheet's fields go.
+  create_text_fields(window);
   repaint_window(window);
   return 0;
 }
@@ -233,9 +239,16 @@ std::intptr_t on_mouse_leave(WindowHandle window) {
   return 0;
 }
 
-std::intptr_t on_command(WindowHandle window, std::uintptr_t wparam) {
+std::intptr_t on_command(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
   const auto notification = static_cast<std::uint32_t>((wparam >> 16) & 0xFFFFU);
   if (notification == kEnSetFocus || notification == kEnKillFocus) repaint_window(window);
+  if (notification == kEnChange) {
+    if (StateBorrow state = window_state_cell().borrow("EN_CHANGE")) {
+      on_text_field_changed(*state.get(), static_cast<std::uint32_t>(wparam & 0xFFFFU),
+                            WindowHandle{static_cast<std::uint64_t>(lparam)});
+    }
+    run_settings_action(window);
+  }
   return 0;
 }
 
@@ -295,7 +308,11 @@ std::intptr_t then_run_actions(WindowHandle window, std::intptr_t result) {
 
 void repaint_window(WindowHandle window) { (void)invalidate_rect(window, std::nullopt, false); }
 
-void refresh_window(WindowHandle window) { repaint_window(window); }
+void refresh_window(WindowHandle window) {
+  create_text_fields(window);
+  update_row_tooltip(window);
+  repaint_window(window);
+}
 
 std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                                std::intptr_t lparam) {
@@ -314,7 +331,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
       // A shortcut being recorded takes Alt combinations too, and no system menu opens.
       if (recording_active()) return 0;
       return def_window_proc(window, message, wparam, lparam);
-    case kWmCommand: return on_command(window, wparam);
+    case kWmCommand: return on_command(window, wparam, lparam);
     case kWmTimer: return on_timer(wparam);
     case kWmCtlColorEdit: {
       if (const auto brush = edit_colors(DeviceContext{static_cast<std::uint64_t>(wparam)})) return *brush;

@@ -17,6 +17,8 @@ inline constexpr std::uint32_t kTextFieldIdBase = 0x2000;
 // EM_LIMITTEXT of the translation input, and of every other field.
 inline constexpr std::size_t kTranslationInputLimit = 5000;
 inline constexpr std::size_t kTextFieldLimit = 500;
+// The subclass id every field's procedure is installed under.
+inline constexpr std::uintptr_t kTextFieldSubclassId = 1;
 
 // The field's box inside its item, in client pixels.
 struct FieldBox {
@@ -37,6 +39,12 @@ struct FieldClip {
 };
 std::optional<FieldClip> text_field_clip(const FieldBox& box, float viewport_top, float viewport_height);
 
+// Whether the item reaches into the viewport vertically: a field is shown only then.
+bool text_field_in_view(const settings_layout::Rect& item, const settings_layout::Rect& viewport);
+
+// The field font's CreateFontW height at the scale: −R(13 × scale).
+std::int32_t text_field_font_height(float scale);
+
 // Creates, places and destroys the fields for the current layout; gives a field the focus that
 // asked for it once it exists. Releases the state around every call that sends messages.
 void create_text_fields(WindowHandle main_window);
@@ -47,6 +55,8 @@ void on_text_field_changed(SettingsWindowState& state, std::uint32_t control_id,
 
 // The created field of a row, if any.
 const TextField* text_field_of_row(const SettingsWindowState& state, std::uint64_t row);
+// The created field whose window this is, if any.
+const TextField* text_field_of_window(const SettingsWindowState& state, WindowHandle window);
 // Whether the window is one of the created fields.
 bool is_text_field_window(const SettingsWindowState& state, WindowHandle window);
 
@@ -59,5 +69,9 @@ bool close_sheet(SettingsWindowState& state);
 // multi-line fields, a repaint on focus changes.
 std::intptr_t text_field_subclass_proc(WindowHandle field, std::uint32_t message, std::uintptr_t wparam,
                                        std::intptr_t lparam, std::uintptr_t id, std::uintptr_t ref_data);
+
+// The lines a multi-line field scrolls for a wheel turn: R(−3 × delta / 120), at least one in the
+// turn's direction; 0 only for no turn at all.
+std::int32_t text_field_wheel_lines(std::int32_t wheel_delta);
 
 }  // namespace tavn::settings_window

@@ -139,7 +139,8 @@ TEST_F(ChromeHandlers, ADpiChangeRescalesDropsTheCachesAndTakesTheSuggestedRecta
 
   with_state([&](SettingsWindowState& s) {
     EXPECT_FLOAT_EQ(s.scale, 1.5F);
-    EXPECT_FALSE(s.text_field_font.valid());
+    // The old font went; the text fields made their font again at the new size.
+    EXPECT_EQ(font_of(s.text_field_font.get()).value_or(FontDescription{}).height, -20);
     EXPECT_FALSE(s.frame_pixmap.has_value());
     EXPECT_FLOAT_EQ(s.layout.caption_buttons[2].width, caption_width * 1.5F) << "laid out again at the new scale";
   });

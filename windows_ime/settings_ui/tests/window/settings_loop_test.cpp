@@ -162,8 +162,8 @@ TEST_F(SettingsLoop, EscapeClosesAnOpenSheetAndRestoresThePageBeneath) {
   EXPECT_EQ(escapes_, 0) << "taken before the procedure";
   with_state([](SettingsWindowState& s) {
     EXPECT_FALSE(s.active_sheet.has_value());
-    EXPECT_EQ(s.page_models.size(), 3U);
-    EXPECT_EQ(testing::page_position(s.page_models, "about"), s.current_page);
+    // The pages beneath are rebuilt from the page data as the sheet closes, the page kept by its id.
+    EXPECT_EQ(current_page_id(s), "about");
     EXPECT_EQ(s.focused_item_id, "row.1");
   });
 }

@@ -35,6 +35,7 @@ inline constexpr std::string_view kStaticClass = "STATIC";
 void register_system_controls();
 
 // Edit styles.
+inline constexpr std::uint32_t kEsRight = 0x0002;  // kept in the style; the text aligns by the extended styles
 inline constexpr std::uint32_t kEsMultiline = 0x0004;
 inline constexpr std::uint32_t kEsAutoVscroll = 0x0040;
 inline constexpr std::uint32_t kEsAutoHscroll = 0x0080;  // a multi-line edit with it does not wrap

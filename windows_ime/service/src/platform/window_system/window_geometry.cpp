@@ -1,6 +1,7 @@
 #include "platform/window_system/window_geometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "platform/window_system/desktop_state.h"
@@ -111,6 +112,8 @@ bool maximize(const std::shared_ptr<WindowRecord>& record, bool was_visible) {
   if (!was_visible) (void)invalidate_rect(window, std::nullopt, true);
   return was_visible;
 }
+
+std::atomic<std::uint64_t> region_sets{0};
 
 }  // namespace
 
@@ -380,6 +383,7 @@ bool set_window_region(WindowHandle window, std::optional<WindowRegion> region) 
   if (!record) return false;
   std::lock_guard lock(desktop().mutex);
   record->region = region;
+  region_sets.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 
@@ -389,6 +393,17 @@ std::optional<WindowRegion> window_region(WindowHandle window) {
   std::lock_guard lock(desktop().mutex);
   return record->region;
 }
+
+std::optional<WindowRect> get_window_rgn_box(WindowHandle window) {
+  const std::optional<WindowRegion> region = window_region(window);
+  if (!region) return std::nullopt;
+  // The ellipse's corners lie inside the rectangle, so the rectangle bounds the region.
+  const WindowRect& r = region->rect;
+  return WindowRect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                    std::max(r.top, r.bottom)};
+}
+
+std::uint64_t window_region_sets() { return region_sets.load(std::memory_order_relaxed); }
 
 std::optional<WindowHandle> window_from_point(WindowPoint point) {
   const auto hit = hit_test_point(point);

@@ -76,6 +76,12 @@ struct WindowRegion {
 bool region_contains(const WindowRegion& region, WindowPoint pixel);
 bool set_window_region(WindowHandle window, std::optional<WindowRegion> region);
 std::optional<WindowRegion> window_region(WindowHandle window);
+// GetWindowRgnBox: the bounding rectangle of the window's region, in window coordinates; none (the
+// ERROR answer) when the window has no region or is gone.
+std::optional<WindowRect> get_window_rgn_box(WindowHandle window);
+// How many times set_window_region succeeded in this process, so that a test sees a caller leave a
+// region alone.
+std::uint64_t window_region_sets();
 
 // The visible top-level window under a screen point, topmost first, skipping those whose
 // WM_NCHITTEST answers HTTRANSPARENT, disabled ones and layered ones with WS_EX_TRANSPARENT; then

@@ -61,5 +61,23 @@ TEST(WindowRegion, TheComposedPictureIsTransparentOutsideTheRegion) {
   EXPECT_EQ(compose_window_image(top)->words[0], picture_word(rgb(0, 0, 0xFF)));
 }
 
+TEST(WindowRegion, TheRegionBoxIsItsBoundingRectangleAndNoneWithoutARegion) {
+  RecordingClass windows("RegionBoxWindow");
+  const WindowHandle top = windows.make(10, 10, 100, 60, kWsPopup);
+  EXPECT_EQ(get_window_rgn_box(top), std::nullopt) << "no region: ERROR";
+  const std::uint64_t sets = window_region_sets();
+  ASSERT_TRUE(set_window_region(top, WindowRegion{WindowRect{0, 10, 100, 60}, 0, 0}));
+  EXPECT_EQ(get_window_rgn_box(top), (WindowRect{0, 10, 100, 60}));
+  // CreateRectRgn orders its corners: the box does too.
+  ASSERT_TRUE(set_window_region(top, WindowRegion{WindowRect{100, 60, 0, 10}, 0, 0}));
+  EXPECT_EQ(get_window_rgn_box(top), (WindowRect{0, 10, 100, 60}));
+  ASSERT_TRUE(set_window_region(top, std::nullopt));
+  EXPECT_EQ(get_window_rgn_box(top), std::nullopt);
+  EXPECT_EQ(window_region_sets(), sets + 3) << "each successful SetWindowRgn counts";
+  EXPECT_EQ(get_window_rgn_box(WindowHandle{0xDEAD}), std::nullopt);
+  EXPECT_FALSE(set_window_region(WindowHandle{0xDEAD}, std::nullopt));
+  EXPECT_EQ(window_region_sets(), sets + 3) << "a failed call does not";
+}
+
 }  // namespace
 }  // namespace tavn
