@@ -1,17 +1,14 @@
 #include "device/device_id.h"
 
-#include <openssl/evp.h>
-#include <openssl/params.h>
-
 #include <array>
 #include <chrono>
-#include <memory>
 
 #include <fmt/format.h>
 
 #include "data_files/file_transaction.h"
 #include "data_files/read_data_file.h"
 #include "dirs/install_dirs.h"
+#include "hashing/siphash.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/platform/os_random.h"
 #include "ime_core/platform/process.h"
@@ -58,39 +55,12 @@ DeviceKey take_thread_key() {
   return current;
 }
 
-struct MacFree {
-  void operator()(EVP_MAC* mac) const { EVP_MAC_free(mac); }
-  void operator()(EVP_MAC_CTX* context) const { EVP_MAC_CTX_free(context); }
-};
-
 // SipHash-1-3 of the eight little-endian bytes of value.
-std::uint64_t siphash13(const DeviceKey& key, std::uint64_t value) {
-  std::array<unsigned char, 16> key_bytes{};
-  std::array<unsigned char, 8> message{};
-  for (std::size_t i = 0; i < 8; ++i) {
-    key_bytes[i] = static_cast<unsigned char>(key[0] >> (8 * i));
-    key_bytes[8 + i] = static_cast<unsigned char>(key[1] >> (8 * i));
-    message[i] = static_cast<unsigned char>(value >> (8 * i));
-  }
-  const std::unique_ptr<EVP_MAC, MacFree> mac(EVP_MAC_fetch(nullptr, "SIPHASH", nullptr));
-  const std::unique_ptr<EVP_MAC_CTX, MacFree> context(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
-  std::size_t size = 8;
-  unsigned compression_rounds = 1;
-  unsigned finalization_rounds = 3;
-  const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t("size", &size),
-                               OSSL_PARAM_construct_uint("c-rounds", &compression_rounds),
-                               OSSL_PARAM_construct_uint("d-rounds", &finalization_rounds), OSSL_PARAM_END};
-  std::array<unsigned char, 8> out{};
-  std::size_t written = 0;
-  if (!context || EVP_MAC_init(context.get(), key_bytes.data(), key_bytes.size(), params) != 1 ||
-      EVP_MAC_update(context.get(), message.data(), message.size()) != 1 ||
-      EVP_MAC_final(context.get(), out.data(), &written, out.size()) != 1 || written != out.size()) {
-    // The library lacks the hash: the key and the value still give distinct digits.
-    return key[0] ^ (key[1] * 0x9E3779B97F4A7C15ULL) ^ value;
-  }
-  std::uint64_t result = 0;
-  for (std::size_t i = 0; i < 8; ++i) result |= std::uint64_t{out[i]} << (8 * i);
-  return result;
+std::uint64_t value_hash(const DeviceKey& key, std::uint64_t value) {
+  std::array<std::uint8_t, 8> message{};
+  for (std::size_t i = 0; i < 8; ++i) message[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  // The library lacks the hash: the key and the value still give distinct digits.
+  return siphash13(key, message).value_or(key[0] ^ (key[1] * 0x9E3779B97F4A7C15ULL) ^ value);
 }
 
 std::uint64_t identifier_seed() {
@@ -125,7 +95,7 @@ std::string device_identifier_under(const DeviceKey& key, std::uint64_t seed) {
   std::string identifier;
   identifier.reserve(kIdentifierDigits);
   for (std::uint64_t block = 0; block < 4; ++block) {
-    identifier += fmt::format("{:016x}", siphash13(key, seed ^ block)).substr(0, 8);
+    identifier += fmt::format("{:016x}", value_hash(key, seed ^ block)).substr(0, 8);
   }
   return identifier;
 }

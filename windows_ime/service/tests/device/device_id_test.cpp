@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <chrono>
 #include <map>
 #include <set>
@@ -16,6 +15,7 @@
 
 #include "../settings/recording_log.h"
 #include "data_files/file_transaction.h"
+#include "siphash_reference/siphash_reference.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn {
@@ -192,39 +192,6 @@ TEST(DeviceName, WithoutTheVariablesTheMachinesOwnName) {
   EXPECT_EQ(device_id_in(dir.path(), log, environment({})).name, host[0] ? std::string(host) : "Windows PC");
 }
 
-// SipHash with c compression and d finalization rounds, written from the paper's description.
-std::uint64_t reference_siphash(std::uint64_t k0, std::uint64_t k1, const std::vector<std::uint8_t>& message, int c,
-                                int d) {
-  std::uint64_t v0 = 0x736f6d6570736575ULL ^ k0, v1 = 0x646f72616e646f6dULL ^ k1;
-  std::uint64_t v2 = 0x6c7967656e657261ULL ^ k0, v3 = 0x7465646279746573ULL ^ k1;
-  const auto round = [&] {
-    v0 += v1, v1 = std::rotl(v1, 13), v1 ^= v0, v0 = std::rotl(v0, 32);
-    v2 += v3, v3 = std::rotl(v3, 16), v3 ^= v2;
-    v0 += v3, v3 = std::rotl(v3, 21), v3 ^= v0;
-    v2 += v1, v1 = std::rotl(v1, 17), v1 ^= v2, v2 = std::rotl(v2, 32);
-  };
-  std::vector<std::uint8_t> padded = message;
-  padded.resize((message.size() / 8 + 1) * 8, 0);
-  padded.back() = static_cast<std::uint8_t>(message.size());
-  for (std::size_t at = 0; at < padded.size(); at += 8) {
-    std::uint64_t m = 0;
-    for (int i = 0; i < 8; ++i) m |= std::uint64_t{padded[at + i]} << (8 * i);
-    v3 ^= m;
-    for (int i = 0; i < c; ++i) round();
-    v0 ^= m;
-  }
-  v2 ^= 0xff;
-  for (int i = 0; i < d; ++i) round();
-  return v0 ^ v1 ^ v2 ^ v3;
-}
-
-TEST(DeviceIdentifier, ReferenceSipHashMatchesThePapersVector) {
-  // The SipHash-2-4 example of Aumasson and Bernstein's paper (appendix A) checks the reference.
-  std::vector<std::uint8_t> message(15);
-  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i);
-  EXPECT_EQ(reference_siphash(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, message, 2, 4), 0xa129ca6149be45e5ULL);
-}
-
 TEST(DeviceIdentifier, FourSipHash13BlocksOfTheSeed) {
   const struct {
     DeviceKey key;
@@ -242,7 +209,7 @@ TEST(DeviceIdentifier, FourSipHash13BlocksOfTheSeed) {
       for (int b = 0; b < 8; ++b) bytes[b] = static_cast<std::uint8_t>((c.seed ^ i) >> (8 * b));
       char hex[17];
       std::snprintf(hex, sizeof hex, "%016llx",
-                    static_cast<unsigned long long>(reference_siphash(c.key[0], c.key[1], bytes, 1, 3)));
+                    static_cast<unsigned long long>(siphash_reference::reference_siphash(c.key[0], c.key[1], bytes, 1, 3)));
       expected += std::string(hex, 8);
     }
     EXPECT_EQ(device_identifier_under(c.key, c.seed), expected);

@@ -57,4 +57,12 @@ const HitItem* hit_test(const PageLayout& layout, float x, float y) {
   return sheet_close_at(layout, x, y);
 }
 
+std::optional<std::uint64_t> tip_icon_at(const PageLayout& layout, float x, float y) {
+  if (!layout.body_rect.contains(x, y)) return std::nullopt;
+  for (std::size_t row = 0; row < layout.tip_icons.size(); ++row) {
+    if (layout.tip_icons[row] && layout.tip_icons[row]->contains(x, y)) return row;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tavn::settings_layout

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/choice_options.h"
 #include "model/option_texts.h"
 #include "model/page_rows.h"
 
@@ -23,17 +24,6 @@ PageRow segmented_row(const UiTables& strings, std::string_view id, const std::a
   return make_row(strings, id, row_kind::Segmented{.options = texts_of(strings, keys)});
 }
 
-// The order is the stored value of each setting.
-constexpr std::array<std::string_view, 4> kAppThemeKeys = {"choice.apptheme.minimal", "choice.apptheme.paper",
-                                                           "choice.apptheme.indigo", "choice.apptheme.pine"};
-constexpr std::array<std::string_view, 12> kBackdropKeys = {
-    "backdrop.none",   "backdrop.grassland", "backdrop.snowland", "backdrop.tianshan",
-    "backdrop.desert", "backdrop.starry",    "backdrop.aurora",   "backdrop.mist",
-    "backdrop.linen",  "backdrop.tide",      "backdrop.dusk",     "backdrop.garden"};
-constexpr std::array<std::string_view, 13> kSkinKeys = {
-    "skin.paper",     "skin.indigo",   "skin.pine",         "skin.sand",        "skin.minimal",
-    "skin.grassland", "skin.snowland", "skin.tianshan",     "skin.desert",      "skin.starry",
-    "skin.cloud_bubble", "skin.mint_bubble", "skin.berry_bubble"};
 constexpr std::array<std::string_view, 2> kLayoutKeys = {"choice.layout.horizontal", "choice.layout.vertical"};
 // Tibetan, Uyghur and Kazakh are not offered here although the catalog has them.
 constexpr std::array<std::uint8_t, 4> kOfferedUiLanguages = {0, 1, 2, 4};

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/page_model.h"
 #include "model/row_value.h"
 #include "window/window_state.h"
 
@@ -38,8 +39,19 @@ settings_model::RowValue window_row_value(const SettingsWindowState& state, std:
 std::int64_t slider_value_at(float track_x, float track_width, float pointer_x, std::int64_t minimum,
                              std::int64_t maximum, std::int64_t step);
 
+// The value of the slider row of the current page under pointer x, on its laid-out track (mirrored
+// in a right-to-left layout; a missing track gives the minimum). None when the row is no slider.
+std::optional<std::int64_t> slider_value_for_pointer(const SettingsWindowState& state, std::uint64_t row,
+                                                     float pointer_x);
+
+// A switch whose stored value is a text (a shortcut's) turns on exactly from "Off".
+bool switch_text_turns_on(std::string_view text);
+
 // Any character of U+1800..U+18AF.
 bool contains_mongolian_script(std::string_view text);
+
+// The row of the current page (or open sheet) at that index, or null.
+const settings_model::PageRow* current_row(const SettingsWindowState& state, std::uint64_t row);
 
 // Stops a running hold-to-talk capture: its worker sees the cancel flag.
 void cancel_press_and_hold(SettingsWindowState& state);

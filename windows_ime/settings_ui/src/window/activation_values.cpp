@@ -111,6 +111,12 @@ RowValueResult apply_row_value(SettingsWindowState& state, std::string_view row_
   return {std::nullopt, true};
 }
 
+const settings_model::PageRow* current_row(const SettingsWindowState& state, std::uint64_t row) {
+  if (state.current_page >= state.page_models.size()) return nullptr;
+  const auto& rows = state.page_models[state.current_page].rows;
+  return row < rows.size() ? &rows[row] : nullptr;
+}
+
 void cancel_press_and_hold(SettingsWindowState& state) {
   if (state.press_and_hold.capture_cancel) state.press_and_hold.capture_cancel->store(true);
   state.press_and_hold.capture_cancel.reset();

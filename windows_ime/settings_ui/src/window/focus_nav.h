@@ -28,6 +28,9 @@ struct FocusTarget {
   friend bool operator==(const FocusTarget&, const FocusTarget&) = default;
 };
 
+// The rows of the current page (or open sheet); null when the page index is not valid.
+const std::vector<settings_model::PageRow>* current_page_rows(const SettingsWindowState& state);
+
 // Empty when the current page index is not valid.
 std::vector<FocusTarget> focus_targets(const SettingsWindowState& state);
 
@@ -46,6 +49,9 @@ float scroll_into_view(SettingsWindowState& state, const settings_layout::Rect& 
 // it cannot.
 std::optional<std::string> move_phrase_by_key(SettingsWindowState& state, const UiTables& texts, std::int64_t index,
                                               std::int64_t step);
+// After a move and the rebuild of the page: the focus goes to the drag handle of the row that now
+// shows the phrase at that index. False when no row of the page shows it.
+bool focus_follows_phrase(SettingsWindowState& state, std::uint64_t phrase_index);
 
 enum class NavKey : std::uint8_t { Tab, Enter, Space, Left, Up, Right, Down };
 std::optional<NavKey> nav_key_of(std::uintptr_t virtual_key);

@@ -23,7 +23,14 @@ PointerMove on_pointer_move(SettingsWindowState& state, bool left_held, float x,
 // True when the press started a hold: the caller captures the mouse.
 bool press_hold_to_talk(SettingsWindowState& state, float x, float y);
 
+// The created native field of the text-field item under the point.
 std::optional<WindowHandle> text_field_under_point(const SettingsWindowState& state, float x, float y);
+
+// A press at (x, y) in the main window's client handed to the field as its own WM_LBUTTONDOWN, at
+// the nearest point of its client area, so that the caret lands where the margin drawn around the
+// field was clicked. Sends a message: the caller must not hold the state.
+void forward_press_to_text_field(WindowHandle main_window, WindowHandle field, std::uintptr_t wparam,
+                                 std::int32_t x, std::int32_t y);
 
 struct ItemPress {
   bool changed = false;
@@ -32,7 +39,9 @@ struct ItemPress {
 };
 ItemPress press_item_at(SettingsWindowState& state, float x, float y);
 
-// The foreground window at WM_MOUSEACTIVATE, when it is not ours.
-void remember_foreground(SettingsWindowState& state, std::optional<WindowHandle> foreground);
+// The foreground window at WM_MOUSEACTIVATE becomes the application the user came from, unless it
+// is the settings window itself (or there is none), which leaves the one remembered before.
+void remember_foreground(SettingsWindowState& state, WindowHandle settings_window,
+                         std::optional<WindowHandle> foreground);
 
 }  // namespace tavn::settings_window

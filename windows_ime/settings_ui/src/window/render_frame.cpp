@@ -11,8 +11,10 @@
 #include "paint/paint_colors.h"
 #include "paint/primitives.h"
 #include "paint/settings_window_painter.h"
+#include "platform/window_system/window_focus.h"
 #include "text_catalog/ui_strings.h"
 #include "window/confirm_dialog_paint.h"
+#include "window/focus_outlines.h"
 #include "window/frame_overlays.h"
 #include "window/page_navigation.h"
 #include "window/toast.h"
@@ -73,14 +75,14 @@ void paint_sheet_frame(SettingsWindowState& state, Pixmap& frame, std::span<cons
   }
 }
 
-// The row whose tip is shown, by keyboard focus or by the pointer.
-std::optional<std::uint64_t> highlighted_tip_row(const SettingsWindowState& state) {
-  if (state.shown_tip.mode == TipMode::none) return std::nullopt;
+// The row whose tip is shown, by keyboard focus or by the pointer; else a focused tip entry's.
+std::optional<std::uint64_t> highlighted_tip_row(const SettingsWindowState& state, const FrameFocus& focus) {
+  if (state.shown_tip.mode == TipMode::none) return focus.focused_tip_row;
   return state.shown_tip.row;
 }
 
-void paint_tip_halo(SettingsWindowState& state, Pixmap& frame) {
-  const auto row = highlighted_tip_row(state);
+void paint_tip_halo(SettingsWindowState& state, Pixmap& frame, const FrameFocus& focus) {
+  const auto row = highlighted_tip_row(state, focus);
   const auto& tips = state.layout.tip_icons;
   if (!row || *row >= tips.size() || !tips[*row]) return;
   const Rect& icon = *tips[*row];
@@ -135,6 +137,7 @@ std::optional<FrameImage> render_frame(SettingsWindowState& state) {
   if (state.client_width == 0 || state.client_height == 0) return std::nullopt;
   const std::optional<Rect> drop_bar = phrase_drop_bar(state);
   const std::vector<settings_model::RowValue> values = current_row_values(state);
+  const FrameFocus focus = frame_focus(state, get_focus());
   Pixmap* frame = frame_pixmap_for(state.frame_pixmap, state.client_width, state.client_height);
   if (frame == nullptr) return std::nullopt;
 
@@ -146,9 +149,10 @@ std::optional<FrameImage> render_frame(SettingsWindowState& state) {
       settings_paint::fill_rounded_rect(*frame, *drop_bar, drop_bar->height / 2.0F, settings_paint::accent(state.palette));
     }
   }
-  paint_tip_halo(state, *frame);
+  paint_tip_halo(state, *frame, focus);
   paint_recording_row(state, *frame);
   paint_caption_buttons(*frame, state.layout, caption_state_word(state), state.scale, state.palette);
+  paint_frame_focus(*frame, state, focus);
   paint_toast(*frame, state.text_system, state.toast_text, state.layout.body_rect, state.scale, state.layout.rtl,
               state.palette);
   if (state.confirm_dialog) {

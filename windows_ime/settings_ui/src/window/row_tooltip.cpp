@@ -36,8 +36,8 @@ std::uint32_t tooltip_dpi(float scale) {
 }
 
 std::optional<RowTip> row_tooltip(const SettingsWindowState& state) {
-  if (!state.hovered_row || state.confirm_dialog) return std::nullopt;
-  const std::uint64_t row = *state.hovered_row;
+  if (state.shown_tip.mode == TipMode::none || state.confirm_dialog) return std::nullopt;
+  const std::uint64_t row = state.shown_tip.row;
   if (row >= state.layout.row_rects.size() || state.current_page >= state.page_models.size()) return std::nullopt;
   const auto& rows = state.page_models[state.current_page].rows;
   if (row >= rows.size()) return std::nullopt;
@@ -45,7 +45,9 @@ std::optional<RowTip> row_tooltip(const SettingsWindowState& state) {
   const settings_layout::Rect& view = state.layout.body_rect;
   if (rect.y < view.y || rect.bottom() > view.bottom()) return std::nullopt;
   if (rows[row].tip.empty()) return std::nullopt;
-  return RowTip{rows[row].tip, rect, tooltip_dpi(state.scale)};
+  // Beside the icon the tip belongs to; a row laid out without one takes its own rectangle.
+  const bool has_icon = row < state.layout.tip_icons.size() && state.layout.tip_icons[row].has_value();
+  return RowTip{rows[row].tip, has_icon ? *state.layout.tip_icons[row] : rect, tooltip_dpi(state.scale)};
 }
 
 void update_row_tooltip(WindowHandle window) {

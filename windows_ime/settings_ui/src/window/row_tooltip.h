@@ -1,6 +1,6 @@
 #pragma once
-// The tooltip of the row under the pointer: its tip text beside the row while the row is wholly
-// in view and no confirmation dialog is open.
+// The popup of the row tip shown, by the keyboard focus or the pointer: its tip text beside the
+// row's tip icon while the row is wholly in view and no confirmation dialog is open.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,14 +18,15 @@ struct RowTip {
   friend bool operator==(const RowTip&, const RowTip&) = default;
 };
 
-// None when nothing is hovered, a dialog is open, the row is not wholly inside the viewport or has
-// no tip.
+// None when no tip is shown, a dialog is open, the row is not wholly inside the viewport or has
+// no tip text. At the row's tip icon, else at the row.
 std::optional<RowTip> row_tooltip(const SettingsWindowState& state);
 
 // The DPI scale × 96, rounded, saturating at the ends of u32.
 std::uint32_t tooltip_dpi(float scale);
 
-// Shows the hovered row's tooltip or hides it; the thread's tooltip goes with the thread.
+// Brings the popup in line with the tip shown: shown there, or hidden; the thread's popup goes
+// with the thread.
 void update_row_tooltip(WindowHandle window);
 
 }  // namespace tavn::settings_window

@@ -15,6 +15,7 @@
 #include "watchdog/ui_watchdog.h"
 #include "window/action_works.h"
 #include "window/chrome_handlers.h"
+#include "window/focus_nav.h"
 #include "window/initial_target.h"
 #include "window/settings_drop_target.h"
 #include "window/settings_wndproc.h"
@@ -89,6 +90,7 @@ bool taken_before_procedure(WindowHandle main_window, const WindowMessage& messa
   // A shortcut being recorded gets every key as it was pressed.
   if (message.message != kWmKeyDown || recording_active()) return false;
   if (select_all_in_field(message)) return true;
+  if (navigate_by_key(main_window, message)) return true;
   if (message.wparam == kVkEscape) return close_sheet_on_escape(main_window);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "window/action_dispatch.h"
+#include "window/activation.h"
 #include "window/caption_response.h"
 #include "window/chrome_handlers.h"
 #include "window/dialog_handlers.h"
@@ -21,6 +22,7 @@
 #include "window/navigation_requests.h"
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
+#include "window/pointer.h"
 #include "window/poll_timer.h"
 #include "window/published_window.h"
 #include "window/render_frame.h"
@@ -159,7 +161,7 @@ void show_cursor(const char* name) {
   if (const auto cursor = load_cursor(name)) (void)set_cursor(*cursor);
 }
 
-std::intptr_t on_mouse_move(WindowHandle window, std::intptr_t lparam) {
+std::intptr_t on_mouse_move(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
   CaptionResponse response;
   if (StateBorrow state = window_state_cell().borrow("WM_MOUSEMOVE")) {
     response = state->caption.on_mouse_move(caption_button_under(*state.get(), lparam));
@@ -167,18 +169,36 @@ std::intptr_t on_mouse_move(WindowHandle window, std::intptr_t lparam) {
   apply_caption_response(window, response);
   if (response.consumed) return 0;
   const DialogHover hover = hover_dialog_button(lparam_x(lparam), lparam_y(lparam));
-  if (hover.outcome == 2) {
-    show_cursor("IDC_ARROW");
+  if (hover.outcome != 2) {
+    show_cursor(hover.over_button ? "IDC_HAND" : "IDC_ARROW");
+    (void)track_mouse_event(kTmeLeave, window);
+    if (hover.outcome == 1) repaint_window(window);
     return 0;
   }
-  show_cursor(hover.over_button ? "IDC_HAND" : "IDC_ARROW");
+  const auto x = static_cast<float>(lparam_x(lparam));
+  const auto y = static_cast<float>(lparam_y(lparam));
+  bool tip_changed = false;
+  if (StateBorrow state = window_state_cell().borrow("hover_tip_icon")) tip_changed = hover_tip_icon(*state.get(), x, y);
+  if (tip_changed) {
+    (void)track_mouse_event(kTmeLeave, window);
+    update_row_tooltip(window);
+    repaint_window(window);
+  }
+  PointerMove move;
+  if (StateBorrow state = window_state_cell().borrow("on_pointer_move")) {
+    move = on_pointer_move(*state.get(), (wparam & kMkLButton) != 0, x, y);
+  }
+  show_cursor(move.clickable ? "IDC_HAND" : "IDC_ARROW");
   (void)track_mouse_event(kTmeLeave, window);
-  if (hover.outcome == 1) repaint_window(window);
+  if (move.changed) {
+    create_text_fields(window);
+    repaint_window(window);
+  }
   return 0;
 }
 
-// Only a press on one of an open dialog's buttons is the window's; the rest of the client's
-// presses are not handled here yet.
+// The press handlers in turn, the first that takes the press ending the turn: an open dialog's,
+// the hold-to-talk button's, a native text field's, and the item's under the pointer.
 std::intptr_t on_left_button_down(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
   switch (press_confirm_dialog(lparam_x(lparam), lparam_y(lparam))) {
     case DialogPress::Missed: return 0;
@@ -188,7 +208,69 @@ std::intptr_t on_left_button_down(WindowHandle window, std::uintptr_t wparam, st
       return 0;
     case DialogPress::NoDialog: break;
   }
-  return def_window_proc(window, kWmLButtonDown, wparam, lparam);
+  const auto x = static_cast<float>(lparam_x(lparam));
+  const auto y = static_cast<float>(lparam_y(lparam));
+  bool hold = false;
+  if (StateBorrow state = window_state_cell().borrow("press_hold_to_talk")) hold = press_hold_to_talk(*state.get(), x, y);
+  if (hold) {
+    (void)set_capture(window);
+    run_settings_action(window);
+    refresh_window(window);
+    return 0;
+  }
+  std::optional<WindowHandle> field;
+  if (std::optional<SharedStateView> state = window_state_cell().try_shared(); state && *state) {
+    field = text_field_under_point(*state->get(), x, y);
+  }
+  if (field) {
+    forward_press_to_text_field(window, *field, wparam, lparam_x(lparam), lparam_y(lparam));
+    return 0;
+  }
+  ItemPress press;
+  if (StateBorrow state = window_state_cell().borrow("press_item_at")) press = press_item_at(*state.get(), x, y);
+  if (press.capture) (void)set_capture(window);
+  // The recorder takes the next key from the main window, not from a text field.
+  if (recording_active()) (void)set_focus(window);
+  update_row_tooltip(window);
+  if (press.changed) {
+    run_settings_action(window);
+    refresh_window(window);
+  }
+  return 0;
+}
+
+// The left button's release, by WM_LBUTTONUP or by the capture lost: a hold-to-talk press ends
+// here, and so does a slider drag.
+std::intptr_t on_left_release(WindowHandle window, bool button_up, std::intptr_t lparam) {
+  bool present = false;
+  bool held = false;
+  {
+    StateBorrow state = window_state_cell().borrow("left button release");
+    if (state) {
+      present = true;
+      held = std::exchange(state->press_and_hold.held, false);
+      if (held && !button_up) {
+        // The capture lost abandons the voice capture the hold started.
+        cancel_press_and_hold(*state.get());
+        refresh_page(*state.get());
+      }
+      if (!held) state->slider_drag.active = false;
+    }
+  }
+  if (!present || held) {
+    // The hold is cleared first: releasing the capture sends WM_CAPTURECHANGED back here.
+    if (button_up) (void)release_capture();
+    if (held) {
+      create_text_fields(window);
+      repaint_window(window);
+    }
+    return 0;
+  }
+  if (!button_up) return 0;
+  const std::optional<bool> dialog_button = release_confirm_dialog(lparam_x(lparam), lparam_y(lparam));
+  (void)release_capture();
+  if (dialog_button.value_or(false)) repaint_window(window);
+  return 0;
 }
 
 std::intptr_t on_left_button_up(WindowHandle window, std::intptr_t lparam) {
@@ -198,10 +280,7 @@ std::intptr_t on_left_button_up(WindowHandle window, std::intptr_t lparam) {
   }
   apply_caption_response(window, response);
   if (response.consumed) return 0;
-  const std::optional<bool> dialog_button = release_confirm_dialog(lparam_x(lparam), lparam_y(lparam));
-  (void)release_capture();
-  if (dialog_button.value_or(false)) repaint_window(window);
-  return 0;
+  return on_left_release(window, true, lparam);
 }
 
 // Every key belongs to an open dialog; without one the page's keys are not handled here yet.
@@ -216,7 +295,16 @@ std::intptr_t on_capture_changed(WindowHandle window) {
     response = state->caption.on_capture_changed();
   }
   apply_caption_response(window, response);
-  return 0;
+  return on_left_release(window, false, 0);
+}
+
+// A press that activates the window: the application in front until now is the one the user
+// came from.
+std::intptr_t on_mouse_activate(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (StateBorrow state = window_state_cell().borrow("remember_foreground")) {
+    remember_foreground(*state.get(), window, get_foreground_window());
+  }
+  return def_window_proc(window, kWmMouseActivate, wparam, lparam);
 }
 
 // An open dialog is refused and an open sheet closed by the window's close; only without either
@@ -235,7 +323,10 @@ std::intptr_t on_client_config(WindowHandle window) {
 }
 
 std::intptr_t on_mouse_leave(WindowHandle window) {
-  if (on_pointer_leave()) repaint_window(window);
+  if (on_pointer_leave()) {
+    update_row_tooltip(window);
+    repaint_window(window);
+  }
   return 0;
 }
 
@@ -337,7 +428,8 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
       if (const auto brush = edit_colors(DeviceContext{static_cast<std::uint64_t>(wparam)})) return *brush;
       return def_window_proc(window, message, wparam, lparam);
     }
-    case kWmMouseMove: return on_mouse_move(window, lparam);
+    case kWmMouseMove: return on_mouse_move(window, wparam, lparam);
+    case kWmMouseActivate: return on_mouse_activate(window, wparam, lparam);
     case kWmLButtonDown: return then_run_actions(window, on_left_button_down(window, wparam, lparam));
     case kWmLButtonUp: return then_run_actions(window, on_left_button_up(window, lparam));
     case kWmCaptureChanged: return on_capture_changed(window);

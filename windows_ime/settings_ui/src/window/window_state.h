@@ -170,8 +170,7 @@ struct SettingsWindowState {
   float inner_scroll_offset = 0.0F;
   std::optional<OpenSheet> active_sheet;
 
-  // Focus, pointer and editing. hovered_row: the row of the current page under the pointer.
-  std::optional<std::uint64_t> hovered_row;
+  // Focus, pointer and editing.
   std::optional<std::string> focused_item_id;
   bool focus_ring_visible = false;
   ShownTip shown_tip;

@@ -192,5 +192,24 @@ TEST(HitTest, RecentsScrolledOutOfTheirViewport) {
   expect_hits(layout, {{"without the translate page's list", 600, 160, {Found::Items, 0}}});
 }
 
+TEST(TipIconAt, TheEarlierRowOfOverlappingIconsAndOnlyInsideTheViewport) {
+  PageLayout layout = window_frame();
+  layout.tip_icons = {std::nullopt, Rect{300, 100, 16, 16}, Rect{308, 100, 16, 16}, Rect{300, 20, 16, 16}};
+  struct Case {
+    const char* name;
+    float x, y;
+    std::optional<std::uint64_t> row;
+  };
+  const Case cases[] = {
+      {"one icon", 302, 105, 1},
+      {"where two overlap", 310, 105, 1},
+      {"the later one alone", 320, 105, 2},
+      {"the right edge is outside", 324, 105, std::nullopt},
+      {"beside the icons", 400, 105, std::nullopt},
+      {"an icon above the viewport", 305, 25, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tip_icon_at(layout, c.x, c.y), c.row) << c.name;
+}
+
 }  // namespace
 }  // namespace tavn::settings_layout

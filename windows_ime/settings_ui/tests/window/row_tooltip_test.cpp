@@ -1,5 +1,5 @@
-// The tooltip of the hovered row: only for a row wholly in view, never over a dialog, at the
-// window's DPI.
+// The popup of the row tip shown: only for a row wholly in view, never over a dialog, beside the
+// row's tip icon, at the window's DPI.
 #include "window/row_tooltip.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@
 namespace tavn::settings_window {
 namespace {
 
-SettingsWindowState hovered_state() {
+SettingsWindowState tipped_state() {
   SettingsWindowState state(testing::empty_fonts());
   settings_model::SettingsPage page = testing::plain_page("input", "Input", 0);
   for (int i = 0; i < 30; ++i) {
-    settings_model::PageRow row = testing::plain_row("row." + std::to_string(i), "Row");
+    settings_model::PageRow row = testing::plain_row(testing::numbered_row_id(static_cast<std::size_t>(i)), "Row");
     row.tip = "tip " + std::to_string(i);
     page.rows.push_back(std::move(row));
   }
@@ -26,14 +26,19 @@ SettingsWindowState hovered_state() {
 }
 
 TEST(RowTooltip, OnlyForARowWhollyInViewAndNeverOverADialog) {
-  SettingsWindowState state = hovered_state();
+  SettingsWindowState state = tipped_state();
   EXPECT_EQ(row_tooltip(state), std::nullopt);
-  state.hovered_row = 0;
+  ASSERT_TRUE(state.layout.tip_icons[0].has_value());
+  state.shown_tip = ShownTip{0, TipMode::pointer};
   const auto tip = row_tooltip(state);
   ASSERT_TRUE(tip.has_value());
   EXPECT_EQ(tip->text, "tip 0");
-  EXPECT_EQ(tip->rect, state.layout.row_rects[0]);
+  EXPECT_EQ(tip->rect, *state.layout.tip_icons[0]) << "beside the icon";
   EXPECT_EQ(tip->dpi, 96U);
+  state.shown_tip = ShownTip{0, TipMode::keyboard};
+  EXPECT_EQ(row_tooltip(state), tip) << "the keyboard focus shows the same tip";
+  state.shown_tip = ShownTip{0, TipMode::none};
+  EXPECT_EQ(row_tooltip(state), std::nullopt);
 
   // The first row that reaches past the viewport's foot has none; the one before it has one.
   const settings_layout::Rect& view = state.layout.body_rect;
@@ -41,20 +46,29 @@ TEST(RowTooltip, OnlyForARowWhollyInViewAndNeverOverADialog) {
   while (cut < state.layout.row_rects.size() && state.layout.row_rects[cut].bottom() <= view.bottom()) ++cut;
   ASSERT_LT(cut, state.layout.row_rects.size());
   ASSERT_LT(state.layout.row_rects[cut].y, view.bottom());
-  state.hovered_row = cut;
+  state.shown_tip = ShownTip{cut, TipMode::pointer};
   EXPECT_EQ(row_tooltip(state), std::nullopt);
-  state.hovered_row = cut - 1;
+  state.shown_tip = ShownTip{cut - 1, TipMode::pointer};
   EXPECT_TRUE(row_tooltip(state).has_value());
   // A row past the page's rows, and a row without a tip.
-  state.hovered_row = 999;
+  state.shown_tip = ShownTip{999, TipMode::pointer};
   EXPECT_EQ(row_tooltip(state), std::nullopt);
-  state.hovered_row = 0;
+  state.shown_tip = ShownTip{0, TipMode::pointer};
   state.page_models[0].rows[0].tip.clear();
   EXPECT_EQ(row_tooltip(state), std::nullopt);
   state.page_models[0].rows[0].tip = "tip 0";
 
   state.confirm_dialog = ConfirmDialog{};
   EXPECT_EQ(row_tooltip(state), std::nullopt);
+}
+
+TEST(RowTooltip, ARowLaidOutWithoutAnIconTakesItsOwnRectangle) {
+  SettingsWindowState state = tipped_state();
+  state.layout.tip_icons[2].reset();
+  state.shown_tip = ShownTip{2, TipMode::keyboard};
+  const auto tip = row_tooltip(state);
+  ASSERT_TRUE(tip.has_value());
+  EXPECT_EQ(tip->rect, state.layout.row_rects[2]);
 }
 
 TEST(RowTooltip, TheDpiIsTheScaleTimesNinetySixSaturated) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -51,11 +52,18 @@ inline settings_model::PageRow plain_row(std::string_view id, std::string label 
   return row;
 }
 
+// "row.<i>", kept for the test program: a row's id is a view that must outlive the row.
+inline std::string_view numbered_row_id(std::size_t i) {
+  static std::deque<std::string> ids;
+  while (ids.size() <= i) ids.push_back("row." + std::to_string(ids.size()));
+  return ids[i];
+}
+
 inline settings_model::SettingsPage plain_page(std::string_view id, std::string title, std::size_t rows = 2) {
   settings_model::SettingsPage page;
   page.id = id;
   page.title = std::move(title);
-  for (std::size_t i = 0; i < rows; ++i) page.rows.push_back(plain_row("row." + std::to_string(i)));
+  for (std::size_t i = 0; i < rows; ++i) page.rows.push_back(plain_row(numbered_row_id(i)));
   return page;
 }
 
