@@ -86,7 +86,9 @@ bool select_all_in_field(const WindowMessage& message) {
   return true;
 }
 
-bool taken_before_procedure(WindowHandle main_window, const WindowMessage& message) {
+}  // namespace
+
+bool settings_loop_takes(WindowHandle main_window, const WindowMessage& message) {
   // A shortcut being recorded gets every key as it was pressed.
   if (message.message != kWmKeyDown || recording_active()) return false;
   if (select_all_in_field(message)) return true;
@@ -95,8 +97,6 @@ bool taken_before_procedure(WindowHandle main_window, const WindowMessage& messa
   return false;
 }
 
-}  // namespace
-
 std::expected<void, WindowRunError> run_settings_loop(WindowHandle main_window) {
   WindowMessage message;
   while (true) {
@@ -104,7 +104,7 @@ std::expected<void, WindowRunError> run_settings_loop(WindowHandle main_window) 
     if (got == 0) return {};
     // A failing GetMessageW would fail again at once; only WM_QUIT is a clean end.
     if (got < 0) return std::unexpected(last_error());
-    if (taken_before_procedure(main_window, message)) continue;
+    if (settings_loop_takes(main_window, message)) continue;
     (void)translate_message(message);
     (void)dispatch_message(message);
   }

@@ -33,4 +33,8 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
 // ends it with that failure.
 std::expected<void, WindowRunError> run_settings_loop(WindowHandle main_window);
 
+// The loop's own step before a message reaches the procedure: Ctrl+A in a field, keyboard
+// navigation and Esc over a sheet. True when it took the message, which is then not dispatched.
+bool settings_loop_takes(WindowHandle main_window, const WindowMessage& message);
+
 }  // namespace tavn::settings_window

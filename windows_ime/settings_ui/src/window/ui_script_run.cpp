@@ -12,6 +12,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_types.h"
+#include "window/settings_window_run.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -21,9 +22,12 @@ constexpr std::uint32_t kModifierKeys[][2] = {
 
 // What the input posted, and what its handling posted in turn (a caption button's command), runs
 // before the next command; a bound keeps a window that posts to itself forever from holding the run.
-void settle(WindowHandle) {
+// The window's own loop step runs first, as in the program's loop: keys reach the focus and the
+// text fields as they would there.
+void settle(WindowHandle window) {
   constexpr int kRounds = 64;
-  for (int round = 0; round < kRounds && process_queued_messages() > 0; ++round) {
+  const auto loop_step = [window](const WindowMessage& message) { return settings_loop_takes(window, message); };
+  for (int round = 0; round < kRounds && process_queued_messages(loop_step) > 0; ++round) {
   }
 }
 

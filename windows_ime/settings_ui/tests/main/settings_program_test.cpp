@@ -212,6 +212,34 @@ TEST(SettingsProgramFirstStart, RunsTheWindowWarmsTheServiceUpAndReleasesTheLock
   }
 }
 
+// The developer run's keys and clicks go through the window's own loop as a user's would: a
+// switch clicked and a slider dragged are in settings.json at once, and Tab moves the focus ring
+// (the frame after differs from the one before it).
+TEST(SettingsProgramFirstStart, AScriptedClickAndDragSaveTheirSettingsAndTabMovesTheFocus) {
+  ScriptedService service;
+  ASSERT_TRUE(service.start(settings_link::control_pipe_path(), ScriptedService::hello_then(status_reply())));
+  testdata::TempDir dir;
+  std::filesystem::create_directories(testdata::test_data_root());
+  const std::filesystem::path settings = testdata::test_data_root() / "settings.json";
+  ASSERT_TRUE(static_cast<bool>(std::ofstream(settings) << R"({"onboarding_done": true})"));
+  const std::filesystem::path script = dir.path() / "run.txt";
+  std::ofstream(script) << "click 925 141\nclick 61 398\nresize 1000 1300\ndrag 798 1154 880 1154\nframe dragged\n"
+                           "key Tab\nkey Tab\nkey Tab\nframe tabbed\n";
+  const auto run = run_settings({"--page", "input", "--ui-script", script.string(), "--ui-frames", dir.path().string()});
+  EXPECT_EQ(run.code, 0) << joined(run.lines);
+  std::stringstream saved;
+  saved << std::ifstream(settings).rdbuf();
+  std::filesystem::remove(settings);
+  EXPECT_NE(saved.str().find(R"("incognito": true)"), std::string::npos) << saved.str();
+  EXPECT_NE(saved.str().find(R"("win_font_size": 27)"), std::string::npos) << saved.str();
+  std::stringstream dragged;
+  std::stringstream tabbed;
+  dragged << std::ifstream(dir.path() / "dragged.png", std::ios::binary).rdbuf();
+  tabbed << std::ifstream(dir.path() / "tabbed.png", std::ios::binary).rdbuf();
+  EXPECT_FALSE(dragged.str().empty());
+  EXPECT_NE(dragged.str(), tabbed.str());
+}
+
 TEST(SettingsProgramFirstStart, ABadScriptLineOpensNoWindowAndExits2) {
   testdata::TempDir dir;
   const std::filesystem::path script = dir.path() / "run.txt";

@@ -462,7 +462,7 @@ int run_message_loop() {
   return static_cast<int>(message.wparam);
 }
 
-std::size_t process_queued_messages() {
+std::size_t process_queued_messages(const std::function<bool(const WindowMessage&)>& taken_first) {
   if (!thread_queue.exists()) return 0;
   ThreadQueue& queue = this_thread_queue();
   std::size_t ran = 0;
@@ -481,8 +481,10 @@ std::size_t process_queued_messages() {
       if (taken->message.keys) take_thread_key_table(taken->message.keys);
       WindowMessage message = to_window_message(taken->message);
       run_get_message_hooks(message, true);
-      (void)translate_message(message);
-      (void)dispatch_message(message);
+      if (!taken_first || !taken_first(message)) {
+        (void)translate_message(message);
+        (void)dispatch_message(message);
+      }
     }
     ++ran;
   }

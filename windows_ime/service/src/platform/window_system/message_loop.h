@@ -106,7 +106,9 @@ void post_quit_message(int code);
 int run_message_loop();
 
 // Runs every message queued for the calling thread's windows without waiting for more (a quit
-// that was asked for stays for the loop). Returns how many procedures it ran.
-std::size_t process_queued_messages();
+// that was asked for stays for the loop). Returns how many messages it took. A program whose own
+// loop handles some messages before dispatching them passes that step as taken_first: a message
+// it answers true for is neither translated nor dispatched.
+std::size_t process_queued_messages(const std::function<bool(const WindowMessage&)>& taken_first = {});
 
 }  // namespace tavn
