@@ -9,13 +9,13 @@
 #include "shell/row_values.h"
 #include "window/activation.h"
 #include "window/settings_save.h"
+#include "window/text_fields.h"
 
 namespace tavn::settings_window {
 namespace {
 
 using settings_model::RowValue;
 
-constexpr std::string_view kTextPrefix = "ux.txt.";
 constexpr std::string_view kOptionPrefix = "ux.opt.";
 constexpr std::size_t kSkinOptions = 13;
 
@@ -67,7 +67,7 @@ RowValue window_row_value(const SettingsWindowState& state, std::string_view row
   // The translate page's picture is no row value: the painter takes it beside the values.
   if (row_id == "tr.image_preview") return RowValue::none();
   if (row_id == "voice_mic_id") return microphone_value(state);
-  if (row_id.starts_with(kTextPrefix)) {
+  if (row_id.starts_with(kTextRowPrefix)) {
     const auto typed = state.text_values.find(row_id);
     return RowValue::text(typed == state.text_values.end() ? std::string() : typed->second);
   }

@@ -22,7 +22,6 @@ namespace {
 
 using settings_layout::HitKind;
 
-constexpr std::string_view kTextPrefix = "ux.txt.";
 constexpr std::string_view kFieldFontFamily = "Microsoft YaHei UI";
 constexpr std::int32_t kFieldFontWeight = 400;
 // The sign-in fields hold digits, which read left to right in every language.
@@ -222,7 +221,7 @@ void on_text_field_changed(SettingsWindowState& state, std::uint32_t control_id,
   std::string text = field_window_text(edit);
   // The hint comes back when the field is emptied.
   (void)invalidate_rect(edit, std::nullopt, true);
-  if (found->row_id.starts_with(kTextPrefix)) state.text_values[found->row_id] = std::move(text);
+  if (found->row_id.starts_with(kTextRowPrefix)) state.text_values[found->row_id] = std::move(text);
 }
 
 const TextField* text_field_of_row(const SettingsWindowState& state, std::uint64_t row) {

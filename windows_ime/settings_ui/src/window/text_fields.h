@@ -12,6 +12,8 @@
 
 namespace tavn::settings_window {
 
+// The rows whose text the window keeps itself, in text_values.
+inline constexpr std::string_view kTextRowPrefix = "ux.txt.";
 // A field's control id is this plus its row index.
 inline constexpr std::uint32_t kTextFieldIdBase = 0x2000;
 // EM_LIMITTEXT of the translation input, and of every other field.

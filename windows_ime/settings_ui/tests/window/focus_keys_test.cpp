@@ -18,6 +18,7 @@ namespace {
 
 namespace kinds = settings_model::row_kind;
 using settings_model::PageRow;
+using testing::created_field;
 using testing::FocusStateTest;
 using testing::kMainWindow;
 
@@ -32,16 +33,6 @@ PageRow row_of(std::string_view id, settings_model::RowKind kind, std::string ti
 
 constexpr WindowHandle kDeviceField{0x2001};
 constexpr WindowHandle kPhraseField{0x2002};
-
-TextField created_field(std::string_view row_id, std::uint64_t row, WindowHandle window) {
-  TextField field;
-  field.created = true;
-  field.window = window;
-  field.row_id = std::string(row_id);
-  field.row = row;
-  field.initial_text_pending = false;
-  return field;
-}
 
 // Two pages; the second holds a field, a switch with a tip, a second field and a switch.
 class TabKey : public FocusStateTest {

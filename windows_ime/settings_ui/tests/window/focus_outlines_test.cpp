@@ -29,20 +29,11 @@ namespace kinds = settings_model::row_kind;
 using settings_layout::HitKind;
 using settings_layout::px;
 using settings_layout::Rect;
+using testing::created_field;
 using testing::FocusStateTest;
 
 constexpr WindowHandle kPhoneField{0x2001};
 constexpr WindowHandle kCodeField{0x2002};
-
-TextField created_field(std::string_view row_id, std::uint64_t row, WindowHandle window) {
-  TextField field;
-  field.created = true;
-  field.window = window;
-  field.row_id = std::string(row_id);
-  field.row = row;
-  field.initial_text_pending = false;
-  return field;
-}
 
 Rect item_rect(const settings_layout::PageLayout& layout, std::uint64_t row, HitKind kind) {
   for (const auto& item : layout.items) {

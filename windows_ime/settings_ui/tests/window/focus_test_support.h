@@ -76,4 +76,15 @@ class FocusStateTest : public StateSourcesTest {
   SettingsWindowState state_{empty_fonts()};
 };
 
+// A field entry as create_text_fields leaves it once its window is filled.
+inline TextField created_field(std::string_view row_id, std::uint64_t row, WindowHandle window) {
+  TextField field;
+  field.created = true;
+  field.window = window;
+  field.row_id = std::string(row_id);
+  field.row = row;
+  field.initial_text_pending = false;
+  return field;
+}
+
 }  // namespace tavn::settings_window::testing
