@@ -118,7 +118,7 @@ const settings_model::PageRow* current_row(const SettingsWindowState& state, std
 }
 
 void cancel_press_and_hold(SettingsWindowState& state) {
-  if (state.press_and_hold.capture_cancel) state.press_and_hold.capture_cancel->store(true);
+  if (state.press_and_hold.capture_cancel) (void)state.press_and_hold.capture_cancel->exchange(true);
   state.press_and_hold.capture_cancel.reset();
   state.press_and_hold.capture_running = false;
 }

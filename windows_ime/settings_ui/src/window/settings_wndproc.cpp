@@ -59,16 +59,8 @@ std::intptr_t on_create(WindowHandle window) {
 }
 
 std::intptr_t on_destroy(WindowHandle window) {
-  std::optional<WindowHandle> registered;
-  {
-    StateBorrow state = window_state_cell().borrow("WM_DESTROY");
-    if (state) registered = state->drop_registration.take();
-  }
-  if (registered) {
-    (void)revoke_drag_drop(*registered);
-    ole_uninitialize();
-  }
   clear_published_settings_window();
+  // The teardown revokes the drop registration, cancels the voice capture and releases the rest.
   discard_window_state();
   (void)window;
   post_quit_message(0);

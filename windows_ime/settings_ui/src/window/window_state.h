@@ -32,7 +32,11 @@
 
 namespace tavn::settings_window {
 
-// A GDI font or solid brush the window made; deleted when replaced or dropped.
+// The handle value (HANDLE)-1, which names no object: a GDI handle holding it is not deleted.
+inline constexpr std::intptr_t kInvalidHandleValue = -1;
+
+// A GDI font or solid brush the window made; deleted when replaced or dropped, and not at all
+// when empty or invalid.
 class OwnedFont {
  public:
   OwnedFont() = default;
@@ -43,7 +47,9 @@ class OwnedFont {
   OwnedFont& operator=(const OwnedFont&) = delete;
   ~OwnedFont() { reset(); }
   FontHandle get() const { return font_; }
-  bool valid() const { return font_ != FontHandle{}; }
+  bool valid() const {
+    return font_ != FontHandle{} && font_ != FontHandle{static_cast<std::uint64_t>(kInvalidHandleValue)};
+  }
   void reset();
 
  private:
@@ -60,7 +66,7 @@ class OwnedBrush {
   OwnedBrush& operator=(const OwnedBrush&) = delete;
   ~OwnedBrush() { reset(); }
   std::intptr_t get() const { return brush_; }
-  bool valid() const { return brush_ != 0; }
+  bool valid() const { return brush_ != 0 && brush_ != kInvalidHandleValue; }
   void reset();
 
  private:

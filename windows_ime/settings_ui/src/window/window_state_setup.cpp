@@ -13,6 +13,7 @@
 #include "store/settings_store.h"
 #include "window/page_navigation.h"
 #include "window/window_state_cell.h"
+#include "window/window_state_teardown.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -70,15 +71,25 @@ SettingsWindowState create_window_state(std::uint32_t dpi, std::optional<std::st
   return state;
 }
 
+namespace {
+
+void clear_slot(std::optional<SettingsWindowState>& slot) {
+  if (!slot) return;
+  window_state_teardown(*slot);
+  slot.reset();
+}
+
+}  // namespace
+
 void install_window_state(SettingsWindowState state) {
   StateBorrow cell = window_state_cell().borrow("install_window_state");
-  cell.slot().reset();
+  clear_slot(cell.slot());
   cell.slot().emplace(std::move(state));
 }
 
 void discard_window_state() {
   StateBorrow cell = window_state_cell().borrow("discard_window_state");
-  cell.slot().reset();
+  clear_slot(cell.slot());
 }
 
 }  // namespace tavn::settings_window

@@ -10,6 +10,8 @@ struct GdiObjectCounts {
   std::uint64_t fonts_deleted = 0;
   std::uint64_t brushes_created = 0;
   std::uint64_t brushes_deleted = 0;
+  // DeleteObject calls that named no live font or brush (an empty or invalid handle, say).
+  std::uint64_t refused_deletes = 0;
   friend bool operator==(const GdiObjectCounts&, const GdiObjectCounts&) = default;
 };
 
@@ -19,6 +21,8 @@ namespace window_system {
 enum class GdiObjectKind : std::uint8_t { Font, Brush };
 // Called by the makers: a handle made (created) or one deleted.
 void count_gdi_object(GdiObjectKind kind, bool created);
+// Called by the makers for a DeleteObject that named nothing they made.
+void count_refused_gdi_delete();
 }  // namespace window_system
 
 }  // namespace tavn

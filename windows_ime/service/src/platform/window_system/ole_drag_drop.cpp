@@ -1,5 +1,6 @@
 #include "platform/window_system/ole_drag_drop.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -11,6 +12,7 @@ namespace tavn {
 namespace {
 
 thread_local int ole_depth = 0;
+std::atomic<std::uint64_t> revoke_calls{0};
 
 struct Registrations {
   std::mutex mutex;
@@ -68,6 +70,7 @@ HResult register_drag_drop(WindowHandle window, DropTarget* target) {
 }
 
 HResult revoke_drag_drop(WindowHandle window) {
+  revoke_calls.fetch_add(1, std::memory_order_relaxed);
   DropTarget* target = nullptr;
   {
     Registrations& r = registrations();
@@ -83,6 +86,8 @@ HResult revoke_drag_drop(WindowHandle window) {
   (void)target->release();
   return kSOk;
 }
+
+std::uint64_t revoke_drag_drop_calls() { return revoke_calls.load(std::memory_order_relaxed); }
 
 std::optional<DropTarget*> registered_drop_target(WindowHandle window) {
   Registrations& r = registrations();

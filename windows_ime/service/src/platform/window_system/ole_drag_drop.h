@@ -44,6 +44,8 @@ int ole_initialize_depth();
 HResult register_drag_drop(WindowHandle window, DropTarget* target);
 // DRAGDROP_E_NOTREGISTERED for a window without one; else S_OK and the reference given back.
 HResult revoke_drag_drop(WindowHandle window);
+// How many RevokeDragDrop calls the process has made, refused ones included (tests).
+std::uint64_t revoke_drag_drop_calls();
 // The window's registered target; none when it has none.
 std::optional<DropTarget*> registered_drop_target(WindowHandle window);
 

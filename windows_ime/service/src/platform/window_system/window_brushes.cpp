@@ -37,7 +37,10 @@ std::intptr_t create_solid_brush(std::uint32_t colour) {
 bool delete_brush(std::intptr_t brush) {
   Brushes& b = brushes();
   std::lock_guard lock(b.mutex);
-  if (b.colours.erase(brush) != 1) return false;
+  if (b.colours.erase(brush) != 1) {
+    window_system::count_refused_gdi_delete();
+    return false;
+  }
   window_system::count_gdi_object(window_system::GdiObjectKind::Brush, false);
   return true;
 }

@@ -81,7 +81,10 @@ FontHandle create_font(std::string_view family, std::int32_t height, std::int32_
 bool delete_font(FontHandle font) {
   FontState& state = fonts();
   const std::lock_guard lock(state.mutex);
-  if (state.fonts.erase(font.value) != 1) return false;
+  if (state.fonts.erase(font.value) != 1) {
+    window_system::count_refused_gdi_delete();
+    return false;
+  }
   window_system::count_gdi_object(window_system::GdiObjectKind::Font, false);
   return true;
 }
