@@ -131,6 +131,31 @@ AutomationResult<bool> AutomationProvider::is_selected() const {
   return do_is_selected();
 }
 
+AutomationResult<void> AutomationProvider::add_to_selection() {
+  if (!supports(AutomationPattern::SelectionItem)) return std::unexpected(kNotSupported);
+  return do_add_to_selection();
+}
+
+AutomationResult<void> AutomationProvider::remove_from_selection() {
+  if (!supports(AutomationPattern::SelectionItem)) return std::unexpected(kNotSupported);
+  return do_remove_from_selection();
+}
+
+AutomationResult<AutomationProviderPtr> AutomationProvider::selection_container() const {
+  if (!supports(AutomationPattern::SelectionItem)) return std::unexpected(kNotSupported);
+  return do_selection_container();
+}
+
+AutomationResult<void> AutomationProvider::toggle() {
+  if (!supports(AutomationPattern::Toggle)) return std::unexpected(kNotSupported);
+  return do_toggle();
+}
+
+AutomationResult<ToggleState> AutomationProvider::toggle_state() const {
+  if (!supports(AutomationPattern::Toggle)) return std::unexpected(kNotSupported);
+  return do_toggle_state();
+}
+
 AutomationResult<void> AutomationProvider::do_invoke() { return std::unexpected(kNotSupported); }
 AutomationResult<ExpandCollapseState> AutomationProvider::do_expand_collapse_state() const {
   return std::unexpected(kNotSupported);
@@ -144,6 +169,13 @@ AutomationResult<bool> AutomationProvider::do_can_select_multiple() const { retu
 AutomationResult<bool> AutomationProvider::do_is_selection_required() const { return std::unexpected(kNotSupported); }
 AutomationResult<void> AutomationProvider::do_select() { return std::unexpected(kNotSupported); }
 AutomationResult<bool> AutomationProvider::do_is_selected() const { return std::unexpected(kNotSupported); }
+AutomationResult<void> AutomationProvider::do_add_to_selection() { return std::unexpected(kNotSupported); }
+AutomationResult<void> AutomationProvider::do_remove_from_selection() { return std::unexpected(kNotSupported); }
+AutomationResult<AutomationProviderPtr> AutomationProvider::do_selection_container() const {
+  return std::unexpected(kNotSupported);
+}
+AutomationResult<void> AutomationProvider::do_toggle() { return std::unexpected(kNotSupported); }
+AutomationResult<ToggleState> AutomationProvider::do_toggle_state() const { return std::unexpected(kNotSupported); }
 
 AutomationResult<AutomationProviderPtr> uia_host_provider_from_hwnd(WindowHandle window) {
   if (!is_window(window)) return std::unexpected(AutomationError::InvalidArgument);

@@ -1,6 +1,6 @@
 #pragma once
 // UI Automation in-process: the element providers a window hands out (IRawElementProviderSimple,
-// IRawElementProviderFragment and the Invoke, ExpandCollapse, Selection and SelectionItem
+// IRawElementProviderFragment and the Invoke, ExpandCollapse, Selection, SelectionItem and Toggle
 // patterns), UiaHostProviderFromHwnd, UiaReturnRawElementProvider, and the client's side that asks
 // a window for its root through WM_GETOBJECT as a screen reader does.
 //
@@ -27,6 +27,8 @@ enum class AutomationError : std::uint32_t {
   ElementNotEnabled = 0x80040200U,    // UIA_E_ELEMENTNOTENABLED
   ElementNotAvailable = 0x80040201U,  // UIA_E_ELEMENTNOTAVAILABLE
   InvalidOperation = 0x80131509U,     // UIA_E_INVALIDOPERATION
+  NullPointer = 0x80004003U,          // E_POINTER
+  OutOfMemory = 0x8007000EU,          // E_OUTOFMEMORY
 };
 
 template <class T>
@@ -45,6 +47,7 @@ struct AutomationRect {
 };
 
 enum class ExpandCollapseState : std::int32_t { Collapsed = 0, Expanded = 1, PartiallyExpanded = 2, LeafNode = 3 };
+enum class ToggleState : std::int32_t { Off = 0, On = 1, Indeterminate = 2 };
 
 class AutomationProvider;
 using AutomationProviderPtr = std::shared_ptr<AutomationProvider>;
@@ -62,6 +65,11 @@ class AutomationProvider : public std::enable_shared_from_this<AutomationProvide
   // GetPropertyValue by property id: what the accessors answer for the ids they stand for, true
   // for IsControlElement and IsContentElement, empty for any other id.
   virtual AutomationValue property_value(std::int32_t property_id) const;
+  // GetPropertyValue with its HRESULT, for an element whose properties may fail (a live question
+  // to a window that is gone); the default answers property_value.
+  virtual AutomationResult<AutomationValue> get_property_value(std::int32_t property_id) const {
+    return property_value(property_id);
+  }
   // GetPatternProvider: the element itself where it supports the pattern, else null (null too for
   // an element that no shared pointer holds).
   virtual AutomationProviderPtr pattern_provider(AutomationPattern pattern);
@@ -71,6 +79,8 @@ class AutomationProvider : public std::enable_shared_from_this<AutomationProvide
   virtual AutomationProviderPtr navigate(NavigateDirection direction) const;
   // The runtime id (a SAFEARRAY of VT_I4); none leaves it to the host provider.
   virtual std::optional<std::vector<std::int32_t>> runtime_id() const { return std::nullopt; }
+  // GetRuntimeId with its HRESULT (making the array may fail); the default answers runtime_id.
+  virtual AutomationResult<std::optional<std::vector<std::int32_t>>> get_runtime_id() const { return runtime_id(); }
   // The default is bounding_rect().
   virtual AutomationResult<AutomationRect> bounding_rectangle() const;
   virtual AutomationResult<void> set_focus() { return {}; }
@@ -79,6 +89,8 @@ class AutomationProvider : public std::enable_shared_from_this<AutomationProvide
   // IRawElementProviderFragmentRoot: screen pixels for the point.
   virtual AutomationProviderPtr element_provider_from_point(double, double) const { return nullptr; }
   virtual AutomationProviderPtr get_focus() const { return nullptr; }
+  // GetFocus with its HRESULT; the default answers get_focus.
+  virtual AutomationResult<AutomationProviderPtr> get_focus_element() const { return get_focus(); }
 
   virtual std::string name() const = 0;
   virtual std::int32_t control_type() const = 0;  // a kUia...ControlTypeId
@@ -92,6 +104,8 @@ class AutomationProvider : public std::enable_shared_from_this<AutomationProvide
   virtual std::optional<WindowHandle> native_window() const { return std::nullopt; }
   // get_HostRawElementProvider: the root's host provider; null for the others.
   virtual AutomationProviderPtr host_provider() const { return nullptr; }
+  // get_HostRawElementProvider with its HRESULT; the default answers host_provider.
+  virtual AutomationResult<AutomationProviderPtr> get_host_raw_element_provider() const { return host_provider(); }
 
   // Navigation: null at the root, none for a leaf.
   virtual AutomationProviderPtr parent() const { return nullptr; }
@@ -108,6 +122,12 @@ class AutomationProvider : public std::enable_shared_from_this<AutomationProvide
   AutomationResult<bool> is_selection_required() const;
   AutomationResult<void> select();
   AutomationResult<bool> is_selected() const;
+  AutomationResult<void> add_to_selection();
+  AutomationResult<void> remove_from_selection();
+  // get_SelectionContainer: null when the item names none.
+  AutomationResult<AutomationProviderPtr> selection_container() const;
+  AutomationResult<void> toggle();
+  AutomationResult<ToggleState> toggle_state() const;
 
  protected:
   // What each pattern does, reached only through the calls above. An element that names a pattern
@@ -121,6 +141,11 @@ class AutomationProvider : public std::enable_shared_from_this<AutomationProvide
   virtual AutomationResult<bool> do_is_selection_required() const;
   virtual AutomationResult<void> do_select();
   virtual AutomationResult<bool> do_is_selected() const;
+  virtual AutomationResult<void> do_add_to_selection();
+  virtual AutomationResult<void> do_remove_from_selection();
+  virtual AutomationResult<AutomationProviderPtr> do_selection_container() const;
+  virtual AutomationResult<void> do_toggle();
+  virtual AutomationResult<ToggleState> do_toggle_state() const;
 };
 
 // UiaHostProviderFromHwnd: the element of the window itself, read live: its title as the name,

@@ -14,6 +14,7 @@ enum class AutomationPattern : std::int32_t {
   Selection = 10001,
   ExpandCollapse = 10005,
   SelectionItem = 10010,
+  Toggle = 10015,
 };
 
 // IRawElementProviderFragment::Navigate's directions.
@@ -44,15 +45,26 @@ inline constexpr std::int32_t kUiaHasKeyboardFocusPropertyId = 30008;
 inline constexpr std::int32_t kUiaIsKeyboardFocusablePropertyId = 30009;
 inline constexpr std::int32_t kUiaIsEnabledPropertyId = 30010;
 inline constexpr std::int32_t kUiaAutomationIdPropertyId = 30011;
+inline constexpr std::int32_t kUiaHelpTextPropertyId = 30013;
 inline constexpr std::int32_t kUiaIsControlElementPropertyId = 30016;
 inline constexpr std::int32_t kUiaIsContentElementPropertyId = 30017;
 inline constexpr std::int32_t kUiaIsOffscreenPropertyId = 30022;
+inline constexpr std::int32_t kUiaValueValuePropertyId = 30045;
 inline constexpr std::int32_t kUiaExpandCollapseStatePropertyId = 30070;
 inline constexpr std::int32_t kUiaSelectionItemIsSelectedPropertyId = 30079;
+inline constexpr std::int32_t kUiaIsDialogPropertyId = 30174;
 
 // UI Automation control types.
 inline constexpr std::int32_t kUiaButtonControlTypeId = 50000;
+inline constexpr std::int32_t kUiaCheckBoxControlTypeId = 50002;
+inline constexpr std::int32_t kUiaComboBoxControlTypeId = 50003;
+inline constexpr std::int32_t kUiaEditControlTypeId = 50004;
+inline constexpr std::int32_t kUiaRadioButtonControlTypeId = 50013;
+inline constexpr std::int32_t kUiaSliderControlTypeId = 50015;
+inline constexpr std::int32_t kUiaTextControlTypeId = 50020;
 inline constexpr std::int32_t kUiaToolBarControlTypeId = 50021;
+inline constexpr std::int32_t kUiaGroupControlTypeId = 50026;
+inline constexpr std::int32_t kUiaWindowControlTypeId = 50032;
 inline constexpr std::int32_t kUiaPaneControlTypeId = 50033;
 
 // The object id of WM_GETOBJECT's lparam that asks for a window's UI Automation root.

@@ -21,6 +21,7 @@
 
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/monitors.h"
+#include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_image.h"
 #include "platform/window_system/window_objects.h"
@@ -72,6 +73,9 @@ struct ThreadQueue {
   std::deque<std::shared_ptr<PendingSend>> sent;
   std::deque<PostedMessage> posted;
   bool owner_waiting = false;
+  // The window clock when its thread last looked at the queue: a thread that leaves it alone for
+  // kHungThreadMs while not waiting in it counts as hung.
+  std::uint64_t last_looked_at = window_clock_now();
   std::optional<int> quit_code;
   bool closed = false;  // its thread has ended
   // Under the queue's lock: the windows whose update region is not empty, and the timers by
@@ -181,6 +185,7 @@ std::intptr_t deliver_sent(const std::shared_ptr<WindowRecord>& record, std::uin
 
 // Wakes the queue's thread if it waits.
 void wake_queue(ThreadQueue& queue);
+// Wakes every thread waiting in its message loop and every sender waiting on the window clock.
 void wake_every_queue();
 
 // Runs task on the thread whose queue it is (directly when that is the calling thread); none when

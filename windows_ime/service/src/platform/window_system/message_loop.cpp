@@ -222,6 +222,7 @@ void wait_for_message(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
     queue.ready.wait(lock);
   }
   queue.owner_waiting = false;
+  queue.last_looked_at = window_clock_now();
 }
 
 // Waits for the receiving thread's answer until the deadline. One not taken by then is withdrawn
@@ -237,6 +238,68 @@ std::expected<std::intptr_t, SendFailure> await_answer(PendingSend& send,
   }
   if (send.state == SendState::Failed) return std::unexpected(SendFailure::WindowGone);
   return send.result;
+}
+
+// Senders waiting for an answer until a time on the window clock; a move of the clock wakes them.
+struct ClockWaiters {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<PendingSend>> sends;
+};
+
+ClockWaiters& clock_waiters() {
+  static auto* const waiters = new ClockWaiters;
+  return *waiters;
+}
+
+void wake_clock_waiters() {
+  std::vector<std::shared_ptr<PendingSend>> sends;
+  {
+    ClockWaiters& w = clock_waiters();
+    std::lock_guard lock(w.mutex);
+    sends = w.sends;
+  }
+  for (const auto& send : sends) {
+    // Taking the send's lock orders this wake after the sender's look at the clock.
+    std::lock_guard lock(send->mutex);
+    send->finished.notify_all();
+  }
+}
+
+// As await_answer, the deadline in window-clock milliseconds.
+std::expected<std::intptr_t, SendFailure> await_answer_on_clock(const std::shared_ptr<PendingSend>& send,
+                                                               std::uint64_t deadline) {
+  ClockWaiters& w = clock_waiters();
+  {
+    std::lock_guard lock(w.mutex);
+    w.sends.push_back(send);
+  }
+  std::expected<std::intptr_t, SendFailure> answer = std::unexpected(SendFailure::TimedOut);
+  {
+    std::unique_lock lock(send->mutex);
+    for (;;) {
+      if (send->state == SendState::Answered) {
+        answer = send->result;
+        break;
+      }
+      if (send->state == SendState::Failed) {
+        answer = std::unexpected(SendFailure::WindowGone);
+        break;
+      }
+      const std::uint64_t now = window_clock_now();
+      if (now >= deadline) {
+        if (send->state == SendState::Waiting) send->state = SendState::Withdrawn;
+        break;
+      }
+      if (window_clock_is_manual()) {
+        send->finished.wait(lock);
+      } else {
+        send->finished.wait_for(lock, std::chrono::milliseconds(deadline - now));
+      }
+    }
+  }
+  std::lock_guard lock(w.mutex);
+  std::erase(w.sends, send);
+  return answer;
 }
 
 // Queues through fill under the table's shared lock; false when the window is not live.
@@ -265,6 +328,7 @@ std::optional<WindowMessage> next_message(bool wait, bool remove) {
     std::optional<TakenMessage> taken;
     {
       std::unique_lock lock(queue.mutex);
+      queue.last_looked_at = window_clock_now();
       while (!(taken = take_next(queue, remove))) {
         if (!wait) return std::nullopt;
         wait_for_message(queue, lock);
@@ -330,6 +394,7 @@ void wake_every_queue() {
     }
   }
   for (const auto& queue : queues) wake_queue(*queue);
+  wake_clock_waiters();
 }
 
 bool post_stamped(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam,
@@ -401,6 +466,29 @@ std::expected<std::intptr_t, SendFailure> send_message_timeout(WindowHandle wind
   const bool queued = queue_for_window(window, [&](ThreadQueue& queue) { queue.sent.push_back(send); });
   if (!queued) return std::unexpected(SendFailure::WindowGone);
   return await_answer(*send, deadline);
+}
+
+std::expected<std::intptr_t, SendFailure> send_message_timeout_on_clock(WindowHandle window, std::uint32_t message,
+                                                                        std::uintptr_t wparam, std::intptr_t lparam,
+                                                                        std::chrono::milliseconds timeout,
+                                                                        SendTimeoutFlags flags) {
+  if (const auto record = own_window(window)) return deliver_sent(record, message, wparam, lparam);
+  const std::uint64_t now = window_clock_now();
+  const std::uint64_t deadline = now + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout.count(), 0));
+  auto send = std::make_shared<PendingSend>();
+  send->window = window;
+  send->message = message;
+  send->wparam = wparam;
+  send->lparam = lparam;
+  bool hung = false;
+  const bool queued = queue_for_window(window, [&](ThreadQueue& queue) {
+    hung = flags.abort_if_hung && !queue.owner_waiting && now >= queue.last_looked_at &&
+           now - queue.last_looked_at >= kHungThreadMs;
+    if (!hung) queue.sent.push_back(send);
+  });
+  if (!queued) return std::unexpected(SendFailure::WindowGone);
+  if (hung) return std::unexpected(SendFailure::TimedOut);
+  return await_answer_on_clock(send, deadline);
 }
 
 std::intptr_t send_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {

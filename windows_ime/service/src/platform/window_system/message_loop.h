@@ -56,6 +56,23 @@ std::expected<std::intptr_t, SendFailure> send_message_timeout(WindowHandle wind
                                                                std::uintptr_t wparam, std::intptr_t lparam,
                                                                std::chrono::milliseconds timeout);
 
+// SendMessageTimeoutW's SMTO_ABORTIFHUNG.
+struct SendTimeoutFlags {
+  bool abort_if_hung = false;
+};
+
+// A thread that has not looked at its queue for this long, and is not waiting in it, is hung
+// (IsHungAppWindow).
+inline constexpr std::uint64_t kHungThreadMs = 5000;
+
+// SendMessageTimeoutW whose time-out runs on the window clock, so that a test's manual clock
+// decides when it passes and no test waits for it. With abort_if_hung a window whose thread is
+// hung fails at once (TimedOut). Otherwise as send_message_timeout.
+std::expected<std::intptr_t, SendFailure> send_message_timeout_on_clock(WindowHandle window, std::uint32_t message,
+                                                                        std::uintptr_t wparam, std::intptr_t lparam,
+                                                                        std::chrono::milliseconds timeout,
+                                                                        SendTimeoutFlags flags);
+
 // The id of the process that owns the window; none once it is gone.
 std::optional<std::int64_t> window_owner_process(WindowHandle window);
 
