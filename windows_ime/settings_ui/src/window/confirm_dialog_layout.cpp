@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "layout/dip.h"
 #include "layout/row_layouts.h"
@@ -43,12 +45,39 @@ TextLines button_label(FontStore& fonts, std::string_view label, const Rect& but
   return std::move(block.lines);
 }
 
-}  // namespace
+// Everything the layout depends on: hover, press and focus do not move anything, and a store's
+// fonts never change once loaded, so its identity stands for them.
+struct LayoutInputs {
+  std::string title;
+  std::string body;
+  std::string cancel_label;
+  std::string confirm_label;
+  float client_width = 0.0F;
+  float client_height = 0.0F;
+  float scale = 0.0F;
+  std::uint64_t fonts = 0;
+  bool rtl = false;
+  friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
+};
 
-float dialog_label_size(float scale) { return px(13, scale); }
+bool same_inputs(const LayoutInputs& kept, const ConfirmDialog& dialog, float client_width, float client_height,
+                 float scale, const FontStore& fonts, bool rtl) {
+  return kept.title == dialog.title && kept.body == dialog.body && kept.cancel_label == dialog.cancel_label &&
+         kept.confirm_label == dialog.confirm_label && kept.client_width == client_width &&
+         kept.client_height == client_height && kept.scale == scale && kept.fonts == fonts.identity() &&
+         kept.rtl == rtl;
+}
 
-ConfirmDialogLayout confirm_dialog_layout(const ConfirmDialog& dialog, float client_width, float client_height,
-                                          float scale, FontStore& fonts, bool rtl) {
+// The last layout of this thread: every press, pointer move and frame of an open dialog asks for
+// the same one, and measuring its texts costs far more than comparing them.
+struct KeptLayout {
+  LayoutInputs inputs;
+  ConfirmDialogLayout layout;
+};
+thread_local std::optional<KeptLayout> kept_layout;
+
+ConfirmDialogLayout measure_layout(const ConfirmDialog& dialog, float client_width, float client_height, float scale,
+                                   FontStore& fonts, bool rtl) {
   const float pad = px(22, scale);
   const float gap = px(8, scale);
   const float button_height = px(32, scale);
@@ -101,6 +130,22 @@ ConfirmDialogLayout confirm_dialog_layout(const ConfirmDialog& dialog, float cli
       button_label(fonts, dialog.cancel_label, cancel, cancel.width - px(16, scale), scale, button_height);
   layout.confirm_lines =
       button_label(fonts, dialog.confirm_label, confirm, confirm.width - px(16, scale), scale, button_height);
+  return layout;
+}
+
+}  // namespace
+
+float dialog_label_size(float scale) { return px(13, scale); }
+
+ConfirmDialogLayout confirm_dialog_layout(const ConfirmDialog& dialog, float client_width, float client_height,
+                                          float scale, FontStore& fonts, bool rtl) {
+  if (kept_layout && same_inputs(kept_layout->inputs, dialog, client_width, client_height, scale, fonts, rtl)) {
+    return kept_layout->layout;
+  }
+  ConfirmDialogLayout layout = measure_layout(dialog, client_width, client_height, scale, fonts, rtl);
+  kept_layout = KeptLayout{{dialog.title, dialog.body, dialog.cancel_label, dialog.confirm_label, client_width,
+                            client_height, scale, fonts.identity(), rtl},
+                           layout};
   return layout;
 }
 

@@ -4,7 +4,9 @@
 // and a PNG's size and pixels read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,6 +115,44 @@ inline Pixmap read_png(const std::filesystem::path& path) {
 // The colour as a painted pixel holds it: premultiplied, rounded to the nearest byte.
 inline Rgba8 premultiplied(const Color& c) {
   return {color_byte(c.r * c.a), color_byte(c.g * c.a), color_byte(c.b * c.a), color_byte(c.a)};
+}
+
+inline void write_png(const std::filesystem::path& path, const Pixmap& picture) {
+  const auto bytes = encode_png(picture);
+  ASSERT_TRUE(bytes.has_value()) << path;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+// Pixels of two pictures of one size whose channels differ by more than 8 anywhere.
+inline std::size_t differing_pixels(const Pixmap& a, const Pixmap& b) {
+  std::size_t differing = 0;
+  for (std::uint32_t y = 0; y < a.height(); ++y) {
+    for (std::uint32_t x = 0; x < a.width(); ++x) {
+      const Rgba8 p = a.pixel(x, y);
+      const Rgba8 q = b.pixel(x, y);
+      const int most = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+      differing += most > 8 ? 1 : 0;
+    }
+  }
+  return differing;
+}
+
+// With TAVN_RECORD_GOLDENS set the picture becomes the golden of that name; otherwise it must
+// match it but for a thousandth of its pixels: enough for a glyph's edge, far less than a moved
+// element.
+inline void expect_golden(const std::filesystem::path& golden, const Pixmap& drawn) {
+  if (std::getenv("TAVN_RECORD_GOLDENS") != nullptr) {
+    std::filesystem::create_directories(golden.parent_path());
+    write_png(golden, drawn);
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+  const Pixmap recorded = read_png(golden);
+  ASSERT_EQ(drawn.width(), recorded.width()) << golden;
+  ASSERT_EQ(drawn.height(), recorded.height()) << golden;
+  EXPECT_LT(differing_pixels(drawn, recorded), std::size_t{drawn.width()} * drawn.height() / 1000) << golden;
 }
 
 inline bool is_empty_folder(const std::filesystem::path& path) {

@@ -211,29 +211,8 @@ TEST(RenderGoldens, TheAboutPageAndTheSignInSheetPaintAsRecorded) {
   }(), ReportLines().stream());
   ASSERT_TRUE(run.has_value()) << run.error();
   const std::filesystem::path goldens = TAVN_RENDER_GOLDENS_DIR;
-  const bool record = std::getenv("TAVN_RECORD_GOLDENS") != nullptr;
   for (const char* name : {"settings_about.png", "sheet_login.png"}) {
-    if (record) {
-      std::filesystem::create_directories(goldens);
-      std::filesystem::copy_file(dir.path() / name, goldens / name, std::filesystem::copy_options::overwrite_existing);
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(goldens / name)) << name;
-    const Pixmap recorded = testing::read_png(goldens / name);
-    const Pixmap drawn = testing::read_png(dir.path() / name);
-    ASSERT_EQ(drawn.width(), recorded.width());
-    ASSERT_EQ(drawn.height(), recorded.height());
-    std::size_t differing = 0;
-    for (std::uint32_t y = 0; y < drawn.height(); ++y) {
-      for (std::uint32_t x = 0; x < drawn.width(); ++x) {
-        const Rgba8 a = drawn.pixel(x, y);
-        const Rgba8 b = recorded.pixel(x, y);
-        const int most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
-        differing += most > 8 ? 1 : 0;
-      }
-    }
-    // A thousandth of the picture: enough for a glyph's edge, far less than a moved row.
-    EXPECT_LT(differing, drawn.width() * drawn.height() / 1000) << name;
+    testing::expect_golden(goldens / name, testing::read_png(dir.path() / name));
   }
 }
 

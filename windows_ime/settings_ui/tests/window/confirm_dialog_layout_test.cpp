@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "layout/text_fitting.h"
 #include "paint/paint_colors.h"
 #include "settings_window_fixture.h"
 #include "window/confirm_dialog_paint.h"
 #include "window/dialog_handlers.h"
+#include "window/frame_overlays.h"
 #include "window/page_navigation.h"
 #include "window/render_frame.h"
+#include "window/toast.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -82,6 +86,53 @@ TEST(ConfirmDialogLayout, Widths) {
   }
   // A label wider than its button wraps inside it.
   EXPECT_EQ(lay_out(dialog("T", "B", keep, restore), 500, 720).cancel_lines.size(), 2U);
+}
+
+TEST(ConfirmDialogLayout, EveryLengthAtScaleOneAndAHalf) {
+  // pad R(33) = 33, gap 12, buttons 48 high and at least 132 wide; labels at R(19.5) = 20, the
+  // title at 27; title gap 15, 36 above the buttons, 30 below; "Cancel" 6 × 0.7 × 20 + 48 = 132.
+  const ConfirmDialogLayout layout = lay_out(dialog("T", "B"), 1500, 1080, 1.5F);
+  const float height = 33 + 27 + 15 + 20 + 36 + 48 + 30;
+  EXPECT_EQ(layout.dialog, (Rect{458, 436, 585, height})) << "457.5 and 435.5 round away from 0";
+  EXPECT_EQ(layout.confirm_button, (Rect{458 + 585 - 33 - 132, 436 + height - 30 - 48, 132, 48}));
+  EXPECT_EQ(layout.cancel_button, (Rect{458 + 585 - 33 - 132 - 12 - 132, 436 + height - 30 - 48, 132, 48}));
+  ASSERT_EQ(layout.title_lines.size(), 1U);
+  EXPECT_FLOAT_EQ(layout.title_lines[0].size, 27);
+  EXPECT_FLOAT_EQ(layout.title_lines[0].x, 458 + 33);
+  EXPECT_FLOAT_EQ(layout.title_lines[0].y, 436 + 33 + 0.8F * 27);
+  ASSERT_EQ(layout.body_lines.size(), 1U);
+  EXPECT_FLOAT_EQ(layout.body_lines[0].size, 20);
+  EXPECT_FLOAT_EQ(layout.body_lines[0].y, 436 + 33 + 27 + 15 + 0.8F * 20);
+  for (const auto* lines : {&layout.cancel_lines, &layout.confirm_lines}) {
+    ASSERT_EQ(lines->size(), 1U);
+    EXPECT_FLOAT_EQ(lines->front().size, 20);
+    EXPECT_FLOAT_EQ(lines->front().y, layout.confirm_button.y + (48 - 20) / 2.0F + 0.8F * 20);
+  }
+  EXPECT_FLOAT_EQ(dialog_label_size(1.5F), 20);
+}
+
+TEST(ConfirmDialogLayout, AskedAgainItMeasuresNothingAndAnyChangedInputLaysOutAnew) {
+  FontStore fonts = testing::empty_fonts();
+  ConfirmDialog d = dialog("Remove?", "Gone.");
+  const ConfirmDialogLayout first = confirm_dialog_layout(d, 1000, 720, 1, fonts, false);
+  const std::uint64_t measured = settings_layout::text_width_calls_on_this_thread();
+  d.hovered_button = kConfirmButton;
+  d.focused_button = kCancelButton;
+  const ConfirmDialogLayout again = confirm_dialog_layout(d, 1000, 720, 1, fonts, false);
+  EXPECT_EQ(settings_layout::text_width_calls_on_this_thread(), measured) << "hover and focus move nothing";
+  EXPECT_EQ(again.dialog, first.dialog);
+  EXPECT_EQ(again.confirm_button, first.confirm_button);
+
+  const auto body_lines = [&](std::string body) {
+    d.body = std::move(body);
+    return confirm_dialog_layout(d, 1000, 720, 1, fonts, false).body_lines.size();
+  };
+  EXPECT_EQ(body_lines(""), 0U);
+  EXPECT_EQ(body_lines("Gone."), 1U);
+  EXPECT_EQ(confirm_dialog_layout(d, 400, 720, 1, fonts, false).dialog.width, 352);
+  EXPECT_EQ(confirm_dialog_layout(d, 1000, 720, 1, fonts, true).confirm_button.x, 1000 - (585 + 88));
+  d.confirm_label = "Restore everything now";
+  EXPECT_EQ(confirm_dialog_layout(d, 1000, 720, 1, fonts, false).confirm_button.width, 233);
 }
 
 TEST(ConfirmDialogLayout, HeightWithoutABodyAndInAShortClient) {
@@ -245,6 +296,61 @@ TEST_F(DialogFrame, ThePageIsDimmedTheCaptionButtonsAreNotAndNothingStaysOnceClo
 
   state_.confirm_dialog.reset();
   EXPECT_TRUE(frame() == plain);
+}
+
+// A white pixmap under the dialog alone: the dim layer's alpha read back far from the card, and
+// the dangerous confirming button's face clear of its label.
+TEST_F(DialogFrame, ProbesOfTheDimAndTheDangerousButton) {
+  struct Dim {
+    bool dark;
+    std::uint8_t grey;
+  };
+  for (const Dim d : {Dim{true, 115}, Dim{false, 173}}) {
+    SCOPED_TRACE(d.dark ? "dark, 0.55" : "light, 0.32");
+    state_.palette = tool_window_palette(resolve_skin_palette(Skin::Paper, d.dark), AppTheme::Minimal);
+    open(true);
+    auto white = Pixmap::create(1000, 720);
+    ASSERT_TRUE(white.has_value());
+    std::ranges::fill(white->words(), pack_pixel(Rgba8{255, 255, 255, 255}));
+    paint_confirm_dialog(*white, *state_.confirm_dialog, state_.layout, caption_state_word(state_), state_.scale,
+                         state_.palette, state_.text_system);
+    // The rasterizer's blend rounds within one step of 255 × (1 − α).
+    EXPECT_TRUE(close_to(white->pixel(10, 700), Rgba8{d.grey, d.grey, d.grey, 255}));
+  }
+  struct Face {
+    const char* what;
+    std::uint8_t hovered;
+    std::uint8_t pressed;
+    Rgba8 colour;
+  };
+  const Face faces[] = {
+      {"at rest", kNoDialogButton, kNoDialogButton, {196, 43, 28, 255}},
+      {"hovered", kConfirmButton, kNoDialogButton, {172, 38, 25, 255}},
+      {"hovered and pressed", kConfirmButton, kConfirmButton, {153, 34, 22, 255}},
+  };
+  for (const Face& f : faces) {
+    SCOPED_TRACE(f.what);
+    open(true);
+    state_.confirm_dialog->hovered_button = f.hovered;
+    state_.confirm_dialog->pressed_button = f.pressed;
+    const Color fill = confirm_button_fill(*state_.confirm_dialog, state_.palette);
+    EXPECT_EQ(opaque(fill), f.colour) << "the face's colour";
+    // The darkened faces go through the rasterizer's rounding once more.
+    EXPECT_TRUE(close_to(beside(layout().confirm_button, 4), f.colour)) << "its pixel";
+  }
+}
+
+TEST_F(DialogFrame, TheToastStaysBeneathTheDim) {
+  state_.toast_text = "Saved";
+  const ToastGeometry toast = toast_geometry(state_.toast_text, 0, state_.layout.body_rect, 720, 1, false);
+  const std::uint32_t x = at(toast.box.x + 4);  // before the text, which starts 14 in
+  const std::uint32_t y = at(toast.box.y + toast.box.height / 2);
+  const Rgba8 shown = frame().pixel(x, y);
+  EXPECT_EQ(shown, opaque(settings_paint::card(state_.palette))) << "the pill's face";
+  open(false);
+  const Rgba8 dimmed = frame().pixel(x, y);
+  EXPECT_NEAR(dimmed.r, shown.r * 0.68, 1.0);
+  EXPECT_NEAR(dimmed.b, shown.b * 0.68, 1.0);
 }
 
 TEST_F(DialogFrame, DarkModeDimsMore) {
