@@ -1,6 +1,5 @@
 #include "window/dialog_handlers.h"
 
-#include "window/text_fields.h"
 #include "window/window_state_cell.h"
 
 namespace tavn::settings_window {
@@ -24,15 +23,6 @@ std::optional<bool> dialog_key_down(std::uint32_t virtual_key) {
   return answer_key(*state->confirm_dialog, virtual_key);
 }
 
-DialogPress press_confirm_dialog(std::int32_t x, std::int32_t y) {
-  StateBorrow state = window_state_cell().borrow("press_confirm_dialog");
-  if (!state) return DialogPress::NoDialog;
-  state->focus_ring_visible = false;
-  if (!state->confirm_dialog) return DialogPress::NoDialog;
-  const std::uint8_t under = button_under(*state.get(), x, y);
-  return press_dialog_button(*state->confirm_dialog, under) ? DialogPress::Button : DialogPress::Missed;
-}
-
 std::optional<bool> release_confirm_dialog(std::int32_t x, std::int32_t y) {
   StateBorrow state = window_state_cell().borrow("release_confirm_dialog");
   if (!state || !state->confirm_dialog) return std::nullopt;
@@ -46,23 +36,6 @@ DialogHover hover_dialog_button(std::int32_t x, std::int32_t y) {
   const std::uint8_t under = button_under(*state.get(), x, y);
   const bool changed = hover_dialog(*state->confirm_dialog, under);
   return {static_cast<std::uint8_t>(changed ? 1 : 0), under != kNoDialogButton};
-}
-
-bool on_close_request() {
-  std::optional<StateBorrow> state = window_state_cell().try_borrow();
-  if (!state || !*state) return false;
-  if (std::optional<ConfirmDialog>& dialog = (*state)->confirm_dialog) {
-    (void)answer_close(*dialog);
-    return true;
-  }
-  return close_sheet(*state->get());
-}
-
-DialogRequestAnswer dialog_button_request(std::uintptr_t wparam, std::intptr_t lparam) {
-  std::optional<StateBorrow> state = window_state_cell().try_borrow();
-  if (!state || !*state || !(*state)->confirm_dialog) return {};
-  const auto word = static_cast<std::uint64_t>(lparam);
-  return answer_button_request(*(*state)->confirm_dialog, wparam, word >> 1, static_cast<std::uint8_t>(word & 1U));
 }
 
 }  // namespace tavn::settings_window

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/choice_options.h"
 #include "model/page_names.h"
 #include "platform/window_system/ole_drag_drop.h"
 #include "platform/window_system/window_cursors.h"
@@ -11,6 +12,7 @@
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
+#include "window/accessibility_nodes.h"
 #include "window/action_dispatch.h"
 #include "window/activation.h"
 #include "window/caption_response.h"
@@ -29,7 +31,9 @@
 #include "window/row_tooltip.h"
 #include "window/size_limits.h"
 #include "window/text_fields.h"
+#include "window/uia_root_request.h"
 #include "window/window_dpi.h"
+#include "window/window_handlers.h"
 #include "window/window_messages.h"
 #include "window/window_state_cell.h"
 #include "window/window_state_setup.h"
@@ -347,8 +351,79 @@ std::intptr_t on_refresh_request(WindowHandle window) {
   return 0;
 }
 
-// The option, dialog-button and accessibility requests of the screen readers' providers.
-std::intptr_t on_provider_request(WindowHandle window) { return is_window_enabled(window) ? 0 : -1; }
+// A screen reader's request about one of the appearance gallery's options: wparam the group
+// (skin, backdrop, app theme) << 16 | the option, lparam what to do with it.
+std::intptr_t on_option_request(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  if (!is_window_enabled(window)) return -1;
+  constexpr std::string_view kGroups[] = {"skin", "backdrop", "app_theme"};
+  const std::uintptr_t group = wparam >> 16;
+  const std::uintptr_t option = wparam & 0xFFFFU;
+  if (group >= std::size(kGroups)) return 0;
+  const std::optional<std::string_view> key = settings_model::choice_option_text(kGroups[group], option);
+  if (!key) return 0;
+  const AppearanceChoiceAnswer answer = appearance_choice_action(
+      static_cast<std::uint32_t>(lparam), kGroups[group], *key, settings_model::RowValue::choice(option));
+  if (!answer.answered || answer.flags == 0) return 0;
+  if (lparam == static_cast<std::intptr_t>(AppearanceChoiceRequest::Focus)) (void)set_focus(window);
+  if (lparam != 0) {
+    (void)post_message(window, kRefreshMessage, 0, 0);
+    repaint_window(window);
+  }
+  return static_cast<std::intptr_t>(answer.flags);
+}
+
+// The wheel's point comes in screen coordinates.
+std::intptr_t on_wheel(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  const std::optional<WindowPoint> point = screen_to_client(window, {lparam_x(lparam), lparam_y(lparam)});
+  if (!point) return 0;
+  const float delta = static_cast<float>(static_cast<std::int16_t>((wparam >> 16) & 0xFFFFU)) / 120.0F;
+  if (on_mouse_wheel(point->x, point->y, delta)) refresh_window(window);
+  return 0;
+}
+
+// The caption buttons' and the window root's actions are the window's own; the rest act on items.
+std::intptr_t on_accessibility_action(WindowHandle window, const settings_uia::NodeRequest& request) {
+  using settings_uia::NodeRequestMode;
+  if (request.node_id.empty()) {
+    (void)set_focus(window);
+    return 1;
+  }
+  if (request.node_id == "window.minimize" || request.node_id == "window.maximize" ||
+      request.node_id == "window.close") {
+    const std::uintptr_t command = request.node_id == "window.minimize" ? kScMinimize
+                                   : request.node_id == "window.close" ? kScClose
+                                   : is_zoomed(window)                  ? kScRestore
+                                                                        : kScMaximize;
+    (void)send_message(window, kWmSysCommand, command, 0);
+    return 1;
+  }
+  const AccessibilityActionResult result = perform_accessibility_action(request, window);
+  if (result.outcome == ActionOutcome::NotHandled) return 0;
+  if (result.outcome == ActionOutcome::Performed) {
+    (void)set_focus(result.focus_window);
+    (void)post_message(window, kRefreshMessage, 0, 0);
+  }
+  return result.value;
+}
+
+// The lookup's answer goes back over the request's channel; the reply says whether it arrived.
+std::intptr_t on_node_lookup(WindowHandle window, const settings_uia::NodeLookup& lookup) {
+  const std::optional<WindowPoint> origin = client_to_screen(window, {0, 0});
+  if (!origin || !lookup.reply) return 0;
+  std::optional<settings_uia::FoundNode> found = find_accessibility_node(origin->x, origin->y, lookup.node_id);
+  if (!found) return 0;
+  return lookup.reply->send(std::move(*found)) ? 1 : 0;
+}
+
+std::intptr_t on_accessibility_request(WindowHandle window, std::uintptr_t wparam) {
+  if (!is_window_enabled(window)) return -1;
+  std::optional<settings_uia::AccessibilityRequest> request = settings_uia::accessibility_requests().take_entry(wparam);
+  if (!request) return 0;
+  if (const auto* action = std::get_if<settings_uia::NodeRequest>(&*request)) {
+    return on_accessibility_action(window, *action);
+  }
+  return on_node_lookup(window, std::get<settings_uia::NodeLookup>(*request));
+}
 
 std::intptr_t on_dialog_button_request(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
   if (!is_window_enabled(window)) return -1;
@@ -409,6 +484,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kWmGetMinMaxInfo: return on_min_max_info(window, lparam);
     case kWmCopyData: return on_copy_data(window, lparam);
     case kWmClose: return on_close(window);
+    case kWmGetObject: return on_get_object(window, wparam, lparam);
     case kWmKeyDown: return then_run_actions(window, on_key_down(window, wparam));
     case kWmSysKeyDown:
       // A shortcut being recorded takes Alt combinations too, and no system menu opens.
@@ -430,8 +506,9 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kWmDwmCompositionChanged: return on_composition_changed(window);
     case kJobResultsMessage: return on_job_results(window);
     case kDialogButtonMessage: return on_dialog_button_request(window, wparam, lparam);
-    case kOptionRequestMessage:
-    case kAccessibilityRequestMessage: return on_provider_request(window);
+    case kOptionRequestMessage: return on_option_request(window, wparam, lparam);
+    case kAccessibilityRequestMessage: return on_accessibility_request(window, wparam);
+    case kWmMouseWheel: return on_wheel(window, wparam, lparam);
     case kOpenPageMessage: return then_run_actions(window, on_open_page(window, wparam));
     case kRefreshMessage: return then_run_actions(window, on_refresh_request(window));
     case kCaptureEndedMessage: return on_capture_ended(window);

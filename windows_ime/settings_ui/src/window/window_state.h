@@ -166,7 +166,8 @@ struct SettingsWindowState {
   OwnedFont text_field_font;
   OwnedBrush edit_background_brush;
   ToolWindowColors palette;
-  FontStore text_system;
+  // A cache of loaded faces: measuring text fills it, also where the state is only read.
+  mutable FontStore text_system;
 
   // Navigation and layout.
   settings_model::PageModel page_models;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/sheets.h"
+#include "sheet_test_support.h"
 #include "platform/window_system/window_focus.h"
 #include "text_field_fixture.h"
 #include "window/settings_window_run.h"
@@ -18,25 +19,7 @@ namespace {
 using settings_model::SheetKind;
 using testing::with_state;
 
-// What opening a sheet does to the state: the page beneath kept in the sheet's record, the
-// sheet's own page current at its top, and no message.
-void open_sheet_over_page(SettingsWindowState& s, SheetKind kind) {
-  OpenSheet sheet;
-  sheet.kind = kind;
-  sheet.saved_values = current_row_values(s);
-  sheet.saved_page = s.current_page;
-  sheet.saved_scroll = s.scroll_offset;
-  sheet.saved_focus = s.focused_item_id;
-  sheet.saved_pages = std::move(s.page_models);
-  s.page_models = {
-      settings_model::build_sheet_model(state_ui_tables(s), s.page_data, kind, std::chrono::steady_clock::now())
-          .value()};
-  s.current_page = 0;
-  s.scroll_offset = 0.0F;
-  s.toast_text.clear();
-  s.active_sheet = std::move(sheet);
-  relayout(s);
-}
+using testing::open_sheet_over_page;
 
 class SheetClosing : public testing::TextFieldWindowTest {
  protected:
