@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../layout/text_test_fonts.h"
+#include "../paint/paint_probes.h"
 #include "focus_test_support.h"
 #include "gfx/png.h"
 #include "layout/dip.h"
@@ -224,15 +225,6 @@ class FocusPictures : public testing::StateSourcesTest {
     static settings_layout::testing_fonts::DebianFontStore store;
     return store.folders.store(store.log);
   }
-  static void write(const Pixmap& picture, const std::string& name) {
-    const auto png = encode_png(picture);
-    ASSERT_TRUE(png.has_value());
-    const std::filesystem::path folder(TAVN_SETTINGS_PAGES_DIR);
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    ASSERT_TRUE(out.good()) << name;
-  }
   static void prepare(SettingsWindowState& state, std::uint32_t dpi, bool dark) {
     state.scale = static_cast<float>(dpi) / 96.0F;
     state.client_width = static_cast<std::uint32_t>(std::round(1000.0F * state.scale));
@@ -270,7 +262,7 @@ TEST_F(FocusPictures, TheRingOnASwitch) {
       ASSERT_TRUE(render_frame(state).has_value());
       const FocusRingOutline ring = focus_ring_outline({}, *focus.ring_target, state.scale);
       EXPECT_EQ(stroke_pixel(*state.frame_pixmap, ring), opaque(settings_paint::accent(state.palette)));
-      write(*state.frame_pixmap, "focus_ring_switch" + suffix(dpi, dark));
+      testdata::write_picture(*state.frame_pixmap, "focus_ring_switch" + suffix(dpi, dark));
     }
   }
 }
@@ -297,7 +289,7 @@ TEST_F(FocusPictures, TheOutlineOfTheFocusedLoginCodeField) {
       ASSERT_TRUE(focus.field_outline.has_value());
       ASSERT_TRUE(render_frame(state).has_value());
       EXPECT_EQ(stroke_pixel(*state.frame_pixmap, *focus.field_outline), opaque(settings_paint::accent(state.palette)));
-      write(*state.frame_pixmap, "focus_field_login_code" + suffix(dpi, dark));
+      testdata::write_picture(*state.frame_pixmap, "focus_field_login_code" + suffix(dpi, dark));
     }
   }
   (void)destroy_window(*edit);
