@@ -1,6 +1,7 @@
 #include "gfx/bidi_lines.h"
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -136,10 +137,50 @@ std::optional<BidiLine> try_layout(std::string_view text, BaseDirection base) {
   return out;
 }
 
+// Whether every character of the text would resolve to level 0 in a left-to-right paragraph, so
+// that the line is the text as one left-to-right run: nothing right to left, no Arabic digits
+// (they rise a level), no embedding or isolate controls, and no paragraph break. Most texts
+// measured and drawn are such, and ICU costs more than shaping them.
+bool stands_left_to_right(std::string_view text) {
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const char32_t c = take_code_point(rest);
+    if (c < 0x80) {
+      if (c == U'\n' || c == U'\r' || (c >= 0x1C && c <= 0x1E)) return false;
+      continue;
+    }
+    if (c == kNoCodePoint) continue;  // drawn as U+FFFD, a neutral
+    switch (u_charDirection(static_cast<UChar32>(c))) {
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+      case U_ARABIC_NUMBER:
+      case U_BLOCK_SEPARATOR:
+      case U_LEFT_TO_RIGHT_EMBEDDING:
+      case U_LEFT_TO_RIGHT_OVERRIDE:
+      case U_RIGHT_TO_LEFT_EMBEDDING:
+      case U_RIGHT_TO_LEFT_OVERRIDE:
+      case U_POP_DIRECTIONAL_FORMAT:
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE:
+      case U_POP_DIRECTIONAL_ISOLATE:
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 BidiLine layout_bidi_lines(std::string_view text, BaseDirection base) {
   if (text.empty()) return {};
+  if (base != BaseDirection::RightToLeft && stands_left_to_right(text)) {
+    BidiLine out;
+    append_run(out, text, false);
+    return out;
+  }
   if (std::optional<BidiLine> laid_out = try_layout(text, base)) return std::move(*laid_out);
   // Showing the text unordered beats showing none of it.
   BidiLine out;

@@ -1,6 +1,7 @@
 #include "gfx/font_chain.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavn {
 namespace {
@@ -63,17 +64,38 @@ FontChain font_chain_for_script(FontStore& store, Language language, bool with_e
   return chain;
 }
 
-FontChain ui_fonts_for(FontStore& store, Language language, std::uint8_t weight) {
+namespace {
+
+FontChain build_ui_fonts(FontStore& store, Language language, bool bold) {
   FontChain chain = font_chain_for_script(store, language, true);
-  if (weight != 2) return chain;
-  const FontFace* bold = load_system_cjk_font(store, kBoldChineseSystemFonts);
+  if (!bold) return chain;
+  const FontFace* bold_face = load_system_cjk_font(store, kBoldChineseSystemFonts);
   const FontFace* regular = load_system_cjk_font(store, kChineseSystemFonts);
   if (regular == nullptr) {
     warn_missing_chinese_font(store);
     return chain;
   }
-  chain.insert_before(regular, bold);
+  chain.insert_before(regular, bold_face);
   return chain;
+}
+
+// The chains of the last store this thread asked for. A store's entries never change once made,
+// so neither do its chains, and one is asked for every text measured or drawn.
+struct KeptChains {
+  static constexpr std::size_t kLanguages = static_cast<std::size_t>(Language::Latin) + 1;
+  std::uint64_t store = 0;
+  std::array<std::optional<FontChain>, kLanguages * 2> chains;
+};
+
+}  // namespace
+
+FontChain ui_fonts_for(FontStore& store, Language language, std::uint8_t weight) {
+  thread_local KeptChains kept;
+  if (kept.store != store.identity()) kept = KeptChains{store.identity(), {}};
+  const bool bold = weight == 2;
+  std::optional<FontChain>& chain = kept.chains[static_cast<std::size_t>(language) * 2 + (bold ? 1 : 0)];
+  if (!chain) chain = build_ui_fonts(store, language, bold);
+  return *chain;
 }
 
 }  // namespace tavn

@@ -30,4 +30,14 @@ const std::optional<BitmapGlyph>& GlyphCache::keep_bitmap(std::uint16_t glyph, s
   return bitmaps_.insert_or_assign(glyph, std::move(bitmap)).first->second;
 }
 
+const std::optional<Rect>* GlyphCache::find_outline_box(std::uint16_t glyph) const {
+  const auto found = outline_boxes_.find(glyph);
+  return found == outline_boxes_.end() ? nullptr : &found->second;
+}
+
+const std::optional<Rect>& GlyphCache::keep_outline_box(std::uint16_t glyph, std::optional<Rect> box) {
+  if (outline_boxes_.size() >= kGlyphCacheEntries) outline_boxes_.clear();
+  return outline_boxes_.insert_or_assign(glyph, box).first->second;
+}
+
 }  // namespace tavn

@@ -1,12 +1,13 @@
 #pragma once
 // What painting keeps of one face's glyphs, as the same characters are drawn on every key: the
-// coverage of an outline glyph at a size and a 1/64-pixel offset, and the decoded picture of a
-// colour bitmap glyph. Each face owns its cache and, like the face, is used by one thread at a time.
+// coverage of an outline glyph at a size and a 1/64-pixel offset, the decoded picture of a
+// colour bitmap glyph, and the box of an outline, which every text measured by its ink asks for. Each face owns its cache and, like the face, is used by one thread at a time.
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/path.h"
 #include "gfx/pixmap.h"
 
 namespace tavn {
@@ -43,11 +44,16 @@ class GlyphCache {
   const std::optional<BitmapGlyph>* find_bitmap(std::uint16_t glyph) const;
   const std::optional<BitmapGlyph>& keep_bitmap(std::uint16_t glyph, std::optional<BitmapGlyph> bitmap);
 
+  // Null when the glyph's outline was never measured; else its box, or nothing when it has none.
+  const std::optional<Rect>* find_outline_box(std::uint16_t glyph) const;
+  const std::optional<Rect>& keep_outline_box(std::uint16_t glyph, std::optional<Rect> box);
+
   std::size_t coverage_count() const { return coverage_.size(); }
 
  private:
   std::unordered_map<std::uint64_t, GlyphCoverage> coverage_;
   std::unordered_map<std::uint16_t, std::optional<BitmapGlyph>> bitmaps_;
+  std::unordered_map<std::uint16_t, std::optional<Rect>> outline_boxes_;
 };
 
 }  // namespace tavn

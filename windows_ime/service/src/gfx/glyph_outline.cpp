@@ -6,6 +6,8 @@
 #include FT_BBOX_H
 #include <hb.h>
 
+#include "gfx/glyph_cache.h"
+
 namespace tavn {
 namespace {
 
@@ -68,7 +70,9 @@ bool feed_glyph_outline(const FontFace& face, std::uint16_t glyph, PathBuilder& 
   return feed.any;
 }
 
-std::optional<Rect> glyph_outline_box(const FontFace& face, std::uint16_t glyph) {
+namespace {
+
+std::optional<Rect> measure_outline_box(const FontFace& face, std::uint16_t glyph) {
   FT_Face parsed = face.parsed_face();
   if (!FT_IS_SCALABLE(parsed)) return std::nullopt;
   if (FT_Load_Glyph(parsed, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return std::nullopt;
@@ -78,6 +82,16 @@ std::optional<Rect> glyph_outline_box(const FontFace& face, std::uint16_t glyph)
   if (FT_Outline_Get_BBox(&slot->outline, &box) != 0) return std::nullopt;
   return Rect{static_cast<float>(box.xMin), static_cast<float>(box.yMin), static_cast<float>(box.xMax),
               static_cast<float>(box.yMax)};
+}
+
+}  // namespace
+
+// Loading a glyph costs far more than the lookup, and the same few glyphs are measured on every
+// layout.
+std::optional<Rect> glyph_outline_box(const FontFace& face, std::uint16_t glyph) {
+  GlyphCache& cache = face.glyph_cache();
+  if (const std::optional<Rect>* kept = cache.find_outline_box(glyph)) return *kept;
+  return cache.keep_outline_box(glyph, measure_outline_box(face, glyph));
 }
 
 }  // namespace tavn

@@ -64,6 +64,22 @@ TEST(LayoutBidiLines, PutsRunsInVisualOrder) {
       {"ئۇ\nabc",
        BaseDirection::Automatic,
        {{"\n", true, Language::Zh}, {"ئۇ", true, Language::Ug}, {"abc", false, Language::Zh}}},
+      // Left-to-right text of several scripts: one run, cut by script only.
+      {"ab 中文 ᠮᠣᠩ ཀ་ 12 \U0001F600",
+       BaseDirection::Automatic,
+       {{"ab 中文 ", false, Language::Zh},
+        {"ᠮᠣᠩ ", false, Language::Mvf},
+        {"ཀ་ ", false, Language::Bo},
+        {"12 \U0001F600", false, Language::Zh}}},
+      {"中文", BaseDirection::RightToLeft, {{"中文", false, Language::Zh}}},
+      // A right-to-left mark, an embedding and a paragraph break in otherwise left-to-right text.
+      {"ab\u200Fcd",
+       BaseDirection::Automatic,
+       {{"ab", false, Language::Zh}, {"\u200F", true, Language::Zh}, {"cd", false, Language::Zh}}},
+      {"a\u202Eb\u202Cc",
+       BaseDirection::LeftToRight,
+       {{"a", false, Language::Zh}, {"\u202Eb", true, Language::Zh}, {"\u202Cc", false, Language::Zh}}},
+      {"ab\ncd", BaseDirection::Automatic, {{"ab\n", false, Language::Zh}, {"cd", false, Language::Zh}}},
       {"", BaseDirection::Automatic, {}},
       {"", BaseDirection::RightToLeft, {}},
   };

@@ -135,5 +135,27 @@ TEST(UiFontsFor, BoldWithoutItsFaceKeepsTheChain) {
             face_names(store, font_chain_for_script(store, Language::Zh, true)));
 }
 
+// A thread keeps the chains of the store it last asked: going from one store to another and back
+// must give each its own faces, never the other's.
+TEST(UiFontsFor, StoresTakenInTurnOnOneThreadEachGetTheirOwnFaces) {
+  FontFolders full;
+  testdata::install_every_generated_font(full);
+  FontFolders latin_only;
+  latin_only.system("segoeui.ttf", testdata::generated_font("fixture_latin.ttf"));
+  CapturedLog log;
+  FontStore first = full.store(log);
+  FontStore second = latin_only.store(log);
+  for (int round = 0; round < 2; ++round) {
+    for (FontStore* store : {&first, &second}) {
+      for (const std::uint8_t weight : {0, 2}) {
+        const std::vector<std::string> names = face_names(*store, ui_fonts_for(*store, Language::Zh, weight));
+        EXPECT_EQ(std::count(names.begin(), names.end(), "?"), 0) << "a face of another store, round " << round;
+      }
+    }
+  }
+  EXPECT_EQ(face_names(second, ui_fonts_for(second, Language::Zh, 0)), (std::vector<std::string>{"Latin"}));
+  EXPECT_EQ(face_names(first, ui_fonts_for(first, Language::Zh, 0))[0], "Chinese");
+}
+
 }  // namespace
 }  // namespace tavn

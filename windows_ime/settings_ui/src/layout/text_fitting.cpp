@@ -28,25 +28,86 @@ std::string_view trim_end_white_space(std::string_view line) {
   return line.substr(0, static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
 }
 
-// Reads the text into words, each ending after a code point for which ends_word holds; a line
-// feed ends the word without being part of it and then the line, and the end of the text acts as
-// a final line feed.
-template <class EndsWord, class EndWord, class EndLine>
-void walk_words(std::string_view text, std::string& word, EndsWord ends_word, EndWord end_word, EndLine end_line) {
+// The text's paragraphs (cut at line feeds, which belong to neither), each as its words: a word
+// ends after a code point for which ends_word holds. A paragraph may have no words.
+template <class EndsWord>
+std::vector<std::vector<std::string_view>> paragraph_words(std::string_view text, EndsWord ends_word) {
+  std::vector<std::vector<std::string_view>> paragraphs(1);
   CodePointWalk walk(text);
   std::string_view bytes;
+  std::size_t word_start = 0;
+  std::size_t at = 0;
+  auto end_word = [&] {
+    if (at > word_start) paragraphs.back().push_back(text.substr(word_start, at - word_start));
+    word_start = at;
+  };
   while (!walk.done()) {
     const char32_t c = walk.next(bytes);
     if (c == U'\n') {
       end_word();
-      end_line();
+      paragraphs.emplace_back();
+      at += bytes.size();
+      word_start = at;
       continue;
     }
-    word += bytes;
+    at += bytes.size();
     if (ends_word(c)) end_word();
   }
   end_word();
-  end_line();
+  return paragraphs;
+}
+
+// The words [from, from + count) as they stand in the text: words of one paragraph are adjacent.
+std::string_view joined(const std::vector<std::string_view>& words, std::size_t from, std::size_t count) {
+  const char* begin = words[from].data();
+  const std::string_view& last = words[from + count - 1];
+  return {begin, static_cast<std::size_t>(last.data() + last.size() - begin)};
+}
+
+// How many words from `from` the line takes: the first always, then each next word while the line
+// with it still fits. A line's width grows with its words, so the count is found by doubling and
+// halving rather than by measuring every longer line: a paragraph of ideographs, each a word, would
+// otherwise be shaped once per character.
+template <class Fits>
+std::size_t words_on_line(const std::vector<std::string_view>& words, std::size_t from, Fits fits) {
+  const std::size_t left = words.size() - from;
+  std::size_t fitting = 1;  // a count known to fit (or the forced first word)
+  std::size_t step = 1;
+  std::size_t failing = left + 1;  // a count known not to fit
+  while (fitting + step < failing) {
+    const std::size_t count = std::min(fitting + step, left);
+    if (fits(joined(words, from, count))) {
+      fitting = count;
+      if (count == left) return count;
+      step *= 2;
+    } else {
+      failing = count;
+      break;
+    }
+  }
+  while (failing - fitting > 1) {
+    const std::size_t count = fitting + (failing - fitting) / 2;
+    if (fits(joined(words, from, count))) {
+      fitting = count;
+    } else {
+      failing = count;
+    }
+  }
+  return fitting;
+}
+
+// Each paragraph's lines, each given to keep_line; a paragraph without words gives none.
+template <class EndsWord, class KeepLine>
+void wrap_paragraphs(FontStore& fonts, std::string_view text, float limit, float size, std::uint8_t weight,
+                     EndsWord ends_word, KeepLine keep_line) {
+  const auto fits = [&](std::string_view line) { return text_width(fonts, line, size, weight) <= limit; };
+  for (const std::vector<std::string_view>& words : paragraph_words(text, ends_word)) {
+    for (std::size_t from = 0; from < words.size();) {
+      const std::size_t count = words_on_line(words, from, fits);
+      keep_line(joined(words, from, count));
+      from += count;
+    }
+  }
 }
 
 }  // namespace
@@ -88,49 +149,20 @@ std::string ellipsize_text(FontStore& fonts, std::string_view text, float max_wi
 std::vector<std::string> wrap_words(FontStore& fonts, std::string_view text, float max_width, float size,
                                     std::uint8_t weight) {
   if (weight == 0) return wrap_words_regular(fonts, text, max_width, size);
-  const float limit = std::max(max_width, size);
   std::vector<std::string> lines;
-  std::string line;
-  std::string word;
-  auto finish_line = [&] {
+  wrap_paragraphs(fonts, text, std::max(max_width, size), size, weight, ends_wrap_segment, [&](std::string_view line) {
     const std::string_view kept = trim_end_white_space(line);
     if (!kept.empty()) lines.emplace_back(kept);
-    line.clear();
-  };
-  auto end_word = [&] {
-    if (line.empty()) {
-      line = word;
-    } else if (text_width(fonts, line + word, size, weight) <= limit) {
-      line += word;
-    } else {
-      finish_line();
-      line = word;
-    }
-    word.clear();
-  };
-  walk_words(text, word, ends_wrap_segment, end_word, finish_line);
+  });
   return lines;
 }
 
 std::vector<std::string> wrap_words_regular(FontStore& fonts, std::string_view text, float max_width, float size) {
-  const float limit = std::max(max_width, size);
   std::vector<std::string> lines;
-  std::string line;
-  std::string word;
-  auto end_word = [&] {
-    if (!line.empty() && text_width(fonts, line + word, size, 0) > limit) {
-      lines.emplace_back(trim_end_white_space(line));
-      line.clear();
-    }
-    line += word;
-    word.clear();
-  };
-  auto end_line = [&] {
-    if (!line.empty()) lines.emplace_back(trim_end_white_space(line));
-    line.clear();
-  };
-  walk_words(
-      text, word, [](char32_t c) { return is_unicode_white_space(c) || ends_wrap_segment(c); }, end_word, end_line);
+  wrap_paragraphs(
+      fonts, text, std::max(max_width, size), size, 0,
+      [](char32_t c) { return is_unicode_white_space(c) || ends_wrap_segment(c); },
+      [&](std::string_view line) { lines.emplace_back(trim_end_white_space(line)); });
   return lines;
 }
 

@@ -152,6 +152,19 @@ TEST_F(TextFittingWithoutFonts, RegularWrapDiffersFromMediumAndBold) {
   }
 }
 
+// Each ideograph is a word: a wrap that measured every longer line would shape the paragraph once
+// per character.
+TEST_F(TextFittingWithoutFonts, WrappingALongParagraphMeasuresFarFewerLinesThanItHasWords) {
+  std::string paragraph;
+  for (int i = 0; i < 200; ++i) paragraph += "字";
+  const std::uint64_t before = text_width_calls_on_this_thread();
+  const Lines lines = wrap_words(fonts_, paragraph, 500.0F, 10.0F, 0);
+  const std::uint64_t calls = text_width_calls_on_this_thread() - before;
+  ASSERT_EQ(lines.size(), 4U);
+  for (const std::string& line : lines) EXPECT_EQ(count_chars(line), 50U);
+  EXPECT_LT(calls, 100U);
+}
+
 TEST_F(TextFittingWithoutFonts, InkFallsBackToTheEstimate) {
   const InkSpan ink = ink_extent(fonts_, "abc", 10.0F, 0);
   EXPECT_FLOAT_EQ(ink.top, -8.0F);
