@@ -240,14 +240,18 @@ bool is_text_field_window(const SettingsWindowState& state, WindowHandle window)
   return text_field_of_window(state, window) != nullptr;
 }
 
-bool close_sheet(SettingsWindowState& state) {
-  if (!state.active_sheet) return false;
-  OpenSheet sheet = std::move(*state.active_sheet);
-  state.active_sheet.reset();
+void retire_text_fields(SettingsWindowState& state) {
   for (const TextField& field : state.text_fields) {
     if (field.created) state.text_fields_to_destroy.push_back(field.window);
   }
   state.text_fields.clear();
+}
+
+bool close_sheet(SettingsWindowState& state) {
+  if (!state.active_sheet) return false;
+  OpenSheet sheet = std::move(*state.active_sheet);
+  state.active_sheet.reset();
+  retire_text_fields(state);
   state.pending_text_focus.reset();
   for (const std::string_view id : kSheetTexts) {
     if (const auto typed = state.text_values.find(id); typed != state.text_values.end()) state.text_values.erase(typed);

@@ -62,6 +62,10 @@ const TextField* text_field_of_window(const SettingsWindowState& state, WindowHa
 // Whether the window is one of the created fields.
 bool is_text_field_window(const SettingsWindowState& state, WindowHandle window);
 
+// Every field leaves the list; the windows of those that have one wait for the next creation pass
+// to be destroyed, and the next page or sheet gets fields of its own.
+void retire_text_fields(SettingsWindowState& state);
+
 // Ends an open sheet: its fields queued for destruction, its typed texts forgotten, the page,
 // scroll and focus beneath restored and the toast cleared. False without a sheet. The caller
 // then runs create_text_fields and repaints.

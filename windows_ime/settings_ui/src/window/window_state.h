@@ -195,6 +195,9 @@ struct SettingsWindowState {
   std::optional<std::string> pending_text_focus;
   // What the "ux.txt." fields hold, by row id.
   std::map<std::string, std::string, std::less<>> text_values;
+  // The phrase the edit sheet is open for, and its position in the page data's phrase rows.
+  std::optional<std::string> edited_phrase_id;
+  std::optional<std::size_t> edited_phrase_row;
 
   // Actions and messages: what the dispatcher runs next, and the one-line message.
   std::vector<PendingAction> pending_actions;
