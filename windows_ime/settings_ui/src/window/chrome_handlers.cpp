@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/window_system/text_drawing.h"
 #include "platform/window_system/window_brushes.h"
@@ -60,8 +61,7 @@ bool on_pointer_leave() {
   StateBorrow state = window_state_cell().borrow("on_pointer_leave");
   if (!state) return false;
   if (state->confirm_dialog) {
-    state->confirm_dialog->hovered_button = kNoDialogButton;
-    return true;
+    return std::exchange(state->confirm_dialog->hovered_button, kNoDialogButton) != kNoDialogButton;
   }
   if (state->shown_tip.mode != TipMode::pointer) return false;
   state->shown_tip = ShownTip{};

@@ -30,6 +30,12 @@ std::optional<bool> release_confirm_dialog(std::int32_t x, std::int32_t y) {
   return release_dialog_button(*state->confirm_dialog, under);
 }
 
+std::optional<bool> drop_confirm_dialog_press() {
+  StateBorrow state = window_state_cell().borrow("drop_confirm_dialog_press");
+  if (!state || !state->confirm_dialog) return std::nullopt;
+  return release_dialog_button(*state->confirm_dialog, kNoDialogButton);
+}
+
 DialogHover hover_dialog_button(std::int32_t x, std::int32_t y) {
   StateBorrow state = window_state_cell().borrow("hover_dialog_button");
   if (!state || !state->confirm_dialog) return {};

@@ -18,6 +18,9 @@ std::optional<bool> dialog_key_down(std::uint32_t virtual_key);
 
 // WM_LBUTTONUP: none without a dialog; with one, whether one of its buttons had been pressed.
 std::optional<bool> release_confirm_dialog(std::int32_t x, std::int32_t y);
+// WM_CAPTURECHANGED: as a release that lands on no button, so that a press whose capture was lost
+// can no longer answer.
+std::optional<bool> drop_confirm_dialog_press();
 
 // WM_MOUSEMOVE: outcome 2 without a dialog, else 1 when the hovered button changed and 0 when it
 // did not; over_button while the pointer is over either button.

@@ -262,9 +262,9 @@ std::intptr_t on_left_release(WindowHandle window, bool button_up, std::intptr_t
     }
     return 0;
   }
-  if (!button_up) return 0;
-  const std::optional<bool> dialog_button = release_confirm_dialog(lparam_x(lparam), lparam_y(lparam));
-  (void)release_capture();
+  const std::optional<bool> dialog_button =
+      button_up ? release_confirm_dialog(lparam_x(lparam), lparam_y(lparam)) : drop_confirm_dialog_press();
+  if (button_up) (void)release_capture();
   if (dialog_button.value_or(false)) repaint_window(window);
   return 0;
 }
