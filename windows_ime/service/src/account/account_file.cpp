@@ -95,8 +95,14 @@ std::optional<AccountRecord> read_account_file(const std::filesystem::path& path
 }
 
 std::optional<AccountRecord> load_account(const std::filesystem::path& path, std::chrono::milliseconds wait) {
+  auto loaded = load_account_locked(path, wait);
+  return loaded ? std::move(*loaded) : std::nullopt;
+}
+
+std::expected<std::optional<AccountRecord>, std::string> load_account_locked(const std::filesystem::path& path,
+                                                                            std::chrono::milliseconds wait) {
   auto held = take_account_mutex(path, wait);
-  if (!held) return std::nullopt;
+  if (!held) return std::unexpected(std::move(held.error()));
   return read_account_file(path);
 }
 

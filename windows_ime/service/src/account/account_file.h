@@ -46,6 +46,11 @@ std::optional<AccountRecord> read_account_file(const std::filesystem::path& path
 std::optional<AccountRecord> load_account(const std::filesystem::path& path,
                                           std::chrono::milliseconds wait = kAccountMutexWait);
 
+// The same, for a reader that must tell a held mutex from a missing account: the error is the
+// mutex's text ("账号存储正忙，请重试" when it was not had within wait, "账号存储锁不可用：<error>").
+std::expected<std::optional<AccountRecord>, std::string> load_account_locked(
+    const std::filesystem::path& path, std::chrono::milliseconds wait = kAccountMutexWait);
+
 // True when the file now carries the signed-out mark for token (written now, or there already),
 // false when it holds no valid record or another token. Errors: "账号存储锁不可用：<error>",
 // "账号存储正忙，请重试", the protection's error, "写登录态失败：<error>".

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "ime_core/base/utf8.h"
+
 namespace tavn {
 
 namespace {
@@ -68,7 +70,8 @@ std::optional<AccountIdentity> token_user_id(std::string_view token, std::uint64
 }
 
 std::optional<std::string> usable_access_token(const AccountRecord& record, std::chrono::system_clock::time_point now) {
-  if (record.signed_out || record.access_token.empty()) return std::nullopt;
+  // A token of white space alone is no token: no server would accept "Bearer " and blanks.
+  if (record.signed_out || trim_unicode_white_space(record.access_token).empty()) return std::nullopt;
   if (std::optional<JsonValue> payload = token_payload(record.access_token)) {
     const JsonValue* exp = payload->find("exp");
     std::optional<double> expires = exp != nullptr && exp->is_number() ? exp->as_f64() : std::nullopt;

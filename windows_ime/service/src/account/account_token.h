@@ -29,7 +29,7 @@ std::optional<JsonValue> token_payload(std::string_view token);
 // The identity of a token whose payload has "user_id" written as an integer from 1 to 2^64 - 1.
 std::optional<AccountIdentity> token_user_id(std::string_view token, std::uint64_t revision);
 
-// The token to send with a request: none for a signed-out record, an empty token or a payload
+// The token to send with a request: none for a signed-out record, a blank token or a payload
 // whose numeric "exp" is not later than now; the token in every other case.
 std::optional<std::string> usable_access_token(const AccountRecord& record, std::chrono::system_clock::time_point now);
 

@@ -154,5 +154,24 @@ TEST_F(AccountFile, EachDataFolderHasItsOwnMutex) {
   EXPECT_EQ(load_account(path(), 50ms), (AccountRecord{"a", "", false}));
 }
 
+TEST_F(AccountFile, TheLockedReaderTellsAHeldMutexFromAMissingAccount) {
+  auto missing = load_account_locked(path(), 50ms);
+  ASSERT_TRUE(missing) << missing.error();
+  EXPECT_EQ(*missing, std::nullopt);
+
+  ASSERT_TRUE(store_account_file(path(), AccountRecord{"a", "138", false}));
+  auto lock_file = account_mutex_path(path());
+  ASSERT_TRUE(lock_file) << lock_file.error();
+  std::optional<NamedMutexHold> held = std::move(take_named_mutex(*lock_file, 0ms).value());
+  auto busy = load_account_locked(path(), 50ms);
+  ASSERT_FALSE(busy);
+  EXPECT_EQ(busy.error(), "账号存储正忙，请重试");
+
+  held.reset();
+  auto loaded = load_account_locked(path(), 50ms);
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(*loaded, (AccountRecord{"a", "138", false}));
+}
+
 }  // namespace
 }  // namespace tavn

@@ -82,6 +82,7 @@ TEST(AccountToken, UsableAccessToken) {
   const std::vector<Case> cases = {
       {"signed out", record(token_with_payload(R"({"user_id":1,"exp":2000})"), true), 1000, false},
       {"empty token", record(""), 1000, false},
+      {"blank token", record(" \t "), 1000, false},
       {"exp now", record(token_with_payload(R"({"user_id":1,"exp":1000})")), 1000.0, false},
       {"exp earlier in the current second", record(token_with_payload(R"({"exp":1000})")), 1000.5, false},
       {"exp past", record(token_with_payload(R"({"exp":10})")), 1000, false},

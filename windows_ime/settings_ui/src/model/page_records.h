@@ -12,12 +12,19 @@ struct PhraseItem {
   std::string text;
   std::string shortcut;
   bool pinned = false;
+  // The phrase's id in phrases.tsv, and its second line: "Pinned" and the abbreviation, joined.
+  std::string id{};
+  std::string detail{};
   friend bool operator==(const PhraseItem&, const PhraseItem&) = default;
 };
 
 struct ClipboardItem {
   std::string text;
   bool pinned = false;
+  // Where the copy came from (may be empty) and when, in seconds since 1970 UTC, as the history
+  // file stores them.
+  std::string src{};
+  std::int64_t at = 0;
   friend bool operator==(const ClipboardItem&, const ClipboardItem&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "window/page_jobs.h"
 
 #include "window/job_starters.h"
+#include "window/page_data_reload.h"
 #include "window/page_navigation.h"
 
 namespace tavn::settings_window {
@@ -14,7 +15,12 @@ void start_if_set(const Slot& slot, Args&&... args) {
 }  // namespace
 
 PageJobStarters& page_job_starters() {
-  static PageJobStarters starters;
+  // translate_recent.json is read on the window thread; the other slots wait for their features.
+  static PageJobStarters starters = [] {
+    PageJobStarters made;
+    made.translate_recents = load_translate_recents;
+    return made;
+  }();
   return starters;
 }
 

@@ -14,7 +14,7 @@ struct PageJobStarters {
   std::function<void(SettingsWindowState&)> profile;
   // The word-pack list of the chosen language, looked up again unless offline mode is on.
   std::function<void(SettingsWindowState&, bool refresh)> wordpack_list;
-  // translate_recent.json read again.
+  // translate_recent.json read again: load_translate_recents unless a test replaces it.
   std::function<void(SettingsWindowState&)> translate_recents;
   std::function<void(SettingsWindowState&)> sync_overview;
   std::function<void(SettingsWindowState&)> backup_list;

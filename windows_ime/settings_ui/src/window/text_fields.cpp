@@ -13,6 +13,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "window/activation.h"
+#include "window/page_data_reload.h"
 #include "window/page_navigation.h"
 #include "window/text_field_windows.h"
 #include "window/window_state_cell.h"
@@ -262,6 +263,7 @@ bool close_sheet(SettingsWindowState& state) {
   state.scroll_offset = sheet.saved_scroll;
   state.focused_item_id = std::move(sheet.saved_focus);
   state.toast_text.clear();
+  reload_page_data(state);
   refresh_page(state);
   return true;
 }

@@ -67,7 +67,8 @@ bool is_text_field_window(const SettingsWindowState& state, WindowHandle window)
 void retire_text_fields(SettingsWindowState& state);
 
 // Ends an open sheet: its fields queued for destruction, its typed texts forgotten, the page,
-// scroll and focus beneath restored and the toast cleared. False without a sheet. The caller
+// scroll and focus beneath restored, the toast cleared and the page data read again (the sheet may
+// have changed its files). False without a sheet. The caller
 // then runs create_text_fields and repaints.
 bool close_sheet(SettingsWindowState& state);
 

@@ -21,6 +21,8 @@
 #include "model/page_model.h"
 #include "model/row_value.h"
 #include "model/sheet_kind.h"
+#include "net/release_info.h"
+#include "platform/file_stamp.h"
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/window_fonts.h"
 #include "platform/window_system/window_types.h"
@@ -145,6 +147,16 @@ struct PressAndHold {
   bool capture_running = false;
 };
 
+// What the page-data reload saw of the sign-in: the API base as stored, the access token of the
+// loaded account (none without one) and whether that token was unusable. A change of any of them
+// drops what the window holds for the previous account.
+struct SeenAccountIdentity {
+  std::string api_base;
+  std::optional<std::string> access_token;
+  bool token_unusable = false;
+  friend bool operator==(const SeenAccountIdentity&, const SeenAccountIdentity&) = default;
+};
+
 // A phrase row being dragged: the phrase under the pointer and which side of it the drop lands.
 struct PhraseDrag {
   std::uint64_t dragged = 0;
@@ -221,6 +233,24 @@ struct SettingsWindowState {
 
   // Background jobs.
   JobState jobs;
+
+  // Page-data reload: what reload_page_data read from the data folder besides the page data.
+  // The data folder: the one settings.json lies in.
+  std::filesystem::path data_dir;
+  // The release to offer from the cached update check, when newer and usable.
+  std::optional<ReleaseInfo> available_release;
+  // account.bin as last read; the account-file watcher compares it with the file.
+  FileStamp account_file_stamp;
+  // The stored masked phone number; none when no account could be loaded.
+  std::optional<std::string> account_phone;
+  // An account is stored but its token cannot be sent (signed out, blank or expired).
+  bool token_unusable = false;
+  // None before the first reload, so that it always counts as a change.
+  std::optional<SeenAccountIdentity> account_identity;
+  // account.bin exists and yet gave no account.
+  bool account_file_unreadable = false;
+  // The phrase_recent_first value the phrase rows were ordered by.
+  bool phrase_order_recent = false;
 };
 
 }  // namespace tavn::settings_window

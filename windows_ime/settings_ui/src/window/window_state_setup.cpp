@@ -11,6 +11,7 @@
 #include "settings_file/data_file_paths.h"
 #include "settings_file/settings_transaction.h"
 #include "store/settings_store.h"
+#include "window/page_data_reload.h"
 #include "window/page_navigation.h"
 #include "window/window_state_cell.h"
 #include "window/window_state_teardown.h"
@@ -57,6 +58,7 @@ SettingsWindowState create_window_state(std::uint32_t dpi, std::optional<std::st
                                         const WindowStateSources& sources) {
   SettingsWindowState state(sources.make_fonts());
   state.settings_path = sources.settings_path;
+  state.data_dir = sources.settings_path.parent_path();
   state.settings = settings_file::read_settings_locked(sources.settings_path);
   set_offline_mode_switch(state.settings.offline_mode);
   const bool dark = resolve_dark_mode(state.settings.theme, sources.read_apps_theme);
@@ -65,7 +67,7 @@ SettingsWindowState create_window_state(std::uint32_t dpi, std::optional<std::st
   state.scale = scale_for_dpi(dpi);
   state.option_choices.emplace("ux.opt.tr_dst", 1);
   state.client_config_path = sources.client_config_path;
-  state.offline_feature = settings_file::load_client_config(state.client_config_path, state.settings.api_base_url);
+  reload_page_data(state);
   refresh_page(state);
   if (target) open_settings_target(state, *target);
   return state;

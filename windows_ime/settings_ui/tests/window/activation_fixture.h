@@ -39,6 +39,9 @@ class ActivationTest : public StateSourcesTest {
   // The state a window at 96 DPI starts with, 1000 pixels wide and tall enough for every row.
   SettingsWindowState make_state() const {
     SettingsWindowState state = create_window_state(96, std::nullopt, sources(apps_light));
+    // The microphone listing the creation queues belongs to the window's first dispatch; the cases
+    // look at what their own activation queues.
+    state.pending_actions.clear();
     state.client_width = 1000;
     state.client_height = 6000;
     relayout(state);
