@@ -10,6 +10,7 @@
 #include "window/activation.h"
 #include "window/focus_nav.h"
 #include "window/page_navigation.h"
+#include "window/window_choices.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -70,7 +71,9 @@ void after_switch_saved(SettingsWindowState& state, std::string_view row_id, boo
     if (state.page_data.offline_status) state.page_data.offline_status->enabled = on;
     refresh_page(state);
   } else if (row_id == "hotwords_enabled" && !on) {
+    // The line is part of the page: a save that needs no reload does not rebuild it.
     state.page_data.hotwords_line.clear();
+    refresh_page(state);
   }
 }
 
@@ -159,8 +162,9 @@ Outcome open_choice_menu(SettingsWindowState& state, const HitItem& item) {
 Outcome act_on_row_item(SettingsWindowState& state, const HitItem& item, const PageRow& row, float x) {
   switch (item.kind) {
     case HitKind::SwitchHit: return flip_switch(state, row);
-    // The choice rows' own routine chooses an option.
-    case HitKind::OptionHit: return Outcome::Nothing;
+    case HitKind::OptionHit:
+      return apply_choice_row(state, static_cast<std::size_t>(item.row), item.sub) ? Outcome::Relayout
+                                                                                    : Outcome::Nothing;
     case HitKind::MaskHit: return flip_bit(state, row, item.sub);
     case HitKind::SliderHit: return press_slider(state, item.row, x);
     case HitKind::ChipHit: return press_word_pack_button(state, row, item.sub);

@@ -9,7 +9,7 @@
 #include "model/page_model_builder.h"
 #include "model/page_names.h"
 #include "platform/ui_language.h"
-#include "shell/row_values.h"
+#include "window/activation.h"
 #include "window/page_data_settings.h"
 
 namespace tavn::settings_window {
@@ -86,7 +86,7 @@ std::vector<settings_model::RowValue> current_row_values(const SettingsWindowSta
   if (state.current_page >= state.page_models.size()) return values;
   const auto& rows = state.page_models[state.current_page].rows;
   values.reserve(rows.size());
-  for (const auto& row : rows) values.push_back(settings_shell::settings_row_value(state.settings, row.id));
+  for (const auto& row : rows) values.push_back(window_row_value(state, row.id));
   return values;
 }
 

@@ -31,7 +31,7 @@ void relayout(SettingsWindowState& state);
 // the phrase editor.
 void open_settings_target(SettingsWindowState& state, std::string_view target);
 
-// What each row of the current page shows, in row order.
+// What each row of the current page shows, the window's own values beside the record's, in row order.
 std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state);
 
 }  // namespace tavn::settings_window

@@ -4,12 +4,14 @@
 #include "settings_file/settings_transaction.h"
 #include "shell/window_title.h"
 #include "window/page_navigation.h"
+#include "window/settings_save.h"
 #include "window/window_state_cell.h"
 
 namespace tavn::settings_window {
 
 ToastResult reset_settings_to_defaults(const std::filesystem::path& settings_path) {
-  const Settings defaults = settings_file::default_settings();
+  Settings defaults = settings_file::default_settings();
+  normalize_settings(defaults);
   const Settings current = settings_file::read_settings_locked(settings_path);
   const auto written = settings_file::save_settings_transaction(settings_path, current, defaults);
   if (!written) return {true, written.error()};
@@ -20,8 +22,7 @@ std::optional<ToastResult> reset_defaults_work(WindowHandle window, const std::f
   const ToastResult result = reset_settings_to_defaults(settings_path);
   if (!result.error) {
     if (std::optional<StateBorrow> state = window_state_cell().try_borrow(); state && *state) {
-      state->get()->settings = settings_file::read_settings_locked(settings_path);
-      refresh_page(*state->get());
+      apply_saved_settings(*state->get(), settings_file::read_settings_locked(settings_path));
     }
   }
   // Whatever became of the reset, the title is told again in the language now in force.

@@ -16,6 +16,7 @@
 #include "gfx/font_store.h"
 #include "gfx/pixmap.h"
 #include "gfx/theme_palette.h"
+#include "language/language.h"
 #include "layout/page_layout.h"
 #include "model/page_data.h"
 #include "model/page_model.h"
@@ -251,6 +252,10 @@ struct SettingsWindowState {
   bool account_file_unreadable = false;
   // The phrase_recent_first value the phrase rows were ordered by.
   bool phrase_order_recent = false;
+
+  // Choice rows kept by the window. The language the try-out boxes type in, picked with
+  // "ux.opt.input_lang"; none until one is picked.
+  std::optional<Language> tryout_language;
 };
 
 }  // namespace tavn::settings_window

@@ -289,13 +289,18 @@ TEST_F(OnSettingChanged, TheOfflineSwitchCarriesTheStatusAlongAndTheHotWordSwitc
   EXPECT_TRUE(state.page_data.offline_status->enabled);
 
   const auto hotword_page = [] {
-    return testing::page_of("wordpacks", {testing::row_of_kind("hotwords_enabled", kinds::Toggle{})});
+    settings_model::PageRow hot_words = testing::row_of_kind("hotwords_enabled", kinds::Toggle{});
+    hot_words.sub = "1200";
+    return testing::page_of("wordpacks", {std::move(hot_words)});
   };
   state.page_data.hotwords_line = "1200";
   use_page(state, hotword_page());
   EXPECT_TRUE(activate(state, HitKind::SwitchHit, "hotwords_enabled"));
   EXPECT_FALSE(state.settings.hotwords_enabled);
   EXPECT_TRUE(state.page_data.hotwords_line.empty()) << "the count of words no longer used goes";
+  const std::optional<std::uint64_t> shown = row_index(state, "hotwords_enabled");
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(state.page_models.at(state.current_page).rows.at(*shown).sub.empty()) << "and the page shows it gone";
   state.page_data.hotwords_line = "1200";
   use_page(state, hotword_page());
   EXPECT_TRUE(activate(state, HitKind::SwitchHit, "hotwords_enabled"));
