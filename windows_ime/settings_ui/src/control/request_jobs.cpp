@@ -35,6 +35,11 @@ JobEvent batch_ocr_import_job(const ControlRoute& route, std::vector<std::filesy
       control_ack_request(route, control_action::ImportBatchOcrFiles{account_id, std::move(paths)}));
 }
 
+JobEvent unload_language_pack_job(const ControlRoute& route, Language language) {
+  std::expected<std::string, std::string> sent = settings_link::unload_language_pack(route.pipe, language, *route.link);
+  return done(sent ? std::move(*sent) : std::move(sent.error()));
+}
+
 JobEvent open_batch_ocr_job(const ControlRoute& route) {
   return done_unless_failed(control_ack_request(route, control_action::OpenBatchOcr{}));
 }

@@ -23,6 +23,10 @@ JobEvent open_writing_tool_job(const ControlRoute& route);
 // unexpected reply is logged and shows msg.ctl.bad_reply.
 JobEvent activate_language_job(const ControlRoute& route, Language language);
 
+// Done with msg.ctl.pack_unloaded when the service unloaded the language's dictionary pack, else
+// the text of what went wrong.
+JobEvent unload_language_pack_job(const ControlRoute& route, Language language);
+
 // AccountChanged with the ack's message when the restore went through, so that the window reloads
 // what the restored data feeds; Done with the refusal, msg.ctl.bad_reply (logged) or the failure.
 JobEvent restore_job(const ControlRoute& route, control_action::CloudRestore restore);

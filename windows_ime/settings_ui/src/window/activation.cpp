@@ -10,6 +10,7 @@
 #include "window/activation.h"
 #include "window/focus_nav.h"
 #include "window/page_navigation.h"
+#include "window/row_actions.h"
 #include "window/window_choices.h"
 
 namespace tavn::settings_window {
@@ -142,14 +143,30 @@ const std::vector<settings_model::RowButton>* list_entries(const PageRow& row) {
   return nullptr;
 }
 
+// The action is copied first: running it may rebuild the pages the row lives in.
+Outcome run_action(SettingsWindowState& state, settings_model::RowAction action) {
+  run_row_action(state, action);
+  return Outcome::Relayout;
+}
+
 Outcome press_list_entry(SettingsWindowState& state, const PageRow& row, std::uint64_t sub) {
   if (is_list_kind(settings_model::kind_id(row.kind))) {
     const auto* entries = list_entries(row);
-    return sub < entries->size() && (*entries)[sub].enabled ? Outcome::Relayout : Outcome::Nothing;
+    if (sub >= entries->size() || !(*entries)[sub].enabled) return Outcome::Nothing;
+    return run_action(state, (*entries)[sub].action);
   }
   const auto* text_row = std::get_if<settings_model::row_kind::TextFieldButton>(&row.kind);
   if (text_row == nullptr || sub != 0) return Outcome::Nothing;
   state.focused_item_id = std::string(text_row->button_id);
+  if (!text_row->button_enabled) return Outcome::Relayout;
+  return run_action(state, text_row->button_action);
+}
+
+// A button row's own action, else the row's; rows without one do nothing more.
+Outcome press_row(SettingsWindowState& state, const PageRow& row, HitKind kind) {
+  const auto* button = std::get_if<settings_model::row_kind::Button>(&row.kind);
+  if (kind == HitKind::ButtonHit && button != nullptr) return run_action(state, button->action);
+  if (row.action) return run_action(state, *row.action);
   return Outcome::Relayout;
 }
 
@@ -179,7 +196,7 @@ Outcome act_on_row_item(SettingsWindowState& state, const HitItem& item, const P
     case HitKind::GripHit: return Outcome::Handled;
     // Button rows and rows with an action are the row actions' to run.
     case HitKind::ButtonHit:
-    case HitKind::RowHit:
+    case HitKind::RowHit: return press_row(state, row, item.kind);
     case HitKind::NavHit: break;
   }
   return Outcome::Relayout;

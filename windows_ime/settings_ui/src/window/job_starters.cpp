@@ -53,6 +53,21 @@ void start_restore_job(control_action::CloudRestore restore) {
   start_done_job([restore = std::move(restore)] { return settings_control::restore_job(job_route(), restore); });
 }
 
+void start_unload_language_pack_job(Language language) {
+  start_done_job([language] { return settings_control::unload_language_pack_job(job_route(), language); });
+}
+
+void start_offline_enable_job(std::string api_base, std::uint64_t request, std::uint64_t account_id, Language script) {
+  start_single_event_job(
+      [api_base, request, account_id, script] {
+        return settings_control::offline_enable_job(job_route(), api_base, request, account_id, script);
+      },
+      [api_base, request, account_id, script](std::string text) {
+        return JobEvent{{}, settings_control::job_event::OfflineEnabled{api_base, request, account_id, script,
+                                                                        std::unexpected(std::move(text))}};
+      });
+}
+
 void start_invoke_input_tool_job(settings_control::ForegroundTarget target, InputTool tool) {
   start_done_job([target, tool] {
     return settings_control::invoke_input_tool_job(

@@ -4,6 +4,7 @@
 // route to the service on its own thread.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "control/input_tool_job.h"
@@ -21,6 +22,10 @@ void start_open_batch_ocr_job();
 void start_open_writing_tool_job();
 void start_activate_language_job(Language language);
 void start_restore_job(control_action::CloudRestore restore);
+void start_unload_language_pack_job(Language language);
+// Offline recognition switched on for the screen capture under request; OfflineEnabled carries
+// the request, the account and the script on.
+void start_offline_enable_job(std::string api_base, std::uint64_t request, std::uint64_t account_id, Language script);
 // The tool for the application window that was in front; the job waits for it to come back.
 void start_invoke_input_tool_job(settings_control::ForegroundTarget target, InputTool tool);
 

@@ -8,6 +8,7 @@
 #include "shell/row_values.h"
 #include "window/activation.h"
 #include "window/page_navigation.h"
+#include "window/row_actions.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -76,6 +77,11 @@ bool press_hold_to_talk(SettingsWindowState& state, float x, float y) {
   const PageRow* row = current_row(state, hit->row);
   if (row == nullptr || !row->enabled || row->id != kHoldToTalkRow) return false;
   state.press_and_hold.held = true;
+  // The press itself starts the recording, before the button comes up.
+  if (const auto* button = std::get_if<settings_model::row_kind::Button>(&row->kind)) {
+    const settings_model::RowAction action = button->action;
+    run_row_action(state, action);
+  }
   return true;
 }
 

@@ -256,6 +256,9 @@ struct SettingsWindowState {
   // Choice rows kept by the window. The language the try-out boxes type in, picked with
   // "ux.opt.input_lang"; none until one is picked.
   std::optional<Language> tryout_language;
+
+  // Row actions. The device whose name the rename sheet edits, set when the sheet opens.
+  std::optional<std::string> rename_target;
 };
 
 }  // namespace tavn::settings_window

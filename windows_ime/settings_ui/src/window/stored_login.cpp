@@ -1,0 +1,25 @@
+#include "window/stored_login.h"
+
+#include <chrono>
+
+#include "account/account_file.h"
+#include "account/account_token.h"
+#include "dirs/install_dirs.h"
+
+namespace tavn::settings_window {
+namespace {
+
+// A busy account file must not hold the window up: the action then counts as signed out.
+constexpr std::chrono::milliseconds kWindowThreadAccountWait{250};
+
+}  // namespace
+
+std::optional<std::uint64_t> stored_login_user_id() {
+  const std::optional<AccountRecord> record = load_account(resolve_data_root() / "account.bin", kWindowThreadAccountWait);
+  if (!record) return std::nullopt;
+  const std::optional<AccountIdentity> identity = token_user_id(record->access_token, 0);
+  if (!identity) return std::nullopt;
+  return identity->user_id;
+}
+
+}  // namespace tavn::settings_window

@@ -1,0 +1,12 @@
+#pragma once
+// The login stored in account.bin as the window thread reads it: the user id of its access token.
+#include <cstdint>
+#include <optional>
+
+namespace tavn::settings_window {
+
+// account.bin of the data root read under the account mutex; the window thread waits for the
+// mutex at most kWindowThreadAccountWait. None without a readable login or a user id in its token.
+std::optional<std::uint64_t> stored_login_user_id();
+
+}  // namespace tavn::settings_window
