@@ -9,6 +9,7 @@
 #include "render/page_pictures.h"
 #include "render/render_context.h"
 #include "render/render_height.h"
+#include "render/target_picture.h"
 
 namespace tavn::settings_render {
 namespace {
@@ -46,8 +47,15 @@ std::expected<void, SinglePageFailure> render_single_page(const settings_shell::
   const auto size = window_size(options.dpi);
   if (!size) return std::unexpected(SinglePageFailure{false, size.error()});
   const float scroll = picture_scroll(look.scroll, size->scale);
-  const auto values = sample_row_values(context, *states, *found);
-  auto picture = page_picture(context, pages, page, values, scroll, *size);
+  auto values = sample_row_values(context, *states, *found);
+  // The tab control shows the tab drawn.
+  if (data.phrase_tab_clipboard) {
+    for (std::size_t i = 0; i < found->rows.size(); ++i) {
+      if (found->rows[i].id == "ux.opt.phrase_tab") values[i] = settings_model::RowValue::choice(1);
+    }
+  }
+  auto picture = options.target ? target_picture(context, data, id, *options.target, *size)
+                                : page_picture(context, pages, page, values, scroll, *size);
   if (!picture) return std::unexpected(SinglePageFailure{false, picture.error()});
   if (options.sheet) {
     if (auto composed = compose_login_sheet(context, *picture, *size); !composed) {

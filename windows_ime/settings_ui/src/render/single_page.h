@@ -1,7 +1,7 @@
 #pragma once
 // --render-page: one page of the sample states at the window's size (1000 × 720 DIP, the height
 // from TAVN_RENDER_HEIGHT when set) and the DPI's scale, with the sign-in sheet and a confirmation
-// dialog over it on request.
+// dialog over it on request, or as a navigation target leaves the window shown at it.
 #include <expected>
 #include <string>
 

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kUsageText =
     "用法: tavn_settings --render-page <页面> --out <文件.png> [--dpi N] [--dark] [--app-theme <id>] "
     "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login] "
-    "[--confirm reset_defaults|enable_clipboard_sync]\n";
+    "[--confirm reset_defaults|enable_clipboard_sync] [--target <目标>]\n";
 
 std::optional<std::uint32_t> positive_number(std::string_view text) {
   std::uint32_t value = 0;
@@ -27,7 +27,7 @@ struct ValueOption {
   bool (*apply)(RenderPageOptions& options, std::string_view value);
 };
 
-constexpr std::array<ValueOption, 4> kValueOptions = {{
+constexpr std::array<ValueOption, 5> kValueOptions = {{
     {"--out",
      [](RenderPageOptions& options, std::string_view value) {
        options.out = std::string(value);
@@ -49,6 +49,11 @@ constexpr std::array<ValueOption, 4> kValueOptions = {{
        options.confirm = std::string(value);
        return settings_render::confirm_question(value).has_value();
      }},
+    {"--target",
+     [](RenderPageOptions& options, std::string_view value) {
+       options.target = std::string(value);
+       return !value.empty();
+     }},
 }};
 
 }  // namespace
@@ -64,6 +69,8 @@ std::expected<RenderPageOptions, std::string> parse_render_page_options(Argument
     if (!value || !option.apply(options, *value)) return std::unexpected(std::string(kUsageText));
   }
   if (options.out.empty()) return std::unexpected(std::string(kUsageText));
+  // A target draws the window as it leaves it, which has no room for a composed sheet or question.
+  if (options.target && (options.sheet || options.confirm)) return std::unexpected(std::string(kUsageText));
   if (auto read = read_look_options(args, options.look); !read) return std::unexpected(read.error());
   return options;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The options of --render-page, the developer's road to one page as a picture: the page, the file,
-// the DPI, the sheet over the page and a confirmation dialog over both, with the look options
-// --render-settings takes. One table of options, so that a new one is one entry.
+// the DPI, the sheet over the page and a confirmation dialog over both, or a navigation target
+// opened over the page, with the look options --render-settings takes. One table of options, so
+// that a new one is one entry.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -22,6 +23,8 @@ struct RenderPageOptions {
   RenderOptions look{};  // output_dir unused
   std::optional<std::string> sheet{};  // "login"
   std::optional<std::string> confirm{};  // the action whose confirmation dialog is open over the page
+  // A navigation target opened over the page; not with a sheet or a dialog.
+  std::optional<std::string> target{};
 };
 
 // The options, or the whole text (with its newline) for standard error before leaving with code 2.

@@ -10,4 +10,6 @@ std::filesystem::path settings_json_path() { return data_paths_in(resolve_data_r
 
 std::filesystem::path clipboard_json_path() { return data_paths_in(resolve_data_root()).clipboard; }
 
+std::filesystem::path phrases_path() { return data_paths_in(resolve_data_root()).phrases; }
+
 }  // namespace tavn::settings_file

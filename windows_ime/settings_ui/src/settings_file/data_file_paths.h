@@ -11,4 +11,7 @@ std::filesystem::path settings_json_path();
 // clipboard.json in the data root.
 std::filesystem::path clipboard_json_path();
 
+// phrases.tsv in the data root.
+std::filesystem::path phrases_path();
+
 }  // namespace tavn::settings_file

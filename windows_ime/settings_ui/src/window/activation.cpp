@@ -9,6 +9,7 @@
 #include "shell/row_values.h"
 #include "window/activation.h"
 #include "window/focus_nav.h"
+#include "window/navigation_targets.h"
 #include "window/page_navigation.h"
 #include "window/row_actions.h"
 #include "window/window_choices.h"
@@ -48,10 +49,10 @@ Outcome switch_page(SettingsWindowState& state, std::uint64_t page) {
   if (page == state.current_page) return Outcome::Relayout;
   // Results of translations asked on the page left behind are stale from now on.
   if (current_page_id(state) == "translate") {
-    ++state.jobs.translation_generation;
-    state.page_data.translating = false;
+    leave_translate_page(state);
+  } else {
+    cancel_press_and_hold(state);
   }
-  cancel_press_and_hold(state);
   state.current_page = static_cast<std::size_t>(page);
   state.scroll_offset = 0.0F;
   state.toast_text.clear();

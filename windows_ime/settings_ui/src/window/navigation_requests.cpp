@@ -2,6 +2,7 @@
 
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_types.h"
+#include "window/navigation_targets.h"
 #include "window/page_navigation.h"
 #include "window/size_limits.h"
 #include "window/window_state_cell.h"

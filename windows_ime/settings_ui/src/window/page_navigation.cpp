@@ -1,13 +1,13 @@
 #include "window/page_navigation.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "layout/frame_layout.h"
 #include "layout/translation/translation_page_layout.h"
 #include "log/service_log.h"
-#include "model/navigation_target.h"
 #include "model/page_model_builder.h"
-#include "model/page_names.h"
+#include "model/sheets.h"
 #include "platform/ui_language.h"
 #include "window/activation.h"
 #include "window/page_data_settings.h"
@@ -34,8 +34,15 @@ std::string_view current_page_id(const SettingsWindowState& state) {
 
 void refresh_page(SettingsWindowState& state) {
   state.shown_tip = ShownTip{};
-  // An open sheet keeps its own rows; the page beneath is rebuilt when it closes.
-  if (!state.active_sheet) {
+  // The page beneath an open sheet is rebuilt when it closes.
+  if (state.active_sheet) {
+    auto sheet = settings_model::build_sheet_model(state_ui_tables(state), state.page_data, state.active_sheet->kind,
+                                                   std::chrono::steady_clock::now());
+    if (sheet) {
+      state.page_models = {std::move(*sheet)};
+      state.current_page = 0;
+    }
+  } else {
     const std::string_view current_id = current_page_id(state);
     state.page_data.show_welcome = !state.settings.onboarding_done;
     state.page_data.offline_feature_offered = state.offline_feature;
@@ -68,24 +75,13 @@ void relayout(SettingsWindowState& state) {
   }
 }
 
-void open_settings_target(SettingsWindowState& state, std::string_view target) {
-  // The phrase editor lives on the phrase page; an edit-phrase target brings that page up.
-  const std::string_view page = settings_model::is_edit_phrase_target(target)
-                                    ? std::string_view("phrase")
-                                    : settings_model::normalize_page_name(target);
-  const auto found = std::ranges::find(state.page_models, page, &settings_model::SettingsPage::id);
-  if (found == state.page_models.end() || state.active_sheet) return;
-  state.current_page = static_cast<std::size_t>(found - state.page_models.begin());
-  state.scroll_offset = 0.0F;
-  state.shown_tip = ShownTip{};
-  relayout(state);
-}
-
 std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state) {
   std::vector<settings_model::RowValue> values;
   if (state.current_page >= state.page_models.size()) return values;
   const auto& rows = state.page_models[state.current_page].rows;
   values.reserve(rows.size());
+  // The window's own texts, choices and lists beside the record's values: a tab or option chosen
+  // in the window shows as chosen.
   for (const auto& row : rows) values.push_back(window_row_value(state, row.id));
   return values;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The routines that rebuild what the window shows from its state: the page list, the layout of
-// the current page or open sheet, and a switch to a page named by a navigation target.
+// The routines that rebuild what the window shows from its state: the page list or the open
+// sheet's page, and the layout of either.
 #include <span>
 #include <string_view>
 #include <vector>
@@ -19,17 +19,13 @@ bool state_is_rtl(const SettingsWindowState& state);
 std::string_view current_page_id(const SettingsWindowState& state);
 
 // Hides a shown tip, rebuilds the pages from the page data and the settings (keeping the current
-// page by its id), then relayout.
+// page by its id), or with a sheet open its page alone, then relayout.
 void refresh_page(SettingsWindowState& state);
 
 // Lays out the current page, or the open sheet, for the client size, scroll offset and scale; the
 // scroll offset is kept to 0 .. the content's maximum, and the translation page's own scrolling
 // region's clamped offset is stored.
 void relayout(SettingsWindowState& state);
-
-// A page name (aliases allowed) makes that page current at the top; an edit-phrase target names
-// the phrase editor.
-void open_settings_target(SettingsWindowState& state, std::string_view target);
 
 // What each row of the current page shows, the window's own values beside the record's, in row order.
 std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state);

@@ -11,6 +11,7 @@
 #include "settings_file/data_file_paths.h"
 #include "settings_file/settings_transaction.h"
 #include "store/settings_store.h"
+#include "window/navigation_targets.h"
 #include "window/page_data_reload.h"
 #include "window/page_navigation.h"
 #include "window/window_state_cell.h"

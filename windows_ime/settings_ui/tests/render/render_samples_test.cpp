@@ -261,7 +261,7 @@ TEST(RenderPage, UnknownPagesUsageAndFailures) {
   const std::string usage =
       "用法: tavn_settings --render-page <页面> --out <文件.png> [--dpi N] [--dark] [--app-theme <id>] "
       "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login] "
-      "[--confirm reset_defaults|enable_clipboard_sync]";
+      "[--confirm reset_defaults|enable_clipboard_sync] [--target <目标>]";
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -276,6 +276,9 @@ TEST(RenderPage, UnknownPagesUsageAndFailures) {
       {{"--render-page", "about", "--out", out, "--sheet", "phrase"}, 2, {usage}},
       {{"--render-page", "about", "--out", out, "--confirm", "delete_phrase"}, 2, {usage}},
       {{"--render-page", "about", "--out", out, "--confirm"}, 2, {usage}},
+      {{"--render-page", "about", "--out", out, "--target"}, 2, {usage}},
+      {{"--render-page", "about", "--out", out, "--target", "help", "--sheet", "login"}, 2, {usage}},
+      {{"--render-page", "about", "--out", out, "--target", "help", "--confirm", "reset_defaults"}, 2, {usage}},
       {{"--render-page", "about", "--out", out, "--backdrop", "Dusk"}, 2,
        {"未知界面背景 Dusk，可选：none grassland snowland tianshan desert starry aurora mist linen tide dusk garden"}},
       {{"--render-page", "about", "--out", (dir.path() / "missing" / "x.png").string()}, 1, {}},

@@ -10,12 +10,13 @@
 namespace tavn::settings_file {
 namespace {
 
-TEST(DataFilePathsTest, BothFilesAreInTheDataRoot) {
+TEST(DataFilePathsTest, EveryFileIsInTheDataRoot) {
   std::optional<std::string> before;
   if (const char* old = std::getenv("TAVN_DATA_DIR")) before = old;
   ::setenv("TAVN_DATA_DIR", "/tmp/tavn data", 1);
   const std::filesystem::path settings = settings_json_path();
   const std::filesystem::path clipboard = clipboard_json_path();
+  const std::filesystem::path phrases = phrases_path();
   if (before) {
     ::setenv("TAVN_DATA_DIR", before->c_str(), 1);
   } else {
@@ -23,6 +24,7 @@ TEST(DataFilePathsTest, BothFilesAreInTheDataRoot) {
   }
   EXPECT_EQ(settings, std::filesystem::path("/tmp/tavn data/settings.json"));
   EXPECT_EQ(clipboard, std::filesystem::path("/tmp/tavn data/clipboard.json"));
+  EXPECT_EQ(phrases, std::filesystem::path("/tmp/tavn data/phrases.tsv"));
   EXPECT_FALSE(std::filesystem::exists("/tmp/tavn data"));  // only computed
 }
 

@@ -4,6 +4,7 @@
 
 #include "settings_window_fixture.h"
 #include "shell/row_values.h"
+#include "window/navigation_targets.h"
 #include "window/page_navigation.h"
 #include "window/window_messages.h"
 

@@ -14,6 +14,7 @@
 #include "platform/window_system/window_input.h"
 #include "stand_in_window.h"
 #include "window/activation.h"
+#include "window/navigation_targets.h"
 
 namespace tavn::settings_window {
 namespace {

@@ -13,6 +13,7 @@
 #include "settings_file/settings_transaction.h"
 #include "stand_in_window.h"
 #include "window/activation.h"
+#include "window/navigation_targets.h"
 
 namespace tavn::settings_window {
 namespace {

@@ -204,6 +204,8 @@ TEST_F(SettingsProcedure, AForwardedRecordOpensThePhraseEditorOnlyWhenItIsAValid
 
 TEST_F(SettingsProcedure, TheOpenPageMessageOpensThePageOfItsIndex) {
   use_navigable_pages();
+  // An opened page rebuilds the pages from the settings, which then show no welcome page either.
+  with_state([](SettingsWindowState& s) { s.settings.onboarding_done = true; });
   struct Case {
     std::uintptr_t index;
     const char* page;
