@@ -18,6 +18,7 @@
 #include "model/navigation_target.h"
 #include "model/page_names.h"
 #include "phrase/phrase_file.h"
+#include "support/edit_phrase_rule.h"
 #include "support/fuzz_input.h"
 #include "text_catalog/ui_strings.h"
 #include "window/job_starter.h"
@@ -32,18 +33,7 @@ using settings_window::SettingsWindowState;
 
 constexpr std::string_view kListedId = "p_test";
 
-// "edit-phrase:" then 1 to 40 bytes from '!' to '~'.
-bool edit_phrase_rule(std::string_view bytes) {
-  constexpr char kPrefix[] = "edit-phrase:";
-  constexpr std::size_t kPrefixSize = sizeof kPrefix - 1;
-  if (bytes.size() <= kPrefixSize || bytes.size() > kPrefixSize + 40) return false;
-  if (std::memcmp(bytes.data(), kPrefix, kPrefixSize) != 0) return false;
-  for (std::size_t i = kPrefixSize; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 33 || byte > 126) return false;
-  }
-  return true;
-}
+using fuzz_support::edit_phrase_rule;
 
 void check_names(std::string_view input) {
   CHECK(settings_model::is_edit_phrase_target(input) == edit_phrase_rule(input));

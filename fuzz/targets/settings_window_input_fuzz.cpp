@@ -12,6 +12,7 @@
 #include "platform/settings_notice.h"
 #include "platform/settings_notice_listener.h"
 #include "platform/window_system/window_types.h"
+#include "support/edit_phrase_rule.h"
 #include "support/fuzz_input.h"
 #include "window/forwarded_target.h"
 #include "window/ui_script.h"
@@ -21,18 +22,7 @@ namespace {
 
 using namespace tavn;
 
-// "edit-phrase:" then 1 to 40 bytes from '!' to '~'.
-bool edit_phrase_rule(std::string_view bytes) {
-  constexpr char kPrefix[] = "edit-phrase:";
-  constexpr std::size_t kPrefixSize = sizeof kPrefix - 1;
-  if (bytes.size() <= kPrefixSize || bytes.size() > kPrefixSize + 40) return false;
-  if (std::memcmp(bytes.data(), kPrefix, kPrefixSize) != 0) return false;
-  for (std::size_t i = kPrefixSize; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 33 || byte > 126) return false;
-  }
-  return true;
-}
+using fuzz_support::edit_phrase_rule;
 
 void check_hand_over(std::string_view input) {
   const auto size = static_cast<std::uint32_t>(input.size());
