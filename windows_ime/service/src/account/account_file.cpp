@@ -118,6 +118,32 @@ std::expected<bool, std::string> mark_account_signed_out(const std::filesystem::
   return true;
 }
 
+std::expected<bool, std::string> remove_account_if_token(const std::filesystem::path& path, std::string_view token,
+                                                         std::chrono::milliseconds wait) {
+  auto held = take_account_mutex(path, wait);
+  if (!held) return std::unexpected(std::move(held.error()));
+  std::optional<AccountRecord> stored = read_account_file(path);
+  if (!stored || stored->access_token != token) return false;
+  std::error_code error;
+  // Another program removing it in between leaves nothing to remove: that is no failure.
+  std::filesystem::remove(path, error);
+  if (error) return std::unexpected(std::string(kAccountRemoveFailed) + os_error_text(error.value()));
+  return true;
+}
+
+std::expected<bool, std::string> apply_profile_to_account(const std::filesystem::path& path, std::string_view token,
+                                                          const AccountRecord& profile,
+                                                          std::chrono::milliseconds wait) {
+  auto held = take_account_mutex(path, wait);
+  if (!held) return std::unexpected(std::move(held.error()));
+  std::optional<AccountRecord> stored = read_account_file(path);
+  if (!stored || stored->access_token != token) return false;
+  if (stored->phone_masked == profile.phone_masked) return true;
+  stored->phone_masked = profile.phone_masked;
+  if (auto written = write_account_unlocked(path, *stored); !written) return std::unexpected(std::move(written.error()));
+  return true;
+}
+
 Result<void> store_account_file(const std::filesystem::path& path, const AccountRecord& record,
                                 std::chrono::milliseconds wait) {
   auto held = take_account_mutex(path, wait);

@@ -24,6 +24,7 @@ struct AccountRecord {
 inline constexpr std::string_view kAccountLockUnavailable = "账号存储锁不可用：";
 inline constexpr std::string_view kAccountLockBusy = "账号存储正忙，请重试";
 inline constexpr std::string_view kAccountWriteFailed = "写登录态失败：";
+inline constexpr std::string_view kAccountRemoveFailed = "清除登录态失败：";
 inline constexpr std::chrono::milliseconds kAccountMutexWait{5000};
 
 // "TavnType.Account." and the SHA-256 in lower-case hex of the account file's absolute path as
@@ -56,6 +57,20 @@ std::expected<std::optional<AccountRecord>, std::string> load_account_locked(
 // "账号存储正忙，请重试", the protection's error, "写登录态失败：<error>".
 std::expected<bool, std::string> mark_account_signed_out(const std::filesystem::path& path, std::string_view token,
                                                          std::chrono::milliseconds wait = kAccountMutexWait);
+
+// Deletes the file while it holds a record with exactly token (a sign-out), under the mutex: true
+// when the token matched (a file already gone counts as removed), false when the file holds no
+// valid record or another token. Errors: those of the mutex, "清除登录态失败：<error>".
+std::expected<bool, std::string> remove_account_if_token(const std::filesystem::path& path, std::string_view token,
+                                                         std::chrono::milliseconds wait = kAccountMutexWait);
+
+// Copies the profile's fields besides the token and the signed-out mark into the record that
+// holds exactly token, rewriting the file only when one differs, under the mutex: true when the
+// token matched, false when the file holds no valid record or another token. The errors are those
+// of mark_account_signed_out.
+std::expected<bool, std::string> apply_profile_to_account(const std::filesystem::path& path, std::string_view token,
+                                                          const AccountRecord& profile,
+                                                          std::chrono::milliseconds wait = kAccountMutexWait);
 
 // Replaces the file by record (a sign-in), under the mutex. The errors are those of
 // mark_account_signed_out.

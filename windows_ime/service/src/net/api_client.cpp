@@ -93,6 +93,10 @@ std::expected<ApiAnswer, ApiError> post_json_answer(const ApiClient& client, std
   return ApiAnswer{outcome->status, std::move(*value)};
 }
 
+ApiResult post_without_body(const ApiClient& client, std::string_view path) {
+  return send_json(client, "POST", path, nullptr);
+}
+
 ApiResult put_json(const ApiClient& client, std::string_view path, const JsonValue& body) {
   return send_json(client, "PUT", path, &body);
 }

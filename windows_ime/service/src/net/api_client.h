@@ -46,6 +46,9 @@ struct ApiAnswer {
 std::expected<ApiAnswer, ApiError> post_json_answer(const ApiClient& client, std::string_view path,
                                                     const JsonValue& body);
 
+// POSTs nothing (no body, no content type) to the client's base + path, as post_json does.
+ApiResult post_without_body(const ApiClient& client, std::string_view path);
+
 // PUTs body as JSON, as post_json does.
 ApiResult put_json(const ApiClient& client, std::string_view path, const JsonValue& body);
 

@@ -117,6 +117,33 @@ TEST_F(AccountFile, MarkSignedOut) {
   EXPECT_EQ(read_file(path()), once);
 }
 
+TEST_F(AccountFile, RemovedOnlyWhileItHoldsThatToken) {
+  const std::string token = testdata::token_for_user(12);
+  EXPECT_EQ(remove_account_if_token(path(), token), false);  // no file
+  ASSERT_TRUE(store_account_file(path(), AccountRecord{token, "138", true}));
+  const std::string before = read_file(path());
+  EXPECT_EQ(remove_account_if_token(path(), testdata::token_for_user(13)), false);
+  EXPECT_EQ(read_file(path()), before);
+  // The signed-out mark does not matter: the token does.
+  EXPECT_EQ(remove_account_if_token(path(), token), true);
+  EXPECT_FALSE(fs::exists(path()));
+}
+
+TEST_F(AccountFile, AProfileIsCopiedInOnlyWhenItChangesSomething) {
+  const std::string token = testdata::token_for_user(12);
+  EXPECT_EQ(apply_profile_to_account(path(), token, AccountRecord{"", "138****8000", false}), false);  // no file
+  ASSERT_TRUE(store_account_file(path(), AccountRecord{token, "138", false}));
+  const std::string before = read_file(path());
+  EXPECT_EQ(apply_profile_to_account(path(), testdata::token_for_user(13), AccountRecord{"", "x", false}), false);
+  EXPECT_EQ(read_file(path()), before);
+  // The same fields: true, and nothing written (a rewrite would differ in every byte).
+  EXPECT_EQ(apply_profile_to_account(path(), token, AccountRecord{"other", "138", true}), true);
+  EXPECT_EQ(read_file(path()), before);
+  // Another masked phone: copied in; token and mark stay the stored ones.
+  EXPECT_EQ(apply_profile_to_account(path(), token, AccountRecord{"other", "138****8000", true}), true);
+  EXPECT_EQ(load_account(path()), (AccountRecord{token, "138****8000", false}));
+}
+
 TEST_F(AccountFile, AFailedRewriteKeepsTheOldFile) {
   const std::string token = testdata::token_for_user(12);
   ASSERT_TRUE(store_account_file(path(), AccountRecord{token, "138", false}));
@@ -146,12 +173,23 @@ TEST_F(AccountFile, EachDataFolderHasItsOwnMutex) {
   auto stored = store_account_file(path(), AccountRecord{"c", "", false}, 50ms);
   ASSERT_FALSE(stored);
   EXPECT_EQ(stored.error(), "账号存储正忙，请重试");
+  auto loaded = load_account_locked(path(), 50ms);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error(), "账号存储正忙，请重试");
+  auto removed = remove_account_if_token(path(), "a", 50ms);
+  ASSERT_FALSE(removed);
+  EXPECT_EQ(removed.error(), "账号存储正忙，请重试");
+  auto applied = apply_profile_to_account(path(), "a", AccountRecord{"a", "x", false}, 50ms);
+  ASSERT_FALSE(applied);
+  EXPECT_EQ(applied.error(), "账号存储正忙，请重试");
   EXPECT_EQ(load_account(other, 50ms), (AccountRecord{"b", "", false}));
   EXPECT_EQ(mark_account_signed_out(other, "b", 50ms), true);
 
   // Released: taken at once.
   { auto released = std::move(*held); }
   EXPECT_EQ(load_account(path(), 50ms), (AccountRecord{"a", "", false}));
+  EXPECT_EQ(load_account_locked(path(), 50ms).value(), (AccountRecord{"a", "", false}));
+  EXPECT_EQ(load_account_locked(dir_ / "none" / "account.bin", 50ms).value(), std::nullopt);
 }
 
 TEST_F(AccountFile, TheLockedReaderTellsAHeldMutexFromAMissingAccount) {

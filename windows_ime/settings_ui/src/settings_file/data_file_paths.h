@@ -8,6 +8,9 @@ namespace tavn::settings_file {
 // settings.json in the data root.
 std::filesystem::path settings_json_path();
 
+// account.bin in the data root.
+std::filesystem::path account_bin_path();
+
 // clipboard.json in the data root.
 std::filesystem::path clipboard_json_path();
 

@@ -16,6 +16,7 @@
 #include "window/job_starters.h"
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
+#include "window/resend_countdown.h"
 #include "window/text_fields.h"
 
 namespace tavn::settings_window {
@@ -104,7 +105,7 @@ void open_sheet(SettingsWindowState& state, SheetKind kind) {
   if (state.active_sheet) return;
   // A kind that names no sheet opens nothing.
   if (!settings_model::build_sheet_model(state_ui_tables(state), state.page_data, kind,
-                                         std::chrono::steady_clock::now())) {
+                                         countdown_now())) {
     return;
   }
   OpenSheet sheet;

@@ -11,6 +11,7 @@
 #include "platform/ui_language.h"
 #include "window/activation.h"
 #include "window/page_data_settings.h"
+#include "window/resend_countdown.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -37,7 +38,7 @@ void refresh_page(SettingsWindowState& state) {
   // The page beneath an open sheet is rebuilt when it closes.
   if (state.active_sheet) {
     auto sheet = settings_model::build_sheet_model(state_ui_tables(state), state.page_data, state.active_sheet->kind,
-                                                   std::chrono::steady_clock::now());
+                                                   countdown_now());
     if (sheet) {
       state.page_models = {std::move(*sheet)};
       state.current_page = 0;

@@ -13,6 +13,7 @@
 #include "ui/dpi.h"
 #include "shell/window_title.h"
 #include "watchdog/ui_watchdog.h"
+#include "window/account_events.h"
 #include "window/action_works.h"
 #include "window/chrome_handlers.h"
 #include "window/focus_nav.h"
@@ -118,6 +119,7 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   // The text fields are the system's EDIT controls.
   register_system_controls();
   install_action_works(window_state_sources().settings_path);
+  install_account_handlers();
   const PixelSize size = initial_window_size();
 
   CreateWindowParams params;

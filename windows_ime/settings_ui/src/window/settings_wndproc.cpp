@@ -32,6 +32,7 @@
 #include "window/size_limits.h"
 #include "window/text_fields.h"
 #include "window/uia_root_request.h"
+#include "window/resend_countdown.h"
 #include "window/window_dpi.h"
 #include "window/window_handlers.h"
 #include "window/window_messages.h"
@@ -435,9 +436,16 @@ std::intptr_t on_dialog_button_request(WindowHandle window, std::uintptr_t wpara
   return answer.value;
 }
 
-std::intptr_t on_timer(std::uintptr_t id) {
+std::intptr_t on_timer(WindowHandle window, std::uintptr_t id) {
   if (id == kStatusPollTimer) {
     if (StateBorrow state = window_state_cell().borrow("WM_TIMER")) on_status_poll(*state.get());
+  } else if (id == kCountdownTimer) {
+    {
+      StateBorrow state = window_state_cell().borrow("WM_TIMER");
+      if (!state) return 0;
+      resend_countdown_step(*state.get());
+    }
+    refresh_window(window);
   }
   return 0;
 }
@@ -491,7 +499,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
       if (recording_active()) return 0;
       return def_window_proc(window, message, wparam, lparam);
     case kWmCommand: return on_command(window, wparam, lparam);
-    case kWmTimer: return on_timer(wparam);
+    case kWmTimer: return on_timer(window, wparam);
     case kWmCtlColorEdit: {
       if (const auto brush = edit_colors(DeviceContext{static_cast<std::uint64_t>(wparam)})) return *brush;
       return def_window_proc(window, message, wparam, lparam);

@@ -259,6 +259,11 @@ struct SettingsWindowState {
 
   // Row actions. The device whose name the rename sheet edits, set when the sheet opens.
   std::optional<std::string> rename_target;
+
+  // Account sign-in: whether timer 3 counts the resend wait down, and the action that waits for a
+  // login while the sign-in sheet is open.
+  bool countdown_timer = false;
+  std::optional<PendingAction> pending_sign_in_action;
 };
 
 }  // namespace tavn::settings_window

@@ -1,4 +1,5 @@
-// The data files' paths follow the data root the service uses, so both programs meet at one file.
+// The data files' paths (settings.json, clipboard.json, account.bin) follow the data root the service
+// uses, so both programs meet at one file.
 #include "settings_file/data_file_paths.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ TEST(DataFilePathsTest, EveryFileIsInTheDataRoot) {
   const std::filesystem::path settings = settings_json_path();
   const std::filesystem::path clipboard = clipboard_json_path();
   const std::filesystem::path phrases = phrases_path();
+  const std::filesystem::path account = account_bin_path();
   if (before) {
     ::setenv("TAVN_DATA_DIR", before->c_str(), 1);
   } else {
@@ -25,6 +27,7 @@ TEST(DataFilePathsTest, EveryFileIsInTheDataRoot) {
   EXPECT_EQ(settings, std::filesystem::path("/tmp/tavn data/settings.json"));
   EXPECT_EQ(clipboard, std::filesystem::path("/tmp/tavn data/clipboard.json"));
   EXPECT_EQ(phrases, std::filesystem::path("/tmp/tavn data/phrases.tsv"));
+  EXPECT_EQ(account, std::filesystem::path("/tmp/tavn data/account.bin"));
   EXPECT_FALSE(std::filesystem::exists("/tmp/tavn data"));  // only computed
 }
 
