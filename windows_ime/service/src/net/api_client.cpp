@@ -103,6 +103,15 @@ ApiResult put_json(const ApiClient& client, std::string_view path, const JsonVal
 
 ApiResult get_json(const ApiClient& client, std::string_view path) { return send_json(client, "GET", path, nullptr); }
 
+ApiResult patch_json(const ApiClient& client, std::string_view path, const JsonValue& body) {
+  return send_json(client, "PATCH", path, &body);
+}
+
+ApiResult send_api_request(const ApiClient& client, std::string_view method, std::string_view path,
+                           const JsonValue* body) {
+  return send_json(client, method, path, body);
+}
+
 std::expected<std::string, ApiError> response_text_field(const JsonValue& value) {
   const JsonValue* text = value.find("text");
   if (text == nullptr || !text->is_string()) {

@@ -56,6 +56,14 @@ ApiResult put_json(const ApiClient& client, std::string_view path, const JsonVal
 // on; the answer through check_response.
 ApiResult get_json(const ApiClient& client, std::string_view path);
 
+// PATCHes body as JSON, as post_json does.
+ApiResult patch_json(const ApiClient& client, std::string_view path, const JsonValue& body);
+
+// Any method to the client's base + path with its token, with body as JSON or, when it is null,
+// without a body; offline mode and the answer as get_json.
+ApiResult send_api_request(const ApiClient& client, std::string_view method, std::string_view path,
+                           const JsonValue* body);
+
 // The JSON text of a request body, in member order; none when a string or key is not UTF-8.
 std::optional<std::string> json_request_text(const JsonValue& body);
 

@@ -82,6 +82,49 @@ TEST(ApiClient, APostCarriesItsJsonTheContentTypeAndTheTokenWhenThereIsOne) {
   }
 }
 
+TEST(ApiClient, EachMethodCarriesItsBodyOrNoneAndOfflineModeSendsNone) {
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(200, "{}")}));
+  const ApiClient client = join_api_url(server.base_url(), "tok", zh_agent());
+  const JsonValue body = body_of(R"({"name":"Desk"})");
+  const struct {
+    const char* method;
+    ApiResult (*call)(const ApiClient&, const JsonValue&);
+    const char* sent;
+    std::optional<std::string> content_type;
+  } cases[] = {
+      {"PATCH", [](const ApiClient& c, const JsonValue& b) { return patch_json(c, "/api/v1/devices/a", b); },
+       R"({"name":"Desk"})", "application/json; charset=utf-8"},
+      {"PATCH", [](const ApiClient& c, const JsonValue& b) { return send_api_request(c, "PATCH", "/api/v1/devices/a", &b); },
+       R"({"name":"Desk"})", "application/json; charset=utf-8"},
+      {"POST", [](const ApiClient& c, const JsonValue&) { return send_api_request(c, "POST", "/api/v1/devices/a", nullptr); },
+       "", std::nullopt},
+      {"DELETE", [](const ApiClient& c, const JsonValue&) { return send_api_request(c, "DELETE", "/api/v1/devices/a", nullptr); },
+       "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    ASSERT_TRUE(c.call(client, body));
+    const testdata::LoopbackRequest seen = server.requests().back();
+    EXPECT_EQ(seen.method, c.method);
+    EXPECT_EQ(seen.target, "/api/v1/devices/a");
+    EXPECT_EQ(seen.body, c.sent);
+    // Without a body the transport's own form type may show; only a JSON body is named JSON.
+    if (c.content_type) {
+      EXPECT_EQ(seen.header("content-type"), c.content_type);
+    } else {
+      EXPECT_NE(seen.header("content-type"), std::optional<std::string>("application/json; charset=utf-8"));
+    }
+  }
+  const std::size_t sent = server.requests().size();
+  const OfflineSwitch offline(true);
+  for (const auto& c : cases) {
+    const ApiResult refused = c.call(client, body);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, Kind::OfflineMode);
+  }
+  EXPECT_EQ(server.requests().size(), sent);
+}
+
 TEST(ApiClient, ABodyThatCannotBeWrittenIsANetworkFailureAndNothingIsSent) {
   testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(200, "{}")}));
   JsonValue body = body_of(R"({"text":"x"})");

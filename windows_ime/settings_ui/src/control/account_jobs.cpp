@@ -7,6 +7,7 @@
 #include "control/account_replies.h"
 #include "account/account_token.h"
 #include "control/account_session.h"
+#include "control/settings_api.h"
 #include "device/device_id.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/json/json_build.h"
@@ -37,7 +38,7 @@ std::expected<std::string, ApiError> checked_code(std::string_view typed) {
   return std::string(trim_unicode_white_space(typed));
 }
 
-ApiClient anonymous_client(std::string_view api_base) { return api_client_new(api_base, std::nullopt, settings_api_agent()); }
+ApiClient anonymous_client(std::string_view api_base) { return settings_api_client(api_base, std::nullopt); }
 
 ApiError offline_error() { return ApiError{ApiError::Kind::OfflineMode, {}, 0}; }
 
@@ -76,10 +77,6 @@ std::expected<AccountRecord, ApiError> request_login(const VerifyCodeInputs& inp
 
 }  // namespace
 
-std::shared_ptr<ApiAgent> settings_api_agent() {
-  return std::make_shared<ApiAgent>([] { return ui_language_code(process_ui_language()); });
-}
-
 JobEvent send_sms_code(const SendCodeInputs& inputs) {
   std::expected<SmsSendReply, ApiError> sent = request_code(inputs);
   if (!sent) return sign_in_failed(std::move(sent.error()));
@@ -116,7 +113,7 @@ JobEvent sign_out(const SignOutInputs& inputs) {
   const std::optional<std::string> usable = usable_access_token(*stored, std::chrono::system_clock::now());
   if (usable && !offline_mode_switch()) {
     // The server forgetting the session is a courtesy: whatever it answers, the login goes.
-    (void)post_without_body(api_client_new(inputs.api_base, *usable, settings_api_agent()), kLogoutPath);
+    (void)post_without_body(settings_api_client(inputs.api_base, *usable), kLogoutPath);
   }
   std::expected<bool, std::string> removed = remove_account_if_token(path, stored->access_token);
   if (!removed) return JobEvent{std::move(removed.error()), ev::AccountChanged{}};
@@ -141,7 +138,7 @@ ApiError sign_out_if_rejected(std::string_view api_base, std::string_view token,
 }
 
 JobEvent profile_job(const ProfileInputs& inputs) {
-  const ApiClient client = api_client_new(inputs.api_base, inputs.access_token, settings_api_agent());
+  const ApiClient client = settings_api_client(inputs.api_base, inputs.access_token);
   std::expected<AccountRecord, ApiError> profile = fetch_profile(client, inputs.access_token);
   if (!profile) profile = std::unexpected(sign_out_if_rejected(inputs.api_base, inputs.access_token, std::move(profile.error())));
   return JobEvent{std::string(), ev::ProfileLoaded{.api_base = inputs.api_base,

@@ -41,10 +41,6 @@ struct ProfileInputs {
   std::uint64_t request = 0;
 };
 
-// The API agent of the settings program's requests: the header of the process's interface
-// language, the roots of TAVN_EXTRA_CA_FILE.
-std::shared_ptr<ApiAgent> settings_api_agent();
-
 // SignInStep: sent with the reply's resend delay and msg.sms_sent, else the error's text.
 JobEvent send_sms_code(const SendCodeInputs& inputs);
 // AccountChanged once account.bin holds the new login; SignInStep with the error's text else.

@@ -6,6 +6,7 @@
 #include "layout/frame_layout.h"
 #include "model/page_names.h"
 #include "render/confirm_pictures.h"
+#include "render/live_page_data.h"
 #include "render/page_pictures.h"
 #include "render/render_context.h"
 #include "render/render_height.h"
@@ -37,6 +38,9 @@ std::expected<void, SinglePageFailure> render_single_page(const settings_shell::
   if (!states) return std::unexpected(SinglePageFailure{false, states.error()});
   const std::string id(settings_model::normalize_page_name(options.page));
   settings_model::PageData data = state_for_page(*states, id);
+  if (const std::optional<std::string> api_base = render_api_base(); api_base && drawn_live(id)) {
+    data = live_page_data(context, id, *api_base, std::move(data));
+  }
   // The clipboard is a tab of the phrase page.
   data.phrase_tab_clipboard = options.page == "clipboard";
   const settings_model::PageModel pages = page_model(context, data);

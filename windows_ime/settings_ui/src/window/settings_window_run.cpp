@@ -20,6 +20,7 @@
 #include "window/initial_target.h"
 #include "window/settings_drop_target.h"
 #include "window/settings_wndproc.h"
+#include "window/sync_job_starters.h"
 #include "window/text_fields.h"
 #include "window/window_size.h"
 #include "window/window_state_cell.h"
@@ -120,6 +121,7 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   register_system_controls();
   install_action_works(window_state_sources().settings_path);
   install_account_handlers();
+  install_sync_jobs();
   const PixelSize size = initial_window_size();
 
   CreateWindowParams params;

@@ -264,6 +264,10 @@ struct SettingsWindowState {
   // login while the sign-in sheet is open.
   bool countdown_timer = false;
   std::optional<PendingAction> pending_sign_in_action;
+
+  // Devices and sync status: the notification-channel flag of the last health answer, which no
+  // row shows (its other flags and the device list are page data).
+  bool sync_ws_available = false;
 };
 
 }  // namespace tavn::settings_window

@@ -1,6 +1,7 @@
 // The account jobs against the fake API over loopback TLS, with a data directory of their own:
 // what each request carries, what each reply makes of the event and of account.bin.
 #include "control/account_jobs.h"
+#include "control/settings_api.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST_F(AccountJobs, OfflineModeSendsNoRequestAtAll) {
 }
 
 TEST_F(AccountJobs, AnAddressThatIsNotHttpsIsRefusedBeforeSending) {
-  const auto profile = fetch_profile(api_client_new("http://example.test", live_token(), settings_api_agent()),
+  const auto profile = fetch_profile(settings_api_client("http://example.test", live_token()),
                                      live_token());
   ASSERT_FALSE(profile);
   EXPECT_EQ(profile.error().kind, ApiError::Kind::Network);

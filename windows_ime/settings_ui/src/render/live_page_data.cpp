@@ -1,0 +1,60 @@
+#include "render/live_page_data.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "ime_core/platform/process.h"
+#include "window/job_drain.h"
+#include "window/job_results.h"
+#include "window/page_data_reload.h"
+#include "window/page_jobs.h"
+#include "window/sync_job_starters.h"
+
+namespace tavn::settings_render {
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval{10};
+
+// The page shown, as start_page_jobs finds it.
+void show_page(const RenderContext& context, settings_window::SettingsWindowState& state, std::string_view page_id) {
+  state.page_models = page_model(context, state.page_data);
+  const auto found = std::ranges::find(state.page_models, page_id, &settings_model::SettingsPage::id);
+  state.current_page = found == state.page_models.end() ? 0 : static_cast<std::size_t>(found - state.page_models.begin());
+}
+
+bool jobs_settled() { return settings_window::running_job_count() == 0 && !settings_window::job_results_waiting(); }
+
+}  // namespace
+
+std::optional<std::string> render_api_base() {
+  std::optional<std::string> base = environment_value(kRenderApiBaseVariable);
+  if (!base || base->empty()) return std::nullopt;
+  return base;
+}
+
+bool drawn_live(std::string_view page_id) { return page_id == "sync" || page_id == "account"; }
+
+settings_model::PageData live_page_data(const RenderContext& context, std::string_view page_id, std::string api_base,
+                                        settings_model::PageData start, std::chrono::milliseconds wait) {
+  settings_window::install_sync_jobs();
+  settings_window::SettingsWindowState state(
+      FontStore(context.fonts.installation_fonts_dir(), context.fonts.system_fonts_dir(), context.fonts.log()));
+  state.settings = context.settings;
+  state.settings.api_base_url = std::move(api_base);
+  state.page_data = std::move(start);
+  settings_window::reload_page_data(state);
+  show_page(context, state, page_id);
+  settings_window::start_page_jobs(state);
+
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!jobs_settled() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kPollInterval);
+    for (settings_control::JobEvent& event : settings_window::take_job_results()) (void)settings_window::apply_job_event(state, event);
+  }
+  for (settings_control::JobEvent& event : settings_window::take_job_results()) (void)settings_window::apply_job_event(state, event);
+  return std::move(state.page_data);
+}
+
+}  // namespace tavn::settings_render

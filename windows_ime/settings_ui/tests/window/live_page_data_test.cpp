@@ -1,0 +1,82 @@
+// The real run's page data: the sync page's own jobs against tavn-fake-api fill its devices, the
+// account page shows the stored login, and an API that never answers is waited for no longer than
+// the bound.
+#include "render/live_page_data.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "../control/fake_api_fixture.h"
+#include "job_test_support.h"
+#include "window/action_dispatch.h"
+#include "window/job_drain.h"
+#include "window/job_results.h"
+#include "window/page_jobs.h"
+
+namespace tavn::settings_render {
+namespace {
+
+using settings_model::DeviceItem;
+
+class LivePageDataTest : public settings_control::testing::FakeApiTest {
+ protected:
+  void SetUp() override {
+    FakeApiTest::SetUp();
+    saved_slot_ = settings_window::page_job_starters().sync_overview;
+  }
+  void TearDown() override {
+    // A job still waiting for the silent server ends when the server goes.
+    FakeApiTest::TearDown();
+    starter_.join_all();
+    (void)settings_window::take_job_results();
+    // What the run installed goes again, so that no later test finds it.
+    (void)settings_window::register_job_event_handler(settings_control::JobEventKind::SyncOverview, {});
+    (void)settings_window::register_job_event_handler(settings_control::JobEventKind::PairingCode, {});
+    settings_window::register_action_work<settings_window::pending::RemoveDevice>({});
+    settings_window::page_job_starters().sync_overview = saved_slot_;
+  }
+
+  RenderContext context_ = make_render_context({.ui_language = static_cast<std::uint8_t>(UiLanguage::En)});
+  settings_window::testing::EmptyJobQueue queue_;
+  settings_window::testing::JoiningJobStarter starter_;
+
+ private:
+  std::function<void(settings_window::SettingsWindowState&)> saved_slot_;
+};
+
+TEST_F(LivePageDataTest, TheSyncPagesJobsBringItsDevicesAndTheAccountPageTheStoredLogin) {
+  sign_in("tok", "138****8000");
+  canned("GET", "/api/v1/sync/health", R"({"devices":true,"lexicon":true})");
+  canned("GET", "/api/v1/devices", R"({"items":[{"device_id":"d1","name":"Study PC","current":true},{"device_id":"d2","revoked":true}]})");
+  const settings_model::PageData sync = live_page_data(context_, "sync", base(), settings_model::PageData{});
+  EXPECT_EQ(sync.sync_devices_available, true);
+  EXPECT_TRUE(sync.sync_lexicon_available);
+  EXPECT_EQ(sync.devices, (std::vector<DeviceItem>{{"d1", "", "Study PC", "", "", true, false}}));
+  ASSERT_TRUE(sync.account.has_value());
+  EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /api/v1/sync/health", "GET /api/v1/devices"}));
+
+  const settings_model::PageData account = live_page_data(context_, "account", base(), settings_model::PageData{});
+  ASSERT_TRUE(account.account.has_value());
+  EXPECT_EQ(account.account->label, "138****8000");
+  EXPECT_FALSE(account.signin_expired);
+}
+
+TEST_F(LivePageDataTest, AnApiThatNeverAnswersIsWaitedForOnlyUntilTheBound) {
+  sign_in("tok");
+  on_request([](const testdata::LoopbackRequest&) { return testdata::LoopbackReply::silent_reply(); });
+  const auto started = std::chrono::steady_clock::now();
+  const settings_model::PageData sync =
+      live_page_data(context_, "sync", base(), settings_model::PageData{}, std::chrono::milliseconds(300));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  // Drawn as it stands: the sync state not loaded.
+  EXPECT_EQ(sync.sync_devices_available, std::nullopt);
+  EXPECT_EQ(settings_window::running_job_count(), 1);
+}
+
+}  // namespace
+}  // namespace tavn::settings_render
