@@ -43,6 +43,11 @@ std::expected<HttpRequest, ApiError> json_request(const ApiClient& client, std::
   return request;
 }
 
+// A 2xx answer without any body: "accepted, come back later", or "done" with nothing to say.
+bool empty_success(const HttpOutcome& outcome) {
+  return outcome && outcome->status >= 200 && outcome->status <= 299 && outcome->body.empty() && !outcome->body_too_long;
+}
+
 ApiResult send_json(const ApiClient& client, std::string_view method, std::string_view path, const JsonValue* body) {
   std::expected<HttpRequest, ApiError> request = json_request(client, method, path, body);
   if (!request) return std::unexpected(std::move(request.error()));
@@ -84,10 +89,7 @@ std::expected<ApiAnswer, ApiError> post_json_answer(const ApiClient& client, std
       return std::unexpected(ApiError{ApiError::Kind::Service, detail->text, 403});
     }
   }
-  // "Accepted, come back later" may come without any body at all.
-  if (outcome && outcome->status >= 200 && outcome->status <= 299 && outcome->body.empty() && !outcome->body_too_long) {
-    return ApiAnswer{outcome->status, JsonValue{}};
-  }
+  if (empty_success(outcome)) return ApiAnswer{outcome->status, JsonValue{}};
   ApiResult value = check_response(outcome);
   if (!value) return std::unexpected(std::move(value.error()));
   return ApiAnswer{outcome->status, std::move(*value)};
@@ -110,6 +112,14 @@ ApiResult patch_json(const ApiClient& client, std::string_view path, const JsonV
 ApiResult send_api_request(const ApiClient& client, std::string_view method, std::string_view path,
                            const JsonValue* body) {
   return send_json(client, method, path, body);
+}
+
+ApiResult delete_json(const ApiClient& client, std::string_view path) {
+  std::expected<HttpRequest, ApiError> request = json_request(client, "DELETE", path, nullptr);
+  if (!request) return std::unexpected(std::move(request.error()));
+  HttpOutcome outcome = client.agent->send(std::move(*request));
+  if (empty_success(outcome)) return JsonValue{};
+  return check_response(outcome);
 }
 
 std::expected<std::string, ApiError> response_text_field(const JsonValue& value) {

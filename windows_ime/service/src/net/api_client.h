@@ -64,6 +64,11 @@ ApiResult patch_json(const ApiClient& client, std::string_view path, const JsonV
 ApiResult send_api_request(const ApiClient& client, std::string_view method, std::string_view path,
                            const JsonValue* body);
 
+// DELETEs the client's base + path with its token and no body, as get_json does; a success with
+// an empty body (204 No Content) reads as null, since a deletion the server carried out is no
+// failure for having nothing to say.
+ApiResult delete_json(const ApiClient& client, std::string_view path);
+
 // The JSON text of a request body, in member order; none when a string or key is not UTF-8.
 std::optional<std::string> json_request_text(const JsonValue& body);
 

@@ -208,6 +208,45 @@ TEST(ApiClient, AnAnswerKeepsTheStatusOfASuccessAndTheReasonOfARefusal) {
   }
 }
 
+TEST(ApiClient, ADeletionCarriesTheTokenAndNoBodyAndAnEmptySuccessIsOne) {
+  const struct {
+    const char* name;
+    LoopbackReply reply;
+    const char* value;  // of a success, as JSON text
+    Kind kind;          // of a failure
+  } cases[] = {
+      {"200 with a body", LoopbackReply(200, R"({"ok":true})"), R"({"ok":true})", {}},
+      {"204 without one", LoopbackReply(204, ""), "null", {}},
+      {"200 without one", LoopbackReply(200, ""), "null", {}},
+      {"200 that is no JSON", LoopbackReply(200, "x"), nullptr, Kind::InvalidResponse},
+      {"401", LoopbackReply(401, ""), nullptr, Kind::SignedOut},
+      {"404", LoopbackReply(404, R"({"detail":"没有"})"), nullptr, Kind::Service},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testdata::LoopbackHttpServer server(testdata::replies_in_order({c.reply}));
+    const ApiResult result = delete_json(join_api_url(server.base_url(), "tok", zh_agent()), "/api/v1/backup/zh");
+    if (c.value != nullptr) {
+      ASSERT_TRUE(result.has_value()) << result.error().text;
+      EXPECT_EQ(json_request_text(*result), std::string(c.value));
+    } else {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().kind, c.kind);
+    }
+    const testdata::LoopbackRequest seen = server.requests().at(0);
+    EXPECT_EQ(seen.method, "DELETE");
+    EXPECT_EQ(seen.target, "/api/v1/backup/zh");
+    EXPECT_EQ(seen.body, "");
+    EXPECT_EQ(seen.header("authorization"), "Bearer tok");
+  }
+  const OfflineSwitch offline(true);
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(204, "")}));
+  const ApiResult refused = delete_json(join_api_url(server.base_url(), "tok", zh_agent()), "/api/v1/backup/zh");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind, Kind::OfflineMode);
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(DownloadAgent, HasTheUserAgentButNoLanguageHeaderAndNoAreaLog) {
   testdata::LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply(500, "")}));
   testdata::take_crash_messages();

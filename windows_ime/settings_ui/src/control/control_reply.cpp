@@ -28,6 +28,15 @@ std::expected<ControlReply, std::string> control_request_job(const ControlRoute&
   return std::unexpected(settings_link::control_message("msg.ctl.bad_reply"));
 }
 
+std::expected<response::ControlAck, std::string> control_ack_reply(const ControlRoute& route, ControlAction action) {
+  settings_link::ControlOutcome outcome =
+      settings_link::converse(*route.link, route.pipe, std::move(action), settings_link::ReplyWait::job);
+  if (!outcome) return std::unexpected(std::move(outcome.error().message));
+  if (auto* ack = std::get_if<response::ControlAck>(&*outcome)) return std::move(*ack);
+  settings_link::log_unexpected_reply(*route.link->log, *outcome);
+  return std::unexpected(settings_link::control_message("msg.ctl.bad_reply"));
+}
+
 std::expected<void, std::string> control_ack_request(const ControlRoute& route, ControlAction action) {
   return settings_link::control_ack_request(route.pipe, std::move(action), *route.link);
 }

@@ -27,6 +27,10 @@ struct ControlReply {
 std::expected<ControlReply, std::string> control_request_job(const ControlRoute& route, ControlAction action,
                                                              settings_link::ReplyWait wait = settings_link::ReplyWait::job);
 
+// The ControlAck a job's action was answered with, whatever its ok says; any other reply is logged
+// as "控制面应答异常：…" and fails with msg.ctl.bad_reply, a failed conversation with its text.
+std::expected<response::ControlAck, std::string> control_ack_reply(const ControlRoute& route, ControlAction action);
+
 // Success on a ControlAck with ok; its message otherwise; msg.ctl.bad_reply, not logged, for any
 // other reply (a ControlResult too).
 std::expected<void, std::string> control_ack_request(const ControlRoute& route, ControlAction action);

@@ -16,17 +16,6 @@ JobEvent done_unless_failed(const std::expected<void, std::string>& sent) {
   return done(sent ? std::string() : sent.error());
 }
 
-// The reply to an action answered with a ControlAck; anything else is logged and becomes the
-// bad-reply text.
-std::expected<response::ControlAck, std::string> acknowledgement(const ControlRoute& route, ControlAction action) {
-  settings_link::ControlOutcome outcome =
-      settings_link::converse(*route.link, route.pipe, std::move(action), settings_link::ReplyWait::job);
-  if (!outcome) return std::unexpected(std::move(outcome.error().message));
-  if (auto* ack = std::get_if<response::ControlAck>(&*outcome)) return std::move(*ack);
-  settings_link::log_unexpected_reply(*route.link->log, *outcome);
-  return std::unexpected(settings_link::control_message("msg.ctl.bad_reply"));
-}
-
 }  // namespace
 
 JobEvent batch_ocr_import_job(const ControlRoute& route, std::vector<std::filesystem::path> paths,
@@ -47,13 +36,13 @@ JobEvent open_batch_ocr_job(const ControlRoute& route) {
 JobEvent open_writing_tool_job(const ControlRoute& route) { return done_unless_failed(open_writing_tool(route)); }
 
 JobEvent activate_language_job(const ControlRoute& route, Language language) {
-  auto ack = acknowledgement(route, control_action::ActivateLang{std::string(language_code(language))});
+  auto ack = control_ack_reply(route, control_action::ActivateLang{std::string(language_code(language))});
   if (!ack) return done(std::move(ack.error()));
   return done(std::move(ack->message));
 }
 
 JobEvent restore_job(const ControlRoute& route, control_action::CloudRestore restore) {
-  auto ack = acknowledgement(route, std::move(restore));
+  auto ack = control_ack_reply(route, std::move(restore));
   if (!ack) return done(std::move(ack.error()));
   if (!ack->ok) return done(std::move(ack->message));
   return JobEvent{std::move(ack->message), job_event::AccountChanged{}};

@@ -46,10 +46,13 @@ struct DeviceItem {
   friend bool operator==(const DeviceItem&, const DeviceItem&) = default;
 };
 
+// One language's backup in the cloud as the backup list gives it; the text fields as sent.
 struct BackupItem {
   std::string lang;
   std::string created_at;
   std::uint64_t size_bytes = 0;
+  std::string sha256{};
+  std::string device_id{};
   friend bool operator==(const BackupItem&, const BackupItem&) = default;
 };
 

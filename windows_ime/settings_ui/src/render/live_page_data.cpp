@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ime_core/platform/process.h"
+#include "settings_file/data_file_paths.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
 #include "window/page_data_reload.h"
@@ -43,6 +44,9 @@ settings_model::PageData live_page_data(const RenderContext& context, std::strin
       FontStore(context.fonts.installation_fonts_dir(), context.fonts.system_fonts_dir(), context.fonts.log()));
   state.settings = context.settings;
   state.settings.api_base_url = std::move(api_base);
+  // The data folder the window would read: the one its settings.json lies in.
+  state.settings_path = settings_file::settings_json_path();
+  state.data_dir = state.settings_path.parent_path();
   state.page_data = std::move(start);
   settings_window::reload_page_data(state);
   show_page(context, state, page_id);

@@ -15,6 +15,7 @@
 #include "watchdog/ui_watchdog.h"
 #include "window/account_events.h"
 #include "window/action_works.h"
+#include "window/backup_setup.h"
 #include "window/chrome_handlers.h"
 #include "window/focus_nav.h"
 #include "window/initial_target.h"
@@ -122,6 +123,7 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   install_action_works(window_state_sources().settings_path);
   install_account_handlers();
   install_sync_jobs();
+  install_backup_jobs();
   const PixelSize size = initial_window_size();
 
   CreateWindowParams params;
