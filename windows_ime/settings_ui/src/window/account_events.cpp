@@ -13,6 +13,7 @@
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
 #include "window/resend_countdown.h"
+#include "window/row_action_jobs.h"
 #include "window/settings_save.h"
 #include "window/text_fields.h"
 
@@ -113,6 +114,15 @@ void install_account_handlers() {
   (void)register_job_event_handler(JobEventKind::AccountChanged, on_account_changed);
   (void)register_job_event_handler(JobEventKind::ProfileLoaded, on_profile_loaded);
   page_job_starters().profile = start_profile_job;
+  // The starters read the API base and the done text from the window state themselves.
+  RowActionJobs& slots = row_action_jobs();
+  slots.send_sms_code = [](SettingsWindowState& state, std::string, std::string phone) {
+    start_send_sms_code_job(state, std::move(phone));
+  };
+  slots.verify_sms_code = [](SettingsWindowState& state, std::string, std::string phone, std::string code) {
+    start_sign_in_job(state, std::move(phone), std::move(code));
+  };
+  slots.sign_out = [](SettingsWindowState& state, std::string, std::string) { start_sign_out_job(state); };
 }
 
 }  // namespace tavn::settings_window

@@ -1,11 +1,13 @@
 #include "window/backup_setup.h"
 
+#include <utility>
 #include <variant>
 
 #include "window/backup_actions.h"
 #include "window/backup_events.h"
 #include "window/backup_job_starters.h"
 #include "window/page_jobs.h"
+#include "window/row_action_jobs.h"
 
 namespace tavn::settings_window {
 
@@ -19,6 +21,13 @@ void install_backup_jobs() {
   register_action_work<pending::RestoreBackup>([](const PendingAction& action, const ActionStep&) {
     return std::optional<ToastResult>(restore_backup_work(std::get<pending::RestoreBackup>(action)));
   });
+  RowActionJobs& slots = row_action_jobs();
+  slots.backup_now = [](SettingsWindowState& state, Language language) {
+    start_backup_now_job(state.settings.api_base_url, language);
+  };
+  slots.backup_history = [](SettingsWindowState&, std::string api_base, Language language) {
+    start_backup_history_job(std::move(api_base), language);
+  };
 }
 
 }  // namespace tavn::settings_window

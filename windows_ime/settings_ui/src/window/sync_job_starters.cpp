@@ -7,6 +7,7 @@
 #include "window/action_dispatch.h"
 #include "window/job_starter.h"
 #include "window/page_jobs.h"
+#include "window/row_action_jobs.h"
 #include "window/sync_events.h"
 
 namespace tavn::settings_window {
@@ -59,6 +60,11 @@ void install_sync_jobs() {
   (void)register_job_event_handler(JobEventKind::PairingCode, apply_pairing_code);
   page_job_starters().sync_overview = [](SettingsWindowState& state) { start_sync_page_job(state); };
   register_action_work<pending::RemoveDevice>(remove_device_work);
+  RowActionJobs& slots = row_action_jobs();
+  slots.rename_device = [](SettingsWindowState& state, std::string, std::string device_id, std::string name) {
+    start_rename_device_job(state, std::move(device_id), std::move(name));
+  };
+  slots.pairing_code = start_pairing_code_job;
 }
 
 }  // namespace tavn::settings_window

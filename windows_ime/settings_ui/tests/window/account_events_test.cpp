@@ -23,6 +23,7 @@
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
 #include "window/resend_countdown.h"
+#include "window/row_actions.h"
 #include "window/window_messages.h"
 
 namespace tavn::settings_window {
@@ -192,6 +193,25 @@ TEST_F(AccountWindow, ASignInClosesTheSheetAndTheAccountPageShowsTheMask) {
   EXPECT_EQ(timer_interval(window_, kCountdownTimer), std::nullopt);
   drain();
   EXPECT_EQ(env().requests().back().target, "/api/v1/account/profile");
+}
+
+// The sign-in sheet's button, as a press runs it: the typed number (with its blank) and code go to
+// the sign-in job, which stores the login.
+TEST_F(AccountWindow, TheSignInButtonRunsTheSignInJob) {
+  with_state([](SettingsWindowState& s) {
+    open_sheet(s, SheetKind::Login);
+    s.text_values["ux.txt.login_phone"] = "13800138000 ";
+    s.text_values["ux.txt.login_code"] = "123456";
+    run_row_action(s, settings_model::RowAction(settings_model::RowActionKind::SignIn));
+    EXPECT_TRUE(s.page_data.account_busy);
+    EXPECT_EQ(s.toast_text, localized_text(state_ui_tables(s), "msg.task_running"));
+  });
+  drain();
+  EXPECT_EQ(load_account(env().account_path())->phone_masked, "138****8000");
+  with_state([](SettingsWindowState& s) {
+    EXPECT_FALSE(s.active_sheet);
+    EXPECT_FALSE(s.page_data.account_busy);
+  });
 }
 
 TEST_F(AccountWindow, AFailedSignInKeepsTheSheetAndTheFile) {
