@@ -3,12 +3,14 @@
 // keep: a sign-in's token is never blank, no field holds a line feed, and the record written out
 // reads back as itself.
 //
-// The device list, health, pairing, backup list and history readers of the sync and backup jobs
-// join here, each in a block of its own below the account's.
+// The sync page's readers (health, device list, pairing) and the backup readers (list, history)
+// take the same replies.
 #include <string>
 
 #include "account/account_file.h"
 #include "control/account_replies.h"
+#include "control/backup_replies.h"
+#include "control/sync_replies.h"
 #include "ime_core/json/json.h"
 #include "support/fuzz_input.h"
 
@@ -41,6 +43,17 @@ void account_readers(const JsonValue& reply) {
   }
 }
 
+void sync_readers(const JsonValue& reply) {
+  (void)settings_control::read_health_reply(reply);
+  (void)settings_control::read_device_list(reply);
+  (void)settings_control::read_pairing_reply(reply);
+}
+
+void backup_readers(const JsonValue& reply) {
+  (void)settings_control::read_backup_list(reply);
+  (void)settings_control::read_backup_history(reply);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto reply = parse_json(text, JsonParseOptions{.refuse_duplicate_keys = true});
   if (!reply) return 0;
   account_readers(*reply);
+  sync_readers(*reply);
+  backup_readers(*reply);
   return 0;
 }
