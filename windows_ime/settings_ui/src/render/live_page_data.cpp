@@ -7,6 +7,8 @@
 
 #include "ime_core/platform/process.h"
 #include "settings_file/data_file_paths.h"
+#include "window/account_events.h"
+#include "window/backup_setup.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
 #include "window/page_data_reload.h"
@@ -39,7 +41,10 @@ bool drawn_live(std::string_view page_id) { return page_id == "sync" || page_id 
 
 settings_model::PageData live_page_data(const RenderContext& context, std::string_view page_id, std::string api_base,
                                         settings_model::PageData start, std::chrono::milliseconds wait) {
+  // The window's own handling of the page jobs' results: the profile, the devices, the backups.
+  settings_window::install_account_handlers();
   settings_window::install_sync_jobs();
+  settings_window::install_backup_jobs();
   settings_window::SettingsWindowState state(
       FontStore(context.fonts.installation_fonts_dir(), context.fonts.system_fonts_dir(), context.fonts.log()));
   state.settings = context.settings;
