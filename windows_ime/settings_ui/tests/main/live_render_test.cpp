@@ -3,6 +3,7 @@
 // from the login a sign-in stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -110,9 +111,12 @@ TEST_F(LiveRenderTest, TheSyncAndAccountPagesAreDrawnFromTheirJobsAtEveryLook) {
       ASSERT_EQ(drawn.code, 0) << (drawn.lines.empty() ? "" : drawn.lines.back());
       EXPECT_EQ(drawn.lines, std::vector<std::string>{"✓ " + live.string()});
       const std::vector<std::string> lines = request_lines();
-      const std::vector<std::string> asked(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+      std::vector<std::string> asked(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+      // The backup list is asked beside the devices, in whichever order the jobs reach the server.
+      std::ranges::sort(asked);
       if (page == "sync") {
-        EXPECT_EQ(asked, (std::vector<std::string>{"GET /api/v1/sync/health", "GET /api/v1/devices"}));
+        EXPECT_EQ(asked,
+                  (std::vector<std::string>{"GET /api/v1/backup", "GET /api/v1/devices", "GET /api/v1/sync/health"}));
         device_requests += asked.size();
       }
       ASSERT_EQ(render(sample_args, false).code, 0);
@@ -129,7 +133,8 @@ TEST_F(LiveRenderTest, TheSyncAndAccountPagesAreDrawnFromTheirJobsAtEveryLook) {
 #endif
     }
   }
-  EXPECT_EQ(device_requests, 16U);
+  // Eight pictures of the sync page, each asking health, devices and the backup list once.
+  EXPECT_EQ(device_requests, 24U);
   for (const testdata::LoopbackRequest& request : requests()) EXPECT_EQ(request.header("authorization"), "Bearer tok");
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -56,7 +57,10 @@ TEST_F(LivePageDataTest, TheSyncPagesJobsBringItsDevicesAndTheAccountPageTheStor
   EXPECT_TRUE(sync.sync_lexicon_available);
   EXPECT_EQ(sync.devices, (std::vector<DeviceItem>{{"d1", "", "Study PC", "", "", true, false}}));
   ASSERT_TRUE(sync.account.has_value());
-  EXPECT_EQ(request_lines(), (std::vector<std::string>{"GET /api/v1/sync/health", "GET /api/v1/devices"}));
+  // The backup group's list is asked beside the devices; the two jobs run side by side.
+  std::vector<std::string> asked = request_lines();
+  std::ranges::sort(asked);
+  EXPECT_EQ(asked, (std::vector<std::string>{"GET /api/v1/backup", "GET /api/v1/devices", "GET /api/v1/sync/health"}));
 
   const settings_model::PageData account = live_page_data(context_, "account", base(), settings_model::PageData{});
   ASSERT_TRUE(account.account.has_value());
@@ -75,7 +79,8 @@ TEST_F(LivePageDataTest, AnApiThatNeverAnswersIsWaitedForOnlyUntilTheBound) {
   EXPECT_LT(waited, std::chrono::seconds(5));
   // Drawn as it stands: the sync state not loaded.
   EXPECT_EQ(sync.sync_devices_available, std::nullopt);
-  EXPECT_EQ(settings_window::running_job_count(), 1);
+  // The sync page's job and the backup list's, both still waiting.
+  EXPECT_EQ(settings_window::running_job_count(), 2);
 }
 
 }  // namespace
