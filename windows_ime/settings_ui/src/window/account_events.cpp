@@ -76,6 +76,7 @@ EventUse on_account_changed(SettingsWindowState& state, JobEvent&) {
   apply_saved_settings(state, settings_file::read_settings_locked(state.settings_path));
   reload_page_data(state);
   forget_account_data(state.page_data);
+  state.sync_ws_available = false;
   refresh_page(state);
   start_page_jobs(state);
   // The action that asked for the sign-in goes on now that there is a login.

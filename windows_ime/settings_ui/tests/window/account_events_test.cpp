@@ -167,6 +167,7 @@ TEST_F(AccountWindow, ASignInClosesTheSheetAndTheAccountPageShowsTheMask) {
     start_resend_countdown(s, 60);
     s.page_data.devices.push_back(settings_model::DeviceItem{.device_id = "old"});
     s.page_data.sync_devices_available = true;
+    s.sync_ws_available = true;
     s.page_data.backups.emplace();
     start_sign_in_job(s, "13800138000", "123456");
   });
@@ -182,6 +183,7 @@ TEST_F(AccountWindow, ASignInClosesTheSheetAndTheAccountPageShowsTheMask) {
     EXPECT_FALSE(s.text_values.contains("ux.txt.login_code"));
     EXPECT_TRUE(s.page_data.devices.empty());
     EXPECT_FALSE(s.page_data.sync_devices_available);
+    EXPECT_FALSE(s.sync_ws_available);
     EXPECT_FALSE(s.page_data.backups);
     EXPECT_EQ(s.toast_text, "");
     const settings_model::PageRow* summary = row_of(s, "account.summary");
