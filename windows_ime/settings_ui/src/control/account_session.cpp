@@ -6,14 +6,14 @@
 
 namespace tavn::settings_control {
 
-std::optional<std::string> load_account_state() {
-  const std::optional<AccountRecord> stored = load_account(settings_file::account_bin_path());
+std::optional<std::string> load_account_state(std::chrono::milliseconds wait) {
+  const std::optional<AccountRecord> stored = load_account(settings_file::account_bin_path(), wait);
   if (!stored) return std::nullopt;
   return usable_access_token(*stored, std::chrono::system_clock::now());
 }
 
-std::optional<std::uint64_t> load_account_session() {
-  const std::optional<AccountRecord> stored = load_account(settings_file::account_bin_path());
+std::optional<std::uint64_t> load_account_session(std::chrono::milliseconds wait) {
+  const std::optional<AccountRecord> stored = load_account(settings_file::account_bin_path(), wait);
   if (!stored) return std::nullopt;
   const std::optional<AccountIdentity> identity = token_user_id(stored->access_token, 0);
   if (!identity) return std::nullopt;

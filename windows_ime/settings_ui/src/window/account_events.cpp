@@ -8,6 +8,7 @@
 #include "settings_file/data_file_paths.h"
 #include "settings_file/settings_transaction.h"
 #include "window/account_gate.h"
+#include "window/account_reload.h"
 #include "window/account_starters.h"
 #include "window/page_data_reload.h"
 #include "window/page_jobs.h"
@@ -54,7 +55,7 @@ bool sign_in_sheet_open(const SettingsWindowState& state) {
 }
 
 bool stored_token_is(std::string_view token) {
-  const std::optional<AccountRecord> stored = load_account(settings_file::account_bin_path());
+  const std::optional<AccountRecord> stored = load_account(settings_file::account_bin_path(), kWindowAccountWait);
   return stored && stored->access_token == token;
 }
 
@@ -80,7 +81,7 @@ EventUse on_account_changed(SettingsWindowState& state, JobEvent&) {
   refresh_page(state);
   start_page_jobs(state);
   // The action that asked for the sign-in goes on now that there is a login.
-  if (waiting && settings_control::load_account_session()) set_account_state(state, std::move(*waiting));
+  if (waiting && settings_control::load_account_session(kWindowAccountWait)) set_account_state(state, std::move(*waiting));
   return EventUse::applied;
 }
 
@@ -101,7 +102,8 @@ EventUse on_profile_loaded(SettingsWindowState& state, JobEvent& event) {
     return EventUse::applied;
   }
   std::expected<bool, std::string> applied =
-      apply_profile_to_account(settings_file::account_bin_path(), loaded.access_token, *loaded.profile);
+      apply_profile_to_account(settings_file::account_bin_path(), loaded.access_token, *loaded.profile,
+                               kWindowAccountWait);
   if (!applied) {
     state.toast_text = std::move(applied.error());
   } else if (*applied) {

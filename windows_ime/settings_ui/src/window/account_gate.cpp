@@ -3,12 +3,13 @@
 #include <utility>
 
 #include "control/account_session.h"
+#include "window/account_reload.h"
 #include "window/navigation_targets.h"
 
 namespace tavn::settings_window {
 
 void set_account_state(SettingsWindowState& state, PendingAction request) {
-  if (settings_control::load_account_session()) {
+  if (settings_control::load_account_session(kWindowAccountWait)) {
     state.pending_actions.push_back(std::move(request));
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "control/account_jobs.h"
 #include "control/account_session.h"
+#include "window/account_reload.h"
 #include "window/job_starter.h"
 #include "window/page_data_reload.h"
 #include "window/page_navigation.h"
@@ -38,7 +39,7 @@ void start_sign_out_job(const SettingsWindowState& state) {
 }
 
 void start_profile_job(SettingsWindowState& state) {
-  std::optional<std::string> token = settings_control::load_account_state();
+  std::optional<std::string> token = settings_control::load_account_state(kWindowAccountWait);
   if (!token) {
     reload_page_data(state);
     return;

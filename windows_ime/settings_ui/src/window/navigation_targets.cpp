@@ -11,6 +11,7 @@
 #include "model/sheets.h"
 #include "phrase/phrase_file.h"
 #include "settings_file/data_file_paths.h"
+#include "store/settings_store.h"
 #include "text_catalog/ui_strings.h"
 #include "window/activation.h"
 #include "window/job_starters.h"
@@ -57,7 +58,7 @@ void ask_offline_status(SettingsWindowState& state) {
 
 void open_phrase_target(SettingsWindowState& state, std::string_view id) {
   open_settings_target(state, "phrase");
-  const PhraseTable phrases = read_phrases_file(settings_file::phrases_path(), navigation_log);
+  const PhraseTable phrases = read_phrases_file(data_paths_in(state.data_dir).phrases, navigation_log);
   if (const auto found = phrases.find(std::string(id)); found != phrases.end()) {
     open_phrase_editor(state, found->second);
   } else {

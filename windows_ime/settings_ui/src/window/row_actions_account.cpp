@@ -9,6 +9,7 @@
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
 #include "window/row_action_jobs.h"
+#include "window/resend_countdown.h"
 #include "window/row_action_outcome.h"
 #include "window/text_fields.h"
 #include "window/window_choices.h"
@@ -30,7 +31,8 @@ bool sign_in_held(const SettingsWindowState& state) {
 }
 bool before_resend_deadline(const SettingsWindowState& state) {
   const auto& deadline = state.page_data.code_resend_deadline;
-  return deadline && std::chrono::steady_clock::now() < *deadline;
+  // The countdown set the deadline on the window clock.
+  return deadline && countdown_now() < *deadline;
 }
 
 RowOutcome send_sms_code(SettingsWindowState& state, const RowActionContext& context) {

@@ -42,7 +42,7 @@ RowOutcome capture_screen(SettingsWindowState& state, const RowActionContext& co
   if (data.capture_busy) return RowOutcome::silent();
   const std::optional<Language> script = capture_script(state);
   if (!script) return RowOutcome::silent();
-  const std::optional<std::uint64_t> user_id = stored_login_user_id();
+  const std::optional<std::uint64_t> user_id = stored_login_user_id(state.data_dir);
   if (!user_id) {
     open_sheet(state, settings_model::SheetKind::Login);
     return RowOutcome::silent();
@@ -66,7 +66,7 @@ RowOutcome copy_capture_text(SettingsWindowState& state, const RowActionContext&
 }
 
 RowOutcome choose_batch_files(SettingsWindowState& state) {
-  if (const std::optional<std::uint64_t> user_id = stored_login_user_id()) {
+  if (const std::optional<std::uint64_t> user_id = stored_login_user_id(state.data_dir)) {
     state.pending_actions.emplace_back(pending::ChooseBatchOcrFiles{*user_id});
   } else {
     open_sheet(state, settings_model::SheetKind::Login);

@@ -1,9 +1,9 @@
 // The phrase page's actions: phrase files, sheets, the phrase editor, deletions and the clipboard
 // history's entries. Adding, saving and pinning a phrase come with the phrase editing feature
 // (add_phrase, save_edited_phrase, save_phrases_and_refresh) and do nothing before it.
-#include "dirs/install_dirs.h"
 #include "log/service_log.h"
 #include "phrase/phrase_file.h"
+#include "store/settings_store.h"
 #include "window/navigation_targets.h"
 #include "window/page_navigation.h"
 #include "window/row_action_outcome.h"
@@ -26,7 +26,7 @@ const settings_model::PhraseItem* phrase_at(const SettingsWindowState& state, co
 RowOutcome edit_phrase(SettingsWindowState& state, const RowAction& action) {
   const settings_model::PhraseItem* row = phrase_at(state, action);
   if (row == nullptr) return RowOutcome::silent();
-  const PhraseTable table = read_phrases_file(resolve_data_root() / "phrases.tsv", phrase_log);
+  const PhraseTable table = read_phrases_file(data_paths_in(state.data_dir).phrases, phrase_log);
   const auto entry = table.find(row->id);
   if (entry != table.end()) open_phrase_editor(state, entry->second);
   return RowOutcome::silent();

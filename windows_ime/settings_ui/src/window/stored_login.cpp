@@ -4,7 +4,7 @@
 
 #include "account/account_file.h"
 #include "account/account_token.h"
-#include "dirs/install_dirs.h"
+#include "store/settings_store.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -14,8 +14,8 @@ constexpr std::chrono::milliseconds kWindowThreadAccountWait{250};
 
 }  // namespace
 
-std::optional<std::uint64_t> stored_login_user_id() {
-  const std::optional<AccountRecord> record = load_account(resolve_data_root() / "account.bin", kWindowThreadAccountWait);
+std::optional<std::uint64_t> stored_login_user_id(const std::filesystem::path& data_dir) {
+  const std::optional<AccountRecord> record = load_account(data_paths_in(data_dir).account, kWindowThreadAccountWait);
   if (!record) return std::nullopt;
   const std::optional<AccountIdentity> identity = token_user_id(record->access_token, 0);
   if (!identity) return std::nullopt;

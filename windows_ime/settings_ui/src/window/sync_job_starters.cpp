@@ -19,13 +19,13 @@ JobEvent overview_failure(std::string text) { return JobEvent{std::move(text), e
 
 JobEvent pairing_failure(std::string text) { return JobEvent{{}, ev::PairingCode{std::move(text)}}; }
 
-// The confirmed question's work: the job posts what the user is told, so no toast here.
+// The confirmed question's work: "Working…" until the job posts what the user is told.
 std::optional<ToastResult> remove_device_work(const PendingAction& action, const ActionStep&) {
   const auto& remove = std::get<pending::RemoveDevice>(action);
   start_remove_device_job(settings_control::DeviceRemoval{remove.api_base, remove.device_id,
                                                           localized_text(remove.texts, "msg.device_removed"),
                                                           remove.this_computer});
-  return std::nullopt;
+  return ToastResult{false, localized_text(remove.texts, "msg.task_running")};
 }
 
 }  // namespace

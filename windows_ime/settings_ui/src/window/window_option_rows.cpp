@@ -7,6 +7,7 @@
 #include "window/activation.h"
 #include "window/job_starters.h"
 #include "window/page_navigation.h"
+#include "window/row_action_jobs.h"
 #include "window/window_choices.h"
 
 namespace tavn::settings_window {
@@ -19,12 +20,16 @@ constexpr std::uint8_t kNoDocument = 2;
 
 void choose_translation_language(SettingsWindowState& state) {
   switch (translation_choice_step(state)) {
-    // The translation jobs (retranslate_document, start_translate_job) are not in this program
-    // yet; until they are, the page shows the new choice like the redraw does.
-    case TranslationChoiceStep::RetranslateDocument:
+    // The input is translated again through the same job the Translate button starts.
     case TranslationChoiceStep::TranslateInput:
-    case TranslationChoiceStep::Redraw: refresh_page(state); break;
+      if (const auto& job = row_action_jobs().translate) job(state, text_field_by_id(state, "ux.txt.tr_input"));
+      break;
+    // retranslate_document is not in this program yet; until it is, the page shows the new
+    // choice like the redraw does.
+    case TranslationChoiceStep::RetranslateDocument:
+    case TranslationChoiceStep::Redraw: break;
   }
+  refresh_page(state);
 }
 
 void choose_phrase_tab(SettingsWindowState& state, std::uint64_t option) {

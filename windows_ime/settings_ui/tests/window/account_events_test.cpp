@@ -10,6 +10,7 @@
 
 #include "../control/account_api_fixture.h"
 #include "account/account_file.h"
+#include "platform/named_mutex.h"
 #include "job_test_support.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_timers.h"
@@ -126,6 +127,21 @@ TEST_F(AccountWindow, ASentCodeCountsDownOnTimerThreeUntilItMayBeSentAgain) {
     EXPECT_FALSE(s.countdown_timer);
   });
   EXPECT_EQ(timer_interval(window_, kCountdownTimer), std::nullopt) << "timer 3 runs on past the deadline";
+}
+
+// The send-code button follows the countdown it shows: pressed while it counts, it asks nothing.
+TEST_F(AccountWindow, TheSendCodeButtonDoesNothingWhileItCountsDown) {
+  with_state([](SettingsWindowState& s) {
+    open_sheet(s, SheetKind::Login);
+    s.text_values["ux.txt.login_phone"] = "13800138000";
+    start_resend_countdown(s, 60);
+    s.toast_text = "before";
+    run_row_action(s, settings_model::RowAction(settings_model::RowActionKind::SendSmsCode));
+    EXPECT_FALSE(s.page_data.account_busy);
+    EXPECT_EQ(s.toast_text, "before");
+  });
+  drain();
+  EXPECT_TRUE(env().requests().empty());
 }
 
 TEST_F(AccountWindow, ALabelRoundsThePartSecondUp) {
@@ -349,6 +365,22 @@ TEST_F(AccountWindow, AnActionThatNeedsALoginWaitsForTheSignIn) {
     EXPECT_EQ(titles(s), 2);
     EXPECT_FALSE(s.active_sheet);
   });
+}
+
+// The window thread never waits the jobs' five seconds for the account file's lock: held elsewhere,
+// an action that needs a login waits for a sign-in after at most the window's short wait.
+TEST_F(AccountWindow, ABusyAccountLockHoldsTheWindowOnlyBriefly) {
+  store(AccountRecord{live_token(), "138****8000", false});
+  const auto lock_file = account_mutex_path(env().account_path());
+  ASSERT_TRUE(lock_file) << lock_file.error();
+  std::optional<NamedMutexHold> other = std::move(take_named_mutex(*lock_file, std::chrono::milliseconds(0)).value());
+  const auto started = std::chrono::steady_clock::now();
+  with_state([](SettingsWindowState& s) {
+    s.pending_actions.clear();
+    set_account_state(s, pending::RefreshWindowTitle{});
+    EXPECT_TRUE(s.pending_sign_in_action.has_value());
+  });
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class LivePageDataTest : public settings_control::testing::FakeApiTest {
  protected:
   void SetUp() override {
     FakeApiTest::SetUp();
-    saved_slot_ = settings_window::page_job_starters().sync_overview;
+    saved_slots_ = settings_window::page_job_starters();
   }
   void TearDown() override {
     // A job still waiting for the silent server ends when the server goes.
@@ -35,9 +35,15 @@ class LivePageDataTest : public settings_control::testing::FakeApiTest {
     (void)settings_window::take_job_results();
     // What the run installed goes again, so that no later test finds it.
     (void)settings_window::register_job_event_handler(settings_control::JobEventKind::SyncOverview, {});
-    (void)settings_window::register_job_event_handler(settings_control::JobEventKind::PairingCode, {});
+    for (const auto kind : {settings_control::JobEventKind::PairingCode, settings_control::JobEventKind::SignInStep,
+                            settings_control::JobEventKind::AccountChanged, settings_control::JobEventKind::ProfileLoaded,
+                            settings_control::JobEventKind::BackupList, settings_control::JobEventKind::BackupHistory}) {
+      (void)settings_window::register_job_event_handler(kind, {});
+    }
     settings_window::register_action_work<settings_window::pending::RemoveDevice>({});
-    settings_window::page_job_starters().sync_overview = saved_slot_;
+    settings_window::register_action_work<settings_window::pending::DeleteBackup>({});
+    settings_window::register_action_work<settings_window::pending::RestoreBackup>({});
+    settings_window::page_job_starters() = saved_slots_;
   }
 
   RenderContext context_ = make_render_context({.ui_language = static_cast<std::uint8_t>(UiLanguage::En)});
@@ -45,7 +51,7 @@ class LivePageDataTest : public settings_control::testing::FakeApiTest {
   settings_window::testing::JoiningJobStarter starter_;
 
  private:
-  std::function<void(settings_window::SettingsWindowState&)> saved_slot_;
+  settings_window::PageJobStarters saved_slots_;
 };
 
 TEST_F(LivePageDataTest, TheSyncPagesJobsBringItsDevicesAndTheAccountPageTheStoredLogin) {

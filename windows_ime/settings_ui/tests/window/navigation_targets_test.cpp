@@ -24,6 +24,7 @@
 #include "text_catalog/ui_strings.h"
 #include "window/activation.h"
 #include "window/navigation_targets.h"
+#include "window/page_data_reload.h"
 #include "window/page_navigation.h"
 #include "window/text_fields.h"
 #include "window/window_messages.h"
@@ -46,9 +47,12 @@ class NavigationTargets : public testdata::TempDirTest {
     ::setenv("TAVN_DATA_DIR", dir_.c_str(), 1);
     testdata::write_file(dir_ / "phrases.tsv", std::string(kPhrasesFirstLine) + "p_test\t你好，\\n世界\tnh\t1\t0\t0\n" +
                                                    kLongestId + "\t最长的编号\t\t2\t0\t0\n");
+    state_.data_dir = dir_;
     state_.settings.ui_language = UiLanguage::En;
     state_.client_width = 1000;
     state_.client_height = 720;
+    // As the window's creation does: the pages are built from the data folder's files.
+    reload_page_data(state_);
     refresh_page(state_);
     show("input");
   }

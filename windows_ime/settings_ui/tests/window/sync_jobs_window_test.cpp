@@ -198,6 +198,10 @@ TEST_F(RemoveDeviceActionTest, ConfirmedTheJobRevokesTheDeviceAndEndsThisCompute
   run_settings_action(kWindow);
   starter_.join_all();
   EXPECT_EQ(asked_.size(), 2U);
+  {
+    StateBorrow state = window_state_cell().borrow("test");
+    EXPECT_EQ(state->toast_text, "Working…") << "until the job's result comes";
+  }
   std::vector<JobEvent> events = take_job_results();
   ASSERT_EQ(events.size(), 1U);
   EXPECT_EQ(events[0].kind(), JobEventKind::AccountChanged);

@@ -17,6 +17,7 @@
 #include "settings_file/settings_transaction.h"
 #include "temp_dir/temp_dir_test.h"
 #include "window/activation.h"
+#include "window/row_action_jobs.h"
 #include "window/window_option_rows.h"
 
 namespace tavn::settings_window {
@@ -221,6 +222,31 @@ TEST(TranslationChoiceStep, WhatANewSourceOrTargetAsksFor) {
     state.page_data.translate_mode = c.mode;
     EXPECT_EQ(translation_choice_step(state), c.step) << c.name;
   }
+}
+
+// A new target with text in the input translates it again through the Translate button's job; an
+// empty input or a translation already running only redraws.
+TEST_F(ApplyChoiceRow, ANewTargetTranslatesTheInputWithTheTranslateButtonsJob) {
+  std::vector<std::string> translated;
+  RowActionJobs& slots = row_action_jobs();
+  const auto saved = slots.translate;
+  slots.translate = [&](SettingsWindowState&, std::string text) { translated.push_back(std::move(text)); };
+  struct Case {
+    const char* input;
+    bool translating;
+    std::vector<std::string> started;
+  };
+  const Case cases[] = {{" hello ", false, {"hello"}}, {"", false, {}}, {"hello", true, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    translated.clear();
+    SettingsWindowState state = state_on("translate", {"ux.opt.tr_src", "ux.opt.tr_dst"});
+    state.text_values["ux.txt.tr_input"] = c.input;
+    state.page_data.translating = c.translating;
+    EXPECT_TRUE(apply_choice_row(state, 1, 3));
+    EXPECT_EQ(translated, c.started);
+  }
+  slots.translate = saved;
 }
 
 TEST_F(ApplyChoiceRow, ANewTargetIsKeptAndShownAndStartsNoWorkWithoutText) {
