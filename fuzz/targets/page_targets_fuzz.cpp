@@ -91,6 +91,7 @@ Scratch& scratch() {
 SettingsWindowState small_state() {
   Scratch& s = scratch();
   SettingsWindowState state(FontStore(s.dir.path(), s.dir.path(), s.log));
+  state.data_dir = s.dir.path();
   state.settings.ui_language = UiLanguage::En;
   state.client_width = 640;
   state.client_height = 480;

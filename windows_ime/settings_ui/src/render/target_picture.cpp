@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "control/control_route.h"
+#include "dirs/install_dirs.h"
 #include "link/connect_failure_text.h"
 #include "link/control_requests.h"
 #include "log/log_sink.h"
@@ -58,6 +59,8 @@ SettingsWindowState sample_window(const RenderContext& context, const settings_m
   const FontStore& fonts = context.fonts;
   SettingsWindowState state(FontStore(fonts.installation_fonts_dir(), fonts.system_fonts_dir(), fonts.log()));
   state.settings = context.settings;
+  // The window's data folder: the phrase editor's target reads its phrases.tsv.
+  state.data_dir = resolve_data_root();
   // The sample decides whether the welcome page is there, as it does for the other pictures.
   state.settings.onboarding_done = !data.show_welcome;
   state.palette = context.colours;
