@@ -1,6 +1,8 @@
 #include "window/action_works.h"
 
 #include "window/action_dispatch.h"
+#include "window/copy_text_work.h"
+#include "window/link_works.h"
 #include "window/settings_reset.h"
 
 namespace tavn::settings_window {
@@ -9,6 +11,8 @@ void install_action_works(const std::filesystem::path& settings_path) {
   register_action_work<pending::ResetDefaults>([settings_path](const PendingAction&, const ActionStep& step) {
     return reset_defaults_work(step.window, settings_path);
   });
+  install_link_works();
+  install_copy_text_work();
 }
 
 }  // namespace tavn::settings_window

@@ -1,6 +1,7 @@
 // The about and help pages' actions: the update check and installation, the reset, the logs
-// folder, the legal pages, the help questions and the account page's tools. Copying the runtime
-// information and the feedback mail come with the feedback feature and do nothing before it.
+// folder, the legal pages, the help questions, the runtime information and the feedback mail, and
+// the account page's tools.
+#include "window/feedback_mail.h"
 #include "window/job_starters.h"
 #include "window/legal_links.h"
 #include "window/navigation_targets.h"
@@ -29,7 +30,24 @@ RowOutcome install_update(SettingsWindowState& state, const RowActionContext& co
 }
 
 RowOutcome open_legal_page(SettingsWindowState& state, std::string_view path, const RowActionContext& context) {
-  state.pending_actions.emplace_back(pending::OpenLink{maker_site_link(path), std::nullopt, context.texts});
+  state.pending_actions.emplace_back(pending::OpenLink{maker_site_link(context.api_base, path), std::nullopt, context.texts});
+  return RowOutcome::silent();
+}
+
+FeedbackMail current_feedback_mail(const SettingsWindowState& state, const RowActionContext& context) {
+  return build_feedback_mail(state.settings, context.texts, state.account_phone.has_value());
+}
+
+// The copied text is the very text the mail offers as its fallback.
+RowOutcome copy_runtime_info(SettingsWindowState& state, const RowActionContext& context) {
+  state.pending_actions.emplace_back(
+      pending::CopyText{current_feedback_mail(state, context).clipboard_form, context.text("msg.diag_copied")});
+  return RowOutcome::silent();
+}
+
+RowOutcome send_feedback(SettingsWindowState& state, const RowActionContext& context) {
+  FeedbackMail mail = current_feedback_mail(state, context);
+  state.pending_actions.emplace_back(pending::OpenLink{std::move(mail.link), std::move(mail.clipboard_form), context.texts});
   return RowOutcome::silent();
 }
 
@@ -71,6 +89,8 @@ std::optional<RowOutcome> run_about_row_action(SettingsWindowState& state, const
     case RowActionKind::OpenLogFolder:
       state.pending_actions.emplace_back(pending::OpenDataFolder{});
       return RowOutcome::silent();
+    case RowActionKind::CopyRuntimeInfo: return copy_runtime_info(state, context);
+    case RowActionKind::SendFeedback: return send_feedback(state, context);
     case RowActionKind::OpenPrivacy: return open_legal_page(state, kPrivacyPath, context);
     case RowActionKind::OpenTerms: return open_legal_page(state, kTermsPath, context);
     case RowActionKind::ToggleFaq: return toggle_faq(state, *action.position());

@@ -147,17 +147,35 @@ TEST_F(RowActionsTest, ListActionsQueueWhatTheirPositionNamesAndNothingPastTheLi
   EXPECT_EQ(removal.limit, 30U);
 }
 
-TEST_F(RowActionsTest, TheLegalPagesOpenOnTheMakersSecureSiteWithoutFallback) {
+TEST_F(RowActionsTest, TheLegalPagesOpenAtTheApiBasesOriginWithoutFallback) {
   SettingsWindowState state = make_state();
+  state.settings.api_base_url = "https://api.example.test:8443/v1/";
   run_row_action(state, RowAction(RowActionKind::OpenPrivacy));
   run_row_action(state, RowAction(RowActionKind::OpenTerms));
   ASSERT_EQ(state.pending_actions.size(), 2U);
   const auto& privacy = std::get<pending::OpenLink>(state.pending_actions[0]);
   const auto& terms = std::get<pending::OpenLink>(state.pending_actions[1]);
-  EXPECT_EQ(privacy.url, std::string(kMakerSiteBase) + "/ime/legal/privacy.html");
-  EXPECT_EQ(terms.url, std::string(kMakerSiteBase) + "/ime/legal/terms.html");
-  EXPECT_TRUE(privacy.url.starts_with("https://"));
+  EXPECT_EQ(privacy.url, "https://api.example.test:8443/ime/legal/privacy.html");
+  EXPECT_EQ(terms.url, "https://api.example.test:8443/ime/legal/terms.html");
   EXPECT_FALSE(privacy.fallback.has_value());
+}
+
+// The copy button and the mail's fallback carry one text, built from the window's own settings.
+TEST_F(RowActionsTest, TheRuntimeInfoCopiedIsTheMailsFallback) {
+  SettingsWindowState state = make_state();
+  state.settings.offline_mode = true;
+  state.account_phone = "138****0000";
+  run_row_action(state, RowAction(RowActionKind::CopyRuntimeInfo));
+  run_row_action(state, RowAction(RowActionKind::SendFeedback));
+  ASSERT_EQ(state.pending_actions.size(), 2U);
+  const auto& copy = std::get<pending::CopyText>(state.pending_actions[0]);
+  const auto& mail = std::get<pending::OpenLink>(state.pending_actions[1]);
+  EXPECT_EQ(copy.done_message, text(state, "msg.diag_copied"));
+  ASSERT_TRUE(mail.fallback.has_value());
+  EXPECT_EQ(copy.text, *mail.fallback);
+  EXPECT_TRUE(mail.url.starts_with("mailto:feedback@tavntype.invalid?subject="));
+  EXPECT_NE(copy.text.find("单机模式：开"), std::string::npos);
+  EXPECT_NE(copy.text.find("登录态：" + text(state, "account.logged_in")), std::string::npos);
 }
 
 // A token whose payload is {"user_id":7}.
