@@ -2,7 +2,9 @@
 
 #include "window/action_dispatch.h"
 #include "window/copy_text_work.h"
+#include "window/font_install.h"
 #include "window/link_works.h"
+#include "window/running_app_action.h"
 #include "window/settings_reset.h"
 
 namespace tavn::settings_window {
@@ -13,6 +15,8 @@ void install_action_works(const std::filesystem::path& settings_path) {
   });
   install_link_works();
   install_copy_text_work();
+  register_font_install_work();
+  register_running_app_work();
 }
 
 }  // namespace tavn::settings_window

@@ -199,7 +199,8 @@ class ResetDefaultsTest : public testing::SettingsWindowTest {
   }
   void TearDown() override {
     set_confirmation_asker(previous_);
-    register_action_work<pending::ResetDefaults>({});
+    // install_action_works registered every built kind; none may outlive the test.
+    for (std::size_t kind = 0; kind < std::variant_size_v<PendingAction>; ++kind) register_action_work(kind, {});
     SettingsWindowTest::TearDown();
   }
   void reset_over(const std::filesystem::path& path) {

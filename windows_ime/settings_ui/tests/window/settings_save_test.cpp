@@ -255,7 +255,8 @@ class ResetOverWindowTest : public testing::SettingsWindowTest {
   }
   void TearDown() override {
     set_confirmation_asker(previous_);
-    register_action_work<pending::ResetDefaults>({});
+    // install_action_works registered every built kind; none may outlive the test.
+    for (std::size_t kind = 0; kind < std::variant_size_v<PendingAction>; ++kind) register_action_work(kind, {});
     settings_file::set_ui_language(UiLanguage::System);
     SettingsWindowTest::TearDown();
   }
