@@ -11,12 +11,12 @@ std::string trim_api_base(std::string_view base) {
 
 std::string api_url(std::string_view base, std::string_view path) { return trim_api_base(base) + std::string(path); }
 
-std::string percent_encode_unreserved(std::string_view text) {
+std::string percent_encode_unreserved(std::string_view text, std::string_view also_kept) {
   std::string encoded;
   encoded.reserve(text.size());
   for (const char c : text) {
     const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '.' || c == '_' || c == '~';
+                            c == '.' || c == '_' || c == '~' || also_kept.find(c) != std::string_view::npos;
     if (unreserved) {
       encoded += c;
     } else {

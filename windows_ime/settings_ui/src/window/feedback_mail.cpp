@@ -1,8 +1,8 @@
 #include "window/feedback_mail.h"
 
 #include "model/filled_text.h"
+#include "net/api_url.h"
 #include "product/version.h"
-#include "window/percent_encoding.h"
 
 #ifndef TAVN_FEEDBACK_ADDRESS
 #define TAVN_FEEDBACK_ADDRESS "feedback@tavntype.invalid"
@@ -67,9 +67,9 @@ std::string build_feedback_mailto(std::string_view address, std::string_view sub
   std::string link = "mailto:";
   link += address;
   link += "?subject=";
-  link += percent_encode(subject);
+  link += percent_encode_unreserved(subject);
   link += "&body=";
-  link += percent_encode(body);
+  link += percent_encode_unreserved(body);
   return link;
 }
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "model/filled_text.h"
+#include "net/api_url.h"
 #include "platform/shell_open.h"
-#include "window/percent_encoding.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -49,7 +49,7 @@ LinkOpener set_link_opener(LinkOpener opener) {
 }
 
 std::string folder_file_url(const std::filesystem::path& folder) {
-  return "file://" + percent_encode(folder.string(), "/");
+  return "file://" + percent_encode_unreserved(folder.string(), "/");
 }
 
 LinkOutcome shell_open(const UiTables& texts, std::string_view target) {

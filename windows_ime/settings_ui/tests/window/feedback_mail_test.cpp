@@ -5,7 +5,7 @@
 #include <string>
 
 #include "window/feedback_mail.h"
-#include "window/percent_encoding.h"
+#include "net/api_url.h"
 
 namespace tavn::settings_window {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/shell_open.h"
+#include "net/api_url.h"
 #include "window/legal_links.h"
-#include "window/percent_encoding.h"
 #include "window/shell_links.h"
 
 namespace tavn::settings_window {
@@ -76,9 +76,9 @@ TEST(PercentEncodingTest, EveryByteOutsideTheUnreservedSetIsEscaped) {
   struct Case { std::string_view text, encoded; };
   for (const Case& c : {Case{" ", "%20"}, Case{"\n", "%0A"}, Case{"中", "%E4%B8%AD"}, Case{"~-._", "~-._"},
                         Case{"aZ09", "aZ09"}, Case{"&=?/%+", "%26%3D%3F%2F%25%2B"}, Case{"\x7f\xff", "%7F%FF"}}) {
-    EXPECT_EQ(percent_encode(c.text), c.encoded) << c.text;
+    EXPECT_EQ(percent_encode_unreserved(c.text), c.encoded) << c.text;
   }
-  EXPECT_EQ(percent_encode("/a b/", "/"), "/a%20b/");
+  EXPECT_EQ(percent_encode_unreserved("/a b/", "/"), "/a%20b/");
 }
 
 TEST(LegalLinksTest, ThePagesLiveAtTheApiBasesOrigin) {
