@@ -3,6 +3,7 @@
 // and fonts.
 #include <algorithm>
 
+#include "window/english_apps.h"
 #include "window/job_starters.h"
 #include "window/page_navigation.h"
 #include "window/pending_action.h"
@@ -48,10 +49,9 @@ RowOutcome save_english_apps(SettingsWindowState& state, std::vector<std::string
 RowOutcome add_english_app(SettingsWindowState& state, const RowActionContext& context) {
   std::string name = typed_program_name(state);
   if (name.empty()) return RowOutcome::error(context.text("msg.app_name_empty"));
-  std::vector<std::string> apps = state.settings.win_english_apps;
-  if (std::ranges::find(apps, name) == apps.end()) apps.push_back(std::move(name));
   // Saved also when the name was listed already, so that the same toast confirms it.
-  return save_english_apps(state, std::move(apps), context.text("msg.saved"));
+  return save_english_apps(state, with_english_app(state.settings.win_english_apps, std::move(name)),
+                           context.text("msg.saved"));
 }
 
 RowOutcome remove_english_app_by_name(SettingsWindowState& state, const RowActionContext& context) {

@@ -7,6 +7,7 @@
 
 #include "platform/window_system/window_geometry.h"
 #include "ui/selection_menu.h"
+#include "window/english_apps.h"
 #include "window/focus_nav.h"
 #include "window/settings_save.h"
 #include "window/window_state_cell.h"
@@ -44,9 +45,7 @@ std::optional<settings_layout::Rect> running_apps_row_rect(const SettingsWindowS
 
 ToastResult save_with_english_app(SettingsWindowState& state, const std::string& program) {
   Settings changed = state.settings;
-  if (std::ranges::find(changed.win_english_apps, program) == changed.win_english_apps.end()) {
-    changed.win_english_apps.push_back(program);
-  }
+  changed.win_english_apps = with_english_app(std::move(changed.win_english_apps), program);
   if (std::optional<std::string> error = save_settings(state, std::move(changed))) return {true, *error};
   return {false, localized_text(ui_string_tables(state.settings.ui_language), "msg.saved")};
 }
