@@ -29,17 +29,17 @@ const ev::SignInStep& step_of(const JobEvent& event) { return std::get<ev::SignI
 
 class AccountJobs : public AccountApiTest {
  protected:
-  JobEvent send(std::string_view phone) { return send_sms_code(SendCodeInputs{env().base(), std::string(phone)}); }
+  JobEvent send(std::string_view phone) { return send_sms_code(SendCodeInputs{api().base_url(), std::string(phone)}); }
   JobEvent verify(std::string_view phone = "13800138000", std::string_view code = "123456") {
-    return verify_sms_code(VerifyCodeInputs{env().base(), std::string(phone), std::string(code)});
+    return verify_sms_code(VerifyCodeInputs{api().base_url(), std::string(phone), std::string(code)});
   }
-  JobEvent sign_out_now() { return sign_out(SignOutInputs{env().base(), "Signed out"}); }
-  void store(const AccountRecord& record) { ASSERT_TRUE(store_account_file(env().account_path(), record)); }
-  std::string account_bytes() { return testdata::read_file(env().account_path()); }
+  JobEvent sign_out_now() { return sign_out(SignOutInputs{api().base_url(), "Signed out"}); }
+  void store(const AccountRecord& record) { ASSERT_TRUE(store_account_file(api().account_path(), record)); }
+  std::string account_bytes() { return testdata::read_file(api().account_path()); }
 };
 
 TEST_F(AccountJobs, ASendWithoutTimingsTellsTheDefaults) {
-  env().api().body("POST", "/api/v1/account/sms/send", "{}");
+  api().canned("POST", "/api/v1/account/sms/send", "{}");
   const JobEvent event = send("13800138000");
   EXPECT_EQ(event.message, "Code sent (valid for 300 seconds; you can resend after 60 seconds)");
   ASSERT_EQ(event.kind(), JobEventKind::SignInStep);
@@ -55,8 +55,8 @@ TEST_F(AccountJobs, OnlyANonNegativeWholeResendDelayCounts) {
                {"30", 30}, {"0", 0},    {"4294967297", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.resend_after);
-    env().api().body("POST", "/api/v1/account/sms/send",
-                     std::string(R"({"ttlSeconds":120,"resendAfter":)") + c.resend_after + "}");
+    api().canned("POST", "/api/v1/account/sms/send",
+                 std::string(R"({"ttlSeconds":120,"resendAfter":)") + c.resend_after + "}");
     const JobEvent event = send("13800138000");
     EXPECT_TRUE(step_of(event).sent);
     EXPECT_EQ(step_of(event).resend_after_secs, c.secs);
@@ -67,30 +67,30 @@ TEST_F(AccountJobs, OnlyANonNegativeWholeResendDelayCounts) {
 
 TEST_F(AccountJobs, ThePhoneIsSentTrimmedAndAMalformedOneNotAtAll) {
   (void)send(" 13800138000 ");
-  ASSERT_EQ(env().requests().size(), 1U);
-  EXPECT_EQ(env().requests()[0].method, "POST");
-  EXPECT_EQ(env().requests()[0].target, "/api/v1/account/sms/send");
-  EXPECT_EQ(env().requests()[0].body, R"({"phone":"13800138000"})");
-  EXPECT_EQ(env().requests()[0].header("user-agent"), "TavnType-Windows/1.1.99");
-  EXPECT_EQ(env().requests()[0].header("x-tavn-ui-language"), "en");
+  ASSERT_EQ(api().requests().size(), 1U);
+  EXPECT_EQ(api().requests()[0].method, "POST");
+  EXPECT_EQ(api().requests()[0].target, "/api/v1/account/sms/send");
+  EXPECT_EQ(api().requests()[0].body, R"({"phone":"13800138000"})");
+  EXPECT_EQ(api().requests()[0].header("user-agent"), "TavnType-Windows/1.1.99");
+  EXPECT_EQ(api().requests()[0].header("x-tavn-ui-language"), "en");
   for (const char* phone : {"1380013800", "23800138000", "1380013800a", "", "138001380000"}) {
     SCOPED_TRACE(phone);
     const JobEvent event = send(phone);
     EXPECT_EQ(event.message, kFailedText);
     EXPECT_FALSE(step_of(event).sent);
   }
-  EXPECT_EQ(env().requests().size(), 1U) << "a malformed number went out";
+  EXPECT_EQ(api().requests().size(), 1U) << "a malformed number went out";
 }
 
 TEST_F(AccountJobs, ASignInStoresTheLoginWhereTheServiceReadsIt) {
-  env().api().body("POST", "/api/v1/account/sms/verify",
-                   R"({"token":")" + live_token() + R"(","user":{"phoneMasked":"138****8000"}})");
+  api().canned("POST", "/api/v1/account/sms/verify",
+               R"({"token":")" + live_token() + R"(","user":{"phoneMasked":"138****8000"}})");
   const JobEvent event = verify(" 13800138000 ", " 123456 ");
   EXPECT_EQ(event.kind(), JobEventKind::AccountChanged);
   EXPECT_EQ(event.message, "");
-  EXPECT_EQ(load_account(env().account_path()), (AccountRecord{live_token(), "138****8000", false}));
-  ASSERT_EQ(env().requests().size(), 1U);
-  const auto body = parse_json(env().requests()[0].body);
+  EXPECT_EQ(load_account(api().account_path()), (AccountRecord{live_token(), "138****8000", false}));
+  ASSERT_EQ(api().requests().size(), 1U);
+  const auto body = parse_json(api().requests()[0].body);
   ASSERT_TRUE(body);
   EXPECT_EQ(body->find("phone")->text, "13800138000");
   EXPECT_EQ(body->find("code")->text, "123456");
@@ -118,7 +118,7 @@ TEST_F(AccountJobs, AReplyWithoutAUsableTokenOrUserLeavesAccountBinAlone) {
   };
   for (const char* reply : replies) {
     SCOPED_TRACE(reply);
-    env().api().body("POST", "/api/v1/account/sms/verify", reply);
+    api().canned("POST", "/api/v1/account/sms/verify", reply);
     const JobEvent event = verify();
     EXPECT_EQ(event.kind(), JobEventKind::SignInStep);
     EXPECT_EQ(event.message, kFailedText);
@@ -128,10 +128,10 @@ TEST_F(AccountJobs, AReplyWithoutAUsableTokenOrUserLeavesAccountBinAlone) {
 }
 
 TEST_F(AccountJobs, AMaskedPhoneOnTwoLinesIsNotStored) {
-  env().api().body("POST", "/api/v1/account/sms/verify",
-                   R"({"token":")" + live_token() + R"(","user":{"phoneMasked":"138\ntrue"}})");
+  api().canned("POST", "/api/v1/account/sms/verify",
+               R"({"token":")" + live_token() + R"(","user":{"phoneMasked":"138\ntrue"}})");
   EXPECT_EQ(verify().kind(), JobEventKind::AccountChanged);
-  EXPECT_EQ(load_account(env().account_path()), (AccountRecord{live_token(), "", false}));
+  EXPECT_EQ(load_account(api().account_path()), (AccountRecord{live_token(), "", false}));
 }
 
 TEST_F(AccountJobs, AMalformedCodeSendsNothing) {
@@ -139,14 +139,14 @@ TEST_F(AccountJobs, AMalformedCodeSendsNothing) {
     SCOPED_TRACE(code);
     EXPECT_EQ(verify("13800138000", code).message, kFailedText);
   }
-  EXPECT_TRUE(env().requests().empty());
+  EXPECT_TRUE(api().requests().empty());
 }
 
 TEST_F(AccountJobs, AnAccountMutexHeldPastTheWaitIsBusy) {
   store(AccountRecord{live_token(7), "139****0000", false});
   const std::string before = account_bytes();
   // The holder stands for the service: the lock is its open file's, so it excludes this process too.
-  auto held = take_named_mutex(*account_mutex_path(env().account_path()), std::chrono::milliseconds(0));
+  auto held = take_named_mutex(*account_mutex_path(api().account_path()), std::chrono::milliseconds(0));
   ASSERT_TRUE(held);
   const auto started = std::chrono::steady_clock::now();
   const JobEvent event = verify();
@@ -158,13 +158,13 @@ TEST_F(AccountJobs, AnAccountMutexHeldPastTheWaitIsBusy) {
 
 TEST_F(AccountJobs, ASignOutThatCannotTakeTheMutexDoesNotSayItSignedOut) {
   store(AccountRecord{live_token(), "138", false});
-  auto held = take_named_mutex(*account_mutex_path(env().account_path()), std::chrono::milliseconds(0));
+  auto held = take_named_mutex(*account_mutex_path(api().account_path()), std::chrono::milliseconds(0));
   ASSERT_TRUE(held);
   const JobEvent event = sign_out_now();
   EXPECT_EQ(event.kind(), JobEventKind::AccountChanged);
   EXPECT_EQ(event.message, "账号存储正忙，请重试");
-  EXPECT_TRUE(std::filesystem::exists(env().account_path()));
-  EXPECT_TRUE(env().requests().empty());
+  EXPECT_TRUE(std::filesystem::exists(api().account_path()));
+  EXPECT_TRUE(api().requests().empty());
 }
 
 TEST_F(AccountJobs, OfflineModeSendsNoRequestAtAll) {
@@ -172,12 +172,12 @@ TEST_F(AccountJobs, OfflineModeSendsNoRequestAtAll) {
   store(AccountRecord{live_token(), "138", false});
   EXPECT_EQ(send("13800138000").message, "单机模式已开启，联网功能不可用");
   EXPECT_EQ(verify().message, "单机模式已开启，联网功能不可用");
-  const JobEvent profile = profile_job(ProfileInputs{env().base(), live_token(), 1});
+  const JobEvent profile = profile_job(ProfileInputs{api().base_url(), live_token(), 1});
   EXPECT_EQ(std::get<ev::ProfileLoaded>(profile.payload).profile.error().kind, ApiError::Kind::OfflineMode);
   // Signing out still removes the login, without telling the server.
   EXPECT_EQ(sign_out_now().message, "Signed out");
-  EXPECT_FALSE(std::filesystem::exists(env().account_path()));
-  EXPECT_TRUE(env().requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(api().account_path()));
+  EXPECT_TRUE(api().requests().empty());
 }
 
 TEST_F(AccountJobs, AnAddressThatIsNotHttpsIsRefusedBeforeSending) {
@@ -191,46 +191,46 @@ TEST_F(AccountJobs, AnAddressThatIsNotHttpsIsRefusedBeforeSending) {
 }
 
 TEST_F(AccountJobs, TheProfileCarriesTheTokenAndReadsTheUser) {
-  const JobEvent event = profile_job(ProfileInputs{env().base(), live_token(), 9});
+  const JobEvent event = profile_job(ProfileInputs{api().base_url(), live_token(), 9});
   const auto& loaded = std::get<ev::ProfileLoaded>(event.payload);
   EXPECT_EQ(loaded.request, 9U);
-  EXPECT_EQ(loaded.api_base, env().base());
+  EXPECT_EQ(loaded.api_base, api().base_url());
   EXPECT_EQ(loaded.access_token, live_token());
   ASSERT_TRUE(loaded.profile);
   EXPECT_EQ(*loaded.profile, (AccountRecord{live_token(), "138****8000", false}));
-  ASSERT_EQ(env().requests().size(), 1U);
-  EXPECT_EQ(env().requests()[0].method, "GET");
-  EXPECT_EQ(env().requests()[0].target, "/api/v1/account/profile");
-  EXPECT_EQ(env().requests()[0].header("authorization"), "Bearer " + live_token());
+  ASSERT_EQ(api().requests().size(), 1U);
+  EXPECT_EQ(api().requests()[0].method, "GET");
+  EXPECT_EQ(api().requests()[0].target, "/api/v1/account/profile");
+  EXPECT_EQ(api().requests()[0].header("authorization"), "Bearer " + live_token());
 }
 
 TEST_F(AccountJobs, ARefusedTokenIsMarkedSignedOutOnlyForTheConfiguredBase) {
-  env().api().reply("GET /api/v1/account/profile", LoopbackReply(401, R"({"detail":"expired"})"));
+  api().script("GET /api/v1/account/profile", LoopbackReply(401, R"({"detail":"expired"})"));
   const struct {
     const char* name;
     std::string configured;
     bool marked;
   } cases[] = {
-      {"the configured base", env().base(), true},
-      {"with a trailing slash", env().base() + "//", true},
+      {"the configured base", api().base_url(), true},
+      {"with a trailing slash", api().base_url() + "//", true},
       {"another base", "https://api.example.test", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     store(AccountRecord{live_token(), "138", false});
-    env().write_settings(c.configured);
-    const JobEvent event = profile_job(ProfileInputs{env().base(), live_token(), 1});
+    api().write_settings(c.configured);
+    const JobEvent event = profile_job(ProfileInputs{api().base_url(), live_token(), 1});
     EXPECT_EQ(std::get<ev::ProfileLoaded>(event.payload).profile.error().kind, ApiError::Kind::SignedOut);
-    EXPECT_EQ(load_account(env().account_path())->signed_out, c.marked);
+    EXPECT_EQ(load_account(api().account_path())->signed_out, c.marked);
   }
 }
 
 TEST_F(AccountJobs, AnotherRefusalMarksNothing) {
-  env().api().reply("GET /api/v1/account/profile", LoopbackReply(500, R"({"detail":"down"})"));
+  api().script("GET /api/v1/account/profile", LoopbackReply(500, R"({"detail":"down"})"));
   store(AccountRecord{live_token(), "138", false});
-  const JobEvent event = profile_job(ProfileInputs{env().base(), live_token(), 1});
+  const JobEvent event = profile_job(ProfileInputs{api().base_url(), live_token(), 1});
   EXPECT_EQ(std::get<ev::ProfileLoaded>(event.payload).profile.error().text, "down");
-  EXPECT_FALSE(load_account(env().account_path())->signed_out);
+  EXPECT_FALSE(load_account(api().account_path())->signed_out);
 }
 
 TEST_F(AccountJobs, SigningOutTellsTheServerOnlyWithAUsableToken) {
@@ -246,14 +246,14 @@ TEST_F(AccountJobs, SigningOutTellsTheServerOnlyWithAUsableToken) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     store(c.stored);
-    const std::size_t before = env().requests().size();
+    const std::size_t before = api().requests().size();
     const JobEvent event = sign_out_now();
     EXPECT_EQ(event.kind(), JobEventKind::AccountChanged);
     EXPECT_EQ(event.message, "Signed out");
-    EXPECT_FALSE(std::filesystem::exists(env().account_path()));
-    ASSERT_EQ(env().requests().size(), before + (c.told ? 1 : 0));
+    EXPECT_FALSE(std::filesystem::exists(api().account_path()));
+    ASSERT_EQ(api().requests().size(), before + (c.told ? 1 : 0));
     if (c.told) {
-      const testdata::LoopbackRequest logout = env().requests().back();
+      const testdata::LoopbackRequest logout = api().requests().back();
       EXPECT_EQ(logout.method, "POST");
       EXPECT_EQ(logout.target, "/api/v1/account/logout");
       EXPECT_EQ(logout.header("authorization"), "Bearer " + live_token());
@@ -264,11 +264,11 @@ TEST_F(AccountJobs, SigningOutTellsTheServerOnlyWithAUsableToken) {
 
 TEST_F(AccountJobs, SigningOutWithoutALoginOrWhenTheServerFailsStillSignsOut) {
   EXPECT_EQ(sign_out_now().message, "Signed out");
-  EXPECT_TRUE(env().requests().empty());
-  env().api().reply("POST /api/v1/account/logout", LoopbackReply::hang_up_reply());
+  EXPECT_TRUE(api().requests().empty());
+  api().script("POST /api/v1/account/logout", LoopbackReply::hang_up_reply());
   store(AccountRecord{live_token(), "138", false});
   EXPECT_EQ(sign_out_now().message, "Signed out");
-  EXPECT_FALSE(std::filesystem::exists(env().account_path()));
+  EXPECT_FALSE(std::filesystem::exists(api().account_path()));
 }
 
 TEST_F(AccountJobs, TheStoredTokenIsUsableByItsMarkBlanknessAndExpiry) {
@@ -292,7 +292,7 @@ TEST_F(AccountJobs, TheStoredTokenIsUsableByItsMarkBlanknessAndExpiry) {
     store(c.stored);
     EXPECT_EQ(load_account_state(), c.usable ? std::optional(c.stored.access_token) : std::nullopt);
   }
-  std::filesystem::remove(env().account_path());
+  std::filesystem::remove(api().account_path());
   EXPECT_EQ(load_account_state(), std::nullopt);
 }
 

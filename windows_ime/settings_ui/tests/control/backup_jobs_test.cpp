@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backup_api_fixture.h"
+#include "fake_api_server.h"
 #include "control/backup_jobs.h"
 #include "link/reply_dump.h"
 #include "loopback_route.h"
@@ -39,7 +39,7 @@ class BackupJobsTest : public testing::LoopbackRouteTest {
     LoopbackRouteTest::TearDown();
   }
 
-  testing::FakeBackupApi& api() { return *api_; }
+  testing::FakeApiServer& api() { return *api_; }
   // A new fake API: no canned body, no login, no request seen.
   void fresh_api() {
     api_.reset();
@@ -63,7 +63,7 @@ class BackupJobsTest : public testing::LoopbackRouteTest {
   }
 
  private:
-  std::optional<testing::FakeBackupApi> api_;
+  std::optional<testing::FakeApiServer> api_;
 };
 
 // Whether a login is stored, offline mode, and scripted replies by "METHOD target".
@@ -74,7 +74,7 @@ struct Setting {
 };
 
 TEST_F(BackupJobsTest, TheListJobPostsTheListOrNothingToShow) {
-  api().can("GET", "/api/v1/backup", kList);
+  api().canned("GET", "/api/v1/backup", kList);
   const struct {
     const char* name;
     Setting setting;
@@ -92,12 +92,9 @@ TEST_F(BackupJobsTest, TheListJobPostsTheListOrNothingToShow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fresh_api();
-    api().can("GET", "/api/v1/backup", kList);
+    api().canned("GET", "/api/v1/backup", kList);
     if (c.setting.signed_in) api().sign_in();
-    for (const auto& [line, reply] : c.setting.replies) {
-      const std::size_t space = line.find(' ');
-      api().script(line.substr(0, space), line.substr(space + 1), reply);
-    }
+    for (const auto& [line, reply] : c.setting.replies) api().script(line, reply);
     set_offline_mode_switch(c.setting.offline);
     EXPECT_EQ(posted(backup_list_job(base())), c.event);
     EXPECT_EQ(api().request_lines(), c.requests);
@@ -128,7 +125,7 @@ TEST_F(BackupJobsTest, AListThatCannotBeHadSaysWhy) {
     SCOPED_TRACE(c.name);
     fresh_api();
     if (c.signed_in) api().sign_in();
-    if (c.reply) api().script("GET", "/api/v1/backup", *c.reply);
+    if (c.reply) api().script("GET /api/v1/backup", *c.reply);
     set_offline_mode_switch(c.offline);
     const auto list = load_backup_list(base());
     ASSERT_FALSE(list.has_value());
@@ -172,13 +169,10 @@ TEST_F(BackupJobsTest, ADeletionSaysHowItWentThenBringsTheListAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fresh_api();
-    api().can("GET", "/api/v1/backup", kList);
-    api().can("DELETE", "/api/v1/backup/zh", R"({"ok":true})");
+    api().canned("GET", "/api/v1/backup", kList);
+    api().canned("DELETE", "/api/v1/backup/zh", R"({"ok":true})");
     if (c.setting.signed_in) api().sign_in();
-    for (const auto& [line, reply] : c.setting.replies) {
-      const std::size_t space = line.find(' ');
-      api().script(line.substr(0, space), line.substr(space + 1), reply);
-    }
+    for (const auto& [line, reply] : c.setting.replies) api().script(line, reply);
     set_offline_mode_switch(c.setting.offline);
     EXPECT_EQ(posted(delete_backup_job(base(), done, Language::Zh)), c.event);
     EXPECT_EQ(api().request_lines(), c.requests);
@@ -190,12 +184,12 @@ TEST_F(BackupJobsTest, ADeletionSaysHowItWentThenBringsTheListAgain) {
 }
 
 TEST_F(BackupJobsTest, AHistoryIsItsRowsOrTheOneRowOfItsFailure) {
-  api().can("GET", "/api/v1/backup/mn_cyrl/history",
-            R"({"items":[{"sha256":"a","created_at":"2024-01-01T00:00:00.123+08:00","size_bytes":0},)"
-            R"({"sha256":"b","createdAt":"2024-01-02","sizeBytes":1536},)"
-            R"({"sha256":"c","created_at":"2024-01-03T00:00:00Z","size_bytes":"x","sizeBytes":4096}]})");
-  api().can("GET", "/api/v1/backup/zh/history", R"({"items":[]})");
-  api().can("GET", "/api/v1/backup/mvf/history", R"([{"size_bytes":2048}])");
+  api().canned("GET", "/api/v1/backup/mn_cyrl/history",
+               R"({"items":[{"sha256":"a","created_at":"2024-01-01T00:00:00.123+08:00","size_bytes":0},)"
+               R"({"sha256":"b","createdAt":"2024-01-02","sizeBytes":1536},)"
+               R"({"sha256":"c","created_at":"2024-01-03T00:00:00Z","size_bytes":"x","sizeBytes":4096}]})");
+  api().canned("GET", "/api/v1/backup/zh/history", R"({"items":[]})");
+  api().canned("GET", "/api/v1/backup/mvf/history", R"([{"size_bytes":2048}])");
   const std::string cyrillic = catalog_text(UiLanguage::En, "lang.mn_cyrl");
   const struct {
     const char* name;
@@ -240,7 +234,7 @@ TEST_F(BackupJobsTest, AHistoryIsItsRowsOrTheOneRowOfItsFailure) {
 
 TEST_F(BackupJobsTest, BackingUpAsksTheServiceShowsItsAnswerThenBringsTheList) {
   api().sign_in();
-  api().can("GET", "/api/v1/backup", kList);
+  api().canned("GET", "/api/v1/backup", kList);
   const std::string bad = text_of("msg.ctl.bad_reply");
   const Response unexpected{response::Ack{}};
   const struct {

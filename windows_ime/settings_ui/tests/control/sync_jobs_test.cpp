@@ -45,16 +45,16 @@ std::string file_bytes(const std::filesystem::path& path) {
 class SyncJobsTest : public testing::FakeApiTest {
  protected:
   void serve_devices(std::string_view list) {
-    canned("GET", kHealth, kAllHealthy);
-    canned("GET", kDevices, list);
+    api().canned("GET", kHealth, kAllHealthy);
+    api().canned("GET", kDevices, list);
   }
   DeviceRemoval removal(std::string device_id, bool this_computer) const {
-    return DeviceRemoval{base(), std::move(device_id), std::string(kRemoved), this_computer};
+    return DeviceRemoval{api().base_url(), std::move(device_id), std::string(kRemoved), this_computer};
   }
 };
 
 TEST_F(SyncJobsTest, HealthWithoutDevicesOfferedIsUnavailableAndAsksForNoDevice) {
-  sign_in("tok");
+  api().sign_in("tok");
   const struct {
     const char* name;
     std::optional<std::string_view> health;  // none: no canned body, the fake API answers 404
@@ -68,22 +68,22 @@ TEST_F(SyncJobsTest, HealthWithoutDevicesOfferedIsUnavailableAndAsksForNoDevice)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir_ / "api" / "GET" / "api" / "v1" / "sync" / "health.json");
-    if (c.health) canned("GET", kHealth, *c.health);
-    const std::size_t asked_before = requests().size();
-    const JobEvent event = load_sync_page(base());
+    if (c.health) api().canned("GET", kHealth, *c.health);
+    const std::size_t asked_before = api().requests().size();
+    const JobEvent event = load_sync_page(api().base_url());
     EXPECT_EQ(event.message, kUnavailable);
     const ev::SyncOverview overview = overview_of(event);
     EXPECT_FALSE(overview.available);
     EXPECT_EQ(overview.features, c.flags);
     EXPECT_TRUE(overview.devices.empty());
-    const std::vector<std::string> lines = request_lines();
+    const std::vector<std::string> lines = api().request_lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(asked_before), lines.end()),
               std::vector<std::string>{kGetHealth});
   }
 }
 
 TEST_F(SyncJobsTest, TheDeviceListKeepsTheReplysOrderAndDropsRevokedEntries) {
-  sign_in("tok");
+  api().sign_in("tok");
   const struct {
     const char* name;
     const char* list;
@@ -99,7 +99,7 @@ TEST_F(SyncJobsTest, TheDeviceListKeepsTheReplysOrderAndDropsRevokedEntries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     serve_devices(c.list);
-    const JobEvent event = sync_page_job(base());
+    const JobEvent event = sync_page_job(api().base_url());
     EXPECT_EQ(event.message, "");
     const ev::SyncOverview overview = overview_of(event);
     EXPECT_TRUE(overview.available);
@@ -107,162 +107,164 @@ TEST_F(SyncJobsTest, TheDeviceListKeepsTheReplysOrderAndDropsRevokedEntries) {
     EXPECT_EQ(overview.devices, c.devices);
   }
   // Both requests carry the token.
-  for (const testdata::LoopbackRequest& request : requests()) EXPECT_EQ(request.header("authorization"), "Bearer tok");
+  for (const testdata::LoopbackRequest& request : api().requests()) {
+    EXPECT_EQ(request.header("authorization"), "Bearer tok");
+  }
 }
 
 TEST_F(SyncJobsTest, NotSignedInTheHealthIsAskedWithoutATokenAndNothingElseIsSent) {
   serve_devices(R"([{"device_id":"a"}])");
-  const JobEvent page = load_sync_page(base());
+  const JobEvent page = load_sync_page(api().base_url());
   EXPECT_EQ(page.message, "");
   EXPECT_TRUE(overview_of(page).available);
   EXPECT_TRUE(overview_of(page).devices.empty());
-  ASSERT_EQ(request_lines(), std::vector<std::string>{kGetHealth});
-  EXPECT_EQ(requests()[0].header("authorization"), std::nullopt);
+  ASSERT_EQ(api().request_lines(), std::vector<std::string>{kGetHealth});
+  EXPECT_EQ(api().requests()[0].header("authorization"), std::nullopt);
 
-  EXPECT_EQ(rename_device_job(base(), "a", "New name").message, kSignedOut);
+  EXPECT_EQ(rename_device_job(api().base_url(), "a", "New name").message, kSignedOut);
   EXPECT_EQ(remove_device_job(removal("a", false)).message, kSignedOut);
-  const JobEvent pairing = pairing_code_job(base());
+  const JobEvent pairing = pairing_code_job(api().base_url());
   EXPECT_EQ(pairing.message, "");
   EXPECT_EQ(std::get<ev::PairingCode>(pairing.payload).text, kSignedOut);
-  EXPECT_EQ(request_lines().size(), 1U);
+  EXPECT_EQ(api().request_lines().size(), 1U);
 }
 
 TEST_F(SyncJobsTest, OfflineModeSendsNothing) {
-  sign_in("tok");
+  api().sign_in("tok");
   serve_devices("[]");
   set_offline_mode_switch(true);
-  const JobEvent page = load_sync_page(base());
+  const JobEvent page = load_sync_page(api().base_url());
   EXPECT_EQ(page.message, kOffline);
   EXPECT_FALSE(overview_of(page).available);
-  EXPECT_EQ(rename_device_job(base(), "a", "New").message, kOffline);
+  EXPECT_EQ(rename_device_job(api().base_url(), "a", "New").message, kOffline);
   EXPECT_EQ(remove_device_job(removal("a", true)).message, kOffline);
-  EXPECT_EQ(std::get<ev::PairingCode>(pairing_code_job(base()).payload).text, kOffline);
-  EXPECT_TRUE(requests().empty());
-  EXPECT_TRUE(std::filesystem::exists(account_path()));
+  EXPECT_EQ(std::get<ev::PairingCode>(pairing_code_job(api().base_url()).payload).text, kOffline);
+  EXPECT_TRUE(api().requests().empty());
+  EXPECT_TRUE(std::filesystem::exists(api().account_path()));
 }
 
 TEST_F(SyncJobsTest, AFailedDeviceListShowsItsTextAndClearsTheHealth) {
-  sign_in("tok");
-  canned("GET", kHealth, kAllHealthy);
+  api().sign_in("tok");
+  api().canned("GET", kHealth, kAllHealthy);
   // No device list: 404 {"detail":"not found"}.
-  const JobEvent event = load_sync_page(base());
+  const JobEvent event = load_sync_page(api().base_url());
   EXPECT_EQ(event.message, "not found");
   const ev::SyncOverview overview = overview_of(event);
   EXPECT_FALSE(overview.available);
   EXPECT_EQ(overview.features, SyncHealth{});
-  EXPECT_EQ(request_lines(), (std::vector<std::string>{kGetHealth, kGetDevices}));
+  EXPECT_EQ(api().request_lines(), (std::vector<std::string>{kGetHealth, kGetDevices}));
 }
 
 TEST_F(SyncJobsTest, AnAddressThatIsNotHttpsIsRefusedBeforeTheTokenIsSent) {
-  sign_in("tok");
+  api().sign_in("tok");
   for (const std::string address : {"http://example.test", "http://192.0.2.1:8080"}) {
     SCOPED_TRACE(address);
     EXPECT_EQ(load_sync_page(address).message, "网络连接失败，请检查网络后重试");
     EXPECT_EQ(rename_device_job(address, "a", "New").message, "网络连接失败，请检查网络后重试");
   }
-  EXPECT_TRUE(requests().empty());
+  EXPECT_TRUE(api().requests().empty());
 }
 
 TEST_F(SyncJobsTest, ANameOfWhiteSpaceAloneSendsNothing) {
-  sign_in("tok");
+  api().sign_in("tok");
   for (const std::string_view name : {"", "   ", "\t\u3000 "}) {
-    EXPECT_EQ(rename_device_job(base(), "a", name).message, "Type the new name first") << name;
+    EXPECT_EQ(rename_device_job(api().base_url(), "a", name).message, "Type the new name first") << name;
   }
-  EXPECT_TRUE(requests().empty());
+  EXPECT_TRUE(api().requests().empty());
 }
 
 TEST_F(SyncJobsTest, ARenameSendsTheTrimmedNameThenBringsTheRefreshedList) {
-  sign_in("tok");
+  api().sign_in("tok");
   serve_devices(R"([{"device_id":"a","name":"Study"}])");
-  canned("PATCH", "/api/v1/devices/a", "{}");
-  const JobEvent event = rename_device_job(base(), "a", "  Study \n");
+  api().canned("PATCH", "/api/v1/devices/a", "{}");
+  const JobEvent event = rename_device_job(api().base_url(), "a", "  Study \n");
   EXPECT_EQ(event.message, "");
   EXPECT_EQ(overview_of(event).devices, (std::vector<DeviceItem>{{"a", "", "Study", "", "", false, false}}));
-  EXPECT_EQ(request_lines(), (std::vector<std::string>{"PATCH /api/v1/devices/a", kGetHealth, kGetDevices}));
-  const testdata::LoopbackRequest patch = requests()[0];
+  EXPECT_EQ(api().request_lines(), (std::vector<std::string>{"PATCH /api/v1/devices/a", kGetHealth, kGetDevices}));
+  const testdata::LoopbackRequest patch = api().requests()[0];
   EXPECT_EQ(patch.body, R"({"name":"Study"})");
   EXPECT_EQ(patch.header("authorization"), "Bearer tok");
   EXPECT_EQ(patch.header("content-type"), "application/json; charset=utf-8");
 }
 
 TEST_F(SyncJobsTest, ARefusedTokenShowsItsTextAndLeavesTheLoginAsItWas) {
-  sign_in("tok");
-  const std::string stored = file_bytes(account_path());
-  on_request([](const testdata::LoopbackRequest&) { return testdata::LoopbackReply(401, "{}"); });
-  EXPECT_EQ(rename_device_job(base(), "a", "New").message, kSignedOut);
+  api().sign_in("tok");
+  const std::string stored = file_bytes(api().account_path());
+  api().on_request([](const testdata::LoopbackRequest&) { return testdata::LoopbackReply(401, "{}"); });
+  EXPECT_EQ(rename_device_job(api().base_url(), "a", "New").message, kSignedOut);
   EXPECT_EQ(remove_device_job(removal("a", true)).message, kSignedOut);
-  EXPECT_EQ(std::get<ev::PairingCode>(pairing_code_job(base()).payload).text, kSignedOut);
-  EXPECT_EQ(file_bytes(account_path()), stored);
+  EXPECT_EQ(std::get<ev::PairingCode>(pairing_code_job(api().base_url()).payload).text, kSignedOut);
+  EXPECT_EQ(file_bytes(api().account_path()), stored);
 }
 
 TEST_F(SyncJobsTest, TheDeviceIdReachesTheServerAsOneEncodedSegment) {
-  sign_in("tok");
-  (void)rename_device_job(base(), "a/../b?x", "New");
+  api().sign_in("tok");
+  (void)rename_device_job(api().base_url(), "a/../b?x", "New");
   (void)remove_device_job(removal("a/../b?x", false));
-  EXPECT_EQ(request_lines(), (std::vector<std::string>{"PATCH /api/v1/devices/a%2F..%2Fb%3Fx",
+  EXPECT_EQ(api().request_lines(), (std::vector<std::string>{"PATCH /api/v1/devices/a%2F..%2Fb%3Fx",
                                                        "POST /api/v1/devices/a%2F..%2Fb%3Fx/revoke"}));
 }
 
 TEST_F(SyncJobsTest, AnIdThatNamesNoDeviceSendsNothing) {
-  sign_in("tok");
+  api().sign_in("tok");
   for (const std::string id : {"", ".", ".."}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(rename_device_job(base(), id, "New").message, kFailed);
+    EXPECT_EQ(rename_device_job(api().base_url(), id, "New").message, kFailed);
     EXPECT_EQ(remove_device_job(removal(id, true)).message, kFailed);
   }
-  EXPECT_TRUE(requests().empty());
-  EXPECT_TRUE(std::filesystem::exists(account_path()));
+  EXPECT_TRUE(api().requests().empty());
+  EXPECT_TRUE(std::filesystem::exists(api().account_path()));
 }
 
 TEST_F(SyncJobsTest, RemovingThisComputerEndsTheLocalLoginThatSentTheRequest) {
-  sign_in("tok");
-  canned("POST", "/api/v1/devices/self/revoke", "{}");
+  api().sign_in("tok");
+  api().canned("POST", "/api/v1/devices/self/revoke", "{}");
   const JobEvent event = remove_device_job(removal("self", true));
   EXPECT_EQ(event.kind(), JobEventKind::AccountChanged);
   EXPECT_EQ(event.message, kRemoved);
-  EXPECT_FALSE(std::filesystem::exists(account_path()));
-  EXPECT_EQ(request_lines(), std::vector<std::string>{"POST /api/v1/devices/self/revoke"});
-  EXPECT_EQ(requests()[0].header("authorization"), "Bearer tok");
-  EXPECT_EQ(requests()[0].body, "");
+  EXPECT_FALSE(std::filesystem::exists(api().account_path()));
+  EXPECT_EQ(api().request_lines(), std::vector<std::string>{"POST /api/v1/devices/self/revoke"});
+  EXPECT_EQ(api().requests()[0].header("authorization"), "Bearer tok");
+  EXPECT_EQ(api().requests()[0].body, "");
 }
 
 TEST_F(SyncJobsTest, ALoginStoredWhileTheRevokeWasOnItsWayStays) {
-  sign_in("tok");
-  canned("POST", "/api/v1/devices/self/revoke", "{}");
-  on_request([this](const testdata::LoopbackRequest&) -> std::optional<testdata::LoopbackReply> {
-    sign_in("newer");
+  api().sign_in("tok");
+  api().canned("POST", "/api/v1/devices/self/revoke", "{}");
+  api().on_request([this](const testdata::LoopbackRequest&) -> std::optional<testdata::LoopbackReply> {
+    api().sign_in("newer");
     return std::nullopt;
   });
   const JobEvent event = remove_device_job(removal("self", true));
   EXPECT_EQ(event.kind(), JobEventKind::AccountChanged);
   EXPECT_EQ(event.message, kRemoved);
-  const std::optional<AccountRecord> kept = read_account_file(account_path());
+  const std::optional<AccountRecord> kept = read_account_file(api().account_path());
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->access_token, "newer");
 }
 
 TEST_F(SyncJobsTest, RemovingAnotherDeviceBringsTheRefreshedListWithTheDoneText) {
-  sign_in("tok");
-  canned("POST", "/api/v1/devices/other/revoke", "{}");
+  api().sign_in("tok");
+  api().canned("POST", "/api/v1/devices/other/revoke", "{}");
   serve_devices(R"([{"device_id":"self","current":true}])");
   JobEvent event = remove_device_job(removal("other", false));
   EXPECT_EQ(event.message, kRemoved);
   EXPECT_EQ(overview_of(event).devices, (std::vector<DeviceItem>{{"self", "", "", "", "", true, false}}));
-  EXPECT_TRUE(std::filesystem::exists(account_path()));
+  EXPECT_TRUE(std::filesystem::exists(api().account_path()));
   // The refresh's own message wins.
-  canned("GET", kHealth, R"({"devices":false})");
+  api().canned("GET", kHealth, R"({"devices":false})");
   event = remove_device_job(removal("other", false));
   EXPECT_EQ(event.message, kUnavailable);
   // A failed revoke is Done with its text and refreshes nothing.
-  const std::size_t asked = requests().size();
+  const std::size_t asked = api().requests().size();
   event = remove_device_job(removal("unknown", false));
   EXPECT_EQ(event.kind(), JobEventKind::Done);
   EXPECT_EQ(event.message, "not found");
-  EXPECT_EQ(requests().size(), asked + 1);
+  EXPECT_EQ(api().requests().size(), asked + 1);
 }
 
 TEST_F(SyncJobsTest, ThePairingTextFillsInTheCodeAndItsSeconds) {
-  sign_in("tok");
+  api().sign_in("tok");
   const struct {
     const char* reply;
     const char* text;
@@ -272,12 +274,12 @@ TEST_F(SyncJobsTest, ThePairingTextFillsInTheCodeAndItsSeconds) {
       {R"({"expires_in":"300"})", "Pairing code  (valid for 0 seconds)"},
   };
   for (const auto& c : cases) {
-    canned("GET", "/api/v1/devices/pairing-code", c.reply);
-    const JobEvent event = pairing_code_job(base());
+    api().canned("GET", "/api/v1/devices/pairing-code", c.reply);
+    const JobEvent event = pairing_code_job(api().base_url());
     EXPECT_EQ(event.message, "");
     EXPECT_EQ(std::get<ev::PairingCode>(event.payload).text, c.text) << c.reply;
   }
-  EXPECT_EQ(requests().back().header("authorization"), "Bearer tok");
+  EXPECT_EQ(api().requests().back().header("authorization"), "Bearer tok");
 }
 
 }  // namespace

@@ -26,16 +26,17 @@ class LiveRenderTest : public settings_control::testing::FakeApiTest {
     FakeApiTest::SetUp();
     testdata::install_every_debian_font(fonts_);
     // The canned answers of a signed-in account with two devices and one backup.
-    canned("POST", "/api/v1/account/sms/send", R"({"ttlSeconds":300,"resendAfter":60})");
-    canned("POST", "/api/v1/account/sms/verify", R"({"token":"tok","user":{"phoneMasked":"138****8000"}})");
-    canned("GET", "/api/v1/account/profile", R"({"user":{"phoneMasked":"138****8000"}})");
-    canned("GET", "/api/v1/sync/health", R"({"devices":true,"clip":true,"phrases_v2":true,"lexicon":true,"ws":true})");
-    canned("GET", "/api/v1/devices",
-           R"({"items":[{"device_id":"d1","platform":"windows","name":"Study PC","last_seen_at":"2026-12-30T08:15:00Z","current":true},)"
-           R"({"device_id":"d2","platform":"android","name":"Phone","last_seen_at":"2026-12-31T21:40:00Z"},)"
-           R"({"device_id":"d3","name":"Old tablet","revoked":true}]})");
-    canned("GET", "/api/v1/backup",
-           R"({"items":[{"lang":"mvf","sha256":"ab","deviceId":"d1","createdAt":"2026-12-30T08:00:00.5+08:00","sizeBytes":20480}]})");
+    api().canned("POST", "/api/v1/account/sms/send", R"({"ttlSeconds":300,"resendAfter":60})");
+    api().canned("POST", "/api/v1/account/sms/verify", R"({"token":"tok","user":{"phoneMasked":"138****8000"}})");
+    api().canned("GET", "/api/v1/account/profile", R"({"user":{"phoneMasked":"138****8000"}})");
+    api().canned("GET", "/api/v1/sync/health",
+                 R"({"devices":true,"clip":true,"phrases_v2":true,"lexicon":true,"ws":true})");
+    api().canned("GET", "/api/v1/devices",
+                 R"({"items":[{"device_id":"d1","platform":"windows","name":"Study PC","last_seen_at":"2026-12-30T08:15:00Z","current":true},)"
+                 R"({"device_id":"d2","platform":"android","name":"Phone","last_seen_at":"2026-12-31T21:40:00Z"},)"
+                 R"({"device_id":"d3","name":"Old tablet","revoked":true}]})");
+    api().canned("GET", "/api/v1/backup",
+                 R"({"items":[{"lang":"mvf","sha256":"ab","deviceId":"d1","createdAt":"2026-12-30T08:00:00.5+08:00","sizeBytes":20480}]})");
   }
 
   // The picture of one run, and the run's exit code and lines.
@@ -49,7 +50,7 @@ class LiveRenderTest : public settings_control::testing::FakeApiTest {
         "TAVN_SYSTEM_FONTS_DIR=" + fonts_.system_dir().string(),
         "TAVN_RENDER_HEIGHT=default",
         "LC_ALL=C.UTF-8",
-        std::string("TAVN_RENDER_API_BASE=") + (live ? base() : ""),
+        std::string("TAVN_RENDER_API_BASE=") + (live ? api().base_url() : ""),
     };
     environment.push_back(kProgram);
     environment.insert(environment.end(), args.begin(), args.end());
@@ -84,7 +85,7 @@ bool same_pixels(const Pixmap& a, const Pixmap& b) {
 
 TEST_F(LiveRenderTest, TheSyncAndAccountPagesAreDrawnFromTheirJobsAtEveryLook) {
   // The sign-in's stored login, as the verify answer above gives it.
-  sign_in("tok", "138****8000");
+  api().sign_in("tok", "138****8000");
   struct Look {
     const char* dpi;
     bool dark;
@@ -106,11 +107,11 @@ TEST_F(LiveRenderTest, TheSyncAndAccountPagesAreDrawnFromTheirJobsAtEveryLook) {
       std::vector<std::string> sample_args = args;
       sample_args.insert(sample_args.end(), {"--out", sample.string()});
 
-      const std::size_t before = request_lines().size();
+      const std::size_t before = api().request_lines().size();
       const testdata::ProgramOutput drawn = render(live_args, true);
       ASSERT_EQ(drawn.code, 0) << (drawn.lines.empty() ? "" : drawn.lines.back());
       EXPECT_EQ(drawn.lines, std::vector<std::string>{"✓ " + live.string()});
-      const std::vector<std::string> lines = request_lines();
+      const std::vector<std::string> lines = api().request_lines();
       std::vector<std::string> asked(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
       // The backup list is asked beside the devices, in whichever order the jobs reach the server.
       std::ranges::sort(asked);
@@ -135,7 +136,9 @@ TEST_F(LiveRenderTest, TheSyncAndAccountPagesAreDrawnFromTheirJobsAtEveryLook) {
   }
   // Eight pictures of the sync page, each asking health, devices and the backup list once.
   EXPECT_EQ(device_requests, 24U);
-  for (const testdata::LoopbackRequest& request : requests()) EXPECT_EQ(request.header("authorization"), "Bearer tok");
+  for (const testdata::LoopbackRequest& request : api().requests()) {
+    EXPECT_EQ(request.header("authorization"), "Bearer tok");
+  }
 }
 
 }  // namespace

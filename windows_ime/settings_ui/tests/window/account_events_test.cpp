@@ -31,7 +31,8 @@ namespace tavn::settings_window {
 namespace {
 
 namespace ev = settings_control::job_event;
-using settings_control::testing::AccountApiEnv;
+using settings_control::testing::FakeApiServer;
+using settings_control::testing::kAccountApi;
 using settings_control::testing::live_token;
 using settings_control::testing::LoopbackReply;
 using settings_model::SheetKind;
@@ -59,7 +60,7 @@ class AccountWindow : public testing::SettingsWindowTest {
   void SetUp() override {
     SettingsWindowTest::SetUp();
     use_manual_window_clock();
-    env_.emplace(dir_);
+    api_.emplace(dir_, kAccountApi);
     saved_[0] = register_job_event_handler(JobEventKind::SignInStep, nullptr);
     saved_[1] = register_job_event_handler(JobEventKind::AccountChanged, nullptr);
     saved_[2] = register_job_event_handler(JobEventKind::ProfileLoaded, nullptr);
@@ -76,7 +77,7 @@ class AccountWindow : public testing::SettingsWindowTest {
     (void)register_job_event_handler(JobEventKind::ProfileLoaded, saved_[2]);
     page_job_starters().profile = saved_profile_;
     SettingsWindowTest::TearDown();
-    env_.reset();
+    api_.reset();
     use_steady_window_clock();
   }
 
@@ -89,19 +90,19 @@ class AccountWindow : public testing::SettingsWindowTest {
     advance_window_clock(kCountdownInterval);
     (void)send_message(window_, kWmTimer, kCountdownTimer, 0);
   }
-  void store(const AccountRecord& record) { ASSERT_TRUE(store_account_file(env().account_path(), record)); }
-  AccountApiEnv& env() { return *env_; }
+  void store(const AccountRecord& record) { ASSERT_TRUE(store_account_file(api().account_path(), record)); }
+  FakeApiServer& api() { return *api_; }
 
   testing::JoiningJobStarter starter_;
 
  private:
-  std::optional<AccountApiEnv> env_;
+  std::optional<FakeApiServer> api_;
   JobEventHandler saved_[3];
   std::function<void(SettingsWindowState&)> saved_profile_;
 };
 
 TEST_F(AccountWindow, ASentCodeCountsDownOnTimerThreeUntilItMayBeSentAgain) {
-  env().api().body("POST", "/api/v1/account/sms/send", "{}");
+  api().canned("POST", "/api/v1/account/sms/send", "{}");
   with_state([](SettingsWindowState& s) {
     open_sheet(s, SheetKind::Login);
     s.page_data.account_busy = true;
@@ -141,7 +142,7 @@ TEST_F(AccountWindow, TheSendCodeButtonDoesNothingWhileItCountsDown) {
     EXPECT_EQ(s.toast_text, "before");
   });
   drain();
-  EXPECT_TRUE(env().requests().empty());
+  EXPECT_TRUE(api().requests().empty());
 }
 
 TEST_F(AccountWindow, ALabelRoundsThePartSecondUp) {
@@ -158,7 +159,7 @@ TEST_F(AccountWindow, ALabelRoundsThePartSecondUp) {
 }
 
 TEST_F(AccountWindow, AFailedSendStartsNoCountdownAndShowsWhy) {
-  env().api().reply("POST /api/v1/account/sms/send", LoopbackReply(429, R"({"detail":"太频繁"})"));
+  api().script("POST /api/v1/account/sms/send", LoopbackReply(429, R"({"detail":"太频繁"})"));
   with_state([](SettingsWindowState& s) {
     open_sheet(s, SheetKind::Login);
     s.page_data.account_busy = true;
@@ -188,7 +189,7 @@ TEST_F(AccountWindow, ASignInClosesTheSheetAndTheAccountPageShowsTheMask) {
     start_sign_in_job(s, "13800138000", "123456");
   });
   drain();
-  EXPECT_EQ(load_account(env().account_path())->phone_masked, "138****8000");
+  EXPECT_EQ(load_account(api().account_path())->phone_masked, "138****8000");
   with_state([](SettingsWindowState& s) {
     EXPECT_FALSE(s.active_sheet);
     EXPECT_EQ(current_page_id(s), "account");
@@ -210,7 +211,7 @@ TEST_F(AccountWindow, ASignInClosesTheSheetAndTheAccountPageShowsTheMask) {
   });
   EXPECT_EQ(timer_interval(window_, kCountdownTimer), std::nullopt);
   drain();
-  EXPECT_EQ(env().requests().back().target, "/api/v1/account/profile");
+  EXPECT_EQ(api().requests().back().target, "/api/v1/account/profile");
 }
 
 // The sign-in sheet's button, as a press runs it: the typed number (with its blank) and code go to
@@ -225,7 +226,7 @@ TEST_F(AccountWindow, TheSignInButtonRunsTheSignInJob) {
     EXPECT_EQ(s.toast_text, localized_text(state_ui_tables(s), "msg.task_running"));
   });
   drain();
-  EXPECT_EQ(load_account(env().account_path())->phone_masked, "138****8000");
+  EXPECT_EQ(load_account(api().account_path())->phone_masked, "138****8000");
   with_state([](SettingsWindowState& s) {
     EXPECT_FALSE(s.active_sheet);
     EXPECT_FALSE(s.page_data.account_busy);
@@ -233,14 +234,14 @@ TEST_F(AccountWindow, TheSignInButtonRunsTheSignInJob) {
 }
 
 TEST_F(AccountWindow, AFailedSignInKeepsTheSheetAndTheFile) {
-  env().api().body("POST", "/api/v1/account/sms/verify", R"({"token":"a.b.c"})");
+  api().canned("POST", "/api/v1/account/sms/verify", R"({"token":"a.b.c"})");
   with_state([](SettingsWindowState& s) {
     open_sheet(s, SheetKind::Login);
     s.page_data.account_busy = true;
     start_sign_in_job(s, "13800138000", "123456");
   });
   drain();
-  EXPECT_FALSE(std::filesystem::exists(env().account_path()));
+  EXPECT_FALSE(std::filesystem::exists(api().account_path()));
   with_state([](SettingsWindowState& s) {
     EXPECT_TRUE(s.active_sheet);
     EXPECT_FALSE(s.page_data.account_busy);
@@ -255,12 +256,12 @@ TEST_F(AccountWindow, SigningOutWithTheFileGoneSaysSignedOut) {
     EXPECT_EQ(s.toast_text, "Signed out");
     EXPECT_FALSE(s.page_data.account);
   });
-  EXPECT_TRUE(env().requests().empty());
+  EXPECT_TRUE(api().requests().empty());
 }
 
 TEST_F(AccountWindow, OnlyTheLatestProfileAnswerForTheCurrentBaseAndLoginCounts) {
   store(AccountRecord{live_token(), "138", false});
-  const std::string base = env().base();
+  const std::string base = api().base_url();
   const struct {
     const char* name;
     std::uint64_t request;
@@ -285,7 +286,7 @@ TEST_F(AccountWindow, OnlyTheLatestProfileAnswerForTheCurrentBaseAndLoginCounts)
       EXPECT_EQ(apply_job_event(s, event), c.applied ? EventUse::applied : EventUse::dropped);
       EXPECT_EQ(s.toast_text, "before");
     });
-    EXPECT_EQ(load_account(env().account_path())->phone_masked, c.applied ? "138****8000" : "138");
+    EXPECT_EQ(load_account(api().account_path())->phone_masked, c.applied ? "138****8000" : "138");
     store(AccountRecord{live_token(), "138", false});
   }
 }
@@ -316,10 +317,10 @@ TEST_F(AccountWindow, AProfileRefusalTellsTheUserWhatToDo) {
 
 TEST_F(AccountWindow, ATokenTheServerRefusesSignsTheWindowOut) {
   store(AccountRecord{live_token(), "138****8000", false});
-  env().api().reply("GET /api/v1/account/profile", LoopbackReply(401, "{}"));
+  api().script("GET /api/v1/account/profile", LoopbackReply(401, "{}"));
   with_state([](SettingsWindowState& s) { start_profile_job(s); });
   drain();
-  EXPECT_TRUE(load_account(env().account_path())->signed_out);
+  EXPECT_TRUE(load_account(api().account_path())->signed_out);
   with_state([](SettingsWindowState& s) {
     EXPECT_EQ(s.toast_text, "Sign in again");
     EXPECT_TRUE(s.page_data.signin_expired);
@@ -371,7 +372,7 @@ TEST_F(AccountWindow, AnActionThatNeedsALoginWaitsForTheSignIn) {
 // an action that needs a login waits for a sign-in after at most the window's short wait.
 TEST_F(AccountWindow, ABusyAccountLockHoldsTheWindowOnlyBriefly) {
   store(AccountRecord{live_token(), "138****8000", false});
-  const auto lock_file = account_mutex_path(env().account_path());
+  const auto lock_file = account_mutex_path(api().account_path());
   ASSERT_TRUE(lock_file) << lock_file.error();
   std::optional<NamedMutexHold> other = std::move(take_named_mutex(*lock_file, std::chrono::milliseconds(0)).value());
   const auto started = std::chrono::steady_clock::now();

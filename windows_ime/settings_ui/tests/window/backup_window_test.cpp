@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../control/backup_api_fixture.h"
+#include "../control/fake_api_server.h"
 #include "job_test_support.h"
 #include "model/filled_text.h"
 #include "model/sheet_kind.h"
@@ -85,7 +85,7 @@ class BackupDrainTest : public testing::SettingsWindowTest {
 
   InstalledBackupJobs installed_;
   testing::JoiningJobStarter starter_;
-  std::optional<settings_control::testing::FakeBackupApi> api_;
+  std::optional<settings_control::testing::FakeApiServer> api_;
 };
 
 TEST_F(BackupDrainTest, AListReplacesTheKeptOneAndShowsItsMessage) {
@@ -133,7 +133,7 @@ TEST_F(BackupDrainTest, AHistoryShowsOnlyInTheOpenSheetOfItsLanguage) {
 
 TEST_F(BackupDrainTest, TheSyncPageOfASignedInUserFetchesTheListOnceAndShowsIt) {
   api_->sign_in();
-  api_->can("GET", "/api/v1/backup", kList);
+  api_->canned("GET", "/api/v1/backup", kList);
   with_state([this](SettingsWindowState& s) {
     s.settings.api_base_url = api_->base_url();
     s.page_data.sync_devices_available = false;
@@ -203,7 +203,7 @@ class BackupDispatchTest : public testdata::TempDirTest {
   testing::EmptyJobQueue queue_;
   InstalledBackupJobs installed_;
   testing::JoiningJobStarter starter_;
-  std::optional<settings_control::testing::FakeBackupApi> api_;
+  std::optional<settings_control::testing::FakeApiServer> api_;
   std::vector<std::string> asked_;
   bool answer_ = true;
   UiTables en_ = ui_string_tables(UiLanguage::En);
@@ -215,8 +215,8 @@ class BackupDispatchTest : public testdata::TempDirTest {
 
 TEST_F(BackupDispatchTest, AConfirmedDeletionStartsTheJobWithTheLanguagesDoneText) {
   api_->sign_in();
-  api_->can("GET", "/api/v1/backup", kList);
-  api_->can("DELETE", "/api/v1/backup/mvf", "{}");
+  api_->canned("GET", "/api/v1/backup", kList);
+  api_->canned("DELETE", "/api/v1/backup/mvf", "{}");
   const std::string question = "Delete cloud backup? | " + settings_model::ui_text_format(en_, "dlg.backup_delete.body",
                                                                                            {"Traditional Mongolian"});
   for (const bool confirm : {false, true}) {

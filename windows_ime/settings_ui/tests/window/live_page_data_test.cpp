@@ -55,31 +55,33 @@ class LivePageDataTest : public settings_control::testing::FakeApiTest {
 };
 
 TEST_F(LivePageDataTest, TheSyncPagesJobsBringItsDevicesAndTheAccountPageTheStoredLogin) {
-  sign_in("tok", "138****8000");
-  canned("GET", "/api/v1/sync/health", R"({"devices":true,"lexicon":true})");
-  canned("GET", "/api/v1/devices", R"({"items":[{"device_id":"d1","name":"Study PC","current":true},{"device_id":"d2","revoked":true}]})");
-  const settings_model::PageData sync = live_page_data(context_, "sync", base(), settings_model::PageData{});
+  api().sign_in("tok", "138****8000");
+  api().canned("GET", "/api/v1/sync/health", R"({"devices":true,"lexicon":true})");
+  api().canned("GET", "/api/v1/devices",
+               R"({"items":[{"device_id":"d1","name":"Study PC","current":true},{"device_id":"d2","revoked":true}]})");
+  const settings_model::PageData sync = live_page_data(context_, "sync", api().base_url(), settings_model::PageData{});
   EXPECT_EQ(sync.sync_devices_available, true);
   EXPECT_TRUE(sync.sync_lexicon_available);
   EXPECT_EQ(sync.devices, (std::vector<DeviceItem>{{"d1", "", "Study PC", "", "", true, false}}));
   ASSERT_TRUE(sync.account.has_value());
   // The backup group's list is asked beside the devices; the two jobs run side by side.
-  std::vector<std::string> asked = request_lines();
+  std::vector<std::string> asked = api().request_lines();
   std::ranges::sort(asked);
   EXPECT_EQ(asked, (std::vector<std::string>{"GET /api/v1/backup", "GET /api/v1/devices", "GET /api/v1/sync/health"}));
 
-  const settings_model::PageData account = live_page_data(context_, "account", base(), settings_model::PageData{});
+  const settings_model::PageData account =
+      live_page_data(context_, "account", api().base_url(), settings_model::PageData{});
   ASSERT_TRUE(account.account.has_value());
   EXPECT_EQ(account.account->label, "138****8000");
   EXPECT_FALSE(account.signin_expired);
 }
 
 TEST_F(LivePageDataTest, AnApiThatNeverAnswersIsWaitedForOnlyUntilTheBound) {
-  sign_in("tok");
-  on_request([](const testdata::LoopbackRequest&) { return testdata::LoopbackReply::silent_reply(); });
+  api().sign_in("tok");
+  api().on_request([](const testdata::LoopbackRequest&) { return testdata::LoopbackReply::silent_reply(); });
   const auto started = std::chrono::steady_clock::now();
   const settings_model::PageData sync =
-      live_page_data(context_, "sync", base(), settings_model::PageData{}, std::chrono::milliseconds(300));
+      live_page_data(context_, "sync", api().base_url(), settings_model::PageData{}, std::chrono::milliseconds(300));
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_GE(waited, std::chrono::milliseconds(300));
   EXPECT_LT(waited, std::chrono::seconds(5));

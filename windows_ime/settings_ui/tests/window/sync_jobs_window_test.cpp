@@ -35,7 +35,7 @@ class SyncWindowTest : public settings_control::testing::FakeApiTest {
     FakeApiTest::SetUp();
     saved_slot_ = page_job_starters().sync_overview;
     install_sync_jobs();
-    state_.settings.api_base_url = base();
+    state_.settings.api_base_url = api().base_url();
   }
   void TearDown() override {
     starter_.join_all();
@@ -94,8 +94,8 @@ TEST_F(SyncWindowTest, AnOverviewReplacesTheKeptHealthFlagsAndDevices) {
 }
 
 TEST_F(SyncWindowTest, ThePairingCodeShowsOnlyInItsOpenSheet) {
-  sign_in("tok");
-  canned("GET", "/api/v1/devices/pairing-code", R"({"code":"123456","expires_in":60})");
+  api().sign_in("tok");
+  api().canned("GET", "/api/v1/devices/pairing-code", R"({"code":"123456","expires_in":60})");
   const struct {
     const char* name;
     std::optional<SheetKind> sheet_at_drain;
@@ -128,9 +128,9 @@ TEST_F(SyncWindowTest, ADroppedPairingCodeShowsNoMessage) {
 }
 
 TEST_F(SyncWindowTest, TheSyncPageStartsTheOverviewWhileItsStateIsNotLoaded) {
-  sign_in("tok");
-  canned("GET", "/api/v1/sync/health", R"({"devices":true,"clip":true})");
-  canned("GET", "/api/v1/devices", R"({"items":[{"device_id":"a","name":"Desk","current":true}]})");
+  api().sign_in("tok");
+  api().canned("GET", "/api/v1/sync/health", R"({"devices":true,"clip":true})");
+  api().canned("GET", "/api/v1/devices", R"({"items":[{"device_id":"a","name":"Desk","current":true}]})");
   state_.page_models = {testing::plain_page("sync", "Sync")};
   state_.current_page = 0;
   start_page_jobs(state_);
@@ -138,22 +138,22 @@ TEST_F(SyncWindowTest, TheSyncPageStartsTheOverviewWhileItsStateIsNotLoaded) {
   EXPECT_EQ(state_.page_data.sync_devices_available, true);
   EXPECT_TRUE(state_.page_data.sync_clipboard_available);
   EXPECT_EQ(state_.page_data.devices, (std::vector<DeviceItem>{{"a", "", "Desk", "", "", true, false}}));
-  EXPECT_EQ(requests()[0].header("authorization"), "Bearer tok");
+  EXPECT_EQ(api().requests()[0].header("authorization"), "Bearer tok");
   // Loaded, the page starts nothing more.
   start_page_jobs(state_);
   EXPECT_TRUE(drain(state_).empty());
-  EXPECT_EQ(request_lines().size(), 2U);
+  EXPECT_EQ(api().request_lines().size(), 2U);
 }
 
 TEST_F(SyncWindowTest, ARenameSendsTheTypedNameAndBringsTheNewList) {
-  sign_in("tok");
-  canned("PATCH", "/api/v1/devices/a", "{}");
-  canned("GET", "/api/v1/sync/health", R"({"devices":true})");
-  canned("GET", "/api/v1/devices", R"([{"device_id":"a","name":"Study"}])");
+  api().sign_in("tok");
+  api().canned("PATCH", "/api/v1/devices/a", "{}");
+  api().canned("GET", "/api/v1/sync/health", R"({"devices":true})");
+  api().canned("GET", "/api/v1/devices", R"([{"device_id":"a","name":"Study"}])");
   start_rename_device_job(state_, "a", " Study ");
   EXPECT_EQ(drain(state_), std::vector<EventUse>{EventUse::applied});
   EXPECT_EQ(state_.page_data.devices, (std::vector<DeviceItem>{{"a", "", "Study", "", "", false, false}}));
-  EXPECT_EQ(requests()[0].body, R"({"name":"Study"})");
+  EXPECT_EQ(api().requests()[0].body, R"({"name":"Study"})");
 }
 
 // The dispatcher over an installed state, its question answered by the test.
@@ -177,7 +177,7 @@ class RemoveDeviceActionTest : public SyncWindowTest {
   void queue_removal(bool this_computer) {
     StateBorrow state = window_state_cell().borrow("test");
     state->pending_actions.push_back(
-        pending::RemoveDevice{base(), "self", "Desk", ui_string_tables(UiLanguage::En), this_computer});
+        pending::RemoveDevice{api().base_url(), "self", "Desk", ui_string_tables(UiLanguage::En), this_computer});
   }
 
   bool answer_ = true;
@@ -186,13 +186,13 @@ class RemoveDeviceActionTest : public SyncWindowTest {
 };
 
 TEST_F(RemoveDeviceActionTest, ConfirmedTheJobRevokesTheDeviceAndEndsThisComputersLogin) {
-  sign_in("tok");
-  canned("POST", "/api/v1/devices/self/revoke", "{}");
+  api().sign_in("tok");
+  api().canned("POST", "/api/v1/devices/self/revoke", "{}");
   answer_ = false;
   queue_removal(true);
   run_settings_action(kWindow);
   starter_.join_all();
-  EXPECT_TRUE(requests().empty()) << "refused, nothing is sent";
+  EXPECT_TRUE(api().requests().empty()) << "refused, nothing is sent";
   answer_ = true;
   queue_removal(true);
   run_settings_action(kWindow);
@@ -206,8 +206,8 @@ TEST_F(RemoveDeviceActionTest, ConfirmedTheJobRevokesTheDeviceAndEndsThisCompute
   ASSERT_EQ(events.size(), 1U);
   EXPECT_EQ(events[0].kind(), JobEventKind::AccountChanged);
   EXPECT_EQ(events[0].message, "Device removed");
-  EXPECT_EQ(request_lines(), std::vector<std::string>{"POST /api/v1/devices/self/revoke"});
-  EXPECT_FALSE(std::filesystem::exists(account_path()));
+  EXPECT_EQ(api().request_lines(), std::vector<std::string>{"POST /api/v1/devices/self/revoke"});
+  EXPECT_FALSE(std::filesystem::exists(api().account_path()));
 }
 
 }  // namespace
