@@ -13,6 +13,7 @@
 #include "ime_core/json/json_build.h"
 #include "net/sha256_hex.h"
 #include "net/sync_items.h"
+#include "net_records/clipboard_file_sync.h"
 #include "net_records/clipboard_history.h"
 #include "store/settings_store.h"
 
@@ -99,6 +100,7 @@ std::size_t merge_remote_clips(SettingsStore& store, std::vector<ClipItem> items
   auto locked = store.clipboard.lock();
   if (!locked) return 0;
   ClipboardHistory& history = **locked;
+  ClipboardFileChange file(history, store.clipboard_path, now);
   prune_expired_clips(history, now);
   std::size_t added = 0;
   for (ClipItem& item : items) {
@@ -119,7 +121,7 @@ std::size_t merge_remote_clips(SettingsStore& store, std::vector<ClipItem> items
   }
   enforce_clip_capacity(history);
   if (added > 0) {
-    if (auto written = write_clipboard_history(history, store.clipboard_path); !written) {
+    if (auto written = file.save(history); !written) {
       store.log.write(LogLevel::Warn, written.error());
     }
   }

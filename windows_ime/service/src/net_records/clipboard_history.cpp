@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data_files/file_transaction.h"
+#include "net_records/clipboard_file_sync.h"
 #include "data_files/read_data_file.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/json/json.h"
@@ -108,6 +109,8 @@ void trim_clip_history(ClipboardHistory& history) {
 ClipboardHistory read_clipboard_history(const std::filesystem::path& path, std::size_t limit, std::int64_t now) {
   ClipboardHistory history;
   history.limit = limit;
+  // Before the read: a change that lands between the two then shows as a change next time.
+  history.stamp = file_stamp(path);
   std::optional<std::string> text = read_data_file_or_none(path);
   if (!text || !is_valid_utf8(*text)) return history;
   std::optional<std::vector<ClipItem>> items = parse_clipboard_text(*text);
@@ -152,6 +155,7 @@ bool capture_clipboard_text(SharedClipboardHistory& shared, const ClipCaptureCon
   const std::int64_t now = std::max<std::int64_t>(unix_seconds(context.clock()), 0);
   std::string kept = clamp_clip_text(text);
   if (trim_unicode_white_space(kept).empty()) return false;
+  ClipboardFileChange file_change(history, context.file, now);
   prune_expired_clips(history, now);
   auto& items = history.items;
   const auto same = std::ranges::find(items, kept, &ClipItem::text);
@@ -164,7 +168,7 @@ bool capture_clipboard_text(SharedClipboardHistory& shared, const ClipCaptureCon
     enforce_clip_capacity(history);
   }
   // The error names the failure only: the copied text never reaches the log.
-  if (auto written = write_clipboard_history(history, context.file); !written) {
+  if (auto written = file_change.save(history); !written) {
     context.log.write(LogLevel::Warn, written.error());
   }
   return true;

@@ -15,6 +15,7 @@
 #include "ime_core/base/result.h"
 #include "log/log_sink.h"
 #include "net_records/client_config.h"
+#include "platform/file_stamp.h"
 #include "settings/settings.h"
 
 namespace tavn {
@@ -26,6 +27,8 @@ inline constexpr std::string_view kClipboardWriteFailed = "写剪贴板历史失
 struct ClipboardHistory {
   std::deque<ClipItem> items;  // newest first
   std::size_t limit = 20;
+  // clipboard.json as this history last read or wrote it; none for a history made in memory.
+  std::optional<FileStamp> stamp;
 };
 
 // The one history of the service, shared by the capture, the panels and the settings publisher.
@@ -57,7 +60,7 @@ void trim_clip_history(ClipboardHistory& history);
 
 // The history as start-up reads it: items with a blank text dropped, texts clamped, the file's
 // order kept, the capacity enforced, expired items pruned. Empty when the file cannot be read or is
-// not valid.
+// not valid. The file's stamp, taken before the read, is recorded either way.
 ClipboardHistory read_clipboard_history(const std::filesystem::path& path, std::size_t limit, std::int64_t now);
 
 // The compact array of the items, newest first; "src" only when it is not empty.
@@ -79,7 +82,9 @@ struct ClipCaptureContext {
 // Otherwise the expired items go, the text (those 2000 characters, untrimmed) comes to the front,
 // as the item that already holds it (pinned kept, src dropped, nothing evicted) or as a new one,
 // stamped now, for which the oldest unpinned older items make room (pinned ones never: the history
-// then stays above its limit); and the history is saved, the lock held for the write. True then,
+// then stays above its limit); and the history is saved, the lock held for the write. The change
+// is a clipboard.json transaction (ClipboardFileChange): it applies to the file's history
+// when another program changed the file. True then,
 // also when the write failed: that is a WARN line with the error (never the text), the change
 // stays in memory and the next capture writes it again.
 bool capture_clipboard_text(SharedClipboardHistory& history, const ClipCaptureContext& context, std::string_view text,

@@ -182,15 +182,28 @@ Result<void> write_phrases_file(const PhraseTable& table, const std::filesystem:
 
 Result<void> change_phrases_file(const std::filesystem::path& path, const PhraseChange& change, LogSink& log,
                                  const PhrasesWritten& written) {
+  const auto changed = edit_phrases_file(
+      path,
+      [&change](PhraseTable& table) {
+        if (change) change(table);
+        return true;
+      },
+      log, written);
+  if (!changed) return fail(changed.error());
+  return {};
+}
+
+Result<bool> edit_phrases_file(const std::filesystem::path& path, const PhraseEdit& edit, LogSink& log,
+                               const PhrasesWritten& written) {
   auto lock = lock_phrases(path);
   if (!lock) return fail(std::string(kPhrasesWriteFailed) + lock.error());
   auto text = read_phrases_text(path);
   if (!text) return fail(std::string(kPhrasesWriteFailed) + text.error());
   PhraseTable table = *text ? parse_and_report(**text, log).table : PhraseTable{};
-  if (change) change(table);
-  if (auto done = write_phrases_unlocked(table, path); !done) return done;
+  if (!edit(table)) return false;
+  if (auto done = write_phrases_unlocked(table, path); !done) return fail(std::move(done.error()));
   if (written) written(std::move(table));
-  return {};
+  return true;
 }
 
 }  // namespace tavn

@@ -57,4 +57,12 @@ using PhraseChange = std::function<void(PhraseTable&)>;
 Result<void> change_phrases_file(const std::filesystem::path& path, const PhraseChange& change, LogSink& log,
                                  const PhrasesWritten& written = {});
 
+// A change that may find nothing to do: false leaves the table as it was.
+using PhraseEdit = std::function<bool(PhraseTable&)>;
+
+// change_phrases_file for such a change: when it did nothing, nothing is written and the file
+// keeps its bytes (false). True once the changed table is written.
+Result<bool> edit_phrases_file(const std::filesystem::path& path, const PhraseEdit& edit, LogSink& log,
+                               const PhrasesWritten& written = {});
+
 }  // namespace tavn

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "gfx/tool_panel_layout.h"
 #include "gfx/tool_panel_row.h"
+#include "net_records/clipboard_file_sync.h"
 #include "store/settings_store.h"
 #include "ui/panel_change_support.h"
 #include "ui/panel_commands.h"
@@ -23,17 +23,14 @@ constexpr std::string_view kEditPhrasePage = "edit-phrase:";
 
 void close_list_panel(UiState& state) { run_ui_command(state, state.panel_owner, ui_command::ClosePanel{}); }
 
+std::int64_t clip_now(const UiState& state) {
+  return std::max<std::int64_t>(unix_seconds(state.panel_services.clock()), 0);
+}
+
 // clipboard.json follows the history: rewritten with what is left, or gone when nothing is.
-void store_clip_history(const ClipboardHistory& history, const std::filesystem::path& path) {
-  if (history.items.empty()) {
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (error) ui_log().write(LogLevel::Warn, error.message());
-    return;
-  }
-  if (Result<void> written = write_clipboard_history(history, path); !written) {
-    ui_log().write(LogLevel::Warn, written.error());
-  }
+void store_clip_history(ClipboardHistory& history, ClipboardFileChange& file) {
+  Result<void> stored = history.items.empty() ? file.remove(history) : file.save(history);
+  if (!stored) ui_log().write(LogLevel::Warn, stored.error());
 }
 
 // Only the pinned entries stay, in their order; a broken history lock clears nothing.
@@ -44,9 +41,10 @@ void clear_clip_history(UiState& state) {
     auto history = state.store->clipboard.lock();
     if (history) {
       ClipboardHistory& held = **history;
+      ClipboardFileChange file(held, state.store->clipboard_path, clip_now(state));
       const std::size_t before = held.items.size();
       std::erase_if(held.items, [](const ClipItem& item) { return !item.pinned; });
-      if (held.items.size() != before) store_clip_history(held, state.store->clipboard_path);
+      if (held.items.size() != before) store_clip_history(held, file);
     }
   }
   reload_clip_rows(state);
@@ -62,13 +60,14 @@ void delete_clip_row(UiState& state, const ClipItem& row) {
       error = std::string(kPoisonedLockError);
     } else {
       ClipboardHistory& held = **history;
+      ClipboardFileChange file(held, state.store->clipboard_path, clip_now(state));
       const auto found = std::ranges::find(held.items, row);
       if (found == held.items.end()) {
         error = std::string(kClipChangedError);
       } else {
         ClipboardHistory next = held;
         next.items.erase(next.items.begin() + (found - held.items.begin()));
-        if (Result<void> written = write_clipboard_history(next, state.store->clipboard_path); written) {
+        if (Result<void> written = file.save(next); written) {
           held = std::move(next);
         } else {
           error = std::move(written.error());

@@ -143,7 +143,12 @@ class ClipboardStep : public testdata::TempDirTest {
     return texts;
   }
   std::deque<ClipItem> history() { return store_->clipboard.lock_ignoring_poison()->items; }
-  void hold(std::deque<ClipItem> items) { store_->clipboard.lock_ignoring_poison()->items = std::move(items); }
+  // The history as the service holds it, made in memory: what the file holds does not replace it.
+  void hold(std::deque<ClipItem> items) {
+    auto history = store_->clipboard.lock_ignoring_poison();
+    history->items = std::move(items);
+    history->stamp.reset();
+  }
   std::filesystem::path state_path() const { return dir_ / "sync_state.json"; }
   std::filesystem::path clipboard_file() const { return dir_ / "clipboard.json"; }
 
@@ -516,6 +521,18 @@ TEST_F(MergeRemoteClips, TextsAreClampedExpiredHeldItemsPrunedAndAFailedWriteKee
   ASSERT_EQ(warns.size(), 1u);
   EXPECT_TRUE(warns[0].starts_with("写剪贴板历史失败：")) << warns[0];
   EXPECT_EQ(warns[0].find("next"), std::string::npos);
+}
+
+TEST_F(MergeRemoteClips, AHistoryClearedByTheSettingsProgramStaysClearedByTheNextMerge) {
+  EXPECT_EQ(merge_remote_clips(*store_, {{"first", kNow, false, "A"}}, kNow), 1u);
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "clipboard.json"));
+  std::filesystem::remove(dir_ / "clipboard.json");
+  EXPECT_EQ(merge_remote_clips(*store_, {{"second", kNow, false, "A"}}, kNow), 1u);
+  const auto written = parse_clipboard_text(testdata::read_file(dir_ / "clipboard.json"));
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->size(), 1u);
+  EXPECT_EQ(written->front().text, "second");
+  EXPECT_EQ(store_->clipboard.lock_ignoring_poison()->items.size(), 1u);
 }
 
 TEST_F(MergeRemoteClips, NothingIsMergedWhileTheHistoryIsOffOrIncognitoOrItsLockIsBroken) {

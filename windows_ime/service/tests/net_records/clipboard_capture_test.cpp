@@ -38,10 +38,10 @@ class ClipboardCapture : public testdata::TempDirTest {
  protected:
   fs::path file() const { return dir_ / "clipboard.json"; }
 
+  // A history made in memory: it has never met the file, so the file's state does not replace it.
   void reset(const std::vector<ClipItem>& items, std::size_t limit = 20) {
     auto history = history_.lock_ignoring_poison();
-    history->items.assign(items.begin(), items.end());
-    history->limit = limit;
+    *history = ClipboardHistory{{items.begin(), items.end()}, limit, std::nullopt};
   }
   std::vector<ClipItem> items() {
     auto history = history_.lock_ignoring_poison();

@@ -23,6 +23,7 @@
 #include "../shared_state/notice_clock.h"
 #include "broken_lock/broken_lock.h"
 #include "captured_log/captured_log.h"
+#include "data_files/wall_clock.h"
 #include "gfx/tool_panel_layout.h"
 #include "gfx/tool_panel_row.h"
 #include "phrase/phrase_file.h"
@@ -138,7 +139,12 @@ class PanelActionTest : public testdata::TempDirTest {
     state().panel_owner = testdata::PointerWorld::kA;
     (*world_.ui->state.lock())->panel_key_focus = true;
   }
-  void hold_clips(std::deque<ClipItem> items) { store_->clipboard.lock_ignoring_poison()->items = std::move(items); }
+  // The history as the service holds it, made in memory: what the file holds does not replace it.
+  void hold_clips(std::deque<ClipItem> items) {
+    auto history = store_->clipboard.lock_ignoring_poison();
+    history->items = std::move(items);
+    history->stamp.reset();
+  }
   std::deque<ClipItem> held_clips() { return store_->clipboard.lock_ignoring_poison()->items; }
 
   std::optional<testdata::ShownNotice> notice() { return testdata::shown_notice(*world_.ui, timers_.clock()); }
@@ -484,6 +490,22 @@ TEST_F(ClipRowActionTest, DeleteRemovesTheEntryFromTheFileAndTheRows) {
   EXPECT_EQ(file_text(clipboard_file()), clipboard_history_text(ClipboardHistory{{b_, a_}}));
   EXPECT_EQ(state().panel.clip_rows, (std::vector<ClipItem>{b_, a_}));
   EXPECT_EQ(state().panel.clip_selected, 1U);
+  EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
+}
+
+TEST_F(ClipRowActionTest, AnEntryTheSettingsProgramDeletedIsNotWrittenBack) {
+  // Stamped now: the file read again drops clips older than 90 days.
+  const std::int64_t now = unix_seconds(std::chrono::system_clock::now());
+  const ClipItem a{"alpha", now, false, std::nullopt};
+  const ClipItem b{"beta", now - 1, true, "A"};
+  hold_clips({a, b, a});
+  apply_row_action(state(), PanelRow{a}, action(RowActionKind::Delete));
+  ASSERT_EQ(file_text(clipboard_file()), clipboard_history_text(ClipboardHistory{{b, a}}));
+  // The settings program deletes beta from the file; the panel's next delete starts from the file.
+  testdata::write_file(clipboard_file(), clipboard_history_text(ClipboardHistory{{a}}));
+  apply_row_action(state(), PanelRow{a}, action(RowActionKind::Delete));
+  EXPECT_EQ(held_clips(), std::deque<ClipItem>{});
+  EXPECT_EQ(file_text(clipboard_file()), "[]");
   EXPECT_TRUE(log_.lines(LogLevel::Warn).empty());
 }
 
