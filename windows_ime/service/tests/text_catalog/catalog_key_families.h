@@ -24,7 +24,7 @@ inline constexpr std::string_view kCatalogKeyFamilies = R"keys(
 - `batch_ocr.`: title, choose, choose_images, language, file_page, status, up, down, remove, result, start, stop, stopping, resume, copy_all, export, replace_title, replace_body, remove_body, copied, exported, language_body, files_filter, text_filter, export_name, queued, recognizing, done, failed, cancelled, preview, include, prepare_offline, needs_model, file_error, storage_error, account_changed, file_changed, units_range, choose_pages
 - `item.key.`: toggle_lang, emoji, clipboard, voice, voice.tip, ocr, ai, zh_trad, fullwidth, punct, phrases, recording, translate
 - `item.help.`: faq.enable, faq.enable.sub, faq.switch, faq.switch.sub, faq.offline, faq.offline.sub, faq.privacy, faq.privacy.sub, feedback, diagnostic, runtime, runtime.tip
-- `dlg.`: translation_clear.title, translation_clear.body, restore_replace.title, restore_replace.body, restore_replace.confirm, clipboard_clear.title, clipboard_clear.body, sync_clip.title, sync_clip.body, backup_delete.title, backup_delete.body, device_remove.title, device_remove.body, reset_defaults.title, reset_defaults.body, offline_delete.title, offline_delete.body, lexicon_clear.title, lexicon_clear.body
+- `dlg.`: translation_clear.title, translation_clear.body, restore_replace.title, restore_replace.body, restore_replace.confirm, clipboard_clear.title, clipboard_clear.body, sync_clip.title, sync_clip.body, backup_delete.title, backup_delete.body, device_remove.title, device_remove.body, reset_defaults.title, reset_defaults.body, offline_delete.title, offline_delete.body, lexicon_clear.title, lexicon_clear.body, file_overwrite.title, file_overwrite.body, file_overwrite.confirm
 - `restore.`: unconfirmed, no_changes
 - `item.phrase.`: export, import, import.tip, add, edit, pinned, empty
 - `item.apps.`: add, remove, none_running, running, empty, browse
@@ -37,7 +37,7 @@ inline constexpr std::string_view kCatalogKeyFamilies = R"keys(
 - `item.welcome.`: step1, step1.tip, terms, privacy, privacy.tip, start
 - `item.about.`: version, install_update, update, logdir, reset, license, license.tip, languages, licenses, licenses.tip
 - `emoji.`: tab.emoji, tab.symbols, tab.kaomoji, recent, recent_empty, cat.smileys, cat.gestures, cat.people, cat.animals, cat.food, cat.activities, cat.travel, cat.objects, cat.symbols, cat.flags, search, search_hint, search_empty
-- `ui.`: ok, cancel, done, retry, delete, clear, settings, all_settings, exit, close
+- `ui.`: ok, cancel, done, retry, delete, clear, settings, all_settings, exit, close, open, save, folder_up
 - `tray.`: switch_lang, settings, ai_tools, exit, tooltip, translate, offline_ai, mvf_encoding, phrases, clipboard, emoji, voice, ocr
 - `langbar.`: input_mode
 - `app.`: settings_title

@@ -28,12 +28,14 @@ Rect inset_by_one(const Rect& r) {
   return {r.x + 1.0F, r.y + 1.0F, std::fmax(r.width - 2.0F, 0.0F), std::fmax(r.height - 2.0F, 0.0F)};
 }
 
-void dim(Pixmap& frame, bool dark) {
+}  // namespace
+
+void dim_under_dialog(Pixmap& frame, bool dark) {
   settings_paint::fill_box(frame, {0.0F, 0.0F, static_cast<float>(frame.width()), static_cast<float>(frame.height())},
                            {0.0F, 0.0F, 0.0F, dark ? kDarkDim : kLightDim});
 }
 
-void paint_card(Pixmap& frame, const Rect& card, float scale, const ToolWindowColors& colours) {
+void paint_dialog_card(Pixmap& frame, const Rect& card, float scale, const ToolWindowColors& colours) {
   const float radius = px(12, scale);
   const float drop = px(3, scale);
   // Eight faint layers, widest first, sinking the card a little below its outline.
@@ -47,6 +49,8 @@ void paint_card(Pixmap& frame, const Rect& card, float scale, const ToolWindowCo
   settings_paint::fill_rounded_rect(frame, inset_by_one(card), std::fmax(radius - 1.0F, 0.0F),
                                     settings_paint::card(colours));
 }
+
+namespace {
 
 void draw_lines(Pixmap& frame, FontStore& fonts, const settings_layout::TextLines& lines, const Color& colour) {
   for (const settings_layout::TextRun& run : lines) {
@@ -105,8 +109,8 @@ void paint_confirm_dialog(Pixmap& frame, const ConfirmDialog& dialog, const sett
                           std::uint32_t caption_state, float scale, const ToolWindowColors& colours, FontStore& fonts) {
   const ConfirmDialogLayout layout = confirm_dialog_layout(
       dialog, static_cast<float>(frame.width()), static_cast<float>(frame.height()), scale, fonts, page_layout.rtl);
-  dim(frame, settings_paint::is_dark(colours));
-  paint_card(frame, layout.dialog, scale, colours);
+  dim_under_dialog(frame, settings_paint::is_dark(colours));
+  paint_dialog_card(frame, layout.dialog, scale, colours);
   draw_lines(frame, fonts, layout.title_lines, settings_paint::text(colours));
   draw_lines(frame, fonts, layout.body_lines, settings_paint::text(colours));
 

@@ -22,6 +22,11 @@ inline constexpr Color kDangerRed{196.0F / 255.0F, 43.0F / 255.0F, 28.0F / 255.0
 // leaves a channel that is not a number or above 1.
 Color confirm_button_fill(const ConfirmDialog& dialog, const ToolWindowColors& colours);
 
+// The frame darkened under a dialog, and a dialog's card with its soft shadow; the file picker's
+// too.
+void dim_under_dialog(Pixmap& frame, bool dark);
+void paint_dialog_card(Pixmap& frame, const settings_layout::Rect& card, float scale, const ToolWindowColors& colours);
+
 // page_layout gives the caption buttons and the text direction; caption_state is the word of
 // caption_state_word.
 void paint_confirm_dialog(Pixmap& frame, const ConfirmDialog& dialog, const settings_layout::PageLayout& page_layout,

@@ -14,6 +14,7 @@
 #include "platform/window_system/window_focus.h"
 #include "text_catalog/ui_strings.h"
 #include "window/confirm_dialog_paint.h"
+#include "window/file_picker_paint.h"
 #include "window/focus_outlines.h"
 #include "window/frame_overlays.h"
 #include "window/page_navigation.h"
@@ -155,6 +156,10 @@ std::optional<FrameImage> render_frame(SettingsWindowState& state) {
   paint_frame_focus(*frame, state, focus);
   paint_toast(*frame, state.text_system, state.toast_text, state.layout.body_rect, state.scale, state.layout.rtl,
               state.palette);
+  if (state.file_picker) {
+    paint_file_picker(*frame, *state.file_picker, state_ui_tables(state), state.layout, caption_state_word(state),
+                      state.scale, state.palette, state.text_system);
+  }
   if (state.confirm_dialog) {
     paint_confirm_dialog(*frame, *state.confirm_dialog, state.layout, caption_state_word(state), state.scale,
                          state.palette, state.text_system);

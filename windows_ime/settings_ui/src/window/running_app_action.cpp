@@ -1,14 +1,12 @@
 #include "window/running_app_action.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 
-#include "platform/window_system/window_geometry.h"
 #include "ui/selection_menu.h"
 #include "window/english_apps.h"
 #include "window/focus_nav.h"
+#include "window/page_navigation.h"
+#include "window/screen_anchor.h"
 #include "window/settings_save.h"
 #include "window/window_state_cell.h"
 
@@ -17,19 +15,6 @@ namespace tavn::settings_window {
 namespace {
 
 constexpr std::string_view kRunningAppsRow = "apps.running";
-
-// A float as an integer toward zero, saturated; not a number gives 0.
-std::int32_t saturated_truncate(float v) {
-  if (std::isnan(v)) return 0;
-  if (v <= static_cast<float>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (v >= static_cast<float>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(v);
-}
-
-std::int32_t on_screen(std::int32_t origin, float v) {
-  const double sum = static_cast<double>(origin) + static_cast<double>(v);
-  return saturated_truncate(static_cast<float>(sum));
-}
 
 // The running-apps row's laid-out rectangle, when it is on the current page.
 std::optional<settings_layout::Rect> running_apps_row_rect(const SettingsWindowState& state) {
@@ -43,11 +28,11 @@ std::optional<settings_layout::Rect> running_apps_row_rect(const SettingsWindowS
 
 }  // namespace
 
-ToastResult save_with_english_app(SettingsWindowState& state, const std::string& program) {
+ToastResult save_with_english_app(SettingsWindowState& state, const std::string& program, const UiTables& texts) {
   Settings changed = state.settings;
   changed.win_english_apps = with_english_app(std::move(changed.win_english_apps), program);
   if (std::optional<std::string> error = save_settings(state, std::move(changed))) return {true, *error};
-  return {false, localized_text(ui_string_tables(state.settings.ui_language), "msg.saved")};
+  return {false, localized_text(texts, "msg.saved")};
 }
 
 std::optional<ToastResult> add_running_app_work(WindowHandle window,
@@ -65,9 +50,7 @@ std::optional<ToastResult> add_running_app_work(WindowHandle window,
   const std::vector<RunningApp> apps = list();
   if (apps.empty()) return ToastResult{true, localized_text(ui_string_tables(settings.ui_language), "item.apps.none_running")};
 
-  const WindowPoint origin = client_to_screen(window, WindowPoint{0, 0}).value_or(WindowPoint{});
-  const WindowRect anchor{on_screen(origin.x, rect->x), on_screen(origin.y, rect->y),
-                          on_screen(origin.x, rect->x + rect->width), on_screen(origin.y, rect->y + rect->height)};
+  const WindowRect anchor = client_rect_on_screen(window, *rect);
   std::vector<std::string> labels;
   labels.reserve(apps.size());
   for (const RunningApp& app : apps) labels.push_back(app.display_name);
@@ -76,7 +59,7 @@ std::optional<ToastResult> add_running_app_work(WindowHandle window,
 
   std::optional<StateBorrow> state = window_state_cell().try_borrow();
   if (!state || !*state) return std::nullopt;
-  return save_with_english_app(*state->get(), apps[*chosen].key);
+  return save_with_english_app(*state->get(), apps[*chosen].key, state_ui_tables(*state->get()));
 }
 
 void register_running_app_work() {

@@ -19,9 +19,8 @@ using RunningAppMenu = std::function<std::optional<std::size_t>(
     WindowHandle owner, WindowRect anchor, std::span<const std::string> labels, const Settings& settings)>;
 
 // The program appended to win_english_apps by its key (the list holds lower-case file names)
-// unless it is there already, saved either way: "msg.saved" in the settings' interface language,
-// or the save's error.
-ToastResult save_with_english_app(SettingsWindowState& state, const std::string& program);
+// unless it is there already, saved either way: "msg.saved" in texts, or the save's error.
+ToastResult save_with_english_app(SettingsWindowState& state, const std::string& program, const UiTables& texts);
 
 // None when the row is not on the current page or not laid out, or the menu was dismissed.
 std::optional<ToastResult> add_running_app_work(WindowHandle window,

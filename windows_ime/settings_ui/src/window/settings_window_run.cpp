@@ -17,6 +17,7 @@
 #include "window/action_works.h"
 #include "window/backup_setup.h"
 #include "window/chrome_handlers.h"
+#include "window/file_picker.h"
 #include "window/focus_nav.h"
 #include "window/initial_target.h"
 #include "window/settings_drop_target.h"
@@ -154,6 +155,8 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   (void)target_object->release();
   record_drop_registration(window);
 
+  // Every file the window's actions choose is chosen in the window, until its loop ends.
+  const InstalledFilePicker file_picker;
   (void)show_window(window, kSwShowNormal);
   // Only now may a second start find the window.
   (void)set_window_long(window, WindowLong::UserData, static_cast<std::intptr_t>(marker));

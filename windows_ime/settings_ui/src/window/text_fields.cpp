@@ -105,7 +105,7 @@ std::vector<FieldPlacement> plan_placements(const SettingsWindowState& state) {
     if (row != nullptr && item != nullptr && row->id == field.row_id) {
       const FieldBox box = text_field_box(item->rect, state.scale, is_multiline_row(*row));
       placement.box = box;
-      placement.shown = text_field_in_view(item->rect, viewport) && !state.confirm_dialog;
+      placement.shown = text_field_in_view(item->rect, viewport) && !state.confirm_dialog && !state.file_picker;
       placement.clip = text_field_clip(box, viewport.y, viewport.height);
     }
     placements.push_back(placement);

@@ -30,6 +30,7 @@
 #include "settings/settings.h"
 #include "window/caption_buttons.h"
 #include "window/confirm_dialog.h"
+#include "window/file_picker_model.h"
 #include "window/job_state.h"
 #include "window/pending_action.h"
 
@@ -219,6 +220,8 @@ struct SettingsWindowState {
   std::string toast_text;
   // The question open over the window, at most one; input goes to it while it is there.
   std::optional<ConfirmDialog> confirm_dialog;
+  // The open file picker, drawn over the page (and under a question it asks).
+  std::optional<FilePicker> file_picker;
   std::optional<Pixmap> frame_pixmap;
 
   // Page data.

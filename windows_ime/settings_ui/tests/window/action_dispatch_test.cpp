@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system/file_dialog.h"
 #include "platform/window_system/window_objects.h"
 #include "settings_file/settings_transaction.h"
 #include "shell/window_title.h"
 #include "window/action_works.h"
+#include "scripted_file_dialog.h"
 #include "settings_window_fixture.h"
 #include "window/published_window.h"
 #include "window/window_messages.h"
@@ -72,6 +72,7 @@ class DispatchTest : public ::testing::Test {
   std::function<void()> during_question_;
   std::function<void(const std::string&)> after_work_;
   ConfirmationAsker previous_asker_;
+  testing::ScopedScriptedFileDialog dialog_;
   UiTables en_ = ui_string_tables(UiLanguage::En);
 };
 
@@ -155,14 +156,14 @@ TEST_F(DispatchTest, CancelledDialogsAndRefusedQuestions) {
                         Case{pending::BrowseEnglishApp{en_}, "Done"}, Case{pending::ExportText{"t", "a.txt", en_}, "Done"},
                         Case{pending::ChooseImageText{"", "zh", en_}, "before"}, Case{pending::ChooseDocument{en_}, "before"}}) {
     set_toast("before");
-    script_file_dialog(std::nullopt);
+    dialog_->cancel();
     queue(c.action);
     run_settings_action(kWindow);
     EXPECT_EQ(toast(), c.toast) << c.action.index();
   }
   EXPECT_TRUE(ran_.empty());
   // A chosen file reaches the work.
-  script_file_dialog(std::vector<std::filesystem::path>{"/tmp/in.tsv"});
+  dialog_->answer(std::filesystem::path("/tmp/in.tsv"));
   queue(pending::PhraseFile{en_, false});
   run_settings_action(kWindow);
   EXPECT_EQ(ran_, (std::vector<std::string>{"phrases:in.tsv"}));

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/window_system/ole_drag_drop.h"
 #include "platform/window_system/window_geometry.h"
+#include "scripted_file_dialog.h"
 #include "settings_window_fixture.h"
 #include "stand_in_window.h"
 #include "window/page_navigation.h"
@@ -57,6 +59,34 @@ TEST_F(RunSettingsWindow, TheWindowIsShownMarkedAndRegisteredBeforeReadyAndAQuit
   EXPECT_EQ(ole_initialize_depth(), depth) << "WM_DESTROY revoked the registration";
   EXPECT_EQ(SettingsDropTarget::live_targets(), live) << "and the drop target went with it";
   EXPECT_FALSE(window_state_cell().present());
+}
+
+// While the window runs, every file choice is its in-window picker; the dialog installed before
+// comes back when the run ends.
+TEST_F(RunSettingsWindow, FileChoicesGoToThePickerWhileTheWindowRuns) {
+  const auto before = std::make_shared<testing::ScriptedFileDialog>();
+  const std::shared_ptr<settings_platform::FileDialog> outer = settings_platform::set_file_dialog(before);
+  bool picker_shown = false;
+  const auto result = run_settings_window(std::nullopt, 1, [&](WindowHandle window) {
+    settings_platform::FileDialogRequest request;
+    request.owner = window;
+    request.folder = ".";
+    request.file_name = "x.tsv";
+    const auto probe = create_window([&](std::uint32_t message, std::uintptr_t, std::intptr_t) -> std::intptr_t {
+      if (message == kWmApp + 202) picker_shown = with_state([](SettingsWindowState& s) { return s.file_picker.has_value(); });
+      return 0;
+    });
+    // Posted before the choice: the picker's own loop sees them, the probe first, then Esc cancels.
+    (void)post_message(probe, kWmApp + 202, 0, 0);
+    EXPECT_TRUE(post_message(window, kWmKeyDown, kVkEscape, 0));
+    EXPECT_EQ(settings_platform::choose_with_file_dialog(request), std::nullopt);
+    (void)destroy_window(probe);
+    EXPECT_TRUE(post_message(window, kWmClose, 0, 0));
+  });
+  EXPECT_TRUE(result.has_value());
+  EXPECT_TRUE(picker_shown) << "the picker was open in the window";
+  EXPECT_TRUE(before->requests.empty()) << "the window's picker answered, not the dialog before it";
+  EXPECT_EQ(settings_platform::set_file_dialog(outer), before) << "and the one before is back";
 }
 
 TEST_F(RunSettingsWindow, AnOleFailureIsReturnedAndLeavesOleAsItWas) {

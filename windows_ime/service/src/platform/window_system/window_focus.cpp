@@ -131,7 +131,11 @@ std::optional<WindowHandle> get_active_window() {
 
 bool set_foreground_window(WindowHandle window) {
   const auto root = get_root(window);
-  return root && set_active_window(*root);
+  if (root) return set_active_window(*root);
+  // The other program's window in front stays there; any other handle is not ours to raise.
+  FocusState& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.foreign && window.value != 0 && window.value == s.foreign->window;
 }
 
 std::optional<WindowHandle> get_last_active_popup(WindowHandle window) {

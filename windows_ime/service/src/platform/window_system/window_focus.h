@@ -19,6 +19,8 @@ std::optional<WindowHandle> get_focus();
 // null handle deactivates. False for a WS_EX_NOACTIVATE window or a gone one.
 bool set_active_window(WindowHandle window);
 std::optional<WindowHandle> get_active_window();
+// The foreground program's recorded window answers true and stays in front; another window of
+// no program of this process answers false.
 bool set_foreground_window(WindowHandle window);
 // GetLastActivePopup: of the windows the window owns, the one that was active last while it still
 // lives, is visible and is owned by it; else the window itself. None for a window that is gone.
