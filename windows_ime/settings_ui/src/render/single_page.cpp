@@ -5,6 +5,7 @@
 
 #include "layout/frame_layout.h"
 #include "model/page_names.h"
+#include "render/click_picture.h"
 #include "render/confirm_pictures.h"
 #include "render/live_page_data.h"
 #include "render/page_pictures.h"
@@ -26,6 +27,16 @@ std::expected<PictureSize, std::string> window_size(std::uint32_t dpi) {
     return std::unexpected(std::string(kPictureFailedText));
   }
   return PictureSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), scale};
+}
+
+std::expected<Pixmap, std::string> clicked_page(const RenderContext& context, const settings_model::PageData& data,
+                                                std::string_view page, const settings_shell::RenderPageOptions& options,
+                                                const PictureSize& size) {
+  const std::optional<std::vector<RowClick>> clicks = parse_row_clicks(*options.click);
+  if (!clicks) return std::unexpected(std::string(kPictureFailedText));
+  std::optional<std::filesystem::path> pick;
+  if (options.pick) pick = std::filesystem::path(*options.pick);
+  return click_picture(context, data, page, *clicks, pick, size);
 }
 
 }  // namespace
@@ -58,8 +69,9 @@ std::expected<void, SinglePageFailure> render_single_page(const settings_shell::
       if (found->rows[i].id == "ux.opt.phrase_tab") values[i] = settings_model::RowValue::choice(1);
     }
   }
-  auto picture = options.target ? target_picture(context, data, id, *options.target, *size)
-                                : page_picture(context, pages, page, values, scroll, *size);
+  auto picture = options.click    ? clicked_page(context, data, id, options, *size)
+                 : options.target ? target_picture(context, data, id, *options.target, *size)
+                                  : page_picture(context, pages, page, values, scroll, *size);
   if (!picture) return std::unexpected(SinglePageFailure{false, picture.error()});
   if (options.sheet) {
     if (auto composed = compose_login_sheet(context, *picture, *size); !composed) {

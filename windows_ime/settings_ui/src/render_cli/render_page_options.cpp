@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 
+#include "render/click_picture.h"
 #include "render/confirm_pictures.h"
 
 namespace tavn::settings_shell {
@@ -12,7 +13,7 @@ namespace {
 constexpr std::string_view kUsageText =
     "用法: tavn_settings --render-page <页面> --out <文件.png> [--dpi N] [--dark] [--app-theme <id>] "
     "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login] "
-    "[--confirm reset_defaults|enable_clipboard_sync] [--target <目标>]\n";
+    "[--confirm reset_defaults|enable_clipboard_sync] [--target <目标>] [--click <设置项[:按钮][,…]>] [--pick <路径>]\n";
 
 std::optional<std::uint32_t> positive_number(std::string_view text) {
   std::uint32_t value = 0;
@@ -27,7 +28,7 @@ struct ValueOption {
   bool (*apply)(RenderPageOptions& options, std::string_view value);
 };
 
-constexpr std::array<ValueOption, 5> kValueOptions = {{
+constexpr std::array<ValueOption, 7> kValueOptions = {{
     {"--out",
      [](RenderPageOptions& options, std::string_view value) {
        options.out = std::string(value);
@@ -54,6 +55,16 @@ constexpr std::array<ValueOption, 5> kValueOptions = {{
        options.target = std::string(value);
        return !value.empty();
      }},
+    {"--click",
+     [](RenderPageOptions& options, std::string_view value) {
+       options.click = std::string(value);
+       return settings_render::parse_row_clicks(value).has_value();
+     }},
+    {"--pick",
+     [](RenderPageOptions& options, std::string_view value) {
+       options.pick = std::string(value);
+       return !value.empty();
+     }},
 }};
 
 }  // namespace
@@ -71,6 +82,9 @@ std::expected<RenderPageOptions, std::string> parse_render_page_options(Argument
   if (options.out.empty()) return std::unexpected(std::string(kUsageText));
   // A target draws the window as it leaves it, which has no room for a composed sheet or question.
   if (options.target && (options.sheet || options.confirm)) return std::unexpected(std::string(kUsageText));
+  // A click draws the window its actions leave, with no composed sheet or question either.
+  if (options.click && (options.target || options.sheet || options.confirm)) return std::unexpected(std::string(kUsageText));
+  if (options.pick && !options.click) return std::unexpected(std::string(kUsageText));
   if (auto read = read_look_options(args, options.look); !read) return std::unexpected(read.error());
   return options;
 }

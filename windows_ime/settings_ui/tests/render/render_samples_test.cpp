@@ -261,7 +261,7 @@ TEST(RenderPage, UnknownPagesUsageAndFailures) {
   const std::string usage =
       "用法: tavn_settings --render-page <页面> --out <文件.png> [--dpi N] [--dark] [--app-theme <id>] "
       "[--backdrop <id>] [--ui-language <code>] [--scroll DIP] [--sheet login] "
-      "[--confirm reset_defaults|enable_clipboard_sync] [--target <目标>]";
+      "[--confirm reset_defaults|enable_clipboard_sync] [--target <目标>] [--click <设置项[:按钮][,…]>] [--pick <路径>]";
   struct Case {
     std::vector<std::string> args;
     int code;

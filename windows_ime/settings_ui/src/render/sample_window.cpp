@@ -1,0 +1,60 @@
+#include "render/sample_window.h"
+
+#include <algorithm>
+
+#include "dirs/install_dirs.h"
+#include "paint/shape_parts.h"
+#include "settings_file/data_file_paths.h"
+#include "window/activation.h"
+#include "window/page_navigation.h"
+#include "window/text_field_windows.h"
+
+namespace tavn::settings_render {
+
+using settings_window::SettingsWindowState;
+
+SettingsWindowState sample_window(const RenderContext& context, const settings_model::PageData& data,
+                                  const PictureSize& size) {
+  const FontStore& fonts = context.fonts;
+  SettingsWindowState state(FontStore(fonts.installation_fonts_dir(), fonts.system_fonts_dir(), fonts.log()));
+  state.settings = context.settings;
+  // The window's data folder: the phrase editor's target reads its phrases.tsv.
+  state.data_dir = resolve_data_root();
+  state.settings_path = settings_file::settings_json_path();
+  // The sample decides whether the welcome page is there, as it does for the other pictures.
+  state.settings.onboarding_done = !data.show_welcome;
+  state.palette = context.colours;
+  state.scale = size.scale;
+  state.client_width = size.width;
+  state.client_height = size.height;
+  state.page_data = data;
+  state.offline_feature = data.offline_feature_offered;
+  state.option_choices.emplace("ux.opt.tr_dst", 1);
+  settings_window::refresh_page(state);
+  return state;
+}
+
+bool show_page(SettingsWindowState& state, std::string_view page) {
+  const auto found = std::ranges::find(state.page_models, page, &settings_model::SettingsPage::id);
+  if (found == state.page_models.end()) return false;
+  state.current_page = static_cast<std::size_t>(found - state.page_models.begin());
+  settings_window::refresh_page(state);
+  return true;
+}
+
+void draw_field_texts(SettingsWindowState& state, Pixmap& frame) {
+  for (const settings_layout::HitItem& item : state.layout.items) {
+    if (item.kind != settings_layout::HitKind::FieldHit) continue;
+    const settings_model::PageRow* row = settings_window::current_page_row(state, item.row);
+    if (row == nullptr) continue;
+    const settings_model::RowValue value = settings_window::window_row_value(state, row->id);
+    const std::string* text = value.as_text();
+    if (text == nullptr || text->empty()) continue;
+    const settings_paint::TextPlacement placed =
+        settings_paint::value_text_placement(state.text_system, item.rect, *text, 13.0F,
+                                             settings_window::is_multiline_row(*row), state.layout.rtl, state.scale);
+    settings_paint::draw_placed(frame, state.text_system, placed, state.palette.text);
+  }
+}
+
+}  // namespace tavn::settings_render
