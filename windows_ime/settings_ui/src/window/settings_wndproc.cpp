@@ -154,6 +154,11 @@ CaptionButton caption_button_under(const SettingsWindowState& state, std::intptr
                            static_cast<float>(lparam_y(lparam)));
 }
 
+bool file_picker_open() {
+  const std::optional<SharedStateView> state = window_state_cell().try_shared();
+  return state && *state && (*state)->file_picker.has_value();
+}
+
 void show_cursor(const char* name) {
   if (const auto cursor = load_cursor(name)) (void)set_cursor(*cursor);
 }
@@ -170,6 +175,11 @@ std::intptr_t on_mouse_move(WindowHandle window, std::uintptr_t wparam, std::int
     show_cursor(hover.over_button ? "IDC_HAND" : "IDC_ARROW");
     (void)track_mouse_event(kTmeLeave, window);
     if (hover.outcome == 1) repaint_window(window);
+    return 0;
+  }
+  if (file_picker_open()) {
+    // The page under the picker's dim neither hovers nor offers its hand.
+    show_cursor("IDC_ARROW");
     return 0;
   }
   const auto x = static_cast<float>(lparam_x(lparam));

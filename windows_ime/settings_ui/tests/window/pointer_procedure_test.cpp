@@ -10,6 +10,7 @@
 #include "activation_fixture.h"
 #include "layout/hit_testing.h"
 #include "platform/window_system/window_cursors.h"
+#include "window/file_picker.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_input.h"
 #include "stand_in_window.h"
@@ -88,6 +89,17 @@ TEST_F(PointerProcedure, TheCursorIsTheHandOverAnItemAndTheArrowElsewhere) {
             nullptr);
   send(kWmMouseMove, 0, body.right() - 2.0F, body.bottom() - 2.0F);
   EXPECT_EQ(cursor(), "IDC_ARROW");
+}
+
+TEST_F(PointerProcedure, UnderAnOpenFilePickerThePageNeitherHoversNorShowsTheHand) {
+  const Rect toggle = item(HitKind::SwitchHit, "key_sound").rect;
+  with_state([](SettingsWindowState& s) { open_file_picker_state(s, settings_platform::FileDialogRequest{}); });
+  send(kWmMouseMove, 0, 1.0F, 1.0F);
+  send_at_centre(kWmMouseMove, 0, toggle);
+  EXPECT_EQ(cursor(), "IDC_ARROW");
+  with_state([](SettingsWindowState& s) { s.file_picker.reset(); });
+  send_at_centre(kWmMouseMove, 0, toggle);
+  EXPECT_EQ(cursor(), "IDC_HAND");
 }
 
 TEST_F(PointerProcedure, ASliderIsDraggedUnderTheCaptureUntilTheRelease) {
