@@ -1,4 +1,10 @@
 #include "control/control_handlers.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "data_files/wall_clock.h"
+#include "net_records/clipboard_file_sync.h"
 #include "phrase/phrase_file.h"
 #include "platform/file_stamp.h"
 #include "quirks/quirks.h"
@@ -30,12 +36,21 @@ std::optional<ChangedFiles> take_changed_files(SettingsStore& store) {
   return changed;
 }
 
+// clipboard.json changed by the settings program (a clip deleted, the history cleared).
+bool refresh_clipboard(SettingsStore& store) {
+  auto history = store.clipboard.lock();
+  if (!history) return false;
+  const std::int64_t now = std::max<std::int64_t>(unix_seconds(std::chrono::system_clock::now()), 0);
+  return refresh_clipboard_history(**history, store.clipboard_path, now);
+}
+
 }  // namespace
 
 void reload_settings(SettingsStore& store) {
   auto reloading = store.reload_mutex.lock();
   if (!reloading) return;
   (void)reload_settings_file(store);
+  if (refresh_clipboard(store)) store.change_counter.fetch_add(1);
   const std::optional<ChangedFiles> changed = take_changed_files(store);
   if (!changed) return;
   if (changed->phrases) {

@@ -1,5 +1,6 @@
 #include "net_records/clipboard_file_sync.h"
 
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -26,6 +27,13 @@ Result<void> ClipboardFileChange::remove(ClipboardHistory& history) {
   if (error) return fail(error.message());
   history.stamp = file_stamp(file_);
   return {};
+}
+
+bool refresh_clipboard_history(ClipboardHistory& history, const std::filesystem::path& file, std::int64_t now) {
+  if (!history.stamp || *history.stamp == file_stamp(file)) return false;
+  const std::optional<FileStamp> before = history.stamp;
+  const ClipboardFileChange change(history, file, now);
+  return history.stamp != before;
 }
 
 }  // namespace tavn

@@ -38,4 +38,9 @@ class ClipboardFileChange {
   Result<FileTransactionLock> lock_;
 };
 
+// The history taken from the file again when the file is not as the history last read or wrote
+// it, without waiting for a change of its own: what the panel shows then drops a clip the settings
+// program deleted. True when the history was replaced.
+bool refresh_clipboard_history(ClipboardHistory& history, const std::filesystem::path& file, std::int64_t now);
+
 }  // namespace tavn

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data_files/file_transaction.h"
+#include "net_records/clipboard_file_sync.h"
 #include "settings/settings_edit.h"
 
 namespace tavn {
@@ -27,9 +28,11 @@ void trim_clipboard(SettingsStore& store, const Settings& settings) {
   if (!history) return;
   (*history)->limit = clip_capacity(settings.clipboard_limit);
   if (!settings.clipboard_enabled) {
+    // Under the file's lock, so that a delete the settings program is writing cannot bring the
+    // history back after it.
+    ClipboardFileChange file(**history, store.clipboard_path, 0);
     (*history)->items.clear();
-    std::error_code ignored;
-    std::filesystem::remove(store.clipboard_path, ignored);
+    (void)file.remove(**history);
     return;
   }
   trim_clip_history(**history);

@@ -7,6 +7,8 @@
 #include "../account/account_fixture.h"
 #include "account/account_file.h"
 #include "control/control_handlers.h"
+#include "data_files/wall_clock.h"
+#include "net_records/clipboard_history.h"
 #include "phrase/phrase_file.h"
 #include "quirks/quirks.h"
 #include "store/account_refresh.h"
@@ -67,6 +69,32 @@ TEST_F(ReloadTest, AChangedPhraseFileIsReadAgainWithoutASettingsLine) {
   EXPECT_GT(store_->phrases.notifier.wake_counter.load(), wakes);
   EXPECT_EQ(info_count("设置文件已变更，热载生效"), 0u);
   EXPECT_EQ(log_.lines.size(), 0u);
+}
+
+TEST_F(ReloadTest, AClipDeletedFromTheFileByTheSettingsProgramLeavesTheHistory) {
+  const std::int64_t now = unix_seconds(std::chrono::system_clock::now());
+  ClipboardHistory on_disk;
+  on_disk.items = {ClipItem{"kept", now, false, {}}, ClipItem{"deleted", now - 10, false, {}}};
+  fs::create_directories(data());
+  write_text(data() / "clipboard.json", clipboard_history_text(on_disk));
+  start();
+  write_text(data() / "settings.json", R"({"win_font_size": 18, "clipboard_enabled": true})");
+  make_context();
+  const auto texts = [this] {
+    std::vector<std::string> shown;
+    for (const ClipItem& item : (*store_->clipboard.lock())->items) shown.push_back(item.text);
+    return shown;
+  };
+  ASSERT_EQ(texts(), (std::vector<std::string>{"kept", "deleted"}));
+  reload_settings(*store_);
+  const std::uint64_t before = version();
+  on_disk.items.pop_back();
+  write_text(data() / "clipboard.json", clipboard_history_text(on_disk));
+  reload_settings(*store_);
+  EXPECT_EQ(texts(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(version(), before + 1) << "the panel is drawn again";
+  reload_settings(*store_);
+  EXPECT_EQ(version(), before + 1);
 }
 
 TEST_F(ReloadTest, AChangedSettingsFileIsPublishedOnceWithItsLine) {

@@ -105,5 +105,21 @@ TEST_F(ClipboardFileChangeTest, ALockThatCannotBeTakenChangesMemoryOnly) {
   EXPECT_EQ(read_file(file()), clipboard_history_text(history_of({"other"})));
 }
 
+TEST_F(ClipboardFileChangeTest, ARefreshTakesTheFileOnlyWhenSomeoneElseChangedIt) {
+  ClipboardHistory history = written({"mine", "deleted"});
+  EXPECT_FALSE(refresh_clipboard_history(history, file(), kNow)) << "as written";
+  write_file(file(), clipboard_history_text(history_of({"mine"})));
+  EXPECT_TRUE(refresh_clipboard_history(history, file(), kNow));
+  EXPECT_EQ(texts_of(history), std::vector<std::string>{"mine"});
+  EXPECT_FALSE(refresh_clipboard_history(history, file(), kNow)) << "read once";
+  fs::remove(file());
+  EXPECT_TRUE(refresh_clipboard_history(history, file(), kNow));
+  EXPECT_TRUE(history.items.empty());
+
+  ClipboardHistory fresh = history_of({"in memory"});
+  EXPECT_FALSE(refresh_clipboard_history(fresh, file(), kNow)) << "a history that never met the file";
+  EXPECT_EQ(texts_of(fresh), std::vector<std::string>{"in memory"});
+}
+
 }  // namespace
 }  // namespace tavn

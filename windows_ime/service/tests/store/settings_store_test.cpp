@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "data_files/file_transaction.h"
@@ -121,6 +123,31 @@ TEST_F(SettingsStoreTest, FullChangeTrimsOrClearsTheClipboardHistory) {
     EXPECT_EQ(kept, c.kept);
     EXPECT_EQ(fs::exists(clipboard()), c.enabled);
   }
+}
+
+TEST_F(SettingsStoreTest, SwitchingTheHistoryOffRemovesTheFileOnlyOnceItsLockIsFree) {
+  SettingsStore& store = open();
+  write_file(clipboard(), "[]");
+  std::optional<FileTransactionLock> held;
+  FileTransactionOutcome taken = lock_file_transaction(clipboard(), true);
+  ASSERT_TRUE(std::holds_alternative<FileTransactionLock>(taken));
+  held.emplace(std::move(std::get<FileTransactionLock>(taken)));
+  Settings next = settings_clone(*current_settings(store));
+  next.clipboard_enabled = false;
+  next.key_sound_volume = 77;
+  std::atomic<bool> published{false};
+  std::thread publisher([&] {
+    EXPECT_TRUE(publish_settings(store, LoadedSettings{next, std::nullopt}));
+    published = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Another writer (the settings program deleting a clip) holds the file: it is not removed under it.
+  EXPECT_TRUE(fs::exists(clipboard()));
+  EXPECT_FALSE(published.load());
+  held.reset();
+  publisher.join();
+  EXPECT_TRUE(published.load());
+  EXPECT_FALSE(fs::exists(clipboard()));
 }
 
 TEST_F(SettingsStoreTest, AMinorChangeLeavesTheClipboardAlone) {

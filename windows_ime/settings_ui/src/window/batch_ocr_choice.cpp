@@ -5,6 +5,7 @@
 
 #include "control/account_session.h"
 #include "text_catalog/ui_strings.h"
+#include "window/account_reload.h"
 #include "window/action_dispatch.h"
 #include "window/action_prompts.h"
 #include "window/job_starters.h"
@@ -26,8 +27,9 @@ settings_platform::FileDialogRequest batch_ocr_request(WindowHandle owner) {
 void choose_batch_ocr_files(WindowHandle window, const pending::ChooseBatchOcrFiles& action) {
   settings_platform::FileDialogAnswer chosen = settings_platform::choose_with_file_dialog(batch_ocr_request(window));
   if (!chosen || chosen->empty()) return;
-  // Read after the dialog: the account may have changed or signed out while it was open.
-  if (settings_control::load_account_session() != action.user_id) return;
+  // Read after the dialog: the account may have changed or signed out while it was open. The
+  // window thread waits no longer for the account lock than its other reads do.
+  if (settings_control::load_account_session(kWindowAccountWait) != action.user_id) return;
   start_batch_ocr_import_job(std::move(*chosen), action.user_id);
 }
 

@@ -25,7 +25,10 @@ void decide(FilePicker& picker, PickerDecision decision) { picker.decision = std
 std::vector<std::filesystem::path> toggled_files(const FilePicker& picker) {
   std::vector<std::filesystem::path> paths;
   for (std::size_t i = 0; i < picker.entries.size() && i < picker.toggled.size(); ++i) {
-    if (picker.toggled[i] && !picker.entries[i].folder) paths.push_back(picker.folder / picker.entries[i].name);
+    if (!picker.toggled[i] || picker.entries[i].folder) continue;
+    // The listing is as old as the folder's last visit: a file removed since is not chosen.
+    std::filesystem::path path = picker.folder / picker.entries[i].name;
+    if (settings_platform::path_kind(path) == PathKind::regular_file) paths.push_back(std::move(path));
   }
   return paths;
 }

@@ -143,6 +143,17 @@ TEST_F(FilePickerKeysTest, MultipleChoiceTogglesFilesAndAnswersTheList) {
   for (int i = 0; i < 5; ++i) press(picker, kVkDown);
   press(picker, kVkReturn);
   EXPECT_EQ(picker.decision, PickerDecision(Answer{{root_ / "b.tsv"}}));
+
+  // A toggled file removed after the folder was listed is not chosen.
+  picker = open_file_picker(r);
+  for (int i = 0; i < 4; ++i) press(picker, kVkDown);  // a.TSV
+  EXPECT_TRUE(picker_key_down(picker, kVkSpace, false));
+  press(picker, kVkDown);
+  press(picker, kVkDown);  // c.tsv
+  EXPECT_TRUE(picker_key_down(picker, kVkSpace, false));
+  std::filesystem::remove(root_ / "c.tsv");
+  press(picker, kVkReturn);
+  EXPECT_EQ(picker.decision, PickerDecision(Answer{{root_ / "a.TSV"}}));
 }
 
 TEST_F(FilePickerKeysTest, AnUnreadableFolderShowsNothing) {
