@@ -43,6 +43,8 @@ bool show_page(SettingsWindowState& state, std::string_view page) {
 }
 
 void draw_field_texts(SettingsWindowState& state, Pixmap& frame) {
+  // The window hides its fields under an open picker or question.
+  if (state.file_picker || state.confirm_dialog) return;
   for (const settings_layout::HitItem& item : state.layout.items) {
     if (item.kind != settings_layout::HitKind::FieldHit) continue;
     const settings_model::PageRow* row = settings_window::current_page_row(state, item.row);

@@ -102,7 +102,7 @@ bool handle_message(WindowHandle window, std::optional<WindowHandle> field, cons
     StateBorrow state = window_state_cell().borrow("file picker input");
     if (!state || !state->file_picker) return false;
     FilePicker& picker = *state->file_picker;
-    if (field) picker.path_text = typed;
+    if (field) take_typed_path(picker, typed);
     const FilePickerLayout layout = state_picker_layout(*state.get());
     const auto x = static_cast<float>(lparam_x(message.lparam));
     const auto y = static_cast<float>(lparam_y(message.lparam));

@@ -100,6 +100,12 @@ void select_entry(FilePicker& picker, std::size_t index) {
   if (!entry.folder) picker.path_text = folder_text(picker.folder) + entry.name;
 }
 
+void take_typed_path(FilePicker& picker, std::string typed) {
+  if (typed == picker.path_text) return;
+  picker.path_text = std::move(typed);
+  picker.selected.reset();
+}
+
 void move_selection(FilePicker& picker, int step) {
   if (picker.entries.empty()) return;
   const auto last = static_cast<long long>(picker.entries.size()) - 1;

@@ -58,6 +58,9 @@ void enter_folder(FilePicker& picker, const std::filesystem::path& folder);
 bool go_up(FilePicker& picker);
 // Selects an entry; a file's path goes into the path field.
 void select_entry(FilePicker& picker, std::size_t index);
+// The path field's text as the user left it; a text typed since the last look drops the list's
+// selection, so that Enter takes what was typed rather than a folder selected before.
+void take_typed_path(FilePicker& picker, std::string typed);
 void move_selection(FilePicker& picker, int step);
 // Multiple choice only: the entry toggled in or out (files only).
 bool toggle_entry(FilePicker& picker, std::size_t index);

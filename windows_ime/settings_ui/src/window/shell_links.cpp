@@ -1,6 +1,7 @@
 #include "window/shell_links.h"
 
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 #include "model/filled_text.h"
@@ -49,7 +50,10 @@ LinkOpener set_link_opener(LinkOpener opener) {
 }
 
 std::string folder_file_url(const std::filesystem::path& folder) {
-  return "file://" + percent_encode_unreserved(folder.string(), "/");
+  // A relative folder would read as a host name after "file://".
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(folder, error);
+  return "file://" + percent_encode_unreserved((error ? folder : whole).string(), "/");
 }
 
 LinkOutcome shell_open(const UiTables& texts, std::string_view target) {

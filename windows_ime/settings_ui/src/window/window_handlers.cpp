@@ -7,6 +7,7 @@
 #include "window/accessibility_nodes.h"
 #include "window/activation.h"
 #include "window/dialog_handlers.h"
+#include "window/file_picker_model.h"
 #include "window/focus_nav.h"
 #include "window/item_on_state.h"
 #include "window/page_navigation.h"
@@ -75,6 +76,11 @@ bool on_close_request() {
   if (!state || !*state) return false;
   if (std::optional<ConfirmDialog>& dialog = (*state)->confirm_dialog) {
     (void)answer_close(*dialog);
+    return true;
+  }
+  // As Esc: the picker's loop sees the cancel, and the window stays.
+  if (std::optional<FilePicker>& picker = (*state)->file_picker) {
+    cancel_picker(*picker);
     return true;
   }
   return close_sheet(*state->get());

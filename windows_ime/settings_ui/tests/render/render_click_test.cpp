@@ -10,6 +10,9 @@
 
 #include "ime_core/platform/process.h"
 #include "render/click_picture.h"
+#include "render/sample_window.h"
+#include "window/file_picker.h"
+#include "window/render_frame.h"
 #include "render_cli/render_page_command.h"
 #include "render_cli/render_page_options.h"
 #include "render_run_fixture.h"
@@ -167,6 +170,26 @@ TEST(RenderClick, ClicksInTurnOpenASheetAndAPickedProgramIsSaved) {
   const std::vector<std::uint8_t> bytes = testing::file_bytes(folders.settings());
   const std::string saved(bytes.begin(), bytes.end());
   EXPECT_NE(saved.find("\"setup.exe\""), std::string::npos) << saved;
+}
+
+TEST(RenderClick, TheFieldsTextsAreNotDrawnOverAnOpenPicker) {
+  RenderEnvironment::get();
+  const RenderContext context = make_render_context({});
+  const auto states = sample_states(context);
+  ASSERT_TRUE(states.has_value()) << states.error();
+  settings_window::SettingsWindowState state =
+      sample_window(context, state_for_page(*states, "translate"), PictureSize{1000, 720, 1.0F});
+  ASSERT_TRUE(show_page(state, "translate"));
+  state.text_values.insert_or_assign("ux.txt.tr_input", "一段要翻译的文字");
+  ASSERT_TRUE(settings_window::render_frame(state) && state.frame_pixmap);
+  const Pixmap frame = *state.frame_pixmap;
+  Pixmap with_texts = frame;
+  draw_field_texts(state, with_texts);
+  EXPECT_NE(with_texts, frame) << "the page's field shows its text";
+  settings_window::open_file_picker_state(state, {});
+  Pixmap under_picker = frame;
+  draw_field_texts(state, under_picker);
+  EXPECT_EQ(under_picker, frame);
 }
 
 TEST(RenderClick, ARowThatIsNotOnThePageIsAFailureThatNamesIt) {

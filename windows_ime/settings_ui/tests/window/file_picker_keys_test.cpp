@@ -47,7 +47,8 @@ class FilePickerKeysTest : public ::testing::Test {
     return shown;
   }
   static void press(FilePicker& picker, std::uint32_t key) { EXPECT_TRUE(picker_key_down(picker, key, true)) << key; }
-  static void type(FilePicker& picker, std::string text) { picker.path_text = std::move(text); }
+  // What the path field holds when the picker next looks at it.
+  static void type(FilePicker& picker, std::string text) { take_typed_path(picker, std::move(text)); }
 
   testdata::TempDir dir_;
   std::filesystem::path root_;
@@ -121,6 +122,15 @@ TEST_F(FilePickerKeysTest, EnterOpensASelectedFolderAndBackspaceOnAnEmptyNameGoe
   EXPECT_EQ(picker.selected, std::optional<std::size_t>(0));
   press(picker, kVkEscape);
   EXPECT_EQ(picker.decision, PickerDecision(Cancel{}));
+
+  // A name typed after a folder was selected is what Enter takes.
+  picker = open_file_picker(request(true));
+  press(picker, kVkDown);
+  press(picker, kVkDown);  // beta
+  type(picker, (root_ / "typed.tsv").string());
+  press(picker, kVkReturn);
+  EXPECT_EQ(picker.folder, root_);
+  EXPECT_EQ(picker.decision, PickerDecision(Answer{{root_ / "typed.tsv"}}));
 }
 
 TEST_F(FilePickerKeysTest, MultipleChoiceTogglesFilesAndAnswersTheList) {

@@ -259,6 +259,15 @@ TEST_F(FilePickerTest, TheWaitEndsWithoutAnAnswer) {
   EXPECT_EQ(open_picker()->request.file_name, "b.tsv") << "the open one is left alone";
   with_state([](SettingsWindowState& s) { s.file_picker.reset(); });
 
+  // Closing the window cancels the picker, as Esc would, and the window stays.
+  {
+    Probe closer;
+    closer.post([&] { (void)post_message(window_, kWmClose, 0, 0); });
+    EXPECT_EQ(run_file_picker(request(false, "a.tsv")), std::nullopt);
+    EXPECT_TRUE(is_window(window_));
+    EXPECT_FALSE(open_picker().has_value());
+  }
+
   // The window destroyed while the picker waits.
   Probe probe;
   probe.post([&] { (void)destroy_window(window_); });

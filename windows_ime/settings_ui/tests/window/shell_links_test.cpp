@@ -70,6 +70,9 @@ TEST_F(LinkOpenerTest, TheDataFolderOpensAsAnEncodedFileUrlAndFailsWithItsPath) 
   EXPECT_EQ(open_data_folder(texts_, "/d;x"),
             (LinkOutcome{true, fill_placeholders(localized_text(texts_, "msg.ctl.open_failed"), {"/d;x"})}));
   EXPECT_EQ(spawned_.back(), "file:///d%3Bx") << "a shell-special byte is never passed bare";
+  // A relative data root (a relative TAVN_DATA_DIR) is opened where it lies, not as a host.
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(folder_file_url("TavnType"), "file://" + percent_encode_unreserved(here, "/") + "/TavnType");
 }
 
 TEST(PercentEncodingTest, EveryByteOutsideTheUnreservedSetIsEscaped) {

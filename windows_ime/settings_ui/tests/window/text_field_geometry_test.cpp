@@ -79,8 +79,8 @@ TEST(TextFieldSizes, TheFontAndTheWheelFollowTheirRules) {
     std::int32_t lines;
   };
   // Three lines a notch, against the turn; a small turn still moves a line.
-  for (const Wheel& w : {Wheel{120, -3}, Wheel{-120, 3}, Wheel{240, -6}, Wheel{60, -2}, Wheel{20, -1}, Wheel{10, -1},
-                         Wheel{-10, 1}, Wheel{0, 0}}) {
+  for (const Wheel& w : {Wheel{120, -3}, Wheel{40, -1}, Wheel{-360, 9}, Wheel{-120, 3}, Wheel{240, -6}, Wheel{60, -2},
+                         Wheel{20, -1}, Wheel{10, -1}, Wheel{-10, 1}, Wheel{0, 0}}) {
     EXPECT_EQ(text_field_wheel_lines(w.delta), w.lines) << w.delta;
   }
 }
