@@ -41,7 +41,7 @@ inline constexpr std::string_view kCatalogKeyFamilies = R"keys(
 - `tray.`: switch_lang, settings, ai_tools, exit, tooltip, translate, offline_ai, mvf_encoding, phrases, clipboard, emoji, voice, ocr
 - `langbar.`: input_mode
 - `app.`: settings_title
-- `a11y.`: on, off, item_of, none, range, selected, expanded, collapsed, window.minimize, window.maximize, window.restore, window.close, empty
+- `a11y.`: on, off, item_of, none, range, selected, expanded, collapsed, window.minimize, window.maximize, window.restore, window.close, empty, folder
 - `item.wordpack.`: refresh, hot.refresh, download, update, toggle, remove, loading, empty, offline
 - `usermodel.`: export, import, exportReadable, reset
 - `translate.`: image.dropHint, mode.text, mode.voice, mode.image

@@ -33,7 +33,7 @@ std::vector<std::string> expected_keys() {
 
 TEST(UiCatalogDocuments, EachHoldsTheMetadataThenEveryKeyInOneOrderWrittenOneMemberALine) {
   const std::vector<std::string> keys = expected_keys();
-  ASSERT_EQ(keys.size(), 744u);
+  ASSERT_EQ(keys.size(), 745u);
   struct Language {
     const char* code;
     const char* native;

@@ -47,6 +47,9 @@ AutomationResult<std::intptr_t> send_appearance_option(WindowHandle window, Appe
 }
 
 AutomationResult<std::optional<std::intptr_t>> send_option_request(const LiveNode& live, NodeRequestMode mode) {
+  if (is_picker_entry(live.node.id)) {
+    return with_reply(node_request(live, mode == NodeRequestMode::Activate ? NodeRequestMode::Select : mode));
+  }
   const auto option = parse_appearance_option(live.node.id);
   if (is_generic_choice(live.node.id) || (live.node.control_type == kUiaRadioButtonControlTypeId && !option)) {
     return with_reply(node_request(live, mode));
@@ -66,12 +69,15 @@ AutomationResult<void> invoke_node(const LiveNode& live) {
   return done(node_request(live, NodeRequestMode::Activate));
 }
 
-AutomationResult<void> toggle_node(const LiveNode& live) { return done(node_request(live, NodeRequestMode::Activate)); }
+AutomationResult<void> toggle_node(const LiveNode& live) {
+  return done(node_request(live, is_picker_entry(live.node.id) ? NodeRequestMode::Toggle : NodeRequestMode::Activate));
+}
 
 AutomationResult<ToggleState> node_toggle_state(const LiveNode& live) {
   const auto reply = node_request(live, NodeRequestMode::Query);
   if (!reply) return std::unexpected(reply.error());
-  return (*reply & kSelectedBit) != 0 ? ToggleState::On : ToggleState::Off;
+  const std::intptr_t on_bit = is_picker_entry(live.node.id) ? kPickerToggledBit : kSelectedBit;
+  return (*reply & on_bit) != 0 ? ToggleState::On : ToggleState::Off;
 }
 
 AutomationResult<void> select_node(const LiveNode& live) {

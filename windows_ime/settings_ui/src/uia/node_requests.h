@@ -15,7 +15,9 @@
 
 namespace tavn::settings_uia {
 
-enum class NodeRequestMode : std::uint8_t { Query = 0, Activate = 1, Focus = 2 };
+// Select and Toggle name the one pattern of an item that offers invoke, selection and toggle at
+// once (a file picker entry); other items take Activate for all three.
+enum class NodeRequestMode : std::uint8_t { Query = 0, Activate = 1, Focus = 2, Select = 3, Toggle = 4 };
 
 struct NodeRequest {
   std::string node_id;  // empty: the window itself

@@ -30,7 +30,11 @@ bool is_caption_button(std::string_view id) {
 
 bool is_generic_choice(std::string_view id) { return id.find(kChoiceInfix) != std::string_view::npos; }
 
-bool is_dialog(std::string_view id) { return id == kSheetDialogId || id == kConfirmDialogId; }
+bool is_dialog(std::string_view id) {
+  return id == kSheetDialogId || id == kConfirmDialogId || id == kPickerDialogId;
+}
+
+bool is_picker_entry(std::string_view id) { return id.starts_with(kPickerEntryPrefix); }
 
 std::optional<std::string_view> selection_container_id(std::string_view id) {
   if (const auto option = parse_appearance_option(id)) return appearance_group_id(option->group);
@@ -42,12 +46,13 @@ std::optional<std::string_view> selection_container_id(std::string_view id) {
 bool supports_pattern(const AccessibleNode& node, AutomationPattern pattern) {
   switch (pattern) {
     case AutomationPattern::Invoke:
-      return node.control_type == kUiaButtonControlTypeId || node.control_type == kUiaComboBoxControlTypeId;
+      return node.control_type == kUiaButtonControlTypeId || node.control_type == kUiaComboBoxControlTypeId ||
+             is_picker_entry(node.id);
     case AutomationPattern::Selection: return appearance_group_of_container(node.id).has_value();
     case AutomationPattern::SelectionItem:
       return parse_appearance_option(node.id).has_value() || is_generic_choice(node.id) ||
-             node.control_type == kUiaRadioButtonControlTypeId;
-    case AutomationPattern::Toggle: return node.control_type == kUiaCheckBoxControlTypeId;
+             node.control_type == kUiaRadioButtonControlTypeId || is_picker_entry(node.id);
+    case AutomationPattern::Toggle: return node.control_type == kUiaCheckBoxControlTypeId || is_picker_entry(node.id);
     default: return false;
   }
 }
@@ -55,7 +60,7 @@ bool supports_pattern(const AccessibleNode& node, AutomationPattern pattern) {
 bool is_keyboard_focusable(const AccessibleNode& node) {
   return parse_appearance_option(node.id).has_value() || is_generic_choice(node.id) ||
          node.control_type == kUiaRadioButtonControlTypeId || node.id.starts_with("tip.") ||
-         is_confirm_button(node.id) || is_plain_control(node.control_type);
+         is_confirm_button(node.id) || is_picker_entry(node.id) || is_plain_control(node.control_type);
 }
 
 }  // namespace tavn::settings_uia

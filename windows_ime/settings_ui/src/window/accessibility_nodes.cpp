@@ -10,10 +10,13 @@
 #include "model/choice_options.h"
 #include "model/row_ids.h"
 #include "platform/window_system/accessibility_ids.h"
+#include "platform/window_system/window_focus.h"
 #include "uia/accessible_state_text.h"
 #include "uia/caption_button_nodes.h"
 #include "window/activation.h"
 #include "window/confirm_dialog_layout.h"
+#include "window/file_picker_layout.h"
+#include "window/file_picker_nodes.h"
 #include "window/focus_ids.h"
 #include "window/focus_nav.h"
 #include "window/page_navigation.h"
@@ -77,6 +80,15 @@ class NodeListBuilder {
         confirm_dialog_layout(dialog, static_cast<float>(state_.client_width), static_cast<float>(state_.client_height),
                               state_.scale, state_.text_system, state_.layout.rtl);
     for (const AccessibleNode& node : confirm_dialog_nodes(dialog, layout, origin_x_, origin_y_)) nodes_.push_back(node);
+  }
+
+  void add_file_picker() {
+    const FilePicker& picker = *state_.file_picker;
+    const FilePickerLayout layout = file_picker_layout(static_cast<float>(state_.client_width),
+                                                       static_cast<float>(state_.client_height), state_.scale);
+    const bool field_has_focus = state_.file_picker_field && get_focus() == state_.file_picker_field;
+    const auto nodes = file_picker_nodes(picker, layout, state_.scale, texts_, field_has_focus, origin_x_, origin_y_);
+    nodes_.insert(nodes_.end(), nodes.begin(), nodes.end());
   }
 
   void add_navigation() {
@@ -241,8 +253,11 @@ class NodeListBuilder {
 std::vector<AccessibleNode> build_accessibility_nodes(const SettingsWindowState& state, double origin_x,
                                                       double origin_y) {
   NodeListBuilder builder(state, origin_x, origin_y);
+  // A question stands in for everything under it, a picker for the page.
   if (state.confirm_dialog) {
     builder.add_dialog();
+  } else if (state.file_picker) {
+    builder.add_file_picker();
   } else {
     builder.add_navigation();
     builder.add_sheet();

@@ -1,6 +1,7 @@
 #pragma once
-// The flat list of accessibility nodes the window offers screen readers: the open dialog's, or the
-// current page's navigation, sheet, rows and their parts, then the caption buttons; and the
+// The flat list of accessibility nodes the window offers screen readers: the open dialog's, the
+// open file picker's, or the current page's navigation, sheet, rows and their parts, then the
+// caption buttons; and the
 // appearance page's gallery choices, which automation clients query and operate by option key.
 #include <cstdint>
 #include <string_view>
@@ -39,7 +40,8 @@ struct AppearanceChoiceAnswer {
 };
 
 // row_id: "skin", "backdrop" or "app_theme"; option_key the option's catalog key; value its
-// Choice. Not answered on another page, with a dialog open, or for an option the page lacks.
+// Choice. Not answered on another page, with a dialog or a file picker open, or for an option the
+// page lacks.
 AppearanceChoiceAnswer appearance_choice_action(SettingsWindowState& state, std::uint32_t action,
                                                 std::string_view row_id, std::string_view option_key,
                                                 const settings_model::RowValue& value);

@@ -14,7 +14,7 @@ namespace tavn::settings_window {
 AppearanceChoiceAnswer appearance_choice_action(SettingsWindowState& state, std::uint32_t action,
                                                 std::string_view row_id, std::string_view option_key,
                                                 const settings_model::RowValue& value) {
-  if (state.confirm_dialog || current_page_id(state) != "appearance") return {};
+  if (state.confirm_dialog || state.file_picker || current_page_id(state) != "appearance") return {};
   const auto request = static_cast<AppearanceChoiceRequest>(action);
   if (request == AppearanceChoiceRequest::Select || request == AppearanceChoiceRequest::Focus) {
     const std::vector<FocusTarget> targets = focus_targets(state);

@@ -8,11 +8,13 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_types.h"
+#include "uia/node_roles.h"
 #include "window/caption_buttons.h"
 #include "window/confirm_dialog.h"
 #include "window/file_picker_field.h"
 #include "window/file_picker_keys.h"
 #include "window/file_picker_layout.h"
+#include "window/file_picker_node_actions.h"
 #include "window/file_picker_pointer.h"
 #include "window/page_navigation.h"
 #include "window/published_window.h"
@@ -64,6 +66,7 @@ void close_picker(WindowHandle window, std::optional<WindowHandle> field) {
   }
   if (std::optional<StateBorrow> state = window_state_cell().try_borrow(); state && *state) {
     (*state)->file_picker.reset();
+    (*state)->file_picker_field.reset();
   }
   create_text_fields(window);
   repaint(window);
@@ -85,9 +88,30 @@ Look look_at_picker() {
   return {false, picker->decision};
 }
 
-// The picker's own handling of a key or pointer message of the window or its field, with the
-// field's text read first and written back when the picker changed it. False when the message is
-// to go on to its window as usual.
+// Runs act on the open picker with the path field's text read into it first, keeps the selection
+// in view, and writes the field back when act changed its text; the field is read and written with
+// the state let go. None without an open picker, else act's answer.
+template <class Act>
+auto act_on_picker(std::optional<WindowHandle> field, Act act)
+    -> std::optional<decltype(act(std::declval<SettingsWindowState&>(), std::declval<FilePicker&>()))> {
+  const std::string typed = field ? field_window_text(*field) : std::string();
+  std::optional<std::string> new_text;
+  std::optional<decltype(act(std::declval<SettingsWindowState&>(), std::declval<FilePicker&>()))> answer;
+  {
+    StateBorrow state = window_state_cell().borrow("file picker input");
+    if (!state || !state->file_picker) return std::nullopt;
+    FilePicker& picker = *state->file_picker;
+    if (field) take_typed_path(picker, typed);
+    answer = act(*state.get(), picker);
+    keep_selection_in_view(picker, state_picker_layout(*state.get()).visible_rows);
+    if (field && picker.path_text != typed) new_text = picker.path_text;
+  }
+  if (new_text) set_path_field_text(*field, *new_text);
+  return answer;
+}
+
+// The picker's own handling of a key or pointer message of the window or its field. False when
+// the message is to go on to its window as usual.
 bool handle_message(WindowHandle window, std::optional<WindowHandle> field, const WindowMessage& message) {
   const bool to_field = field && message.window == *field;
   if (message.window != window && !to_field) return false;
@@ -95,40 +119,31 @@ bool handle_message(WindowHandle window, std::optional<WindowHandle> field, cons
   const bool pointer = message.message == kWmLButtonDown || message.message == kWmLButtonUp ||
                        message.message == kWmLButtonDblClk || message.message == kWmMouseWheel;
   if (!key && !(pointer && !to_field)) return false;
-  const std::string typed = field ? field_window_text(*field) : std::string();
-  std::optional<std::string> new_text;
-  bool taken = false;
-  {
-    StateBorrow state = window_state_cell().borrow("file picker input");
-    if (!state || !state->file_picker) return false;
-    FilePicker& picker = *state->file_picker;
-    if (field) take_typed_path(picker, typed);
-    const FilePickerLayout layout = state_picker_layout(*state.get());
+  const std::optional<bool> taken = act_on_picker(field, [&](SettingsWindowState& state, FilePicker& picker) {
+    const FilePickerLayout layout = state_picker_layout(state);
     const auto x = static_cast<float>(lparam_x(message.lparam));
     const auto y = static_cast<float>(lparam_y(message.lparam));
     // The caption buttons over the dim still move, shrink and close the window.
-    const bool on_caption =
-        pointer && caption_button_at(state->layout.caption_buttons, x, y) != CaptionButton::none;
-    if (on_caption) return false;
+    if (pointer && caption_button_at(state.layout.caption_buttons, x, y) != CaptionButton::none) return false;
     switch (message.message) {
-      case kWmKeyDown:
-        taken = picker_key_down(picker, static_cast<std::uint32_t>(message.wparam), to_field);
-        break;
-      case kWmLButtonDown: (void)picker_press(picker, layout, x, y); taken = true; break;
-      case kWmLButtonUp: (void)picker_release(picker, layout, x, y); taken = true; break;
-      case kWmLButtonDblClk: (void)picker_double_click(picker, layout, x, y); taken = true; break;
+      case kWmKeyDown: return picker_key_down(picker, static_cast<std::uint32_t>(message.wparam), to_field);
+      case kWmLButtonDown: (void)picker_press(picker, layout, x, y); return true;
+      case kWmLButtonUp: (void)picker_release(picker, layout, x, y); return true;
+      case kWmLButtonDblClk: (void)picker_double_click(picker, layout, x, y); return true;
       case kWmMouseWheel:
         (void)picker_wheel(picker, layout, static_cast<std::int16_t>((message.wparam >> 16) & 0xFFFFU));
-        taken = true;
-        break;
-      default: break;
+        return true;
+      default: return false;
     }
-    keep_selection_in_view(picker, layout.visible_rows);
-    if (field && picker.path_text != typed) new_text = picker.path_text;
+  });
+  if (taken.value_or(false)) repaint(window);
+  return taken.value_or(false);
+}
+
+void publish_field(std::optional<WindowHandle> field) {
+  if (std::optional<StateBorrow> state = window_state_cell().try_borrow(); state && *state) {
+    (*state)->file_picker_field = field;
   }
-  if (new_text) set_path_field_text(*field, *new_text);
-  if (taken) repaint(window);
-  return taken;
 }
 
 // The field moved with the picker when the window's size or DPI changed.
@@ -157,6 +172,27 @@ void open_file_picker_state(SettingsWindowState& state, const FileDialogRequest&
   keep_selection_in_view(*state.file_picker, state_picker_layout(state).visible_rows);
 }
 
+std::optional<std::intptr_t> picker_node_request(WindowHandle window, const settings_uia::NodeRequest& request) {
+  std::optional<WindowHandle> field;
+  {
+    std::optional<StateBorrow> state = window_state_cell().try_borrow();
+    // The question a save asks stands in for the picker under it.
+    if (!state || !*state || !(*state)->file_picker || (*state)->confirm_dialog) return std::nullopt;
+    field = (*state)->file_picker_field;
+  }
+  const std::optional<std::intptr_t> reply = act_on_picker(field, [&](SettingsWindowState& state, FilePicker& picker) {
+    return answer_picker_node(picker, request, state_picker_layout(state).visible_rows);
+  });
+  if (!reply || *reply == 0 || request.mode == settings_uia::NodeRequestMode::Query) return reply;
+  // An entry given the focus takes the list's keys from the path field.
+  if (request.mode == settings_uia::NodeRequestMode::Focus && settings_uia::is_picker_entry(request.node_id)) {
+    (void)set_focus(window);
+  }
+  // The repaint also wakes the picker's loop to read a decision just made.
+  repaint(window);
+  return reply;
+}
+
 FileDialogAnswer run_file_picker(const FileDialogRequest& request) {
   const WindowHandle window = request.owner;
   if (!still_published(window)) return std::nullopt;
@@ -165,6 +201,7 @@ FileDialogAnswer run_file_picker(const FileDialogRequest& request) {
   // The page's fields step aside; the path field takes the keys, or the list for a multiple choice.
   create_text_fields(window);
   std::optional<WindowHandle> field = make_path_field(window, opened->field_box, opened->font, opened->path_text);
+  publish_field(field);
   settings_layout::Rect field_box = opened->field_box;
   (void)set_focus(field && !request.multiple ? *field : window);
   repaint(window);
@@ -186,6 +223,7 @@ FileDialogAnswer run_file_picker(const FileDialogRequest& request) {
       if (const auto* ask = std::get_if<picker_decision::AskOverwrite>(&*look.decision)) {
         // The field would show over the question.
         if (field) (void)destroy_window(*std::exchange(field, std::nullopt));
+        publish_field(std::nullopt);
         const bool replace = confirm_overwrite(window, opened->tables, ask->path);
         close_picker(window, field);
         if (!replace) return std::nullopt;

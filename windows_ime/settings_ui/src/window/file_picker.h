@@ -2,9 +2,12 @@
 // The program's file dialog: the picker drawn inside the settings window, with the path field as
 // an EDIT child, asked in a message loop of its own like the confirmation question. The window
 // installs it when it starts and takes it away when it ends.
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/file_dialog.h"
+#include "uia/node_requests.h"
 #include "window/window_state.h"
 
 namespace tavn::settings_window {
@@ -18,6 +21,12 @@ void open_file_picker_state(SettingsWindowState& state, const settings_platform:
 // the wait ended without an answer (the window destroyed, WM_QUIT, which is posted again, or a
 // failing GetMessageW). A save over an existing file is asked about first; refusing it gives none.
 settings_platform::FileDialogAnswer run_file_picker(const settings_platform::FileDialogRequest& request);
+
+// Window thread: a screen reader's request on a node of the open picker, with the path field's
+// typed text taken in first as a click would. None without an open picker or with a question
+// over it (the page or the question answers);
+// else answer_picker_node's reply, and the window repainted after a change.
+std::optional<std::intptr_t> picker_node_request(WindowHandle window, const settings_uia::NodeRequest& request);
 
 class InWindowFilePicker : public settings_platform::FileDialog {
  public:

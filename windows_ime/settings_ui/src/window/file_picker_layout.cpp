@@ -46,6 +46,12 @@ FilePickerLayout file_picker_layout(float client_width, float client_height, flo
   return layout;
 }
 
+Rect picker_row_rect(const FilePickerLayout& layout, std::size_t row, float scale) {
+  const Rect& list = layout.list;
+  return {list.x + px(2, scale), list.y + static_cast<float>(row) * layout.row_height, list.width - px(4, scale),
+          layout.row_height};
+}
+
 std::optional<std::size_t> picker_entry_at(const FilePickerLayout& layout, const FilePicker& picker, float x, float y) {
   if (!holds(layout.list, x, y) || layout.row_height <= 0.0F) return std::nullopt;
   const auto row = static_cast<std::size_t>((y - layout.list.y) / layout.row_height);

@@ -28,6 +28,9 @@ struct FilePickerLayout {
 
 FilePickerLayout file_picker_layout(float client_width, float client_height, float scale);
 
+// The line of the row-th entry in view, just inside the list's border.
+settings_layout::Rect picker_row_rect(const FilePickerLayout& layout, std::size_t row, float scale);
+
 // The entry shown under the point, else none.
 std::optional<std::size_t> picker_entry_at(const FilePickerLayout& layout, const FilePicker& picker, float x, float y);
 PickerButton picker_button_at(const FilePickerLayout& layout, float x, float y);

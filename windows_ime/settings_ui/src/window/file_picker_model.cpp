@@ -155,4 +155,14 @@ void accept_path(FilePicker& picker) {
 
 void cancel_picker(FilePicker& picker) { decide(picker, picker_decision::Cancel{}); }
 
+std::string_view picker_button_text_key(const FilePicker& picker, PickerButton button) {
+  switch (button) {
+    case PickerButton::up: return "ui.folder_up";
+    case PickerButton::cancel: return "ui.cancel";
+    case PickerButton::accept: return picker.request.save ? "ui.save" : "ui.open";
+    case PickerButton::none: break;
+  }
+  return {};
+}
+
 }  // namespace tavn::settings_window

@@ -48,6 +48,9 @@ struct FilePicker {
   friend bool operator==(const FilePicker&, const FilePicker&) = default;
 };
 
+// The catalog key of the button's label: "ui.folder_up", "ui.cancel", and "ui.save" or "ui.open".
+std::string_view picker_button_text_key(const FilePicker& picker, PickerButton button);
+
 // The picker at the request's folder, the path field holding the folder joined with the proposed
 // name.
 FilePicker open_file_picker(const settings_platform::FileDialogRequest& request);

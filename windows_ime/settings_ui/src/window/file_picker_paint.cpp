@@ -77,8 +77,7 @@ void paint_entries(Pixmap& frame, FontStore& fonts, const FilePicker& picker, co
     const std::size_t index = picker.first_shown + row;
     if (index >= picker.entries.size()) break;
     const FolderEntry& entry = picker.entries[index];
-    const Rect line{list.x + px(2, scale), list.y + static_cast<float>(row) * layout.row_height,
-                    list.width - px(4, scale), layout.row_height};
+    const Rect line = picker_row_rect(layout, row, scale);
     if (picker.selected == index) {
       settings_paint::fill_rounded_rect(frame, inset(line, px(2, scale)), px(5, scale),
                                         settings_paint::soft_accent_tint(colours));
@@ -126,11 +125,12 @@ void paint_file_picker(Pixmap& frame, const FilePicker& picker, const UiTables& 
 
   paint_entries(frame, fonts, picker, layout, scale, colours);
 
-  paint_button(frame, fonts, layout.up_button, ui_text(tables, "ui.folder_up"), false,
-               picker.pressed == PickerButton::up, layout.label_size, scale, colours);
-  paint_button(frame, fonts, layout.cancel_button, ui_text(tables, "ui.cancel"), false,
+  const auto label = [&](PickerButton button) { return ui_text(tables, picker_button_text_key(picker, button)); };
+  paint_button(frame, fonts, layout.up_button, label(PickerButton::up), false, picker.pressed == PickerButton::up,
+               layout.label_size, scale, colours);
+  paint_button(frame, fonts, layout.cancel_button, label(PickerButton::cancel), false,
                picker.pressed == PickerButton::cancel, layout.label_size, scale, colours);
-  paint_button(frame, fonts, layout.accept_button, ui_text(tables, picker.request.save ? "ui.save" : "ui.open"), true,
+  paint_button(frame, fonts, layout.accept_button, label(PickerButton::accept), true,
                picker.pressed == PickerButton::accept, layout.label_size, scale, colours);
 
   paint_caption_buttons(frame, page_layout, caption_state, scale, colours);

@@ -19,26 +19,35 @@ bool picker_release(FilePicker& picker, const FilePickerLayout& layout, float x,
   const PickerButton held = std::exchange(picker.pressed, PickerButton::none);
   if (held == PickerButton::none) return false;
   if (picker_button_at(layout, x, y) != held) return true;
-  switch (held) {
+  press_picker_button(picker, held);
+  return true;
+}
+
+void press_picker_button(FilePicker& picker, PickerButton button) {
+  switch (button) {
     case PickerButton::up: (void)go_up(picker); break;
     case PickerButton::cancel: cancel_picker(picker); break;
     case PickerButton::accept: accept_path(picker); break;
     case PickerButton::none: break;
   }
-  return true;
 }
 
 bool picker_double_click(FilePicker& picker, const FilePickerLayout& layout, float x, float y) {
   const std::optional<std::size_t> entry = picker_entry_at(layout, picker, x, y);
   if (!entry) return false;
+  open_entry_as_double_click(picker, *entry);
+  return true;
+}
+
+void open_entry_as_double_click(FilePicker& picker, std::size_t index) {
+  if (index >= picker.entries.size()) return;
   // The press before it toggled the file; a double click answers with it among the toggled ones,
   // never without it.
-  if (picker.request.multiple && !picker.entries[*entry].folder) {
+  if (picker.request.multiple && !picker.entries[index].folder) {
     picker.toggled.resize(picker.entries.size(), false);
-    picker.toggled[*entry] = true;
+    picker.toggled[index] = true;
   }
-  open_entry(picker, *entry);
-  return true;
+  open_entry(picker, index);
 }
 
 bool picker_wheel(FilePicker& picker, const FilePickerLayout& layout, std::int32_t delta) {

@@ -12,6 +12,10 @@ namespace tavn::settings_window {
 bool picker_press(FilePicker& picker, const FilePickerLayout& layout, float x, float y);
 bool picker_release(FilePicker& picker, const FilePickerLayout& layout, float x, float y);
 bool picker_double_click(FilePicker& picker, const FilePickerLayout& layout, float x, float y);
+// What a double click on the entry does, wherever it came from.
+void open_entry_as_double_click(FilePicker& picker, std::size_t index);
+// What a release of the button does.
+void press_picker_button(FilePicker& picker, PickerButton button);
 // delta: the wheel's, 120 a notch away from the user; three entries a notch.
 bool picker_wheel(FilePicker& picker, const FilePickerLayout& layout, std::int32_t delta);
 

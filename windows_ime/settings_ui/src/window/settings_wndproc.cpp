@@ -18,6 +18,7 @@
 #include "window/caption_response.h"
 #include "window/chrome_handlers.h"
 #include "window/dialog_handlers.h"
+#include "window/file_picker.h"
 #include "window/forwarded_target.h"
 #include "window/initial_target.h"
 #include "window/job_drain.h"
@@ -408,6 +409,8 @@ std::intptr_t on_accessibility_action(WindowHandle window, const settings_uia::N
     (void)send_message(window, kWmSysCommand, command, 0);
     return 1;
   }
+  // An open picker stands in for the page: its nodes are the only ones, and it answers them.
+  if (const std::optional<std::intptr_t> picked = picker_node_request(window, request)) return *picked;
   const AccessibilityActionResult result = perform_accessibility_action(request, window);
   if (result.outcome == ActionOutcome::NotHandled) return 0;
   if (result.outcome == ActionOutcome::Performed) {

@@ -222,6 +222,8 @@ struct SettingsWindowState {
   std::optional<ConfirmDialog> confirm_dialog;
   // The open file picker, drawn over the page (and under a question it asks).
   std::optional<FilePicker> file_picker;
+  // Its path field's window while the picker's loop runs, for the screen readers' requests.
+  std::optional<WindowHandle> file_picker_field;
   std::optional<Pixmap> frame_pixmap;
 
   // Page data.

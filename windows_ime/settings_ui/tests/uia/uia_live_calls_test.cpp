@@ -12,6 +12,7 @@
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_geometry.h"
 #include "uia/node_requests.h"
+#include "uia/uia_root.h"
 #include "uia/window_sends.h"
 #include "uia_fixture.h"
 #include "window/window_messages.h"
@@ -162,6 +163,42 @@ TEST(UiaLiveCallsTest, ActionsSendTheirNodeRequests) {
                                           node_request("window.close", NodeRequestMode::Activate),
                                           node_request("", NodeRequestMode::Focus)}));
   EXPECT_EQ(accessibility_requests().size(), 0U);
+}
+
+// A picker entry offers invoke (open), selection and toggle at once: each sends its own mode, and
+// the toggle state reads the entry's toggled bit, not its selected one.
+TEST(UiaLiveCallsTest, APickerEntrysInvokeSelectAndToggleEachSendTheirOwnRequest) {
+  const std::vector<AccessibleNode> nodes{
+      {"picker.dialog", "Phrases", "/home", "", {0, 0, 400, 300}, kUiaWindowControlTypeId, false},
+      {"picker.entry.0", "a.tsv", "", "", {10, 40, 380, 28}, kUiaListItemControlTypeId, false}};
+  TestPage page;
+  page.node_ids = {"picker.entry.0"};
+  page.selected_ids = {"picker.entry.0"};
+  TestWindow window(page);
+  const auto root = std::dynamic_pointer_cast<RootProvider>(create_uia_root(window.handle(), "t", nodes));
+  ASSERT_NE(root, nullptr);
+  const AutomationProviderPtr dialog = root->node_provider(0);
+  const AutomationProviderPtr entry = root->node_provider(1);
+  EXPECT_EQ(dialog->get_property_value(kUiaIsDialogPropertyId), AutomationValue{true});
+  for (const AutomationPattern pattern :
+       {AutomationPattern::Invoke, AutomationPattern::SelectionItem, AutomationPattern::Toggle}) {
+    EXPECT_NE(entry->pattern_provider(pattern), nullptr) << static_cast<int>(pattern);
+  }
+  ASSERT_TRUE(entry->invoke());
+  ASSERT_TRUE(entry->select());
+  ASSERT_TRUE(entry->toggle());
+  ASSERT_TRUE(entry->set_focus());
+  EXPECT_EQ(without_ids(window.received()),
+            (std::vector<ReceivedRequest>{node_request("picker.entry.0", NodeRequestMode::Activate),
+                                          node_request("picker.entry.0", NodeRequestMode::Select),
+                                          node_request("picker.entry.0", NodeRequestMode::Toggle),
+                                          node_request("picker.entry.0", NodeRequestMode::Focus)}));
+  // The window answers 1 + 2: selected, not toggled.
+  EXPECT_EQ(entry->is_selected(), true);
+  EXPECT_EQ(entry->toggle_state(), ToggleState::Off);
+  page.selected_ids.clear();
+  window.set_page(page);
+  EXPECT_EQ(entry->is_selected(), false);
 }
 
 TEST(UiaLiveCallsTest, AppearanceOptionsGoByGroupAndIndex) {

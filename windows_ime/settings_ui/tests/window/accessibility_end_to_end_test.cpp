@@ -1,19 +1,29 @@
 // A screen reader's way through the window: it asks the window for its UI Automation root while a
 // question waits, reads the confirming button's name, invokes Cancel, and after the answer finds
-// the page's nodes again. Needs the window's routes of the dialog button and accessibility
+// the page's nodes again; and while a file picker waits, selects, opens and cancels through the
+// picker's nodes as clicks would. Needs the window's routes of the dialog button and accessibility
 // request messages.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/window_system/accessibility.h"
+#include "platform/window_system/window_controls.h"
+#include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_geometry.h"
 #include "settings_window_fixture.h"
+#include "temp_dir/temp_dir.h"
 #include "window/confirm_dialog.h"
+#include "window/file_picker.h"
+#include "window/file_picker_layout.h"
 #include "window/page_navigation.h"
 
 namespace tavn::settings_window {
@@ -100,6 +110,159 @@ TEST_F(AccessibilityEndToEnd, AReaderAnswersTheDialogAndThePageReturns) {
   ASSERT_FALSE(ids.empty());
   EXPECT_TRUE(ids.front().starts_with("section.")) << ids.front();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), std::string("confirm.ok")), 0);
+}
+
+// A picker over a real folder ("sub", "a.tsv", "b.tsv") waits on the window thread while a reader
+// on its own thread works through its nodes.
+class PickerReader : public AccessibilityEndToEnd {
+ protected:
+  void SetUp() override {
+    // The path field is the system's EDIT control.
+    register_system_controls();
+    AccessibilityEndToEnd::SetUp();
+    testing::with_state([](SettingsWindowState& s) { s.settings.ui_language = UiLanguage::En; });
+    root_ = folder_.path();
+    std::filesystem::create_directories(root_ / "sub");
+    std::ofstream(root_ / "a.tsv") << "a";
+    std::ofstream(root_ / "b.tsv") << "b";
+  }
+
+  // Runs the picker here while read works on the tree. A reader that fails, or whose last act
+  // leaves the picker open, presses Esc, which the picker answers with nothing: a fault ends the
+  // test rather than hanging it.
+  settings_platform::FileDialogAnswer pick(bool save, const std::function<bool(WindowHandle)>& read) {
+    settings_platform::FileDialogRequest request;
+    request.owner = window_;
+    request.title = "Phrases";
+    request.filter_patterns = "*.tsv";
+    request.default_extension = "tsv";
+    request.folder = root_;
+    request.save = save;
+    const WindowHandle window = window_;
+    bool read_through = false;
+    std::atomic<bool> answered{false};
+    std::thread reader([&] {
+      read_through = read(window);
+      for (int attempt = 0; read_through && attempt < 100; ++attempt) {
+        if (answered) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      (void)post_message(window, kWmKeyDown, kVkEscape, 0);
+    });
+    const settings_platform::FileDialogAnswer answer = run_file_picker(request);
+    answered = true;
+    reader.join();
+    EXPECT_TRUE(read_through);
+    return answer;
+  }
+
+  // The node once the picker's tree shows it.
+  static AutomationProviderPtr wait_for(WindowHandle window, std::string_view id) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (AutomationProviderPtr found = element_with_id(automation_root(window), id)) return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return nullptr;
+  }
+
+  testdata::TempDir folder_;
+  std::filesystem::path root_;
+};
+
+TEST_F(PickerReader, SelectingAFileThenOpenAnswersItAndTheNodesStandWhereTheyAreDrawn) {
+  std::string accept_name;
+  std::string entry_name;
+  bool selected_after = false;
+  AutomationRect entry_bounds;
+  const settings_platform::FileDialogAnswer answer = pick(false, [&](WindowHandle window) {
+    const AutomationProviderPtr entry = wait_for(window, "picker.entry.1");
+    if (!entry || !entry->select()) return false;
+    entry_name = entry->name();
+    entry_bounds = entry->bounding_rectangle().value_or(AutomationRect{});
+    // A new tree: the selection is the window's now, the keys still the path field's.
+    const AutomationProviderPtr selected = element_with_id(automation_root(window), "picker.entry.1");
+    if (!selected || !selected->is_selected().value_or(false) || selected->has_keyboard_focus()) return false;
+    // Given the focus, the entry takes the keys from the field.
+    if (!selected->set_focus()) return false;
+    const AutomationProviderPtr focused = element_with_id(automation_root(window), "picker.entry.1");
+    selected_after = focused && focused->has_keyboard_focus();
+    const AutomationProviderPtr accept = element_with_id(automation_root(window), "picker.accept");
+    if (!accept) return false;
+    accept_name = accept->name();
+    return accept->invoke().has_value();
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, (std::vector<std::filesystem::path>{root_ / "a.tsv"}));
+  EXPECT_EQ(entry_name, "a.tsv");
+  EXPECT_EQ(accept_name, "Open");
+  EXPECT_TRUE(selected_after) << "the selected entry, given the focus, has the keys";
+
+  // The entry's rectangle on screen, back in the client area, is where a click finds entry 1.
+  const WindowPoint origin = client_to_screen(window_, {0, 0}).value_or(WindowPoint{});
+  const FilePickerLayout layout = testing::with_state([](SettingsWindowState& s) {
+    return file_picker_layout(static_cast<float>(s.client_width), static_cast<float>(s.client_height), s.scale);
+  });
+  FilePicker shown;
+  shown.entries = {{"sub", true}, {"a.tsv", false}, {"b.tsv", false}};
+  EXPECT_EQ(picker_entry_at(layout, shown, static_cast<float>(entry_bounds.left - origin.x + entry_bounds.width / 2),
+                            static_cast<float>(entry_bounds.top - origin.y + entry_bounds.height / 2)),
+            std::optional<std::size_t>(1));
+  EXPECT_FALSE(testing::with_state([](SettingsWindowState& s) { return s.file_picker_field.has_value(); }))
+      << "the field's handle goes with the picker";
+}
+
+TEST_F(PickerReader, CancelInvokedEndsThePickerWithoutAnAnswerAndThePageReturns) {
+  const settings_platform::FileDialogAnswer answer = pick(false, [](WindowHandle window) {
+    const AutomationProviderPtr cancel = wait_for(window, "picker.cancel");
+    return cancel && cancel->name() == "Cancel" && cancel->invoke().has_value();
+  });
+  EXPECT_FALSE(answer.has_value());
+  const WindowHandle window = window_;
+  std::future<std::vector<std::string>> after =
+      std::async(std::launch::async, [window] { return child_ids(automation_root(window)); });
+  const std::vector<std::string> ids = pump_until(after);
+  ASSERT_FALSE(ids.empty());
+  EXPECT_TRUE(ids.front().starts_with("section.")) << ids.front();
+}
+
+TEST_F(PickerReader, AnEntryInvokedOpensAsADoubleClickDoes) {
+  const settings_platform::FileDialogAnswer answer = pick(false, [this](WindowHandle window) {
+    const AutomationProviderPtr folder = wait_for(window, "picker.entry.0");
+    if (!folder || !folder->invoke()) return false;
+    // Inside "sub", which is empty: its tree shows no entries.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (!element_with_id(automation_root(window), "picker.entry.0")) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const AutomationProviderPtr dialog = element_with_id(automation_root(window), "picker.dialog");
+    const AutomationValue folder_help =
+        dialog ? dialog->get_property_value(kUiaHelpTextPropertyId).value_or(AutomationValue{}) : AutomationValue{};
+    const bool inside = folder_help == AutomationValue{(root_ / "sub").string()};
+    const AutomationProviderPtr up = element_with_id(automation_root(window), "picker.up");
+    if (!inside || !up || !up->invoke()) return false;
+    const AutomationProviderPtr file = wait_for(window, "picker.entry.2");
+    return file && file->name() == "b.tsv" && file->invoke().has_value();
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, (std::vector<std::filesystem::path>{root_ / "b.tsv"}));
+}
+
+TEST_F(PickerReader, OpenInvokedTakesTheNameTypedInThePathField) {
+  const settings_platform::FileDialogAnswer answer = pick(true, [this](WindowHandle window) {
+    const AutomationProviderPtr accept = wait_for(window, "picker.accept");
+    // The path field has the keys of a single choice.
+    std::optional<WindowHandle> field = get_focus();
+    for (int attempt = 0; attempt < 200 && (!field || *field == window); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      field = get_focus();
+    }
+    if (!accept || !field || *field == window) return false;
+    const std::string typed = (root_ / "new").string();
+    (void)send_message(*field, kWmSetText, 0, reinterpret_cast<std::intptr_t>(typed.c_str()));
+    return accept->name() == "Save" && accept->invoke().has_value();
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, (std::vector<std::filesystem::path>{root_ / "new.tsv"}));
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "focus_test_support.h"
 #include "model/page_names.h"
 #include "uia/caption_button_nodes.h"
+#include "platform/window_system/message_loop.h"
+#include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_objects.h"
 #include "window/accessibility_nodes.h"
 
 namespace tavn::settings_window {
@@ -148,6 +151,38 @@ TEST_F(AccessibilityNodes, AnOpenDialogHidesThePage) {
   EXPECT_EQ(list[0].help_text, "Everything goes back.");
   EXPECT_TRUE(list[1].has_focus) << "a dangerous question starts on Cancel";
   EXPECT_FALSE(list[2].has_focus);
+}
+
+TEST_F(AccessibilityNodes, AnOpenPickerHidesThePageAndAQuestionOverItHidesThePicker) {
+  show_page("appearance");
+  state_.focused_item_id = "section.appearance";
+  FilePicker picker;
+  picker.request.title = "Phrases";
+  picker.folder = "/home/user";
+  picker.entries = {{"sub", true}, {"a.tsv", false}};
+  picker.selected = 1;
+  state_.file_picker = picker;
+  const auto ids_now = [&] {
+    std::vector<std::string> ids;
+    for (const AccessibleNode& n : nodes(40, 30)) ids.push_back(n.id + (n.has_focus ? "*" : ""));
+    return ids;
+  };
+  EXPECT_EQ(ids_now(), (std::vector<std::string>{"picker.dialog", "picker.entry.0", "picker.entry.1*", "picker.up",
+                                                 "picker.cancel", "picker.accept", "window.minimize",
+                                                 "window.maximize", "window.close"}));
+
+  // The path field with the keys speaks for itself: no entry holds the focus.
+  const WindowHandle field = create_window([](std::uint32_t, std::uintptr_t, std::intptr_t) -> std::intptr_t { return 0; });
+  state_.file_picker_field = field;
+  (void)set_focus(field);
+  EXPECT_EQ(ids_now()[2], "picker.entry.1");
+  (void)set_focus(WindowHandle{});
+  EXPECT_EQ(ids_now()[2], "picker.entry.1*");
+  (void)destroy_window(field);
+
+  state_.confirm_dialog = make_confirm_dialog(state_ui_tables(state_), "Replace file?", "It exists.", "ui.ok", false, 3);
+  EXPECT_EQ(ids_now(), (std::vector<std::string>{"confirm.dialog", "confirm.cancel", "confirm.ok*", "window.minimize",
+                                                 "window.maximize", "window.close"}));
 }
 
 TEST_F(AccessibilityNodes, AnOpenSheetIsOneWindowNodeNamedByItsTitle) {

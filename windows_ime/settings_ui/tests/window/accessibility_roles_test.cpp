@@ -65,7 +65,7 @@ class AppearanceChoice : public testing::FocusStateTest {
   }
 };
 
-TEST_F(AppearanceChoice, AnotherPageOrAnOpenDialogAnswersNothing) {
+TEST_F(AppearanceChoice, AnotherPageAnOpenDialogOrAnOpenPickerAnswersNothing) {
   show_page("phrase");
   const std::size_t at = current_skin().as_choice().value();
   EXPECT_EQ(appearance_choice_action(state_, 0, "skin", skin_key(at), RowValue::choice(at)),
@@ -74,6 +74,13 @@ TEST_F(AppearanceChoice, AnotherPageOrAnOpenDialogAnswersNothing) {
   state_.confirm_dialog = make_confirm_dialog(state_ui_tables(state_), "T", "B", "ui.ok", false, 1);
   EXPECT_EQ(appearance_choice_action(state_, 0, "skin", skin_key(at), RowValue::choice(at)),
             (AppearanceChoiceAnswer{false, 0}));
+  // A file picker over the page leaves its options out too.
+  state_.confirm_dialog.reset();
+  state_.file_picker = FilePicker{};
+  const std::size_t other = at == 0 ? 1 : 0;
+  EXPECT_EQ(appearance_choice_action(state_, 1, "skin", skin_key(other), RowValue::choice(other)),
+            (AppearanceChoiceAnswer{false, 0}));
+  EXPECT_EQ(current_skin(), RowValue::choice(at));
 }
 
 TEST_F(AppearanceChoice, FlagsTellTheCurrentAndTheFocusedOption) {

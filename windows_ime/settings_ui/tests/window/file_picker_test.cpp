@@ -274,5 +274,21 @@ TEST_F(FilePickerTest, TheWaitEndsWithoutAnAnswer) {
   EXPECT_EQ(run_file_picker(request(false, "a.tsv")), std::nullopt);
 }
 
+// A screen reader's request reaches the picker only while no question stands over it.
+TEST_F(FilePickerTest, NodeRequestsActOnThePickerUnlessAQuestionIsOverIt) {
+  const settings_uia::NodeRequest cancel{"picker.cancel", settings_uia::NodeRequestMode::Activate};
+  EXPECT_EQ(picker_node_request(window_, cancel), std::nullopt) << "no picker: the page answers";
+  with_state([&](SettingsWindowState& s) {
+    open_file_picker_state(s, request(true, "b"));
+    s.confirm_dialog = make_confirm_dialog(state_ui_tables(s), "Replace file?", "It exists.", "ui.ok", false, 4);
+  });
+  EXPECT_EQ(picker_node_request(window_, cancel), std::nullopt);
+  EXPECT_FALSE(open_picker()->decision) << "the picker under the question is left alone";
+  with_state([](SettingsWindowState& s) { s.confirm_dialog.reset(); });
+  EXPECT_EQ(picker_node_request(window_, cancel), std::optional<std::intptr_t>(1));
+  EXPECT_EQ(open_picker()->decision, (std::optional<PickerDecision>(picker_decision::Cancel{})));
+  with_state([](SettingsWindowState& s) { s.file_picker.reset(); });
+}
+
 }  // namespace
 }  // namespace tavn::settings_window

@@ -59,6 +59,7 @@ inline constexpr std::int32_t kUiaButtonControlTypeId = 50000;
 inline constexpr std::int32_t kUiaCheckBoxControlTypeId = 50002;
 inline constexpr std::int32_t kUiaComboBoxControlTypeId = 50003;
 inline constexpr std::int32_t kUiaEditControlTypeId = 50004;
+inline constexpr std::int32_t kUiaListItemControlTypeId = 50007;
 inline constexpr std::int32_t kUiaRadioButtonControlTypeId = 50013;
 inline constexpr std::int32_t kUiaSliderControlTypeId = 50015;
 inline constexpr std::int32_t kUiaTextControlTypeId = 50020;
