@@ -80,6 +80,34 @@ PageRow status_row(const UiTables& strings, const PageData& data) {
   return row;
 }
 
+// While the packages download: pause (or resume a paused download) and cancel.
+PageRow download_row(const UiTables& strings, const PageData& data) {
+  const bool paused = data.offline_status->download && data.offline_status->download->paused;
+  PageRow row = make_row_with_label(strings, "offline.download", "item.offline.progress");
+  row.kind = row_kind::ButtonsRow{
+      .buttons = {paused ? RowButton{localized_text(strings, "item.offline.resume"),
+                                     RowAction(RowActionKind::DownloadOfflinePackages)}
+                         : RowButton{localized_text(strings, "item.offline.pause"),
+                                     RowAction(RowActionKind::PauseOfflineDownload)},
+                  RowButton{localized_text(strings, "item.offline.cancel"),
+                            RowAction(RowActionKind::CancelOfflineDownload)}},
+      .with_switch = false,
+  };
+  return row;
+}
+
+// Packages in place can be deleted; the deletion asks first.
+PageRow delete_row(const UiTables& strings) {
+  PageRow row = make_row_with_label(strings, "offline.delete", "item.offline.delete");
+  row.sub = localized_text(strings, "item.offline.delete.sub");
+  row.kind = row_kind::ButtonsRow{
+      .buttons = {RowButton{localized_text(strings, "item.offline.delete"),
+                            RowAction(RowActionKind::DeleteOfflinePackages)}},
+      .with_switch = false,
+  };
+  return row;
+}
+
 PageRow tools_row(const UiTables& strings) {
   PageRow row = make_row_with_label(strings, "offline.tools", "offline.files.drop");
   row.kind = row_kind::ButtonBar{
@@ -197,13 +225,15 @@ SettingsPage build_offline_page(const UiTables& strings, const PageData& data) {
   rows.push_back(capture_row(strings, data, languages));
   // Signed out, the way to sign in comes before the tools it unlocks.
   const auto status_at = data.account ? rows.end() : rows.begin();
-  rows.insert(status_at, status_row(strings, data));
+  const auto placed = rows.insert(status_at, status_row(strings, data));
+  if (data.account && state_is(data, OfflineState::downloading)) rows.insert(placed + 1, download_row(strings, data));
   if (!languages.empty()) {
     rows.push_back(make_row_with_label(strings, "offline.local.settings", "offline.local.settings"));
     rows.push_back(capture_language_row(strings, data, languages));
   }
   if (data.capture_result) add_capture_result_rows(strings, data, rows);
   if (package_in_place(data)) rows.push_back(make_row(strings, "offline_ai_enabled", row_kind::Toggle{}));
+  if (data.account && package_in_place(data)) rows.push_back(delete_row(strings));
   return page;
 }
 

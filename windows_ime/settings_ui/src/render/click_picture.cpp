@@ -16,6 +16,7 @@
 #include "window/focus_nav.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
+#include "window/offline_setup.h"
 #include "window/published_window.h"
 #include "window/render_frame.h"
 #include "window/window_state_cell.h"
@@ -211,6 +212,8 @@ std::expected<Pixmap, std::string> click_picture(const RenderContext& context, c
   // The actions speak the process's interface language, which the window sets from its settings.
   settings_file::set_ui_language(sample.settings.ui_language);
   settings_window::install_action_works(sample.settings_path);
+  // The offline package actions' results and the confirmed deletion's work.
+  settings_window::install_offline_jobs();
   const auto dialog = std::make_shared<RenderFileDialog>(pick);
   const InstalledDialog installed_dialog(dialog);
   const InstalledState installed_state(std::move(sample));

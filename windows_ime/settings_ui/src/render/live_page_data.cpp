@@ -11,6 +11,7 @@
 #include "window/backup_setup.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
+#include "window/offline_setup.h"
 #include "window/page_data_reload.h"
 #include "window/page_jobs.h"
 #include "window/sync_job_starters.h"
@@ -45,6 +46,7 @@ settings_model::PageData live_page_data(const RenderContext& context, std::strin
   settings_window::install_account_handlers();
   settings_window::install_sync_jobs();
   settings_window::install_backup_jobs();
+  settings_window::install_offline_jobs();
   settings_window::SettingsWindowState state(
       FontStore(context.fonts.installation_fonts_dir(), context.fonts.system_fonts_dir(), context.fonts.log()));
   state.settings = context.settings;

@@ -10,6 +10,7 @@
 #include "window/activation.h"
 #include "window/focus_nav.h"
 #include "window/navigation_targets.h"
+#include "window/offline_pack_jobs.h"
 #include "window/page_navigation.h"
 #include "window/row_actions.h"
 #include "window/window_choices.h"
@@ -70,8 +71,10 @@ Outcome save_switch(SettingsWindowState& state, std::string_view row_id, bool on
 // What the services keep beside the settings record follows the switch that was just saved.
 void after_switch_saved(SettingsWindowState& state, std::string_view row_id, bool on) {
   if (row_id == "offline_ai_enabled") {
+    // Shown at once; the service's answer then replaces the record.
     if (state.page_data.offline_status) state.page_data.offline_status->enabled = on;
     refresh_page(state);
+    start_offline_pack_job(state, control_action::OfflineSetEnabled{on}, "msg.saved");
   } else if (row_id == "hotwords_enabled" && !on) {
     // The line is part of the page: a save that needs no reload does not rebuild it.
     state.page_data.hotwords_line.clear();

@@ -55,15 +55,6 @@ void mirror_settings(SettingsWindowState& state) {
   data.voice_shortcut_text = shortcut_text(settings.shortcuts.voice);
 }
 
-// While its status has not come, the open offline page stays offered, so it does not vanish
-// under the user.
-void reload_offline_offer(SettingsWindowState& state) {
-  bool offered = settings_file::load_client_config(state.client_config_path, state.settings.api_base_url);
-  if (!offered && !state.page_data.offline_status && current_page_id(state) == "offline_ai") offered = true;
-  state.offline_feature = offered;
-  state.page_data.offline_feature_offered = offered;
-}
-
 }  // namespace
 
 void reload_page_data(SettingsWindowState& state) {
@@ -76,6 +67,15 @@ void reload_page_data(SettingsWindowState& state) {
   reload_offline_offer(state);
   load_translate_recents(state);
   state.pending_actions.emplace_back(pending::ListMicrophones{});
+}
+
+// While its status has not come, the open offline page stays offered, so it does not vanish
+// under the user.
+void reload_offline_offer(SettingsWindowState& state) {
+  bool offered = settings_file::load_client_config(state.client_config_path, state.settings.api_base_url);
+  if (!offered && !state.page_data.offline_status && current_page_id(state) == "offline_ai") offered = true;
+  state.offline_feature = offered;
+  state.page_data.offline_feature_offered = offered;
 }
 
 void load_translate_recents(SettingsWindowState& state) {

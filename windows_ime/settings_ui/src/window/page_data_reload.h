@@ -12,6 +12,10 @@ namespace tavn::settings_window {
 // the translation recents, and the microphone list queued. No part stops the others.
 void reload_page_data(SettingsWindowState& state);
 
+// Whether client-config.json offers offline recognition for the window's API base; the offline
+// page on screen stays offered while no package status has come.
+void reload_offline_offer(SettingsWindowState& state);
+
 // translate_recent.json of the data folder: a missing file is an empty list; a file that cannot
 // be read or parsed keeps the recents shown and puts the reader's error in the toast.
 void load_translate_recents(SettingsWindowState& state);

@@ -2,6 +2,7 @@
 
 #include "platform/window_system/window_timers.h"
 #include "window/job_starters.h"
+#include "window/offline_status_apply.h"
 #include "window/page_navigation.h"
 #include "window/published_window.h"
 #include "window/window_messages.h"
@@ -26,6 +27,8 @@ void set_poll_timer(SettingsWindowState& state) {
 }
 
 void on_status_poll(SettingsWindowState& state) {
+  // A sign-in or sign-out elsewhere is taken first; the status asked for then would be its.
+  if (watch_account_file(state)) return;
   if (status_poll_wanted(state)) start_offline_status_job(state, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Timer 2 of the settings window: it runs while the translate page waits for a translation and
-// while the offline_ai page is shown, and each tick asks the service for the offline status.
+// while the offline_ai page is shown, and each tick watches account.bin and asks the service for
+// the offline status.
 #include "window/window_state.h"
 
 namespace tavn::settings_window {
@@ -14,7 +15,8 @@ bool status_poll_wanted(const SettingsWindowState& state);
 // does nothing.
 void set_poll_timer(SettingsWindowState& state);
 
-// A tick of timer 2: the status asked for again without a look-up, while the page still wants it.
+// A tick of timer 2: account.bin read again when it changed; otherwise the status asked for again
+// without a look-up, while the page still wants it.
 void on_status_poll(SettingsWindowState& state);
 
 }  // namespace tavn::settings_window

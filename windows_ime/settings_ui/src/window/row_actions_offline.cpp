@@ -1,13 +1,14 @@
-// The offline page's and the recognition tools' actions: the package status looked up again, the
-// packages' deletion asked for, the offline screen capture with the script it reads, its text
-// copied, and files chosen for batch recognition. Downloading, pausing and cancelling the
-// packages come with the offline package actions and do nothing before them.
+// The offline page's and the recognition tools' actions: the packages downloaded for the chosen
+// languages, the download paused or cancelled, the package status looked up again, the packages'
+// deletion asked for, the offline screen capture with the script it reads, its text copied, and
+// files chosen for batch recognition.
 #include <algorithm>
 
 #include "model/offline_page.h"
 #include "window/activation.h"
 #include "window/job_starters.h"
 #include "window/navigation_targets.h"
+#include "window/offline_pack_jobs.h"
 #include "window/page_navigation.h"
 #include "window/row_action_outcome.h"
 #include "window/stored_login.h"
@@ -74,11 +75,29 @@ RowOutcome choose_batch_files(SettingsWindowState& state) {
   return RowOutcome::silent();
 }
 
+// The languages chosen on the page, in their order; none chosen sends nothing.
+RowOutcome download_packages(SettingsWindowState& state, const RowActionContext& context) {
+  const std::vector<std::string>& langs = state.settings.offline_ai_languages;
+  if (langs.empty()) return RowOutcome::error(context.text("msg.offline.pick_lang"));
+  start_offline_pack_job(state, control_action::OfflineDownload{langs}, "msg.offline.download_started");
+  return RowOutcome::working();
+}
+
+RowOutcome pack_job(SettingsWindowState& state, ControlAction action, std::string_view done_key) {
+  start_offline_pack_job(state, std::move(action), done_key);
+  return RowOutcome::working();
+}
+
 }  // namespace
 
 std::optional<RowOutcome> run_offline_row_action(SettingsWindowState& state, const RowAction& action,
                                                  const RowActionContext& context) {
   switch (action.kind()) {
+    case RowActionKind::DownloadOfflinePackages: return download_packages(state, context);
+    case RowActionKind::PauseOfflineDownload:
+      return pack_job(state, control_action::OfflinePauseDownload{}, "msg.offline.paused");
+    case RowActionKind::CancelOfflineDownload:
+      return pack_job(state, control_action::OfflineCancelDownload{}, "msg.offline.cancelled");
     case RowActionKind::RefreshOfflineStatus:
       start_offline_status_job(state, !state.settings.offline_mode);
       return RowOutcome::working();

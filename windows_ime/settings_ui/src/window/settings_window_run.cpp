@@ -16,6 +16,7 @@
 #include "window/account_events.h"
 #include "window/action_works.h"
 #include "window/backup_setup.h"
+#include "window/offline_setup.h"
 #include "window/chrome_handlers.h"
 #include "window/file_picker.h"
 #include "window/focus_nav.h"
@@ -125,6 +126,7 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   install_account_handlers();
   install_sync_jobs();
   install_backup_jobs();
+  install_offline_jobs();
   const PixelSize size = initial_window_size();
 
   CreateWindowParams params;

@@ -298,7 +298,7 @@ TEST(OfflinePage, OneLanguageIsNamedAndTwoAreADropDownThatACaptureLocks) {
     const SettingsPage page = build_offline_page(real_english(), data);
     ASSERT_EQ(row_ids_of(page),
               (std::vector<std::string_view>{"offline.tools", "offline.capture.tool", "offline.status.ready",
-                                             "offline.local.settings", c.id, "offline_ai_enabled"}));
+                                             "offline.local.settings", c.id, "offline_ai_enabled", "offline.delete"}));
     const PageRow& heading = page.rows[3];
     EXPECT_EQ(heading.label, "Device settings");
     EXPECT_EQ(kind_id(heading.kind), RowKindId::Heading);
@@ -326,20 +326,22 @@ TEST(OfflinePage, RowsInOrderSignedInAndOut) {
   const Case cases[] = {
       {"signed in, everything", everything,
        {"offline.tools", "offline.capture.tool", "offline.status", "offline.local.settings",
-        "offline.capture.language", "offline.capture.result", "offline.capture.copy", "offline_ai_enabled"}},
+        "offline.capture.language", "offline.capture.result", "offline.capture.copy", "offline_ai_enabled",
+        "offline.delete"}},
       {"signed out, everything", signed_out,
        {"offline.status", "offline.tools", "offline.capture.tool", "offline.local.settings",
         "offline.capture.language", "offline.capture.result", "offline.capture.copy", "offline_ai_enabled"}},
       {"signed out, nothing", PageData{}, {"offline.status", "offline.tools", "offline.capture.tool"}},
       {"downloading: no languages and no switch", signed_in(status_of(OfflineState::downloading, true, {kMvf})),
-       {"offline.tools", "offline.capture.tool", "offline.status"}},
+       {"offline.tools", "offline.capture.tool", "offline.status", "offline.download"}},
       {"not downloaded", signed_in(status_of(OfflineState::not_downloaded)),
        {"offline.tools", "offline.capture.tool", "offline.status"}},
       {"ready without Mongolian keeps the switch",
        signed_in(status_of(OfflineState::ready, true, {lang("zh", OcrAvailability::ready)})),
-       {"offline.tools", "offline.capture.tool", "offline.status.ready", "offline_ai_enabled"}},
+       {"offline.tools", "offline.capture.tool", "offline.status.ready", "offline_ai_enabled", "offline.delete"}},
       {"a result without languages", result_only,
-       {"offline.tools", "offline.capture.tool", "offline.status", "offline.capture.result", "offline.capture.copy"}},
+       {"offline.tools", "offline.capture.tool", "offline.status", "offline.download", "offline.capture.result",
+        "offline.capture.copy"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,6 +375,52 @@ TEST(OfflinePage, TheFixedRowsTexts) {
   ASSERT_NE(enabled, nullptr);
   EXPECT_EQ(enabled->label, "Use local offline packs");
   EXPECT_EQ(kind_id(enabled->kind), RowKindId::Toggle);
+}
+
+// A running download can be paused (a paused one resumed) and cancelled; packages in place can
+// be deleted; signed out neither row shows.
+TEST(OfflinePage, TheDownloadAndDeleteRowsCarryThePackageActions) {
+  const RowButton pause{"Pause download", RowAction(RowActionKind::PauseOfflineDownload), true};
+  const RowButton resume{"Resume download", RowAction(RowActionKind::DownloadOfflinePackages), true};
+  const RowButton cancel{"Cancel download", RowAction(RowActionKind::CancelOfflineDownload), true};
+  const RowButton remove{"Delete offline packs", RowAction(RowActionKind::DeleteOfflinePackages), true};
+  PageData paused = signed_in(status_of(OfflineState::downloading));
+  paused.offline_status->download = DownloadProgress{.phase = "paused", .paused = true};
+  PageData signed_out = signed_in(status_of(OfflineState::ready, true, {kMvf}));
+  signed_out.account.reset();
+  struct Case {
+    const char* name;
+    PageData data;
+    std::vector<RowButton> download;  // empty: no such row
+    bool deletable;
+  };
+  const Case cases[] = {
+      {"downloading", signed_in(status_of(OfflineState::downloading)), {pause, cancel}, false},
+      {"paused", paused, {resume, cancel}, false},
+      {"provisioning", signed_in(status_of(OfflineState::provisioning, true, {kMvf})), {}, true},
+      {"ready", signed_in(status_of(OfflineState::ready, false)), {}, true},
+      {"not downloaded", signed_in(status_of(OfflineState::not_downloaded)), {}, false},
+      {"error", signed_in(status_of(OfflineState::error)), {}, false},
+      {"signed out", signed_out, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SettingsPage page = build_offline_page(real_english(), c.data);
+    const PageRow* download = row_with_id(page, "offline.download");
+    ASSERT_EQ(download != nullptr, !c.download.empty());
+    if (download) {
+      EXPECT_EQ(download->label, "Download progress");
+      EXPECT_EQ(buttons_of(*download), c.download);
+      EXPECT_EQ(download - page.rows.data(), static_cast<std::ptrdiff_t>(status_position(page)) + 1) << "under the status";
+    }
+    const PageRow* deleting = row_with_id(page, "offline.delete");
+    ASSERT_EQ(deleting != nullptr, c.deletable);
+    if (deleting) {
+      EXPECT_EQ(deleting->label, "Delete offline packs");
+      EXPECT_EQ(deleting->sub, "Removes the downloaded packs to free up disk space");
+      EXPECT_EQ(buttons_of(*deleting), std::vector<RowButton>{remove});
+    }
+  }
 }
 
 TEST(OfflinePage, TheRecognisedTextIsSplitIntoLinesAndStandsUprightOnlyInTraditionalMongolian) {

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "activation_fixture.h"
+#include "job_test_support.h"
 #include "layout/hit_testing.h"
 #include "settings_file/settings_transaction.h"
 #include "shell/row_values.h"
@@ -284,9 +285,17 @@ TEST_F(OnSettingChanged, TheOfflineSwitchCarriesTheStatusAlongAndTheHotWordSwitc
   SettingsWindowState state = make_state();
   state.page_data.offline_status = OfflineSnapshot{};
   use_page(state, testing::page_of("offline_ai", {testing::row_of_kind("offline_ai_enabled", kinds::Toggle{})}));
-  EXPECT_TRUE(activate(state, HitKind::SwitchHit, "offline_ai_enabled"));
-  EXPECT_TRUE(state.settings.offline_ai_enabled);
-  EXPECT_TRUE(state.page_data.offline_status->enabled);
+  {
+    testing::EmptyJobQueue queue;
+    testing::ScriptedJobRoute route(Response{response::ControlResult{true, "", std::nullopt, std::nullopt, "", ""}});
+    testing::JoiningJobStarter starter;
+    EXPECT_TRUE(activate(state, HitKind::SwitchHit, "offline_ai_enabled"));
+    EXPECT_TRUE(state.settings.offline_ai_enabled);
+    EXPECT_TRUE(state.page_data.offline_status->enabled);
+    starter.join_all();
+    EXPECT_EQ(route.actions(), std::vector<ControlAction>{control_action::OfflineSetEnabled{true}})
+        << "the service is told after the save";
+  }
 
   const auto hotword_page = [] {
     settings_model::PageRow hot_words = testing::row_of_kind("hotwords_enabled", kinds::Toggle{});

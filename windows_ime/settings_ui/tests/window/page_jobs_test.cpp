@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "job_test_support.h"
+#include "platform/file_stamp.h"
 #include "platform/window_system/window_timers.h"
 #include "settings_window_fixture.h"
+#include "temp_dir/temp_dir.h"
 #include "window/job_starters.h"
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
@@ -212,6 +214,19 @@ TEST_F(PageJobsTest, TheOfflinePollAsksOnlyWhileThePageWantsIt) {
   starter_.join_all();
   EXPECT_EQ(route_.actions(), std::vector<ControlAction>{act::OfflineStatus{false}});
   EXPECT_EQ(state_.jobs.offline_request, 1u);
+}
+
+TEST_F(PageJobsTest, ATickAfterAccountBinChangedReadsItInsteadOfAsking) {
+  testdata::TempDir data;
+  state_.data_dir = data.path();
+  show(state_, "offline_ai");
+  state_.account_file_stamp = file_stamp(data.path() / "account.bin");
+  testdata::write_file(data.path() / "account.bin", "changed elsewhere");
+  on_status_poll(state_);
+  EXPECT_EQ(state_.account_file_stamp, file_stamp(data.path() / "account.bin")) << "read again";
+  on_status_poll(state_);
+  starter_.join_all();
+  EXPECT_EQ(route_.actions(), std::vector<ControlAction>{act::OfflineStatus{false}}) << "only the second tick asks";
 }
 
 // The service holds the look-up of a refresh: between the two events the job is still running.

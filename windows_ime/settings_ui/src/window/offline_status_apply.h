@@ -1,0 +1,29 @@
+#pragma once
+// How the window takes in what the service says about the offline recognition packages: a status
+// result applied unless a newer request's was applied first, and offline recognition switched on
+// for a waiting screen capture, which goes on only while the page still wants it.
+#include <cstdint>
+#include <optional>
+
+#include "ipc/messages.h"
+#include "window/job_drain.h"
+#include "window/window_state.h"
+
+namespace tavn::settings_window {
+
+// When account.bin's presence or last-write time differs from account_file_stamp, runs the page
+// data reload (which reads the account and keeps the new stamp) and returns true.
+bool watch_account_file(SettingsWindowState& state);
+
+// Reads settings.json again; a changed account.bin reloads the account and the result is not
+// applied. A final result of the marked refresh ends the refreshing mark first, whatever follows.
+// Applied when request is not below the last applied one: status, when given, replaces the cached
+// record and the client configuration's offer is read again.
+bool apply_offline_status(SettingsWindowState& state, std::uint64_t request, bool final,
+                          std::optional<OfflineSnapshot> status);
+
+// The drain's handlers of OfflineStatusLoaded and OfflineEnabled.
+EventUse on_offline_status_loaded(SettingsWindowState& state, JobEvent& event);
+EventUse on_offline_enabled(SettingsWindowState& state, JobEvent& event);
+
+}  // namespace tavn::settings_window
