@@ -10,15 +10,14 @@
 #include "render/sample_window.h"
 #include "settings_file/ui_language.h"
 #include "window/action_dispatch.h"
-#include "window/action_works.h"
 #include "window/activation.h"
 #include "window/file_picker.h"
 #include "window/focus_nav.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
-#include "window/offline_setup.h"
 #include "window/published_window.h"
 #include "window/render_frame.h"
+#include "window/window_jobs_setup.h"
 #include "window/window_state_cell.h"
 #include "window/window_state_setup.h"
 
@@ -211,9 +210,8 @@ std::expected<Pixmap, std::string> click_picture(const RenderContext& context, c
   if (!window.handle()) return std::unexpected(std::string(kPictureFailedText));
   // The actions speak the process's interface language, which the window sets from its settings.
   settings_file::set_ui_language(sample.settings.ui_language);
-  settings_window::install_action_works(sample.settings_path);
+  settings_window::install_window_jobs(sample.settings_path);
   // The offline package actions' results and the confirmed deletion's work.
-  settings_window::install_offline_jobs();
   const auto dialog = std::make_shared<RenderFileDialog>(pick);
   const InstalledDialog installed_dialog(dialog);
   const InstalledState installed_state(std::move(sample));

@@ -7,14 +7,11 @@
 
 #include "ime_core/platform/process.h"
 #include "settings_file/data_file_paths.h"
-#include "window/account_events.h"
-#include "window/backup_setup.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
-#include "window/offline_setup.h"
 #include "window/page_data_reload.h"
 #include "window/page_jobs.h"
-#include "window/sync_job_starters.h"
+#include "window/window_jobs_setup.h"
 
 namespace tavn::settings_render {
 namespace {
@@ -38,15 +35,14 @@ std::optional<std::string> render_api_base() {
   return base;
 }
 
-bool drawn_live(std::string_view page_id) { return page_id == "sync" || page_id == "account"; }
+bool drawn_live(std::string_view page_id) {
+  return page_id == "sync" || page_id == "account" || page_id == "wordpacks" || page_id == "offline_ai";
+}
 
 settings_model::PageData live_page_data(const RenderContext& context, std::string_view page_id, std::string api_base,
                                         settings_model::PageData start, std::chrono::milliseconds wait) {
   // The window's own handling of the page jobs' results: the profile, the devices, the backups.
-  settings_window::install_account_handlers();
-  settings_window::install_sync_jobs();
-  settings_window::install_backup_jobs();
-  settings_window::install_offline_jobs();
+  settings_window::install_window_jobs(settings_file::settings_json_path());
   settings_window::SettingsWindowState state(
       FontStore(context.fonts.installation_fonts_dir(), context.fonts.system_fonts_dir(), context.fonts.log()));
   state.settings = context.settings;

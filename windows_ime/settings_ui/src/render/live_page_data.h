@@ -1,7 +1,8 @@
 #pragma once
 // The real run of --render-page: with TAVN_RENDER_API_BASE set, the sync and account pages are
 // drawn from the data root's files and what the page's own jobs bring back from that API (a
-// developer's fake one), instead of from the samples.
+// developer's fake one), instead of from the samples; the word-pack and offline pages from what
+// the running service answers their jobs.
 #include <chrono>
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 // The item under a client point activated: the page switched, a switch flipped, an option, a bit
-// or a slider value saved at once, a word-pack request or a menu queued, shortcut recording begun.
+// or a slider value saved at once, a word-pack action sent or its delete queued, a menu queued,
+// shortcut recording begun.
 // A disabled row answers with a toast that says why instead.
 #include <algorithm>
 #include <string>
@@ -12,8 +13,10 @@
 #include "window/navigation_targets.h"
 #include "window/offline_pack_jobs.h"
 #include "window/page_navigation.h"
+#include "window/row_action_jobs.h"
 #include "window/row_actions.h"
 #include "window/window_choices.h"
+#include "window/wordpack_job_start.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -75,10 +78,16 @@ void after_switch_saved(SettingsWindowState& state, std::string_view row_id, boo
     if (state.page_data.offline_status) state.page_data.offline_status->enabled = on;
     refresh_page(state);
     start_offline_pack_job(state, control_action::OfflineSetEnabled{on}, "msg.saved");
-  } else if (row_id == "hotwords_enabled" && !on) {
-    // The line is part of the page: a save that needs no reload does not rebuild it.
-    state.page_data.hotwords_line.clear();
-    refresh_page(state);
+  } else if (row_id == "hotwords_enabled") {
+    if (!on) {
+      // The line is part of the page: a save that needs no reload does not rebuild it.
+      state.page_data.hotwords_line.clear();
+      refresh_page(state);
+    }
+    // The service fetches the hot words again or drops them, either way.
+    if (const auto& start = row_action_jobs().wordpack) {
+      start(state, control_action::HotwordsRefresh{std::string(language_code(wordpack_language_choice(state)))});
+    }
   }
 }
 
@@ -132,6 +141,11 @@ Outcome press_word_pack_button(SettingsWindowState& state, const PageRow& row, s
   if (button.op == kRemove) {
     state.pending_actions.emplace_back(
         pending::RemoveWordPack{pack->lang, pack->pack_id, pack->name, state_ui_tables(state)});
+  } else if (std::optional<ControlAction> action = pack_button_action(*pack, button.op)) {
+    if (const auto& start = row_action_jobs().wordpack) {
+      start(state, std::move(*action));
+      show_toast(state, "msg.task_running");
+    }
   }
   return Outcome::Relayout;
 }

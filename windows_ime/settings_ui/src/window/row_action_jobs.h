@@ -1,12 +1,13 @@
 #pragma once
 // The jobs row actions start whose work comes with a later feature: sign-in, devices, backups,
-// updates, translation and speech. Each feature fills its slot as it lands, as the page jobs' slots
-// are filled; an empty slot starts nothing, and the action that would start it then changes
-// nothing either (no busy mark is set for a result that cannot come). Each slot copies what it
-// needs on the window's thread and starts its job. Window thread only.
+// updates, translation, speech and word packs. Each feature fills its slot as it lands, as the
+// page jobs' slots are filled; an empty slot starts nothing, and the action that would start it
+// then changes nothing either (no busy mark is set for a result that cannot come). Each slot
+// copies what it needs on the window's thread and starts its job. Window thread only.
 #include <functional>
 #include <string>
 
+#include "ipc/messages.h"
 #include "language/language.h"
 #include "window/window_state.h"
 
@@ -33,6 +34,8 @@ struct RowActionJobs {
   std::function<void(SettingsWindowState&)> voice_recognition;
   // start_document_translate_job for the open document's current page.
   std::function<void(SettingsWindowState&)> document_translate;
+  // start_wordpack_job with a word-pack action.
+  std::function<void(SettingsWindowState&, ControlAction action)> wordpack;
 };
 
 // The window thread's slots.

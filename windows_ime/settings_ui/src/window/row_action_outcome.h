@@ -52,6 +52,8 @@ std::optional<RowOutcome> run_translation_row_action(SettingsWindowState& state,
                                                      const RowActionContext& context);
 std::optional<RowOutcome> run_offline_row_action(SettingsWindowState& state, const settings_model::RowAction& action,
                                                  const RowActionContext& context);
+std::optional<RowOutcome> run_wordpack_row_action(SettingsWindowState& state, const settings_model::RowAction& action,
+                                                  const RowActionContext& context);
 
 // A job slot filled: it runs and the action shows the working text; empty: nothing happens.
 template <class Slot, class... Args>

@@ -7,7 +7,8 @@ namespace tavn::settings_window {
 namespace {
 
 constexpr RowTableRun kTables[] = {run_account_row_action, run_phrase_row_action,      run_input_row_action,
-                                   run_about_row_action,   run_translation_row_action, run_offline_row_action};
+                                   run_about_row_action,   run_translation_row_action, run_offline_row_action,
+                                   run_wordpack_row_action};
 
 void show_outcome(SettingsWindowState& state, const RowOutcome& outcome, const RowActionContext& context) {
   switch (outcome.kind) {

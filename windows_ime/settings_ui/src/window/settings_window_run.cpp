@@ -13,18 +13,14 @@
 #include "ui/dpi.h"
 #include "shell/window_title.h"
 #include "watchdog/ui_watchdog.h"
-#include "window/account_events.h"
-#include "window/action_works.h"
-#include "window/backup_setup.h"
-#include "window/offline_setup.h"
 #include "window/chrome_handlers.h"
 #include "window/file_picker.h"
 #include "window/focus_nav.h"
 #include "window/initial_target.h"
 #include "window/settings_drop_target.h"
 #include "window/settings_wndproc.h"
-#include "window/sync_job_starters.h"
 #include "window/text_fields.h"
+#include "window/window_jobs_setup.h"
 #include "window/window_size.h"
 #include "window/window_state_cell.h"
 #include "window/window_state_setup.h"
@@ -122,11 +118,7 @@ std::expected<void, WindowRunError> run_settings_window(std::optional<std::strin
   (void)register_settings_class();
   // The text fields are the system's EDIT controls.
   register_system_controls();
-  install_action_works(window_state_sources().settings_path);
-  install_account_handlers();
-  install_sync_jobs();
-  install_backup_jobs();
-  install_offline_jobs();
+  install_window_jobs(window_state_sources().settings_path);
   const PixelSize size = initial_window_size();
 
   CreateWindowParams params;

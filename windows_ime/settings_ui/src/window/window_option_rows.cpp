@@ -6,6 +6,7 @@
 
 #include "window/activation.h"
 #include "window/job_starters.h"
+#include "window/page_jobs.h"
 #include "window/page_navigation.h"
 #include "window/row_action_jobs.h"
 #include "window/window_choices.h"
@@ -52,13 +53,14 @@ void choose_keyboard_language(SettingsWindowState& state, std::uint64_t option) 
   refresh_page(state);
 }
 
-// The list shown was the previous language's. The list of the new one is asked for by the
-// word-pack job (start_wordpack_job), which is not in this program yet.
+// The list shown was the previous language's: it goes before the new one is asked for.
 void choose_wordpack_language(SettingsWindowState& state) {
+  state.wordpack_snapshot.reset();
   state.page_data.wordpack_state.reset();
   state.page_data.wordpack_error.clear();
   state.page_data.hotwords_line.clear();
   refresh_page(state);
+  if (const auto& list = page_job_starters().wordpack_list) list(state, !state.settings.offline_mode);
 }
 
 // Whatever the previous mode was doing is stale: its results are dropped and a recording ends.

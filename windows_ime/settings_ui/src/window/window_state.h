@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "control/wordpack_snapshot.h"
 #include "gfx/font_store.h"
 #include "gfx/pixmap.h"
 #include "gfx/theme_palette.h"
@@ -273,6 +274,13 @@ struct SettingsWindowState {
   // Devices and sync status: the notification-channel flag of the last health answer, which no
   // row shows (its other flags and the device list are page data).
   bool sync_ws_available = false;
+
+  // Word packs. The page shows the running mark, the status line and the hot-word line from the
+  // page data (wordpack_busy, wordpack_error, hotwords_line); the window keeps the action last
+  // started, for "ui.retry" until a result leaves the status line empty, and the last snapshot
+  // read for the current word-pack language.
+  std::optional<ControlAction> wordpack_last_action;
+  std::optional<settings_control::Snapshot> wordpack_snapshot;
 };
 
 }  // namespace tavn::settings_window

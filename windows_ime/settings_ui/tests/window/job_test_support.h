@@ -84,6 +84,11 @@ class ScriptedJobRoute {
     std::lock_guard lock(mutex_);
     actions_.clear();
   }
+  // What every later action is answered with.
+  void answer_with(Response reply) {
+    std::lock_guard lock(mutex_);
+    reply_ = std::move(reply);
+  }
 
  private:
   Response reply_;

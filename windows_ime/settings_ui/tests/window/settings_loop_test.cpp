@@ -13,6 +13,7 @@
 #include "scripted_file_dialog.h"
 #include "settings_window_fixture.h"
 #include "stand_in_window.h"
+#include "wordpack_jobs_installed.h"
 #include "window/page_navigation.h"
 #include "window/settings_drop_target.h"
 #include "window/settings_wndproc.h"
@@ -34,6 +35,8 @@ class RunSettingsWindow : public testing::StateSourcesTest {
  protected:
   void TearDown() override {
     destroy_settings_windows();
+    // The run joined the word packs to the window; the tests after it start without them.
+    testing::uninstall_wordpack_jobs();
     StateSourcesTest::TearDown();
   }
 };

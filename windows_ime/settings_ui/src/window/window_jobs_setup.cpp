@@ -1,0 +1,21 @@
+#include "window/window_jobs_setup.h"
+
+#include "window/account_events.h"
+#include "window/action_works.h"
+#include "window/backup_setup.h"
+#include "window/offline_setup.h"
+#include "window/sync_job_starters.h"
+#include "window/wordpack_setup.h"
+
+namespace tavn::settings_window {
+
+void install_window_jobs(const std::filesystem::path& settings_path) {
+  install_action_works(settings_path);
+  install_account_handlers();
+  install_sync_jobs();
+  install_backup_jobs();
+  install_offline_jobs();
+  install_wordpack_jobs();
+}
+
+}  // namespace tavn::settings_window
