@@ -183,4 +183,10 @@ response::ControlResult offline_set_enabled_action(SettingsStore& store, bool en
   return answer(*runtime, store, true);
 }
 
+response::ControlResult offline_status_action(SettingsStore& store, const OfflineActionEnv& env) {
+  const std::shared_ptr<OfflineRuntime> runtime = offline_runtime(store, env);
+  if (!runtime) return unsupported();
+  return answer(*runtime, store, true);
+}
+
 }  // namespace tavn

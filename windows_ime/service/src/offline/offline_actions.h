@@ -49,5 +49,9 @@ response::ControlResult offline_delete_packages_action(SettingsStore& store,
                                                        const OfflineActionEnv& env = service_offline_action_env());
 response::ControlResult offline_set_enabled_action(SettingsStore& store, bool enabled,
                                                    const OfflineActionEnv& env = service_offline_action_env());
+// The status alone. The runtime's watcher keeps it current, so a refresh asks for nothing more than
+// the account file read again, which every action does.
+response::ControlResult offline_status_action(SettingsStore& store,
+                                              const OfflineActionEnv& env = service_offline_action_env());
 
 }  // namespace tavn

@@ -164,7 +164,7 @@ Response run_action(const ControlScope& s, const ControlAction& action) {
                                           RestoreChoices{a.merge, a.lexicon, a.settings, a.phrases})};
           },
           [&](const act::Shutdown&) { return shutdown(s); },
-          [&](const act::OfflineStatus&) { return not_yet_available_result(s); },
+          [&](const act::OfflineStatus&) { return result(offline_status_action(s.store())); },
           [&](const act::OfflineReverify&) { return not_yet_available_result(s); },
           [&](const act::OfflinePacks&) { return not_yet_available_result(s); },
           [&](const act::OfflineDownload& a) { return result(offline_download_action(s.store(), a.langs)); },

@@ -122,7 +122,7 @@ TEST_F(OfflineActionsTest, WithoutARuntimeEveryActionIsUnsupported) {
   const std::vector<response::ControlResult> results = {
       offline_download_action(*store_, {"mvf"}, env_), offline_pause_action(*store_, env_),
       offline_cancel_download_action(*store_, env_), offline_delete_packages_action(*store_, env_),
-      offline_set_enabled_action(*store_, true, env_)};
+      offline_set_enabled_action(*store_, true, env_), offline_status_action(*store_, env_)};
   for (const response::ControlResult& result : results) {
     EXPECT_EQ(result, (response::ControlResult{false, "需要 64 位 Windows 10 或更高版本",
                                                unsupported_offline_snapshot("需要 64 位 Windows 10 或更高版本"),
@@ -269,6 +269,22 @@ TEST_F(OfflineActionsTest, TheSnapshotTellsTheStateOfThePackage) {
   EXPECT_EQ(snapshot().langs[1].ocr, OcrAvailability::ready);
   EXPECT_TRUE(snapshot().enabled);
   EXPECT_EQ(offline_snapshot(*runtime_, *current_settings(*store_), false).state, OfflineState::signed_out);
+}
+
+TEST_F(OfflineActionsTest, TheStatusIsTheSnapshotOfTheMomentAndTakesASignInAtOnce) {
+  choose({"mvf"});
+  ASSERT_TRUE(store_account_file(store_->account_path, AccountRecord{"", "", true}));
+  const response::ControlResult signed_out = offline_status_action(*store_, env_);
+  EXPECT_TRUE(signed_out.ok);
+  ASSERT_TRUE(signed_out.offline);
+  EXPECT_EQ(signed_out.offline->state, OfflineState::signed_out);
+  sign_in(7);
+  const response::ControlResult status = offline_status_action(*store_, env_);
+  EXPECT_TRUE(status.ok);
+  EXPECT_TRUE(status.message.empty());
+  EXPECT_EQ(status.offline, offline_snapshot(*runtime_, *current_settings(*store_), true));
+  EXPECT_EQ(status.offline->state, OfflineState::not_downloaded);
+  EXPECT_TRUE(thread_names_.empty()) << "nothing is started";
 }
 
 }  // namespace

@@ -352,18 +352,25 @@ TEST_F(ControlDispatchTest, EachActionGetsItsHandlersAnswer) {
   (void)set_batch_ocr_thread_starter(previous);
 }
 
-TEST_F(ControlDispatchTest, OfflineActionsWithoutAHandlerAreRefusedAndTheConnectionStays) {
+TEST_F(ControlDispatchTest, OfflineActionsWithoutAHandlerAreRefusedAndTheStatusIsAnswered) {
   Connection& connection = control();
   // In English: a text looked up in the default table instead would show.
   const response::ControlResult not_yet{false, "This feature is not available yet; it comes with a later version",
                                         std::nullopt, std::nullopt, "", ""};
-  const ControlAction actions[] = {act::OfflineStatus{false}, act::OfflineStatus{true}, act::OfflineReverify{},
-                                   act::OfflinePacks{}};
+  const ControlAction actions[] = {act::OfflineReverify{}, act::OfflinePacks{}};
   for (const ControlAction& action : actions) {
     SCOPED_TRACE(control_action_name(action));
     EXPECT_EQ(act_on(connection, action), Response{not_yet});
     // The same connection still answers its next request.
     EXPECT_TRUE(control_ack(act_on(connection, ControlAction{act::Status{}})).ok);
+  }
+  // The status is answered with the record, whatever the refresh.
+  for (const bool refresh : {false, true}) {
+    const std::optional<Response> answer = act_on(connection, ControlAction{act::OfflineStatus{refresh}});
+    ASSERT_TRUE(answer.has_value());
+    const auto* status = std::get_if<response::ControlResult>(&*answer);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->offline.has_value()) << refresh;
   }
 }
 
