@@ -72,7 +72,10 @@ EventUse on_offline_enabled(SettingsWindowState& state, JobEvent& event) {
     if (!enabled.result.error().empty()) state.toast_text = std::move(enabled.result.error());
     return EventUse::applied;
   }
-  (void)apply_offline_status(state, enabled.request, false, std::move(*enabled.result));
+  // The capture's number is not an offline request number: the answer to switching recognition
+  // on is the newest record there is, and status answers asked for before it are older.
+  const std::uint64_t newest = ++state.jobs.offline_request;
+  (void)apply_offline_status(state, newest, false, std::move(*enabled.result));
   if (capture_may_go_on(state, enabled)) {
     state.page_data.capture_busy = true;
     state.pending_actions.emplace_back(pending::OfflineCaptureTest{enabled.request, enabled.language});

@@ -19,6 +19,7 @@
 #include "row_actions_fixture.h"
 #include "window/activation.h"
 #include "window/job_drain.h"
+#include "window/offline_status_apply.h"
 #include "window/offline_setup.h"
 
 namespace tavn::settings_window {
@@ -259,6 +260,27 @@ TEST_F(OfflineActionsTest, TheCaptureGoesOnOnlyOnThePageForTheSameLoginAndAnOffe
       EXPECT_EQ(capture.script, c.script);
     }
   }
+}
+
+// The page has polled the status a few times before the capture was pressed: the capture's number
+// is below the offline requests', and its record is still the newest.
+TEST_F(OfflineActionsTest, TheCaptureGoesOnAfterThePageHasPolled) {
+  store_login();
+  SettingsWindowState state = make_state();
+  state.page_models = {testing::page_of("about", {}), testing::page_of("offline_ai", {})};
+  state.current_page = 1;
+  state.page_data.offline_status = status_of(OfflineState::ready, false);
+  state.jobs.offline_request = 4;
+  state.jobs.offline_applied_request = 4;
+  state.jobs.capture_request = 1;
+  state.page_data.capture_busy = true;
+  JobEvent event{"", ev::OfflineEnabled{state.settings.api_base_url, 1, 7, Language::MnCyrl, status_of(OfflineState::ready, true)}};
+  EXPECT_EQ(apply_job_event(state, event), EventUse::applied);
+  EXPECT_TRUE(state.page_data.offline_status->enabled) << "record of the enable reply not applied";
+  EXPECT_EQ(state.pending_actions.size(), 1U) << "capture not queued";
+  // A poll asked before the switch-on, answered after it, is older.
+  EXPECT_FALSE(apply_offline_status(state, 4, true, status_of(OfflineState::ready, false)));
+  EXPECT_TRUE(state.page_data.offline_status->enabled);
 }
 
 class OfflineDeleteTest : public testing::DataFileWorkTest {
