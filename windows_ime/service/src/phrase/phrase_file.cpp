@@ -197,8 +197,11 @@ Result<bool> edit_phrases_file(const std::filesystem::path& path, const PhraseEd
                                const PhrasesWritten& written) {
   auto lock = lock_phrases(path);
   if (!lock) return fail(std::string(kPhrasesWriteFailed) + lock.error());
-  auto text = read_phrases_text(path);
+  auto text = read_data_file(path);
   if (!text) return fail(std::string(kPhrasesWriteFailed) + text.error());
+  // Unlike a reader, a writer must not take such a file for an empty list: the change written over
+  // it would lose every phrase it holds.
+  if (*text && !is_valid_utf8(**text)) return fail(std::string(kPhrasesWriteFailed) + std::string(kPhrasesNotUtf8));
   PhraseTable table = *text ? parse_and_report(**text, log).table : PhraseTable{};
   if (!edit(table)) return false;
   if (auto done = write_phrases_unlocked(table, path); !done) return fail(std::move(done.error()));

@@ -18,6 +18,7 @@ namespace tavn {
 inline constexpr std::string_view kPhrasesVersionMark = "# tavn-phrases v2";
 inline constexpr std::string_view kPhrasesFirstLine = "# tavn-phrases v2\tid\ttext\tshortcut\tsort_order\tpinned\tlast_used\n";
 inline constexpr std::string_view kPhrasesWriteFailed = "写短语库失败：";
+inline constexpr std::string_view kPhrasesNotUtf8 = "短语库文件不是 UTF-8，未改动";
 inline constexpr std::string_view kPhrasesMigrationFailed = "短语库 v1→v2 搬迁写回失败：";
 
 // What a text of phrases.tsv holds.
@@ -52,8 +53,8 @@ Result<void> write_phrases_file(const PhraseTable& table, const std::filesystem:
 // A caller's change of the table as the file holds it now.
 using PhraseChange = std::function<void(PhraseTable&)>;
 
-// Under the lock: reads the file, applies change, writes the result. A file that cannot be read is
-// an error ("写短语库失败：<error>") and is left as it is.
+// Under the lock: reads the file, applies change, writes the result. A file that cannot be read or
+// is not UTF-8 is an error ("写短语库失败：<error>") and is left as it is.
 Result<void> change_phrases_file(const std::filesystem::path& path, const PhraseChange& change, LogSink& log,
                                  const PhrasesWritten& written = {});
 

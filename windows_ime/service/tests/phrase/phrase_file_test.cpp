@@ -303,5 +303,17 @@ TEST_F(PhrasesFile, ChangeAppliesToTheFileAsItIsNow) {
   EXPECT_TRUE(refused.error().starts_with("写短语库失败：")) << refused.error();
 }
 
+TEST_F(PhrasesFile, ChangesLeaveAFileThatIsNotUtf8AsItIs) {
+  const std::string bytes = kHeader + "a\tA\xff\t\t0\t0\t0\n";
+  write_file(path(), bytes);
+  auto changed = change_phrases_file(
+      path(), [](PhraseTable& table) { table.emplace("b", entry("b", "B", "", 1)); }, log_);
+  ASSERT_FALSE(changed);
+  EXPECT_EQ(changed.error(), "写短语库失败：短语库文件不是 UTF-8，未改动");
+  auto edited = edit_phrases_file(path(), [](PhraseTable&) { return true; }, log_);
+  ASSERT_FALSE(edited);
+  EXPECT_EQ(read_file(path()), bytes);
+}
+
 }  // namespace
 }  // namespace tavn

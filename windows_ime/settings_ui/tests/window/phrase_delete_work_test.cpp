@@ -1,6 +1,6 @@
 // Deleting one phrase from the settings window: the entry of the trimmed id removed from
 // phrases.tsv as it is now and the page read again; an id that is not there writes nothing; and a
-// file that cannot be read keeps its bytes and shows the error.
+// file that cannot be read or is not UTF-8 keeps its bytes and shows the error.
 #include "window/phrase_delete_work.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,6 @@ TEST_F(PhraseDeleteWorkTest, AnIdThatIsNotThereWritesNothing) {
   };
   const Case cases[] = {
       {"another id", kHeader + "a\tA\t\t0\t0\t0\r\n"},
-      // Read as holding no phrase; rewriting it would lose the user's lines.
-      {"a file that is not UTF-8", kHeader + "a\tA\xFF\t\t0\t0\t0\n"},
       {"the older form, not yet rewritten", "a\tA\n"},
   };
   for (const Case& c : cases) {
@@ -74,6 +72,12 @@ TEST_F(PhraseDeleteWorkTest, AFileThatCannotBeReadIsLeftAsItIs) {
   EXPECT_TRUE(toast.starts_with(kPhrasesWriteFailed)) << toast;
   EXPECT_GT(toast.size(), kPhrasesWriteFailed.size());
   EXPECT_EQ(read_file(file() / "inside"), "bytes");
+  // Read as holding no phrase; rewriting it would lose the user's lines.
+  fs::remove_all(file());
+  const std::string not_utf8 = kHeader + "a\tA\xFF\t\t0\t0\t0\n";
+  write_file(file(), not_utf8);
+  EXPECT_EQ(run(pending::DeletePhrase{"a", "A"}), std::string(kPhrasesWriteFailed) + std::string(kPhrasesNotUtf8));
+  EXPECT_EQ(read_file(file()), not_utf8);
 }
 
 }  // namespace
