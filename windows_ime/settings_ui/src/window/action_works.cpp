@@ -12,6 +12,7 @@
 #include "window/input_tool_work.h"
 #include "window/link_works.h"
 #include "window/phrase_delete_work.h"
+#include "window/phrase_file_work.h"
 #include "window/running_app_action.h"
 #include "window/settings_reset.h"
 #include "window/translation_history_work.h"
@@ -29,6 +30,7 @@ void install_action_works(const std::filesystem::path& settings_path) {
   register_running_app_work();
   register_clipboard_history_works();
   register_phrase_delete_work();
+  register_phrase_file_work();
   register_translation_history_work();
   register_batch_ocr_choice_work();
   register_browse_english_app_work();
