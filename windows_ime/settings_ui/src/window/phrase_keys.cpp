@@ -1,8 +1,10 @@
 // Moving a phrase with the arrow keys on its drag handle: only among its neighbours of the same
 // pin state, and not while the list is ordered by use.
+#include <algorithm>
 
 #include "model/row_ids.h"
 #include "window/focus_nav.h"
+#include "window/phrase_edit_actions.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -20,14 +22,18 @@ std::optional<std::string> move_phrase_by_key(SettingsWindowState& state, const 
       !is_phrase_index(state, neighbour)) {
     return localized_text(texts, "msg.phrase_not_found");
   }
-  if (state.settings.phrase_recent_first) return std::nullopt;
+  // The move itself refuses a neighbour of the other pin state and a list ordered by use.
+  const std::string id = state.page_data.phrases[static_cast<std::size_t>(index)].id;
+  const std::string target = state.page_data.phrases[static_cast<std::size_t>(neighbour)].id;
+  const Result<std::string> moved = move_phrase(state, id, target, step > 0);
+  if (!moved) return moved.error();
+  // The page was rebuilt from phrases.tsv: the focus goes where the phrase is shown now.
   const auto& phrases = state.page_data.phrases;
-  if (phrases[static_cast<std::size_t>(index)].pinned != phrases[static_cast<std::size_t>(neighbour)].pinned) {
-    return std::nullopt;
+  if (!moved->empty()) {
+    if (const auto shown = std::ranges::find(phrases, id, &settings_model::PhraseItem::id); shown != phrases.end()) {
+      (void)focus_follows_phrase(state, static_cast<std::uint64_t>(shown - phrases.begin()));
+    }
   }
-  // The swap itself goes through the phrase list's reordering, which saves phrases.tsv; until the
-  // window has it the phrase stays where it is. After the swap and the page's rebuild the focus
-  // follows the phrase (focus_follows_phrase).
   return std::nullopt;
 }
 

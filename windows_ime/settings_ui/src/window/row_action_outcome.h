@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ime_core/base/result.h"
 #include "model/row_action.h"
 #include "text_catalog/ui_strings.h"
 #include "window/page_navigation.h"
@@ -35,6 +36,11 @@ struct RowOutcome {
   static RowOutcome done() { return {Kind::message, {}}; }
   static RowOutcome working() { return {Kind::working, {}}; }
 };
+
+// An operation's Ok text as a message (done when empty), its Err text as an error.
+inline RowOutcome result_outcome(Result<std::string> result) {
+  return result ? RowOutcome::message(std::move(*result)) : RowOutcome::error(std::move(result.error()));
+}
 
 // Each table's actions; none for an action of another table.
 using RowTableRun = std::optional<RowOutcome> (*)(SettingsWindowState&, const settings_model::RowAction&,

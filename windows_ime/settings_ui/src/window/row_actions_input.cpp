@@ -7,6 +7,7 @@
 #include "window/job_starters.h"
 #include "window/page_navigation.h"
 #include "window/pending_action.h"
+#include "window/phrase_edit_actions.h"
 #include "window/row_action_outcome.h"
 #include "window/settings_save.h"
 #include "window/window_choices.h"
@@ -38,34 +39,44 @@ RowOutcome finish_welcome(SettingsWindowState& state) {
   return RowOutcome::done();
 }
 
-// The list saved with its change; the message on success, the save's error otherwise.
-RowOutcome save_english_apps(SettingsWindowState& state, std::vector<std::string> apps, std::string done_text) {
+// The list saved with its change; the save's error, none on success.
+std::optional<std::string> save_english_apps(SettingsWindowState& state, std::vector<std::string> apps) {
   Settings changed = state.settings;
   changed.win_english_apps = std::move(apps);
-  if (std::optional<std::string> failed = save_settings(state, std::move(changed))) return RowOutcome::error(*failed);
-  return RowOutcome::message(std::move(done_text));
+  return save_settings(state, std::move(changed));
 }
 
 RowOutcome add_english_app(SettingsWindowState& state, const RowActionContext& context) {
   std::string name = typed_program_name(state);
   if (name.empty()) return RowOutcome::error(context.text("msg.app_name_empty"));
   // Saved also when the name was listed already, so that the same toast confirms it.
-  return save_english_apps(state, with_english_app(state.settings.win_english_apps, std::move(name)),
-                           context.text("msg.saved"));
+  if (std::optional<std::string> failed =
+          save_english_apps(state, with_english_app(state.settings.win_english_apps, std::move(name)))) {
+    return RowOutcome::error(std::move(*failed));
+  }
+  return result_outcome(finish_app_name_sheet(state, context.texts));
+}
+
+RowOutcome removed_english_apps(SettingsWindowState& state, std::vector<std::string> apps,
+                                const RowActionContext& context) {
+  if (std::optional<std::string> failed = save_english_apps(state, std::move(apps))) {
+    return RowOutcome::error(std::move(*failed));
+  }
+  return result_outcome(app_removed_message(context.texts));
 }
 
 RowOutcome remove_english_app_by_name(SettingsWindowState& state, const RowActionContext& context) {
   const std::string name = typed_program_name(state);
   std::vector<std::string> apps = state.settings.win_english_apps;
   if (std::erase(apps, name) == 0) return RowOutcome::error(context.text("msg.app_not_found"));
-  return save_english_apps(state, std::move(apps), context.text("msg.cleared"));
+  return removed_english_apps(state, std::move(apps), context);
 }
 
 RowOutcome remove_english_app(SettingsWindowState& state, const RowAction& action, const RowActionContext& context) {
   std::vector<std::string> apps = state.settings.win_english_apps;
   if (*action.position() >= apps.size()) return RowOutcome::error(context.text("msg.app_not_found"));
   apps.erase(apps.begin() + static_cast<std::ptrdiff_t>(*action.position()));
-  return save_english_apps(state, std::move(apps), context.text("msg.cleared"));
+  return removed_english_apps(state, std::move(apps), context);
 }
 
 RowOutcome dictionary_file(SettingsWindowState& state, const RowAction& action, const RowActionContext& context,

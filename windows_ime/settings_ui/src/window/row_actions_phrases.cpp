@@ -1,11 +1,11 @@
-// The phrase page's actions: phrase files, sheets, the phrase editor, deletions and the clipboard
-// history's entries. Adding, saving and pinning a phrase come with the phrase editing feature
-// (add_phrase, save_edited_phrase, save_phrases_and_refresh) and do nothing before it.
+// The phrase page's actions: phrase files, sheets, the phrase editor with its saves, pins,
+// deletions and the clipboard history's entries.
 #include "log/service_log.h"
 #include "phrase/phrase_file.h"
 #include "store/settings_store.h"
 #include "window/navigation_targets.h"
 #include "window/page_navigation.h"
+#include "window/phrase_edit_actions.h"
 #include "window/row_action_outcome.h"
 #include "window/text_fields.h"
 
@@ -30,6 +30,21 @@ RowOutcome edit_phrase(SettingsWindowState& state, const RowAction& action) {
   const auto entry = table.find(row->id);
   if (entry != table.end()) open_phrase_editor(state, entry->second);
   return RowOutcome::silent();
+}
+
+// A sheet's Save: the sheet closes once the phrase is saved and stays open with its error.
+RowOutcome save_sheet(SettingsWindowState& state, Result<std::string> result) {
+  if (result) (void)close_sheet(state);
+  return result_outcome(std::move(result));
+}
+
+RowOutcome toggle_pin(SettingsWindowState& state, const RowAction& action, const RowActionContext& context) {
+  const settings_model::PhraseItem* row = phrase_at(state, action);
+  if (row == nullptr) return RowOutcome::silent();
+  Result<std::string> toggled = toggle_phrase_pin(state, row->id, context.texts);
+  // A phrase no longer in phrases.tsv is left alone, as the editor leaves it.
+  if (toggled && toggled->empty()) return RowOutcome::silent();
+  return result_outcome(std::move(toggled));
 }
 
 RowOutcome delete_phrase(SettingsWindowState& state, const RowAction& action) {
@@ -74,6 +89,9 @@ std::optional<RowOutcome> run_phrase_row_action(SettingsWindowState& state, cons
     case RowActionKind::CloseSheet:
       (void)close_sheet(state);
       return RowOutcome::silent();
+    case RowActionKind::AddPhrase: return save_sheet(state, add_phrase(state, context.texts));
+    case RowActionKind::SavePhrase: return save_sheet(state, save_edited_phrase(state, context.texts));
+    case RowActionKind::TogglePhrasePin: return toggle_pin(state, action, context);
     case RowActionKind::CancelPhraseEdit:
       forget_phrase_edit(state);
       refresh_page(state);
