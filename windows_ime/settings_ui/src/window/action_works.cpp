@@ -10,6 +10,7 @@
 #include "window/export_text_work.h"
 #include "window/font_install.h"
 #include "window/input_tool_work.h"
+#include "window/lexicon_works.h"
 #include "window/link_works.h"
 #include "window/phrase_delete_work.h"
 #include "window/phrase_file_work.h"
@@ -39,6 +40,7 @@ void install_action_works(const std::filesystem::path& settings_path) {
   register_export_text_work();
   register_clipboard_sync_enable_work();
   register_choice_popup_work();
+  register_lexicon_works();
 }
 
 }  // namespace tavn::settings_window
