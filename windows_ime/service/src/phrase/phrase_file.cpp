@@ -11,6 +11,7 @@
 #include "data_files/file_transaction.h"
 #include "data_files/read_data_file.h"
 #include "ime_core/base/utf8.h"
+#include "phrase/phrase_lines.h"
 
 namespace tavn {
 
@@ -27,21 +28,6 @@ std::optional<std::int64_t> read_phrase_number(std::string_view field) {
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
-}
-
-std::vector<std::string_view> split_tabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t tab = line.find('\t');
-    fields.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return fields;
-    line.remove_prefix(tab + 1);
-  }
-}
-
-std::string_view without_trailing_returns(std::string_view line) {
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 bool is_current_form(std::string_view text) {

@@ -13,6 +13,7 @@
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/os_text.h"
 #include "phrase/phrase_file.h"
+#include "phrase/phrase_lines.h"
 
 namespace tavn {
 
@@ -22,27 +23,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // An exported file is the user's own document, to be read by other programs of theirs.
 constexpr mode_t kExportedFilePermissions = 0644;
 
-std::string_view without_trailing_returns(std::string_view line) {
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 // "v2" in any case anywhere in the comment.
 bool selects_current_form(std::string_view comment) {
   for (std::size_t i = 0; i + 1 < comment.size(); ++i) {
     if ((comment[i] == 'v' || comment[i] == 'V') && comment[i + 1] == '2') return true;
   }
   return false;
-}
-
-std::vector<std::string_view> split_tabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t tab = line.find('\t');
-    fields.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return fields;
-    line.remove_prefix(tab + 1);
-  }
 }
 
 // Shortcut, then text; the id names the shortcut, which must be there.
