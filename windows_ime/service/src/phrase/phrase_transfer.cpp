@@ -225,6 +225,11 @@ std::expected<PhraseImportCounts, PhraseFileError> import_phrases_file(const std
 
 std::expected<std::size_t, PhraseFileError> export_phrases_file(const std::filesystem::path& phrases,
                                                                const std::filesystem::path& chosen, LogSink& log) {
+  // The export's own form read back as the list would put every text in the shortcut column.
+  std::error_code same_error;
+  if (std::filesystem::equivalent(chosen, phrases, same_error)) {
+    return std::unexpected(PhraseFileError{PhraseFileStep::WriteChosen, std::string(kExportOverPhrasesList)});
+  }
   std::expected<PhraseTable, PhraseFileError> list = read_exported_list(phrases, log);
   if (!list) return std::unexpected(std::move(list.error()));
   const std::string text = phrases_export_text(*list);

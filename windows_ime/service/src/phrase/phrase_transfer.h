@@ -19,6 +19,9 @@ namespace tavn {
 // current form.
 inline constexpr std::string_view kPhrasesExportFirstLine = "# TavnType phrases v2\ttext\tshortcut\tpinned\n";
 
+// Why an export onto phrases.tsv itself is refused.
+inline constexpr std::string_view kExportOverPhrasesList = "这是短语库文件本身，未覆盖";
+
 // Gives the id of each phrase read from a current-form line.
 using PhraseIdSource = std::function<std::string()>;
 
@@ -84,7 +87,7 @@ std::expected<PhraseImportCounts, PhraseFileError> import_phrases_file(const std
 // Writes the list to the chosen file (through a temporary in its folder and a rename, 0644 less
 // the umask) and gives the number of phrases. A missing phrases.tsv is an empty list; one that
 // cannot be read or is not UTF-8 is an error and nothing is written, so a good earlier export is
-// never replaced by an empty one.
+// never replaced by an empty one; nor is phrases.tsv itself replaced by an export.
 std::expected<std::size_t, PhraseFileError> export_phrases_file(const std::filesystem::path& phrases,
                                                                const std::filesystem::path& chosen, LogSink& log);
 

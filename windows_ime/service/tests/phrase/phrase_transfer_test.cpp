@@ -324,6 +324,19 @@ TEST_F(PhraseTransferFile, ExportReplacesTheChosenFileWholeAs0644) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"chosen.tsv", "phrases.tsv", "second-name"}));
 }
 
+TEST_F(PhraseTransferFile, ExportOntoTheListItselfIsRefused) {
+  const std::string list = kStoreHeader + "a\tA\tab\t0\t0\t0\n";
+  write_file(phrases(), list);
+  fs::create_symlink(phrases(), dir_ / "link.tsv");
+  for (const fs::path& target : {phrases(), dir_ / "." / "phrases.tsv", dir_ / "link.tsv"}) {
+    SCOPED_TRACE(target.string());
+    const auto exported = export_phrases_file(phrases(), target, log_);
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error(), (PhraseFileError{PhraseFileStep::WriteChosen, std::string(kExportOverPhrasesList)}));
+    EXPECT_EQ(read_file(phrases()), list);
+  }
+}
+
 TEST_F(PhraseTransferFile, ExportWithoutAListAndIntoAMissingFolder) {
   const auto empty = export_chosen();
   ASSERT_TRUE(empty) << empty.error().text;

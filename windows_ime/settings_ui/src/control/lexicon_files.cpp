@@ -16,7 +16,7 @@
 #include "ime_core/engine_owner/model_store_calls.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/os_text.h"
-#include "ime_core/user_model/model_reader.h"
+#include "ime_core/user_model/model_import.h"
 #include "link/control_requests.h"
 #include "model/filled_text.h"
 
@@ -34,6 +34,7 @@ constexpr std::string_view kBadJson = "msg.lexicon.bad_json";
 constexpr std::string_view kUnusedSuccess = "msg.done";
 // Exported files are the user's own, to open and share as any document they save.
 constexpr mode_t kExportedFileMode = 0644;
+constexpr std::string_view kIntoTheStoresFolder = "这是个人词库的存储文件夹，未写入";
 
 // A failure text of the key, filled with the detail.
 std::unexpected<std::string> failure(const UiTables& texts, std::string_view key, std::string_view detail) {
@@ -90,7 +91,14 @@ std::expected<void, std::string> refuse_file_with_content(const UiTables& texts,
 }
 
 // Through a temporary in the chosen folder and a rename, so a failed write leaves the file as it was.
-LexiconOutcome write_exported_file(const UiTables& texts, const fs::path& chosen, std::string_view content) {
+// Not into the store's own folder, where the file could take a model's place or its lock's.
+LexiconOutcome write_exported_file(const LexiconPlace& place, const UiTables& texts, const fs::path& chosen,
+                                   std::string_view content) {
+  std::error_code error;
+  if (fs::equivalent(chosen.parent_path().empty() ? fs::path(".") : chosen.parent_path(),
+                     user_model_path(place.packs_dir, "zh").parent_path(), error)) {
+    return failure(texts, kWriteFailed, kIntoTheStoresFolder);
+  }
   if (auto written = write_file_atomically(chosen, as_bytes(content), kExportedFileMode); !written) {
     return failure(texts, kWriteFailed, written.error());
   }
@@ -108,17 +116,17 @@ std::expected<std::string, std::string> read_dictionary_file(const UiTables& tex
   return std::move(**read);
 }
 
-// Whether the store's reader takes the text, judged against the model it holds now under a lease
-// taken for that look only: the store's one import call gives the same failure for a refused text
-// and a refused write, and only the text is the file's fault.
+// Whether the store would take the text, judged by merging it into the model it holds now, under a
+// lease taken for that look only: the store's one import call gives the same failure for a refused
+// text and a refused write, and only the text is the file's fault.
 enum class TextJudgement : std::uint8_t { usable, refused };
 std::expected<TextJudgement, std::string> judge_dictionary_text(ModelFileStore& store, const std::string& text) {
   if (text.find('\0') != std::string::npos) return TextJudgement::refused;
   auto lease = acquire_store_lease(store, TransactionPurpose::ReadOnly);
   if (!lease) return std::unexpected(std::move(lease.error().message));
-  const bool parsed = parse_user_model(*lease->model, text).has_value();
+  const bool merged = import_user_model_json(lease->model, text, true).has_value();
   release_writer_lease(std::move(*lease));
-  return parsed ? TextJudgement::usable : TextJudgement::refused;
+  return merged ? TextJudgement::usable : TextJudgement::refused;
 }
 
 }  // namespace
@@ -131,9 +139,9 @@ LexiconOutcome export_lexicon_json(const LexiconPlace& place, const UiTables& te
                                    const fs::path& chosen) {
   auto dictionary = stored_dictionary(place, texts, language);
   if (!dictionary) return std::unexpected(std::move(dictionary.error()));
-  if (*dictionary) return write_exported_file(texts, chosen, **dictionary);
+  if (*dictionary) return write_exported_file(place, texts, chosen, **dictionary);
   if (auto refused = refuse_file_with_content(texts, chosen); !refused) return std::unexpected(refused.error());
-  return write_exported_file(texts, chosen, empty_dictionary_text(language));
+  return write_exported_file(place, texts, chosen, empty_dictionary_text(language));
 }
 
 LexiconOutcome import_lexicon_json(const LexiconPlace& place, const UiTables& texts, Language language,
@@ -166,14 +174,14 @@ LexiconOutcome export_lexicon_text(const LexiconPlace& place, const UiTables& te
   if (!dictionary) return std::unexpected(std::move(dictionary.error()));
   if (!*dictionary) {
     if (auto refused = refuse_file_with_content(texts, chosen); !refused) return std::unexpected(refused.error());
-    return write_exported_file(texts, chosen, kWordListHeader);
+    return write_exported_file(place, texts, chosen, kWordListHeader);
   }
   auto list = readable_word_list(**dictionary);
   if (!list) {
     if (list.error().kind == WordListFault::Kind::unreadable) return failure(texts, kReadFailed, list.error().detail);
     return failure(texts, kBadJson);
   }
-  return write_exported_file(texts, chosen, *list);
+  return write_exported_file(place, texts, chosen, *list);
 }
 
 LexiconOutcome clear_lexicon(const LexiconPlace& place, const UiTables& texts, Language language) {

@@ -32,8 +32,8 @@ std::string empty_dictionary_text(Language language);
 LexiconOutcome export_lexicon_json(const LexiconPlace& place, const UiTables& texts, Language language,
                                    const std::filesystem::path& chosen);
 
-// The file merged into the store. A text the store's reader refuses (NUL, JSON, version,
-// language) is "msg.lexicon.bad_json"; a write the store refuses (its ownership, I/O) is
+// The file merged into the store. A text the store refuses (NUL, JSON, version, language, a merge
+// it cannot make) is "msg.lexicon.bad_json"; a write the store refuses (its ownership, I/O) is
 // "msg.ctl.write_failed" with the store's text, so a valid file is never called invalid.
 LexiconOutcome import_lexicon_json(const LexiconPlace& place, const UiTables& texts, Language language,
                                    const std::filesystem::path& chosen);

@@ -221,6 +221,47 @@ TEST_F(LexiconFilesTest, AFileTheStoreRefusesIsInvalidAndChangesNothing) {
   }
 }
 
+// A text the reader takes can still be one the merge refuses: here a writer's weights that differ
+// from the stored ones at the same revision. That too is the file's fault, not a refused write.
+std::string model_with_actor_weight(std::string_view coefficient) {
+  return R"({"v": 2, "lang": "zh", "ts": "2001-02-03 04:05:06", "n": 1.0, "uni": {"你好": 1.0}, "bi": {}, )"
+         R"("display": {}, "zw": {}, "choice": {"featureContract":"tavn.choice.word-pair.v1","modelRevision":"4",)"
+         R"("actors":{"alpha":{"revision":"2","words":{"你好":{"coefficient":")" +
+         std::string(coefficient) +
+         R"(","exponent":"-2"}},"pairs":{}}},"registeredReadings":{},"rejectedCandidates":{},"lastCommit":null}})";
+}
+
+TEST_F(LexiconFilesTest, AFileWhoseMergeTheStoreRefusesIsInvalid) {
+  {
+    auto handle = user_model_dir(packs(), "zh", false, log_);
+    ASSERT_TRUE(handle.has_value()) << handle.error();
+    const std::string text = model_with_actor_weight("3");
+    ASSERT_EQ(model_store_import(handle->get(), text.c_str(), 0), kStoreDone) << take_engine_last_error();
+  }
+  const std::optional<std::string> before = stored();
+  write_file(out_ / "in.json", model_with_actor_weight("5"));
+  const LexiconOutcome outcome = import_lexicon_json(place(), texts_, Language::Zh, out_ / "in.json");
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_EQ(outcome.error(), "The dictionary file format is invalid");
+  EXPECT_EQ(stored(), before);
+}
+
+TEST_F(LexiconFilesTest, NoExportGoesIntoTheStoresOwnFolder) {
+  store({{"kept", 2.0}});
+  const std::optional<std::string> before = stored();
+  const fs::path model = packs() / ".user" / "zh_user.json";
+  for (const ExportKind& kind : kExports) {
+    SCOPED_TRACE(kind.name);
+    for (const fs::path& target : {model, packs() / ".user" / "words.txt"}) {
+      const LexiconOutcome outcome = kind.run(place(), texts_, Language::Zh, target);
+      ASSERT_FALSE(outcome.has_value());
+      EXPECT_EQ(outcome.error(), failed("msg.ctl.write_failed", "这是个人词库的存储文件夹，未写入"));
+    }
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(fs::exists(packs() / ".user" / "words.txt"));
+  }
+}
+
 TEST_F(LexiconFilesTest, AFileThatCannotBeReadSaysWhy) {
   store({{"kept", 2.0}});
   const std::optional<std::string> before = stored();

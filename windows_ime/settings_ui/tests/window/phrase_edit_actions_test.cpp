@@ -194,6 +194,25 @@ TEST_F(PhraseEditActionsTest, TheEditSheetsSaveKeepsThePhrasesPlacePinAndLastUse
   EXPECT_EQ(read_file(file()), kHeader + "b\tB\t\t1\t0\t0\na\tNew text\tnew\t7\t1\t1234\n");
 }
 
+TEST_F(PhraseEditActionsTest, CancellingTheEditForgetsItsPhraseAndTextsAndWritesNothing) {
+  const std::string bytes = kHeader + "a\tOld\told\t7\t1\t1234\n";
+  write_file(file(), bytes);
+  SettingsWindowState state = state_with_phrases();
+  open_phrase_editor(state, stored().at("a"));
+  type(state, kEditText, "Typed");
+  give_field(state, kEditText);
+  run_row_action(state, RowAction(RowActionKind::CancelPhraseEdit));
+  EXPECT_FALSE(state.edited_phrase_id.has_value());
+  EXPECT_FALSE(state.text_values.contains(kEditText));
+  EXPECT_FALSE(state.text_values.contains(kEditCode));
+  EXPECT_TRUE(field_retired(state));
+  EXPECT_EQ(read_file(file()), bytes);
+  // A Save after the cancel has no phrase to save.
+  run_row_action(state, RowAction(RowActionKind::SavePhrase));
+  EXPECT_EQ(state.toast_text, text(state, "msg.phrase_not_found"));
+  EXPECT_EQ(read_file(file()), bytes);
+}
+
 TEST_F(PhraseEditActionsTest, AnEditWithoutAPhraseOrWithRefusedValuesStaysOpen) {
   const std::string bytes = kHeader + "a\tOld\told\t7\t1\t1234\n";
   write_file(file(), bytes);
