@@ -93,7 +93,8 @@ bool apply_choice_row(SettingsWindowState& state, std::size_t row, std::uint64_t
 
 bool apply_menu_choice(SettingsWindowState& state, std::size_t row, std::string_view row_id, std::uint64_t option) {
   const settings_model::PageRow* shown = current_row(state, row);
-  if (shown == nullptr || shown->id != row_id) return false;
+  // Disabled while the modal menu was open (a job of the old choice started): left as it is.
+  if (shown == nullptr || shown->id != row_id || !shown->enabled) return false;
   if (!apply_choice_row(state, row, option)) return false;
   relayout(state);
   return true;

@@ -409,5 +409,14 @@ TEST_F(ApplyChoiceRow, TheMenusPickAppliesOnlyToTheRowItWasOpenedFor) {
   EXPECT_EQ(state.page_data.preview_language, Language::MnCyrl);
 }
 
+// The menu is modal: a job started meanwhile (a word-pack list of the language chosen before) may
+// have disabled the row, and its result would then land under the new choice.
+TEST_F(ApplyChoiceRow, TheMenusPickLeavesARowDisabledWhileTheMenuWasOpen) {
+  SettingsWindowState state = state_on("phrase", {"ux.opt.phrase_tab", "ux.opt.keyboard_lang"});
+  state.page_models[state.current_page].rows[1].enabled = false;
+  EXPECT_FALSE(apply_menu_choice(state, 1, "ux.opt.keyboard_lang", 1));
+  EXPECT_EQ(state.option_choices.count("ux.opt.keyboard_lang"), 0U);
+}
+
 }  // namespace
 }  // namespace tavn::settings_window
