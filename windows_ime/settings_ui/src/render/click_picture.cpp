@@ -7,6 +7,7 @@
 
 #include "platform/file_dialog.h"
 #include "platform/window_system/window_objects.h"
+#include "render/click_window_state.h"
 #include "render/sample_window.h"
 #include "settings_file/ui_language.h"
 #include "window/action_dispatch.h"
@@ -127,12 +128,13 @@ bool press_row(SettingsWindowState& state, const RowClick& click) {
   return true;
 }
 
-bool apply_job_results() {
+bool apply_job_results(const Settings& look) {
   std::vector<settings_control::JobEvent> events = settings_window::take_job_results();
   if (events.empty()) return false;
   std::optional<settings_window::StateBorrow> state = settings_window::window_state_cell().try_borrow();
   if (!state || !*state) return false;
   for (settings_control::JobEvent& event : events) (void)settings_window::apply_job_event(*state->get(), event);
+  keep_look(*state->get(), look);
   return !(*state)->pending_actions.empty();
 }
 
@@ -141,14 +143,14 @@ bool jobs_settled() {
 }
 
 // The actions queued by the click, then the jobs they started and the actions their results queue.
-void run_actions_and_jobs(WindowHandle window, std::chrono::milliseconds wait) {
+void run_actions_and_jobs(WindowHandle window, const Settings& look, std::chrono::milliseconds wait) {
   settings_window::run_settings_action(window);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!jobs_settled() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kPollInterval);
-    if (apply_job_results()) settings_window::run_settings_action(window);
+    if (apply_job_results(look)) settings_window::run_settings_action(window);
   }
-  if (apply_job_results()) settings_window::run_settings_action(window);
+  if (apply_job_results(look)) settings_window::run_settings_action(window);
 }
 
 class InstalledDialog {
@@ -205,6 +207,7 @@ std::expected<Pixmap, std::string> click_picture(const RenderContext& context, c
                                                  const std::optional<std::filesystem::path>& pick,
                                                  const PictureSize& size, std::chrono::milliseconds wait) {
   SettingsWindowState sample = sample_window(context, data, size);
+  note_account_files(sample);
   (void)show_page(sample, page);
   const PublishedWindow window(size);
   if (!window.handle()) return std::unexpected(std::string(kPictureFailedText));
@@ -223,7 +226,7 @@ std::expected<Pixmap, std::string> click_picture(const RenderContext& context, c
       pressed = state && press_row(*state.get(), click);
     }
     if (!pressed) return std::unexpected("页面上没有设置项 " + click.row_id);
-    run_actions_and_jobs(*window.handle(), wait);
+    run_actions_and_jobs(*window.handle(), context.settings, wait);
   }
 
   if (std::optional<Pixmap> open = dialog->take_open_picture()) return std::move(*open);

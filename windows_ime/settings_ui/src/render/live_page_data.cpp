@@ -7,6 +7,7 @@
 
 #include "ime_core/platform/process.h"
 #include "settings_file/data_file_paths.h"
+#include "settings_file/settings_transaction.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
 #include "window/page_data_reload.h"
@@ -39,6 +40,12 @@ bool drawn_live(std::string_view page_id) {
   return page_id == "sync" || page_id == "account" || page_id == "wordpacks" || page_id == "offline_ai";
 }
 
+Settings live_settings(const Settings& look, const std::filesystem::path& settings_json, std::string api_base) {
+  Settings settings = with_look_of(settings_file::read_settings_locked(settings_json), look);
+  settings.api_base_url = std::move(api_base);
+  return settings;
+}
+
 settings_model::PageData live_page_data(const RenderContext& context, std::string_view page_id, std::string api_base,
                                         settings_model::PageData start, std::chrono::milliseconds wait) {
   // The window's own handling of the page jobs' results: the profile, the devices, the backups.
@@ -51,6 +58,9 @@ settings_model::PageData live_page_data(const RenderContext& context, std::strin
   state.settings_path = settings_file::settings_json_path();
   state.data_dir = state.settings_path.parent_path();
   state.page_data = std::move(start);
+  // Reloaded while the page is shown, as the window's own reload finds it: the offline page stays
+  // offered until its status comes, though client-config.json may not offer it.
+  show_page(context, state, page_id);
   settings_window::reload_page_data(state);
   show_page(context, state, page_id);
   settings_window::start_page_jobs(state);

@@ -67,6 +67,14 @@ OfflineSnapshot ready_packages() {
 
 }  // namespace
 
+Settings with_look_of(Settings settings, const Settings& look) {
+  settings.theme = look.theme;
+  settings.app_theme = look.app_theme;
+  settings.ui_language = look.ui_language;
+  settings.backdrop = look.backdrop;
+  return settings;
+}
+
 RenderContext make_render_context(const RenderLook& look) {
   Settings settings = look_settings(look);
   UiTables strings = ui_string_tables(settings.ui_language);

@@ -38,6 +38,9 @@ struct RenderContext {
 // system fonts of TAVN_SYSTEM_FONTS_DIR; failures to read a font are not logged anywhere.
 RenderContext make_render_context(const RenderLook& look);
 
+// settings with the look of another record: its theme, app theme, interface language and backdrop.
+Settings with_look_of(Settings settings, const Settings& look);
+
 // Eight short phrases, none pinned and without shortcuts.
 std::vector<settings_model::PhraseItem> sample_phrases();
 

@@ -12,6 +12,7 @@
 #include "render/render_context.h"
 #include "render/render_height.h"
 #include "render/target_picture.h"
+#include "settings_file/data_file_paths.h"
 
 namespace tavn::settings_render {
 namespace {
@@ -45,13 +46,14 @@ std::expected<void, SinglePageFailure> render_single_page(const settings_shell::
   const settings_shell::RenderOptions& look = options.look;
   RenderContext context = make_render_context(
       {.dark = look.dark, .app_theme = look.app_theme, .backdrop = look.backdrop, .ui_language = look.ui_language});
+  const std::string id(settings_model::normalize_page_name(options.page));
+  const std::optional<std::string> api_base = render_api_base();
+  const bool live = api_base && drawn_live(id);
+  if (live) context.settings = live_settings(context.settings, settings_file::settings_json_path(), *api_base);
   auto states = sample_states(context);
   if (!states) return std::unexpected(SinglePageFailure{false, states.error()});
-  const std::string id(settings_model::normalize_page_name(options.page));
   settings_model::PageData data = state_for_page(*states, id);
-  if (const std::optional<std::string> api_base = render_api_base(); api_base && drawn_live(id)) {
-    data = live_page_data(context, id, *api_base, std::move(data));
-  }
+  if (live) data = live_page_data(context, id, *api_base, std::move(data));
   // The clipboard is a tab of the phrase page.
   data.phrase_tab_clipboard = options.page == "clipboard";
   const settings_model::PageModel pages = page_model(context, data);

@@ -2,8 +2,9 @@
 // --render-page: one page of the sample states at the window's size (1000 × 720 DIP, the height
 // from TAVN_RENDER_HEIGHT when set) and the DPI's scale, with the sign-in sheet and a confirmation
 // dialog over it on request, or as a navigation target leaves the window shown at it. With
-// TAVN_RENDER_API_BASE set, the sync and account pages are drawn from their own jobs against that
-// API instead (render/live_page_data.h).
+// TAVN_RENDER_API_BASE set, the sync, account, word-pack and offline pages are drawn from their own
+// jobs against that API and the running service instead, the window holding settings.json with
+// the run's look over it (render/live_page_data.h).
 #include <expected>
 #include <string>
 

@@ -1,6 +1,7 @@
 // The real run's page data: the sync page's own jobs against tavn-fake-api fill its devices, the
-// account page shows the stored login, and an API that never answers is waited for no longer than
-// the bound.
+// account page shows the stored login, the offline page asks the service for its status though no
+// client configuration offers it, and an API that never answers is waited for no longer than the
+// bound.
 #include "render/live_page_data.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,14 @@ class LivePageDataTest : public settings_control::testing::FakeApiTest {
     (void)settings_window::take_job_results();
     // What the run installed goes again, so that no later test finds it.
     (void)settings_window::register_job_event_handler(settings_control::JobEventKind::SyncOverview, {});
-    for (const auto kind : {settings_control::JobEventKind::PairingCode, settings_control::JobEventKind::SignInStep,
+    for (const auto kind : {settings_control::JobEventKind::OfflineStatusLoaded,
+                            settings_control::JobEventKind::OfflineEnabled,
+                            settings_control::JobEventKind::PairingCode, settings_control::JobEventKind::SignInStep,
                             settings_control::JobEventKind::AccountChanged, settings_control::JobEventKind::ProfileLoaded,
                             settings_control::JobEventKind::BackupList, settings_control::JobEventKind::BackupHistory}) {
       (void)settings_window::register_job_event_handler(kind, {});
     }
+    settings_window::register_action_work<settings_window::pending::DeleteOfflinePacks>({});
     settings_window::register_action_work<settings_window::pending::RemoveDevice>({});
     settings_window::register_action_work<settings_window::pending::DeleteBackup>({});
     settings_window::register_action_work<settings_window::pending::RestoreBackup>({});
@@ -74,6 +78,28 @@ TEST_F(LivePageDataTest, TheSyncPagesJobsBringItsDevicesAndTheAccountPageTheStor
   ASSERT_TRUE(account.account.has_value());
   EXPECT_EQ(account.account->label, "138****8000");
   EXPECT_FALSE(account.signin_expired);
+}
+
+// No client-config.json offers the feature: the page is still the one shown while its status has
+// not come, so its job asks the service, whose record is then what the page holds.
+TEST_F(LivePageDataTest, TheOfflinePageAsksTheServiceForItsStatusThoughNoConfigurationOffersIt) {
+  api().sign_in("tok");
+  api().write_settings(api().base_url());
+  OfflineSnapshot waiting;
+  waiting.state = OfflineState::not_downloaded;
+  waiting.visible = true;
+  waiting.langs = {LangStatus{"mn_cyrl", OcrAvailability::available}};
+  settings_window::testing::ScriptedJobRoute route(
+      Response{response::ControlResult{true, "", waiting, std::nullopt, "", ""}});
+  const SampleStates states = *sample_states(context_);
+  const settings_model::PageData offline =
+      live_page_data(context_, "offline_ai", api().base_url(), state_for_page(states, "offline_ai"));
+  // What the service knows at once, then its look-up.
+  EXPECT_EQ(route.actions(),
+            (std::vector<ControlAction>{control_action::OfflineStatus{false}, control_action::OfflineStatus{true}}));
+  EXPECT_EQ(offline.offline_status, waiting);
+  const settings_model::PageModel pages = page_model(context_, offline);
+  EXPECT_NE(std::ranges::find(pages, std::string_view("offline_ai"), &settings_model::SettingsPage::id), pages.end());
 }
 
 TEST_F(LivePageDataTest, AnApiThatNeverAnswersIsWaitedForOnlyUntilTheBound) {
