@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ime_core/base/utf8.h"
 #include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/os_text.h"
 
@@ -23,6 +24,14 @@ std::expected<std::optional<std::string>, std::string> read_data_file(const std:
     if (*got == 0) return std::optional<std::string>(std::move(bytes));
     bytes.append(reinterpret_cast<const char*>(chunk.data()), *got);
   }
+}
+
+std::expected<std::optional<std::string>, std::string> read_utf8_data_file(const std::filesystem::path& path) {
+  auto read = read_data_file(path);
+  if (read && *read) {
+    if (const std::optional<Utf8Fault> fault = first_utf8_fault(**read)) return std::unexpected(utf8_fault_text(*fault));
+  }
+  return read;
 }
 
 std::optional<std::string> read_data_file_or_none(const std::filesystem::path& path) {

@@ -1,5 +1,7 @@
 #include "phrase/phrase_entry.h"
 
+#include <algorithm>
+
 #include "ime_core/base/utf8.h"
 
 namespace tavn {
@@ -52,6 +54,23 @@ bool upsert_phrase_entry(PhraseTable& table, std::string_view id, std::string_vi
   local = std::move(*entry);
   return true;
 }
+
+namespace {
+
+template <class Table>
+auto list_order(Table& table) {
+  std::vector<decltype(&table.begin()->second)> rows;
+  rows.reserve(table.size());
+  for (auto& [id, phrase] : table) rows.push_back(&phrase);
+  // In id order already: a stable sort by sort_order breaks its ties by id.
+  std::ranges::stable_sort(rows, {}, &PhraseEntry::sort_order);
+  return rows;
+}
+
+}  // namespace
+
+std::vector<const PhraseEntry*> phrases_in_list_order(const PhraseTable& table) { return list_order(table); }
+std::vector<PhraseEntry*> phrases_in_list_order(PhraseTable& table) { return list_order(table); }
 
 bool remove_phrase_entry(PhraseTable& table, std::string_view id) {
   const auto found = table.find(std::string(trim_unicode_white_space(id)));

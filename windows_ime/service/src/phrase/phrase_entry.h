@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavn {
 
@@ -45,6 +46,10 @@ bool upsert_phrase_entry(PhraseTable& table, std::string_view id, std::string_vi
 
 // Removes the phrase whose id equals id trimmed of white space; true when one was removed.
 bool remove_phrase_entry(PhraseTable& table, std::string_view id);
+
+// The user's order: ascending sort_order, ties by id (byte order).
+std::vector<const PhraseEntry*> phrases_in_list_order(const PhraseTable& table);
+std::vector<PhraseEntry*> phrases_in_list_order(PhraseTable& table);
 
 // The text as a field of phrases.tsv: "\" doubled, TAB as "\t", line feed as "\n", carriage
 // returns left out.

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <variant>
@@ -112,14 +111,8 @@ PhrasesText parse_phrases_text(std::string_view text) {
 }
 
 std::string phrases_file_text(const PhraseTable& table) {
-  std::vector<const PhraseEntry*> rows;
-  rows.reserve(table.size());
-  for (const auto& [id, entry] : table) rows.push_back(&entry);
-  // The table is in id order already: a stable sort by sort order breaks ties by id.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const PhraseEntry* a, const PhraseEntry* b) { return a->sort_order < b->sort_order; });
   std::string out(kPhrasesFirstLine);
-  for (const PhraseEntry* row : rows) {
+  for (const PhraseEntry* row : phrases_in_list_order(table)) {
     fmt::format_to(std::back_inserter(out), "{}\t{}\t{}\t{}\t{}\t{}\n", row->id, escape_phrase_text(row->text),
                    row->shortcut, row->sort_order, row->pinned ? 1 : 0, row->last_used);
   }

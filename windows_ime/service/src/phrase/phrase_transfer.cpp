@@ -94,20 +94,14 @@ PhraseTable::iterator find_match(PhraseTable& current, const PhraseContentIndex&
   return current.find(*same_content);
 }
 
-std::string not_utf8_text(std::string_view text) {
-  const std::optional<Utf8Fault> fault = first_utf8_fault(text);
-  return fault ? utf8_fault_text(*fault) : std::string();
-}
-
 // The chosen file's text: it must be there and UTF-8.
 std::expected<std::string, PhraseFileError> read_chosen_text(const std::filesystem::path& chosen) {
   const auto fail_read = [](std::string text) {
     return std::unexpected(PhraseFileError{PhraseFileStep::ReadChosen, std::move(text)});
   };
-  auto read = read_data_file(chosen);
+  auto read = read_utf8_data_file(chosen);
   if (!read) return fail_read(std::move(read.error()));
   if (!*read) return fail_read(os_error_text(ENOENT));
-  if (!is_valid_utf8(**read)) return fail_read(not_utf8_text(**read));
   return std::move(**read);
 }
 
@@ -116,10 +110,9 @@ std::expected<PhraseTable, PhraseFileError> read_exported_list(const std::filesy
   const auto fail_read = [](std::string text) {
     return std::unexpected(PhraseFileError{PhraseFileStep::ReadPhrases, std::move(text)});
   };
-  auto read = read_data_file(phrases);
+  auto read = read_utf8_data_file(phrases);
   if (!read) return fail_read(std::move(read.error()));
   if (!*read) return PhraseTable{};
-  if (!is_valid_utf8(**read)) return fail_read(not_utf8_text(**read));
   PhrasesText parsed = parse_phrases_text(**read);
   if (parsed.skipped != 0) log.write(LogLevel::Warn, phrases_skipped_text(parsed.skipped));
   return std::move(parsed.table);
@@ -153,16 +146,6 @@ ImportedPhrases read_imported_phrases(std::string_view text, const PhraseIdSourc
     out.phrases.insert_or_assign(std::move(id), std::move(*phrase));
   }
   return out;
-}
-
-std::vector<const PhraseEntry*> phrases_in_list_order(const PhraseTable& table) {
-  std::vector<const PhraseEntry*> rows;
-  rows.reserve(table.size());
-  for (const auto& [id, phrase] : table) rows.push_back(&phrase);
-  // In id order already: a stable sort by sort_order breaks its ties by id.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const PhraseEntry* a, const PhraseEntry* b) { return a->sort_order < b->sort_order; });
-  return rows;
 }
 
 PhraseMergeCounts merge_imported_phrases(PhraseTable& current, const PhraseTable& imported) {

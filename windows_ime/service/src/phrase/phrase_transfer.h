@@ -37,9 +37,6 @@ struct ImportedPhrases {
 // program saved is read by its first line.
 ImportedPhrases read_imported_phrases(std::string_view text, const PhraseIdSource& new_id);
 
-// The entries by sort_order, ties by id (byte order).
-std::vector<const PhraseEntry*> phrases_in_list_order(const PhraseTable& table);
-
 struct PhraseMergeCounts {
   std::size_t added = 0;
   std::size_t overwritten = 0;

@@ -12,7 +12,6 @@
 #include "engine_mgr/model_writer.h"
 #include "engine_mgr/user_model_store.h"
 #include "ime_core/base/bytes.h"
-#include "ime_core/base/utf8.h"
 #include "ime_core/engine_owner/model_store_calls.h"
 #include "ime_core/platform/file_replace.h"
 #include "ime_core/platform/os_text.h"
@@ -107,12 +106,9 @@ LexiconOutcome write_exported_file(const LexiconPlace& place, const UiTables& te
 
 // The chosen file's text, or the read failure to show.
 std::expected<std::string, std::string> read_dictionary_file(const UiTables& texts, const fs::path& chosen) {
-  auto read = read_data_file(chosen);
+  auto read = read_utf8_data_file(chosen);
   if (!read) return failure(texts, kReadFailed, read.error());
   if (!*read) return failure(texts, kReadFailed, os_error_text(ENOENT));
-  if (const std::optional<Utf8Fault> fault = first_utf8_fault(**read)) {
-    return failure(texts, kReadFailed, utf8_fault_text(*fault));
-  }
   return std::move(**read);
 }
 

@@ -14,15 +14,6 @@ namespace {
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 
-// The list order: ascending sort order, ties by id (the table iterates by id already).
-std::vector<PhraseEntry*> list_order(PhraseTable& table) {
-  std::vector<PhraseEntry*> entries;
-  entries.reserve(table.size());
-  for (auto& [id, entry] : table) entries.push_back(&entry);
-  std::ranges::stable_sort(entries, {}, &PhraseEntry::sort_order);
-  return entries;
-}
-
 std::optional<std::size_t> position_of(const std::vector<PhraseEntry>& entries, std::string_view id) {
   const auto found = std::ranges::find(entries, id, &PhraseEntry::id);
   if (found == entries.end()) return std::nullopt;
@@ -100,7 +91,7 @@ bool move_phrase_entry(PhraseTable& table, std::string_view source_id, std::stri
   // numbered afresh from 0. The list is taken whole before any number changes.
   auto next = group.begin();
   std::int64_t k = 0;
-  for (PhraseEntry* entry : list_order(table)) {
+  for (PhraseEntry* entry : phrases_in_list_order(table)) {
     PhraseEntry* placed = entry->pinned == pinned ? &table.find(*next++)->second : entry;
     placed->sort_order = k++;
   }
