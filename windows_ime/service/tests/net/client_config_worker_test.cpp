@@ -64,7 +64,8 @@ class ClientConfigWorkerTest : public testdata::TempDirTest {
 
 TEST_F(ClientConfigWorkerTest, ANewerVersionIsWrittenLoggedInstalledAndToldAndAnOlderOneChangesNothing) {
   testdata::LoopbackHttpServer server(testdata::replies_in_order(
-      {LoopbackReply(200, R"({"schema":1,"config_version":5})"), LoopbackReply(200, R"({"schema":1,"config_version":6,"x":{"y":1}})")}));
+      {LoopbackReply(200, R"({"schema":1,"config_version":5})"), LoopbackReply(200, R"({"schema":1,"config_version":6,"x":{"y":1},)"
+                                                                                 R"("offline_sdk":{"enabled":true,"platforms":["windows_x64"]}})")}));
   const std::string base = server.base_url();
   open(base, CachedConfig{base, ClientConfig{1, 5}});
   const std::string before = read_text(config_file());
@@ -76,11 +77,13 @@ TEST_F(ClientConfigWorkerTest, ANewerVersionIsWrittenLoggedInstalledAndToldAndAn
   EXPECT_EQ(store_->change_counter.load(), revision);
   EXPECT_EQ(notices_, 0);
 
-  fetch();  // version 6, with a member of its own
+  fetch();  // version 6, with a member of its own and the offline offer the settings program reads
   EXPECT_EQ(infos(), std::vector<std::string>{"已应用客户端配置 config_version=6"});
-  EXPECT_EQ(read_text(config_file()), cached_config_text(CachedConfig{base, ClientConfig{1, 6}}));
+  const ClientConfig six{1, 6, OfflineSdkOffer{true, {"windows_x64"}}};
+  EXPECT_EQ(read_text(config_file()), cached_config_text(CachedConfig{base, six}));
+  EXPECT_EQ(parse_cached_config_text(read_text(config_file())), (CachedConfig{base, six}));
   EXPECT_EQ(store_->change_counter.load(), revision + 1);
-  EXPECT_EQ(testdata::installed_policy_of(*manager_), (ClientConfig{1, 6}));
+  EXPECT_EQ(testdata::installed_policy_of(*manager_), six);
   EXPECT_EQ(notices_, 1);
   EXPECT_TRUE(warnings().empty());
   // Nothing of the account goes with it.

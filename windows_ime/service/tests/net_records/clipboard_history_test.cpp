@@ -136,6 +136,14 @@ TEST(ClientConfigText, CachedConfigForms) {
       {R"({"config":{"extra":[1],"config_version":7,"schema":2},"api_base":"b","more":1})",
        CachedConfig{"b", ClientConfig{2, 7}}},
       {R"(["b",[1,9]])", CachedConfig{"b", ClientConfig{1, 9}}},
+      {R"({"api_base":"b","config":{"schema":1,"config_version":2,"offline_sdk":{"platforms":["w",3,"x"],"enabled":true,"v":1}}})",
+       CachedConfig{"b", ClientConfig{1, 2, OfflineSdkOffer{true, {"w", "x"}}}}},
+      // An offer that cannot be read is no offer, and costs the configuration nothing.
+      {R"({"api_base":"b","config":{"schema":1,"config_version":2,"offline_sdk":{"enabled":"yes","platforms":[]}}})",
+       CachedConfig{"b", ClientConfig{1, 2}}},
+      {R"({"api_base":"b","config":{"schema":1,"config_version":2,"offline_sdk":{"enabled":true}}})",
+       CachedConfig{"b", ClientConfig{1, 2}}},
+      {R"({"api_base":"b","config":{"schema":1,"config_version":2,"offline_sdk":null}})", CachedConfig{"b", ClientConfig{1, 2}}},
       {R"({"api_base":"b"})", std::nullopt},
       {R"({"api_base":"b","config":{"schema":1}})", std::nullopt},
       {R"({"api_base":"b","config":{"schema":1,"schema":1,"config_version":1}})", std::nullopt},
@@ -159,6 +167,21 @@ TEST(ClientConfigText, CachedConfigForms) {
     }
   }
   EXPECT_EQ(parse_cached_config_text(R"({"api_base":"b"})").error(), "missing field `config`");
+}
+
+TEST(ClientConfigText, TheWrittenFileKeepsTheOfflineOfferAndReadsBack) {
+  const CachedConfig plain{"https://x/", ClientConfig{1, 7}};
+  EXPECT_EQ(cached_config_text(plain),
+            "{\n  \"api_base\": \"https://x/\",\n  \"config\": {\n    \"schema\": 1,\n    \"config_version\": 7\n  }\n}\n");
+  const CachedConfig offered{"https://x/", ClientConfig{1, 7, OfflineSdkOffer{true, {"windows_x64", "a\"b"}}}};
+  EXPECT_EQ(cached_config_text(offered),
+            "{\n  \"api_base\": \"https://x/\",\n  \"config\": {\n    \"schema\": 1,\n    \"config_version\": 7,\n"
+            "    \"offline_sdk\": {\n      \"enabled\": true,\n      \"platforms\": [\n        \"windows_x64\",\n"
+            "        \"a\\\"b\"\n      ]\n    }\n  }\n}\n");
+  const CachedConfig none{"b", ClientConfig{1, 1, OfflineSdkOffer{false, {}}}};
+  for (const CachedConfig& cached : {plain, offered, none}) {
+    EXPECT_EQ(parse_cached_config_text(cached_config_text(cached)), cached) << cached_config_text(cached);
+  }
 }
 
 }  // namespace

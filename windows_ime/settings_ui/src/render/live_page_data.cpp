@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ime_core/platform/process.h"
+#include "settings_file/client_config_offer.h"
 #include "settings_file/data_file_paths.h"
 #include "settings_file/settings_transaction.h"
 #include "window/job_drain.h"
@@ -57,6 +58,7 @@ settings_model::PageData live_page_data(const RenderContext& context, std::strin
   // The data folder the window would read: the one its settings.json lies in.
   state.settings_path = settings_file::settings_json_path();
   state.data_dir = state.settings_path.parent_path();
+  state.client_config_path = settings_file::client_config_json_path();
   state.page_data = std::move(start);
   // Reloaded while the page is shown, as the window's own reload finds it: the offline page stays
   // offered until its status comes, though client-config.json may not offer it.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "net_records/client_config.h"
 #include "temp_dir/temp_dir.h"
 #include "temp_dir/temp_dir_test.h"
 
@@ -41,11 +42,19 @@ TEST_F(LoadClientConfig, OffersTheOfflineFeatureOnlyForThisBaseSwitchedOnAndList
       {"platforms not a list", object_form(kBase, R"({"enabled": true, "platforms": "windows_x64"})"), false},
       {"no offline record", object_form(kBase, ""), false},
       {"array form", std::string(R"([")") + std::string(kBase) + R"(", {)" + numbers + ", \"offline_sdk\": " + on + "}]",
-       false},
+       true},
+      {"positional configuration", std::string(R"([")") + std::string(kBase) + R"(", [1, 1]])", false},
       {"a key given twice", std::string(R"({"api_base": ")") + std::string(kBase) + R"(", "config": {)" + numbers +
                                 ", \"offline_sdk\": " + on + ", \"offline_sdk\": " + on + "}}",
        false},
       {"not JSON", std::string("{\"api_base\": "), false},
+      // What the service writes after fetching a configuration that offers the package.
+      {"written by the service",
+       cached_config_text(CachedConfig{std::string(kBase), ClientConfig{1, 4, OfflineSdkOffer{true, {"windows_x64"}}}}),
+       true},
+      {"written by the service, switched off",
+       cached_config_text(CachedConfig{std::string(kBase), ClientConfig{1, 4, OfflineSdkOffer{false, {"windows_x64"}}}}),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

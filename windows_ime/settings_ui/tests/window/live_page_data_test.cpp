@@ -13,6 +13,9 @@
 
 #include "../control/fake_api_fixture.h"
 #include "job_test_support.h"
+#include "net_records/client_config.h"
+#include "settings_file/client_config_offer.h"
+#include "temp_dir/temp_dir.h"
 #include "window/action_dispatch.h"
 #include "window/job_drain.h"
 #include "window/job_results.h"
@@ -100,6 +103,19 @@ TEST_F(LivePageDataTest, TheOfflinePageAsksTheServiceForItsStatusThoughNoConfigu
   EXPECT_EQ(offline.offline_status, waiting);
   const settings_model::PageModel pages = page_model(context_, offline);
   EXPECT_NE(std::ranges::find(pages, std::string_view("offline_ai"), &settings_model::SettingsPage::id), pages.end());
+}
+
+// The account page lists the offline page as the window would: only when the client-config.json
+// the service wrote for this API base offers it.
+TEST_F(LivePageDataTest, TheAccountPageOffersTheOfflinePageOnlyWhenTheServicesConfigurationDoes) {
+  api().write_settings(api().base_url());
+  const auto offered = [&] {
+    return live_page_data(context_, "account", api().base_url(), settings_model::PageData{}).offline_feature_offered;
+  };
+  EXPECT_FALSE(offered());
+  testdata::write_file(settings_file::client_config_json_path(),
+                       cached_config_text(CachedConfig{api().base_url(), ClientConfig{1, 3, OfflineSdkOffer{true, {"windows_x64"}}}}));
+  EXPECT_TRUE(offered());
 }
 
 TEST_F(LivePageDataTest, AnApiThatNeverAnswersIsWaitedForOnlyUntilTheBound) {

@@ -40,8 +40,8 @@ using testing::InstalledWordPackJobs;
 // hot words with 42 entries unless told otherwise.
 struct Reply {
   std::string lang = "mvf";
-  std::optional<std::vector<std::string>> remote;  // pack ids
-  std::string list_error;
+  std::optional<std::vector<std::string>> remote = std::nullopt;  // pack ids
+  std::string list_error = {};
   bool hotwords = true;
   bool hotwords_enabled = true;
 };
