@@ -138,6 +138,8 @@ struct DocumentPages {
 struct DocumentPage {
   std::string text;
   std::string translation;
+  std::string label;  // where the translation came from
+  friend bool operator==(const DocumentPage&, const DocumentPage&) = default;
 };
 struct PageRecognized {
   std::optional<DocumentPage> page;

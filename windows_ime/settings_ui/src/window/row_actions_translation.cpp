@@ -1,12 +1,12 @@
 // The translation page's actions: the languages swapped, a translation asked for, copied or
-// cleared, recording started and stopped, documents and images chosen, a document's pages turned
-// and a recent translation opened again. The image actions, translating every page and the
-// document's text export come with the translation jobs and do nothing before them.
+// cleared, recording started and stopped, documents and images chosen, a document's pages turned,
+// translated all in turn and exported, and a recent translation opened again.
 #include <algorithm>
 
 #include "platform/window_system/window_timers.h"
 #include "shell/translation_texts.h"
 #include "window/activation.h"
+#include "window/document_actions.h"
 #include "window/page_navigation.h"
 #include "window/published_window.h"
 #include "window/row_action_jobs.h"
@@ -96,6 +96,7 @@ RowOutcome clear_input(SettingsWindowState& state) {
     state.text_values.erase(typed);
   }
   close_document(state.page_data);
+  state.open_document.reset();
   state.page_data.translate_lines.clear();
   state.page_data.translate_engine.clear();
   state.page_data.translating = false;
@@ -131,14 +132,28 @@ RowOutcome move_pdf_page(SettingsWindowState& state, std::int8_t step) {
   return RowOutcome::silent();
 }
 
-// Switching translate-all off; switching it on needs the document's page results.
 RowOutcome toggle_all_pages(SettingsWindowState& state) {
   settings_model::PageData& data = state.page_data;
-  if (document_open(data) && data.pdf_translating_all) {
+  if (!document_open(data)) return RowOutcome::silent();
+  if (data.pdf_translating_all) {
     data.pdf_translating_all = false;
     refresh_page(state);
+    return RowOutcome::silent();
   }
+  const auto& job = row_action_jobs().document_translate;
+  const std::optional<std::size_t> start = translate_all_start_page(state);
+  if (!job || !start) return RowOutcome::silent();
+  data.pdf_page = static_cast<std::uint32_t>(*start);
+  data.pdf_translating_all = true;
+  refresh_page(state);
+  job(state);
   return RowOutcome::silent();
+}
+
+RowOutcome export_document(SettingsWindowState& state, const RowActionContext& context) {
+  std::optional<pending::ExportText> action = document_export_action(state, context.texts);
+  if (!action) return RowOutcome::silent();
+  return queue_action(state, std::move(*action));
 }
 
 RowOutcome open_recent(SettingsWindowState& state, std::uint64_t position) {
@@ -177,6 +192,7 @@ std::optional<RowOutcome> run_translation_row_action(SettingsWindowState& state,
     case RowActionKind::ChoosePdf: return queue_action(state, pending::ChooseDocument{context.texts});
     case RowActionKind::MovePdfPage: return move_pdf_page(state, *action.step());
     case RowActionKind::ToggleAllPdfPages: return toggle_all_pages(state);
+    case RowActionKind::ExportPdfText: return export_document(state, context);
     case RowActionKind::ClearTranslationHistory: return queue_action(state, pending::ClearTranslationHistory{context.texts});
     case RowActionKind::OpenRecentTranslation: return open_recent(state, *action.position());
     default: return std::nullopt;

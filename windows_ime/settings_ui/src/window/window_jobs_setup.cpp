@@ -5,6 +5,7 @@
 #include "window/backup_setup.h"
 #include "window/offline_setup.h"
 #include "window/sync_job_starters.h"
+#include "window/translation_events.h"
 #include "window/wordpack_setup.h"
 
 namespace tavn::settings_window {
@@ -16,6 +17,7 @@ void install_window_jobs(const std::filesystem::path& settings_path) {
   install_backup_jobs();
   install_offline_jobs();
   install_wordpack_jobs();
+  install_translation_jobs();
 }
 
 }  // namespace tavn::settings_window

@@ -9,6 +9,7 @@
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
 #include "window/row_action_jobs.h"
+#include "window/translate_starters.h"
 #include "window/window_choices.h"
 
 namespace tavn::settings_window {
@@ -25,9 +26,7 @@ void choose_translation_language(SettingsWindowState& state) {
     case TranslationChoiceStep::TranslateInput:
       if (const auto& job = row_action_jobs().translate) job(state, text_field_by_id(state, "ux.txt.tr_input"));
       break;
-    // retranslate_document is not in this program yet; until it is, the page shows the new
-    // choice like the redraw does.
-    case TranslationChoiceStep::RetranslateDocument:
+    case TranslationChoiceStep::RetranslateDocument: retranslate_document(state); break;
     case TranslationChoiceStep::Redraw: break;
   }
   refresh_page(state);

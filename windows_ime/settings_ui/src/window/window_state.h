@@ -33,6 +33,7 @@
 #include "window/confirm_dialog.h"
 #include "window/file_picker_model.h"
 #include "window/job_state.h"
+#include "window/open_document.h"
 #include "window/pending_action.h"
 
 namespace tavn::settings_window {
@@ -232,6 +233,8 @@ struct SettingsWindowState {
   settings_model::PageData page_data;
   // The picture the translate page's preview shows; none shows its drop hint.
   std::shared_ptr<const Pixmap> translation_image;
+  // The document the translate page works through, page by page.
+  std::optional<OpenDocument> open_document;
   // Whether client-config.json offers the offline feature on this platform, and where it lies.
   bool offline_feature = false;
   std::filesystem::path client_config_path;
