@@ -1,6 +1,9 @@
 #include "platform/audio_capture.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
 #include <pulse/simple.h>
 
 #include <optional>
@@ -138,8 +141,71 @@ Result<std::unique_ptr<AudioEndpoint>> probed_endpoint(std::optional<std::string
   return std::unique_ptr<AudioEndpoint>(std::make_unique<PulseEndpoint>(std::move(source)));
 }
 
+// What the server's source list gave so far.
+struct SourceListing {
+  std::vector<CaptureEndpointInfo> found;
+  bool ended = false;
+  int error = 0;  // a PA_ERR_ value once the listing failed
+};
+
+std::optional<std::string> present_text(const char* text) {
+  return text == nullptr ? std::nullopt : std::optional<std::string>(text);
+}
+
+void take_source(pa_context* context, const pa_source_info* info, int end, void* data) {
+  auto& listing = *static_cast<SourceListing*>(data);
+  if (end != 0) {
+    if (end < 0) listing.error = pa_context_errno(context);
+    listing.ended = true;
+    return;
+  }
+  // A monitor records what an output plays, not a microphone.
+  if (info == nullptr || info->monitor_of_sink != PA_INVALID_INDEX) return;
+  listing.found.push_back(CaptureEndpointInfo{present_text(info->name), present_text(info->description)});
+}
+
+// Runs the loop until the context is ready; the error is the server's reason it is not.
+Result<void> await_ready(pa_mainloop* loop, pa_context* context) {
+  for (;;) {
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY) return {};
+    if (!PA_CONTEXT_IS_GOOD(state)) return fail(pulse_error_text(pa_context_errno(context)));
+    if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return fail(pulse_error_text(pa_context_errno(context)));
+  }
+}
+
+Result<std::vector<CaptureEndpointInfo>> list_sources(pa_mainloop* loop, pa_context* context) {
+  if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
+    return fail(pulse_error_text(pa_context_errno(context)));
+  }
+  if (auto ready = await_ready(loop, context); !ready) return std::unexpected(std::move(ready.error()));
+  SourceListing listing;
+  pa_operation* operation = pa_context_get_source_info_list(context, take_source, &listing);
+  if (operation == nullptr) return fail(pulse_error_text(pa_context_errno(context)));
+  while (!listing.ended && pa_mainloop_iterate(loop, 1, nullptr) >= 0) {
+  }
+  pa_operation_unref(operation);
+  pa_context_disconnect(context);
+  if (!listing.ended) return fail(pulse_error_text(pa_context_errno(context)));
+  if (listing.error != 0) return fail(pulse_error_text(listing.error));
+  return std::move(listing.found);
+}
+
 class PulseDevices final : public AudioDevices {
  public:
+  // A main loop and context of its own for each listing, so that no other thread is involved.
+  Result<std::vector<CaptureEndpointInfo>> active_capture_endpoints() override {
+    pa_mainloop* loop = pa_mainloop_new();
+    if (loop == nullptr) return fail(pulse_error_text(PA_ERR_INTERNAL));
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), kClientName);
+    Result<std::vector<CaptureEndpointInfo>> sources = fail(pulse_error_text(PA_ERR_INTERNAL));
+    if (context != nullptr) {
+      sources = list_sources(loop, context);
+      pa_context_unref(context);
+    }
+    pa_mainloop_free(loop);
+    return sources;
+  }
   Result<std::unique_ptr<AudioEndpoint>> endpoint_by_id(std::string_view id) override {
     return probed_endpoint(std::string(id));
   }

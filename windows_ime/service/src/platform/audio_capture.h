@@ -5,8 +5,10 @@
 // devices are PulseAudio sources (an id is a source name); tests give a scripted set.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio_pcm/capture_format.h"
 #include "ime_core/base/result.h"
@@ -51,11 +53,20 @@ class AudioEndpoint {
   virtual Result<std::unique_ptr<AudioClient>> activate() = 0;
 };
 
+// One capture device of the device list; a part the system could not tell is missing.
+struct CaptureEndpointInfo {
+  std::optional<std::string> id;
+  std::optional<std::string> name;  // the name a person reads
+  friend bool operator==(const CaptureEndpointInfo&, const CaptureEndpointInfo&) = default;
+};
+
 // The capture devices. Errors are the system's description ("设备不存在：" and the like are the
 // caller's).
 class AudioDevices {
  public:
   virtual ~AudioDevices() = default;
+  // The capture devices available now, in the system's order; the monitors of outputs are none.
+  virtual Result<std::vector<CaptureEndpointInfo>> active_capture_endpoints() = 0;
   virtual Result<std::unique_ptr<AudioEndpoint>> endpoint_by_id(std::string_view id) = 0;
   virtual Result<std::unique_ptr<AudioEndpoint>> default_capture_endpoint() = 0;
 };

@@ -98,12 +98,20 @@ Outcome recognise_audio_file(SettingsStore& store, const fs::path& path, std::st
   if (audio->size() < kAsrFileChunkBytes) return generic_failure(std::string(kRecordingTooShort));
 
   const VoiceRequest request = file_request(store, lang);
-  auto record = std::make_shared<AsrFileRecord>(request.asr_code != "zh");
+  Outcome text = stream_recording(request.api_base, request.token, request.asr_code, *audio, env);
+  if (!text) return text;
+  return apply_asr_text(*text, lang, MongolianEncodingMode::Unicode, request.punct_mode, request.strip_trailing,
+                        request.digits_to_arabic);
+}
+
+Outcome stream_recording(std::string api_base, std::optional<std::string> token, std::string asr_code,
+                         std::span<const std::uint8_t> audio, const AsrFileEnv& env) {
+  auto record = std::make_shared<AsrFileRecord>(asr_code != "zh");
   Result<VoiceSessionThread> stream =
-      env.start_stream(request.api_base, request.token, request.asr_code, std::make_shared<AsrFileSink>(record));
+      env.start_stream(std::move(api_base), std::move(token), std::move(asr_code), std::make_shared<AsrFileSink>(record));
   if (!stream) return generic_failure(std::move(stream.error()));
 
-  if (Result<void> sent = send_chunks(stream->sender, *audio, *record, env); !sent) {
+  if (Result<void> sent = send_chunks(stream->sender, audio, *record, env); !sent) {
     return generic_failure(std::move(sent.error()));
   }
   stream->sender.send(AsrFinish{});
@@ -119,8 +127,7 @@ Outcome recognise_audio_file(SettingsStore& store, const fs::path& path, std::st
   Result<std::optional<std::string>> error = asr_file_error(*record);
   if (!error) return generic_failure(std::move(error.error()));
   if (*error) return generic_failure(std::move(**error));
-  return apply_asr_text(asr_file_text(*record), lang, MongolianEncodingMode::Unicode, request.punct_mode,
-                        request.strip_trailing, request.digits_to_arabic);
+  return asr_file_text(*record);
 }
 
 response::ControlResult asr_file_action(SettingsStore& store, std::string_view path, std::string_view lang,

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,13 @@ struct AsrFileEnv {
 
 // The real stream thread, sleep, steady clock and futex wait, and <data folder>/tmp.
 AsrFileEnv system_asr_file_env();
+
+// One recording streamed to the recogniser as a file is: its chunks at the pace it was recorded,
+// the end, then the wait for the recogniser; the text as the stream assembled it, before the voice
+// text rules, or the generic failure (InvalidResponse) carrying what went wrong.
+std::expected<std::string, ApiError> stream_recording(std::string api_base, std::optional<std::string> token,
+                                                      std::string asr_code, std::span<const std::uint8_t> audio,
+                                                      const AsrFileEnv& env);
 
 // The recognised text in the user's voice settings, or the generic failure (InvalidResponse)
 // carrying what went wrong.

@@ -153,6 +153,12 @@ void capture_thread_main(AsrSender sender, std::string microphone, SharedFlag st
   run_capture(microphone, *stop, deps, role);
 }
 
+void capture_thread_main(CaptureChunkSink sink, std::string microphone, std::string fallback_notice, SharedFlag stop,
+                         const CaptureDeps& deps) {
+  const CaptureRole role{sink, [&] { deps.log->write(LogLevel::Warn, fallback_notice); }};
+  run_capture(microphone, *stop, deps, role);
+}
+
 void session_capture_main(SessionCapture capture, const CaptureDeps& deps) {
   bool notice_shown = false;
   const CaptureRole role{[&](std::span<const std::uint8_t> chunk) { return level_meter_send(capture, chunk); },

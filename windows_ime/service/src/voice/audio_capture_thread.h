@@ -71,6 +71,12 @@ Result<OpenedClient> open_capture_client(AudioEndpoint& endpoint);
 
 void capture_thread_main(AsrSender sender, std::string microphone, SharedFlag stop,
                          const CaptureDeps& deps = system_capture_deps());
+// Where a capture of the settings program hands its chunks; false ends the capture.
+using CaptureChunkSink = std::function<bool(std::span<const std::uint8_t>)>;
+// capture_thread_main handing each chunk to sink; a fallback to the default microphone is logged
+// with the notice beside it.
+void capture_thread_main(CaptureChunkSink sink, std::string microphone, std::string fallback_notice, SharedFlag stop,
+                         const CaptureDeps& deps = system_capture_deps());
 void session_capture_main(SessionCapture capture, const CaptureDeps& deps = system_capture_deps());
 
 // False when the session no longer records (nothing measured or sent) or the channel is gone.

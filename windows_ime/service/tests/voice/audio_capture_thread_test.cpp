@@ -14,6 +14,7 @@ namespace tavn {
 namespace {
 
 using namespace std::chrono_literals;
+using testdata::ForwardingDevices;
 using testdata::ScriptedAudioDevices;
 using testdata::ScriptedEndpoint;
 using testdata::ScriptedPacket;
@@ -36,20 +37,6 @@ ScriptedPacket counting_packet(std::size_t frames, std::int16_t first) {
   for (std::size_t i = 0; i < frames; ++i) samples[i] = static_cast<std::int16_t>(first + i);
   return pcm_packet(samples);
 }
-
-class ForwardingDevices final : public AudioDevices {
- public:
-  explicit ForwardingDevices(std::shared_ptr<ScriptedAudioDevices> devices) : devices_(std::move(devices)) {}
-  Result<std::unique_ptr<AudioEndpoint>> endpoint_by_id(std::string_view id) override {
-    return devices_->endpoint_by_id(id);
-  }
-  Result<std::unique_ptr<AudioEndpoint>> default_capture_endpoint() override {
-    return devices_->default_capture_endpoint();
-  }
-
- private:
-  std::shared_ptr<ScriptedAudioDevices> devices_;
-};
 
 class CountingPoster final : public UiPoster {
  public:

@@ -47,9 +47,31 @@ class ScriptedAudioDevices final : public AudioDevices {
   std::shared_ptr<ScriptedEndpoint> default_endpoint;  // none: "no default device"
   std::vector<std::string> asked_ids;
   bool asked_default = false;
+  // What the device list gives, or its failure.
+  Result<std::vector<CaptureEndpointInfo>> listed = std::vector<CaptureEndpointInfo>{};
+
+  Result<std::vector<CaptureEndpointInfo>> active_capture_endpoints() override { return listed; }
 
   Result<std::unique_ptr<AudioEndpoint>> endpoint_by_id(std::string_view id) override;
   Result<std::unique_ptr<AudioEndpoint>> default_capture_endpoint() override;
+};
+
+// The scripted set behind a handle of its own, for code that takes the devices over each time.
+class ForwardingDevices final : public AudioDevices {
+ public:
+  explicit ForwardingDevices(std::shared_ptr<ScriptedAudioDevices> devices) : devices_(std::move(devices)) {}
+  Result<std::vector<CaptureEndpointInfo>> active_capture_endpoints() override {
+    return devices_->active_capture_endpoints();
+  }
+  Result<std::unique_ptr<AudioEndpoint>> endpoint_by_id(std::string_view id) override {
+    return devices_->endpoint_by_id(id);
+  }
+  Result<std::unique_ptr<AudioEndpoint>> default_capture_endpoint() override {
+    return devices_->default_capture_endpoint();
+  }
+
+ private:
+  std::shared_ptr<ScriptedAudioDevices> devices_;
 };
 
 namespace scripted_audio_detail {

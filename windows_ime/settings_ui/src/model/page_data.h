@@ -17,9 +17,11 @@
 
 namespace tavn::settings_model {
 
-// A capture device the last microphone scan found.
+// A capture device the last microphone scan found: the name shown, and the id that voice_mic_id
+// stores and the capture opens.
 struct Microphone {
   std::string name;
+  std::string id;
   friend bool operator==(const Microphone&, const Microphone&) = default;
 };
 

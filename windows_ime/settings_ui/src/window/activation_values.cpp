@@ -53,7 +53,7 @@ RowValue option_value(const SettingsWindowState& state, std::string_view row_id)
 
 RowValue microphone_value(const SettingsWindowState& state) {
   const auto& microphones = state.page_data.microphones;
-  const auto at = std::ranges::find(microphones, state.settings.voice_mic_id, &settings_model::Microphone::name);
+  const auto at = std::ranges::find(microphones, state.settings.voice_mic_id, &settings_model::Microphone::id);
   return RowValue::choice(at == microphones.end() ? 0 : 1 + static_cast<std::size_t>(at - microphones.begin()));
 }
 

@@ -17,6 +17,7 @@
 #include "window/job_starters.h"
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
+#include "window/recording_actions.h"
 #include "window/resend_countdown.h"
 #include "window/text_fields.h"
 
@@ -77,7 +78,7 @@ void leave_translate_page(SettingsWindowState& state) {
   ++state.jobs.translation_generation;
   state.page_data.translating = false;
   cancel_press_and_hold(state);
-  state.page_data.translate_recording = false;
+  end_recording(state);
 }
 
 void open_settings_target(SettingsWindowState& state, std::string_view target) {

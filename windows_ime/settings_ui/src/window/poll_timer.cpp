@@ -5,13 +5,22 @@
 #include "window/offline_status_apply.h"
 #include "window/page_navigation.h"
 #include "window/published_window.h"
+#include "window/recording_actions.h"
 #include "window/window_messages.h"
 
 namespace tavn::settings_window {
 
-bool status_poll_wanted(const SettingsWindowState& state) {
+namespace {
+
+bool offline_status_wanted(const SettingsWindowState& state) {
   const std::string_view page = current_page_id(state);
   return (page == "translate" && state.page_data.translating) || page == "offline_ai";
+}
+
+}  // namespace
+
+bool status_poll_wanted(const SettingsWindowState& state) {
+  return offline_status_wanted(state) || state.recording.has_value();
 }
 
 void set_poll_timer(SettingsWindowState& state) {
@@ -29,7 +38,8 @@ void set_poll_timer(SettingsWindowState& state) {
 void on_status_poll(SettingsWindowState& state) {
   // A sign-in or sign-out elsewhere is taken first; the status asked for then would be its.
   if (watch_account_file(state)) return;
-  if (status_poll_wanted(state)) start_offline_status_job(state, false);
+  if (stop_full_recording(state)) return;
+  if (offline_status_wanted(state)) start_offline_status_job(state, false);
 }
 
 }  // namespace tavn::settings_window

@@ -40,7 +40,7 @@ void choose_microphone(SettingsWindowState& state, std::uint64_t option) {
   const auto& microphones = state.page_data.microphones;
   Settings changed = state.settings;
   changed.voice_mic_id = option >= 1 && option <= microphones.size()
-                             ? microphones[static_cast<std::size_t>(option - 1)].name
+                             ? microphones[static_cast<std::size_t>(option - 1)].id
                              : std::string();
   show_save_failure(state, save_settings(state, std::move(changed)));
 }

@@ -4,6 +4,7 @@
 #include "window/action_works.h"
 #include "window/backup_setup.h"
 #include "window/offline_setup.h"
+#include "window/recording_actions.h"
 #include "window/sync_job_starters.h"
 #include "window/translation_events.h"
 #include "window/wordpack_setup.h"
@@ -18,6 +19,7 @@ void install_window_jobs(const std::filesystem::path& settings_path) {
   install_offline_jobs();
   install_wordpack_jobs();
   install_translation_jobs();
+  install_recording_jobs();
 }
 
 }  // namespace tavn::settings_window

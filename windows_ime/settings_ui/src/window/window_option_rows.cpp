@@ -8,6 +8,7 @@
 #include "window/job_starters.h"
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
+#include "window/recording_actions.h"
 #include "window/row_action_jobs.h"
 #include "window/translate_starters.h"
 #include "window/window_choices.h"
@@ -67,7 +68,7 @@ void choose_translate_mode(SettingsWindowState& state, std::uint64_t option) {
   ++state.jobs.translation_generation;
   state.page_data.translating = false;
   cancel_press_and_hold(state);
-  state.page_data.translate_recording = false;
+  end_recording(state);
   state.page_data.translate_mode =
       static_cast<std::uint8_t>(std::min<std::uint64_t>(option, std::numeric_limits<std::uint8_t>::max()));
   state.scroll_offset = 0.0F;

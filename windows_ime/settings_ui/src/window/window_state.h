@@ -32,6 +32,7 @@
 #include "window/caption_buttons.h"
 #include "window/confirm_dialog.h"
 #include "window/file_picker_model.h"
+#include "control/recording_buffer.h"
 #include "window/job_state.h"
 #include "window/open_document.h"
 #include "window/pending_action.h"
@@ -243,6 +244,8 @@ struct SettingsWindowState {
 
   // Background jobs.
   JobState jobs;
+  // The translation page's recording while it runs: its language, stop flag and buffer.
+  std::optional<settings_control::RecordingState> recording;
 
   // Page-data reload: what reload_page_data read from the data folder besides the page data.
   // The data folder: the one settings.json lies in.

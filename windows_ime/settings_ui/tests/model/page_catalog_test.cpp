@@ -32,7 +32,7 @@ PageData full_page_data() {
   return PageData{.show_welcome = true,
                   .key_sound = true,
                   .voice_shortcut_text = "Alt+V",
-                  .microphones = {{"USB"}},
+                  .microphones = {{"USB", "usb"}},
                   .account = AccountSummary{"Ann", "Phone"},
                   .signin_expired = true,
                   .sync_devices_available = true,

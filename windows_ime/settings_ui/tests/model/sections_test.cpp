@@ -35,7 +35,7 @@ std::vector<std::pair<const char*, PageData>> assorted_page_data() {
                       .input_language = Language::Latin,
                       .preview_language = Language::Bo,
                       .voice_shortcut_text = "Alt+V",
-                      .microphones = {{"USB"}, {"Built-in"}},
+                      .microphones = {{"USB", "usb"}, {"Built-in", "builtin"}},
                       .system_ui_language = 0x0450};
   return {
       {"defaults", PageData{}},
@@ -44,7 +44,7 @@ std::vector<std::pair<const char*, PageData>> assorted_page_data() {
       {"key sound", PageData{.key_sound = true}},
       {"Chinese input", PageData{.input_language = Language::Zh}},
       {"Tibetan preview", PageData{.bo_layout = BoLayout::Microsoft, .preview_language = Language::Bo}},
-      {"microphones", PageData{.microphones = {{"USB"}}}},
+      {"microphones", PageData{.microphones = {{"USB", "usb"}}}},
       {"voice shortcut", PageData{.voice_shortcut_text = "Ctrl+Alt+V"}},
       {"Mongolian system", PageData{.system_ui_language = 0x0450}},
       {"clipboard tab", PageData{.phrase_tab_clipboard = true, .clipboard_entries = {{"copied", true}}}},
@@ -108,7 +108,7 @@ TEST(BuildSettingsSections, TheBuiltPagesAreTheirBuildersPages) {
     SCOPED_TRACE(clipboard_tab);
     const PageData data{.key_sound = true,
                         .voice_shortcut_text = "Alt+V",
-                        .microphones = {{"USB"}},
+                        .microphones = {{"USB", "usb"}},
                         .phrase_tab_clipboard = clipboard_tab,
                         .phrases = {{"Thanks", "ty", false}},
                         .clipboard_entries = {{"copied", true}},

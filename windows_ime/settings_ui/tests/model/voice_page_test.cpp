@@ -84,8 +84,8 @@ TEST(VoicePage, TheMicrophoneListStartsWithTheSystemDefaultThenTheScannedOrder) 
   };
   const Case cases[] = {
       {"none found", {}, {"System Default"}},
-      {"one", {{"USB Audio"}}, {"System Default", "USB Audio"}},
-      {"in scan order", {{"Zeta"}, {"Alpha"}, {"Zeta"}}, {"System Default", "Zeta", "Alpha", "Zeta"}},
+      {"one", {{"USB Audio", "usb"}}, {"System Default", "USB Audio"}},
+      {"in scan order", {{"Zeta", "z1"}, {"Alpha", "a"}, {"Zeta", "z2"}}, {"System Default", "Zeta", "Alpha", "Zeta"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

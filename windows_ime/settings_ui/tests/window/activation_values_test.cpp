@@ -131,12 +131,13 @@ TEST_F(WindowRowValue, TheCaptureLanguageIsTheSelectedOneElseTheWindowsElseTheFi
 }
 
 TEST_F(WindowRowValue, TheMicrophoneCountsFromOneAfterTheSystemDefault) {
-  state.page_data.microphones = {{"Desk"}, {"Headset"}};
+  state.page_data.microphones = {{"Desk", "alsa_input.desk"}, {"Headset", "alsa_input.headset"}};
   struct Case {
     const char* id;
     std::size_t choice;
   };
-  const Case cases[] = {{"Desk", 1}, {"Headset", 2}, {"", 0}, {"Gone", 0}};
+  // voice_mic_id holds the device's id; a shown name is no id.
+  const Case cases[] = {{"alsa_input.desk", 1}, {"alsa_input.headset", 2}, {"", 0}, {"Gone", 0}, {"Desk", 0}};
   for (const Case& c : cases) {
     state.settings.voice_mic_id = c.id;
     EXPECT_EQ(value("voice_mic_id"), RowValue::choice(c.choice)) << c.id;

@@ -50,7 +50,7 @@ TEST(CopyPageSettings, TheInputLanguageIsItsCodeOrNone) {
 }
 
 TEST(CopyPageSettings, LeavesTheLoadedPageDataAlone) {
-  settings_model::PageData data{.show_welcome = true, .voice_shortcut_text = "Alt+V", .microphones = {{"USB"}}};
+  settings_model::PageData data{.show_welcome = true, .voice_shortcut_text = "Alt+V", .microphones = {{"USB", "usb"}}};
   copy_page_settings(Settings{}, 0x0409, data);
   EXPECT_TRUE(data.show_welcome);
   EXPECT_EQ(data.voice_shortcut_text, "Alt+V");

@@ -136,12 +136,13 @@ TEST_F(ApplyChoiceRow, TheFirstMicrophoneOptionIsTheSystemDefault) {
     std::uint64_t option;
     const char* stored;
   };
-  const Case cases[] = {{0, ""}, {1, "Desk"}, {2, "Headset"}, {3, ""}, {500, ""}};
+  // The id is stored, not the name shown: the capture opens the device by its id.
+  const Case cases[] = {{0, ""}, {1, "alsa_input.desk"}, {2, "alsa_input.headset"}, {3, ""}, {500, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     write_settings(R"({"voice_mic_id": "Old"})");
     SettingsWindowState state = state_on("voice", {"voice_mic_id"});
-    state.page_data.microphones = {{"Desk"}, {"Headset"}};
+    state.page_data.microphones = {{"Desk", "alsa_input.desk"}, {"Headset", "alsa_input.headset"}};
     ASSERT_EQ(state.settings.voice_mic_id, "Old");
     EXPECT_TRUE(apply_choice_row(state, 0, c.option));
     EXPECT_EQ(state.settings.voice_mic_id, c.stored);
@@ -153,7 +154,7 @@ TEST_F(ApplyChoiceRow, TheFirstMicrophoneOptionIsTheSystemDefault) {
 TEST_F(ApplyChoiceRow, AMicrophoneWhoseSaveFailsShowsWhyAndKeepsTheOldOne) {
   write_settings(R"({"voice_mic_id": "Desk"})");
   SettingsWindowState state = state_on("voice", {"voice_mic_id"});
-  state.page_data.microphones = {{"Desk"}, {"Headset"}};
+  state.page_data.microphones = {{"Desk", "alsa_input.desk"}, {"Headset", "alsa_input.headset"}};
   write_settings("not a settings record");
   EXPECT_TRUE(apply_choice_row(state, 0, 0));
   EXPECT_TRUE(state.toast_text.starts_with(save_failed_prefix(state))) << state.toast_text;
