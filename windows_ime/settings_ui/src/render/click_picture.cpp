@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "control/screen_capture.h"
 #include "platform/file_dialog.h"
 #include "platform/window_system/window_objects.h"
 #include "render/click_window_state.h"
@@ -91,6 +92,16 @@ class RenderFileDialog final : public settings_platform::FileDialog {
  private:
   std::optional<std::filesystem::path> pick_;
   std::optional<Pixmap> open_picture_;
+};
+
+// Nobody is at the screen of a rendered click: a capture it starts fails at once rather than
+// waiting for a selection until the render gives up.
+class HeadlessScreen {
+ public:
+  HeadlessScreen() { settings_control::replace_capture_screen(headless_screen_ocr()); }
+  ~HeadlessScreen() { settings_control::replace_capture_screen(nullptr); }
+  HeadlessScreen(const HeadlessScreen&) = delete;
+  HeadlessScreen& operator=(const HeadlessScreen&) = delete;
 };
 
 const HitItem* row_hit(const SettingsWindowState& state, std::uint64_t row, const RowClick& click) {
@@ -218,6 +229,7 @@ std::expected<Pixmap, std::string> click_picture(const RenderContext& context, c
   const auto dialog = std::make_shared<RenderFileDialog>(pick);
   const InstalledDialog installed_dialog(dialog);
   const InstalledState installed_state(std::move(sample));
+  const HeadlessScreen headless_screen;
 
   for (const RowClick& click : clicks) {
     bool pressed = false;

@@ -12,6 +12,7 @@
 #include "window/row_action_jobs.h"
 #include "window/row_action_outcome.h"
 #include "window/text_fields.h"
+#include "window/translate_starters.h"
 #include "window/window_choices.h"
 #include "window/window_messages.h"
 
@@ -179,6 +180,12 @@ RowOutcome open_recent(SettingsWindowState& state, std::uint64_t position) {
   return RowOutcome::silent();
 }
 
+// The picture actions read in the language recognition assumes, against the stored API base.
+template <typename Action>
+RowOutcome queue_image_action(SettingsWindowState& state, const RowActionContext& context) {
+  return queue_action(state, Action{state.settings.api_base_url, current_effective_source(state), context.texts});
+}
+
 }  // namespace
 
 std::optional<RowOutcome> run_translation_row_action(SettingsWindowState& state, const RowAction& action,
@@ -189,6 +196,9 @@ std::optional<RowOutcome> run_translation_row_action(SettingsWindowState& state,
     case RowActionKind::CopyTranslation: return copy_translation(state, context);
     case RowActionKind::ClearTranslationInput: return clear_input(state);
     case RowActionKind::ToggleRecording: return toggle_recording(state, context);
+    case RowActionKind::CaptureImage: return queue_image_action<pending::CaptureImageText>(state, context);
+    case RowActionKind::ChooseImageFile: return queue_image_action<pending::ChooseImageText>(state, context);
+    case RowActionKind::PasteImage: return queue_image_action<pending::PasteImageText>(state, context);
     case RowActionKind::ChoosePdf: return queue_action(state, pending::ChooseDocument{context.texts});
     case RowActionKind::MovePdfPage: return move_pdf_page(state, *action.step());
     case RowActionKind::ToggleAllPdfPages: return toggle_all_pages(state);

@@ -6,16 +6,19 @@
 
 namespace tavn::settings_window {
 
+std::uint64_t begin_translation_request(SettingsWindowState& state) {
+  ++state.jobs.translation_generation;
+  ++state.jobs.document_sequence;
+  state.page_data.translating = true;
+  refresh_page(state);
+  set_poll_timer(state);
+  return state.jobs.translation_generation;
+}
+
 std::uint64_t begin_translation_request() {
   std::optional<StateBorrow> state = window_state_cell().try_borrow();
   if (!state || !*state) return 0;
-  SettingsWindowState& window = *state->get();
-  ++window.jobs.translation_generation;
-  ++window.jobs.document_sequence;
-  window.page_data.translating = true;
-  refresh_page(window);
-  set_poll_timer(window);
-  return window.jobs.translation_generation;
+  return begin_translation_request(*state->get());
 }
 
 }  // namespace tavn::settings_window

@@ -5,6 +5,7 @@
 #include "window/backup_setup.h"
 #include "window/offline_setup.h"
 #include "window/recording_actions.h"
+#include "window/recognize_works.h"
 #include "window/sync_job_starters.h"
 #include "window/translation_events.h"
 #include "window/wordpack_setup.h"
@@ -20,6 +21,7 @@ void install_window_jobs(const std::filesystem::path& settings_path) {
   install_wordpack_jobs();
   install_translation_jobs();
   install_recording_jobs();
+  install_recognition_jobs();
 }
 
 }  // namespace tavn::settings_window

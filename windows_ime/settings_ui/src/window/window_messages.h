@@ -3,6 +3,7 @@
 // sends it: one definition for the window, the program's second start and the service.
 #include <cstdint>
 
+#include "control/capture_ended_message.h"
 #include "platform/window_system/window_types.h"
 
 namespace tavn::settings_window {
@@ -13,7 +14,7 @@ inline constexpr std::uint32_t kDialogButtonMessage = kWmApp + 35;
 inline constexpr std::uint32_t kOpenPageMessage = kWmApp + 39;
 inline constexpr std::uint32_t kAccessibilityRequestMessage = kWmApp + 40;
 inline constexpr std::uint32_t kRefreshMessage = kWmApp + 41;
-inline constexpr std::uint32_t kCaptureEndedMessage = kWmApp + 43;
+inline constexpr std::uint32_t kCaptureEndedMessage = settings_control::kCaptureEndedMessage;
 inline constexpr std::uint32_t kClientConfigMessage = kWmApp + 44;
 
 // The dwData of the phrase hand-over record.

@@ -198,3 +198,54 @@ TEST_F(RowActionsTest, ClearingTheInputMakesLateResultsStaleAndEmptiesThePage) {
 
 }  // namespace
 }  // namespace tavn::settings_window
+
+namespace tavn::settings_window {
+namespace {
+
+using settings_model::RowAction;
+using settings_model::RowActionKind;
+using testing::RowActionsTest;
+
+// The picture buttons queue their reading in the language recognition assumes: the chosen source,
+// or for "auto" Mongolian into Chinese and Chinese into anything else.
+TEST_F(RowActionsTest, ThePictureButtonsQueueTheirReadingInTheEffectiveSource) {
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> source, target;
+    const char* language;
+  };
+  const Case cases[] = {
+      {"auto into Chinese", 0, 0, "mvf"}, {"auto into English", 0, 3, "zh"},
+      {"nothing stored", std::nullopt, std::nullopt, "zh"}, {"Russian chosen", 5, 0, "ru"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const RowActionKind kind : {RowActionKind::CaptureImage, RowActionKind::ChooseImageFile,
+                                     RowActionKind::PasteImage}) {
+      SettingsWindowState state = make_state();
+      state.settings.api_base_url = "https://api.example";
+      if (c.source) state.option_choices["ux.opt.tr_src"] = *c.source;
+      if (c.target) state.option_choices["ux.opt.tr_dst"] = *c.target;
+      run_row_action(state, RowAction(kind));
+      ASSERT_EQ(state.pending_actions.size(), 1u);
+      const auto fields = std::visit(
+          [](const auto& queued) -> std::optional<std::pair<std::string, std::string>> {
+            using Queued = std::decay_t<decltype(queued)>;
+            if constexpr (std::is_same_v<Queued, pending::CaptureImageText> ||
+                          std::is_same_v<Queued, pending::ChooseImageText> ||
+                          std::is_same_v<Queued, pending::PasteImageText>) {
+              return std::pair{queued.api_base, queued.language_code};
+            } else {
+              return std::nullopt;
+            }
+          },
+          state.pending_actions.front());
+      ASSERT_TRUE(fields.has_value());
+      EXPECT_EQ(fields->first, "https://api.example");
+      EXPECT_EQ(fields->second, c.language);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavn::settings_window
