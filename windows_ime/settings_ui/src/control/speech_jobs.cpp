@@ -36,7 +36,8 @@ Outcome recognize_online(const std::string& api_base, std::span<const std::uint8
   std::expected<std::string, ApiError> text = stream_recording(
       api_base, load_account_state(), asr_language_code(language, settings.tibetan_dialect), audio, env);
   if (!text) return std::unexpected(std::move(text.error().text));
-  return Recognition{apply_asr_text(*text, language, MongolianEncodingMode::Unicode,
+  // The text follows the rules of the language it was recorded in, whatever the stream was told.
+  return Recognition{apply_asr_text(*text, recording_language, MongolianEncodingMode::Unicode,
                                     static_cast<std::uint8_t>(settings.voice_punct_mode),
                                     settings.voice_strip_trailing_punct, settings.voice_digits_to_arabic),
                      std::string(kCloudSpeechLabel)};

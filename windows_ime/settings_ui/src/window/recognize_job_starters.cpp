@@ -1,5 +1,8 @@
 #include "window/recognize_job_starters.h"
 
+#include "control/capture_ended_message.h"
+#include "platform/window_system/message_loop.h"
+
 #include <utility>
 
 #include "control/recognize_jobs.h"
@@ -49,11 +52,15 @@ void start_pasted_image_job(std::string api_base, std::string language_code, std
 void start_screenshot_test_job(settings_control::ScreenshotTest test) {
   const std::uint64_t request = test.request_id;
   const std::uint8_t language = test.language;
+  const WindowHandle window = test.window;
   start_single_event_job(
       [screen = settings_control::capture_screen(), test = std::move(test)] {
         return settings_control::screenshot_ocr_test_job(*screen, test);
       },
-      [request, language](std::string text) {
+      [request, language, window](std::string text) {
+        // The window hid for the selection: a job that never ran, or failed before it said the
+        // selection closed, must still bring it back.
+        (void)post_message(window, settings_control::kCaptureEndedMessage, static_cast<std::uintptr_t>(request), 0);
         return JobEvent{{}, ev::ScreenshotRecognized{ev::ScreenshotStatus::failed, std::move(text), request, language}};
       });
 }

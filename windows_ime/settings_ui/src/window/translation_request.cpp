@@ -2,6 +2,7 @@
 
 #include "window/page_navigation.h"
 #include "window/poll_timer.h"
+#include "window/translate_starters.h"
 #include "window/window_state_cell.h"
 
 namespace tavn::settings_window {
@@ -10,6 +11,10 @@ std::uint64_t begin_translation_request(SettingsWindowState& state) {
   ++state.jobs.translation_generation;
   ++state.jobs.document_sequence;
   state.page_data.translating = true;
+  // A picture read now is not a page of the document: its result must not land in a page's slot,
+  // and the document's decoder child goes with it.
+  state.open_document.reset();
+  show_document_summary(state);
   refresh_page(state);
   set_poll_timer(state);
   return state.jobs.translation_generation;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "window/activation.h"
+#include "window/recording_actions.h"
 
 namespace tavn::settings_window {
 
@@ -19,6 +20,8 @@ void window_state_teardown(SettingsWindowState& state) {
   // The capture worker shares the cancel record: it sees the flag before the window lets go of
   // its reference, and frees the record itself when it stops.
   cancel_press_and_hold(state);
+  // A recording's thread stops only on its flag: nothing else would end it once the window is gone.
+  end_recording(state);
 }
 
 }  // namespace tavn::settings_window

@@ -281,6 +281,31 @@ TEST_F(SpeechJobsTest, MenksoftCodesOfAnMvfRecordingComeBackInUnicode) {
   }
 }
 
+// The stream may be told another language (voice_language), but the marks and the Menksoft
+// conversion follow the recording's own.
+TEST_F(SpeechJobsTest, TheTextRulesFollowTheRecordingsLanguageNotTheStreams) {
+  struct Case {
+    const char* recording;
+    const char* voice_language;
+    std::string answer;
+    std::string text;
+  };
+  const std::string word = "ᠮᠣᠩᠭᠣᠯ";
+  const Case cases[] = {
+      {"ug", "", "سالام，", "سالام\u060C"},
+      {"ug", "zh", "سالام，", "سالام\u060C"},
+      {"mvf", "zh", unicode_to_menksoft_text(word), word},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.recording) + " told " + c.voice_language);
+    LoopbackWebSocketServer server({answering(c.answer)});
+    Settings settings;
+    settings.voice_language = c.voice_language;
+    settings.voice_punct_mode = VoicePunctMode::Native;
+    EXPECT_EQ(recognize(audio_of(6400), c.recording, base_of(server), settings), (Recognition{c.text, "cloud"}));
+  }
+}
+
 TEST_F(SpeechJobsTest, TheStreamsOwnFailuresAreTheResult) {
   {
     LoopbackWebSocketServer server({answering("x")});

@@ -3,6 +3,8 @@
 // drain applying their results only while they are the window's current request.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -318,6 +320,24 @@ TEST_F(RecognizeWorksTest, ACancelledScreenshotTestShowsTheWindowAgainAndEndsQui
     EXPECT_FALSE(s.page_data.capture_busy);
     EXPECT_EQ(s.page_data.capture_result, std::nullopt);
     EXPECT_EQ(s.toast_text, "Done");
+  });
+  EXPECT_TRUE(service.actions().empty());
+}
+
+// A test whose job fails before it says the selection closed still brings the hidden window back,
+// and its failure is the toast.
+TEST_F(RecognizeWorksTest, AScreenshotTestWhoseJobFailsShowsTheWindowAgain) {
+  testing::ScriptedJobRoute service(recognised("unused"));
+  const auto screen = use_screen(CaptureRegion{0, 0, 100, 40}, png_);
+  screen->while_selecting = [] { throw std::runtime_error("no screen"); };
+  EXPECT_EQ(run(pending::OfflineCaptureTest{4, Language::Mvf}), "Done");
+  EXPECT_FALSE(is_window_visible(window_));
+  finish_jobs();
+  EXPECT_TRUE(is_window_visible(window_));
+  with_state([](SettingsWindowState& s) {
+    EXPECT_FALSE(s.page_data.capture_busy);
+    EXPECT_NE(s.toast_text, "Done");
+    EXPECT_FALSE(s.toast_text.empty());
   });
   EXPECT_TRUE(service.actions().empty());
 }

@@ -34,5 +34,24 @@ TEST(TranslationRequest, EachRequestTakesTheNextGenerationAndSequenceAndMarksThe
   discard_window_state();
 }
 
+TEST(TranslationRequest, ARequestClosesTheOpenDocument) {
+  SettingsWindowState state(testing::empty_fonts());
+  state.open_document = OpenDocument{"/docs/a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(3), nullptr, 4};
+  state.page_data.pdf_state = 1;
+  state.page_data.pdf_page = 2;
+  state.page_data.pdf_page_count = 3;
+  state.page_data.pdf_translating_all = true;
+  install_window_state(std::move(state));
+  EXPECT_EQ(begin_translation_request(), 1U);
+  {
+    StateBorrow held = window_state_cell().borrow("test");
+    EXPECT_FALSE(held->open_document.has_value());
+    EXPECT_EQ(held->page_data.pdf_state, 2);
+    EXPECT_EQ(held->page_data.pdf_page_count, 0U);
+    EXPECT_FALSE(held->page_data.pdf_translating_all);
+  }
+  discard_window_state();
+}
+
 }  // namespace
 }  // namespace tavn::settings_window

@@ -67,6 +67,16 @@ TEST(WindowStateTeardown, DeletesTheTextFieldFontAndBrushOnlyWhenTheyAreHandles)
   }
 }
 
+TEST(WindowStateTeardown, ARunningRecordingIsToldToStop) {
+  SettingsWindowState state(empty_fonts());
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  state.recording = settings_control::RecordingState{"zh", stop, std::make_shared<settings_control::RecordingBuffer>()};
+  state.page_data.translate_recording = true;
+  window_state_teardown(state);
+  EXPECT_TRUE(stop->load());
+  EXPECT_FALSE(state.recording.has_value());
+}
+
 class TeardownDropTarget : public ::testing::Test {
  protected:
   void SetUp() override {
