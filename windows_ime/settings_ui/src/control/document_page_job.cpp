@@ -1,5 +1,7 @@
 #include "control/document_page_job.h"
 
+#include <exception>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,27 +50,11 @@ ev::DocumentPage translated_page(const ControlRoute& route, const DocumentPageJo
   return ev::DocumentPage{std::move(text), std::move(translation), std::move(label)};
 }
 
-}  // namespace
-
-bool page_needs_work(const std::optional<ev::DocumentPage>& page) {
-  if (!page) return true;
-  return page->translation.empty() && !trim_unicode_white_space(page->text).empty();
-}
-
-JobEvent failed_page_event(const DocumentPageJob& job, std::string message) {
-  ev::PageRecognized event = page_event(job);
-  event.processed = page_needs_work(job.page);
-  if (!event.processed) message.clear();
-  return JobEvent{std::move(message), std::move(event)};
-}
-
-JobEvent document_page_job(const ControlRoute& route, const DocumentPageJob& job, const PageRender& render) {
+// The job's event when nothing threw.
+JobEvent page_job_event(const ControlRoute& route, const DocumentPageJob& job, const PageRender& render) {
   Result<std::vector<std::uint8_t>> png =
       job.session ? render_session_page(*job.session, job.page_index, render) : fail("文件解码组件未启动");
-  if (!png) {
-    ServiceLogSink log;
-    return failed_page_event(job, settings_link::control_message(decoder_file_error(log, png.error())));
-  }
+  if (!png) return failed_render_event(job, png.error());
   ev::PageRecognized event = page_event(job);
   event.preview = decode_preview_image(*png);
   if (!page_needs_work(job.page)) return JobEvent{{}, std::move(event)};
@@ -85,6 +71,36 @@ JobEvent document_page_job(const ControlRoute& route, const DocumentPageJob& job
   std::string message;
   event.page = translated_page(route, job, std::move(text), message);
   return JobEvent{std::move(message), std::move(event)};
+}
+
+}  // namespace
+
+bool page_needs_work(const std::optional<ev::DocumentPage>& page) {
+  if (!page) return true;
+  return page->translation.empty() && !trim_unicode_white_space(page->text).empty();
+}
+
+JobEvent failed_page_event(const DocumentPageJob& job, std::string message) {
+  ev::PageRecognized event = page_event(job);
+  event.processed = page_needs_work(job.page);
+  if (!event.processed) message.clear();
+  return JobEvent{std::move(message), std::move(event)};
+}
+
+JobEvent failed_render_event(const DocumentPageJob& job, std::string_view cause) {
+  ServiceLogSink log;
+  return failed_page_event(job, settings_link::control_message(decoder_file_error(log, cause)));
+}
+
+JobEvent document_page_job(const ControlRoute& route, const DocumentPageJob& job, const PageRender& render) {
+  // A job that throws ends as a failed render: the cause is logged, the user sees the file error.
+  try {
+    return page_job_event(route, job, render);
+  } catch (const std::exception& error) {
+    return failed_render_event(job, error.what());
+  } catch (...) {
+    return failed_render_event(job, "页面任务异常");
+  }
 }
 
 }  // namespace tavn::settings_control

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "control/control_route.h"
 #include "control/document_session.h"
@@ -32,6 +33,10 @@ bool page_needs_work(const std::optional<job_event::DocumentPage>& page);
 // (batch_ocr.file_error for a failed render of a page that needed nothing is no message), and
 // processed exactly when the page needed work.
 JobEvent failed_page_event(const DocumentPageJob& job, std::string message);
+
+// failed_page_event for a render that failed or a job that threw: the cause goes to the log, the
+// message is batch_ocr.file_error.
+JobEvent failed_render_event(const DocumentPageJob& job, std::string_view cause);
 
 JobEvent document_page_job(const ControlRoute& route, const DocumentPageJob& job,
                            const PageRender& render = render_decoder_page);

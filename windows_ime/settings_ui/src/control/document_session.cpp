@@ -5,6 +5,7 @@
 #include "link/connect_failure_text.h"
 #include "log/service_log.h"
 #include "ocr/batch/decoder_exchange.h"
+#include "platform/temp_folder.h"
 
 namespace tavn::settings_control {
 namespace {
@@ -42,7 +43,8 @@ Result<std::vector<std::uint8_t>> render_session_page(DecoderSession& session, s
 
 DecoderContext document_decoder_context() {
   std::lock_guard lock(context_mutex);
-  return replaced_context.value_or(DecoderContext{});
+  if (replaced_context) return *replaced_context;
+  return DecoderContext{{}, settings_platform::temp_folder(), {}};
 }
 
 void replace_document_decoder_context(std::optional<DecoderContext> context) {

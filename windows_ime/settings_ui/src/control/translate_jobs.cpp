@@ -8,7 +8,10 @@
 #include "control/settings_api.h"
 #include "control/translation_languages.h"
 #include "ime_core/base/utf8.h"
+#include "ime_core/json/json_build.h"
+#include "ime_core/menksoft/menksoft.h"
 #include "link/connect_failure_text.h"
+#include "net/ai_selection_text.h"
 #include "ocr/cloud_translate.h"
 
 namespace tavn::settings_control {
@@ -16,15 +19,31 @@ namespace {
 
 namespace ev = job_event;
 
+// The text as the cloud gets it: bounded, Menksoft codes turned into Unicode and nothing else
+// rewritten (a U+180E the user typed stays), then the Mongolian runs cleaned.
+std::expected<std::string, ApiError> direct_request_text(std::string_view text) {
+  std::expected<std::string, ApiError> bounded = ai_selection_text(text);
+  if (!bounded) return bounded;
+  if (holds_menksoft_codes(*bounded)) *bounded = menksoft_to_unicode_text(*bounded);
+  return clean_mongolian_runs(*bounded);
+}
+
 std::expected<TranslatedText, std::string> direct_translation(std::string_view api_base, std::string_view text,
                                                               std::string_view source_tag,
                                                               std::string_view target_tag) {
+  std::expected<std::string, ApiError> prepared = direct_request_text(text);
+  if (!prepared) return std::unexpected(api_error_text(std::move(prepared.error())));
+  const JsonValue body = json_object({
+      {"source", json_string(std::string(source_tag))},
+      {"target", json_string(std::string(target_tag))},
+      {"text", json_string(std::move(*prepared))},
+  });
   const ApiClient client = settings_api_client(api_base, load_account_state());
-  // cloud_translate bounds the text, turns Menksoft codes into Unicode and cleans the Mongolian
-  // runs before it posts.
-  std::expected<Translation, ApiError> done = cloud_translate(client, text, source_tag, target_tag);
-  if (!done) return std::unexpected(api_error_text(std::move(done.error())));
-  return TranslatedText{std::move(done->text), std::move(done->source)};
+  ApiResult answer = post_json(client, kTranslatePath, body);
+  if (!answer) return std::unexpected(api_error_text(std::move(answer.error())));
+  std::expected<std::string, ApiError> translated = response_text_field(*answer);
+  if (!translated) return std::unexpected(api_error_text(std::move(translated.error())));
+  return TranslatedText{std::move(*translated), std::string(kCloudSource)};
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ void start_document_translate_job(SettingsWindowState& state) {
   // The failure event holds no session, so a failed job never keeps the child alive.
   settings_control::DocumentPageJob failed = job;
   failed.session.reset();
-  JobFailure failure = [failed = std::move(failed)](std::string message) {
-    return settings_control::failed_page_event(failed, std::move(message));
+  JobFailure failure = [failed = std::move(failed)](std::string cause) {
+    return settings_control::failed_render_event(failed, cause);
   };
   start_single_event_job(
       [job = std::move(job)] { return settings_control::document_page_job(settings_control::job_route(), job); },

@@ -36,15 +36,15 @@ void keep_in_history(SettingsWindowState& state, const ev::TranslationOutcome& r
   state.page_data.translate_recents = std::move(*saved);
 }
 
-void show_translation(SettingsWindowState& state, const ev::TranslationOutcome& result) {
+void show_translation(SettingsWindowState& state, const ev::TranslationOutcome& result, std::uint64_t generation) {
   state.page_data.translate_vertical = result.target == "mvf";
   if (result.text.empty()) return;
   state.page_data.translate_lines = settings_shell::split_translation_lines(result.text);
   state.page_data.translate_engine = result.label;
   keep_in_history(state, result);
   if (state.page_data.translate_mode == kImageMode && state.open_document) {
-    settings_model::store_page_result(state.open_document->pages, state.page_data.pdf_page,
-                                      {result.input, result.text, result.label});
+    (void)store_document_slot(*state.open_document, state.page_data.pdf_page, generation,
+                              {result.input, result.text, result.label});
     show_document_summary(state);
   }
 }
@@ -65,13 +65,14 @@ bool choose_next_page(SettingsWindowState& state) {
 }  // namespace
 
 EventUse on_translation_done(SettingsWindowState& state, JobEvent& event) {
-  const ev::TranslationOutcome& result = std::get<ev::TranslationDone>(event.payload).result;
+  const auto& done = std::get<ev::TranslationDone>(event.payload);
+  const ev::TranslationOutcome& result = done.result;
   state.page_data.translating = false;
   const std::string input = text_field_by_id(state, kInputField);
   const bool still_asked = input == result.input && current_translation_source(state) == result.source &&
                            current_translation_target(state) == result.target;
   if (still_asked) {
-    show_translation(state, result);
+    show_translation(state, result, done.generation);
   } else if (current_page_id(state) == "translate" && !input.empty()) {
     start_translate_job(state, input);
   }
@@ -84,6 +85,11 @@ EventUse on_document_pages(SettingsWindowState& state, JobEvent& event) {
   state.page_data.translating = false;
   if (!opened.session) {
     refresh_page(state);
+    return EventUse::applied;
+  }
+  // The languages changed while it opened: it is recognised in the language they give now.
+  if (current_effective_source(state) != opened.language) {
+    start_document_open_job(state, opened.path);
     return EventUse::applied;
   }
   const std::size_t count = settings_control::session_page_count(*opened.session);
@@ -118,14 +124,16 @@ EventUse on_page_recognized(SettingsWindowState& state, JobEvent& event) {
     }
     if (!done.page) {
       data.pdf_translating_all = false;
-    } else {
-      settings_model::store_page_result(state.open_document->pages, done.page_index,
-                                        settings_control::page_slot(*done.page));
+    } else if (store_document_slot(*state.open_document, done.page_index, done.generation,
+                                   settings_control::page_slot(*done.page))) {
       if (!blank(done.page->text) && done.page->translation.empty()) data.pdf_translating_all = false;
     }
     chosen = choose_next_page(state);
-    data.translating = false;
+    // A late answer to an older request leaves the running job's busy flag alone.
+    if (current) data.translating = false;
   }
+  // The toast speaks for the page shown, never for one the user has moved away from.
+  if (!current) event.message.clear();
   if (current) {
     if (done.preview) state.translation_image = done.preview;
     if (done.processed && done.page) set_translation_input(state, done.page, target);

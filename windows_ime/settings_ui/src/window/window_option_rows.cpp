@@ -88,9 +88,16 @@ TranslationChoiceStep translation_choice_step(const SettingsWindowState& state) 
 }
 
 void apply_window_option(SettingsWindowState& state, std::string_view row_id, std::uint64_t option) {
+  const auto stored = state.option_choices.find(std::string(row_id));
+  const bool changed = stored == state.option_choices.end() || stored->second != option;
   state.option_choices.insert_or_assign(std::string(row_id), option);
   if (row_id == "ux.opt.tr_src" || row_id == "ux.opt.tr_dst") {
-    choose_translation_language(state);
+    // Re-picking the language already chosen keeps the document's translations and asks nothing.
+    if (changed) {
+      choose_translation_language(state);
+    } else {
+      refresh_page(state);
+    }
   } else if (row_id == "ux.opt.phrase_tab") {
     choose_phrase_tab(state, option);
   } else if (row_id == "ux.opt.input_lang") {

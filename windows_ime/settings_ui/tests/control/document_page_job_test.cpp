@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,66 @@ TEST_F(DocumentPageJobTest, ALongPageIsTranslatedChunkByChunkAndJoined) {
   EXPECT_EQ(count_of<control_action::Translate>(route.actions()), 2u);
 }
 
+TEST_F(DocumentPageJobTest, AMiddleChunkThatFailsStopsTheLaterOnesAndTheLastChunkGivesTheLabel) {
+  // Each chunk is answered with its first letter as the label, "b" refused.
+  AnsweringRoute route([](const ControlAction& action) -> settings_link::ControlOutcome {
+    const auto& asked = std::get<control_action::Translate>(action);
+    if (asked.text.starts_with("b")) return result(false, "翻译失败", std::nullopt, "");
+    return result(true, "", "[" + asked.text.substr(0, 1) + "]", "label " + asked.text.substr(0, 1));
+  });
+  const std::string a(5000, 'a');
+  const std::string b(5000, 'b');
+  {
+    SCOPED_TRACE("the last chunk's label");
+    const std::string text = a + "\n" + std::string(5000, 'c') + "\nd";
+    const JobEvent event = document_page_job(job_route(), job(session({10}), ev::DocumentPage{text, "", ""}));
+    EXPECT_EQ(std::get<ev::PageRecognized>(event.payload).page,
+              (ev::DocumentPage{text, "[a]\n[c]\n[d]", "label d"}));
+    EXPECT_EQ(route.actions().size(), 3u);
+  }
+  {
+    SCOPED_TRACE("a failing middle chunk");
+    const std::string text = a + "\n" + b + "\nd";
+    const JobEvent event = document_page_job(job_route(), job(session({10}), ev::DocumentPage{text, "", ""}));
+    EXPECT_EQ(event.message, "翻译失败");
+    EXPECT_EQ(std::get<ev::PageRecognized>(event.payload).page, (ev::DocumentPage{text, "", ""}));
+    ASSERT_EQ(route.actions().size(), 5u) << "the chunk after the failed one is not sent";
+    EXPECT_EQ(std::get<control_action::Translate>(route.actions()[4]).text, b);
+  }
+}
+
 TEST_F(DocumentPageJobTest, FailuresOfRenderAndRecognition) {
+  {
+    SCOPED_TRACE("a page whose recognition comes back blank is an empty page");
+    AnsweringRoute route([](const ControlAction& action) -> settings_link::ControlOutcome {
+      if (std::holds_alternative<control_action::OcrFile>(action)) return result(true, "", " \n\t", "local");
+      return service(action);
+    });
+    const JobEvent event = document_page_job(job_route(), job(session({10}), std::nullopt));
+    EXPECT_EQ(event.message, "");
+    const auto& done = std::get<ev::PageRecognized>(event.payload);
+    EXPECT_EQ(done.page, (ev::DocumentPage{"", "", ""}));
+    EXPECT_TRUE(done.processed);
+    EXPECT_EQ(count_of<control_action::Translate>(route.actions()), 0u);
+  }
+  {
+    SCOPED_TRACE("a render that throws is a failed render and breaks the session");
+    AnsweringRoute route(service);
+    const std::shared_ptr<DecoderSession> held = session({10, 10});
+    const PageRender throwing = [](DecoderProcess&, std::uint64_t) -> Result<std::vector<std::uint8_t>> {
+      throw std::bad_alloc();
+    };
+    const JobEvent event = document_page_job(job_route(), job(held, std::nullopt), throwing);
+    EXPECT_EQ(event.message, kFileError);
+    const auto& done = std::get<ev::PageRecognized>(event.payload);
+    EXPECT_FALSE(done.page.has_value());
+    EXPECT_TRUE(done.processed);
+    EXPECT_TRUE(held->broken);
+    // The next page of the broken session fails without touching the child.
+    const JobEvent next = document_page_job(job_route(), job(held, std::nullopt));
+    EXPECT_EQ(next.message, kFileError);
+    EXPECT_TRUE(route.actions().empty());
+  }
   {
     SCOPED_TRACE("a recognition failure is its own text");
     AnsweringRoute route([](const ControlAction& action) -> settings_link::ControlOutcome {

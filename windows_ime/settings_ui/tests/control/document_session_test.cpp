@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -161,6 +163,56 @@ TEST_F(DocumentSessionTest, AHolderThatThrowsBreaksTheSessionAndEndsItsChild) {
   EXPECT_FALSE(recognized.page.has_value());
   EXPECT_TRUE(recognized.processed);
   EXPECT_EQ(recognized.generation, 4u);
+}
+
+// One environment variable set (or unset) for a scope, as it was afterwards.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* was = std::getenv(name)) before_ = was;
+    set(value);
+  }
+  ~ScopedVariable() { set(before_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  void set(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_, value->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+// The session folders go under $TMPDIR when it names a folder, else under /tmp; the other
+// variables some programs read (TMP, TEMP, TEMPDIR) do not count.
+TEST_F(DocumentSessionTest, SessionFoldersGoUnderTmpdirElseTmp) {
+  const std::string other = dir_.file("other").string();
+  const ScopedVariable tmp("TMP", other);
+  const ScopedVariable temp("TEMP", other);
+  const ScopedVariable tempdir("TEMPDIR", other);
+  replace_document_decoder_context(std::nullopt);
+  struct Case {
+    std::optional<std::string> tmpdir;
+    fs::path parent;
+  };
+  const Case cases[] = {{temp_parent().string(), temp_parent()}, {"", "/tmp"}, {std::nullopt, "/tmp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmpdir.value_or("unset"));
+    const ScopedVariable tmpdir("TMPDIR", c.tmpdir);
+    EXPECT_EQ(document_decoder_context().temp_parent, c.parent);
+  }
+  // A document opened with it puts its folder there.
+  const ScopedVariable tmpdir("TMPDIR", temp_parent().string());
+  DecoderContext context = document_decoder_context();
+  context.program = TAVN_OCR_DECODE;
+  JobEvent event = document_open_job({three_page_pdf(), "zh", 1}, context);
+  ASSERT_TRUE(std::get<job_event::DocumentPages>(event.payload).session);
+  EXPECT_EQ(session_folders().size(), 1u);
 }
 
 }  // namespace

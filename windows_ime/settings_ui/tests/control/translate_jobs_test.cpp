@@ -12,6 +12,8 @@
 #include "fake_api_fixture.h"
 #include "ime_core/base/utf8.h"
 #include "ime_core/json/json.h"
+#include "ime_core/menksoft/menksoft.h"
+#include "net/api_client.h"
 #include "store/settings_store.h"
 
 namespace tavn::settings_control {
@@ -125,6 +127,14 @@ TEST_F(TranslateTextTest, TheDirectRequestSendsMenksoftCodesAsUnicode) {
   EXPECT_TRUE(sent.ends_with(" abc")) << sent;
 }
 
+TEST_F(TranslateTextTest, TheDirectRequestKeepsTheVowelSeparatorBesideMenksoftCodes) {
+  // Only the glyph codes are converted; a U+180E before a suffix is not rewritten as U+202F.
+  const std::string sent = sent_directly("ᠮᠣᠷᠢ\u180Eᠶᠢ \uE2A0", "mvf", "zh");
+  EXPECT_TRUE(sent.starts_with("ᠮᠣᠷᠢ\u180Eᠶᠢ ")) << sent;
+  EXPECT_EQ(sent.find("\u202F"), std::string::npos) << sent;
+  EXPECT_FALSE(holds_menksoft_codes(sent)) << sent;
+}
+
 TEST_F(TranslateTextTest, TheDirectRequestDropsSelectorsAndJoinersOnlyInRunsWithALetter) {
   struct Case {
     const char* what;
@@ -147,7 +157,7 @@ TEST_F(TranslateTextTest, DirectFailuresAreTheirUserTexts) {
   api().script("POST /api/v1/ai/translate", testdata::LoopbackReply(200, R"({"result":"x"})"));
   const auto missing = translate_text(job_route(), api().base_url(), "hi", "en", "zh");
   ASSERT_FALSE(missing.has_value());
-  EXPECT_FALSE(missing.error().empty());
+  EXPECT_EQ(missing.error(), api_error_text(response_text_field(parse_json(R"({"result":"x"})").value()).error()));
   ASSERT_EQ(api().requests().size(), 1u);
 
   set_offline_mode_switch(true);

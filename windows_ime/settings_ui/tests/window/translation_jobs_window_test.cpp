@@ -302,6 +302,81 @@ TEST_F(TranslationWindowTest, AnOlderPageResultIsStoredButNotShown) {
   });
 }
 
+// Page jobs finish out of order: a slot filled by a newer request (a page job, or a translation
+// typed in image mode) keeps that result when an older page job answers late.
+TEST_F(TranslationWindowTest, AnOlderPageResultNeverReplacesANewerRequestsSlot) {
+  using settings_model::PdfPageResult;
+  struct Case {
+    const char* what;
+    JobEvent newer;
+    PdfPageResult kept;
+  };
+  const Case cases[] = {
+      {"a newer page job into ru",
+       JobEvent{"", ev::PageRecognized{ev::DocumentPage{"t", "ru:t", "cloud"}, "zh", "ru", 4, 10, 0, nullptr, true}},
+       PdfPageResult{"t", "ru:t", "cloud"}},
+      {"a translation typed in image mode",
+       JobEvent{"", ev::TranslationDone{{"typed", "zh", "ru", "ru:typed", "cloud"}, 10}},
+       PdfPageResult{"typed", "ru:typed", "cloud"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    with_state([](SettingsWindowState& s) {
+      s.jobs.document_sequence = 4;
+      s.jobs.translation_generation = 10;
+      s.open_document = OpenDocument{"a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(2), nullptr, 4};
+      s.page_data.pdf_page = 0;
+      s.option_choices["ux.opt.tr_dst"] = 4;  // ru
+      s.text_values[std::string(kInput)] = "typed";
+    });
+    count_job_started();
+    post_job_result(JobEvent(c.newer), true);
+    settle();
+    count_job_started();
+    // Started into en before the target became ru, it arrives last.
+    ev::PageRecognized older{ev::DocumentPage{"t", "en:t", "cloud"}, "zh", "en", 4, 9, 0, nullptr, true};
+    post_job_result(JobEvent{"", older}, true);
+    settle();
+    with_state([&](SettingsWindowState& s) { EXPECT_EQ(s.open_document->pages[0], c.kept); });
+  }
+}
+
+// A late page event from an older request neither speaks as the toast nor ends the running job's
+// busy state; the current page's own event does both.
+TEST_F(TranslationWindowTest, OnlyTheCurrentPagesEventShowsItsMessageAndEndsTheBusyState) {
+  struct Case {
+    const char* what;
+    std::uint64_t generation;
+    std::uint32_t page_index;
+    const char* toast;
+    bool busy;
+  };
+  const Case cases[] = {
+      {"an older generation for the page left", 9, 0, "before", true},
+      {"the current generation for another page", 10, 0, "before", true},
+      {"the current page", 10, 1, "page failed", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    with_state([](SettingsWindowState& s) {
+      s.jobs.document_sequence = 4;
+      s.jobs.translation_generation = 10;
+      s.open_document = OpenDocument{"a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(2), nullptr, 4};
+      s.page_data.pdf_page = 1;
+      s.page_data.translating = true;
+      s.toast_text = "before";
+    });
+    count_job_started();
+    ev::PageRecognized failed{std::nullopt, "zh", "en", 4, c.generation, c.page_index, nullptr, true};
+    post_job_result(JobEvent{"page failed", failed}, true);
+    settle();
+    with_state([&](SettingsWindowState& s) {
+      EXPECT_EQ(s.toast_text, c.toast);
+      EXPECT_EQ(s.page_data.translating, c.busy);
+    });
+  }
+}
+
 TEST_F(TranslationWindowTest, APdfOpensAndItsFirstPageIsRecognisedAndTranslated) {
   serve_scripted();
   with_state([this](SettingsWindowState& s) { start_document_open_job(s, three_page_pdf()); });
@@ -394,6 +469,36 @@ TEST_F(TranslationWindowTest, ANewTargetClearsTranslationsAndTranslatesTheCurren
   });
 }
 
+// Picking the language that is already chosen changes nothing: no request, no history entry, and
+// an open document keeps its translations.
+TEST_F(TranslationWindowTest, RePickingTheChosenLanguageAsksNothingAgain) {
+  serve_scripted();
+  with_state([](SettingsWindowState& s) {
+    s.page_data.translate_mode = 0;
+    s.text_values[std::string(kInput)] = "hello";
+    start_translate_job(s, "hello");
+  });
+  settle();
+  with_state([](SettingsWindowState& s) {
+    apply_window_option(s, "ux.opt.tr_src", 1);
+    apply_window_option(s, "ux.opt.tr_dst", 3);
+  });
+  settle();
+  EXPECT_EQ(service_.translated(), (std::vector<std::string>{"hello"}));
+  with_state([](SettingsWindowState& s) { EXPECT_EQ(s.page_data.translate_recents.size(), 1u); });
+
+  with_state([this](SettingsWindowState& s) {
+    s.page_data.translate_mode = 2;
+    start_document_open_job(s, three_page_pdf());
+  });
+  settle();
+  with_state([](SettingsWindowState& s) { apply_window_option(s, "ux.opt.tr_dst", 3); });
+  settle();
+  EXPECT_EQ(translations(), (std::vector<std::optional<std::string>>{"en:text 1", std::nullopt, std::nullopt}));
+  EXPECT_EQ(service_.ocr(), 1);
+  EXPECT_EQ(service_.translated().size(), 2u);
+}
+
 TEST_F(TranslationWindowTest, ANewEffectiveSourceReopensTheDocumentAndEndsTheOldChild) {
   serve_scripted();
   with_state([this](SettingsWindowState& s) {
@@ -417,6 +522,23 @@ TEST_F(TranslationWindowTest, ANewEffectiveSourceReopensTheDocumentAndEndsTheOld
     EXPECT_EQ(s.open_document->language, "mvf");
     EXPECT_GT(s.open_document->document_sequence, sequence);
     EXPECT_EQ(s.open_document->pages[0], (settings_model::PdfPageResult{"text 2", "zh:text 2", "cloud"}));
+  });
+}
+
+TEST_F(TranslationWindowTest, ALanguageChangedWhileTheDocumentOpensOpensItAgainInTheNewOne) {
+  serve_scripted();
+  with_state([this](SettingsWindowState& s) {
+    s.option_choices["ux.opt.tr_src"] = 0;  // auto: zh for the target en
+    start_document_open_job(s, three_page_pdf());
+    // Still opening: auto with the target zh now means mvf.
+    apply_window_option(s, "ux.opt.tr_dst", 0);
+  });
+  settle();
+  EXPECT_EQ(session_folders(), 1u);
+  with_state([](SettingsWindowState& s) {
+    ASSERT_TRUE(s.open_document.has_value());
+    EXPECT_EQ(s.open_document->language, "mvf");
+    EXPECT_EQ(s.open_document->pages[0], (settings_model::PdfPageResult{"text 1", "zh:text 1", "cloud"}));
   });
 }
 
