@@ -157,6 +157,77 @@ FileBytes png_header_file(std::uint32_t width, std::uint32_t height) { return wr
 
 namespace {
 
+struct Palette {
+  std::vector<png_color> colours;
+  std::vector<png_byte> alphas;
+  std::map<std::uint32_t, png_byte> index_of;
+};
+
+// Each pixel's index, the palette growing as new colours appear.
+std::vector<std::uint8_t> palette_indices(const RgbaImage& image, Palette& palette) {
+  std::vector<std::uint8_t> indices(std::size_t{image.width} * image.height);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const std::uint8_t* p = &image.rgba[i * 4];
+    const std::uint32_t key = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    auto [at, added] = palette.index_of.try_emplace(key, static_cast<png_byte>(palette.colours.size()));
+    if (added) {
+      if (palette.colours.size() == 256) fail("more than 256 colours for a palette");
+      palette.colours.push_back(png_color{p[0], p[1], p[2]});
+      palette.alphas.push_back(p[3]);
+    }
+    indices[i] = at->second;
+  }
+  return indices;
+}
+
+// The samples of every pixel in the layout's colour type (palette pictures aside).
+std::vector<std::uint8_t> samples_of(const RgbaImage& image, PngColour colour) {
+  static constexpr int kKept[][4] = {{0, 1, 2, -1}, {0, 1, 2, 3}, {0, -1, -1, -1}, {0, 3, -1, -1}};
+  const int* kept = kKept[static_cast<int>(colour)];
+  std::vector<std::uint8_t> samples;
+  samples.reserve(image.rgba.size());
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    for (int c = 0; c < 4 && kept[c] >= 0; ++c) samples.push_back(image.rgba[i + static_cast<std::size_t>(kept[c])]);
+  }
+  return samples;
+}
+
+}  // namespace
+
+FileBytes png_file_as(const RgbaImage& image, PngLayout layout) {
+  static constexpr int kColourTypes[] = {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_GRAY,
+                                         PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_PALETTE};
+  Palette palette;
+  const std::vector<std::uint8_t> samples =
+      layout.colour == PngColour::palette ? palette_indices(image, palette) : samples_of(image, layout.colour);
+  const std::size_t stride = samples.size() / image.height;
+  std::vector<png_bytep> rows(image.height);
+  for (std::uint32_t y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(samples.data() + y * stride);
+  FileBytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fail("png");
+  }
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  png_set_write_fn(png, &out, png_append, png_flush);
+  png_set_IHDR(png, info, image.width, image.height, 8, kColourTypes[static_cast<int>(layout.colour)],
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (layout.colour == PngColour::palette) {
+    png_set_PLTE(png, info, palette.colours.data(), static_cast<int>(palette.colours.size()));
+    png_set_tRNS(png, info, palette.alphas.data(), static_cast<int>(palette.alphas.size()), nullptr);
+  }
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+namespace {
+
 FileBytes write_jpeg(const RgbaImage& image, const ImageExtras& extras, int quality, bool cmyk) {
   jpeg_compress_struct info{};
   JpegErrors errors{};

@@ -28,6 +28,14 @@ struct ImageExtras {
 FileBytes png_file(const RgbaImage& image, const ImageExtras& extras = {});
 // A PNG whose header declares the size and whose image data is empty: enough for a probe.
 FileBytes png_header_file(std::uint32_t width, std::uint32_t height);
+// How png_file_as stores a picture: gray keeps the red channel; a palette holds every distinct
+// colour (at most 256), with a transparency entry for each translucent one.
+enum class PngColour { rgb, rgba, gray, gray_alpha, palette };
+struct PngLayout {
+  PngColour colour = PngColour::rgba;
+  bool interlaced = false;  // Adam7
+};
+FileBytes png_file_as(const RgbaImage& image, PngLayout layout);
 // 16 bits a sample (each 8-bit value v as v × 257).
 FileBytes png16_file(const RgbaImage& image);
 // RGB (alpha dropped); quality 1 to 100.

@@ -1,4 +1,5 @@
 #include "gfx/png.h"
+#include "gfx/png_rows.h"
 
 #include <png.h>
 
@@ -146,6 +147,28 @@ bool read_pixels(png_structp png, std::uint32_t* words, const Header& header) {
   return true;
 }
 
+// Rows one at a time into the sink; an interlaced file's passes go into `gathered` first.
+bool read_rows_into(png_structp png, const Header& header, std::uint8_t* row, std::uint8_t* gathered,
+                    PngRowSink& sink) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const std::size_t stride = std::size_t{header.width} * 4;
+  if (header.passes == 1) {
+    for (png_uint_32 y = 0; y < header.height; ++y) {
+      png_read_row(png, row, nullptr);
+      sink.take_row(row);
+    }
+  } else {
+    for (int pass = 0; pass < header.passes; ++pass) {
+      for (png_uint_32 y = 0; y < header.height; ++y) png_read_row(png, gathered + y * stride, nullptr);
+    }
+  }
+  png_read_end(png, nullptr);
+  if (header.passes != 1) {
+    for (png_uint_32 y = 0; y < header.height; ++y) sink.take_row(gathered + y * stride);
+  }
+  return true;
+}
+
 struct ReadStructs {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -218,6 +241,26 @@ Result<Pixmap> decode_png(std::span<const std::uint8_t> bytes) {
                        premultiplied(rgba[2], rgba[3]), rgba[3]});
   }
   return std::move(*pixmap);
+}
+
+bool read_png_rows(std::span<const std::uint8_t> bytes, PngRowSink& sink) {
+  ErrorText error;
+  ReadStructs structs(&error);
+  if (structs.info == nullptr) return false;
+  Source source{bytes.data(), bytes.size(), 0};
+  png_set_read_fn(structs.png, &source, read_bytes);
+  Header header;
+  if (!read_header(structs.png, structs.info, &header) || header.too_large || !header.rgba8) return false;
+  if (!sink.begin(header.width, header.height)) return false;
+  const std::size_t stride = std::size_t{header.width} * 4;
+  std::vector<std::uint8_t> row;
+  std::vector<std::uint8_t> gathered;
+  try {
+    (header.passes == 1 ? row : gathered).resize(header.passes == 1 ? stride : stride * header.height);
+  } catch (...) {
+    return false;
+  }
+  return read_rows_into(structs.png, header, row.data(), gathered.data(), sink);
 }
 
 }  // namespace tavn

@@ -1,6 +1,6 @@
 #pragma once
-// The image formats a picked file or a rendered page comes in, each read into a premultiplied
-// Pixmap, refused above the pixel limit from its header alone.
+// The image formats a picked file or a rendered page comes in, each read straight into its
+// thumbnail (premultiplied), refused above the pixel limit from its header alone.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,7 +11,8 @@ namespace tavn::settings_control {
 
 inline constexpr std::uint64_t kPreviewMaxPixels = std::uint64_t{1} << 26;  // 64 megapixels
 
-std::optional<Pixmap> decode_jpeg_picture(std::span<const std::uint8_t> bytes);
-std::optional<Pixmap> decode_bmp_picture(std::span<const std::uint8_t> bytes);
+std::optional<Pixmap> png_thumbnail(std::span<const std::uint8_t> bytes);
+std::optional<Pixmap> jpeg_thumbnail(std::span<const std::uint8_t> bytes);
+std::optional<Pixmap> bmp_thumbnail(std::span<const std::uint8_t> bytes);
 
 }  // namespace tavn::settings_control

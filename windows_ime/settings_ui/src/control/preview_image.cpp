@@ -5,8 +5,6 @@
 #include <optional>
 
 #include "control/preview_decoders.h"
-#include "gfx/picture_scale.h"
-#include "gfx/png.h"
 
 namespace tavn::settings_control {
 namespace {
@@ -17,14 +15,10 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::initializer_list<std:
   return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
 }
 
-std::optional<Pixmap> decoded_picture(std::span<const std::uint8_t> bytes) {
-  if (starts_with(bytes, {0x89, 'P', 'N', 'G'})) {
-    Result<Pixmap> png = decode_png(bytes);
-    if (!png) return std::nullopt;
-    return std::move(*png);
-  }
-  if (starts_with(bytes, {0xFF, 0xD8, 0xFF})) return decode_jpeg_picture(bytes);
-  if (starts_with(bytes, {'B', 'M'})) return decode_bmp_picture(bytes);
+std::optional<Pixmap> thumbnail_of(std::span<const std::uint8_t> bytes) {
+  if (starts_with(bytes, {0x89, 'P', 'N', 'G'})) return png_thumbnail(bytes);
+  if (starts_with(bytes, {0xFF, 0xD8, 0xFF})) return jpeg_thumbnail(bytes);
+  if (starts_with(bytes, {'B', 'M'})) return bmp_thumbnail(bytes);
   return std::nullopt;
 }
 
@@ -42,13 +36,7 @@ PictureSize preview_size(std::uint32_t width, std::uint32_t height) {
 
 std::shared_ptr<const Pixmap> decode_preview_image(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= kInputLimit) return nullptr;
-  std::optional<Pixmap> picture = decoded_picture(bytes);
-  if (!picture) return nullptr;
-  const PictureSize size = preview_size(picture->width(), picture->height());
-  if (size.width == picture->width() && size.height == picture->height()) {
-    return std::make_shared<const Pixmap>(std::move(*picture));
-  }
-  std::optional<Pixmap> thumbnail = scale_picture(*picture, size.width, size.height);
+  std::optional<Pixmap> thumbnail = thumbnail_of(bytes);
   if (!thumbnail) return nullptr;
   return std::make_shared<const Pixmap>(std::move(*thumbnail));
 }
