@@ -33,11 +33,17 @@ std::optional<std::string> batch_ocr_file_extension(const std::filesystem::path&
   return extension;
 }
 
+bool is_batch_ocr_input(const std::filesystem::path& path) {
+  if (!is_valid_utf8(path.native())) return false;
+  const std::string name = path.filename().native();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string_view extension = std::string_view(name).substr(dot + 1);
+  return std::ranges::any_of(kBatchExtensions, [&](std::string_view known) { return ascii_iequal(extension, known); });
+}
+
 bool accepted_batch_ocr_path(const std::filesystem::path& path) {
-  const std::optional<std::string> extension = batch_ocr_file_extension(path);
-  return extension && std::ranges::any_of(kBatchExtensions, [&](std::string_view known) {
-           return ascii_iequal(*extension, known);
-         });
+  return batch_ocr_file_extension(path).has_value() && is_batch_ocr_input(path);
 }
 
 bool import_batch_ocr_files(std::span<const std::filesystem::path> paths) {

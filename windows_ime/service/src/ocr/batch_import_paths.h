@@ -14,7 +14,12 @@ namespace tavn {
 // extension is well-formed UTF-8 of at most 15 bytes; else none.
 std::optional<std::string> batch_ocr_file_extension(const std::filesystem::path& path);
 
-// Whether the path names a pdf, png, jpg, jpeg, bmp, gif, tif or tiff file, in any ASCII letter case.
+// Whether the file name ends in a jpeg, jpg, png, bmp, gif, tif, tiff or pdf extension (ASCII
+// letter case ignored), its dot not the name's first character. A path that is not UTF-8 has no
+// extension. The settings window's drop zone asks the same, so the two never disagree on a file.
+bool is_batch_ocr_input(const std::filesystem::path& path);
+
+// An absolute path that is_batch_ocr_input takes, its extension at most 15 bytes.
 bool accepted_batch_ocr_path(const std::filesystem::path& path);
 
 // True when every path is accepted (an empty list too: the caller refuses that itself).

@@ -71,5 +71,33 @@ TEST(BatchImportPaths, AListPassesWhenEveryPathDoes) {
   }
 }
 
+
+// The file name alone decides, relative or not, so that a dropped file is judged as the service
+// judges it.
+TEST(BatchImportPaths, BatchOcrInputIsTheNamesExtension) {
+  const struct {
+    std::string path;
+    bool input;
+  } cases[] = {
+      {"/a/A.JPEG", true},
+      {"b.png", true},
+      {"/a/b.TiFf", true},
+      {"/a/b.gif", true},
+      {"/a/b.pdf", true},
+      {"/a/a.txt", false},
+      {"/a/.png", false},
+      {"/a/x.", false},
+      {"/a/..", false},
+      {"/a/noext", false},
+      {"/a/b.webp", false},
+      {std::string("/a/\xff\xfe.png"), false},  // not UTF-8
+      {std::string("/\xc3(/b.png"), false},      // a folder that is not UTF-8 either
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_batch_ocr_input(c.path), c.input) << c.path;
+  // The service's own check stays the stricter one.
+  EXPECT_FALSE(accepted_batch_ocr_path("b.png"));
+  EXPECT_FALSE(accepted_batch_ocr_path(std::string("/a/\xff.png")));
+}
+
 }  // namespace
 }  // namespace tavn

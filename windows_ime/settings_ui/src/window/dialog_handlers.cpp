@@ -17,12 +17,6 @@ ConfirmDialogLayout state_dialog_layout(SettingsWindowState& state) {
                                state.layout.rtl);
 }
 
-std::optional<bool> dialog_key_down(std::uint32_t virtual_key) {
-  StateBorrow state = window_state_cell().borrow("dialog_key_down");
-  if (!state || !state->confirm_dialog) return std::nullopt;
-  return answer_key(*state->confirm_dialog, virtual_key);
-}
-
 std::optional<bool> release_confirm_dialog(std::int32_t x, std::int32_t y) {
   StateBorrow state = window_state_cell().borrow("release_confirm_dialog");
   if (!state || !state->confirm_dialog) return std::nullopt;

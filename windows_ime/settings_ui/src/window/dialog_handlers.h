@@ -1,5 +1,5 @@
 #pragma once
-// The window procedure's side of an open confirmation dialog: key presses, releases and the
+// The window procedure's side of an open confirmation dialog: releases and the
 // pointer's hover reach the dialog here, with the dialog laid out for the current client size,
 // scale, fonts and text direction. None of them keeps the state.
 #include <cstdint>
@@ -12,9 +12,6 @@
 namespace tavn::settings_window {
 
 ConfirmDialogLayout state_dialog_layout(SettingsWindowState& state);
-
-// WM_KEYDOWN: none without a dialog; with one, whether it changed (every key is taken).
-std::optional<bool> dialog_key_down(std::uint32_t virtual_key);
 
 // WM_LBUTTONUP: none without a dialog; with one, whether one of its buttons had been pressed.
 std::optional<bool> release_confirm_dialog(std::int32_t x, std::int32_t y);

@@ -120,15 +120,19 @@ std::optional<Rect> phrase_drop_bar(const SettingsWindowState& state) {
   if (!state.phrase_drag || !state.phrase_drag->target || state.current_page >= state.page_models.size()) {
     return std::nullopt;
   }
+  const auto& phrases = state.page_data.phrases;
+  const auto phrase = std::ranges::find(phrases, state.phrase_drag->target->phrase_id, &settings_model::PhraseItem::id);
+  if (phrase == phrases.end()) return std::nullopt;
+  const auto phrase_index = static_cast<std::uint64_t>(phrase - phrases.begin());
   const auto& rows = state.page_models[state.current_page].rows;
   const auto shown = std::ranges::find_if(rows, [&](const settings_model::PageRow& row) {
-    return row.reorder.has_value() && row.reorder_index == *state.phrase_drag->target;
+    return row.reorder.has_value() && row.reorder_index == phrase_index;
   });
   const auto index = static_cast<std::size_t>(shown - rows.begin());
   if (shown == rows.end() || index >= state.layout.row_rects.size()) return std::nullopt;
   const Rect& row = state.layout.row_rects[index];
   const float height = px(2, state.scale);
-  const float top = state.phrase_drag->below ? row.bottom() - height : row.y;
+  const float top = state.phrase_drag->target->after ? row.bottom() - height : row.y;
   const Rect& viewport = state.layout.body_rect;
   if (top < viewport.y || top >= viewport.bottom()) return std::nullopt;
   return Rect{row.x, top, row.width, height};

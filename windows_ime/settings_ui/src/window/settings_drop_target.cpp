@@ -1,5 +1,8 @@
 #include "window/settings_drop_target.h"
 
+#include "platform/window_system/dropped_files.h"
+#include "window/file_drop.h"
+
 namespace tavn::settings_window {
 namespace {
 
@@ -24,5 +27,38 @@ std::uint32_t SettingsDropTarget::release() {
 }
 
 std::uint64_t SettingsDropTarget::live_targets() { return live.load(); }
+
+HResult SettingsDropTarget::drag_enter(const DragDataObject* data, std::uint32_t, WindowPoint screen,
+                                       std::uint32_t* effect) {
+  has_files_ = data != nullptr && data->query_get_data(kCfHdrop) == kSOk;
+  (void)evaluate_drop(*this, screen, effect == nullptr ? 0 : *effect, effect);
+  return kSOk;
+}
+
+HResult SettingsDropTarget::drag_over(std::uint32_t, WindowPoint screen, std::uint32_t* effect) {
+  (void)evaluate_drop(*this, screen, effect == nullptr ? 0 : *effect, effect);
+  return kSOk;
+}
+
+HResult SettingsDropTarget::drag_leave() {
+  has_files_ = false;
+  clear_drop_highlight(window_);
+  return kSOk;
+}
+
+HResult SettingsDropTarget::drop(const DragDataObject* data, std::uint32_t, WindowPoint screen, std::uint32_t* effect) {
+  const DropEvaluation evaluation = evaluate_drop(*this, screen, effect == nullptr ? 0 : *effect, effect);
+  has_files_ = false;
+  clear_drop_highlight(window_);
+  if (data == nullptr || !evaluation.taken) return kSOk;
+  if (data->get_data_failure != kSOk) return data->get_data_failure;
+  if (data->query_get_data(kCfHdrop) != kSOk) return kDvEFormatEtc;
+  // The medium's HDROP, read as the shell's handle is and freed with it.
+  const DropHandle handle = create_drop_handle(*data->files, {}, true);
+  std::vector<std::filesystem::path> paths = collect_dropped_paths(handle);
+  drag_finish(handle);
+  handle_dropped_files(window_, evaluation, std::move(paths));
+  return kSOk;
+}
 
 }  // namespace tavn::settings_window

@@ -106,7 +106,8 @@ std::expected<void, WindowRunError> run_settings_loop(WindowHandle main_window) 
     // A failing GetMessageW would fail again at once; only WM_QUIT is a clean end.
     if (got < 0) return std::unexpected(last_error());
     if (settings_loop_takes(main_window, message)) continue;
-    (void)translate_message(message);
+    // A key being recorded types nothing: no character, and no Alt+Space for the window menu.
+    if (!recording_active()) (void)translate_message(message);
     (void)dispatch_message(message);
   }
 }

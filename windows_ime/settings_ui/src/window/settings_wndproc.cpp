@@ -12,24 +12,32 @@
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
+#include "platform/window_system/window_timers.h"
 #include "window/accessibility_nodes.h"
 #include "window/action_dispatch.h"
 #include "window/activation.h"
 #include "window/caption_response.h"
 #include "window/chrome_handlers.h"
 #include "window/dialog_handlers.h"
+#include "window/file_drop.h"
 #include "window/file_picker.h"
 #include "window/forwarded_target.h"
 #include "window/initial_target.h"
 #include "window/job_drain.h"
 #include "window/navigation_requests.h"
 #include "window/page_jobs.h"
+#include "window/page_keys.h"
+#include "window/text_field_edits.h"
+#include "window/window_activation.h"
 #include "window/page_navigation.h"
+#include "window/phrase_drag.h"
 #include "window/pointer.h"
+#include "platform/window_system/window_timers.h"
 #include "window/poll_timer.h"
 #include "window/published_window.h"
 #include "window/render_frame.h"
 #include "window/row_tooltip.h"
+#include "window/shortcut_recorder.h"
 #include "window/size_limits.h"
 #include "window/text_fields.h"
 #include "window/uia_root_request.h"
@@ -146,6 +154,14 @@ std::intptr_t on_activate(WindowHandle window, std::uintptr_t wparam, std::intpt
     const auto child = std::exchange(remembered_focus, std::nullopt);
     if (child && is_child(window, *child) && is_window_visible(*child)) (void)set_focus(*child);
   }
+  if (activated && lparam != 0) {
+    bool page_updated = false;
+    if (StateBorrow state = window_state_cell().borrow("on_window_activated")) {
+      page_updated = on_window_activated(*state.get(), WindowHandle{static_cast<std::uint64_t>(lparam)});
+    }
+    run_settings_action(window);
+    if (page_updated) refresh_window(window);
+  }
   return result;
 }
 
@@ -171,6 +187,16 @@ std::intptr_t on_mouse_move(WindowHandle window, std::uintptr_t wparam, std::int
   }
   apply_caption_response(window, response);
   if (response.consumed) return 0;
+  // A phrase drag takes the pointer before every other handler.
+  bool dragging = false;
+  if (StateBorrow state = window_state_cell().borrow("update_phrase_drag"); state && state->phrase_drag) {
+    dragging = true;
+    update_phrase_drag(*state.get(), static_cast<float>(lparam_x(lparam)), static_cast<float>(lparam_y(lparam)));
+  }
+  if (dragging) {
+    repaint_window(window);
+    return 0;
+  }
   const DialogHover hover = hover_dialog_button(lparam_x(lparam), lparam_y(lparam));
   if (hover.outcome != 2) {
     show_cursor(hover.over_button ? "IDC_HAND" : "IDC_ARROW");
@@ -226,6 +252,13 @@ std::intptr_t on_left_button_down(WindowHandle window, std::uintptr_t wparam, st
     refresh_window(window);
     return 0;
   }
+  bool drag = false;
+  if (StateBorrow state = window_state_cell().borrow("begin_phrase_drag")) drag = begin_phrase_drag(*state.get(), x, y);
+  if (drag) {
+    (void)set_capture(window);
+    (void)set_timer(window, kPhraseDragTimer, kPhraseDragInterval);
+    return 0;
+  }
   std::optional<WindowHandle> field;
   if (std::optional<SharedStateView> state = window_state_cell().try_shared(); state && *state) {
     field = text_field_under_point(*state->get(), x, y);
@@ -248,10 +281,11 @@ std::intptr_t on_left_button_down(WindowHandle window, std::uintptr_t wparam, st
 }
 
 // The left button's release, by WM_LBUTTONUP or by the capture lost: a hold-to-talk press ends
-// here, and so does a slider drag.
+// here, and so do a phrase drag and a slider drag.
 std::intptr_t on_left_release(WindowHandle window, bool button_up, std::intptr_t lparam) {
   bool present = false;
   bool held = false;
+  bool dragged = false;
   {
     StateBorrow state = window_state_cell().borrow("left button release");
     if (state) {
@@ -262,8 +296,23 @@ std::intptr_t on_left_release(WindowHandle window, bool button_up, std::intptr_t
         cancel_press_and_hold(*state.get());
         refresh_page(*state.get());
       }
-      if (!held) state->slider_drag.active = false;
+      if (!held) {
+        const std::optional<ClientPoint> point =
+            button_up ? std::optional<ClientPoint>(ClientPoint{static_cast<float>(lparam_x(lparam)),
+                                                               static_cast<float>(lparam_y(lparam))})
+                      : std::nullopt;
+        dragged = end_phrase_drag(*state.get(), point);
+      }
+      if (!held && !dragged) state->slider_drag.active = false;
     }
+  }
+  if (dragged) {
+    // The drag is over before the capture goes: the WM_CAPTURECHANGED it sends finds none.
+    (void)kill_timer(window, kPhraseDragTimer);
+    if (button_up) (void)release_capture();
+    create_text_fields(window);
+    repaint_window(window);
+    return 0;
   }
   if (!present || held) {
     // The hold is cleared first: releasing the capture sends WM_CAPTURECHANGED back here.
@@ -291,9 +340,34 @@ std::intptr_t on_left_button_up(WindowHandle window, std::intptr_t lparam) {
   return on_left_release(window, true, lparam);
 }
 
-// Every key belongs to an open dialog; without one the page's keys are not handled here yet.
+// A shortcut being recorded takes every key first, Alt combinations (WM_SYSKEYDOWN) too, and
+// none goes on: no other handler and no system menu.
+std::intptr_t on_recorded_key(WindowHandle window, std::uintptr_t wparam) {
+  if (record_shortcut_key(static_cast<std::uint32_t>(wparam))) repaint_window(window);
+  return 0;
+}
+
+// A recorded shortcut takes every key first; then an open dialog; without one the page's keys
+// scroll it.
 std::intptr_t on_key_down(WindowHandle window, std::uintptr_t wparam) {
-  if (dialog_key_down(static_cast<std::uint32_t>(wparam)).value_or(false)) repaint_window(window);
+  if (recording_active()) return on_recorded_key(window, wparam);
+  if (wparam == kVkEscape) {
+    bool cancelled = false;
+    if (StateBorrow state = window_state_cell().borrow("cancel_phrase_drag")) cancelled = cancel_phrase_drag(*state.get());
+    if (cancelled) {
+      (void)kill_timer(window, kPhraseDragTimer);
+      (void)release_capture();
+      repaint_window(window);
+      return 0;
+    }
+  }
+  const auto key = static_cast<std::uint32_t>(wparam);
+  const DialogKeyOutcome outcome = dialog_key(key);
+  if (outcome == DialogKeyOutcome::Used) repaint_window(window);
+  if (outcome != DialogKeyOutcome::NoDialog) return 0;
+  bool scrolled = false;
+  if (StateBorrow state = window_state_cell().borrow("scroll_key")) scrolled = scroll_key(*state.get(), key);
+  if (scrolled) refresh_window(window);
   return 0;
 }
 
@@ -341,11 +415,20 @@ std::intptr_t on_mouse_leave(WindowHandle window) {
 std::intptr_t on_command(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
   const auto notification = static_cast<std::uint32_t>((wparam >> 16) & 0xFFFFU);
   if (notification == kEnSetFocus || notification == kEnKillFocus) repaint_window(window);
-  if (notification == kEnChange) {
-    if (StateBorrow state = window_state_cell().borrow("EN_CHANGE")) {
-      on_text_field_changed(*state.get(), static_cast<std::uint32_t>(wparam & 0xFFFFU),
-                            WindowHandle{static_cast<std::uint64_t>(lparam)});
+  if (notification == kEnSetFocus) {
+    if (StateBorrow state = window_state_cell().borrow("EN_SETFOCUS")) {
+      on_text_field_focus(*state.get(), WindowHandle{static_cast<std::uint64_t>(lparam)});
     }
+  }
+  if (notification == kEnChange) {
+    bool translate_input = false;
+    if (StateBorrow state = window_state_cell().borrow("EN_CHANGE")) {
+      translate_input = on_text_field_changed(*state.get(), static_cast<std::uint32_t>(wparam & 0xFFFFU),
+                                              WindowHandle{static_cast<std::uint64_t>(lparam)});
+    }
+    repaint_window(window);
+    // Each keystroke in the translation input starts the pause again.
+    if (translate_input) (void)set_timer(window, kTranslatePauseTimer, kTranslatePauseMs);
     run_settings_action(window);
   }
   return 0;
@@ -450,7 +533,15 @@ std::intptr_t on_dialog_button_request(WindowHandle window, std::uintptr_t wpara
 }
 
 std::intptr_t on_timer(WindowHandle window, std::uintptr_t id) {
-  if (id == kStatusPollTimer) {
+  if (id == kTranslatePauseTimer) {
+    (void)kill_timer(window, kTranslatePauseTimer);
+    {
+      StateBorrow state = window_state_cell().borrow("WM_TIMER");
+      if (!state) return 0;
+      on_translate_pause(*state.get());
+    }
+    refresh_window(window);
+  } else if (id == kStatusPollTimer) {
     if (StateBorrow state = window_state_cell().borrow("WM_TIMER")) on_status_poll(*state.get());
   } else if (id == kCountdownTimer) {
     {
@@ -459,6 +550,15 @@ std::intptr_t on_timer(WindowHandle window, std::uintptr_t id) {
       resend_countdown_step(*state.get());
     }
     refresh_window(window);
+  } else if (id == kPhraseDragTimer) {
+    bool scrolled = false;
+    if (StateBorrow state = window_state_cell().borrow("autoscroll_phrase_drag")) {
+      scrolled = autoscroll_phrase_drag(*state.get());
+    }
+    if (scrolled) {
+      create_text_fields(window);
+      repaint_window(window);
+    }
   }
   return 0;
 }
@@ -508,8 +608,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kWmGetObject: return on_get_object(window, wparam, lparam);
     case kWmKeyDown: return then_run_actions(window, on_key_down(window, wparam));
     case kWmSysKeyDown:
-      // A shortcut being recorded takes Alt combinations too, and no system menu opens.
-      if (recording_active()) return 0;
+      if (recording_active()) return on_recorded_key(window, wparam);
       return def_window_proc(window, message, wparam, lparam);
     case kWmCommand: return on_command(window, wparam, lparam);
     case kWmTimer: return on_timer(window, wparam);
@@ -530,6 +629,9 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
     case kOptionRequestMessage: return on_option_request(window, wparam, lparam);
     case kAccessibilityRequestMessage: return on_accessibility_request(window, wparam);
     case kWmMouseWheel: return on_wheel(window, wparam, lparam);
+    case kWmDropFiles:
+      on_drop_files(window, wparam);
+      return 0;
     case kOpenPageMessage: return then_run_actions(window, on_open_page(window, wparam));
     case kRefreshMessage: return then_run_actions(window, on_refresh_request(window));
     case kCaptureEndedMessage: return on_capture_ended(window);

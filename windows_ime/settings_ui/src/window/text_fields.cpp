@@ -3,6 +3,8 @@
 // placed, destroyed, focused) runs with the state let go.
 #include "window/text_fields.h"
 
+#include "window/text_field_edits.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -212,17 +214,23 @@ void create_text_fields(WindowHandle main_window) {
   if (const std::optional<WindowHandle> focus = take_focus_request()) (void)set_focus(*focus);
 }
 
-void on_text_field_changed(SettingsWindowState& state, std::uint32_t control_id, WindowHandle edit) {
-  if (control_id < kTextFieldIdBase) return;
+bool on_text_field_changed(SettingsWindowState& state, std::uint32_t control_id, WindowHandle edit) {
+  if (control_id < kTextFieldIdBase) return false;
   const std::uint64_t row = control_id - kTextFieldIdBase;
   const auto found = std::ranges::find_if(state.text_fields, [&](const TextField& f) {
     return f.created && f.window == edit && f.row == row && !f.initial_text_pending;
   });
-  if (found == state.text_fields.end()) return;
+  if (found == state.text_fields.end()) return false;
   std::string text = field_window_text(edit);
   // The hint comes back when the field is emptied.
   (void)invalidate_rect(edit, std::nullopt, true);
-  if (found->row_id.starts_with(kTextRowPrefix)) state.text_values[found->row_id] = std::move(text);
+  // The row id is copied: the edit may rebuild the page and its fields.
+  const std::string row_id = found->row_id;
+  return apply_field_text(state, row_id, std::move(text));
+}
+
+void on_text_field_focus(SettingsWindowState& state, WindowHandle edit) {
+  if (const TextField* field = text_field_of_window(state, edit)) state.focused_item_id = field->row_id;
 }
 
 const TextField* text_field_of_row(const SettingsWindowState& state, std::uint64_t row) {
@@ -252,6 +260,7 @@ bool close_sheet(SettingsWindowState& state) {
   if (!state.active_sheet) return false;
   OpenSheet sheet = std::move(*state.active_sheet);
   state.active_sheet.reset();
+  if (sheet.kind == settings_model::SheetKind::Login) state.pending_batch_ocr_files.clear();
   retire_text_fields(state);
   state.pending_text_focus.reset();
   for (const std::string_view id : kSheetTexts) {

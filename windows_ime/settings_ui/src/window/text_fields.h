@@ -53,7 +53,10 @@ void create_text_fields(WindowHandle main_window);
 
 // EN_CHANGE of a field: its text becomes the row's text. Ids below the base, and a field still
 // waiting for its first text, are ignored.
-void on_text_field_changed(SettingsWindowState& state, std::uint32_t control_id, WindowHandle edit);
+// EN_SETFOCUS: the field's row becomes the focused item; another window changes nothing.
+void on_text_field_focus(SettingsWindowState& state, WindowHandle edit);
+// True when the translation input changed (its pause before translating starts again).
+bool on_text_field_changed(SettingsWindowState& state, std::uint32_t control_id, WindowHandle edit);
 
 // The created field of a row, if any.
 const TextField* text_field_of_row(const SettingsWindowState& state, std::uint64_t row);

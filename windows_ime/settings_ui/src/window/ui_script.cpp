@@ -168,6 +168,17 @@ bool frame_name_ok(std::string_view name) {
   });
 }
 
+// X Y and then a quoted text as the text command takes it.
+std::optional<UiCommand> drag_text_command(std::string_view rest) {
+  const std::string_view x = take_word(rest);
+  const std::string_view y = take_word(rest);
+  const auto at_x = coordinate(x);
+  const auto at_y = coordinate(y);
+  const std::optional<UiCommand> text = text_command(rest);
+  if (!at_x || !at_y || !text) return std::nullopt;
+  return UiDragText{*at_x, *at_y, std::get<UiText>(*text).text};
+}
+
 // The coordinates of a command that takes exactly count of them.
 std::optional<std::vector<std::int32_t>> coordinates(std::span<const std::string_view> words, std::size_t count) {
   if (words.size() != count) return std::nullopt;
@@ -184,6 +195,7 @@ std::optional<UiCommand> command_of(std::string_view line) {
   std::string_view rest = line;
   const std::string_view verb = take_word(rest);
   if (verb == "text") return text_command(rest);
+  if (verb == "drag-text") return drag_text_command(rest);
   const std::vector<std::string_view> words = words_of(rest);
   const std::span<const std::string_view> args(words);
   if (verb == "key") return key_command(args);
@@ -203,6 +215,12 @@ std::optional<UiCommand> command_of(std::string_view line) {
     if (width && height) return UiResize{static_cast<std::int32_t>(*width), static_cast<std::int32_t>(*height)};
   } else if (verb == "dpi" && args.size() == 1) {
     if (const auto dpi = number_in(args[0], 1, 65535)) return UiDpi{static_cast<std::uint32_t>(*dpi)};
+  } else if (verb == "drop" && args.size() >= 3) {
+    if (const auto at = coordinates(args.first(2), 2)) {
+      UiDrop drop{(*at)[0], (*at)[1], {}};
+      for (const std::string_view path : args.subspan(2)) drop.paths.emplace_back(path);
+      return drop;
+    }
   } else if (verb == "frame" && args.size() == 1 && frame_name_ok(args[0])) {
     return UiFrame{std::string(args[0])};
   }

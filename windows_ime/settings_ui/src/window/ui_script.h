@@ -73,7 +73,23 @@ struct UiFrame {
   friend bool operator==(const UiFrame&, const UiFrame&) = default;
 };
 
-using UiCommand = std::variant<UiKey, UiText, UiClick, UiDrag, UiWheel, UiAdvance, UiResize, UiDpi, UiFrame>;
+// drop X Y PATH...: files dragged over the point and dropped there, one path a word.
+struct UiDrop {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::vector<std::string> paths;
+  friend bool operator==(const UiDrop&, const UiDrop&) = default;
+};
+// drag-text X Y "…": text dragged over the point and taken away again; quoted as for text.
+struct UiDragText {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::string text;
+  friend bool operator==(const UiDragText&, const UiDragText&) = default;
+};
+
+using UiCommand =
+    std::variant<UiKey, UiText, UiClick, UiDrag, UiWheel, UiAdvance, UiResize, UiDpi, UiFrame, UiDrop, UiDragText>;
 
 // "ui-script 第 N 行无效：<line>", N counted from 1, the line without its line break.
 std::string ui_script_error(std::size_t line_number, std::string_view line);

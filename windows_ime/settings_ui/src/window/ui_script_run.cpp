@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/window_system/dropped_files.h"
 #include "platform/window_system/monitor_layout.h"
 #include "platform/window_system/monitors.h"
 #include "platform/window_system/utf_text.h"
@@ -91,6 +92,34 @@ void play(WindowHandle, const UiDpi& dpi) {
     if (info) monitors.push_back(Monitor{info->rect, info->work, dpi.dpi});
   }
   (void)set_monitors(std::move(monitors));
+}
+
+constexpr std::uint32_t kCopyEffect = 1;
+
+// As a file manager drags: enter and a move over the point, then the drop there.
+void play(WindowHandle window, const UiDrop& drop) {
+  const DragSteps steps{window};
+  const DragDataObject data{drop.paths, std::nullopt};
+  const WindowPoint at = on_screen(window, drop.x, drop.y);
+  std::uint32_t effect = kCopyEffect;
+  (void)steps.enter(&data, 0, at, &effect);
+  effect = kCopyEffect;
+  (void)steps.over(0, at, &effect);
+  settle(window);
+  effect = kCopyEffect;
+  (void)steps.drop(&data, 0, at, &effect);
+}
+
+void play(WindowHandle window, const UiDragText& drag) {
+  const DragSteps steps{window};
+  const DragDataObject data{std::nullopt, window_system::utf8_to_utf16(drag.text)};
+  const WindowPoint at = on_screen(window, drag.x, drag.y);
+  std::uint32_t effect = kCopyEffect;
+  (void)steps.enter(&data, 0, at, &effect);
+  effect = kCopyEffect;
+  (void)steps.over(0, at, &effect);
+  settle(window);
+  (void)steps.leave();
 }
 
 }  // namespace

@@ -162,11 +162,24 @@ struct SeenAccountIdentity {
   friend bool operator==(const SeenAccountIdentity&, const SeenAccountIdentity&) = default;
 };
 
-// A phrase row being dragged: the phrase under the pointer and which side of it the drop lands.
+// Where a dragged phrase would land: before or after (below) the phrase of that id.
+struct PhraseDropTarget {
+  std::string phrase_id;
+  bool after = false;
+  friend bool operator==(const PhraseDropTarget&, const PhraseDropTarget&) = default;
+};
+
+// A phrase row being dragged by its handle, from the press to the release. Phrases are named by
+// id, not by position, so that a list reloaded meanwhile moves nothing it did not mean to.
 struct PhraseDrag {
-  std::uint64_t dragged = 0;
-  std::optional<std::uint64_t> target{};  // the target row's reorder index
-  bool below = false;
+  std::string dragged_id;
+  std::optional<PhraseDropTarget> target{};
+  float start_x = 0.0F;
+  float start_y = 0.0F;
+  float current_x = 0.0F;
+  float current_y = 0.0F;
+  // Set once the pointer travelled the threshold; a press that never moved drops nowhere.
+  bool moved = false;
 };
 
 struct SettingsWindowState {
@@ -276,6 +289,9 @@ struct SettingsWindowState {
   // login while the sign-in sheet is open.
   bool countdown_timer = false;
   std::optional<PendingAction> pending_sign_in_action;
+  // Files dropped on the batch recognition zone while signed out; closing the sign-in sheet
+  // discards them.
+  std::vector<std::filesystem::path> pending_batch_ocr_files;
 
   // Devices and sync status: the notification-channel flag of the last health answer, which no
   // row shows (its other flags and the device list are page data).

@@ -35,12 +35,25 @@ settings_model::SettingsPage phrase_page() {
   return page;
 }
 
+// The phrases the phrase page's rows show, p0 to p2.
+void give_phrases(SettingsWindowState& state) {
+  for (int i = 0; i < 3; ++i) state.page_data.phrases.push_back({"Phrase", "", false, "p" + std::to_string(i)});
+}
+
+// A drag of p0 whose target is phrase n, on its lower side when below; none: no target.
+PhraseDrag drag_onto(std::optional<std::uint64_t> phrase, bool below) {
+  PhraseDrag drag{"p0"};
+  if (phrase) drag.target = PhraseDropTarget{"p" + std::to_string(*phrase), below};
+  return drag;
+}
+
 // A state filled by hand: two pages, the phrase page current, laid out for the client size.
 SettingsWindowState frame_state(std::uint32_t width, std::uint32_t height) {
   SettingsWindowState state(testing::empty_fonts());
   state.palette = tool_window_palette(resolve_skin_palette(Skin::Paper, false), AppTheme::Minimal);
   state.page_models = {plain_page("input", "Input"), phrase_page()};
   state.current_page = 1;
+  give_phrases(state);
   state.client_width = width;
   state.client_height = height;
   relayout(state);
@@ -205,7 +218,8 @@ TEST(PhraseDropBar, LiesAtTheTargetRowsEdgeInsideTheViewport) {
     state.layout.row_rects = rows;
     state.layout.body_rect = Rect{240, 48, 760, 672};
     state.scale = c.scale;
-    if (c.target) state.phrase_drag = PhraseDrag{0, c.has_target ? c.target : std::nullopt, c.below};
+    give_phrases(state);
+    if (c.target) state.phrase_drag = drag_onto(c.has_target ? c.target : std::nullopt, c.below);
     const std::optional<Rect> bar = phrase_drop_bar(state);
     ASSERT_EQ(bar.has_value(), c.bar.has_value());
     if (!bar) continue;
@@ -222,19 +236,20 @@ TEST(PhraseDropBar, NoneAboveTheViewportOrForARowTheLayoutLacks) {
   state.layout.body_rect = Rect{240, 48, 760, 672};
   // Scrolled: the first phrase's top lies above the viewport, its bottom inside.
   state.layout.row_rects = {{240, -40, 700, 40}, {240, 10, 700, 48}, {240, 60, 700, 48}};
-  state.phrase_drag = PhraseDrag{0, 0, false};
+  give_phrases(state);
+  state.phrase_drag = drag_onto(0, false);
   EXPECT_EQ(phrase_drop_bar(state), std::nullopt) << "above, at y 10";
-  state.phrase_drag->below = true;
+  state.phrase_drag->target->after = true;
   ASSERT_TRUE(phrase_drop_bar(state).has_value()) << "below, at y 56";
   EXPECT_FLOAT_EQ(phrase_drop_bar(state)->y, 56);
-  state.phrase_drag->target = 2;  // the model's fourth row, which the layout does not hold
+  state.phrase_drag->target->phrase_id = "p2";  // the model's fourth row, which the layout does not hold
   EXPECT_EQ(phrase_drop_bar(state), std::nullopt);
 }
 
 TEST(RenderFrame, TheBytesAreThePixmapsPixelsAsBlueGreenRedAlpha) {
   SettingsWindowState state = frame_state(1000, 720);
   state.palette.accent = Color{1, 0, 0, 1};
-  state.phrase_drag = PhraseDrag{0, 1, true};
+  state.phrase_drag = drag_onto(1, true);
   const std::optional<Rect> bar = phrase_drop_bar(state);
   ASSERT_TRUE(bar.has_value());
   const FrameImage frame = render(state);

@@ -81,6 +81,10 @@ TEST_F(TextFieldProcedure, AnEmptyFieldShowsItsRowsHintInTheHintColourUntilItHol
       {"ux.txt.login_phone", "Phone", kLine},
   };
   for (const Case& c : cases) {
+    // Text typed into the translation input rebuilds the page from the page data: the field pages
+    // are shown again for each case.
+    show_field_pages();
+    create_text_fields(window_);
     const WindowHandle edit = field(c.id);
     const std::vector<Drawn> drawn = paint(edit);
     ASSERT_EQ(drawn.size(), 1U) << c.id;

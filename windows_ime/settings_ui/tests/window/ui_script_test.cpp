@@ -44,6 +44,9 @@ TEST(UiScript, ParsesEveryCommand) {
       {"frame about-900x620.v2", UiFrame{"about-900x620.v2"}},
       {"  \tclick   1\t2  ", UiClick{1, 2}},
       {"frame maximized\r", UiFrame{"maximized"}},
+      {"drop 300 200 /tmp/a.pdf", UiDrop{300, 200, {"/tmp/a.pdf"}}},
+      {"drop 1 -2 /p/A.JPEG  /p/b.png", UiDrop{1, -2, {"/p/A.JPEG", "/p/b.png"}}},
+      {"drag-text 5 6 \"两 words\"", UiDragText{5, 6, "两 words"}},
   };
   for (const GoodLine& c : cases) {
     const auto parsed = parse_ui_script(c.line);
@@ -84,6 +87,12 @@ TEST(UiScript, RefusesBadLines) {
       "click 0 -32769",
       "click 0x10 2",
       "drag 1 2 3",
+      "drop 1 2",
+      "drop 1 /a.png",
+      "drop 1.5 2 /a.png",
+      "drag-text 1 2",
+      "drag-text 1 2 words",
+      "drag-text 1 \"a\"",
       "wheel 1 2",
       "wheel 1 2 0",
       "wheel 1 2 274",

@@ -10,15 +10,24 @@
 
 #include "platform/window_system/message_loop.h"
 #include "platform/window_system/system_errors.h"
+#include "platform/window_system/window_types.h"
 
 namespace tavn {
 
 // The reference counting of IDropTarget: RegisterDragDrop takes a reference of its own and
 // RevokeDragDrop gives it back.
+struct DragDataObject;
+
 class DropTarget {
  public:
   virtual std::uint32_t add_ref() = 0;
   virtual std::uint32_t release() = 0;
+  // IDropTarget's drag calls; a target that takes nothing answers them with no effect.
+  virtual HResult drag_enter(const DragDataObject* data, std::uint32_t key_state, WindowPoint screen,
+                             std::uint32_t* effect);
+  virtual HResult drag_over(std::uint32_t key_state, WindowPoint screen, std::uint32_t* effect);
+  virtual HResult drag_leave();
+  virtual HResult drop(const DragDataObject* data, std::uint32_t key_state, WindowPoint screen, std::uint32_t* effect);
 
  protected:
   ~DropTarget() = default;

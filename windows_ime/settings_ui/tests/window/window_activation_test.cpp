@@ -1,0 +1,98 @@
+// The settings window coming to the front: the application the user came from is remembered, and
+// the offline recognition page asks for fresh status.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/window_system/window_focus.h"
+#include "settings_window_fixture.h"
+#include "window/job_results.h"
+#include "window/job_starter.h"
+#include "window/page_navigation.h"
+#include "window/window_activation.h"
+
+namespace tavn::settings_window {
+namespace {
+
+using testing::with_state;
+
+constexpr std::int64_t kEditorProcess = 4242;
+constexpr std::uint64_t kEditorWindow = 0x700;
+constexpr std::uint64_t kEditorField = 0x701;
+const ForegroundTarget kEditor{WindowHandle{kEditorWindow}, WindowHandle{kEditorField}, kEditorProcess};
+
+// Counts the jobs it is given and runs none; each is ended as a failure when it goes.
+class CountingJobStarter final : public JobStarter {
+ public:
+  CountingJobStarter() { replace_job_starter(this); }
+  ~CountingJobStarter() override {
+    replace_job_starter(nullptr);
+    for (std::size_t i = 0; i < starts_; ++i) post_job_result(done_failure("ended by the test"), true);
+    (void)take_job_results();
+  }
+  CountingJobStarter(const CountingJobStarter&) = delete;
+  CountingJobStarter& operator=(const CountingJobStarter&) = delete;
+  void start(std::function<void()>) override { ++starts_; }
+  std::size_t starts() const { return starts_; }
+
+ private:
+  std::size_t starts_ = 0;
+};
+
+class WindowActivation : public testing::SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    create(kWsOverlappedWindow | kWsVisible);
+  }
+  void TearDown() override {
+    set_foreign_foreground(std::nullopt);
+    SettingsWindowTest::TearDown();
+  }
+  void show_page(std::string_view id) {
+    with_state([&](SettingsWindowState& s) {
+      s.page_models = {testing::plain_page(id, "Page")};
+      s.current_page = 0;
+      relayout(s);
+    });
+  }
+  CountingJobStarter starter_;
+};
+
+TEST_F(WindowActivation, TheApplicationCameFromIsKeptUnlessAnotherWindowLostTheActivation) {
+  show_page("input");
+  struct Case {
+    const char* what;
+    bool editor_in_front;
+    std::optional<WindowHandle> previous;
+    std::optional<ForegroundTarget> remembered;
+  };
+  const Case cases[] = {
+      {"the editor's window", true, WindowHandle{kEditorWindow}, kEditor},
+      {"the same top-level window, no target now", false, WindowHandle{kEditorWindow}, kEditor},
+      {"a window nobody owns", false, WindowHandle{0x999}, std::nullopt},
+      {"the editor again", true, WindowHandle{kEditorWindow}, kEditor},
+      {"its focus window is no top-level one", true, WindowHandle{kEditorField}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    set_foreign_foreground(c.editor_in_front ? std::optional<ForeignForeground>(ForeignForeground{
+                                                   "editor.exe", kEditorProcess, kEditorWindow, kEditorField, {}, {}})
+                                             : std::nullopt);
+    with_state([&](SettingsWindowState& s) {
+      EXPECT_FALSE(on_window_activated(s, c.previous)) << c.what;
+      EXPECT_EQ(s.previous_foreground, c.remembered) << c.what;
+    });
+  }
+  EXPECT_EQ(starter_.starts(), 0U) << "no page data job off the offline page";
+}
+
+TEST_F(WindowActivation, OnTheOfflinePageTheStatusIsAskedForAgain) {
+  show_page("offline_ai");
+  with_state([](SettingsWindowState& s) { EXPECT_TRUE(on_window_activated(s, WindowHandle{0x999})); });
+  EXPECT_EQ(starter_.starts(), 1U);
+}
+
+}  // namespace
+}  // namespace tavn::settings_window
