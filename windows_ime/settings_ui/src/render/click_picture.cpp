@@ -112,7 +112,8 @@ const HitItem* row_hit(const SettingsWindowState& state, std::uint64_t row, cons
       if (item.sub == *click.button && item.kind != HitKind::FieldHit) return &item;
       continue;
     }
-    if (item.kind == HitKind::ButtonHit) return &item;
+    // A shortcut row's own control is its key box (recording); its label only switches it.
+    if (item.kind == HitKind::ButtonHit || item.kind == HitKind::ShortcutHit) return &item;
     if (found == nullptr) found = &item;
   }
   return found;
@@ -139,7 +140,7 @@ bool press_row(SettingsWindowState& state, const RowClick& click) {
   return true;
 }
 
-bool apply_job_results(const Settings& look) {
+bool apply_job_results(const SampleLook& look) {
   std::vector<settings_control::JobEvent> events = settings_window::take_job_results();
   if (events.empty()) return false;
   std::optional<settings_window::StateBorrow> state = settings_window::window_state_cell().try_borrow();
@@ -154,7 +155,7 @@ bool jobs_settled() {
 }
 
 // The actions queued by the click, then the jobs they started and the actions their results queue.
-void run_actions_and_jobs(WindowHandle window, const Settings& look, std::chrono::milliseconds wait) {
+void run_actions_and_jobs(WindowHandle window, const SampleLook& look, std::chrono::milliseconds wait) {
   settings_window::run_settings_action(window);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!jobs_settled() && std::chrono::steady_clock::now() < deadline) {
@@ -218,6 +219,7 @@ std::expected<Pixmap, std::string> click_picture(const RenderContext& context, c
                                                  const std::optional<std::filesystem::path>& pick,
                                                  const PictureSize& size, std::chrono::milliseconds wait) {
   SettingsWindowState sample = sample_window(context, data, size);
+  const SampleLook look{sample.settings, sample.offline_feature};
   note_account_files(sample);
   (void)show_page(sample, page);
   const PublishedWindow window(size);
@@ -236,9 +238,11 @@ std::expected<Pixmap, std::string> click_picture(const RenderContext& context, c
     {
       settings_window::StateBorrow state = settings_window::window_state_cell().borrow("render click");
       pressed = state && press_row(*state.get(), click);
+      // A click that saves reads the settings file back, which knows nothing of the picture's look.
+      if (pressed) keep_look(*state.get(), look);
     }
     if (!pressed) return std::unexpected("页面上没有设置项 " + click.row_id);
-    run_actions_and_jobs(*window.handle(), context.settings, wait);
+    run_actions_and_jobs(*window.handle(), look, wait);
   }
 
   if (std::optional<Pixmap> open = dialog->take_open_picture()) return std::move(*open);

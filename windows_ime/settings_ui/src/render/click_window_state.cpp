@@ -6,6 +6,7 @@
 #include "render/render_context.h"
 #include "store/settings_store.h"
 #include "window/account_reload.h"
+#include "window/page_navigation.h"
 #include "window/settings_save.h"
 
 namespace tavn::settings_render {
@@ -18,9 +19,14 @@ void note_account_files(settings_window::SettingsWindowState& state) {
   state.page_data = std::move(given);
 }
 
-void keep_look(settings_window::SettingsWindowState& state, const Settings& look) {
-  Settings kept = with_look_of(state.settings, look);
+void keep_look(settings_window::SettingsWindowState& state, const SampleLook& look) {
+  Settings kept = with_look_of(state.settings, look.settings);
+  kept.onboarding_done = look.settings.onboarding_done;
   if (kept != state.settings) settings_window::apply_saved_settings(state, std::move(kept));
+  if (state.offline_feature == look.offline_feature) return;
+  state.offline_feature = look.offline_feature;
+  state.page_data.offline_feature_offered = look.offline_feature;
+  settings_window::refresh_page(state);
 }
 
 }  // namespace tavn::settings_render

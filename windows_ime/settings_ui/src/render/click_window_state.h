@@ -11,8 +11,15 @@ namespace tavn::settings_render {
 // drop it together with the page's offline status. Nothing without account.bin.
 void note_account_files(settings_window::SettingsWindowState& state);
 
-// A re-read of settings.json (an offline status brings one) takes the file's theme and interface
-// language; the picture keeps look's (with_look_of), the rest of the file applied.
-void keep_look(settings_window::SettingsWindowState& state, const Settings& look);
+// What the picture asked for and the sample decided: its look and which pages it has.
+struct SampleLook {
+  Settings settings;
+  bool offline_feature = false;
+};
+
+// A re-read of settings.json (a save, an offline status) takes the file's theme, interface language
+// and welcome mark, and the client configuration's offline offer; the picture keeps the sample's
+// (with_look_of for the look), the rest of the file applied.
+void keep_look(settings_window::SettingsWindowState& state, const SampleLook& look);
 
 }  // namespace tavn::settings_render

@@ -192,6 +192,71 @@ TEST(RenderClick, TheFieldsTextsAreNotDrawnOverAnOpenPicker) {
   EXPECT_EQ(under_picker, frame);
 }
 
+// Pixels of the side panel's page list that differ: a click on a page's row leaves it alone.
+std::size_t side_panel_differences(const Pixmap& a, const Pixmap& b, float scale) {
+  std::size_t differing = 0;
+  for (auto y = static_cast<std::uint32_t>(170 * scale); y < a.height(); ++y) {
+    for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(200 * scale); ++x) {
+      differing += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+    }
+  }
+  return differing;
+}
+
+// The pictures to look at: a shortcut row recording, in every look, and the side panel as the
+// page's own picture draws it.
+TEST(RenderClick, AShortcutRowClickedIsDrawnRecordingInTheLookAsked) {
+  const DataAndDesktop folders;
+  const fs::path pages = TAVN_SETTINGS_PAGES_DIR;
+  fs::create_directories(pages);
+  struct Look {
+    std::string dpi;
+    bool dark;
+    std::string language;
+  };
+  for (const Look& look : {Look{"96", false, "zh"}, Look{"96", true, "en"}, Look{"144", false, "en"},
+                           Look{"144", true, "zh"}, Look{"96", false, "en"}, Look{"96", true, "zh"},
+                           Look{"144", false, "zh"}, Look{"144", true, "en"}}) {
+    const std::string name =
+        "click_shortcut_recording_" + look.dpi + (look.dark ? "_dark_" : "_light_") + look.language + ".png";
+    std::vector<std::string> args = {"--render-page", "shortcut", "--dpi", look.dpi, "--ui-language", look.language};
+    if (look.dark) args.emplace_back("--dark");
+    std::vector<std::string> plain_args = args;
+    plain_args.insert(plain_args.end(), {"--out", (folders.dir() / "plain.png").string()});
+    args.insert(args.end(), {"--click", "key.ocr", "--out", (pages / name).string()});
+    ReportLines report;
+    ReportLines errors;
+    ASSERT_EQ(run(plain_args, report, errors), 0) << name;
+    ASSERT_EQ(run(args, report, errors), 0) << name << (errors.lines().empty() ? "" : errors.lines()[0]);
+    const Pixmap plain = testing::read_png(folders.dir() / "plain.png");
+    const Pixmap recording = testing::read_png(pages / name);
+    ASSERT_EQ(plain.width(), recording.width()) << name;
+    ASSERT_EQ(plain.height(), recording.height()) << name;
+    EXPECT_NE(plain, recording) << name << ": scrolled to the row, recording";
+    EXPECT_EQ(side_panel_differences(plain, recording, look.dpi == "144" ? 1.5F : 1.0F), 0U) << name;
+  }
+}
+
+// A switch saves at once and the window reads settings.json back, which holds neither the look
+// asked for nor the sample's welcome mark: the side panel must stay as the page's own picture.
+TEST(RenderClick, AClickThatSavesKeepsTheLookAndThePages) {
+  const DataAndDesktop folders;
+  const std::vector<std::string> look = {"--render-page", "shortcut", "--dark", "--ui-language", "en"};
+  std::vector<std::string> plain_args = look;
+  plain_args.insert(plain_args.end(), {"--out", (folders.dir() / "plain.png").string()});
+  std::vector<std::string> click_args = look;
+  click_args.insert(click_args.end(), {"--click", "win_switch_hud", "--out", (folders.dir() / "clicked.png").string()});
+  ReportLines report;
+  ReportLines errors;
+  ASSERT_EQ(run(plain_args, report, errors), 0);
+  ASSERT_EQ(run(click_args, report, errors), 0);
+  ASSERT_TRUE(fs::exists(folders.settings())) << "the switch saved";
+  const Pixmap plain = testing::read_png(folders.dir() / "plain.png");
+  const Pixmap clicked = testing::read_png(folders.dir() / "clicked.png");
+  EXPECT_EQ(side_panel_differences(plain, clicked, 1.0F), 0U);
+  EXPECT_NE(plain, clicked) << "the switch turned";
+}
+
 TEST(RenderClick, ARowThatIsNotOnThePageIsAFailureThatNamesIt) {
   testdata::TempDir dir;
   ReportLines report;
