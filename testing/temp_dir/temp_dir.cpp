@@ -32,4 +32,9 @@ std::string read_file(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path) {
+  const std::string text = read_file(path);
+  return {text.begin(), text.end()};
+}
+
 }  // namespace tavn::testdata

@@ -1,9 +1,11 @@
 #pragma once
 // A fresh folder of its own per instance, so tests running in parallel never meet; removed with
 // everything in it on destruction.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavn::testdata {
 
@@ -23,6 +25,7 @@ class TempDir {
 
 // Whole-file reads and writes for tests; a file that cannot be read or written throws.
 std::string read_file(const std::filesystem::path& path);
+std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tavn::testdata

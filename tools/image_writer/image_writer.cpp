@@ -39,8 +39,10 @@ std::vector<std::uint8_t> rgb_of(const RgbaImage& image) {
 void png_append(png_structp png, png_bytep data, png_size_t size) { append(*static_cast<FileBytes*>(png_get_io_ptr(png)), data, size); }
 void png_flush(png_structp) {}
 
-FileBytes write_png(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba, const ImageExtras& extras,
-                    int bit_depth = 8) {
+// One libpng write into memory: `header` sets the header and its chunks, `body` writes the image data
+// and the end. Neither may own anything a failure's jump would skip.
+template <class Header, class Body>
+FileBytes png_bytes(Header header, Body body) {
   FileBytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -50,22 +52,33 @@ FileBytes write_png(std::uint32_t width, std::uint32_t height, const std::uint8_
   }
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   png_set_write_fn(png, &out, png_append, png_flush);
-  png_set_IHDR(png, info, width, height, bit_depth, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!extras.exif.empty()) png_set_eXIf_1(png, info, static_cast<png_uint_32>(extras.exif.size()), const_cast<png_bytep>(extras.exif.data()));
-  if (!extras.icc.empty()) png_set_iCCP(png, info, "icc", 0, extras.icc.data(), static_cast<png_uint_32>(extras.icc.size()));
+  header(png, info);
   png_write_info(png, info);
-  if (rgba == nullptr) {
-    // Size only: an empty image data chunk and the end.
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), nullptr, 0);
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-  } else {
+  body(png);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+FileBytes write_png(std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba, const ImageExtras& extras,
+                    int bit_depth = 8) {
+  const auto header = [&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, width, height, bit_depth, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!extras.exif.empty()) png_set_eXIf_1(png, info, static_cast<png_uint_32>(extras.exif.size()), const_cast<png_bytep>(extras.exif.data()));
+    if (!extras.icc.empty()) png_set_iCCP(png, info, "icc", 0, extras.icc.data(), static_cast<png_uint_32>(extras.icc.size()));
+  };
+  const auto body = [&](png_structp png) {
+    if (rgba == nullptr) {
+      // Size only: an empty image data chunk and the end.
+      png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), nullptr, 0);
+      png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+      return;
+    }
     const std::size_t stride = std::size_t{width} * 4 * static_cast<std::size_t>(bit_depth / 8);
     for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, rgba + y * stride);
     png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, &info);
-  return out;
+  };
+  return png_bytes(header, body);
 }
 
 struct JpegErrors {
@@ -203,27 +216,18 @@ FileBytes png_file_as(const RgbaImage& image, PngLayout layout) {
   const std::size_t stride = samples.size() / image.height;
   std::vector<png_bytep> rows(image.height);
   for (std::uint32_t y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(samples.data() + y * stride);
-  FileBytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    fail("png");
-  }
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
-  png_set_write_fn(png, &out, png_append, png_flush);
-  png_set_IHDR(png, info, image.width, image.height, 8, kColourTypes[static_cast<int>(layout.colour)],
-               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (layout.colour == PngColour::palette) {
+  const auto header = [&](png_structp png, png_infop info) {
+    png_set_IHDR(png, info, image.width, image.height, 8, kColourTypes[static_cast<int>(layout.colour)],
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (layout.colour != PngColour::palette) return;
     png_set_PLTE(png, info, palette.colours.data(), static_cast<int>(palette.colours.size()));
     png_set_tRNS(png, info, palette.alphas.data(), static_cast<int>(palette.alphas.size()), nullptr);
-  }
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  };
+  return png_bytes(header, [&](png_structp png) {
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+  });
 }
 
 namespace {

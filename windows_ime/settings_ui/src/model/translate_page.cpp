@@ -158,7 +158,7 @@ SettingsPage build_translate_page(const UiTables& strings, const PageData& data)
   rows.push_back(make_row(strings, "ux.opt.tr_dst", row_kind::Dropdown{translation_language_options(strings, false)}));
   if (data.translate_mode == kSpeechMode) rows.push_back(microphone_row(strings, data));
   if (data.translate_mode == kImageMode) add_image_rows(strings, data, rows);
-  rows.push_back(make_row(strings, "ux.txt.tr_input", row_kind::TextArea{}));
+  rows.push_back(make_row(strings, kTranslateInputId, row_kind::TextArea{}));
   if (data.translate_input_present) {
     PageRow clear = make_row_with_label(strings, "tr.clear_input", "ui.clear");
     clear.kind = Button{RowAction(RowActionKind::ClearTranslationInput)};

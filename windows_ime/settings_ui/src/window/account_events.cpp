@@ -1,5 +1,6 @@
 #include "window/account_events.h"
 
+#include <filesystem>
 #include <utility>
 #include <variant>
 
@@ -10,6 +11,7 @@
 #include "window/account_gate.h"
 #include "window/account_reload.h"
 #include "window/account_starters.h"
+#include "window/file_drop.h"
 #include "window/page_data_reload.h"
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
@@ -71,6 +73,8 @@ EventUse on_sign_in_step(SettingsWindowState& state, JobEvent& event) {
 
 EventUse on_account_changed(SettingsWindowState& state, JobEvent&) {
   std::optional<PendingAction> waiting = std::exchange(state.pending_sign_in_action, std::nullopt);
+  // Taken out before the sheet closes, which discards them.
+  std::vector<std::filesystem::path> waiting_files = std::exchange(state.pending_batch_ocr_files, {});
   if (sign_in_sheet_open(state)) (void)close_sheet(state);
   forget_sign_in_form(state);
   state.toast_text.clear();
@@ -80,8 +84,10 @@ EventUse on_account_changed(SettingsWindowState& state, JobEvent&) {
   state.sync_ws_available = false;
   refresh_page(state);
   start_page_jobs(state);
-  // The action that asked for the sign-in goes on now that there is a login.
-  if (waiting && settings_control::load_account_session(kWindowAccountWait)) set_account_state(state, std::move(*waiting));
+  // What asked for the sign-in goes on now that there is a login; signed out it is dropped.
+  const std::optional<std::uint64_t> account = settings_control::load_account_session(kWindowAccountWait);
+  if (account && !waiting_files.empty()) file_drop_jobs().batch_import(std::move(waiting_files), *account);
+  if (waiting && account) set_account_state(state, std::move(*waiting));
   return EventUse::applied;
 }
 

@@ -8,6 +8,7 @@
 #include "log/service_log.h"
 #include "model/page_model_builder.h"
 #include "model/sheets.h"
+#include "model/translate_page.h"
 #include "platform/ui_language.h"
 #include "window/activation.h"
 #include "window/page_data_settings.h"
@@ -48,6 +49,10 @@ void refresh_page(SettingsWindowState& state) {
     state.page_data.show_welcome = !state.settings.onboarding_done;
     state.page_data.offline_feature_offered = state.offline_feature;
     state.page_data.offline_page_current = current_id == "offline_ai";
+    // Whatever filled or cleared the translate input (typing, a swap, a history entry, a recognised
+    // picture, Clear), the controls that need an input follow it.
+    const auto input = state.text_values.find(settings_model::kTranslateInputId);
+    state.page_data.translate_input_present = input != state.text_values.end() && !input->second.empty();
     copy_page_settings(state.settings, user_default_ui_language(), state.page_data);
     state.page_models = settings_model::build_page_model(state_ui_tables(state), state.page_data, page_log);
     const auto kept = std::ranges::find(state.page_models, current_id, &settings_model::SettingsPage::id);

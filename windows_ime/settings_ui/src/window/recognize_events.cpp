@@ -1,6 +1,7 @@
 #include "window/recognize_events.h"
 
 #include "ime_core/base/utf8.h"
+#include "model/translate_page.h"
 #include "text_catalog/ui_strings.h"
 #include "window/page_navigation.h"
 #include "window/row_action_jobs.h"
@@ -11,7 +12,6 @@ namespace {
 
 namespace ev = settings_control::job_event;
 
-constexpr std::string_view kInputField = "ux.txt.tr_input";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ EventUse on_recognized_text(SettingsWindowState& state, JobEvent& event) {
   state.page_data.translating = false;
   if (recognized.preview) state.translation_image = std::move(recognized.preview);
   if (recognized.text.empty()) return EventUse::applied;
-  state.text_values[std::string(kInputField)] = recognized.text;
+  state.text_values[std::string(settings_model::kTranslateInputId)] = recognized.text;
   // The native field is made again with the new text.
   retire_text_fields(state);
   if (const auto& translate = row_action_jobs().translate) translate(state, std::move(recognized.text));

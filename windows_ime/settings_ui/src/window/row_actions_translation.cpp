@@ -5,6 +5,7 @@
 
 #include "platform/window_system/window_timers.h"
 #include "shell/translation_texts.h"
+#include "model/translate_page.h"
 #include "window/activation.h"
 #include "window/document_actions.h"
 #include "window/page_navigation.h"
@@ -22,7 +23,6 @@ namespace {
 using settings_model::RowAction;
 using settings_model::RowActionKind;
 
-constexpr std::string_view kInputField = "ux.txt.tr_input";
 constexpr std::string_view kSourceChoice = "ux.opt.tr_src";
 constexpr std::string_view kTargetChoice = "ux.opt.tr_dst";
 // The source list puts "auto" before the translation languages.
@@ -59,7 +59,7 @@ RowOutcome swap_languages(SettingsWindowState& state) {
   state.option_choices[std::string(kSourceChoice)] = target + 1;
   auto& lines = state.page_data.translate_lines;
   if (!lines.empty()) {
-    state.text_values[std::string(kInputField)] = joined_lines(lines);
+    state.text_values[std::string(settings_model::kTranslateInputId)] = joined_lines(lines);
     lines.clear();
     state.page_data.translate_engine.clear();
     retire_text_fields(state);
@@ -69,7 +69,7 @@ RowOutcome swap_languages(SettingsWindowState& state) {
 }
 
 RowOutcome translate(SettingsWindowState& state, const RowActionContext& context) {
-  std::string text = text_field_by_id(state, kInputField);
+  std::string text = text_field_by_id(state, settings_model::kTranslateInputId);
   if (text.empty()) return RowOutcome::error(context.text("msg.ai_input_empty"));
   if (const auto& job = row_action_jobs().translate) job(state, std::move(text));
   return RowOutcome::silent();
@@ -93,7 +93,7 @@ void close_document(settings_model::PageData& data) {
 RowOutcome clear_input(SettingsWindowState& state) {
   ++state.jobs.translation_generation;
   ++state.jobs.document_sequence;
-  if (const auto typed = state.text_values.find(kInputField); typed != state.text_values.end()) {
+  if (const auto typed = state.text_values.find(settings_model::kTranslateInputId); typed != state.text_values.end()) {
     state.text_values.erase(typed);
   }
   close_document(state.page_data);
@@ -173,7 +173,7 @@ RowOutcome open_recent(SettingsWindowState& state, std::uint64_t position) {
   data.translate_vertical =
       entry.target_lang == "mvf" || (entry.target_lang.empty() && contains_mongolian_script(entry.dst));
   data.translate_lines = result_lines(entry.dst);
-  state.text_values[std::string(kInputField)] = entry.src;
+  state.text_values[std::string(settings_model::kTranslateInputId)] = entry.src;
   state.scroll_offset = 0.0F;
   retire_text_fields(state);
   refresh_page(state);

@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "model/translate_page.h"
 #include "window/window_state.h"
 
 namespace tavn::settings_window {
 
-inline constexpr std::string_view kTranslateInputId = "ux.txt.tr_input";
+using settings_model::kTranslateInputId;
 
 // True when the translation input changed: the caller restarts the pause before translating.
 bool apply_field_text(SettingsWindowState& state, std::string_view row_id, std::string text);

@@ -3,6 +3,7 @@
 // placed, destroyed, focused) runs with the state let go.
 #include "window/text_fields.h"
 
+#include "model/translate_page.h"
 #include "window/text_field_edits.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ bool is_multiline_row(const settings_model::PageRow& row) {
 }
 
 std::size_t text_field_limit(std::string_view row_id) {
-  return row_id == "ux.txt.tr_input" ? kTranslationInputLimit : kTextFieldLimit;
+  return row_id == settings_model::kTranslateInputId ? kTranslationInputLimit : kTextFieldLimit;
 }
 
 void create_text_fields(WindowHandle main_window) {

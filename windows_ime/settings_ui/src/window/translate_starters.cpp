@@ -8,6 +8,7 @@
 #include "control/translate_jobs.h"
 #include "control/translation_languages.h"
 #include "ime_core/base/utf8.h"
+#include "model/translate_page.h"
 #include "shell/translation_texts.h"
 #include "window/job_starter.h"
 #include "window/page_navigation.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace ev = settings_control::job_event;
 
-constexpr std::string_view kInputField = "ux.txt.tr_input";
 constexpr std::uint8_t kNoDocument = 2;
 
 std::optional<std::uint64_t> stored_choice(const SettingsWindowState& state, std::string_view row) {
@@ -30,11 +30,11 @@ std::optional<std::uint64_t> stored_choice(const SettingsWindowState& state, std
 
 void set_input_text(SettingsWindowState& state, std::string text) {
   if (text.empty()) {
-    if (const auto typed = state.text_values.find(kInputField); typed != state.text_values.end()) {
+    if (const auto typed = state.text_values.find(settings_model::kTranslateInputId); typed != state.text_values.end()) {
       state.text_values.erase(typed);
     }
   } else {
-    state.text_values[std::string(kInputField)] = std::move(text);
+    state.text_values[std::string(settings_model::kTranslateInputId)] = std::move(text);
   }
   retire_text_fields(state);
 }

@@ -7,6 +7,7 @@
 #include "control/document_texts.h"
 #include "ime_core/base/utf8.h"
 #include "log/service_log.h"
+#include "model/translate_page.h"
 #include "shell/translation_texts.h"
 #include "store/translation_recents_file.h"
 #include "window/document_actions.h"
@@ -20,7 +21,6 @@ namespace {
 
 namespace ev = settings_control::job_event;
 
-constexpr std::string_view kInputField = "ux.txt.tr_input";
 constexpr std::uint8_t kImageMode = 2;
 
 bool blank(std::string_view text) { return trim_unicode_white_space(text).empty(); }
@@ -68,7 +68,7 @@ EventUse on_translation_done(SettingsWindowState& state, JobEvent& event) {
   const auto& done = std::get<ev::TranslationDone>(event.payload);
   const ev::TranslationOutcome& result = done.result;
   state.page_data.translating = false;
-  const std::string input = text_field_by_id(state, kInputField);
+  const std::string input = text_field_by_id(state, settings_model::kTranslateInputId);
   const bool still_asked = input == result.input && current_translation_source(state) == result.source &&
                            current_translation_target(state) == result.target;
   if (still_asked) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "model/translate_page.h"
 #include "window/activation.h"
 #include "window/job_starters.h"
 #include "window/page_jobs.h"
@@ -25,7 +26,7 @@ void choose_translation_language(SettingsWindowState& state) {
   switch (translation_choice_step(state)) {
     // The input is translated again through the same job the Translate button starts.
     case TranslationChoiceStep::TranslateInput:
-      if (const auto& job = row_action_jobs().translate) job(state, text_field_by_id(state, "ux.txt.tr_input"));
+      if (const auto& job = row_action_jobs().translate) job(state, text_field_by_id(state, settings_model::kTranslateInputId));
       break;
     case TranslationChoiceStep::RetranslateDocument: retranslate_document(state); break;
     case TranslationChoiceStep::Redraw: break;
@@ -81,7 +82,7 @@ TranslationChoiceStep translation_choice_step(const SettingsWindowState& state) 
   if (state.page_data.pdf_state != kNoDocument && state.page_data.translate_mode == kImageMode) {
     return TranslationChoiceStep::RetranslateDocument;
   }
-  if (!text_field_by_id(state, "ux.txt.tr_input").empty() && !state.page_data.translating) {
+  if (!text_field_by_id(state, settings_model::kTranslateInputId).empty() && !state.page_data.translating) {
     return TranslationChoiceStep::TranslateInput;
   }
   return TranslationChoiceStep::Redraw;

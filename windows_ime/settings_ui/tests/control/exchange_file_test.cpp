@@ -18,10 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> bytes_of(const fs::path& path) {
-  const std::string text = testdata::read_file(path);
-  return {text.begin(), text.end()};
-}
 
 class ExchangeFileTest : public testdata::TempDirTest {
  protected:
@@ -44,7 +40,7 @@ TEST_F(ExchangeFileTest, EachFileIsNewInTmpReadableByThisUserOnlyAndHoldsTheByte
   EXPECT_EQ(client_temp_dir(), dir_ / "tmp");
   const std::string name = path->filename().string();
   EXPECT_TRUE(name.starts_with("asr-") && name.ends_with(".pcm")) << name;
-  EXPECT_EQ(bytes_of(*path), bytes);
+  EXPECT_EQ(testdata::read_file_bytes(*path), bytes);
   EXPECT_EQ(fs::status(*path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   remove_exchange_file(*path);
   EXPECT_FALSE(fs::exists(*path));
@@ -58,7 +54,7 @@ TEST_F(ExchangeFileTest, FilesMadeInTheSameMillisecondNeverShareAName) {
     ASSERT_TRUE(path.has_value()) << path.error();
     EXPECT_TRUE(names.insert(*path).second) << *path;
   }
-  for (const fs::path& name : names) EXPECT_EQ(bytes_of(name).size(), 1u);
+  for (const fs::path& name : names) EXPECT_EQ(testdata::read_file_bytes(name).size(), 1u);
 }
 
 TEST_F(ExchangeFileTest, AFolderThatCannotBeMadeIsTheSystemsError) {

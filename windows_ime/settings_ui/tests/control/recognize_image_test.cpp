@@ -23,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> bytes_of(const fs::path& path) {
-  const std::string text = testdata::read_file(path);
-  return {text.begin(), text.end()};
-}
 using testing::AnsweringRoute;
 
 Response result(bool ok, std::string message, std::optional<std::string> text, std::string source) {
@@ -63,7 +59,7 @@ TEST_F(RecognizePngTest, TheServiceReadsTheBytesFromAnOcrFileWhichIsRemovedAfter
   AnsweringRoute route([&](const ControlAction& action) {
     const auto* ocr = std::get_if<control_action::OcrFile>(&action);
     if (ocr == nullptr) return result(false, "unexpected", std::nullopt, "");
-    seen = bytes_of(ocr->path);
+    seen = testdata::read_file_bytes(ocr->path);
     seen_name = fs::path(ocr->path).filename().string();
     EXPECT_EQ(fs::path(ocr->path).parent_path(), client_temp_dir());
     EXPECT_EQ(ocr->lang, "mvf");

@@ -14,6 +14,7 @@
 #include "job_test_support.h"
 #include "platform/window_system/dropped_files.h"
 #include "platform/window_system/ole_drag_drop.h"
+#include "window/account_events.h"
 #include "window/file_drop.h"
 #include "window/job_starters.h"
 #include "window/settings_drop_target.h"
@@ -324,6 +325,30 @@ TEST_F(FileDropTest, SignedOutTheFilesWaitForTheSignInAndClosingItDiscardsThem) 
     EXPECT_TRUE(close_sheet(s));
     EXPECT_TRUE(s.pending_batch_ocr_files.empty());
   });
+}
+
+// The sign-in the files waited for imports them once, for the account now signed in; a sign-in that
+// ends signed out drops them.
+TEST_F(FileDropTest, TheWaitingFilesAreImportedWhenTheSignInCompletes) {
+  for (const bool signed_in : {true, false}) {
+    SCOPED_TRACE(signed_in ? "signed in" : "still signed out");
+    jobs_.imported.clear();
+    fs::remove(dir_ / "account.bin");
+    show_page("offline_ai");
+    EXPECT_EQ(drop(files({"/p/b.png", "/p/a.pdf"}), kInZone), kSOk);
+    if (signed_in) store_login();
+    with_state([](SettingsWindowState& s) {
+      settings_control::JobEvent changed{"", settings_control::job_event::AccountChanged{}};
+      (void)on_account_changed(s, changed);
+      EXPECT_TRUE(s.pending_batch_ocr_files.empty());
+      EXPECT_FALSE(s.active_sheet);
+    });
+    if (signed_in) {
+      EXPECT_EQ(jobs_.imported, (std::vector<Imported>{Imported{{"/p/b.png", "/p/a.pdf"}, 7}}));
+    } else {
+      EXPECT_TRUE(jobs_.imported.empty());
+    }
+  }
 }
 
 TEST_F(FileDropTest, DroppedFilesMessageActsAsTheDropTarget) {

@@ -80,10 +80,11 @@ TEST_F(RenderClickStateTest, TheRunsLookIsKeptOverARereadSettingsFile) {
   const Settings live = live_settings(context_.settings, settings_path(), "http://127.0.0.1:8770");
   SettingsWindowState state = window(live, OfflineState::not_downloaded);
   const ToolWindowColors drawn = state.palette;
+  const SampleLook look{live, state.offline_feature};
   // What an offline status's answer does to the window.
   settings_window::apply_saved_settings(state, settings_file::read_settings_locked(settings_path()));
   ASSERT_EQ(state.settings.theme, ThemeMode::Light);
-  keep_look(state, live);
+  keep_look(state, look);
   EXPECT_EQ(state.settings.theme, ThemeMode::Dark);
   EXPECT_EQ(state.settings.ui_language, UiLanguage::En);
   EXPECT_TRUE(state.palette == drawn);

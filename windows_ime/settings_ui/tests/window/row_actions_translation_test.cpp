@@ -27,6 +27,13 @@ using testing::RowActionsTest;
 using testing::SlotCall;
 namespace kinds = settings_model::row_kind;
 
+// The input's Clear button is there exactly when the input holds text, whoever changed it.
+bool shows_clear_button(const SettingsWindowState& state) {
+  const auto page = std::ranges::find(state.page_models, "translate", &settings_model::SettingsPage::id);
+  return page != state.page_models.end() &&
+         std::ranges::any_of(page->rows, [](const auto& row) { return row.id == "tr.clear_input"; });
+}
+
 TEST_F(RowActionsTest, DocumentPagesTurnOnlyInsideTheDocument) {
   struct Case {
     const char* name;
@@ -82,6 +89,7 @@ TEST_F(RowActionsTest, SwappingTheLanguagesTurnsTheResultIntoTheInput) {
     EXPECT_EQ(state.option_choices["ux.opt.tr_src"], c.new_source);
     EXPECT_EQ(state.option_choices["ux.opt.tr_dst"], c.new_target);
     EXPECT_EQ(state.text_values["ux.txt.tr_input"], "first\nsecond");
+    EXPECT_TRUE(shows_clear_button(state)) << "the input the result became can be cleared";
     EXPECT_TRUE(state.page_data.translate_lines.empty());
     EXPECT_EQ(state.toast_text, text(state, "msg.done"));
   }
@@ -123,6 +131,7 @@ TEST_F(RowActionsTest, ARecentTranslationComesBackWithItsLanguagesAndLines) {
     EXPECT_EQ(state.page_data.translate_vertical, c.vertical);
     EXPECT_EQ(state.page_data.translate_lines, c.lines);
     EXPECT_EQ(state.text_values["ux.txt.tr_input"], c.entry.src);
+    EXPECT_TRUE(shows_clear_button(state));
     EXPECT_EQ(state.jobs.translation_generation, generation + 1) << "late results are dropped";
     EXPECT_FALSE(state.page_data.translating);
     EXPECT_EQ(state.scroll_offset, 0.0F);
@@ -191,6 +200,7 @@ TEST_F(RowActionsTest, ClearingTheInputMakesLateResultsStaleAndEmptiesThePage) {
   EXPECT_EQ(state.jobs.translation_generation, before.translation_generation + 1);
   EXPECT_EQ(state.jobs.document_sequence, before.document_sequence + 1);
   EXPECT_FALSE(state.text_values.contains("ux.txt.tr_input"));
+  EXPECT_FALSE(shows_clear_button(state)) << "nothing left to clear";
   EXPECT_TRUE(state.page_data.translate_lines.empty());
   EXPECT_FALSE(state.page_data.translating);
   EXPECT_EQ(state.page_data.pdf_state, 2) << "no document open";

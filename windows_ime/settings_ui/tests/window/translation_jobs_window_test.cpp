@@ -149,6 +149,15 @@ class TranslationWindowTest : public testing::SettingsWindowTest {
     serve([this](const ControlAction& action) { return service_.answer(action); });
   }
 
+  // "a.pdf", nothing recognised yet, opened by the document request `sequence`; translations are at
+  // generation 10 unless the test moves them.
+  static void open_sample_document(SettingsWindowState& s, std::uint64_t sequence, std::size_t pages = 2) {
+    s.jobs.document_sequence = sequence;
+    s.jobs.translation_generation = 10;
+    s.open_document =
+        OpenDocument{"a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(pages), nullptr, sequence};
+  }
+
   static std::vector<std::optional<std::string>> translations() {
     return with_state([](SettingsWindowState& s) {
       std::vector<std::optional<std::string>> out;
@@ -284,9 +293,7 @@ TEST_F(TranslationWindowTest, AHistoryThatCannotBeWrittenIsTheToastAndTheResultS
 // A page of the open document from an older generation is kept, but not shown over the current one.
 TEST_F(TranslationWindowTest, AnOlderPageResultIsStoredButNotShown) {
   with_state([](SettingsWindowState& s) {
-    s.jobs.document_sequence = 4;
-    s.jobs.translation_generation = 10;
-    s.open_document = OpenDocument{"a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(2), nullptr, 4};
+    open_sample_document(s, 4);
     s.page_data.pdf_page = 1;
     s.text_values[std::string(kInput)] = "page two";
   });
@@ -322,9 +329,7 @@ TEST_F(TranslationWindowTest, AnOlderPageResultNeverReplacesANewerRequestsSlot) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     with_state([](SettingsWindowState& s) {
-      s.jobs.document_sequence = 4;
-      s.jobs.translation_generation = 10;
-      s.open_document = OpenDocument{"a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(2), nullptr, 4};
+      open_sample_document(s, 4);
       s.page_data.pdf_page = 0;
       s.option_choices["ux.opt.tr_dst"] = 4;  // ru
       s.text_values[std::string(kInput)] = "typed";
@@ -359,9 +364,7 @@ TEST_F(TranslationWindowTest, OnlyTheCurrentPagesEventShowsItsMessageAndEndsTheB
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     with_state([](SettingsWindowState& s) {
-      s.jobs.document_sequence = 4;
-      s.jobs.translation_generation = 10;
-      s.open_document = OpenDocument{"a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(2), nullptr, 4};
+      open_sample_document(s, 4);
       s.page_data.pdf_page = 1;
       s.page_data.translating = true;
       s.toast_text = "before";
@@ -575,8 +578,7 @@ TEST_F(TranslationWindowTest, AFileThatDoesNotOpenShowsTheFileErrorOnly) {
 TEST_F(TranslationWindowTest, ATranslationInImageModeBecomesTheCurrentPagesResult) {
   serve_scripted();
   with_state([](SettingsWindowState& s) {
-    s.open_document = OpenDocument{"a.pdf", "a.pdf", "zh", settings_model::PdfPageResults(3), nullptr, 1};
-    s.jobs.document_sequence = 1;
+    open_sample_document(s, 1, 3);
     s.page_data.pdf_page = 2;
     s.text_values[std::string(kInput)] = "typed";
     start_translate_job(s, "typed");

@@ -11,6 +11,7 @@
 #include "layout/text_block_layout.h"
 #include "layout/text_fitting.h"
 #include "layout/translation/translation_page_parts.h"
+#include "model/translate_page.h"
 
 namespace tavn::settings_layout::translation {
 namespace {
@@ -51,7 +52,7 @@ float place_input(PageLayout& layout, const SettingsPage& page, const CardColumn
     place_hit_row(layout, *preview, HitKind::ButtonHit, well);
     field_x = well.right() + px(6, scale);
   }
-  const std::optional<std::uint64_t> input = row_with_id(page, "ux.txt.tr_input");
+  const std::optional<std::uint64_t> input = row_with_id(page, settings_model::kTranslateInputId);
   if (input) layout.items.push_back({HitKind::FieldHit, *input, 0, {field_x, input_top, main_right - field_x, height}});
 
   const float bar_top = input_top + height + px(8, scale);
