@@ -330,6 +330,8 @@ TEST_F(FileDropTest, SignedOutTheFilesWaitForTheSignInAndClosingItDiscardsThem) 
 // The sign-in the files waited for imports them once, for the account now signed in; a sign-in that
 // ends signed out drops them.
 TEST_F(FileDropTest, TheWaitingFilesAreImportedWhenTheSignInCompletes) {
+  // The account's page jobs the sign-in starts end inside the test.
+  testing::JoiningJobStarter starter;
   for (const bool signed_in : {true, false}) {
     SCOPED_TRACE(signed_in ? "signed in" : "still signed out");
     jobs_.imported.clear();
@@ -343,6 +345,8 @@ TEST_F(FileDropTest, TheWaitingFilesAreImportedWhenTheSignInCompletes) {
       EXPECT_TRUE(s.pending_batch_ocr_files.empty());
       EXPECT_FALSE(s.active_sheet);
     });
+    starter.join_all();
+    (void)take_job_results();
     if (signed_in) {
       EXPECT_EQ(jobs_.imported, (std::vector<Imported>{Imported{{"/p/b.png", "/p/a.pdf"}, 7}}));
     } else {
