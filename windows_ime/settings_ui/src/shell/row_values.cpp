@@ -187,12 +187,6 @@ const typename Rows::value_type* find_row(const Rows& rows, std::string_view id)
   return found == rows.end() ? nullptr : &*found;
 }
 
-// The action of a "key." row.
-std::optional<std::size_t> shortcut_action(std::string_view row_id) {
-  if (!row_id.starts_with(kShortcutPrefix)) return std::nullopt;
-  return position_of(kShortcutActions, row_id.substr(kShortcutPrefix.size()));
-}
-
 // The encoding of a "mvf_encoding." row.
 std::optional<MongolianEncodingMode> encoding_row(std::string_view row_id) {
   if (!row_id.starts_with(kEncodingPrefix)) return std::nullopt;
@@ -287,11 +281,16 @@ bool store_record_value(Settings& settings, std::string_view row_id, const RowVa
 
 }  // namespace
 
+std::optional<std::size_t> shortcut_row_action(std::string_view row_id) {
+  if (!row_id.starts_with(kShortcutPrefix)) return std::nullopt;
+  return position_of(kShortcutActions, row_id.substr(kShortcutPrefix.size()));
+}
+
 RowValue settings_row_value(const Settings& settings, std::string_view row_id) {
   if (row_id.starts_with(kWindowTextPrefix)) return RowValue::text({});
   if (row_id == kWindowSecondChoiceRow) return RowValue::choice(1);
   if (row_id.starts_with(kWindowChoicePrefix)) return RowValue::choice(0);
-  if (const auto action = shortcut_action(row_id)) return RowValue::text(shortcut_text(settings.shortcuts.at(*action)));
+  if (const auto action = shortcut_row_action(row_id)) return RowValue::text(shortcut_text(settings.shortcuts.at(*action)));
   if (row_id.starts_with(kOfflineLanguagePrefix)) {
     return RowValue::toggle(holds_entry(settings.offline_ai_languages, row_id.substr(kOfflineLanguagePrefix.size())));
   }
@@ -308,7 +307,7 @@ RowValue settings_row_value(const Settings& settings, std::string_view row_id) {
 bool apply_settings_row(Settings& settings, std::string_view row_id, const RowValue& value) {
   if (row_id.starts_with(kWindowRowPrefix)) return false;
   if (row_id.starts_with(kShortcutPrefix)) {
-    const auto action = shortcut_action(row_id);
+    const auto action = shortcut_row_action(row_id);
     return action && write_shortcut(settings, *action, value);
   }
   if (row_id.starts_with(kOfflineLanguagePrefix)) {

@@ -164,7 +164,7 @@ RowOutcome open_recent(SettingsWindowState& state, std::uint64_t position) {
   ++state.jobs.translation_generation;
   data.translating = false;
   if (const std::optional<WindowHandle> window = published_settings_window()) {
-    (void)kill_timer(*window, kTranslationPauseTimer);
+    (void)kill_timer(*window, kTranslatePauseTimer);
   }
   const std::optional<std::size_t> source = settings_shell::translation_language_index(entry.source_lang);
   state.option_choices[std::string(kSourceChoice)] = source ? *source + 1 : kAutoSource;

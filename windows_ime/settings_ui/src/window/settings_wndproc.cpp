@@ -32,7 +32,6 @@
 #include "window/page_navigation.h"
 #include "window/phrase_drag.h"
 #include "window/pointer.h"
-#include "platform/window_system/window_timers.h"
 #include "window/poll_timer.h"
 #include "window/published_window.h"
 #include "window/render_frame.h"

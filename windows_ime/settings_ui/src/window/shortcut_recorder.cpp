@@ -8,6 +8,7 @@
 
 #include "model/row_value.h"
 #include "platform/window_system/window_input.h"
+#include "shell/row_values.h"
 #include "shell/shortcut_rules.h"
 #include "shortcut/shortcut.h"
 #include "text_catalog/ui_strings.h"
@@ -18,22 +19,12 @@
 namespace tavn::settings_window {
 namespace {
 
-constexpr std::string_view kShortcutRowPrefix = "key.";
-
 // Shift, Ctrl, Alt, both Windows keys and the left and right Shift, Ctrl and Alt: pressed alone,
 // the user is still building the combination.
 constexpr std::array<std::uint32_t, 11> kModifierKeys = {0x10, 0x11, 0x12, 0x5B, 0x5C, 0xA0,
                                                          0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
 
 bool held(std::uint32_t virtual_key) { return get_key_state(virtual_key) < 0; }
-
-std::optional<std::size_t> recorded_action(std::string_view row_id) {
-  if (!row_id.starts_with(kShortcutRowPrefix)) return std::nullopt;
-  const std::string_view action = row_id.substr(kShortcutRowPrefix.size());
-  const auto found = std::ranges::find(kShortcutActions, action);
-  if (found == kShortcutActions.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - kShortcutActions.begin());
-}
 
 void show_toast(SettingsWindowState& state, std::string_view key) {
   state.toast_text = localized_text(state_ui_tables(state), key);
@@ -58,12 +49,13 @@ bool record_shortcut_key(SettingsWindowState& state, std::uint32_t virtual_key) 
   if (!state.recording_row) return false;
   if (std::ranges::find(kModifierKeys, virtual_key) != kModifierKeys.end()) return true;
   const std::uint32_t modifiers = held_shortcut_modifiers();
-  // Esc alone gives up; with a modifier (Alt+Esc) it is a combination like any other.
-  if (virtual_key == kVkEscape && modifiers == 0) {
+  // Esc gives up whatever else is held, except Alt: Alt+Esc is the system's window switch, which
+  // the user is told belongs to the system rather than silently losing the recording.
+  if (virtual_key == kVkEscape && (modifiers & kShortcutAlt) == 0) {
     state.recording_row.reset();
     return true;
   }
-  const std::optional<std::size_t> action = recorded_action(*state.recording_row);
+  const std::optional<std::size_t> action = settings_shell::shortcut_row_action(*state.recording_row);
   if (!action) return false;
   if (state.settings.shortcuts.at(*action) == Shortcut{virtual_key, modifiers}) {
     state.recording_row.reset();

@@ -3,9 +3,11 @@
 #include <optional>
 
 #include "shell/form_checks.h"
+#include "shell/row_values.h"
 #include "shell/shortcut_rules.h"
 #include "shortcut/shortcut.h"
 #include "text_catalog/ui_strings.h"
+#include "unicode/char_props.h"
 #include "window/activation.h"
 #include "window/page_navigation.h"
 #include "window/text_fields.h"
@@ -15,31 +17,14 @@
 namespace tavn::settings_window {
 namespace {
 
-constexpr std::string_view kShortcutRowPrefix = "key.";
 constexpr std::string_view kPhoneId = "ux.txt.login_phone";
 constexpr std::string_view kCodeId = "ux.txt.login_code";
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::optional<std::size_t> shortcut_action_of(std::string_view row_id) {
-  if (!row_id.starts_with(kShortcutRowPrefix)) return std::nullopt;
-  const std::string_view name = row_id.substr(kShortcutRowPrefix.size());
-  for (std::size_t i = 0; i < kShortcutActionCount; ++i) {
-    if (kShortcutActions[i] == name) return i;
-  }
-  return std::nullopt;
-}
 
 // Why a shortcut text the row did not take was refused; none while it is still being typed or
 // when the combination is usable.
 std::optional<std::string_view> shortcut_complaint(const SettingsWindowState& state, std::size_t action,
                                                    std::string_view text) {
-  const std::string_view typed = trimmed(text);
+  const std::string_view typed = trim_white_space(text);
   if (typed.empty() || typed.ends_with('+')) return std::nullopt;
   const std::optional<Shortcut> parsed = parse_shortcut(typed);
   if (!parsed) return "msg.key.invalid";
@@ -52,7 +37,7 @@ std::optional<std::string_view> shortcut_complaint(const SettingsWindowState& st
 }
 
 void apply_settings_text(SettingsWindowState& state, std::string_view row_id, std::string text) {
-  const std::optional<std::size_t> action = shortcut_action_of(row_id);
+  const std::optional<std::size_t> action = settings_shell::shortcut_row_action(row_id);
   const RowValueResult result = apply_row_value(state, row_id, settings_model::RowValue::text(text));
   if (result.toast) {
     state.toast_text = *result.toast;
@@ -60,7 +45,7 @@ void apply_settings_text(SettingsWindowState& state, std::string_view row_id, st
   }
   if (result.changed) {
     // A corrected shortcut removes the old complaint.
-    if (row_id.starts_with(kShortcutRowPrefix)) state.toast_text.clear();
+    if (action) state.toast_text.clear();
     return;
   }
   if (!action) return;

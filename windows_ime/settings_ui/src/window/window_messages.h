@@ -20,7 +20,6 @@ inline constexpr std::uint32_t kClientConfigMessage = kWmApp + 44;
 // The dwData of the phrase hand-over record.
 inline constexpr std::uintptr_t kPhraseHandOver = 0x54565052;
 
-inline constexpr std::uintptr_t kTranslationPauseTimer = 1;
 // One shot: the pause after the last keystroke in the translation input.
 inline constexpr std::uintptr_t kTranslatePauseTimer = 1;
 inline constexpr std::uint32_t kTranslatePauseMs = 600;

@@ -95,9 +95,9 @@ TEST_F(ShortcutRecording, CtrlThenShiftThenKIsSavedAtOnce) {
 
   press({kVkControl, kVkShift, 'K'});
   const Shortcut wanted{'K', kShortcutCtrl | kShortcutShift};
-  EXPECT_EQ(wanted.modifiers, 3U);
   EXPECT_EQ(ocr_shortcut(), wanted);
   EXPECT_EQ(saved_ocr_shortcut(), wanted);
+  EXPECT_EQ(saved_ocr_shortcut().modifiers, 3U) << "Ctrl 2 and Shift 1 as settings.json keeps them";
   EXPECT_EQ(toast(), "Saved");
   EXPECT_EQ(recording(), std::nullopt);
   EXPECT_EQ(shortcut_value('K', 3), "Ctrl+Shift+K");
@@ -134,10 +134,18 @@ TEST_F(ShortcutRecording, RefusedCombinationsSayWhyAndKeepRecording) {
 }
 
 TEST_F(ShortcutRecording, EscAndTheCurrentCombinationStopWithoutWriting) {
-  press({kVkEscape});
-  EXPECT_EQ(recording(), std::nullopt);
-  EXPECT_EQ(toast(), "");
-  EXPECT_EQ(file_bytes(), before_);
+  // Esc stops with any modifier but Alt (Alt+Esc is refused above): Ctrl+Esc and Ctrl+Shift+Esc
+  // are the system's own and must never be saved.
+  const std::vector<std::vector<std::uint32_t>> escapes = {
+      {kVkEscape}, {kVkControl, kVkEscape}, {kVkControl, kVkShift, kVkEscape}, {kVkShift, kVkEscape}, {kVkLWin, kVkEscape}};
+  for (const std::vector<std::uint32_t>& keys : escapes) {
+    SCOPED_TRACE(keys.size());
+    with_state([](SettingsWindowState& s) { s.recording_row = "key.ocr"; });
+    press(keys);
+    EXPECT_EQ(recording(), std::nullopt);
+    EXPECT_EQ(toast(), "");
+    EXPECT_EQ(file_bytes(), before_);
+  }
 
   with_state([](SettingsWindowState& s) { s.recording_row = "key.ocr"; });
   const Shortcut current = ocr_shortcut();
@@ -162,7 +170,6 @@ TEST_F(ShortcutRecording, TabArrowsAndAltSpaceAreRecordedNotActedOn) {
   EXPECT_EQ(saved_ocr_shortcut(), (Shortcut{kVkSpace, kShortcutAlt}));
   EXPECT_EQ(recording(), std::nullopt);
 
-  with_state([](SettingsWindowState& s) { s.recording_row = "key.ocr"; });
   with_state([](SettingsWindowState& s) { s.recording_row = "key.ocr"; });
   press({kVkControl, kVkShift, kVkTab});
   EXPECT_EQ(saved_ocr_shortcut(), (Shortcut{kVkTab, kShortcutCtrl | kShortcutShift}));

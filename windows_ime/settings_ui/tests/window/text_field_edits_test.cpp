@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window_system/message_loop.h"
+#include "platform/window_system/utf_text.h"
 #include "platform/window_system/window_clock.h"
 #include "platform/window_system/window_focus.h"
 #include "platform/window_system/window_timers.h"
@@ -101,6 +102,7 @@ TEST_F(TextFieldEdits, AShortcutRowsTextIsCheckedAsItIsTyped) {
       {"", ""},
       {"Ctrl+", ""},
       {"  Ctrl+Alt+  ", ""},
+      {"Ctrl+\u3000", ""},  // a full-width blank after the plus: still typing
       {"Alt+F4", "msg.key.reserved_by_system"},
       {"Ctrl+Alt+Delete", "msg.key.reserved_by_system"},
       {"Win+X", "msg.key.reserved_by_system"},
@@ -113,8 +115,7 @@ TEST_F(TextFieldEdits, AShortcutRowsTextIsCheckedAsItIsTyped) {
   for (const Case& c : cases) {
     show_shortcut_field();
     with_state([](SettingsWindowState& s) { s.toast_text.clear(); });
-    const std::string typed = c.typed;
-    edit(field("key.ocr"), std::u16string(typed.begin(), typed.end()));
+    edit(field("key.ocr"), window_system::utf8_to_utf16(c.typed));
     const std::string expected = *c.toast_key == '\0' ? std::string() : ui(c.toast_key);
     EXPECT_EQ(toast(), expected) << c.typed;
   }
