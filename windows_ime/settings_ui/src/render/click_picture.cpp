@@ -150,15 +150,11 @@ bool apply_job_results(const SampleLook& look) {
   return !(*state)->pending_actions.empty();
 }
 
-bool jobs_settled() {
-  return settings_window::running_job_count() == 0 && !settings_window::job_results_waiting();
-}
-
 // The actions queued by the click, then the jobs they started and the actions their results queue.
 void run_actions_and_jobs(WindowHandle window, const SampleLook& look, std::chrono::milliseconds wait) {
   settings_window::run_settings_action(window);
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!jobs_settled() && std::chrono::steady_clock::now() < deadline) {
+  while (!settings_window::jobs_settled() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kPollInterval);
     if (apply_job_results(look)) settings_window::run_settings_action(window);
   }

@@ -27,8 +27,6 @@ void show_page(const RenderContext& context, settings_window::SettingsWindowStat
   state.current_page = found == state.page_models.end() ? 0 : static_cast<std::size_t>(found - state.page_models.begin());
 }
 
-bool jobs_settled() { return settings_window::running_job_count() == 0 && !settings_window::job_results_waiting(); }
-
 }  // namespace
 
 std::optional<std::string> render_api_base() {
@@ -68,7 +66,7 @@ settings_model::PageData live_page_data(const RenderContext& context, std::strin
   settings_window::start_page_jobs(state);
 
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!jobs_settled() && std::chrono::steady_clock::now() < deadline) {
+  while (!settings_window::jobs_settled() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kPollInterval);
     for (settings_control::JobEvent& event : settings_window::take_job_results()) (void)settings_window::apply_job_event(state, event);
   }

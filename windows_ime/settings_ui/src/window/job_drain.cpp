@@ -80,7 +80,7 @@ EventUse apply_job_event(SettingsWindowState& state, JobEvent& event) {
 
 bool window_idle_for_close(const SettingsWindowState& state) {
   return current_page_id(state) == "about" && !state.active_sheet && !state.confirm_dialog &&
-         running_job_count() == 0 && !job_results_waiting();
+         jobs_settled();
 }
 
 bool on_settings_tick(WindowHandle window) {

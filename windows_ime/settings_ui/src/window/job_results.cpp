@@ -58,4 +58,6 @@ bool job_results_waiting() {
   return !queue.events.empty();
 }
 
+bool jobs_settled() { return running_job_count() == 0 && !job_results_waiting(); }
+
 }  // namespace tavn::settings_window

@@ -25,4 +25,7 @@ std::int64_t running_job_count();
 std::vector<JobEvent> take_job_results();
 bool job_results_waiting();
 
+// No job running and no result left to take: what the jobs started have all been heard.
+bool jobs_settled();
+
 }  // namespace tavn::settings_window

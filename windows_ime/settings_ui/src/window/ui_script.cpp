@@ -16,6 +16,8 @@ constexpr std::int32_t kCoordinateMin = -32768;
 constexpr std::int32_t kCoordinateMax = 32767;
 constexpr std::int32_t kWheelNotchLimit = kCoordinateMax / 120;
 constexpr std::size_t kFrameNameLimit = 64;
+// The longest wait for jobs a script may ask for: ten minutes.
+constexpr std::int64_t kJobWaitLimitMs = 600000;
 
 struct NamedKey {
   std::string_view name;
@@ -209,6 +211,8 @@ std::optional<UiCommand> command_of(std::string_view line) {
     if (at && notches && *notches != 0) return UiWheel{(*at)[0], (*at)[1], static_cast<std::int32_t>(*notches)};
   } else if (verb == "advance" && args.size() == 1) {
     if (const auto ms = number_in(args[0], 0, UINT32_MAX)) return UiAdvance{static_cast<std::uint32_t>(*ms)};
+  } else if (verb == "wait-jobs" && args.size() == 1) {
+    if (const auto ms = number_in(args[0], 1, kJobWaitLimitMs)) return UiWaitJobs{static_cast<std::uint32_t>(*ms)};
   } else if (verb == "resize" && args.size() == 2) {
     const auto width = number_in(args[0], 1, kCoordinateMax);
     const auto height = number_in(args[1], 1, kCoordinateMax);

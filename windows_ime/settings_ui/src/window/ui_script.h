@@ -88,8 +88,15 @@ struct UiDragText {
   friend bool operator==(const UiDragText&, const UiDragText&) = default;
 };
 
-using UiCommand =
-    std::variant<UiKey, UiText, UiClick, UiDrag, UiWheel, UiAdvance, UiResize, UiDpi, UiFrame, UiDrop, UiDragText>;
+// wait-jobs MS: the jobs started so far, and those their results start in turn, run to their end,
+// the window hearing each result as it comes; at most MS of real time, 1 to 600000.
+struct UiWaitJobs {
+  std::uint32_t milliseconds = 0;
+  friend bool operator==(const UiWaitJobs&, const UiWaitJobs&) = default;
+};
+
+using UiCommand = std::variant<UiKey, UiText, UiClick, UiDrag, UiWheel, UiAdvance, UiResize, UiDpi, UiFrame, UiDrop,
+                               UiDragText, UiWaitJobs>;
 
 // "ui-script 第 N 行无效：<line>", N counted from 1, the line without its line break.
 std::string ui_script_error(std::size_t line_number, std::string_view line);

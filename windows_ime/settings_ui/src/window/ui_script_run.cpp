@@ -1,5 +1,7 @@
 #include "window/ui_script_run.h"
 
+#include <chrono>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_types.h"
+#include "window/job_results.h"
 #include "window/settings_window_run.h"
 
 namespace tavn::settings_window {
@@ -120,6 +123,19 @@ void play(WindowHandle window, const UiDragText& drag) {
   (void)steps.over(0, at, &effect);
   settle(window);
   (void)steps.leave();
+}
+
+// Real time passes here, not the window clock: the jobs run on their own threads. Each result
+// wakes the window, whose handling may start the next job of a chain (a document's page, then its
+// recognition), so the wait ends only when none runs and none is left unheard.
+void play(WindowHandle window, const UiWaitJobs& wait) {
+  constexpr std::chrono::milliseconds kPoll{10};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.milliseconds);
+  settle(window);
+  while (!jobs_settled() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kPoll);
+    settle(window);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "job_test_support.h"
 #include "platform/window_system/dropped_files.h"
 #include "platform/window_system/ole_drag_drop.h"
+#include "socket_job_route.h"
 #include "window/account_events.h"
 #include "window/file_drop.h"
 #include "window/job_starters.h"
@@ -310,6 +311,46 @@ TEST_F(FileDropTest, TheImportJobSendsTheAccountAndThePathsInOrder) {
   starter.join_all();
   EXPECT_EQ(route.actions(), (std::vector<ControlAction>{ControlAction(
                                  control_action::ImportBatchOcrFiles{7, {"/p/z.png", "/p/a b.pdf"}})}));
+  (void)take_job_results();
+  file_drop_jobs() = recorded;
+}
+
+// The same drop through the real control client to a stand-in service on a socket in the test's
+// private runtime folder: the request as it came over the socket names the action, the signed-in
+// account and the paths in the order dropped, by either way a drop arrives.
+TEST_F(FileDropTest, TheDropZoneSendsTheImportOverTheControlSocket) {
+  const FileDropJobs recorded = file_drop_jobs();
+  file_drop_jobs().batch_import = start_batch_ocr_import_job;
+  testing::JoiningJobStarter starter;
+  testing::SocketJobRoute service(dir_, Response{response::ControlAck{true, "", std::nullopt, std::nullopt}});
+  show_page("offline_ai");
+  store_login();
+  struct Case {
+    const char* what;
+    bool dropped_files_message;
+    std::vector<std::string> paths;
+    std::string payload;
+  };
+  const Case cases[] = {
+      {"the drop target", false, {"/p/z.png", "/p/a b.pdf", "/p/m.TIFF"},
+       R"({"t":"Control","action":{"a":"ImportBatchOcrFiles","account_id":7,"paths":["/p/z.png","/p/a b.pdf","/p/m.TIFF"]}})"},
+      {"WM_DROPFILES", true, {"/q/2.jpg", "/q/1.bmp"},
+       R"({"t":"Control","action":{"a":"ImportBatchOcrFiles","account_id":7,"paths":["/q/2.jpg","/q/1.bmp"]}})"},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.dropped_files_message) {
+      ASSERT_TRUE(drop_files_on_window(window_, c.paths, kInZone, true));
+      (void)process_queued_messages();
+    } else {
+      EXPECT_EQ(drop(files(c.paths), kInZone), kSOk);
+    }
+    starter.join_all();
+    expected.push_back(c.payload);
+    EXPECT_EQ(service.control_payloads(), expected);
+  }
+  EXPECT_EQ(starter.starts(), 2U);
   (void)take_job_results();
   file_drop_jobs() = recorded;
 }

@@ -27,10 +27,18 @@ class SocketJobRoute {
   SocketJobRoute(const SocketJobRoute&) = delete;
   SocketJobRoute& operator=(const SocketJobRoute&) = delete;
 
+  // The Control requests the service received, as they came over the socket.
+  std::vector<std::string> control_payloads() const {
+    std::vector<std::string> out;
+    for (const std::string& payload : service_.received()) {
+      if (payload.starts_with(R"({"t":"Control")")) out.push_back(payload);
+    }
+    return out;
+  }
   // The control actions the service received, decoded from what came over the socket.
   std::vector<ControlAction> control_actions() const {
     std::vector<ControlAction> out;
-    for (const std::string& payload : service_.received()) {
+    for (const std::string& payload : control_payloads()) {
       const Result<Request> request = decode_request(payload);
       if (request && std::holds_alternative<request::Control>(*request)) {
         out.push_back(std::get<request::Control>(*request).action);

@@ -47,6 +47,8 @@ TEST(UiScript, ParsesEveryCommand) {
       {"drop 300 200 /tmp/a.pdf", UiDrop{300, 200, {"/tmp/a.pdf"}}},
       {"drop 1 -2 /p/A.JPEG  /p/b.png", UiDrop{1, -2, {"/p/A.JPEG", "/p/b.png"}}},
       {"drag-text 5 6 \"两 words\"", UiDragText{5, 6, "两 words"}},
+      {"wait-jobs 1", UiWaitJobs{1}},
+      {"wait-jobs 600000", UiWaitJobs{600000}},
   };
   for (const GoodLine& c : cases) {
     const auto parsed = parse_ui_script(c.line);
@@ -93,6 +95,12 @@ TEST(UiScript, RefusesBadLines) {
       "drag-text 1 2",
       "drag-text 1 2 words",
       "drag-text 1 \"a\"",
+      "wait-jobs",
+      "wait-jobs 0",
+      "wait-jobs 600001",
+      "wait-jobs -5",
+      "wait-jobs 5 6",
+      "wait-jobs 2s",
       "wheel 1 2",
       "wheel 1 2 0",
       "wheel 1 2 274",

@@ -1,11 +1,16 @@
 // The settings window coming to the front: the application the user came from is remembered, and
-// the offline recognition page asks for fresh status.
+// the offline recognition page asks for fresh status unless the stored login changed meanwhile.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "account/account_file.h"
 #include "platform/window_system/window_focus.h"
 #include "settings_window_fixture.h"
 #include "window/job_results.h"
@@ -17,10 +22,12 @@ namespace tavn::settings_window {
 namespace {
 
 using testing::with_state;
+namespace fs = std::filesystem;
 
 constexpr std::int64_t kEditorProcess = 4242;
 constexpr std::uint64_t kEditorWindow = 0x700;
 constexpr std::uint64_t kEditorField = 0x701;
+constexpr std::string_view kUserSevenToken = "eyJhbGciOiJub25lIn0.eyJ1c2VyX2lkIjo3fQ.sig";
 const ForegroundTarget kEditor{WindowHandle{kEditorWindow}, WindowHandle{kEditorField}, kEditorProcess};
 
 // Counts the jobs it is given and runs none; each is ended as a failure when it goes.
@@ -88,10 +95,38 @@ TEST_F(WindowActivation, TheApplicationCameFromIsKeptUnlessAnotherWindowLostTheA
   EXPECT_EQ(starter_.starts(), 0U) << "no page data job off the offline page";
 }
 
-TEST_F(WindowActivation, OnTheOfflinePageTheStatusIsAskedForAgain) {
+// The status is asked for again only for the login the page shows: a changed account.bin reloads
+// the page data instead, and the next activation with it unchanged asks again.
+TEST_F(WindowActivation, OnTheOfflinePageTheStatusIsAskedForAgainUnlessTheAccountChanged) {
   show_page("offline_ai");
-  with_state([](SettingsWindowState& s) { EXPECT_TRUE(on_window_activated(s, WindowHandle{0x999})); });
-  EXPECT_EQ(starter_.starts(), 1U);
+  struct Case {
+    const char* what;
+    std::optional<std::string> login;  // written into account.bin first; none: left as it is
+    std::size_t jobs;
+    std::optional<std::string> account_shown;
+  };
+  const Case cases[] = {
+      {"signed out, nothing changed", std::nullopt, 1, std::nullopt},
+      {"signed in meanwhile", "138****0000", 0, "138****0000"},
+      {"the same login again", std::nullopt, 1, "138****0000"},
+      {"account.bin written again", "139****1111", 0, "139****1111"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.login) {
+      // A new write is a new stamp even within the file system's time resolution.
+      const fs::path file = dir_ / "account.bin";
+      const auto earlier = fs::exists(file) ? std::optional(fs::last_write_time(file)) : std::nullopt;
+      ASSERT_TRUE(store_account_file(file, AccountRecord{std::string(kUserSevenToken), *c.login, false}));
+      if (earlier) fs::last_write_time(file, *earlier + std::chrono::seconds(5));
+    }
+    const std::size_t before = starter_.starts();
+    with_state([&](SettingsWindowState& s) {
+      EXPECT_TRUE(on_window_activated(s, WindowHandle{0x999})) << "the page is brought up to date";
+      EXPECT_EQ(s.page_data.account ? std::optional(s.page_data.account->label) : std::nullopt, c.account_shown);
+    });
+    EXPECT_EQ(starter_.starts() - before, c.jobs);
+  }
 }
 
 }  // namespace
