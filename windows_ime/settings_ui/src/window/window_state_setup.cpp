@@ -9,6 +9,7 @@
 #include "platform/window_system/window_focus.h"
 #include "settings_file/client_config_offer.h"
 #include "settings_file/data_file_paths.h"
+#include "settings_file/ui_language.h"
 #include "settings_file/settings_transaction.h"
 #include "store/settings_store.h"
 #include "window/navigation_targets.h"
@@ -62,6 +63,8 @@ SettingsWindowState create_window_state(std::uint32_t dpi, std::optional<std::st
   state.data_dir = sources.settings_path.parent_path();
   state.settings = settings_file::read_settings_locked(sources.settings_path);
   set_offline_mode_switch(state.settings.offline_mode);
+  // The service's answers and the jobs' messages speak the process's language: the window's own.
+  settings_file::set_ui_language(state.settings.ui_language);
   const bool dark = resolve_dark_mode(state.settings.theme, sources.read_apps_theme);
   state.palette = tool_window_palette(resolve_skin_palette(state.settings.skin, dark), state.settings.app_theme);
   state.previous_foreground = settings_control::foreground_target_window(get_foreground_window());

@@ -17,6 +17,7 @@
 #include "control/document_session.h"
 #include "job_test_support.h"
 #include "pdf_writer/pdf_writer.h"
+#include "settings_file/ui_language.h"
 #include "settings_window_fixture.h"
 #include "store/translation_recents_file.h"
 #include "temp_dir/temp_dir.h"
@@ -105,6 +106,8 @@ class TranslationWindowTest : public testing::SettingsWindowTest {
     create();
     with_state([this](SettingsWindowState& s) {
       s.settings.ui_language = UiLanguage::En;
+      // The jobs' messages speak the process's language, which the window keeps as its own.
+      settings_file::set_ui_language(UiLanguage::En);
       s.settings.api_base_url = api_->base_url();
       s.data_dir = dir_;
       refresh_page(s);

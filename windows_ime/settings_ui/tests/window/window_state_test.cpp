@@ -15,6 +15,7 @@
 #include "settings_window_fixture.h"
 #include "stand_in_window.h"
 #include "store/settings_store.h"
+#include "text_catalog/ui_strings.h"
 #include "window/settings_drop_target.h"
 #include "window/window_state_cell.h"
 #include "window/window_state_setup.h"
@@ -81,6 +82,18 @@ TEST_F(CreateWindowState, PublishesTheOfflineModeOfItsSettings) {
     EXPECT_EQ(state.settings.offline_mode, offline);
     EXPECT_EQ(offline_mode_switch(), offline);
   }
+}
+
+// A message made away from the window (a control reply, a job's text) is in the window's language.
+TEST_F(CreateWindowState, ThePagesLanguageBecomesTheProcesssLanguage) {
+  for (const auto& [text, language] : {std::pair{R"({"ui_language": "en"})", UiLanguage::En},
+                                       std::pair{R"({"ui_language": "zh"})", UiLanguage::Zh}}) {
+    set_process_ui_language(UiLanguage::System);
+    write_settings(text);
+    (void)create_window_state(96, std::nullopt, sources(apps_light));
+    EXPECT_EQ(process_ui_language(), language) << text;
+  }
+  set_process_ui_language(UiLanguage::System);
 }
 
 TEST_F(CreateWindowState, ReadsWhetherTheClientConfigurationOffersTheOfflineFeature) {
