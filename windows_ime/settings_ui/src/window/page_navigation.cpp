@@ -65,6 +65,8 @@ void relayout(SettingsWindowState& state) {
   const auto width = static_cast<float>(state.client_width);
   const auto height = static_cast<float>(state.client_height);
   const bool rtl = state_is_rtl(state);
+  // The drop highlight is the drag's, which a new layout knows nothing of.
+  const bool file_drag_over = state.layout.file_drag_over;
   if (state.active_sheet && state.current_page < state.page_models.size()) {
     state.layout = settings_layout::layout_sheet_clamped(state.page_models[state.current_page], width, height,
                                                          state.scroll_offset, state.scale, state.text_system, rtl);
@@ -73,6 +75,7 @@ void relayout(SettingsWindowState& state) {
                                                          state.scroll_offset, state.scale, state.text_system,
                                                          static_cast<std::uint8_t>(state.settings.backdrop), rtl);
   }
+  state.layout.file_drag_over = file_drag_over;
   // The recents list keeps its place across relayouts; a layout without it (another page, a
   // sheet) leaves the kept offset for the page's return.
   if (state.layout.inner_scroll) {

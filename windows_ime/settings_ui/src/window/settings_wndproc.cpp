@@ -356,6 +356,7 @@ std::intptr_t on_key_down(WindowHandle window, std::uintptr_t wparam) {
     if (cancelled) {
       (void)kill_timer(window, kPhraseDragTimer);
       (void)release_capture();
+      create_text_fields(window);
       repaint_window(window);
       return 0;
     }

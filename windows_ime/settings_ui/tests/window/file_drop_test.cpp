@@ -3,7 +3,9 @@
 // drop zone, through the OLE drop target and through WM_DROPFILES alike.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "window/account_events.h"
 #include "window/file_drop.h"
 #include "window/job_starters.h"
+#include "window/page_navigation.h"
 #include "window/settings_drop_target.h"
 #include "window/text_fields.h"
 
@@ -191,6 +194,17 @@ TEST_F(FileDropTest, NothingIsTakenWhileASheetOrADialogIsOpen) {
   }
 }
 
+// A job's result or a resize lays the page out again under a drag: the zone stays lit.
+TEST_F(FileDropTest, TheHighlightOutlivesARelayoutDuringTheDrag) {
+  show_page("offline_ai");
+  ASSERT_EQ(drag(files({"/d/a.png"}), kInZone).second, kDropEffectCopy);
+  with_state([](SettingsWindowState& s) { relayout(s); });
+  EXPECT_TRUE(highlighted());
+  EXPECT_EQ(steps().leave(), kSOk);
+  with_state([](SettingsWindowState& s) { relayout(s); });
+  EXPECT_FALSE(highlighted());
+}
+
 TEST_F(FileDropTest, AnEvaluationWhileTheStateIsBorrowedTakesNothingAndLeavesTheHighlight) {
   show_page("offline_ai");
   ASSERT_EQ(drag(files({"/d/a.png"}), kInZone).second, kDropEffectCopy);
@@ -242,6 +256,22 @@ TEST_F(FileDropTest, TheTranslatePageReadsOnlyTheFirstPictureOrPdf) {
       if (read) EXPECT_EQ(s.option_choices.at("ux.opt.translate_mode"), 2U);
     });
   }
+}
+
+// A picture is read with the window's service address in the language chosen as the source, and a
+// screen capture held by the pointer gives way to it.
+TEST_F(FileDropTest, APictureIsReadWithTheWindowsAddressAndSourceAndEndsAHeldCapture) {
+  const auto cancel = std::make_shared<std::atomic<bool>>(false);
+  with_state([&](SettingsWindowState& s) {
+    s.settings.api_base_url = "http://127.0.0.1:9";
+    s.option_choices["ux.opt.tr_src"] = 4;  // en
+    s.press_and_hold.capture_cancel = cancel;
+    s.press_and_hold.capture_running = true;
+  });
+  EXPECT_EQ(drop(files({"/p/a.png"}), kOutOfZone), kSOk);
+  EXPECT_EQ(jobs_.recognized, (std::vector<Recognized>{{"http://127.0.0.1:9", "en", "/p/a.png"}}));
+  EXPECT_TRUE(cancel->load());
+  with_state([](SettingsWindowState& s) { EXPECT_FALSE(s.press_and_hold.capture_running); });
 }
 
 TEST_F(FileDropTest, OfflineModeRefusesPicturesUntilRecognitionIsReadyButNeverPdfs) {

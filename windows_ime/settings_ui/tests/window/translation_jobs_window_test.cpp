@@ -27,6 +27,7 @@
 #include "window/page_navigation.h"
 #include "window/row_action_jobs.h"
 #include "window/row_actions.h"
+#include "window/text_field_edits.h"
 #include "window/translate_starters.h"
 #include "window/translation_events.h"
 #include "window/window_option_rows.h"
@@ -233,6 +234,20 @@ TEST_F(TranslationWindowTest, InputTypedDuringARequestIsTranslatedInstead) {
     ASSERT_EQ(s.page_data.translate_recents.size(), 1u);
     EXPECT_EQ(s.page_data.translate_recents[0].src, "second");
   });
+}
+
+// The field holds CR LF between lines; the result is compared with that same text, so a
+// multi-line input is asked once, not again on every answer.
+TEST_F(TranslationWindowTest, AMultiLineInputIsTranslatedOnce) {
+  serve_scripted();
+  with_state([](SettingsWindowState& s) {
+    s.page_data.translate_mode = 0;
+    ASSERT_TRUE(apply_field_text(s, kInput, "first\r\nsecond"));
+    on_translate_pause(s);
+  });
+  settle();
+  EXPECT_EQ(service_.translated(), (std::vector<std::string>{"first\r\nsecond"}));
+  with_state([](SettingsWindowState& s) { EXPECT_FALSE(s.page_data.translate_lines.empty()); });
 }
 
 TEST_F(TranslationWindowTest, AChangedChoiceDuringARequestTranslatesAgainWithIt) {
