@@ -68,4 +68,8 @@ void update_row_tooltip(WindowHandle window) {
   tooltip_show(tooltip, window, anchor, tip->text, palette, tip->dpi);
 }
 
+void hide_row_tooltip() { tooltip_hide(thread_tooltip()); }
+
+std::optional<std::string> row_tooltip_text() { return thread_tooltip().text; }
+
 }  // namespace tavn::settings_window

@@ -29,4 +29,9 @@ std::uint32_t tooltip_dpi(float scale);
 // with the thread.
 void update_row_tooltip(WindowHandle window);
 
+// The popup hidden whatever tip the state shows (the window went to the background); the text of
+// the popup while it is shown or pending, else none.
+void hide_row_tooltip();
+std::optional<std::string> row_tooltip_text();
+
 }  // namespace tavn::settings_window

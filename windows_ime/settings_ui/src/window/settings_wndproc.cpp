@@ -144,15 +144,6 @@ std::intptr_t on_dpi_change(WindowHandle window, std::uintptr_t wparam, std::int
 
 std::intptr_t on_activate(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
   const bool activated = (wparam & 0xFFFFU) != 0;
-  if (!activated) {
-    const auto focus = get_focus();
-    remembered_focus = focus && is_child(window, *focus) ? focus : std::nullopt;
-  }
-  const std::intptr_t result = def_window_proc(window, kWmActivate, wparam, lparam);
-  if (activated && (wparam >> 16) == 0) {
-    const auto child = std::exchange(remembered_focus, std::nullopt);
-    if (child && is_child(window, *child) && is_window_visible(*child)) (void)set_focus(*child);
-  }
   if (activated && lparam != 0) {
     bool page_updated = false;
     if (StateBorrow state = window_state_cell().borrow("on_window_activated")) {
@@ -160,6 +151,16 @@ std::intptr_t on_activate(WindowHandle window, std::uintptr_t wparam, std::intpt
     }
     run_settings_action(window);
     if (page_updated) refresh_window(window);
+  }
+  if (!activated) {
+    hide_row_tooltip();
+    const auto focus = get_focus();
+    remembered_focus = focus && is_child(window, *focus) ? focus : std::nullopt;
+  }
+  const std::intptr_t result = def_window_proc(window, kWmActivate, wparam, lparam);
+  if (activated && (wparam >> 16) == 0) {
+    const auto child = std::exchange(remembered_focus, std::nullopt);
+    if (child && is_child(window, *child) && is_window_visible(*child)) (void)set_focus(*child);
   }
   return result;
 }

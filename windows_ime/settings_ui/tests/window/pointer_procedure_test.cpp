@@ -16,6 +16,7 @@
 #include "stand_in_window.h"
 #include "window/activation.h"
 #include "window/navigation_targets.h"
+#include "window/row_tooltip.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -239,6 +240,19 @@ TEST_F(PointerProcedure, AHoveredTipIconShowsItsTipUntilThePointerLeaves) {
   EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.shown_tip; }), (ShownTip{0, TipMode::pointer}));
   (void)send_message(window_, kWmMouseLeave, 0, 0);
   EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.shown_tip.mode; }), TipMode::none);
+}
+
+// Another window taking the activation hides the tip's popup; the settings window's state keeps the
+// tip for its return.
+TEST_F(PointerProcedure, ATipsPopupIsHiddenWhenTheWindowIsDeactivated) {
+  settings_model::PageRow tipped = testing::row_of_kind("ai_enabled", kinds::Toggle{});
+  tipped.tip = "What this does";
+  use_page(testing::page_of("input", {tipped}));
+  const Rect icon = with_state([](SettingsWindowState& s) { return s.layout.tip_icons.at(0).value(); });
+  send_at_centre(kWmMouseMove, 0, icon);
+  ASSERT_EQ(row_tooltip_text(), "What this does");
+  (void)send_message(window_, kWmActivate, 0, 0);
+  EXPECT_EQ(row_tooltip_text(), std::nullopt);
 }
 
 }  // namespace
