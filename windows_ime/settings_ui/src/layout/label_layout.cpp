@@ -32,9 +32,9 @@ std::optional<Rect> place_tip_icon(FontStore& fonts, const TextLines& lines, flo
   const float centre_x = line.x + drawn + px(5, scale) + px(12, scale) / 2.0F;
   const float centre_y = line.y + (ink.top + ink.bottom) / 2.0F;
   const float half = px(20, scale) / 2.0F;
-  const float left = nearest(centre_x - half);
-  const float top = nearest(centre_y - half);
-  return Rect{left, top, nearest(centre_x + half) - left, nearest(centre_y + half) - top};
+  const float left = nearest_position(centre_x - half);
+  const float top = nearest_position(centre_y - half);
+  return Rect{left, top, nearest_position(centre_x + half) - left, nearest_position(centre_y + half) - top};
 }
 
 Rect label_hit_rect(FontStore& fonts, const TextLines& label_lines, float scale, float label_x, float centre_y,

@@ -90,6 +90,8 @@ struct RecentsLayout {
   float divider_y = 0.0F;
   float scroll_range = 0.0F;
   float scroll_offset = 0.0F;
+  std::vector<std::uint64_t> header_rows{};  // the header's rows: they move with the column, not in it
+  float card_bottom = 0.0F;  // the column shows down to here or to the viewport's bottom
   friend bool operator==(const RecentsLayout&, const RecentsLayout&) = default;
 };
 

@@ -47,8 +47,7 @@ float scroll_into_view(SettingsWindowState& state, const Rect& rect) {
   const float d = distance_into(rect, viewport.y, viewport.height);
   if (d == 0.0F) return state.scroll_offset;
   const float most = std::max(0.0F, layout.content_height - viewport.height);
-  state.scroll_offset = std::clamp(state.scroll_offset + d, 0.0F, most);
-  relayout(state);
+  scroll_page_to(state, std::clamp(state.scroll_offset + d, 0.0F, most));
   return state.scroll_offset;
 }
 

@@ -54,9 +54,8 @@ bool scroll_key(SettingsWindowState& state, std::uint32_t virtual_key) {
   const std::optional<float> target = scroll_key_offset(virtual_key, state.scroll_offset, state.layout.body_rect.height,
                                                         state.layout.content_height, state.scale);
   if (!target) return false;
-  state.scroll_offset = *target;
   state.shown_tip = ShownTip{};
-  relayout(state);
+  scroll_page_to(state, *target);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "layout/frame_layout.h"
+#include "layout/scroll_shift.h"
 #include "layout/translation/translation_page_layout.h"
 #include "log/service_log.h"
 #include "model/page_model_builder.h"
@@ -19,6 +20,14 @@ namespace {
 
 // The page builders' warnings go to the settings program's log.
 ServiceLogSink page_log;
+
+// The recents list keeps its place across relayouts; a layout without it (another page, a
+// sheet) leaves the kept offset for the page's return.
+void keep_inner_scroll(SettingsWindowState& state) {
+  if (!state.layout.inner_scroll) return;
+  settings_layout::clamp_translation_scroll(state.layout, state.inner_scroll_offset);
+  state.inner_scroll_offset = state.layout.inner_scroll->scroll_offset;
+}
 
 }  // namespace
 
@@ -76,12 +85,18 @@ void relayout(SettingsWindowState& state) {
                                                          static_cast<std::uint8_t>(state.settings.backdrop), rtl);
   }
   state.layout.file_drag_over = file_drag_over;
-  // The recents list keeps its place across relayouts; a layout without it (another page, a
-  // sheet) leaves the kept offset for the page's return.
-  if (state.layout.inner_scroll) {
-    settings_layout::clamp_translation_scroll(state.layout, state.inner_scroll_offset);
-    state.inner_scroll_offset = state.layout.inner_scroll->scroll_offset;
+  keep_inner_scroll(state);
+}
+
+void scroll_page_to(SettingsWindowState& state, float offset) {
+  float kept = offset;
+  if (settings_layout::shift_layout_scroll(state.layout, state.scroll_offset, kept)) {
+    state.scroll_offset = kept;
+    keep_inner_scroll(state);
+    return;
   }
+  state.scroll_offset = offset;
+  relayout(state);
 }
 
 std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state) {

@@ -27,6 +27,11 @@ void refresh_page(SettingsWindowState& state);
 // region's clamped offset is stored.
 void relayout(SettingsWindowState& state);
 
+// The page scrolled to offset, nothing else changed: the layout is moved without measuring any
+// text where that gives what relayout would, else laid out again; the offset is clamped as
+// relayout clamps it. The layout must be the one relayout made at the current offset.
+void scroll_page_to(SettingsWindowState& state, float offset);
+
 // What each row of the current page shows, the window's own values beside the record's, in row order.
 std::vector<settings_model::RowValue> current_row_values(const SettingsWindowState& state);
 

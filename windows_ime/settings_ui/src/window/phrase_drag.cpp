@@ -108,8 +108,7 @@ bool autoscroll_phrase_drag(SettingsWindowState& state) {
   const float most = std::max(0.0F, state.layout.content_height - viewport.height);
   const float next = std::min(most, std::max(0.0F, state.scroll_offset + direction * step));
   if (next == state.scroll_offset) return false;
-  state.scroll_offset = next;
-  relayout(state);
+  scroll_page_to(state, next);
   update_phrase_drag(state, x, y);
   return true;
 }

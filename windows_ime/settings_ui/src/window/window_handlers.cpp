@@ -38,9 +38,8 @@ bool scroll_inner_list(SettingsWindowState& state, float step) {
 
 void scroll_page(SettingsWindowState& state, float step) {
   const float most = std::max(0.0F, state.layout.content_height - state.layout.body_rect.height);
-  state.scroll_offset = std::min(most, std::max(0.0F, state.scroll_offset - step));
   state.shown_tip = ShownTip{};
-  relayout(state);
+  scroll_page_to(state, std::min(most, std::max(0.0F, state.scroll_offset - step)));
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "../layout/layout_differences.h"
 #include "focus_test_support.h"
 
 namespace tavn::settings_window {
 namespace {
 
 using settings_layout::Rect;
+namespace layout_compare = settings_layout::layout_compare;
 
 // The rectangle of the row that shows phrase n on the current page.
 Rect phrase_rect(const SettingsWindowState& state, std::uint64_t phrase) {
@@ -251,6 +253,22 @@ TEST_F(PhraseAutoscrollTest, InTheBottomBandItScrollsDownUntilTheEndAndTheTarget
     ASSERT_LT(rest.size(), 20U);
   }
   EXPECT_EQ(rest, (std::vector<float>{151, 130, 109, 88, 67, 46, 25, 4, 0}));
+}
+
+TEST_F(PhraseAutoscrollTest, EachStepLeavesTheLayoutANewLayoutMakesThere) {
+  const Rect viewport = state_.layout.body_rect;
+  drag_to(viewport.x + 100, viewport.bottom() - 30);
+  std::size_t steps = 0;
+  while (autoscroll_phrase_drag(state_)) {
+    const settings_layout::PageLayout moved = state_.layout;
+    const float offset = state_.scroll_offset;
+    relayout(state_);
+    const std::vector<std::string> differences = layout_compare::layout_differences(moved, state_.layout);
+    EXPECT_TRUE(differences.empty()) << "at " << offset << layout_compare::first_differences(differences);
+    EXPECT_EQ(state_.scroll_offset, offset);
+    ASSERT_LT(++steps, 400U);
+  }
+  EXPECT_GT(steps, 5U);
 }
 
 TEST_F(PhraseAutoscrollTest, NoScrollOutsideTheBandsTheViewportOrBeforeAMove) {

@@ -20,9 +20,9 @@ using settings_model::PageRow;
 using settings_model::RowActionKind;
 using settings_model::SettingsPage;
 
-// Answers the clear button's width, 0 without one.
+// Answers the clear button's width, 0 without one; the rows placed are added to header_rows.
 float place_recents_header(PageLayout& layout, const SettingsPage& page, const CardColumns& card, float top,
-                           FontStore& fonts) {
+                           FontStore& fonts, std::vector<std::uint64_t>& header_rows) {
   const float scale = card.scale;
   const float gap = px(6, scale);
   const float header_height = px(24, scale);
@@ -32,6 +32,7 @@ float place_recents_header(PageLayout& layout, const SettingsPage& page, const C
     clear_width = std::min(std::ceil(label + 2 * px(8, scale)), 0.45F * card.recents_width);
     const Rect rect{card.recents_x + card.recents_width - gap - clear_width, top + gap, clear_width, header_height};
     place_hit_row(layout, *clear, HitKind::ButtonHit, rect);
+    header_rows.push_back(*clear);
   }
   const std::optional<std::uint64_t> header = row_with_id(page, "tr.recent");
   if (!header) return clear_width;
@@ -47,6 +48,7 @@ float place_recents_header(PageLayout& layout, const SettingsPage& page, const C
     const float label_end = rect.x + text_width(fonts, label, size, 1);
     layout.tip_icons[*header] = Rect{label_end + gap, centre - side / 2, side, side};
   }
+  header_rows.push_back(*header);
   layout.row_rects[*header] = rect;
   layout.row_labels[*header].push_back({std::move(label), rect.x, baseline, size, 1, 1});
   return clear_width;
@@ -93,11 +95,11 @@ void place_recents(PageLayout& layout, const SettingsPage& page, const CardColum
   // The column stays at the body's top while the page scrolls under it.
   const float top = std::max(main_top, body.y);
   const float visible = std::max(std::min(card_bottom, body.bottom()) - top, 0.0F);
-  place_recents_header(layout, page, card, top, fonts);
+  RecentsLayout recents;
+  place_recents_header(layout, page, card, top, fonts, recents.header_rows);
 
   const float list_top = top + gap + px(24, scale) + gap;
   const float list_height = std::max(top + visible - list_top, 0.0F);
-  RecentsLayout recents;
   float y = list_top;
   for (std::uint64_t i = 0; i < page.rows.size(); ++i) {
     const PageRow& row = page.rows[i];
@@ -112,6 +114,7 @@ void place_recents(PageLayout& layout, const SettingsPage& page, const CardColum
   recents.side_panel = {card.recents_x, top, card.recents_width, visible};
   recents.viewport = {card.recents_x, list_top, card.recents_width, list_height};
   recents.divider_y = main_top;
+  recents.card_bottom = card_bottom;
   recents.scroll_range = std::max(0.0F, y - (list_top + list_height));
   recents.scroll_offset = 0.0F;
   layout.inner_scroll = std::move(recents);
