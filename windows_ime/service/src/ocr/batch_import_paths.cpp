@@ -20,26 +20,27 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::string> batch_ocr_file_extension(const std::filesystem::path& path) {
-  const std::string& text = path.native();
-  if (text.empty() || text.front() != '/') return std::nullopt;
+std::optional<std::string> file_name_extension(const std::filesystem::path& path) {
+  if (!is_valid_utf8(path.native())) return std::nullopt;
   const std::string name = path.filename().native();
-  if (name.empty() || name == "..") return std::nullopt;
+  if (name == "..") return std::nullopt;
   // A leading dot marks a hidden name, not an extension: ".png" has none.
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return std::nullopt;
-  std::string extension = name.substr(dot + 1);
-  if (extension.size() > kMaxExtensionBytes || !is_valid_utf8(extension)) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+std::optional<std::string> batch_ocr_file_extension(const std::filesystem::path& path) {
+  if (!path.native().starts_with('/')) return std::nullopt;
+  std::optional<std::string> extension = file_name_extension(path);
+  if (!extension || extension->size() > kMaxExtensionBytes) return std::nullopt;
   return extension;
 }
 
 bool is_batch_ocr_input(const std::filesystem::path& path) {
-  if (!is_valid_utf8(path.native())) return false;
-  const std::string name = path.filename().native();
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return false;
-  const std::string_view extension = std::string_view(name).substr(dot + 1);
-  return std::ranges::any_of(kBatchExtensions, [&](std::string_view known) { return ascii_iequal(extension, known); });
+  const std::optional<std::string> extension = file_name_extension(path);
+  return extension &&
+         std::ranges::any_of(kBatchExtensions, [&](std::string_view known) { return ascii_iequal(*extension, known); });
 }
 
 bool accepted_batch_ocr_path(const std::filesystem::path& path) {

@@ -9,14 +9,17 @@
 
 namespace tavn {
 
-// The extension of the path's final name (after its last dot, that dot not the name's first
-// character), when the path starts with "/", its final name is neither empty nor "..", and the
-// extension is well-formed UTF-8 of at most 15 bytes; else none.
+// The file name's extension as written: after its last dot, that dot not the name's first
+// character; none for a name without one, "..", or a path that is not UTF-8 (no control message
+// or file list can carry it).
+std::optional<std::string> file_name_extension(const std::filesystem::path& path);
+
+// The extension, when the path also starts with "/" and the extension is at most 15 bytes.
 std::optional<std::string> batch_ocr_file_extension(const std::filesystem::path& path);
 
-// Whether the file name ends in a jpeg, jpg, png, bmp, gif, tif, tiff or pdf extension (ASCII
-// letter case ignored), its dot not the name's first character. A path that is not UTF-8 has no
-// extension. The settings window's drop zone asks the same, so the two never disagree on a file.
+// Whether the file name's extension is jpeg, jpg, png, bmp, gif, tif, tiff or pdf, ASCII letter
+// case ignored. The settings window's drop zone asks the same, so for the absolute paths a drop
+// gives the two never disagree on a file.
 bool is_batch_ocr_input(const std::filesystem::path& path);
 
 // An absolute path that is_batch_ocr_input takes, its extension at most 15 bytes.

@@ -91,7 +91,7 @@ TEST(BatchImportPaths, BatchOcrInputIsTheNamesExtension) {
       {"/a/noext", false},
       {"/a/b.webp", false},
       {std::string("/a/\xff\xfe.png"), false},  // not UTF-8
-      {std::string("/\xc3(/b.png"), false},      // a folder that is not UTF-8 either
+      {std::string("/\xc3(/b.png"), false},      // a folder that is not UTF-8: no message carries it
   };
   for (const auto& c : cases) EXPECT_EQ(is_batch_ocr_input(c.path), c.input) << c.path;
   // The service's own check stays the stricter one.

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "control/account_session.h"
-#include "ime_core/base/utf8.h"
 #include "ocr/batch_import_paths.h"
 #include "platform/window_system/window_geometry.h"
 #include "text_catalog/ui_strings.h"
@@ -120,12 +119,9 @@ void on_drop_files(WindowHandle window, DropHandle drop) {
 }
 
 std::optional<std::string> dropped_file_extension(const std::filesystem::path& path) {
-  if (!is_valid_utf8(path.native())) return std::nullopt;
-  const std::string name = path.filename().native();
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || name == "..") return std::nullopt;
-  std::string extension = name.substr(dot + 1);
-  std::ranges::transform(extension, extension.begin(),
+  std::optional<std::string> extension = file_name_extension(path);
+  if (!extension) return std::nullopt;
+  std::ranges::transform(*extension, extension->begin(),
                          [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return extension;
 }
