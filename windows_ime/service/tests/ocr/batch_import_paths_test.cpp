@@ -72,8 +72,8 @@ TEST(BatchImportPaths, AListPassesWhenEveryPathDoes) {
 }
 
 
-// The file name alone decides, relative or not, so that a dropped file is judged as the service
-// judges it.
+// The file name's extension decides, relative or not, in a path that is UTF-8, so that a dropped
+// file is judged as the service judges it.
 TEST(BatchImportPaths, BatchOcrInputIsTheNamesExtension) {
   const struct {
     std::string path;
