@@ -51,12 +51,10 @@ HResult SettingsDropTarget::drop(const DragDataObject* data, std::uint32_t, Wind
   has_files_ = false;
   clear_drop_highlight(window_);
   if (data == nullptr || !evaluation.taken) return kSOk;
-  if (data->get_data_failure != kSOk) return data->get_data_failure;
-  if (data->query_get_data(kCfHdrop) != kSOk) return kDvEFormatEtc;
-  // The medium's HDROP, read as the shell's handle is and freed with it.
-  const DropHandle handle = create_drop_handle(*data->files, {}, true);
-  std::vector<std::filesystem::path> paths = collect_dropped_paths(handle);
-  drag_finish(handle);
+  std::expected<DropMedium, HResult> medium = data->get_data(kCfHdrop);
+  if (!medium) return medium.error();
+  std::vector<std::filesystem::path> paths = collect_dropped_paths(medium->hdrop);
+  release_stg_medium(*medium);
   handle_dropped_files(window_, evaluation, std::move(paths));
   return kSOk;
 }

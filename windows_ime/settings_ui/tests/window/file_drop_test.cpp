@@ -451,6 +451,13 @@ TEST_F(FileDropTest, AFailingGetDataIsAnsweredAndNothingIsRead) {
   EXPECT_TRUE(jobs_.recognized.empty());
 }
 
+TEST_F(FileDropTest, TheDropsMediumIsReleased) {
+  const std::size_t open_before = open_drop_handles();
+  EXPECT_EQ(drop(files({"/p/a.png"}), kOutOfZone), kSOk);
+  EXPECT_EQ(jobs_.recognized.size(), 1U);
+  EXPECT_EQ(open_drop_handles(), open_before);
+}
+
 TEST(DroppedPaths, TheHandlesPathsKeepTheirOrderAndEmptyOnesAreSkipped) {
   const DropHandle handle = create_drop_handle({"/b/2.png", "", "/a/1.pdf"}, {3, 4}, true);
   EXPECT_EQ(collect_dropped_paths(handle), (std::vector<fs::path>{"/b/2.png", "/a/1.pdf"}));

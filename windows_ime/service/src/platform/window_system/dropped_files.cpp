@@ -65,6 +65,17 @@ HResult DragDataObject::query_get_data(std::uint32_t format) const {
   return kDvEFormatEtc;
 }
 
+std::expected<DropMedium, HResult> DragDataObject::get_data(std::uint32_t format) const {
+  if (get_data_failure != kSOk) return std::unexpected(get_data_failure);
+  if (format != kCfHdrop || !files) return std::unexpected(kDvEFormatEtc);
+  return DropMedium{create_drop_handle(*files, {}, true)};
+}
+
+void release_stg_medium(DropMedium& medium) {
+  if (medium.hdrop != 0) drag_finish(medium.hdrop);
+  medium.hdrop = 0;
+}
+
 DropHandle create_drop_handle(std::vector<std::string> paths, WindowPoint point, bool in_client) {
   DropHandles& h = handles();
   const std::lock_guard lock(h.mutex);

@@ -4,6 +4,7 @@
 // the classic WM_DROPFILES handle for a window that called DragAcceptFiles. Paths travel as the
 // file system's bytes, as a drag from a file manager brings them.
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,15 +21,27 @@ inline constexpr HResult kDvEFormatEtc = static_cast<HResult>(0x80040064U);
 
 // The dragged data. get_data_failure: what GetData answers instead of the data, for a source
 // that fails.
+using DropHandle = std::uintptr_t;
+
+// A GetData medium of CF_HDROP: global memory holding a drop handle, freed by
+// release_stg_medium.
+struct DropMedium {
+  DropHandle hdrop = 0;
+};
+
 struct DragDataObject {
   std::optional<std::vector<std::string>> files;
   std::optional<std::u16string> text;
   HResult get_data_failure = kSOk;
   // QueryGetData for the format (aspect content, any index, a global memory medium).
   HResult query_get_data(std::uint32_t format) const;
+  // GetData for CF_HDROP: a medium with a new handle of the files; the scripted failure, else
+  // DV_E_FORMATETC for another format or a drag without files.
+  std::expected<DropMedium, HResult> get_data(std::uint32_t format) const;
 };
 
-using DropHandle = std::uintptr_t;
+// ReleaseStgMedium: the medium's handle freed; the medium holds none after.
+void release_stg_medium(DropMedium& medium);
 
 // A new drop handle, as the shell fills one for WM_DROPFILES; point in client pixels.
 DropHandle create_drop_handle(std::vector<std::string> paths, WindowPoint point, bool in_client);

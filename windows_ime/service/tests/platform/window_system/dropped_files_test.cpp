@@ -31,6 +31,27 @@ TEST(DroppedFiles, TheDataObjectAnswersOnlyForTheFormatsItCarries) {
   }
 }
 
+// GetData hands the files in a medium of their own, freed by its release; a text-only drag or a
+// failing source gives no medium.
+TEST(DroppedFiles, GetDataGivesAMediumOfTheFilesUntilItIsReleased) {
+  const std::size_t open_before = open_drop_handles();
+  const DragDataObject data{std::vector<std::string>{"/a/1.png", "/b/2.pdf"}, std::nullopt};
+  std::expected<DropMedium, HResult> medium = data.get_data(kCfHdrop);
+  ASSERT_TRUE(medium.has_value());
+  EXPECT_EQ(drag_query_file(medium->hdrop, 0xFFFFFFFFU, nullptr, 0), 2U);
+  EXPECT_EQ(open_drop_handles(), open_before + 1);
+  release_stg_medium(*medium);
+  EXPECT_EQ(medium->hdrop, 0U);
+  EXPECT_EQ(open_drop_handles(), open_before);
+
+  DragDataObject failing = data;
+  failing.get_data_failure = static_cast<HResult>(0x80004005U);
+  EXPECT_EQ(failing.get_data(kCfHdrop).error(), static_cast<HResult>(0x80004005U));
+  EXPECT_EQ(DragDataObject{}.get_data(kCfHdrop).error(), kDvEFormatEtc);
+  EXPECT_EQ(data.get_data(kCfUnicodeText).error(), kDvEFormatEtc);
+  EXPECT_EQ(open_drop_handles(), open_before);
+}
+
 TEST(DroppedFiles, TheHandleAnswersCountLengthBytesAndPointUntilFinished) {
   const std::size_t open_before = open_drop_handles();
   const DropHandle drop = create_drop_handle({"/a/\xe6\x96\x87.png", "/b"}, {7, 9}, false);
