@@ -42,21 +42,5 @@ bool show_page(SettingsWindowState& state, std::string_view page) {
   return true;
 }
 
-void draw_field_texts(SettingsWindowState& state, Pixmap& frame) {
-  // The window hides its fields under an open picker or question.
-  if (state.file_picker || state.confirm_dialog) return;
-  for (const settings_layout::HitItem& item : state.layout.items) {
-    if (item.kind != settings_layout::HitKind::FieldHit) continue;
-    const settings_model::PageRow* row = settings_window::current_page_row(state, item.row);
-    if (row == nullptr) continue;
-    const settings_model::RowValue value = settings_window::window_row_value(state, row->id);
-    const std::string* text = value.as_text();
-    if (text == nullptr || text->empty()) continue;
-    const settings_paint::TextPlacement placed =
-        settings_paint::value_text_placement(state.text_system, item.rect, *text, 13.0F,
-                                             settings_window::is_multiline_row(*row), state.layout.rtl, state.scale);
-    settings_paint::draw_placed(frame, state.text_system, placed, state.palette.text);
-  }
-}
 
 }  // namespace tavn::settings_render

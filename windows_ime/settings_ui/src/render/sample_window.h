@@ -1,12 +1,13 @@
 #pragma once
 // The settings window's state as the developer pictures start it: made from a sample state and the
-// render look, showing a page, and drawn with the texts its native fields would hold.
+// render look, showing a page; drawn with the texts its native fields would hold.
 #include <string_view>
 
 #include "gfx/pixmap.h"
 #include "model/page_data.h"
 #include "render/page_pictures.h"
 #include "render/render_context.h"
+#include "window/field_texts.h"
 #include "window/window_state.h"
 
 namespace tavn::settings_render {
@@ -17,7 +18,6 @@ settings_window::SettingsWindowState sample_window(const RenderContext& context,
 // False when the page's id names no page of the state's model.
 bool show_page(settings_window::SettingsWindowState& state, std::string_view page);
 
-// What the native fields over the frame would hold, where the page draws their hints when empty.
-void draw_field_texts(settings_window::SettingsWindowState& state, Pixmap& frame);
+using settings_window::draw_field_texts;
 
 }  // namespace tavn::settings_render

@@ -15,6 +15,7 @@
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_types.h"
+#include "window/field_texts.h"
 #include "window/job_results.h"
 #include "window/settings_window_run.h"
 
@@ -149,7 +150,7 @@ std::expected<void, std::string> play_ui_script(WindowHandle window, std::span<c
   for (const UiCommand& command : commands) {
     if (const auto* frame = std::get_if<UiFrame>(&command)) {
       (void)redraw_window(window);
-      played = write_window_frame_png(window, (frames_dir / (frame->name + ".png")).string());
+      played = write_frame_with_field_texts(frames_dir / (frame->name + ".png"));
       if (!played) break;
       continue;
     }

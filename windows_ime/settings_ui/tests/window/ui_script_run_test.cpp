@@ -1,6 +1,6 @@
-// The developer run's wait for jobs, played against a real settings window: a job that ends
-// within the wait is heard by the window before the script goes on, and one that does not end
-// holds the run no longer than the wait.
+// The developer run played against a real settings window: a job that ends within the wait is
+// heard by the window before the script goes on, one that does not end holds the run no longer
+// than the wait, and a frame shows the fields' texts.
 #include "window/ui_script_run.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "model/translate_page.h"
 #include "platform/window_system/window_clock.h"
 #include "settings_window_fixture.h"
+#include "temp_dir/temp_dir.h"
 #include "window/job_results.h"
 #include "window/job_starter.h"
+#include "window/page_navigation.h"
 
 namespace tavn::settings_window {
 namespace {
@@ -78,6 +81,36 @@ TEST_F(UiScriptRunTest, WaitForJobsEndsWhenTheirResultsAreHeardOrAtItsBound) {
     if (is_window(window_)) (void)destroy_window(window_);
     if (window_state_cell().present()) discard_window_state();
   }
+}
+
+// The fields draw nothing on this window system: a frame of the run shows what they hold, drawn
+// over the window's own picture, which has only the page.
+TEST_F(UiScriptRunTest, AFrameShowsWhatTheTextFieldsHold) {
+  // Texts need fonts: the window of this test draws with Debian's.
+  WindowStateSources with_fonts = sources(testing::apps_light);
+  with_fonts.make_fonts = [] {
+    static auto* const store = new settings_layout::testing_fonts::DebianFontStore;
+    return store->folders.store(store->log);
+  };
+  replace_window_state_sources(with_fonts);
+  std::vector<std::string> frames;
+  // Both texts give the same page (its Clear button and all); only the fields differ.
+  for (const char* text : {"typed into the field", "x"}) {
+    create(kWsOverlappedWindow | kWsVisible);
+    testing::with_state([text](SettingsWindowState& s) {
+      s.current_page = testing::page_position(s.page_models, "translate");
+      s.page_data.translate_mode = 0;
+      s.text_values[std::string(settings_model::kTranslateInputId)] = text;
+      refresh_page(s);
+    });
+    const std::vector<UiCommand> script = {UiFrame{"frame"}};
+    ASSERT_TRUE(play_ui_script(window_, script, dir_));
+    frames.push_back(testdata::read_file(dir_ / "frame.png"));
+    if (is_window(window_)) (void)destroy_window(window_);
+    if (window_state_cell().present()) discard_window_state();
+  }
+  EXPECT_FALSE(frames[0].empty());
+  EXPECT_TRUE(frames[0] != frames[1]) << "the input's text is in the frame";
 }
 
 }  // namespace
