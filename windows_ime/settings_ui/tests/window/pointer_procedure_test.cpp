@@ -57,6 +57,14 @@ class PointerProcedure : public testing::SettingsWindowTest {
   std::intptr_t send_at_centre(std::uint32_t message, std::uintptr_t wparam, const Rect& r) {
     return send(message, wparam, testing::centre_x(r), testing::centre_y(r));
   }
+  // A page of one row with that tip, the pointer moved onto its tip icon.
+  void hover_tip_icon_of_a_row(std::string tip) {
+    settings_model::PageRow tipped = testing::row_of_kind("ai_enabled", kinds::Toggle{});
+    tipped.tip = std::move(tip);
+    use_page(testing::page_of("input", {tipped}));
+    const Rect icon = with_state([](SettingsWindowState& s) { return s.layout.tip_icons.at(0).value(); });
+    send_at_centre(kWmMouseMove, 0, icon);
+  }
   static HitItem item(HitKind kind, std::string_view id, std::uint64_t sub = 0) {
     return with_state([&](SettingsWindowState& s) {
       for (const HitItem& i : s.layout.items) {
@@ -232,11 +240,7 @@ TEST_F(PointerProcedure, MouseActivationRemembersTheApplicationInFront) {
 }
 
 TEST_F(PointerProcedure, AHoveredTipIconShowsItsTipUntilThePointerLeaves) {
-  settings_model::PageRow tipped = testing::row_of_kind("ai_enabled", kinds::Toggle{});
-  tipped.tip = "What this does";
-  use_page(testing::page_of("input", {tipped}));
-  const Rect icon = with_state([](SettingsWindowState& s) { return s.layout.tip_icons.at(0).value(); });
-  send_at_centre(kWmMouseMove, 0, icon);
+  hover_tip_icon_of_a_row("What this does");
   EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.shown_tip; }), (ShownTip{0, TipMode::pointer}));
   (void)send_message(window_, kWmMouseLeave, 0, 0);
   EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.shown_tip.mode; }), TipMode::none);
@@ -245,11 +249,7 @@ TEST_F(PointerProcedure, AHoveredTipIconShowsItsTipUntilThePointerLeaves) {
 // Another window taking the activation hides the tip's popup; the settings window's state keeps the
 // tip for its return.
 TEST_F(PointerProcedure, ATipsPopupIsHiddenWhenTheWindowIsDeactivated) {
-  settings_model::PageRow tipped = testing::row_of_kind("ai_enabled", kinds::Toggle{});
-  tipped.tip = "What this does";
-  use_page(testing::page_of("input", {tipped}));
-  const Rect icon = with_state([](SettingsWindowState& s) { return s.layout.tip_icons.at(0).value(); });
-  send_at_centre(kWmMouseMove, 0, icon);
+  hover_tip_icon_of_a_row("What this does");
   ASSERT_EQ(row_tooltip_text(), "What this does");
   (void)send_message(window_, kWmActivate, 0, 0);
   EXPECT_EQ(row_tooltip_text(), std::nullopt);
