@@ -6,14 +6,12 @@
 // the candidate layout row, whose tip icon is hovered.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "debian_font_folders.h"
+#include "settings_bench_window.h"
 #include "layout/page_layout.h"
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_types.h"
@@ -31,37 +29,8 @@ using settings_layout::HitItem;
 using settings_layout::HitKind;
 using settings_window::SettingsWindowState;
 
-// A folder of its own under /dev/shm (the temporary folder where there is none), gone at the end.
-class TmpfsFolder {
- public:
-  TmpfsFolder() {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    path_ = base / ("tavn-pointer-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TmpfsFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 SettingsWindowState appearance_state(const std::filesystem::path& folder) {
-  const settings_window::WindowStateSources sources{
-      .settings_path = folder / "settings.json",
-      .client_config_path = folder / "client-config.json",
-      .read_apps_theme = [] { return AppsTheme{true, 1}; },
-      .make_fonts = [] { return debian_font_store(); },
-  };
-  settings_window::replace_window_state_sources(sources);
-  SettingsWindowState state = settings_window::create_window_state(96, "appearance", sources);
-  state.client_width = 1000;
-  state.client_height = 720;
-  settings_window::relayout(state);
+  SettingsWindowState state = bench_window_state(folder, "appearance");
   // The candidate layout row (which has a tip) and the correction-mark switch below it in view.
   const auto& rows = state.page_models.at(state.current_page).rows;
   for (std::size_t i = 0; i < rows.size() && i < state.layout.row_rects.size(); ++i) {
@@ -85,7 +54,7 @@ std::optional<HitItem> switch_of(const SettingsWindowState& state, std::string_v
 }
 
 void BM_HoverMove(benchmark::State& bench) {
-  TmpfsFolder folder;
+  TmpfsFolder folder("pointer-bench");
   SettingsWindowState state = appearance_state(folder.path());
   std::optional<settings_layout::Rect> icon;
   for (const auto& tip : state.layout.tip_icons) {
@@ -110,7 +79,7 @@ BENCHMARK(BM_HoverMove)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAg
 // The whole WM_MOUSEMOVE of the window procedure over a switch, to and fro inside it: the caption
 // and dialog checks, the tip icons, the cursor and the leave tracking.
 void BM_HoverMoveThroughTheProcedure(benchmark::State& bench) {
-  TmpfsFolder folder;
+  TmpfsFolder folder("pointer-bench");
   (void)register_class(WindowClass{.name = "PointerBenchSettings", .plain_procedure = settings_window::settings_wndproc});
   (void)appearance_state(folder.path());  // the sources WM_CREATE builds with
   CreateWindowParams params;
@@ -142,7 +111,7 @@ void BM_HoverMoveThroughTheProcedure(benchmark::State& bench) {
 BENCHMARK(BM_HoverMoveThroughTheProcedure)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_SwitchClickSaved(benchmark::State& bench) {
-  TmpfsFolder folder;
+  TmpfsFolder folder("pointer-bench");
   SettingsWindowState state = appearance_state(folder.path());
   const std::optional<HitItem> target = switch_of(state, "correction_mark");
   if (!target) {

@@ -4,17 +4,14 @@
 // scale 1 with every Debian font.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <string>
 
-#include "debian_font_folders.h"
 #include "platform/window_system/window_input.h"
 #include "platform/window_system/window_types.h"
+#include "settings_bench_window.h"
 #include "shortcut/shortcut.h"
-#include "window/page_navigation.h"
 #include "window/shortcut_recorder.h"
 #include "window/window_state_setup.h"
 
@@ -25,38 +22,9 @@ using settings_window::SettingsWindowState;
 
 constexpr std::size_t kOcr = 4;
 
-// A folder of its own under /dev/shm (the temporary folder where there is none), gone at the end.
-class TmpfsFolder {
- public:
-  TmpfsFolder() {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    path_ = base / ("tavn-shortcut-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TmpfsFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 void BM_RecordedKeySaved(benchmark::State& bench) {
-  TmpfsFolder folder;
-  const settings_window::WindowStateSources sources{
-      .settings_path = folder.path() / "settings.json",
-      .client_config_path = folder.path() / "client-config.json",
-      .read_apps_theme = [] { return AppsTheme{true, 1}; },
-      .make_fonts = [] { return debian_font_store(); },
-  };
-  settings_window::replace_window_state_sources(sources);
-  SettingsWindowState state = settings_window::create_window_state(96, "shortcut", sources);
-  state.client_width = 1000;
-  state.client_height = 720;
-  settings_window::relayout(state);
+  TmpfsFolder folder("shortcut-bench");
+  SettingsWindowState state = bench_window_state(folder.path(), "shortcut");
   std::array<std::uint8_t, 256> keys{};
   keys[kVkControl] = 0x80;
   keys[kVkShift] = 0x80;
