@@ -7,21 +7,18 @@
 // when no page has its name; and with a sheet open nothing changes at all.
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
-#include "control/control_route.h"
 #include "ime_core/platform/process.h"
-#include "link/control_requests.h"
 #include "log/log_sink.h"
 #include "model/navigation_target.h"
 #include "model/page_names.h"
 #include "phrase/phrase_file.h"
 #include "support/edit_phrase_rule.h"
 #include "support/fuzz_input.h"
+#include "support/settings_without_service.h"
 #include "text_catalog/ui_strings.h"
-#include "window/job_starter.h"
 #include "window/navigation_targets.h"
 #include "window/page_navigation.h"
 #include "window/text_fields.h"
@@ -49,28 +46,6 @@ void check_names(std::string_view input) {
   }
 }
 
-// No service answers and no job runs: every target is followed on the window state alone.
-class WithoutService {
- public:
-  WithoutService() {
-    settings_window::replace_job_starter(&jobs_);
-    settings_control::replace_job_route(settings_control::ControlRoute{"", &link_});
-  }
-
- private:
-  class NoJobs final : public settings_window::JobStarter {
-   public:
-    void start(std::function<void()>) override {}
-  };
-  NoJobs jobs_;
-  NullLogSink log_;
-  settings_link::ControlLink link_{
-      [](const std::filesystem::path&, ControlAction, std::chrono::milliseconds) -> settings_link::ControlOutcome {
-        return std::unexpected(settings_link::ControlFailure{settings_link::ControlFailureKind::failed, "down"});
-      },
-      &log_};
-};
-
 // A data root with one phrase, and fonts from an empty folder (every width an estimate).
 struct Scratch {
   Scratch() {
@@ -80,7 +55,7 @@ struct Scratch {
   }
   testdata::TempDir dir;
   NullLogSink log;
-  WithoutService without_service;
+  fuzz::SettingsWithoutService without_service;
 };
 
 Scratch& scratch() {
