@@ -186,6 +186,8 @@ TEST_F(ServiceMainTest, StartUpLogsInOrderAndRunsItsNamedThreads) {
       "INFO  词库根目录：" + (data_ / "packs").string() + "；分发包目录：" + (dir_ / "shipped").string(),
       "INFO  管道：" + pipe_socket_path(runtime_).string(),
   };
+  // The lines come through a reader of the child's output, which may lag behind the answer.
+  EXPECT_TRUE(eventually([&] { return run.has_line(wanted.back()); }));
   const std::vector<std::string> lines = run.lines();
   auto at = lines.begin();
   for (const std::string& line : wanted) {
