@@ -121,7 +121,12 @@ LoopbackReply FakeApi::answer(const LoopbackRequest& request) {
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) return LoopbackReply(404, std::string(kNotFound));
   std::ifstream in(*file, std::ios::binary);
-  return LoopbackReply(200, std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string body(std::istreambuf_iterator<char>(in), {});
+  // A canned installer is fetched, cut off and resumed like the archive; a JSON body fits in one
+  // piece and goes at once.
+  LoopbackReply reply = request.header("range") ? range_reply(request, body) : LoopbackReply(200, body);
+  pace_reply(reply, archive_bytes_per_sec_);
+  return reply;
 }
 
 }  // namespace tavn::testdata

@@ -60,7 +60,8 @@ class FakeApi {
   // first time, then 200 with the package's descriptor; GET /files/tavn-offline.tar.gz gives the
   // archive (206 from the offset of "Range: bytes=N-") at the archive's pace. PUT keeps the body
   // (200 {"sha256":"<hex>"}); a GET of a path that was PUT gives that body with "x-sha256";
-  // otherwise the canned body (200), else 404 {"detail":"not found"}. Any thread.
+  // otherwise the canned body (200; 206 from the offset of "Range: bytes=N-"), at the archive's
+  // pace, else 404 {"detail":"not found"}. Any thread.
   LoopbackReply answer(const LoopbackRequest& request);
 
  private:

@@ -1,9 +1,11 @@
 // tavn-fake-api: a stand-in of the Tavn Type web API for developers, on 127.0.0.1 only.
 //
-//   tavn-fake-api [--port N] [--tls [--ca-out FILE]] [--slow-bytes-per-sec N] FOLDER
+//   tavn-fake-api [--port N] [--tls [--ca-out FILE]] [--slow-bytes-per-sec N] [--log FILE] FOLDER
 //
 // A request METHOD /a/b?query is answered with the file FOLDER/METHOD/a/b.json (200,
-// application/json; the query is ignored), else 404 {"detail":"not found"}. A PUT keeps its body
+// application/json; the query is ignored; 206 from the N of "Range: bytes=N-"; at
+// --slow-bytes-per-sec, which leaves a small body in one piece), else 404 {"detail":"not found"}.
+// --log FILE appends one line per request, "METHOD target" and " range=<Range>" when one was sent. A PUT keeps its body
 // in memory (answer 200 {"sha256":"<hex>"}) and a later GET of the same path gives that body back
 // with the header "x-sha256: <hex SHA-256 of the body>". --port 0 (the default) takes any free
 // port; the port bound is the first line of standard output. --tls serves HTTPS with a certificate
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,12 +41,13 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tavn-fake-api [--port N] [--tls [--ca-out FILE]] [--slow-bytes-per-sec N] FOLDER\n";
+    "usage: tavn-fake-api [--port N] [--tls [--ca-out FILE]] [--slow-bytes-per-sec N] [--log FILE] FOLDER\n";
 
 struct Options {
   std::uint16_t port = 0;
   bool tls = false;
   std::optional<std::string> ca_out;
+  std::optional<std::string> log;
   std::optional<std::string> folder;
   std::uint64_t archive_bytes_per_sec = tavn::testdata::kOfflineArchiveBytesPerSec;
 };
@@ -60,6 +64,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.tls = true;
     } else if (arg == "--ca-out" && i + 1 < argc) {
       options.ca_out = argv[++i];
+    } else if (arg == "--log" && i + 1 < argc) {
+      options.log = argv[++i];
     } else if (!arg.starts_with("--") && !options.folder) {
       options.folder = std::string(arg);
     } else {
@@ -92,12 +98,28 @@ int main(int argc, char** argv) {
   }
   tavn::testdata::FakeApi api(*options->folder, tavn::testdata::make_offline_package(),
                               options->archive_bytes_per_sec);
+  std::ofstream log;
+  if (options->log) {
+    log.open(*options->log, std::ios::binary | std::ios::app);
+    if (!log) {
+      std::fprintf(stderr, "tavn-fake-api: cannot write %s\n", options->log->c_str());
+      return 1;
+    }
+  }
+  std::mutex log_mutex;
+  const auto answer = [&](const tavn::testdata::LoopbackRequest& request) {
+    if (log.is_open()) {
+      const std::optional<std::string> range = request.header("range");
+      std::lock_guard guard(log_mutex);
+      log << request.method << ' ' << request.target << (range ? " range=" + *range : std::string()) << '\n';
+      log.flush();
+    }
+    return api.answer(request);
+  };
   std::optional<tavn::testdata::LoopbackTls> tls;
   if (certificate) tls = tavn::testdata::LoopbackTls{certificate->cert_pem, certificate->key_pem};
   try {
-    const tavn::testdata::LoopbackHttpServer server(
-        [&api](const tavn::testdata::LoopbackRequest& request) { return api.answer(request); }, std::move(tls),
-        options->port);
+    const tavn::testdata::LoopbackHttpServer server(answer, std::move(tls), options->port);
     api.set_base_url(server.base_url());
     std::printf("%u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);

@@ -263,6 +263,46 @@ TEST(FakeApi, TheOfflineArchiveIsServedFromTheRangeAsked) {
   }
 }
 
+class FakeApiFolder : public TempDirTest {};
+
+// A canned installer is fetched and resumed like the archive, and the log shows every request with
+// the range it asked for, so a developer sees which run downloaded and which did not.
+TEST_F(FakeApiFolder, ACannedBodyIsServedFromTheRangeAskedAndEveryRequestIsLogged) {
+  const std::filesystem::path folder = dir_ / "api";
+  std::filesystem::create_directories(folder / "GET" / "files");
+  const std::string package = "0123456789abcdef";
+  std::ofstream(folder / "GET" / "files" / "TavnType.msi.json", std::ios::binary) << package;
+  const std::filesystem::path log = dir_ / "requests.log";
+  {
+    FakeApiProgram program({"--slow-bytes-per-sec", "0", "--log", log.string(), folder.string()});
+    ASSERT_FALSE(program.first_line.empty());
+    const struct {
+      std::optional<std::string> range;
+      unsigned status;
+      std::optional<std::string> content_range;
+      std::string body;
+    } cases[] = {
+        {std::nullopt, 200, std::nullopt, package},
+        {"bytes=10-", 206, "bytes 10-15/16", package.substr(10)},
+        {"bytes=16-", 416, "bytes */16", ""},
+    };
+    for (const auto& c : cases) {
+      const std::string name = c.range.value_or("no range");
+      const Answer answer = get(program.port(), "/files/TavnType.msi?token=1", c.range);
+      EXPECT_EQ(answer.status, c.status) << name;
+      EXPECT_EQ(answer.content_range, c.content_range) << name;
+      EXPECT_EQ(answer.body, c.body) << name;
+    }
+    EXPECT_EQ(get(program.port(), "/nothing").status, 404u);
+  }
+  std::ifstream in(log, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "GET /files/TavnType.msi?token=1\n"
+            "GET /files/TavnType.msi?token=1 range=bytes=10-\n"
+            "GET /files/TavnType.msi?token=1 range=bytes=16-\n"
+            "GET /nothing\n");
+}
+
 TEST(FakeApi, TheOfflineArchiveComesAtAboutAMebibyteASecondByDefault) {
   FakeApiProgram program({TAVN_FAKE_API_EXAMPLE});
   ASSERT_FALSE(program.first_line.empty());

@@ -1,9 +1,11 @@
 #include "install/checked_package.h"
+#include "install/verified_package.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 
 #include "ime_core/base/bytes.h"
 #include "install/package_signature.h"
@@ -102,6 +104,7 @@ struct VerifyCase {
   std::string name;
   std::function<void(std::string& digest, std::string& signature, std::string& key)> spoil;
   bool verified;
+  std::optional<std::uint64_t> size = std::nullopt;  // none: the content's own length
 };
 
 const VerifyCase kVerifications[] = {
@@ -126,13 +129,16 @@ const VerifyCase kVerifications[] = {
      },
      false},
     {"NoKeyText", [](auto&, auto&, auto& k) { k = "not a key"; }, false},
+    {"NoLengthGiven", [](auto&, auto&, auto&) {}, true, 0},
+    {"OneByteLonger", [](auto&, auto&, auto&) {}, false, kContent.size() + 1},
+    {"OneByteShorter", [](auto&, auto&, auto&) {}, false, kContent.size() - 1},
 };
 
 void PrintTo(const VerifyCase& c, std::ostream* out) { *out << c.name; }
 
 class PackageVerifyTest : public ::testing::TestWithParam<VerifyCase> {};
 
-TEST_P(PackageVerifyTest, DigestAndReleaseSignatureOfTheOpenedBytes) {
+TEST_P(PackageVerifyTest, LengthDigestAndReleaseSignatureOfTheOpenedBytes) {
   TempDir data;
   const fs::path update = data.path() / "update";
   fs::create_directories(update);
@@ -147,9 +153,12 @@ TEST_P(PackageVerifyTest, DigestAndReleaseSignatureOfTheOpenedBytes) {
   // What was opened is what is checked, whatever the name shows afterwards.
   write_file(update / "q.msi", "replaced");
   fs::rename(update / "q.msi", update / "p.msi");
-  auto verified = verify_checked_package(*package, digest, as_bytes(signature), pem);
+  auto verified = verify_package(std::move(*package), GetParam().size.value_or(kContent.size()), digest,
+                                 as_bytes(signature), pem);
   if (GetParam().verified) {
-    EXPECT_TRUE(verified.has_value()) << verified.error();
+    ASSERT_TRUE(verified.has_value()) << verified.error();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(verified->file().bytes().data()), verified->file().bytes().size()),
+              kContent);
   } else {
     ASSERT_FALSE(verified.has_value());
     EXPECT_EQ(verified.error(), "安装包签名校验失败");

@@ -5,8 +5,10 @@
 
 #include <optional>
 
+#include "../../service/tests/dirs/scoped_env.h"
 #include "fake_installer.h"
 #include "temp_dir/temp_dir.h"
+#include "verified_fixture.h"
 
 namespace tavn::updater {
 namespace {
@@ -15,6 +17,7 @@ namespace fs = std::filesystem;
 using testdata::read_file;
 using testdata::TempDir;
 using testdata::write_file;
+using testing::verified_package_at;
 
 struct ResultCase {
   std::string name;
@@ -44,18 +47,15 @@ class MsiResultTest : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(MsiResultTest, MsiexecGetsTheCheckedPackageAndItsResultIsMapped) {
   TempDir dir;
-  const fs::path folder = dir.path() / "with space";
-  fs::create_directories(folder);
-  write_file(folder / "p.msi", "the checked bytes");
-  auto package = open_package_file(folder / "p.msi");
-  ASSERT_TRUE(package.has_value());
+  const fs::path folder = dir.path() / "with space" / "update";
+  const VerifiedPackage package = verified_package_at(folder, "Tavn Type 2.3.msi", "the checked bytes");
   // Another file put at the name after the check: the installer must still get what was checked.
   write_file(folder / "q.msi", "other bytes");
-  fs::rename(folder / "q.msi", folder / "p.msi");
+  fs::rename(folder / "q.msi", folder / "Tavn Type 2.3.msi");
   const fs::path record = dir.path() / "record";
   testing::write_fake_installer(dir.path() / "msiexec", record, GetParam().body);
 
-  auto outcome = run_msi_installer(*package, dir.path() / "msiexec");
+  auto outcome = run_msi_installer(package, dir.path() / "msiexec");
   if (GetParam().outcome) {
     ASSERT_TRUE(outcome.has_value()) << outcome.error();
     EXPECT_EQ(*outcome, *GetParam().outcome);
@@ -72,57 +72,108 @@ INSTANTIATE_TEST_SUITE_P(Results, MsiResultTest, ::testing::ValuesIn(kResults),
 
 TEST(MsiInstallerTest, MissingOrNotRunnableMsiexecIsNotLocated) {
   TempDir dir;
-  write_file(dir.file("p.msi"), "x");
-  auto package = open_package_file(dir.file("p.msi"));
-  ASSERT_TRUE(package.has_value());
-  auto missing = run_msi_installer(*package, dir.file("msiexec"));
+  const VerifiedPackage package = verified_package_at(dir.path() / "update", "p.msi", "x");
+  auto missing = run_msi_installer(package, dir.file("msiexec"));
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error(), "无法定位 Windows Installer");
   write_file(dir.file("msiexec"), "#!/bin/sh\nexit 0\n");
-  auto not_runnable = run_msi_installer(*package, dir.file("msiexec"));
+  auto not_runnable = run_msi_installer(package, dir.file("msiexec"));
   ASSERT_FALSE(not_runnable.has_value());
   EXPECT_EQ(not_runnable.error(), "无法定位 Windows Installer");
 }
 
 TEST(MsiInstallerTest, AStartFailureCarriesThePrefix) {
   TempDir dir;
-  write_file(dir.file("p.msi"), "x");
-  auto package = open_package_file(dir.file("p.msi"));
-  ASSERT_TRUE(package.has_value());
+  const VerifiedPackage package = verified_package_at(dir.path() / "update", "p.msi", "x");
   // Runnable by its mode but naming an interpreter that does not exist.
   write_file(dir.file("msiexec"), "#!/nonexistent/interpreter\n");
   ::chmod(dir.file("msiexec").c_str(), 0700);
-  auto outcome = run_msi_installer(*package, dir.file("msiexec"));
+  auto outcome = run_msi_installer(package, dir.file("msiexec"));
   ASSERT_FALSE(outcome.has_value());
   EXPECT_TRUE(outcome.error().starts_with("启动 Windows Installer 失败：")) << outcome.error();
 }
 
-TEST(ExeInstallerTest, ThePackageRunsFromTheCheckedDescriptorWithNoArguments) {
-  TempDir dir;
-  const fs::path record = dir.path() / "record";
-  write_file(dir.file("p.exe"), testing::fake_exe_package(record, "echo 3010 >&3"));
-  ::chmod(dir.file("p.exe").c_str(), 0600);
-  auto package = open_package_file(dir.file("p.exe"));
-  ASSERT_TRUE(package.has_value());
-  write_file(dir.file("q.exe"), testing::fake_exe_package(dir.path() / "swapped", "exit 0"));
-  ::chmod(dir.file("q.exe").c_str(), 0700);
-  fs::rename(dir.file("q.exe"), dir.file("p.exe"));
+class ExeResultTest : public ::testing::TestWithParam<ResultCase> {};
 
-  auto outcome = run_exe_installer(*package);
-  ASSERT_TRUE(outcome.has_value()) << outcome.error();
-  EXPECT_EQ(*outcome, InstallOutcome::RestartRequired);
+// The package arrives without the execute bit and is swapped at its name after the check: what
+// runs is the checked descriptor, with no argument but its own name.
+TEST_P(ExeResultTest, ThePackageRunsFromTheCheckedDescriptorAndItsResultIsMapped) {
+  TempDir dir;
+  const fs::path update = dir.path() / "update";
+  const fs::path record = dir.path() / "record";
+  const VerifiedPackage package =
+      verified_package_at(update, "p.exe", testing::fake_exe_package(record, GetParam().body));
+  write_file(update / "q.exe", testing::fake_exe_package(dir.path() / "swapped", "exit 0"));
+  ::chmod((update / "q.exe").c_str(), 0700);
+  fs::rename(update / "q.exe", update / "p.exe");
+
+  auto outcome = run_exe_installer(package);
+  if (GetParam().outcome) {
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(*outcome, *GetParam().outcome);
+  } else {
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), GetParam().error);
+  }
   EXPECT_EQ(read_file(record.string() + ".argv"), "/proc/self/fd/4\n");
   EXPECT_FALSE(fs::exists(dir.path() / "swapped.argv"));
 }
 
-TEST(ExeInstallerTest, APackageThatCannotRunIsAStartFailure) {
+INSTANTIATE_TEST_SUITE_P(Results, ExeResultTest, ::testing::ValuesIn(kResults),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ExeInstallerTest, APackageThatCannotBeExecutedIsAStartFailureWithTheSystemsText) {
   TempDir dir;
-  write_file(dir.file("p.exe"), "neither ELF nor a script");
-  auto package = open_package_file(dir.file("p.exe"));
-  ASSERT_TRUE(package.has_value());
-  auto outcome = run_exe_installer(*package);
-  ASSERT_FALSE(outcome.has_value());
-  EXPECT_TRUE(outcome.error().starts_with("启动安装程序失败：")) << outcome.error();
+  // A script whose interpreter may not be executed: the kernel refuses the package itself.
+  const fs::path interpreter = dir.file("interpreter");
+  write_file(interpreter, "#!/bin/sh\nexit 0\n");
+  ::chmod(interpreter.c_str(), 0600);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"interpreter not executable", "#!" + interpreter.string() + "\n", "启动安装程序失败：Permission denied (os error 13)"},
+      {"neither a program nor a script", "neither ELF nor a script", "启动安装程序失败：Exec format error (os error 8)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VerifiedPackage package = verified_package_at(dir.path() / "update", "p.exe", c.bytes);
+    auto outcome = run_exe_installer(package);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), c.error);
+  }
+}
+
+TEST(VerifiedInstallerTest, TheKindOfThePackagePicksItsLauncher) {
+  TempDir dir;
+  const testdata::ScopedEnv install("TAVN_INSTALL_DIR", dir.path().c_str());
+  const fs::path msiexec_record = dir.path() / "msiexec-record";
+  const fs::path exe_record = dir.path() / "exe-record";
+  testing::write_fake_installer(dir.path() / "msiexec", msiexec_record, "echo 1641 >&3");
+  const struct {
+    const char* name;
+    std::string bytes;
+    InstallOutcome outcome;
+    std::string argv;
+  } cases[] = {
+      {"p.msi", "msi bytes", InstallOutcome::RestartRequired,
+       (dir.path() / "msiexec").string() + "\n/i\n/proc/self/fd/4\n"},
+      {"p.exe", testing::fake_exe_package(exe_record, "echo 1602 >&3"), InstallOutcome::Cancelled,
+       "/proc/self/fd/4\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(msiexec_record.string() + ".argv");
+    fs::remove(exe_record.string() + ".argv");
+    const VerifiedPackage package = verified_package_at(dir.path() / "update", c.name, c.bytes);
+    auto outcome = run_verified_installer(package);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(*outcome, c.outcome);
+    const bool msi = package.kind() == PackageKind::Msi;
+    EXPECT_EQ(read_file((msi ? msiexec_record : exe_record).string() + ".argv"), c.argv);
+    EXPECT_FALSE(fs::exists((msi ? exe_record : msiexec_record).string() + ".argv"));
+  }
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ TEST_F(UpdatePackage, TheAddressIsFetchedAsReceivedAndItsExtensionNamesThePackag
     EXPECT_FALSE(fs::exists(folder() / (name + ".part")));
     EXPECT_FALSE(fs::exists(folder() / (name + ".part.meta")));
     EXPECT_TRUE(fs::is_regular_file(folder() / "download.lock"));
+    EXPECT_EQ(fs::status(folder() / "download.lock").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
   }
 }
 

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "fake_installer.h"
+#include "install/update_package.h"
 #include "ipc/pipe_name.h"
 #include "loopback_server/loopback_server.h"
 #include "loopback_server/test_certificate.h"
@@ -39,6 +42,7 @@ struct Release {
   std::string sha256 = sha256_hex(kPackage);
   std::string served = std::string(kPackage);  // the bytes the download gets
   std::optional<std::string> signature;        // none: the .sig is 404; default: a good one
+  bool slow = false;                           // the body in pieces over about a quarter second
 };
 
 class UpdaterProgramTest : public ::testing::Test {
@@ -74,6 +78,7 @@ class UpdaterProgramTest : public ::testing::Test {
     }
     if (target == release_.url_path) {
       ++downloads_;
+      if (release_.slow) return LoopbackReply::slow_reply(release_.served, 4, std::chrono::milliseconds(40));
       return testdata::range_reply(request, release_.served);
     }
     if (target == release_.url_path + ".sig" && release_.signature) return LoopbackReply(200, *release_.signature);
@@ -238,6 +243,58 @@ TEST_F(UpdaterProgramTest, DownloadPrintsTheVerifiedPackagesPath) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(read_file(package_path()), kPackage);
+}
+
+// The settings program fetches through the same library call into the same folder: whichever of
+// the two comes second waits on download.lock and then finds the package the first one put there.
+TEST_F(UpdaterProgramTest, TheUpdaterAndTheSettingsProgramsFetchAtOnceDownloadOnce) {
+  const auto in_process = [this] {
+    ReleaseInfo info;
+    info.version_code = release_.code;
+    info.version_name = "1.2.0";
+    info.download_url = server_.base_url() + release_.url_path;
+    info.sha256 = release_.sha256;
+    info.size = kPackage.size();
+    HttpClientOptions agent = update_package_client_options();
+    agent.extra_roots = {certificate_.ca_pem};
+    auto fetched = download_update_package(info, data_.path() / "update", agent);
+    return fetched ? fetched->string() : "failed: " + fetched.error();
+  };
+  const auto updater = [this] {
+    const auto result = run({"/download"});
+    return result.code == 0 && result.err.empty() ? result.out : "failed: " + result.err;
+  };
+  const struct {
+    const char* name;
+    std::function<std::string()> first;
+    std::function<std::string()> second;
+  } cases[] = {
+      {"the updater first", updater, [&] { return in_process() + "\n"; }},
+      {"the settings program first", [&] { return in_process() + "\n"; }, updater},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data_.path() / "update");
+    {
+      std::lock_guard guard(mutex_);
+      release_.slow = true;
+    }
+    downloads_ = 0;
+    std::string first;
+    std::atomic<bool> first_done{false};
+    std::thread one([&] {
+      first = c.first();
+      first_done = true;
+    });
+    // The second starts while the first one's body is still coming.
+    while (downloads_ == 0 && !first_done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::string second = c.second();
+    one.join();
+    EXPECT_EQ(first, line(package_path().string()));
+    EXPECT_EQ(second, line(package_path().string()));
+    EXPECT_EQ(downloads_.load(), 1);
+    EXPECT_EQ(read_file(package_path()), kPackage);
+  }
 }
 
 TEST_F(UpdaterProgramTest, ApplyRunsTheInstallerAndMapsItsResult) {

@@ -9,16 +9,13 @@
 #include "flow/check_report.h"
 #include "flow/command_line.h"
 #include "flow/updater_settings.h"
-#include "install/checked_package.h"
 #include "install/installer_launch.h"
-#include "install/package_signature.h"
-#include "install/package_signature_fetch.h"
 #include "install/update_package.h"
+#include "install/verified_download.h"
 #include "log/service_log.h"
 #include "net/update_check.h"
 #include "platform/native_machine.h"
 #include "platform/tls_provider.h"
-#include "platform/whole_file.h"
 #include "shutdown/apply_update.h"
 #include "shutdown/stop_user_service.h"
 
@@ -44,33 +41,6 @@ int check_release(const UpdaterSettings& settings) {
   return kExitDone;
 }
 
-struct FetchedPackage {
-  std::filesystem::path path;
-  CheckedPackage package;
-};
-
-// The installer of the release in the update folder, checked by digest and signature through the
-// one opening it is then run from.
-Result<FetchedPackage> fetch_checked_package(const ReleaseInfo& release, int& failure_code) {
-  const std::filesystem::path folder = update_dir();
-  failure_code = kExitDownloadFailed;
-  auto path = download_update_package(release, folder);
-  if (!path) return std::unexpected(std::move(path.error()));
-  auto signature = fetch_package_signature(release.download_url);
-  if (!signature) return std::unexpected(std::move(signature.error()));
-  auto key = read_whole_file(signing_key_path());
-  if (!key) return fail(std::string(kSignatureCheckFailed));
-  failure_code = kExitInstallFailed;
-  auto package = open_checked_package(*path, folder);
-  if (!package) return std::unexpected(std::move(package.error()));
-  failure_code = kExitDownloadFailed;
-  const std::string_view key_pem(reinterpret_cast<const char*>(key->data()), key->size());
-  if (auto verified = verify_checked_package(*package, release.sha256, *signature, key_pem); !verified) {
-    return std::unexpected(std::move(verified.error()));
-  }
-  return FetchedPackage{std::move(*path), std::move(*package)};
-}
-
 int fetch_release(const UpdaterSettings& settings, bool install) {
   auto release = fetch_release_entry(settings.api_base_url, native_machine);
   if (!release) return report_failure(release.error(), kExitCheckFailed);
@@ -78,16 +48,17 @@ int fetch_release(const UpdaterSettings& settings, bool install) {
     print_line(stdout, "已是最新版本");
     return kExitDone;
   }
-  int failure_code = kExitDownloadFailed;
-  auto fetched = fetch_checked_package(*release, failure_code);
-  if (!fetched) return report_failure(fetched.error(), failure_code);
+  auto fetched = fetch_verified_package(*release, update_dir());
+  if (!fetched) {
+    const int code = fetched.error().stage == PackageFetchStage::Place ? kExitInstallFailed : kExitDownloadFailed;
+    return report_failure(fetched.error().text, code);
+  }
   const std::string path = fetched->path.string();
   if (!install) {
     print_line(stdout, path);
     return kExitDone;
   }
-  const CheckedPackage& package = fetched->package;
-  auto outcome = package.kind == PackageKind::Msi ? run_msi_installer(package.file) : run_exe_installer(package.file);
+  auto outcome = run_verified_installer(fetched->package);
   if (!outcome) return report_failure(outcome.error(), kExitInstallFailed);
   switch (*outcome) {
     case InstallOutcome::Installed:

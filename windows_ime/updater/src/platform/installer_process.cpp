@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <string_view>
 
 #include "ime_core/platform/os_text.h"
+#include "platform/installer_result_line.h"
 
 extern char** environ;
 
@@ -51,17 +51,6 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// "1641", "-1073741819", "3221225477": one decimal number of 32 bits, signed or not.
-std::optional<std::uint32_t> parse_result_line(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-  if (error != std::errc() || end != line.data() + line.size()) return std::nullopt;
-  if (value < INT32_MIN || value > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
 // What the child left in the pipe; never waits, since a child of the installer may still hold the
 // writing end.
 std::optional<std::uint32_t> read_result_line(int fd) {
@@ -74,7 +63,7 @@ std::optional<std::uint32_t> read_result_line(int fd) {
     if (got <= 0) break;
     line.append(buffer, static_cast<std::size_t>(got));
   }
-  return parse_result_line(line);
+  return parse_installer_result_line(line);
 }
 
 std::unexpected<InstallerStartError> start_failure(bool started, int error) {
