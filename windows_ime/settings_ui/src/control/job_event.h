@@ -46,8 +46,9 @@ enum class JobEventKind : std::uint8_t {
   RecognizedText,
   DocumentPages,
   PageRecognized,
+  ServiceStatusPolled,
 };
-inline constexpr std::size_t kJobEventKindCount = 18;
+inline constexpr std::size_t kJobEventKindCount = 19;
 
 // The child process and pipes of an opened document, shared by the window and its page jobs.
 struct DecoderSession;
@@ -152,10 +153,17 @@ struct PageRecognized {
   bool processed = false;
 };
 
+// The service's own status, asked for once per page-data load while the offline page shows a
+// usable package record; none when the service could not be asked (the message says why).
+struct ServiceStatusPolled {
+  std::uint64_t request = 0;
+  std::optional<ServiceStatus> status;
+};
+
 using Payload = std::variant<SignInStep, ProfileLoaded, UpdateChecked, UpdateApplied, Done, AccountChanged,
                              SyncOverview, BackupList, BackupHistory, PairingCode, OfflineStatusLoaded,
                              WordPacksLoaded, TranslationDone, ScreenshotRecognized, OfflineEnabled, RecognizedText,
-                             DocumentPages, PageRecognized>;
+                             DocumentPages, PageRecognized, ServiceStatusPolled>;
 static_assert(std::variant_size_v<Payload> == kJobEventKindCount);
 
 }  // namespace job_event

@@ -86,6 +86,9 @@ struct PageData {
   bool offline_page_current = false;
   std::optional<OfflineSnapshot> offline_status;
   std::string offline_status_error;
+  // The service's own status as last asked for on the offline page, or why it could not be had.
+  std::optional<ServiceStatus> service_status;
+  std::string service_status_error;
   bool capture_busy = false;
   std::optional<Language> capture_language;
   std::optional<std::string> capture_result;

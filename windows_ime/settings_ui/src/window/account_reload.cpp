@@ -20,6 +20,13 @@ void show_account(SettingsWindowState& state, const std::optional<AccountRecord>
 
 }  // namespace
 
+SeenAccountIdentity account_identity_of(const std::string& api_base, const std::optional<AccountRecord>& account) {
+  return SeenAccountIdentity{
+      .api_base = api_base,
+      .access_token = account ? std::optional<std::string>(account->access_token) : std::nullopt,
+      .token_unusable = account && !usable_access_token(*account, std::chrono::system_clock::now())};
+}
+
 void reload_account(SettingsWindowState& state, std::chrono::milliseconds wait) {
   const std::filesystem::path path = data_paths_in(state.data_dir).account;
   const FileStamp stamp = file_stamp(path);
@@ -30,11 +37,8 @@ void reload_account(SettingsWindowState& state, std::chrono::milliseconds wait) 
 
   state.account_file_stamp = stamp;
   state.account_phone = account ? std::optional<std::string>(account->phone_masked) : std::nullopt;
-  state.token_unusable = account && !usable_access_token(*account, std::chrono::system_clock::now());
-
-  SeenAccountIdentity seen{.api_base = state.settings.api_base_url,
-                           .access_token = account ? std::optional<std::string>(account->access_token) : std::nullopt,
-                           .token_unusable = state.token_unusable};
+  SeenAccountIdentity seen = account_identity_of(state.settings.api_base_url, account);
+  state.token_unusable = seen.token_unusable;
   if (state.account_identity != seen) {
     state.account_identity = std::move(seen);
     forget_account_offline_data(state);

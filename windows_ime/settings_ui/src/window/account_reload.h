@@ -2,6 +2,10 @@
 // The sign-in part of the page-data reload: account.bin's stamp and record, the identity the
 // window's offline data belongs to, and the account fields the pages show.
 #include <chrono>
+#include <optional>
+#include <string>
+
+#include "account/account_file.h"
 
 #include "window/window_state.h"
 
@@ -10,6 +14,10 @@ namespace tavn::settings_window {
 // How long the window thread waits for another program's hold of the account mutex: a busy
 // mutex must not freeze the window, and the next reload reads the file again.
 inline constexpr std::chrono::milliseconds kWindowAccountWait{250};
+
+// The sign-in the window's data belongs to: the API base, the stored token and whether it can be
+// sent now.
+SeenAccountIdentity account_identity_of(const std::string& api_base, const std::optional<AccountRecord>& account);
 
 // Reads account.bin's stamp and, under the account mutex waited for at most wait, its record;
 // sets account_file_stamp, account_phone, token_unusable, account_file_unreadable and the page

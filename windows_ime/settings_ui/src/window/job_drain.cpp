@@ -7,10 +7,12 @@
 
 #include "platform/window_system/window_objects.h"
 #include "platform/window_system/window_geometry.h"
+#include "window/close_after_update.h"
 #include "window/job_results.h"
 #include "window/page_navigation.h"
 #include "window/poll_timer.h"
 #include "window/settings_wndproc.h"
+#include "window/update_events.h"
 #include "window/window_state_cell.h"
 
 namespace tavn::settings_window {
@@ -20,28 +22,17 @@ namespace ev = settings_control::job_event;
 
 EventUse message_only(SettingsWindowState&, JobEvent&) { return EventUse::applied; }
 
-// The release offer is gone with the install; the update stays busy until a new check reports.
-EventUse update_applied(SettingsWindowState& state, JobEvent&) {
-  state.page_data.update_available.reset();
-  state.page_data.update_busy = true;
-  return EventUse::applied;
-}
-
 using Handlers = std::array<JobEventHandler, settings_control::kJobEventKindCount>;
 
 Handlers& handlers() {
   static Handlers table = [] {
     Handlers made;
     made[static_cast<std::size_t>(JobEventKind::Done)] = message_only;
-    made[static_cast<std::size_t>(JobEventKind::UpdateApplied)] = update_applied;
+    made[static_cast<std::size_t>(JobEventKind::UpdateChecked)] = on_update_checked;
+    made[static_cast<std::size_t>(JobEventKind::UpdateApplied)] = on_update_applied;
     return made;
   }();
   return table;
-}
-
-bool asks_to_close(const JobEvent& event) {
-  const auto* applied = std::get_if<ev::UpdateApplied>(&event.payload);
-  return applied != nullptr && applied->close;
 }
 
 }  // namespace
@@ -78,11 +69,6 @@ EventUse apply_job_event(SettingsWindowState& state, JobEvent& event) {
   return EventUse::applied;
 }
 
-bool window_idle_for_close(const SettingsWindowState& state) {
-  return current_page_id(state) == "about" && !state.active_sheet && !state.confirm_dialog &&
-         jobs_settled();
-}
-
 bool on_settings_tick(WindowHandle window) {
   std::vector<JobEvent> events = take_job_results();
   // An earlier WM_APP+7 took these results already.
@@ -94,12 +80,12 @@ bool on_settings_tick(WindowHandle window) {
     if (!state) return false;
     bool close_asked = false;
     for (JobEvent& event : events) {
-      if (apply_job_event(*state.get(), event) == EventUse::applied && asks_to_close(event)) close_asked = true;
+      if (apply_job_event(*state.get(), event) == EventUse::applied && update_asks_to_close(event)) close_asked = true;
     }
     refresh_page(*state.get());
     set_poll_timer(*state.get());
     // Asked for and not possible now, the close is forgotten.
-    close = close_asked && window_idle_for_close(*state.get());
+    close = close_asked && can_close_after_update(*state.get());
   }
   if (close && is_window_enabled(window)) {
     (void)destroy_window(window);

@@ -3,7 +3,8 @@
 // order, the page rebuilt and the poll timer set. An event older than its request (by generation,
 // document sequence or request number) is dropped, and so is one of a kind whose feature has
 // registered no handler; a dropped event's message is not shown. An applied event's non-empty
-// message becomes the toast. An applied UpdateApplied that asks to close closes an idle window.
+// message becomes the toast. An applied UpdateApplied that asks to close closes the window when
+// can_close_after_update allows it; otherwise the close is forgotten.
 #include <functional>
 
 #include "control/job_event.h"
@@ -20,8 +21,8 @@ enum class EventUse : std::uint8_t { applied, dropped };
 // A kind's handling. It reads the event's message but leaves it in place.
 using JobEventHandler = std::function<EventUse(SettingsWindowState& state, JobEvent& event)>;
 
-// Installs the kind's handler and gives back the one it replaces. Done (the message alone) and
-// UpdateApplied are there from the start.
+// Installs the kind's handler and gives back the one it replaces. Done (the message alone),
+// UpdateChecked and UpdateApplied are there from the start.
 JobEventHandler register_job_event_handler(JobEventKind kind, JobEventHandler handler);
 
 // Whether the event answers a request older than the window's current one of its kind.
@@ -29,10 +30,6 @@ bool job_event_stale(const SettingsWindowState& state, const JobEvent& event);
 
 // One event: dropped when stale or unhandled, else handled and its message shown.
 EventUse apply_job_event(SettingsWindowState& state, JobEvent& event);
-
-// Whether a close asked for by an update may happen now: the about page shown, no sheet or
-// question open, no job running and no result waiting.
-bool window_idle_for_close(const SettingsWindowState& state);
 
 // WM_APP+7. True when the window destroyed itself; otherwise the caller goes on with the pending
 // actions.

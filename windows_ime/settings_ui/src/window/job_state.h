@@ -24,6 +24,9 @@ struct JobState {
   // offline screenshot test.
   std::uint64_t capture_request = 0;
   std::uint64_t screenshot_request = 0;
+  // The service status request: one per page-data load, under the number it was started with.
+  std::uint64_t service_status_request = 0;
+  bool service_status_running = false;
   // Timer 2 runs.
   bool poll_timer = false;
 };

@@ -9,9 +9,11 @@
 #include "model/offline_page.h"
 #include "settings_file/settings_transaction.h"
 #include "store/settings_store.h"
+#include "window/account_change.h"
 #include "window/account_reload.h"
 #include "window/page_data_reload.h"
 #include "window/page_navigation.h"
+#include "window/service_status_poll.h"
 #include "window/settings_save.h"
 
 namespace tavn::settings_window {
@@ -44,11 +46,12 @@ bool apply_offline_status(SettingsWindowState& state, std::uint64_t request, boo
   if (final && state.jobs.offline_refreshing && state.jobs.offline_refresh_request == request) {
     state.jobs.offline_refreshing = false;
   }
-  if (watch_account_file(state)) return false;
+  if (account_changed_check(state)) return false;
   if (request < state.jobs.offline_applied_request) return false;
   state.jobs.offline_applied_request = request;
   if (status) state.page_data.offline_status = std::move(*status);
   reload_offline_offer(state);
+  maybe_start_service_status_poll(state);
   return true;
 }
 

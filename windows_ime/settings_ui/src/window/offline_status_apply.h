@@ -15,10 +15,11 @@ namespace tavn::settings_window {
 // data reload (which reads the account and keeps the new stamp) and returns true.
 bool watch_account_file(SettingsWindowState& state);
 
-// Reads settings.json again; a changed account.bin reloads the account and the result is not
-// applied. A final result of the marked refresh ends the refreshing mark first, whatever follows.
-// Applied when request is not below the last applied one: status, when given, replaces the cached
-// record and the client configuration's offer is read again.
+// Reads settings.json again; a changed sign-in (account_changed_check) reloads the page data and
+// the result is not applied. A final result of the marked refresh ends the refreshing mark first,
+// whatever follows. Applied when request is not below the last applied one: status, when given,
+// replaces the cached record, the client configuration's offer is read again and the service's
+// own status may be asked for (maybe_start_service_status_poll).
 bool apply_offline_status(SettingsWindowState& state, std::uint64_t request, bool final,
                           std::optional<OfflineSnapshot> status);
 

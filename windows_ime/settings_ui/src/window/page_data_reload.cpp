@@ -58,6 +58,8 @@ void mirror_settings(SettingsWindowState& state) {
 }  // namespace
 
 void reload_page_data(SettingsWindowState& state) {
+  // A new load may ask the service for its status once more.
+  state.jobs.service_status_running = false;
   reload_release_offer(state);
   reload_account(state);
   reload_phrases(state);

@@ -16,6 +16,7 @@
 #include "window/accessibility_nodes.h"
 #include "window/action_dispatch.h"
 #include "window/activation.h"
+#include "window/capture_end.h"
 #include "window/caption_response.h"
 #include "window/chrome_handlers.h"
 #include "window/dialog_handlers.h"
@@ -435,7 +436,13 @@ std::intptr_t on_command(WindowHandle window, std::uintptr_t wparam, std::intptr
   return 0;
 }
 
-std::intptr_t on_capture_ended(WindowHandle window) {
+// wparam the capture's request, lparam non-zero when a picture was taken.
+std::intptr_t on_capture_ended(WindowHandle window, std::uintptr_t wparam, std::intptr_t lparam) {
+  bool dropped = false;
+  if (lparam != 0) {
+    if (StateBorrow state = window_state_cell().borrow("WM_APP+43")) dropped = end_capture(*state.get(), wparam);
+  }
+  if (dropped) refresh_window(window);
   (void)show_window(window, kSwShow);
   (void)set_foreground_window(window);
   return 0;
@@ -543,7 +550,11 @@ std::intptr_t on_timer(WindowHandle window, std::uintptr_t id) {
     }
     refresh_window(window);
   } else if (id == kStatusPollTimer) {
-    if (StateBorrow state = window_state_cell().borrow("WM_TIMER")) on_status_poll(*state.get());
+    bool sign_in_changed = false;
+    if (StateBorrow state = window_state_cell().borrow("WM_TIMER")) {
+      sign_in_changed = on_status_poll_timer(window, *state.get());
+    }
+    if (sign_in_changed) refresh_window(window);
   } else if (id == kCountdownTimer) {
     {
       StateBorrow state = window_state_cell().borrow("WM_TIMER");
@@ -635,7 +646,7 @@ std::intptr_t settings_wndproc(WindowHandle window, std::uint32_t message, std::
       return 0;
     case kOpenPageMessage: return then_run_actions(window, on_open_page(window, wparam));
     case kRefreshMessage: return then_run_actions(window, on_refresh_request(window));
-    case kCaptureEndedMessage: return on_capture_ended(window);
+    case kCaptureEndedMessage: return on_capture_ended(window, wparam, lparam);
     case kClientConfigMessage: return on_client_config(window);
     default: return def_window_proc(window, message, wparam, lparam);
   }

@@ -6,6 +6,7 @@
 #include "window/offline_setup.h"
 #include "window/recording_actions.h"
 #include "window/recognize_works.h"
+#include "window/service_status_poll.h"
 #include "window/sync_job_starters.h"
 #include "window/translation_events.h"
 #include "window/wordpack_setup.h"
@@ -18,6 +19,7 @@ void install_window_jobs(const std::filesystem::path& settings_path) {
   install_sync_jobs();
   install_backup_jobs();
   install_offline_jobs();
+  install_service_status_poll();
   install_wordpack_jobs();
   install_translation_jobs();
   install_recording_jobs();

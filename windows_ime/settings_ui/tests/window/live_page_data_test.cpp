@@ -97,9 +97,20 @@ TEST_F(LivePageDataTest, TheOfflinePageAsksTheServiceForItsStatusThoughNoConfigu
   const SampleStates states = *sample_states(context_);
   const settings_model::PageData offline =
       live_page_data(context_, "offline_ai", api().base_url(), state_for_page(states, "offline_ai"));
-  // What the service knows at once, then its look-up.
-  EXPECT_EQ(route.actions(),
+  // What the service knows at once, then its look-up; the first record shown to the signed-in
+  // user asks the service for its own status once.
+  std::vector<ControlAction> offline_requests;
+  std::size_t status_requests = 0;
+  for (const ControlAction& action : route.actions()) {
+    if (std::holds_alternative<control_action::Status>(action)) {
+      ++status_requests;
+    } else {
+      offline_requests.push_back(action);
+    }
+  }
+  EXPECT_EQ(offline_requests,
             (std::vector<ControlAction>{control_action::OfflineStatus{false}, control_action::OfflineStatus{true}}));
+  EXPECT_EQ(status_requests, 1u);
   EXPECT_EQ(offline.offline_status, waiting);
   const settings_model::PageModel pages = page_model(context_, offline);
   EXPECT_NE(std::ranges::find(pages, std::string_view("offline_ai"), &settings_model::SettingsPage::id), pages.end());

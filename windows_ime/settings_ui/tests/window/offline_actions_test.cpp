@@ -189,23 +189,27 @@ TEST_F(OfflineActionsTest, OnlyTheMarkedRefreshsFinalResultEndsTheMarkEvenWhenDr
     const char* name;
     std::uint64_t request;
     bool final;
-    bool account_changed;
+    enum { same, touched, another } account;
     bool refreshing_after;
     EventUse use;
   };
   const Case cases[] = {
-      {"final, the refresh's", 5, true, false, false, EventUse::applied},
-      {"not final", 5, false, false, true, EventUse::applied},
-      {"another request", 6, true, false, true, EventUse::applied},
-      {"final, account.bin changed", 5, true, true, false, EventUse::dropped},
+      {"final, the refresh's", 5, true, Case::same, false, EventUse::applied},
+      {"not final", 5, false, Case::same, true, EventUse::applied},
+      {"another request", 6, true, Case::same, true, EventUse::applied},
+      {"final, another login in account.bin", 5, true, Case::another, false, EventUse::dropped},
+      // Only the sign-in counts, not the file's time.
+      {"final, the same login written again", 5, true, Case::touched, false, EventUse::applied},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    store_login();
     SettingsWindowState state = make_state();
     state.jobs.offline_request = 6;
     state.jobs.offline_refreshing = true;
     state.jobs.offline_refresh_request = 5;
-    if (c.account_changed) touch_login();
+    if (c.account == Case::touched) touch_login();
+    if (c.account == Case::another) store_login("another-login-token");
     JobEvent event{"", ev::OfflineStatusLoaded{c.request, status_of(OfflineState::ready, true), c.final}};
     EXPECT_EQ(apply_job_event(state, event), c.use);
     EXPECT_EQ(state.jobs.offline_refreshing, c.refreshing_after);

@@ -37,6 +37,13 @@ void show(SettingsWindowState& s, std::string_view page) {
   s.current_page = testing::page_position(s.page_models, page);
 }
 
+// A record the service is still working on, which each tick asks about again.
+OfflineSnapshot busy_record() {
+  OfflineSnapshot record;
+  record.busy = true;
+  return record;
+}
+
 const Response kStatusReply{response::ControlResult{true, "", OfflineSnapshot{}, std::nullopt, "", ""}};
 
 class PollTimerTest : public testing::SettingsWindowTest {
@@ -90,7 +97,10 @@ TEST_F(PollTimerTest, EachTickOfTimerTwoAsksForTheStatusWhileThePageWantsIt) {
   testing::JoiningJobStarter starter;
   testing::ScriptedJobRoute route(kStatusReply);
   for (std::string_view page : {"offline_ai", "input"}) {
-    with_state([page](SettingsWindowState& s) { show(s, page); });
+    with_state([page](SettingsWindowState& s) {
+      show(s, page);
+      s.page_data.offline_status = busy_record();
+    });
     (void)send_message(window_, kWmTimer, kStatusPollTimer, 0);
   }
   // Another timer's tick asks nothing.
@@ -207,10 +217,11 @@ TEST_F(PageJobsTest, AStatusJobTakesTheNextRequestNumberAndMarksARefresh) {
 }
 
 TEST_F(PageJobsTest, TheOfflinePollAsksOnlyWhileThePageWantsIt) {
+  state_.page_data.offline_status = busy_record();
   show(state_, "input");
-  on_status_poll(state_);
+  status_poll_step(state_);
   show(state_, "offline_ai");
-  on_status_poll(state_);
+  status_poll_step(state_);
   starter_.join_all();
   EXPECT_EQ(route_.actions(), std::vector<ControlAction>{act::OfflineStatus{false}});
   EXPECT_EQ(state_.jobs.offline_request, 1u);
@@ -222,9 +233,12 @@ TEST_F(PageJobsTest, ATickAfterAccountBinChangedReadsItInsteadOfAsking) {
   show(state_, "offline_ai");
   state_.account_file_stamp = file_stamp(data.path() / "account.bin");
   testdata::write_file(data.path() / "account.bin", "changed elsewhere");
-  on_status_poll(state_);
+  state_.page_data.offline_status = busy_record();
+  EXPECT_TRUE(status_poll_step(state_));
   EXPECT_EQ(state_.account_file_stamp, file_stamp(data.path() / "account.bin")) << "read again";
-  on_status_poll(state_);
+  EXPECT_FALSE(state_.page_data.offline_status.has_value()) << "the previous sign-in's record is gone";
+  state_.page_data.offline_status = busy_record();
+  EXPECT_FALSE(status_poll_step(state_));
   starter_.join_all();
   EXPECT_EQ(route_.actions(), std::vector<ControlAction>{act::OfflineStatus{false}}) << "only the second tick asks";
 }

@@ -121,7 +121,7 @@ TEST_F(RecordingActionsTest, StartingKeepsTheRecordingAndHandsTheCaptureItsMicro
     EXPECT_EQ(state.recording->stop, starts_[0].stop);
     EXPECT_EQ(state.recording->buffer, starts_[0].buffer);
     EXPECT_TRUE(state.page_data.translate_recording);
-    EXPECT_TRUE(status_poll_wanted(state)) << "timer 2 watches the recording's limit";
+    EXPECT_TRUE(status_poll_needed(state)) << "timer 2 watches the recording's limit";
   });
 
   // A second start ends the recording still kept.
@@ -187,14 +187,14 @@ TEST_F(RecordingActionsTest, TimerTwoStopsARecordingAtItsLimitAsTheStopButtonDoe
   record_bytes(settings_control::kRecordingLimitBytes - settings_control::kRecordingChunkBytes);
   testing::with_state([](SettingsWindowState& state) {
     state.toast_text = "before the tick";
-    on_status_poll(state);
+    status_poll_step(state);
     EXPECT_TRUE(state.recording) << "below the limit the recording goes on";
     EXPECT_EQ(state.toast_text, "before the tick");
   });
   record_bytes(2 * settings_control::kRecordingChunkBytes);
   ASSERT_TRUE(starts_.back().buffer->full.load());
   testing::with_state([](SettingsWindowState& state) {
-    on_status_poll(state);
+    status_poll_step(state);
     EXPECT_FALSE(state.recording);
     EXPECT_FALSE(state.page_data.translate_recording);
     EXPECT_EQ(state.toast_text, english("msg.tr.recognizing"));

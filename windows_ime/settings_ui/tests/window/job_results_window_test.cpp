@@ -1,0 +1,547 @@
+// The window side of the results that the update flow, the service status request, timer 2 and
+// the end of a screen capture bring, over the registered handlers and the window-system stand-in:
+// when the window may close itself after an update, when timer 2 runs and what each tick asks the
+// service, how the service's own status is taken in, and what WM_APP+43 does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/account_file.h"
+#include "job_test_support.h"
+#include "link/connect_failure_text.h"
+#include "platform/window_system/window_focus.h"
+#include "platform/window_system/window_geometry.h"
+#include "platform/window_system/window_timers.h"
+#include "settings_window_fixture.h"
+#include "temp_dir/temp_dir.h"
+#include "window/account_reload.h"
+#include "window/close_after_update.h"
+#include "window/job_drain.h"
+#include "window/job_results.h"
+#include "window/offline_status_apply.h"
+#include "window/page_data_reload.h"
+#include "window/page_navigation.h"
+#include "window/poll_timer.h"
+#include "window/service_status_poll.h"
+#include "window/window_messages.h"
+
+namespace tavn::settings_window {
+namespace {
+
+namespace act = control_action;
+namespace ev = settings_control::job_event;
+using testing::with_state;
+
+settings_model::PageModel result_pages() {
+  settings_model::PageModel pages;
+  for (std::string_view id : {"input", "account", "sync", "translate", "offline_ai", "about"}) {
+    pages.push_back(testing::plain_page(id, std::string(id)));
+  }
+  return pages;
+}
+
+void show(SettingsWindowState& s, std::string_view page) {
+  s.page_models = result_pages();
+  s.current_page = testing::page_position(s.page_models, page);
+}
+
+std::size_t status_requests(const std::vector<ControlAction>& actions) {
+  std::size_t count = 0;
+  for (const ControlAction& action : actions) count += std::holds_alternative<act::Status>(action) ? 1 : 0;
+  return count;
+}
+
+std::size_t offline_status_requests(const std::vector<ControlAction>& actions) {
+  std::size_t count = 0;
+  for (const ControlAction& action : actions) count += std::holds_alternative<act::OfflineStatus>(action) ? 1 : 0;
+  return count;
+}
+
+OfflineSnapshot visible_record() {
+  OfflineSnapshot record;
+  record.state = OfflineState::ready;
+  record.visible = true;
+  record.enabled = true;
+  return record;
+}
+
+ServiceStatus service_record(std::string build) {
+  ServiceStatus status;
+  status.build = std::move(build);
+  status.version_code = 199;
+  status.connections = 2;
+  return status;
+}
+
+const Response kOfflineReply{response::ControlResult{true, "", OfflineSnapshot{}, std::nullopt, "", ""}};
+
+TEST(CanCloseAfterUpdate, AnyWorkLeftOnTheAboutPageKeepsTheWindowOpen) {
+  testing::EmptyJobQueue queue;
+  struct Case {
+    const char* name;
+    std::function<void(SettingsWindowState&)> change;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"all idle", [](SettingsWindowState&) {}, true},
+      {"an empty typed text is nothing to lose", [](SettingsWindowState& s) { s.text_values["ux.txt.tr_input"] = ""; },
+       true},
+      {"another page", [](SettingsWindowState& s) { show(s, "input"); }, false},
+      {"a sheet", [](SettingsWindowState& s) { s.active_sheet.emplace(); }, false},
+      {"a question", [](SettingsWindowState& s) { s.confirm_dialog.emplace(); }, false},
+      {"a pending action", [](SettingsWindowState& s) { s.pending_actions.emplace_back(pending::ListMicrophones{}); },
+       false},
+      {"a document", [](SettingsWindowState& s) { s.open_document.emplace(); }, false},
+      {"a source picture",
+       [](SettingsWindowState& s) { s.translation_image = std::make_shared<const Pixmap>(*Pixmap::create(2, 2)); },
+       false},
+      {"typed text", [](SettingsWindowState& s) { s.text_values["ux.txt.tr_input"] = "ᠮᠣᠩᠭᠣᠯ"; }, false},
+      {"a translation shown", [](SettingsWindowState& s) { s.page_data.translate_lines = {"line"}; }, false},
+      {"a translation running", [](SettingsWindowState& s) { s.page_data.translating = true; }, false},
+      {"a capture text", [](SettingsWindowState& s) { s.page_data.capture_result = "text"; }, false},
+      {"a capture running", [](SettingsWindowState& s) { s.page_data.capture_busy = true; }, false},
+      {"a pairing code", [](SettingsWindowState& s) { s.page_data.pairing_code = "123456"; }, false},
+      {"files waiting for a sign-in", [](SettingsWindowState& s) { s.pending_batch_ocr_files = {"/tmp/a.png"}; },
+       false},
+      {"an action waiting for a sign-in",
+       [](SettingsWindowState& s) { s.pending_sign_in_action = PendingAction{pending::ListMicrophones{}}; }, false},
+      {"a phrase being edited", [](SettingsWindowState& s) { s.edited_phrase_id = "p1"; }, false},
+      {"a job running", [](SettingsWindowState&) { count_job_started(); }, false},
+      {"a result queued", [](SettingsWindowState&) { post_job_result(JobEvent{"", ev::Done{}}, false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsWindowState state(testing::empty_fonts());
+    show(state, "about");
+    c.change(state);
+    EXPECT_EQ(can_close_after_update(state), c.closes);
+    // The job and the result of the rows above are counted out and taken again.
+    if (running_job_count() > 0) post_job_result(JobEvent{"", ev::Done{}}, true);
+    (void)take_job_results();
+  }
+}
+
+class TimerTwoTest : public testing::SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    create();
+  }
+  void TearDown() override {
+    starter_.join_all();
+    (void)take_job_results();
+    SettingsWindowTest::TearDown();
+  }
+  void tick() { (void)send_message(window_, kWmTimer, kStatusPollTimer, 0); }
+
+  testing::JoiningJobStarter starter_;
+  testing::ScriptedJobRoute route_{kOfflineReply};
+};
+
+TEST_F(TimerTwoTest, ATickWherePollingIsNoLongerNeededKillsTheTimerAndClearsItsFlag) {
+  struct Case {
+    const char* name;
+    std::string_view page;
+    bool translating;
+    bool keeps_running;
+  };
+  const Case cases[] = {
+      {"offline page", "offline_ai", false, true},
+      {"translate page while translating", "translate", true, true},
+      {"translate page, nothing running", "translate", false, false},
+      {"another page while translating", "about", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(set_timer(window_, kStatusPollTimer, kStatusPollInterval));
+    with_state([&](SettingsWindowState& s) {
+      show(s, c.page);
+      s.page_data.translating = c.translating;
+      s.jobs.poll_timer = true;
+      EXPECT_EQ(status_poll_needed(s), c.keeps_running);
+    });
+    tick();
+    EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.jobs.poll_timer; }), c.keeps_running);
+    EXPECT_EQ(timer_interval(window_, kStatusPollTimer).has_value(), c.keeps_running);
+    // Killed, the next set_poll_timer makes it again on a page that wants it.
+    with_state([](SettingsWindowState& s) {
+      show(s, "offline_ai");
+      set_poll_timer(s);
+    });
+    EXPECT_EQ(timer_interval(window_, kStatusPollTimer), std::optional<std::uint32_t>(kStatusPollInterval));
+    starter_.join_all();
+    (void)take_job_results();
+  }
+}
+
+// A tick on a state of the test over a folder of its own, the sign-in as the last load saw it.
+class PollStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_.data_dir = dir_.path();
+    state_.settings_path = dir_.path() / "settings.json";
+    state_.account_identity = account_identity_of(state_.settings.api_base_url, std::nullopt);
+  }
+  void TearDown() override { starter_.join_all(); }
+
+  testdata::TempDir dir_;
+  testing::EmptyJobQueue queue_;
+  testing::JoiningJobStarter starter_;
+  testing::ScriptedJobRoute route_{kOfflineReply};
+  SettingsWindowState state_{testing::empty_fonts()};
+};
+
+TEST_F(PollStepTest, EachTickAsksForTheOfflineStatusOnlyWhileSomethingMovesAndNoneIsAwaited) {
+  struct Case {
+    const char* name;
+    std::string_view page;
+    std::optional<OfflineSnapshot> record;
+    bool translating;
+    bool awaited;
+    std::size_t requests;  // over two ticks
+  };
+  OfflineSnapshot busy;
+  busy.busy = true;
+  OfflineSnapshot downloading;
+  downloading.download = DownloadProgress{"downloading", "ocr.tar.gz", 1, 9, 1, 8, false};
+  OfflineSnapshot paused = downloading;
+  paused.download->phase = "paused";
+  paused.download->paused = true;
+  const Case cases[] = {
+      {"busy record", "offline_ai", busy, false, false, 1},
+      {"busy record, one awaited", "offline_ai", busy, false, true, 0},
+      {"a download that runs", "offline_ai", downloading, false, false, 1},
+      {"a download that runs, one awaited", "offline_ai", downloading, false, true, 0},
+      {"a paused download", "offline_ai", paused, false, false, 0},
+      {"a settled record", "offline_ai", OfflineSnapshot{}, false, false, 0},
+      {"no record, a translation running", "translate", std::nullopt, true, false, 1},
+      {"no record, a translation running, one awaited", "translate", std::nullopt, true, true, 0},
+      {"no record, nothing running", "offline_ai", std::nullopt, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    route_.clear();
+    show(state_, c.page);
+    state_.page_data.offline_status = c.record;
+    state_.page_data.translating = c.translating;
+    state_.jobs.offline_refreshing = c.awaited;
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(status_poll_step(state_));
+    starter_.join_all();
+    EXPECT_EQ(offline_status_requests(route_.actions()), c.requests);
+    EXPECT_EQ(route_.actions().size(), c.requests) << "nothing else is asked";
+    (void)take_job_results();
+  }
+}
+
+TEST_F(PollStepTest, TheTimersRequestIsAwaitedUntilItsFinalAnswerIsApplied) {
+  show(state_, "offline_ai");
+  OfflineSnapshot busy;
+  busy.busy = true;
+  state_.page_data.offline_status = busy;
+  (void)status_poll_step(state_);
+  starter_.join_all();
+  ASSERT_TRUE(state_.jobs.offline_refreshing);
+  std::vector<JobEvent> answers = take_job_results();
+  ASSERT_EQ(answers.size(), 1u);
+  auto& loaded = std::get<ev::OfflineStatusLoaded>(answers[0].payload);
+  EXPECT_EQ(loaded.request, state_.jobs.offline_refresh_request);
+  loaded.status = busy;
+  EXPECT_TRUE(apply_offline_status(state_, loaded.request, loaded.final, loaded.status));
+  EXPECT_FALSE(state_.jobs.offline_refreshing);
+  route_.clear();
+  (void)status_poll_step(state_);
+  starter_.join_all();
+  EXPECT_EQ(offline_status_requests(route_.actions()), 1u) << "the next tick asks again";
+  (void)take_job_results();
+}
+
+// The page stays on offline_ai here whatever the record says, so only the record's own mark decides.
+TEST_F(PollStepTest, AServiceStatusRequestWaitsForARecordThePageShows) {
+  show(state_, "offline_ai");
+  state_.page_data.account = settings_model::AccountSummary{"138****0000", ""};
+  for (const bool visible : {false, true}) {
+    SCOPED_TRACE(visible ? "shown" : "not shown");
+    route_.clear();
+    OfflineSnapshot record = visible_record();
+    record.visible = visible;
+    state_.page_data.offline_status = record;
+    maybe_start_service_status_poll(state_);
+    starter_.join_all();
+    EXPECT_EQ(status_requests(route_.actions()), visible ? 1u : 0u);
+    EXPECT_EQ(state_.jobs.service_status_running, visible);
+    (void)take_job_results();
+  }
+}
+
+// account.bin rewritten by another program while the offline page is shown.
+TEST_F(TimerTwoTest, TheNextTickSeesAnotherProgramsSignInChangeAndReloadsThePageData) {
+  const std::filesystem::path account = dir_ / "account.bin";
+  struct Case {
+    const char* name;
+    std::optional<AccountRecord> rewritten;  // none: removed
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"signed out elsewhere", std::nullopt, true},
+      {"another sign-in", AccountRecord{"token-of-another-login", "139****1111", false}, true},
+      {"the same sign-in stored again", AccountRecord{"token-one", "138****0000 (new)", false}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(store_account_file(account, AccountRecord{"token-one", "138****0000", false}));
+    with_state([](SettingsWindowState& s) {
+      reload_page_data(s);
+      show(s, "offline_ai");
+      s.page_data.offline_status = OfflineSnapshot{};
+      s.page_data.offline_status_error = "kept for this login";
+    });
+    route_.clear();
+    if (c.rewritten) {
+      ASSERT_TRUE(store_account_file(account, *c.rewritten));
+    } else {
+      std::filesystem::remove(account);
+    }
+    tick();
+    starter_.join_all();
+    with_state([&](SettingsWindowState& s) {
+      EXPECT_EQ(s.page_data.offline_status.has_value(), !c.reloads);
+      EXPECT_EQ(s.page_data.offline_status_error.empty(), c.reloads);
+      const std::string label = s.page_data.account ? s.page_data.account->label : "";
+      EXPECT_EQ(label, !c.reloads ? "138****0000" : c.rewritten ? c.rewritten->phone_masked : "");
+      EXPECT_EQ(s.account_file_stamp, file_stamp(account)) << "the file is taken as seen";
+    });
+    EXPECT_TRUE(route_.actions().empty()) << "nothing asked on a tick that read account.bin";
+    (void)take_job_results();
+  }
+}
+
+class ServiceStatusTest : public testing::SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    saved_ = register_job_event_handler(JobEventKind::ServiceStatusPolled, nullptr);
+    install_service_status_poll();
+    create();
+  }
+  void TearDown() override {
+    starter_.join_all();
+    (void)take_job_results();
+    (void)register_job_event_handler(JobEventKind::ServiceStatusPolled, saved_);
+    SettingsWindowTest::TearDown();
+  }
+  void drain() {
+    starter_.join_all();
+    (void)on_settings_tick(window_);
+  }
+
+  testing::JoiningJobStarter starter_;
+  testing::ScriptedJobRoute route_{Response{response::ControlAck{true, "", service_record("1.1.99"), std::nullopt}}};
+
+ private:
+  JobEventHandler saved_;
+};
+
+TEST_F(ServiceStatusTest, OnlyTheAnswerToTheRunningRequestIsTakenIn) {
+  struct Case {
+    const char* name;
+    std::uint64_t request;
+    bool running;
+    bool account_changed;
+    std::optional<ServiceStatus> status;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"a record", 5, true, false, service_record("new"), true},
+      {"no record", 5, true, false, std::nullopt, true},
+      {"an older request", 4, true, false, service_record("new"), false},
+      {"no request running", 5, false, false, service_record("new"), false},
+      {"the sign-in changed", 5, true, true, service_record("new"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    std::filesystem::remove(dir_ / "account.bin", ignored);
+    with_state([&](SettingsWindowState& s) {
+      reload_page_data(s);
+      show(s, "account");
+      s.jobs.service_status_request = 5;
+      s.jobs.service_status_running = c.running;
+      s.page_data.service_status = service_record("old");
+      s.page_data.service_status_error = "old error";
+      s.toast_text = "before";
+    });
+    if (c.account_changed) ASSERT_TRUE(store_account_file(dir_ / "account.bin", AccountRecord{"t", "1", false}));
+    count_job_started();
+    post_job_result(JobEvent{c.status ? "" : "服务未运行", ev::ServiceStatusPolled{c.request, c.status}}, true);
+    drain();
+    with_state([&](SettingsWindowState& s) {
+      const settings_model::PageData& data = s.page_data;
+      if (!c.applied) {
+        EXPECT_EQ(s.toast_text, "before") << "a stale answer shows nothing";
+        EXPECT_EQ(data.service_status, service_record("old"));
+        EXPECT_EQ(data.service_status_error, "old error");
+        // The changed sign-in reloaded the page data, which lets a new request go.
+        if (c.account_changed) EXPECT_FALSE(s.jobs.service_status_running);
+      } else if (c.status) {
+        EXPECT_EQ(data.service_status, c.status);
+        EXPECT_EQ(data.service_status_error, "");
+        EXPECT_EQ(s.toast_text, "before");
+      } else {
+        EXPECT_FALSE(data.service_status.has_value());
+        EXPECT_EQ(data.service_status_error, "服务未运行");
+        EXPECT_EQ(s.toast_text, "服务未运行");
+      }
+      if (c.applied) EXPECT_TRUE(s.jobs.service_status_running) << "one request per page-data load";
+    });
+  }
+}
+
+TEST_F(ServiceStatusTest, AnAppliedOfflineRecordAsksOnceForTheServiceStatusWhenThePageCanUseIt) {
+  struct Case {
+    const char* name;
+    std::function<void(SettingsWindowState&, OfflineSnapshot&)> change;
+    std::size_t requests;
+  };
+  const Case cases[] = {
+      {"all there", [](SettingsWindowState&, OfflineSnapshot&) {}, 1},
+      {"another page", [](SettingsWindowState& s, OfflineSnapshot&) { show(s, "about"); }, 0},
+      {"signed out", [](SettingsWindowState& s, OfflineSnapshot&) { s.page_data.account.reset(); }, 0},
+      {"sign-in expired", [](SettingsWindowState& s, OfflineSnapshot&) { s.page_data.signin_expired = true; }, 0},
+      {"offline mode", [](SettingsWindowState& s, OfflineSnapshot&) { s.settings.offline_mode = true; }, 0},
+      {"a record not shown", [](SettingsWindowState&, OfflineSnapshot& r) { r.visible = false; }, 0},
+      {"a request running", [](SettingsWindowState& s, OfflineSnapshot&) { s.jobs.service_status_running = true; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    route_.clear();
+    OfflineSnapshot record = visible_record();
+    const std::uint64_t before = with_state([&](SettingsWindowState& s) {
+      reload_page_data(s);
+      show(s, "offline_ai");
+      s.page_data.account = settings_model::AccountSummary{"138****0000", ""};
+      s.page_data.service_status_error = "old error";
+      c.change(s, record);
+      return s.jobs.service_status_request;
+    });
+    // The settings as saved say offline mode is off; the row that turns it on saves it.
+    write_settings(with_state([](SettingsWindowState& s) { return s.settings.offline_mode; })
+                       ? R"({"offline_mode": true})"
+                       : "{}");
+    with_state([&](SettingsWindowState& s) {
+      const std::uint64_t request = ++s.jobs.offline_request;
+      EXPECT_TRUE(apply_offline_status(s, request, true, record));
+      EXPECT_EQ(s.jobs.service_status_request, before + c.requests);
+      if (c.requests == 1) {
+        EXPECT_TRUE(s.jobs.service_status_running);
+        EXPECT_EQ(s.page_data.service_status_error, "") << "cleared for the new request";
+      }
+      // A second record of the same load asks nothing more.
+      EXPECT_TRUE(apply_offline_status(s, ++s.jobs.offline_request, true, record));
+    });
+    drain();
+    EXPECT_EQ(status_requests(route_.actions()), c.requests);
+    if (c.requests == 1) {
+      EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.page_data.service_status; }),
+                std::optional<ServiceStatus>(service_record("1.1.99")))
+          << "the service's answer is taken in";
+    }
+  }
+}
+
+TEST_F(ServiceStatusTest, AServiceThatCannotBeAskedLeavesItsTextOnThePage) {
+  route_.answer_with(Response{response::ControlResult{}});
+  with_state([](SettingsWindowState& s) {
+    s.jobs.service_status_request = 8;
+    s.jobs.service_status_running = true;
+  });
+  start_service_status_poll(8);
+  drain();
+  with_state([](SettingsWindowState& s) {
+    EXPECT_FALSE(s.page_data.service_status.has_value());
+    EXPECT_EQ(s.page_data.service_status_error, settings_link::control_message("msg.ctl.service_down"));
+    EXPECT_EQ(s.toast_text, s.page_data.service_status_error);
+  });
+  EXPECT_EQ(running_job_count(), 0);
+}
+
+class CaptureEndTest : public testing::SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    create();
+  }
+};
+
+TEST_F(CaptureEndTest, TheEndOfTheCurrentCaptureDropsItsOldTextAndBringsTheWindowBack) {
+  struct Case {
+    const char* name;
+    std::uint64_t capture;
+    std::intptr_t captured;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"the current capture took a picture", 3, 1, true},
+      {"an older capture", 2, 1, false},
+      {"no picture taken", 3, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    with_state([](SettingsWindowState& s) {
+      s.jobs.screenshot_request = 3;
+      s.page_data.capture_result = "ᠪᠢᠴᠢᠭ";
+    });
+    (void)show_window(window_, kSwHide);
+    ASSERT_FALSE(is_window_visible(window_));
+    (void)send_message(window_, kCaptureEndedMessage, c.capture, c.captured);
+    EXPECT_EQ(with_state([](SettingsWindowState& s) { return s.page_data.capture_result.has_value(); }), !c.dropped);
+    EXPECT_TRUE(is_window_visible(window_));
+    EXPECT_EQ(get_foreground_window(), std::optional<WindowHandle>(window_));
+  }
+}
+
+class UpdateResultTest : public CaptureEndTest {};
+
+TEST_F(UpdateResultTest, AFinishedUpdateCheckFreesTheUpdateControlsAndShowsItsText) {
+  with_state([](SettingsWindowState& s) {
+    s.page_data.update_busy = true;
+    s.page_data.update_available = settings_model::UpdateOffer{"1.2.0"};
+  });
+  count_job_started();
+  post_job_result(JobEvent{"已是最新版本", ev::UpdateChecked{}}, true);
+  (void)on_settings_tick(window_);
+  with_state([](SettingsWindowState& s) {
+    EXPECT_FALSE(s.page_data.update_busy);
+    EXPECT_TRUE(s.page_data.update_available.has_value()) << "the offer stays until the cache says otherwise";
+    EXPECT_EQ(s.toast_text, "已是最新版本");
+  });
+}
+
+// The window's state is gone (the window closing): what was queued for it is taken and released
+// unread, and nothing waits for a later drain.
+TEST_F(UpdateResultTest, ResultsForAWindowWithoutItsStateAreReleasedUnapplied) {
+  int applied = 0;
+  const JobEventHandler previous =
+      register_job_event_handler(JobEventKind::Done, [&applied](SettingsWindowState&, JobEvent&) {
+        ++applied;
+        return EventUse::applied;
+      });
+  discard_window_state();
+  for (const char* message : {"one", "two"}) {
+    count_job_started();
+    post_job_result(JobEvent{message, ev::Done{}}, true);
+  }
+  EXPECT_FALSE(on_settings_tick(window_));
+  (void)register_job_event_handler(JobEventKind::Done, previous);
+  EXPECT_EQ(applied, 0);
+  EXPECT_FALSE(job_results_waiting()) << "released, not kept for a state that will not come";
+  EXPECT_EQ(running_job_count(), 0);
+  EXPECT_TRUE(is_window(window_)) << "no close without a state to ask";
+}
+
+}  // namespace
+}  // namespace tavn::settings_window
