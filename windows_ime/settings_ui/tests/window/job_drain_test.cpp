@@ -155,11 +155,14 @@ TEST_F(JobDrainTest, AJobThatThrowsStillClearsItsBusyFlag) {
 TEST_F(JobDrainTest, AnInstalledUpdateDropsTheOfferAndKeepsTheUpdateBusy) {
   with_state([](SettingsWindowState& s) {
     s.page_data.update_available = settings_model::UpdateOffer{"1.2.0"};
+    s.available_release = ReleaseInfo{};
+    s.available_release->version_name = "1.2.0";
     s.page_data.update_busy = false;
   });
   post_and_drain(JobEvent{"restart to finish", ev::UpdateApplied{false}});
   EXPECT_TRUE(is_window(window_));
   with_state([](SettingsWindowState& s) {
+    EXPECT_FALSE(s.available_release.has_value()) << "the release it installed is no offer any more";
     EXPECT_FALSE(s.page_data.update_available.has_value());
     EXPECT_TRUE(s.page_data.update_busy);
     EXPECT_EQ(s.toast_text, "restart to finish");
