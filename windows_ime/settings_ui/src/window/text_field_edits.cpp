@@ -65,10 +65,8 @@ bool apply_field_text(SettingsWindowState& state, std::string_view row_id, std::
   state.text_values[std::string(row_id)] = std::move(text);
   if (row_id == kTranslateInputId) {
     // Controls that need an input appear or go only when it turns empty or non-empty.
-    if (present != state.page_data.translate_input_present) {
-      state.page_data.translate_input_present = present;
-      refresh_page(state);
-    }
+    // The rebuilt page takes the flag from the text itself.
+    if (present != state.page_data.translate_input_present) refresh_page(state);
     return true;
   }
   if (row_id == kPhoneId || row_id == kCodeId) {
