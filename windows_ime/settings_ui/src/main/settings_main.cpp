@@ -22,6 +22,7 @@
 #include "main/ui_script_road.h"
 #include "render_cli/render_page_command.h"
 #include "render_cli/render_page_options.h"
+#include "update/update_jobs.h"
 #include "window/settings_window_run.h"
 #include "window/ui_script_run.h"
 
@@ -64,6 +65,7 @@ struct WindowEars {
 int first_instance_road(InstanceClaim claim, std::optional<std::string> page_request,
                         const std::optional<UiScriptRun>& script) {
   std::future<void> warmup = start_service_warmup();
+  settings_update::install_update_jobs();
   WindowEars ears;
   std::expected<void, std::string> played;
   const auto ran = settings_window::run_settings_window(

@@ -95,6 +95,19 @@ TEST(ListMicrophonesJob, TheListComesFromTheThreadTavnMicEnum) {
   EXPECT_EQ(log.size(), 0U);
 }
 
+// The job over the real listing of a scripted capture device with two endpoints: both reach the
+// result on the thread "tavn-mic-enum".
+TEST(ListMicrophonesJob, TheScriptedDevicesTwoEndpointsFillTheResult) {
+  testdata::CapturedLog log;
+  NamedThreads threads;
+  const std::vector<CaptureEndpointInfo> endpoints = {{"alsa_input.usb", "USB Mic"}, {"alsa_input.pci", "Built-in"}};
+  const std::vector<Microphone> listed =
+      list_microphones_job([&] { return listed_from(endpoints, log); }, 5s, log, threads.starter());
+  EXPECT_EQ(listed, (std::vector<Microphone>{{"USB Mic", "alsa_input.usb"}, {"Built-in", "alsa_input.pci"}}));
+  EXPECT_EQ(threads.names, std::vector<std::string>{"tavn-mic-enum"});
+  EXPECT_EQ(log.size(), 0U);
+}
+
 TEST(ListMicrophonesJob, AListLateBeyondTheLimitIsDroppedAndTheTimeoutLogged) {
   testdata::CapturedLog log;
   std::mutex mutex;

@@ -1,0 +1,230 @@
+// The about page's install run against the loopback API and download host with the real fetch,
+// signature check and installer run, and a fake platform after the installer: each road's one
+// event, what it logs, what it fetched, and what it started.
+#include "update/update_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/install_lock.h"
+#include "update_flow_fixture.h"
+
+namespace tavn::settings_update {
+namespace {
+
+using testing::UpdateFlowWorld;
+namespace ev = settings_control::job_event;
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+enum class Kind { Checked, AppliedShown, AppliedRestart };
+
+struct FlowCase {
+  const char* name;
+  std::function<void(UpdateFlowWorld&, ReleaseInfo& chosen)> arrange;
+  Kind kind;
+  std::string message;
+  std::string warn;  // empty: nothing logged
+  bool downloads;    // the package was fetched
+  bool installs;     // the installer ran
+  std::size_t starts;  // new programs started
+};
+
+void expect_run(const FlowCase& c) {
+  SCOPED_TRACE(c.name);
+  UpdateFlowWorld world;
+  ReleaseInfo chosen = world.offered();
+  c.arrange(world, chosen);
+  const std::string base = world.page_base;
+  const JobEvent event = world.run(chosen);
+  EXPECT_EQ(event.message, c.message);
+  switch (c.kind) {
+    case Kind::Checked: {
+      const auto* checked = std::get_if<ev::UpdateChecked>(&event.payload);
+      ASSERT_NE(checked, nullptr);
+      EXPECT_EQ(checked->api_base, base);
+      break;
+    }
+    case Kind::AppliedShown:
+    case Kind::AppliedRestart: {
+      const auto* applied = std::get_if<ev::UpdateApplied>(&event.payload);
+      ASSERT_NE(applied, nullptr);
+      EXPECT_EQ(applied->close, c.kind == Kind::AppliedShown);
+      break;
+    }
+  }
+  if (c.warn.empty()) {
+    EXPECT_TRUE(world.log.lines.empty()) << world.log.lines.front().second;
+  } else {
+    ASSERT_EQ(world.log.lines.size(), 1u);
+    EXPECT_EQ(world.log.lines[0].first, LogLevel::Warn);
+    EXPECT_EQ(world.log.lines[0].second, c.warn);
+  }
+  EXPECT_EQ(world.package_requests() > 0, c.downloads);
+  // A changed source is seen before the manifest is asked.
+  if (c.warn == kUpdateSourceChanged && !c.downloads) {
+    EXPECT_EQ(world.requests(), 0u);
+  }
+  EXPECT_EQ(world.installer_ran(), c.installs);
+  EXPECT_EQ(world.started.size(), c.starts);
+}
+
+TEST(UpdateFlow, TheSourceAndTheOfferAreCheckedBeforeAnyDownload) {
+  const FlowCase cases[] = {
+      {"offline after the offer", [](UpdateFlowWorld& w, ReleaseInfo&) { w.settings.offline_mode = true; },
+       Kind::Checked, "T:msg.update.install_failed", std::string(kUpdateSourceChanged), false, false, 0},
+      {"another API base", [](UpdateFlowWorld& w, ReleaseInfo&) { w.settings.api_base_url += "/"; }, Kind::Checked,
+       "T:msg.update.install_failed", std::string(kUpdateSourceChanged), false, false, 0},
+      {"manifest now offers 10201", [](UpdateFlowWorld& w, ReleaseInfo&) { w.offer(10201, "1.2.1", 0); },
+       Kind::Checked, "T:available 1.2.1 1.1.99", "", false, false, 0},
+      {"same code, another name", [](UpdateFlowWorld& w, ReleaseInfo&) { w.offer(10200, "1.2.0b", 0); },
+       Kind::Checked, "T:available 1.2.0b 1.1.99", "", false, false, 0},
+      {"same release, another digest", [](UpdateFlowWorld&, ReleaseInfo& chosen) { chosen.sha256[0] ^= 1; },
+       Kind::Checked, "T:available 1.2.0 1.1.99", "", false, false, 0},
+      {"manifest now says 10199", [](UpdateFlowWorld& w, ReleaseInfo&) { w.offer(10199, "1.1.99", 0); },
+       Kind::Checked, "T:uptodate 1.1.99", "", false, false, 0},
+  };
+  for (const auto& c : cases) expect_run(c);
+}
+
+TEST(UpdateFlow, APackageRunsOnlyWhenVerifiedAndTheSourceHeld) {
+  const FlowCase cases[] = {
+      {"API base changed during the download",
+       [](UpdateFlowWorld& w, ReleaseInfo&) { w.during_download = [](Settings& s) { s.api_base_url = "https://x"; }; },
+       Kind::Checked, "T:msg.update.install_failed", std::string(kUpdateSourceChanged), true, false, 0},
+      {"offline during the download",
+       [](UpdateFlowWorld& w, ReleaseInfo&) { w.during_download = [](Settings& s) { s.offline_mode = true; }; },
+       Kind::Checked, "T:msg.update.install_failed", std::string(kUpdateSourceChanged), true, false, 0},
+      {"bad signature", [](UpdateFlowWorld& w, ReleaseInfo&) { w.sign_other_bytes(); }, Kind::Checked,
+       "T:msg.update.install_failed", "安装包签名校验失败", true, false, 0},
+      {"digest differs only in case",
+       [](UpdateFlowWorld& w, ReleaseInfo& chosen) {
+         chosen.sha256 = upper(chosen.sha256);
+         w.window_after = std::chrono::milliseconds(0);
+       },
+       Kind::AppliedShown, "T:msg.done", "", true, true, 1},
+      {"installer fails", [](UpdateFlowWorld& w, ReleaseInfo& chosen) { w.offer(10200, "1.2.0", 5); chosen = w.offered(); },
+       Kind::Checked, "T:msg.update.install_failed", "安装程序失败（退出码 5）", true, true, 0},
+  };
+  for (const auto& c : cases) expect_run(c);
+}
+
+// The package of the release that reports that result.
+std::function<void(UpdateFlowWorld&, ReleaseInfo&)> installer_says(std::uint32_t result) {
+  return [result](UpdateFlowWorld& w, ReleaseInfo& chosen) {
+    w.offer(10200, "1.2.0", result);
+    chosen = w.offered();
+  };
+}
+
+TEST(UpdateFlow, TheInstallersResultDecidesWhatFollows) {
+  const FlowCase cases[] = {
+      {"3010", installer_says(3010), Kind::AppliedRestart, "T:msg.update.restart", "", true, true, 0},
+      {"1641", installer_says(1641), Kind::AppliedRestart, "T:msg.update.restart", "", true, true, 0},
+      {"1602", installer_says(1602), Kind::Checked, "T:voice.cancelled", "", true, true, 0},
+      {"1223", installer_says(1223), Kind::Checked, "T:voice.cancelled", "", true, true, 0},
+  };
+  for (const auto& c : cases) expect_run(c);
+}
+
+TEST(UpdateFlow, AfterTheInstallTheRegisteredVersionIsStartedAndItsWindowAwaited) {
+  const auto open_failed = [](const char* name, std::function<void(UpdateFlowWorld&, ReleaseInfo&)> arrange,
+                              std::string warn, std::size_t starts) {
+    return FlowCase{name, std::move(arrange), Kind::Checked, "T:msg.update.open_failed", std::move(warn), true, true,
+                    starts};
+  };
+  const FlowCase cases[] = {
+      open_failed("Version still the old one", [](UpdateFlowWorld& w, ReleaseInfo&) { w.registry["Version"] = "1.1.99"; },
+                  "系统登记版本 1.1.99，预期 1.2.0", 0),
+      open_failed("no Version", [](UpdateFlowWorld& w, ReleaseInfo&) { w.registry.erase("Version"); },
+                  "系统登记版本 （无），预期 1.2.0", 0),
+      open_failed("no InstallDir", [](UpdateFlowWorld& w, ReleaseInfo&) { w.registry.erase("InstallDir"); },
+                  "系统缺少安装目录", 0),
+      open_failed("relative InstallDir", [](UpdateFlowWorld& w, ReleaseInfo&) { w.registry["InstallDir"] = "install"; },
+                  "系统缺少安装目录", 0),
+      open_failed("new program exits 3",
+                  [](UpdateFlowWorld& w, ReleaseInfo&) {
+                    w.exit_after = std::chrono::milliseconds(100);
+                    w.exit_code = 3;
+                  },
+                  "新版设置退出：3", 1),
+      open_failed("exits 0, no window",
+                  [](UpdateFlowWorld& w, ReleaseInfo&) { w.exit_after = std::chrono::milliseconds(100); },
+                  "新版设置窗口尚未就绪", 1),
+      open_failed("a window of another version",
+                  [](UpdateFlowWorld& w, ReleaseInfo&) {
+                    w.window_after = std::chrono::milliseconds(0);
+                    w.window_marker = 20399;
+                  },
+                  "新版设置窗口尚未就绪", 1),
+      {"window with marker 20401", [](UpdateFlowWorld& w, ReleaseInfo&) { w.window_after = std::chrono::seconds(3); },
+       Kind::AppliedShown, "T:msg.done", "", true, true, 1},
+      // A start that ended with 0 may have handed over to a window still coming.
+      {"exits 0, then the window appears",
+       [](UpdateFlowWorld& w, ReleaseInfo&) {
+         w.exit_after = std::chrono::milliseconds(100);
+         w.window_after = std::chrono::seconds(2);
+       },
+       Kind::AppliedShown, "T:msg.done", "", true, true, 1},
+  };
+  for (const auto& c : cases) expect_run(c);
+}
+
+TEST(UpdateFlow, TheNewProgramIsStartedOnTheAboutPageAndGivenTwelveSecondsInFiftyMillisecondSteps) {
+  {
+    UpdateFlowWorld world;
+    world.window_after = std::chrono::milliseconds(11'950);
+    const JobEvent event = world.run(world.offered());
+    EXPECT_EQ(event.message, "T:msg.done");
+    ASSERT_EQ(world.started.size(), 1u);
+    EXPECT_EQ(world.started[0], (std::vector<std::string>{(world.install() / "tavn_settings").string(), "--page", "about"}));
+    EXPECT_EQ(world.sleeps, 239);
+    for (const std::uint64_t marker : world.markers_asked) EXPECT_EQ(marker, 20401u);
+  }
+  {
+    UpdateFlowWorld world;
+    const JobEvent event = world.run(world.offered());
+    EXPECT_EQ(event.message, "T:msg.update.open_failed");
+    EXPECT_EQ(world.elapsed, std::chrono::seconds(12));
+    EXPECT_EQ(world.sleeps, 240);
+  }
+}
+
+TEST(UpdateFlow, ASecondRunWhileOneHoldsTheLockDoesNothing) {
+  UpdateFlowWorld world;
+  std::filesystem::create_directories(world.update_folder());
+  auto held = settings_platform::try_install_lock(world.update_folder() / kInstallLockName);
+  ASSERT_TRUE(held.has_value());
+  ASSERT_EQ(held->state, settings_platform::InstallLockState::Held);
+  const JobEvent event = world.run(world.offered());
+  EXPECT_EQ(event.message, "T:msg.task_running");
+  EXPECT_TRUE(std::holds_alternative<ev::UpdateChecked>(event.payload));
+  EXPECT_TRUE(world.log.lines.empty());
+  EXPECT_EQ(world.requests(), 0u);
+  EXPECT_FALSE(world.installer_ran());
+
+  held->lock.reset();
+  world.window_after = std::chrono::milliseconds(0);
+  EXPECT_EQ(world.run(world.offered()).message, "T:msg.done");
+}
+
+TEST(UpdateFlow, TheLockFileIsPrivateAndFreedWithTheResult) {
+  UpdateFlowWorld world;
+  world.window_after = std::chrono::milliseconds(0);
+  ASSERT_EQ(world.run(world.offered()).message, "T:msg.done");
+  const auto lock_file = world.update_folder() / kInstallLockName;
+  EXPECT_EQ(std::filesystem::status(lock_file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  auto again = settings_platform::try_install_lock(lock_file);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->state, settings_platform::InstallLockState::Held);
+}
+
+}  // namespace
+}  // namespace tavn::settings_update
