@@ -71,11 +71,14 @@ EventUse on_translation_done(SettingsWindowState& state, JobEvent& event) {
   const std::string input = text_field_by_id(state, settings_model::kTranslateInputId);
   const bool still_asked = input == result.input && current_translation_source(state) == result.source &&
                            current_translation_target(state) == result.target;
-  if (still_asked) {
-    show_translation(state, result, done.generation);
-  } else if (current_page_id(state) == "translate" && !input.empty()) {
-    start_translate_job(state, input);
+  if (!still_asked) {
+    // An answer for a text no longer asked shows nothing, not even its failure; what is asked now
+    // is translated instead.
+    if (current_page_id(state) == "translate" && !input.empty()) start_translate_job(state, input);
+    refresh_page(state);
+    return EventUse::dropped;
   }
+  show_translation(state, result, done.generation);
   refresh_page(state);
   return EventUse::applied;
 }
