@@ -12,8 +12,8 @@
 #include "platform/window_system/window_painting.h"
 #include "platform/window_system/window_types.h"
 #include "settings_bench_window.h"
-#include "window/job_drain.h"
 #include "window/job_results.h"
+#include "window/window_messages.h"
 #include "window/settings_wndproc.h"
 #include "window/window_state_cell.h"
 #include "window/window_state_setup.h"
@@ -64,7 +64,8 @@ void BM_DrainHundredResults(benchmark::State& bench) {
       bench.PauseTiming();
       queue_results();
       bench.ResumeTiming();
-      benchmark::DoNotOptimize(settings_window::on_settings_tick(*window));
+      // The whole message as the procedure takes it: the drain, then the fields, tip and frame.
+      benchmark::DoNotOptimize(send_message(*window, settings_window::kJobResultsMessage, 0, 0));
     }
     (void)destroy_window(*window);
   }

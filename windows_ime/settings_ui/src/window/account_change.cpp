@@ -13,7 +13,7 @@ std::optional<bool> check_account_change(SettingsWindowState& state) {
   if (!loaded && loaded.error() == kAccountLockBusy) return std::nullopt;
   // An unreadable file reads as no account, as the page-data load reads it.
   const std::optional<AccountRecord> account = loaded ? std::move(*loaded) : std::nullopt;
-  if (state.account_identity == account_identity_of(state.settings.api_base_url, account)) return false;
+  if (state.sign_in_identity == sign_in_identity_of(state.settings.api_base_url, account)) return false;
   reload_page_data(state);
   refresh_page(state);
   if (current_page_id(state) == "sync") {

@@ -7,10 +7,10 @@
 
 namespace tavn::settings_window {
 
-// Reads account.bin; when the identity it gives (the API base, the stored token and whether it
-// can be sent) differs from the one seen at the last page-data load, the page data is reloaded,
-// the page rebuilt and the sync page's overview asked for again while it is shown: true. None
-// while another program holds the account mutex, when nothing can be told.
+// Reads account.bin; when the sign-in it gives (sign_in_identity_of) differs from the one seen at
+// the last page-data load, the page data is reloaded, the page rebuilt and the sync page's
+// overview asked for again while it is shown: true. None while another program holds the account
+// mutex, when nothing can be told.
 std::optional<bool> check_account_change(SettingsWindowState& state);
 
 // check_account_change with a busy mutex read as no change.

@@ -5,6 +5,7 @@
 
 #include "account/account_file.h"
 #include "account/account_token.h"
+#include "ime_core/base/utf8.h"
 #include "store/settings_store.h"
 
 namespace tavn::settings_window {
@@ -27,6 +28,15 @@ SeenAccountIdentity account_identity_of(const std::string& api_base, const std::
       .token_unusable = account && !usable_access_token(*account, std::chrono::system_clock::now())};
 }
 
+SignInIdentity sign_in_identity_of(const std::string& api_base, const std::optional<AccountRecord>& account) {
+  if (!account) return SignInIdentity{.api_base = api_base, .user_id = std::nullopt, .token_present = false};
+  const std::optional<AccountIdentity> token = token_user_id(account->access_token, 0);
+  return SignInIdentity{
+      .api_base = std::nullopt,
+      .user_id = token ? std::optional<std::uint64_t>(token->user_id) : std::nullopt,
+      .token_present = !account->signed_out && !trim_unicode_white_space(account->access_token).empty()};
+}
+
 void reload_account(SettingsWindowState& state, std::chrono::milliseconds wait) {
   const std::filesystem::path path = data_paths_in(state.data_dir).account;
   const FileStamp stamp = file_stamp(path);
@@ -39,6 +49,7 @@ void reload_account(SettingsWindowState& state, std::chrono::milliseconds wait) 
   state.account_phone = account ? std::optional<std::string>(account->phone_masked) : std::nullopt;
   SeenAccountIdentity seen = account_identity_of(state.settings.api_base_url, account);
   state.token_unusable = seen.token_unusable;
+  state.sign_in_identity = sign_in_identity_of(state.settings.api_base_url, account);
   if (state.account_identity != seen) {
     state.account_identity = std::move(seen);
     forget_account_offline_data(state);

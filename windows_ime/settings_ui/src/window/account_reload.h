@@ -19,11 +19,14 @@ inline constexpr std::chrono::milliseconds kWindowAccountWait{250};
 // sent now.
 SeenAccountIdentity account_identity_of(const std::string& api_base, const std::optional<AccountRecord>& account);
 
+// The sign-in as account_changed_check compares it (the API base only without an account).
+SignInIdentity sign_in_identity_of(const std::string& api_base, const std::optional<AccountRecord>& account);
+
 // Reads account.bin's stamp and, under the account mutex waited for at most wait, its record;
-// sets account_file_stamp, account_phone, token_unusable, account_file_unreadable and the page
-// data's account, signin_read_failed and signin_expired; on a new identity (API base, token,
-// token_unusable) records it and runs forget_account_offline_data. While the mutex stays held
-// every one of these is left as the previous reload set it, the stamp included, so that the
+// sets account_file_stamp, account_phone, token_unusable, account_file_unreadable, sign_in_identity
+// and the page data's account, signin_read_failed and signin_expired; on a new identity (API base,
+// token, token_unusable) records it and runs forget_account_offline_data. While the mutex stays
+// held every one of these is left as the previous reload set it, the stamp included, so that the
 // account-file watcher still sees the file as changed.
 void reload_account(SettingsWindowState& state, std::chrono::milliseconds wait = kWindowAccountWait);
 

@@ -11,7 +11,6 @@
 #include "window/job_results.h"
 #include "window/page_navigation.h"
 #include "window/poll_timer.h"
-#include "window/settings_wndproc.h"
 #include "window/update_events.h"
 #include "window/window_state_cell.h"
 
@@ -91,7 +90,6 @@ bool on_settings_tick(WindowHandle window) {
     (void)destroy_window(window);
     return true;
   }
-  refresh_window(window);
   return false;
 }
 

@@ -31,8 +31,9 @@ bool job_event_stale(const SettingsWindowState& state, const JobEvent& event);
 // One event: dropped when stale or unhandled, else handled and its message shown.
 EventUse apply_job_event(SettingsWindowState& state, JobEvent& event);
 
-// WM_APP+7. True when the window destroyed itself; otherwise the caller goes on with the pending
-// actions.
+// WM_APP+7's drain: the results applied, the page rebuilt and timer 2 set. True when the window
+// destroyed itself; otherwise the caller runs the pending actions and only then redraws, so that
+// the fields and the frame show what the actions changed.
 bool on_settings_tick(WindowHandle window);
 
 }  // namespace tavn::settings_window

@@ -33,12 +33,6 @@ bool capture_may_go_on(const SettingsWindowState& state, const ev::OfflineEnable
 
 }  // namespace
 
-bool watch_account_file(SettingsWindowState& state) {
-  if (file_stamp(data_paths_in(state.data_dir).account) == state.account_file_stamp) return false;
-  reload_page_data(state);
-  return true;
-}
-
 bool apply_offline_status(SettingsWindowState& state, std::uint64_t request, bool final,
                           std::optional<OfflineSnapshot> status) {
   apply_saved_settings(state, settings_file::read_settings_locked(state.settings_path));
@@ -65,12 +59,13 @@ EventUse on_offline_status_loaded(SettingsWindowState& state, JobEvent& event) {
 
 EventUse on_offline_enabled(SettingsWindowState& state, JobEvent& event) {
   auto& enabled = std::get<ev::OfflineEnabled>(event.payload);
-  state.page_data.capture_busy = false;
   // The result belongs to the login and service it was asked for; the id is only a hint, the
-  // service checks the token.
-  if (enabled.api_base != state.settings.api_base_url) return EventUse::applied;
+  // service checks the token. Another one's is stale: the reload of that change resets the capture.
+  if (enabled.api_base != state.settings.api_base_url) return EventUse::dropped;
   const std::optional<std::uint64_t> user_id = settings_control::load_account_session(kWindowAccountWait);
-  if (!user_id || *user_id != enabled.account_id) return EventUse::applied;
+  if (!user_id || *user_id != enabled.account_id) return EventUse::dropped;
+  state.page_data.capture_busy = false;
+  state.page_data.capture_result.reset();
   if (!enabled.result) {
     if (!enabled.result.error().empty()) state.toast_text = std::move(enabled.result.error());
     return EventUse::applied;

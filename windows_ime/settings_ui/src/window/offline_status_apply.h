@@ -11,10 +11,6 @@
 
 namespace tavn::settings_window {
 
-// When account.bin's presence or last-write time differs from account_file_stamp, runs the page
-// data reload (which reads the account and keeps the new stamp) and returns true.
-bool watch_account_file(SettingsWindowState& state);
-
 // Reads settings.json again; a changed sign-in (account_changed_check) reloads the page data and
 // the result is not applied. A final result of the marked refresh ends the refreshing mark first,
 // whatever follows. Applied when request is not below the last applied one: status, when given,
@@ -23,7 +19,8 @@ bool watch_account_file(SettingsWindowState& state);
 bool apply_offline_status(SettingsWindowState& state, std::uint64_t request, bool final,
                           std::optional<OfflineSnapshot> status);
 
-// The drain's handlers of OfflineStatusLoaded and OfflineEnabled.
+// The drain's handlers of OfflineStatusLoaded and OfflineEnabled. An OfflineEnabled for another API
+// base or login is dropped; otherwise the capture's wait ends and its old text goes first.
 EventUse on_offline_status_loaded(SettingsWindowState& state, JobEvent& event);
 EventUse on_offline_enabled(SettingsWindowState& state, JobEvent& event);
 

@@ -44,6 +44,9 @@ bool service_side_moving(const OfflineSnapshot& snapshot) {
 
 }  // namespace
 
+// A recording (kept only while the translate page shows it) is stopped at its length limit by
+// the tick, as the stop button would: without it the speech past the limit would be lost while the
+// page still offered to stop.
 bool status_poll_needed(const SettingsWindowState& state) {
   return offline_status_wanted(state) || state.recording.has_value();
 }

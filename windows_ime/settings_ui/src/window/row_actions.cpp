@@ -24,6 +24,9 @@ void show_outcome(SettingsWindowState& state, const RowOutcome& outcome, const R
 }  // namespace
 
 void run_row_action(SettingsWindowState& state, const settings_model::RowAction& action) {
+  // What the user does on the offline page may change what the service reports: its next record
+  // asks for the service's status again. Elsewhere an answer on its way stays wanted.
+  if (current_page_id(state) == "offline_ai") state.jobs.service_status_running = false;
   RowActionContext context{state_ui_tables(state), state.settings.api_base_url, {}};
   context.working = context.text("msg.task_running");
   for (const RowTableRun run : kTables) {

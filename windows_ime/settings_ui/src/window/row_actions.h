@@ -8,6 +8,8 @@
 
 namespace tavn::settings_window {
 
+// An action on the offline page also ends the service status request of the page-data load, so
+// that the next usable offline record asks again.
 void run_row_action(SettingsWindowState& state, const settings_model::RowAction& action);
 
 }  // namespace tavn::settings_window

@@ -1,10 +1,14 @@
 #include "window/service_status_poll.h"
 
+#include <expected>
+#include <string>
 #include <utility>
 #include <variant>
 
 #include "control/control_route.h"
 #include "link/connect_failure_text.h"
+#include "link/control_requests.h"
+#include "link/service_connection.h"
 #include "window/account_change.h"
 #include "window/job_starter.h"
 #include "window/page_navigation.h"
@@ -18,15 +22,31 @@ JobEvent polled(std::uint64_t request, std::optional<ServiceStatus> status, std:
   return JobEvent{std::move(message), ev::ServiceStatusPolled{request, std::move(status)}};
 }
 
+// The service's record, or why there is none, in the words the page shows: the connection's own
+// failure (the service not reachable, no answer in time), the service's refusal, or an answer
+// without the record.
+std::expected<ServiceStatus, std::string> ask_service_status(const settings_control::ControlRoute& route) {
+  settings_link::ControlOutcome outcome =
+      route.link->connect(route.pipe, ControlAction{control_action::Status{}}, settings_link::kStatusReplyBound);
+  if (!outcome) return std::unexpected(std::move(outcome.error().message));
+  auto* ack = std::get_if<response::ControlAck>(&*outcome);
+  if (ack == nullptr) {
+    settings_link::log_unexpected_reply(*route.link->log, *outcome);
+    return std::unexpected(settings_link::control_message("msg.ctl.bad_reply"));
+  }
+  if (ack->status) return std::move(*ack->status);
+  if (!ack->ok && !ack->message.empty()) return std::unexpected(std::move(ack->message));
+  return std::unexpected(settings_link::control_message("msg.ctl.bad_reply"));
+}
+
 }  // namespace
 
 void start_service_status_poll(std::uint64_t request) {
   start_single_event_job(
       [request] {
-        const settings_control::ControlRoute route = settings_control::job_route();
-        std::optional<ServiceStatus> status = settings_link::request_control_status(route.pipe, *route.link);
-        if (status) return polled(request, std::move(status), {});
-        return polled(request, std::nullopt, settings_link::control_message("msg.ctl.service_down"));
+        std::expected<ServiceStatus, std::string> status = ask_service_status(settings_control::job_route());
+        if (status) return polled(request, std::move(*status), {});
+        return polled(request, std::nullopt, std::move(status.error()));
       },
       [request](std::string text) { return polled(request, std::nullopt, std::move(text)); });
 }

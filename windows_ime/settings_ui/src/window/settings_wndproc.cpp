@@ -575,10 +575,16 @@ std::intptr_t on_timer(WindowHandle window, std::uintptr_t id) {
   return 0;
 }
 
-// The drain, then what its results queued, unless the window closed itself after an update.
+// The drain, then what its results queued, unless the window closed itself after an update; the
+// fields are made after the actions, which may have changed their texts. A result that took the
+// focus away (a field destroyed under it) gives it back to the window the user is in.
 std::intptr_t on_job_results(WindowHandle window) {
-  const bool destroyed = on_settings_tick(window);
-  if (!destroyed) run_settings_action(window);
+  if (on_settings_tick(window)) return 0;
+  run_settings_action(window);
+  create_text_fields(window);
+  if (get_active_window() == window && !get_focus()) (void)set_focus(window);
+  update_row_tooltip(window);
+  repaint_window(window);
   return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "window/window_activation.h"
 
 #include "control/input_tool_job.h"
-#include "window/offline_status_apply.h"
+#include "window/account_change.h"
 #include "window/page_jobs.h"
 #include "window/page_navigation.h"
 
@@ -12,8 +12,8 @@ bool on_window_activated(SettingsWindowState& state, std::optional<WindowHandle>
   const bool same_root = previous && state.previous_foreground && state.previous_foreground->root == *previous;
   if (target || !same_root) state.previous_foreground = std::move(target);
   if (current_page_id(state) != "offline_ai") return false;
-  // A changed account reloads the page data itself, its status with it.
-  if (!watch_account_file(state)) refresh_service_data(state);
+  // Another sign-in reloads the page data itself, its status with it.
+  if (!account_changed_check(state)) refresh_service_data(state);
   return true;
 }
 

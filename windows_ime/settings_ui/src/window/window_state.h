@@ -162,6 +162,16 @@ struct SeenAccountIdentity {
   friend bool operator==(const SeenAccountIdentity&, const SeenAccountIdentity&) = default;
 };
 
+// Who the pages are signed in as, by which a sign-in or sign-out elsewhere is told apart: the
+// settings' API base while account.bin gives no account; otherwise the user id of its token and
+// whether a token is there to send. A refreshed token of the same user is the same sign-in.
+struct SignInIdentity {
+  std::optional<std::string> api_base;  // only without an account
+  std::optional<std::uint64_t> user_id;
+  bool token_present = false;
+  friend bool operator==(const SignInIdentity&, const SignInIdentity&) = default;
+};
+
 // Where a dragged phrase would land: before or after (below) the phrase of that id.
 struct PhraseDropTarget {
   std::string phrase_id;
@@ -273,6 +283,8 @@ struct SettingsWindowState {
   bool token_unusable = false;
   // None before the first reload, so that it always counts as a change.
   std::optional<SeenAccountIdentity> account_identity;
+  // The sign-in the last reload saw, against which account_changed_check compares account.bin.
+  std::optional<SignInIdentity> sign_in_identity;
   // account.bin exists and yet gave no account.
   bool account_file_unreadable = false;
   // The phrase_recent_first value the phrase rows were ordered by.

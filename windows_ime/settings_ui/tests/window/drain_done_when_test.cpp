@@ -370,6 +370,14 @@ TEST_F(DrainDoneWhen, ASixtySecondResendWaitCountsDownOnTimerThreeAndThenStopsIt
 }
 
 // Another program rewrites account.bin while the offline page is shown; timer 2's next tick sees it.
+settings_model::DeviceItem desk_device() {
+  settings_model::DeviceItem device;
+  device.device_id = "d1";
+  device.platform = "windows";
+  device.name = "Desk";
+  return device;
+}
+
 struct AccountRewrite {
   const char* name;
   std::optional<AccountRecord> written;  // none: removed
@@ -416,14 +424,9 @@ TEST_F(AccountRewriteTest, TheNextTimerTwoTickOnTheOfflinePageSeesAnotherSignInA
 }
 
 // The sign-in is the user and whether a token is there: a refreshed token for the same user is
-// no change. The window's identity still compares the token text; until it compares the user,
-// this row is skipped.
+// no change.
 TEST_F(AccountRewriteTest, ARefreshedTokenForTheSameUserIsNoChange) {
   const AccountRecord refreshed{user_token(kUser, ",\"exp\":4102444800"), "138****0000", false};
-  if (account_identity_of(std::string(kApiBase), signed_in_record()) !=
-      account_identity_of(std::string(kApiBase), refreshed)) {
-    GTEST_SKIP() << "the sign-in identity still holds the token text";
-  }
   run({"a refreshed token, the same user", refreshed, false});
 }
 
@@ -535,7 +538,7 @@ TEST_F(DrainDoneWhen, EachKindWithoutARequestNumberChangesTheWindowAndShowsItsMe
   };
   const Case cases[] = {
       {"sync overview", [](SettingsWindowState& s) { s.page_data.devices.clear(); },
-       ev::SyncOverview{{settings_model::DeviceItem{"d1", "windows", "Desk"}}, true, {}},
+       ev::SyncOverview{{desk_device()}, true, {}},
        [](const SettingsWindowState& s) {
          return s.page_data.devices.empty() ? std::string("no device") : s.page_data.devices[0].name;
        },
@@ -575,7 +578,7 @@ TEST_F(DrainDoneWhen, EachKindWithoutARequestNumberChangesTheWindowAndShowsItsMe
          open_sheet(s, SheetKind::Login);
          s.text_values["ux.txt.login_phone"] = "13800138000";
          start_resend_countdown(s, 60);
-         s.page_data.devices = {settings_model::DeviceItem{"d1", "windows", "Desk"}};
+         s.page_data.devices = {desk_device()};
        },
        ev::AccountChanged{},
        [](const SettingsWindowState& s) {

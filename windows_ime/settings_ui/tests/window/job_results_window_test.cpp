@@ -4,6 +4,7 @@
 // service, how the service's own status is taken in, and what WM_APP+43 does.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../../../service/tests/account/account_fixture.h"
 #include "account/account_file.h"
 #include "job_test_support.h"
 #include "link/connect_failure_text.h"
@@ -18,7 +20,12 @@
 #include "platform/window_system/window_geometry.h"
 #include "platform/window_system/window_timers.h"
 #include "settings_window_fixture.h"
+#include "model/translate_page.h"
+#include "platform/window_system/window_controls.h"
 #include "temp_dir/temp_dir.h"
+#include "text_field_fixture.h"
+#include "window/action_dispatch.h"
+#include "window/account_change.h"
 #include "window/account_reload.h"
 #include "window/close_after_update.h"
 #include "window/job_drain.h"
@@ -27,7 +34,9 @@
 #include "window/page_data_reload.h"
 #include "window/page_navigation.h"
 #include "window/poll_timer.h"
+#include "window/row_actions.h"
 #include "window/service_status_poll.h"
+#include "window/text_fields.h"
 #include "window/window_messages.h"
 
 namespace tavn::settings_window {
@@ -148,13 +157,16 @@ TEST_F(TimerTwoTest, ATickWherePollingIsNoLongerNeededKillsTheTimerAndClearsItsF
     const char* name;
     std::string_view page;
     bool translating;
+    bool recording;
     bool keeps_running;
   };
   const Case cases[] = {
-      {"offline page", "offline_ai", false, true},
-      {"translate page while translating", "translate", true, true},
-      {"translate page, nothing running", "translate", false, false},
-      {"another page while translating", "about", true, false},
+      {"offline page", "offline_ai", false, false, true},
+      {"translate page while translating", "translate", true, false, true},
+      {"translate page, nothing running", "translate", false, false, false},
+      {"another page while translating", "about", true, false, false},
+      // The tick is what stops a recording that reached its length limit.
+      {"translate page while recording", "translate", false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +174,11 @@ TEST_F(TimerTwoTest, ATickWherePollingIsNoLongerNeededKillsTheTimerAndClearsItsF
     with_state([&](SettingsWindowState& s) {
       show(s, c.page);
       s.page_data.translating = c.translating;
+      s.recording.reset();
+      if (c.recording) {
+        s.recording = settings_control::RecordingState{"zh", std::make_shared<std::atomic<bool>>(false),
+                                                       std::make_shared<settings_control::RecordingBuffer>()};
+      }
       s.jobs.poll_timer = true;
       EXPECT_EQ(status_poll_needed(s), c.keeps_running);
     });
@@ -170,6 +187,7 @@ TEST_F(TimerTwoTest, ATickWherePollingIsNoLongerNeededKillsTheTimerAndClearsItsF
     EXPECT_EQ(timer_interval(window_, kStatusPollTimer).has_value(), c.keeps_running);
     // Killed, the next set_poll_timer makes it again on a page that wants it.
     with_state([](SettingsWindowState& s) {
+      s.recording.reset();
       show(s, "offline_ai");
       set_poll_timer(s);
     });
@@ -186,6 +204,7 @@ class PollStepTest : public ::testing::Test {
     state_.data_dir = dir_.path();
     state_.settings_path = dir_.path() / "settings.json";
     state_.account_identity = account_identity_of(state_.settings.api_base_url, std::nullopt);
+    state_.sign_in_identity = sign_in_identity_of(state_.settings.api_base_url, std::nullopt);
   }
   void TearDown() override { starter_.join_all(); }
 
@@ -288,12 +307,12 @@ TEST_F(TimerTwoTest, TheNextTickSeesAnotherProgramsSignInChangeAndReloadsThePage
   };
   const Case cases[] = {
       {"signed out elsewhere", std::nullopt, true},
-      {"another sign-in", AccountRecord{"token-of-another-login", "139****1111", false}, true},
-      {"the same sign-in stored again", AccountRecord{"token-one", "138****0000 (new)", false}, false},
+      {"another sign-in", AccountRecord{testdata::token_for_user(2), "139****1111", false}, true},
+      {"the same sign-in stored again", AccountRecord{testdata::token_for_user(1), "138****0000 (new)", false}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(store_account_file(account, AccountRecord{"token-one", "138****0000", false}));
+    ASSERT_TRUE(store_account_file(account, AccountRecord{testdata::token_for_user(1), "138****0000", false}));
     with_state([](SettingsWindowState& s) {
       reload_page_data(s);
       show(s, "offline_ai");
@@ -318,6 +337,73 @@ TEST_F(TimerTwoTest, TheNextTickSeesAnotherProgramsSignInChangeAndReloadsThePage
     EXPECT_TRUE(route_.actions().empty()) << "nothing asked on a tick that read account.bin";
     (void)take_job_results();
   }
+}
+
+// What counts as another sign-in: the user and whether a token is there, or the API base while
+// no account can be read; the token's own text and expiry do not.
+TEST_F(TimerTwoTest, AccountChangedCheckComparesTheSignedInUserNotItsToken) {
+  const std::filesystem::path account = dir_ / "account.bin";
+  const AccountRecord user_seven{testdata::token_for_user(7, ",\"exp\":4102444800"), "138****0000", false};
+  const auto store = [account](AccountRecord record) {
+    return [account, record](SettingsWindowState&) { ASSERT_TRUE(store_account_file(account, record)); };
+  };
+  const auto remove = [account](SettingsWindowState&) { std::filesystem::remove(account); };
+  const auto other_base = [](SettingsWindowState& s) { s.settings.api_base_url = "https://api.other.example"; };
+  struct Case {
+    const char* name;
+    bool signed_in_first;
+    std::function<void(SettingsWindowState&)> change;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", true, [](SettingsWindowState&) {}, false},
+      {"the same user with a refreshed token", true,
+       store(AccountRecord{testdata::token_for_user(7, ",\"exp\":4102444900"), "138****0000", false}), false},
+      {"the same user whose token has expired", true,
+       store(AccountRecord{testdata::token_for_user(7, ",\"exp\":1000"), "138****0000", false}), false},
+      {"another user", true, store(AccountRecord{testdata::token_for_user(8), "139****1111", false}), true},
+      {"the token taken away", true, store(AccountRecord{user_seven.access_token, "138****0000", true}), true},
+      {"the file removed", true, remove, true},
+      {"a file that no longer reads", true,
+       [account](SettingsWindowState&) { testdata::write_file(account, "v1\nplain\n138\nfalse"); }, true},
+      {"the API base changed while signed in", true, other_base, false},
+      {"the API base changed with no file", false, other_base, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(account);
+    if (c.signed_in_first) ASSERT_TRUE(store_account_file(account, user_seven));
+    with_state([&](SettingsWindowState& s) {
+      s.settings.api_base_url = "https://api.example.org";
+      reload_page_data(s);
+      c.change(s);
+      EXPECT_EQ(account_changed_check(s), c.changed);
+      // The reload a change ran remembered the sign-in in the form the check compares.
+      EXPECT_FALSE(account_changed_check(s)) << "a second look sees no change";
+    });
+  }
+}
+
+// An answer to timer 2's request that comes after another sign-in is dropped, and the request has
+// still ended: otherwise no later tick would ask again. An expired token marked signed out is such
+// a change that the reload's own reset of the offline data does not see.
+TEST_F(TimerTwoTest, ADroppedAnswerStillEndsTheAwaitedRequest) {
+  const std::filesystem::path account = dir_ / "account.bin";
+  const std::string expired = testdata::token_for_user(7, ",\"exp\":1000");
+  ASSERT_TRUE(store_account_file(account, AccountRecord{expired, "138****0000", false}));
+  const std::uint64_t request = with_state([](SettingsWindowState& s) {
+    reload_page_data(s);
+    show(s, "offline_ai");
+    s.jobs.offline_refreshing = true;
+    s.jobs.offline_refresh_request = ++s.jobs.offline_request;
+    return s.jobs.offline_refresh_request;
+  });
+  ASSERT_TRUE(store_account_file(account, AccountRecord{expired, "138****0000", true}));
+  with_state([&](SettingsWindowState& s) {
+    EXPECT_FALSE(apply_offline_status(s, request, true, OfflineSnapshot{}));
+    EXPECT_FALSE(s.page_data.offline_status.has_value()) << "the answer is not taken in";
+    EXPECT_FALSE(s.jobs.offline_refreshing);
+  });
 }
 
 class ServiceStatusTest : public testing::SettingsWindowTest {
@@ -453,20 +539,171 @@ TEST_F(ServiceStatusTest, AnAppliedOfflineRecordAsksOnceForTheServiceStatusWhenT
   }
 }
 
-TEST_F(ServiceStatusTest, AServiceThatCannotBeAskedLeavesItsTextOnThePage) {
-  route_.answer_with(Response{response::ControlResult{}});
-  with_state([](SettingsWindowState& s) {
-    s.jobs.service_status_request = 8;
-    s.jobs.service_status_running = true;
+// One service status request per page-data load or row action: either lets the next usable
+// record ask again, and the answer to the request before it is then stale.
+TEST_F(ServiceStatusTest, AReloadOrARowActionLetsTheNextRecordAskAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(SettingsWindowState&)> clear;
+  };
+  const Case cases[] = {
+      {"the page data reloaded", [](SettingsWindowState& s) { reload_page_data(s); }},
+      {"a row action",
+       [](SettingsWindowState& s) {
+         run_row_action(s, settings_model::RowAction(settings_model::RowActionKind::RefreshOfflineStatus));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    route_.clear();
+    const std::uint64_t first = with_state([&](SettingsWindowState& s) {
+      reload_page_data(s);
+      show(s, "offline_ai");
+      s.page_data.account = settings_model::AccountSummary{"138****0000", ""};
+      EXPECT_TRUE(apply_offline_status(s, ++s.jobs.offline_request, true, visible_record()));
+      EXPECT_TRUE(s.jobs.service_status_running);
+      c.clear(s);
+      EXPECT_FALSE(s.jobs.service_status_running);
+      return s.jobs.service_status_request;
+    });
+    starter_.join_all();
+    (void)take_job_results();
+    with_state([&](SettingsWindowState& s) {
+      show(s, "offline_ai");
+      s.page_data.account = settings_model::AccountSummary{"138****0000", ""};
+      EXPECT_TRUE(apply_offline_status(s, ++s.jobs.offline_request, true, visible_record()));
+      EXPECT_EQ(s.jobs.service_status_request, first + 1) << "asked again";
+      EXPECT_TRUE(s.jobs.service_status_running);
+    });
+    drain();
+    EXPECT_EQ(status_requests(route_.actions()), 2U);
+  }
+}
+
+TEST_F(ServiceStatusTest, ARowActionOnAnotherPageKeepsTheAnswerOnItsWayWanted) {
+  with_state([&](SettingsWindowState& s) {
+    reload_page_data(s);
+    show(s, "offline_ai");
+    s.page_data.account = settings_model::AccountSummary{"138****0000", ""};
+    EXPECT_TRUE(apply_offline_status(s, ++s.jobs.offline_request, true, visible_record()));
+    show(s, "about");
+    run_row_action(s, settings_model::RowAction(settings_model::RowActionKind::RefreshOfflineStatus));
+    EXPECT_TRUE(s.jobs.service_status_running);
   });
-  start_service_status_poll(8);
-  drain();
-  with_state([](SettingsWindowState& s) {
-    EXPECT_FALSE(s.page_data.service_status.has_value());
-    EXPECT_EQ(s.page_data.service_status_error, settings_link::control_message("msg.ctl.service_down"));
-    EXPECT_EQ(s.toast_text, s.page_data.service_status_error);
+  starter_.join_all();
+}
+
+TEST_F(ServiceStatusTest, WithoutARecordThePageShowsWhyThereIsNone) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::ScriptedJobRoute&)> answer;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"the service cannot be reached",
+       [](testing::ScriptedJobRoute& r) {
+         r.fail_with({settings_link::ControlFailureKind::failed, settings_link::control_message("msg.ctl.service_down")});
+       },
+       settings_link::control_message("msg.ctl.service_down")},
+      {"no answer in time",
+       [](testing::ScriptedJobRoute& r) {
+         r.fail_with({settings_link::ControlFailureKind::timed_out, settings_link::control_message("msg.ctl.timeout")});
+       },
+       settings_link::control_message("msg.ctl.timeout")},
+      {"the service refuses",
+       [](testing::ScriptedJobRoute& r) {
+         r.answer_with(Response{response::ControlAck{false, "服务正在重启", std::nullopt, std::nullopt}});
+       },
+       "服务正在重启"},
+      {"an acknowledgement without the record",
+       [](testing::ScriptedJobRoute& r) {
+         r.answer_with(Response{response::ControlAck{true, "", std::nullopt, std::nullopt}});
+       },
+       settings_link::control_message("msg.ctl.bad_reply")},
+      {"an answer of another kind",
+       [](testing::ScriptedJobRoute& r) { r.answer_with(Response{response::ControlResult{}}); },
+       settings_link::control_message("msg.ctl.bad_reply")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.answer(route_);
+    with_state([](SettingsWindowState& s) {
+      s.jobs.service_status_request = 8;
+      s.jobs.service_status_running = true;
+      s.page_data.service_status = service_record("old");
+    });
+    start_service_status_poll(8);
+    drain();
+    with_state([&](SettingsWindowState& s) {
+      EXPECT_FALSE(s.page_data.service_status.has_value());
+      EXPECT_EQ(s.page_data.service_status_error, c.shown);
+      EXPECT_EQ(s.toast_text, c.shown);
+    });
+    EXPECT_EQ(running_job_count(), 0);
+  }
+}
+
+// WM_APP+7 as the window procedure takes it: the drain, the actions its results queued, and only
+// then the text fields, the focus and the frame.
+class JobResultsMessageTest : public testing::TextFieldWindowTest {
+ protected:
+  void SetUp() override {
+    TextFieldWindowTest::SetUp();
+    with_state([](SettingsWindowState& s) {
+      refresh_page(s);
+      s.current_page = testing::page_position(s.page_models, "translate");
+      refresh_page(s);
+    });
+    create_text_fields(window_);
+    ASSERT_TRUE(field_of(settings_model::kTranslateInputId).has_value());
+  }
+  void TearDown() override {
+    register_action_work<pending::OpenDataFolder>({});
+    TextFieldWindowTest::TearDown();
+  }
+  void deliver_a_result() {
+    post_job_result(JobEvent{"", ev::Done{}}, false);
+    (void)send_message(window_, kJobResultsMessage, 0, 0);
+  }
+};
+
+TEST_F(JobResultsMessageTest, TheFieldsAreMadeAfterTheActionsTheResultsQueuedAndShowTheirTexts) {
+  // An action that puts a new text into the translation input, as a recognised picture does.
+  register_action_work<pending::OpenDataFolder>([](const PendingAction&, const ActionStep&) {
+    with_state([](SettingsWindowState& s) {
+      s.text_values[std::string(settings_model::kTranslateInputId)] = "ᠰᠠᠢᠨ";
+      retire_text_fields(s);
+    });
+    return std::optional<ToastResult>();
   });
-  EXPECT_EQ(running_job_count(), 0);
+  with_state([](SettingsWindowState& s) { s.pending_actions.emplace_back(pending::OpenDataFolder{}); });
+  deliver_a_result();
+  const std::optional<WindowHandle> input = field_of(settings_model::kTranslateInputId);
+  ASSERT_TRUE(input.has_value()) << "made again after the action retired it";
+  EXPECT_EQ(edit_text(*input), u"ᠰᠠᠢᠨ");
+}
+
+TEST_F(JobResultsMessageTest, TheWindowTakesTheFocusOnlyWhenItIsActiveAndNothingHasIt) {
+  const WindowHandle input = field(settings_model::kTranslateInputId);
+  struct Case {
+    const char* name;
+    bool active;
+    std::optional<WindowHandle> focused_before;
+    std::optional<WindowHandle> focused_after;
+  };
+  const Case cases[] = {
+      {"active with no focus", true, std::nullopt, window_},
+      {"active with a field focused", true, input, input},
+      {"not active", false, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)set_active_window(c.active ? window_ : WindowHandle{});
+    (void)set_focus(c.focused_before.value_or(WindowHandle{}));
+    ASSERT_EQ(get_focus(), c.focused_before);
+    deliver_a_result();
+    EXPECT_EQ(get_focus(), c.focused_after);
+  }
 }
 
 class CaptureEndTest : public testing::SettingsWindowTest {

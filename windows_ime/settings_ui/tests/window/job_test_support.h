@@ -89,9 +89,14 @@ class ScriptedJobRoute {
     std::lock_guard lock(mutex_);
     reply_ = std::move(reply);
   }
+  // Every later conversation fails so.
+  void fail_with(settings_link::ControlFailure failure) {
+    std::lock_guard lock(mutex_);
+    reply_ = std::unexpected(std::move(failure));
+  }
 
  private:
-  Response reply_;
+  settings_link::ControlOutcome reply_;
   NullLogSink log_;
   std::mutex mutex_;
   std::vector<ControlAction> actions_;

@@ -217,7 +217,9 @@ TEST_F(OfflineActionsTest, OnlyTheMarkedRefreshsFinalResultEndsTheMarkEvenWhenDr
   }
 }
 
-// Offline recognition switched on for capture request 3 of user 7's login.
+// Offline recognition switched on for capture request 3 of user 7's login. An answer for another
+// login or API base is stale and leaves the capture as it was; any other ends the capture's wait
+// and drops its old text before it goes on.
 TEST_F(OfflineActionsTest, TheCaptureGoesOnOnlyOnThePageForTheSameLoginAndAnOfferedScript) {
   store_login();
   struct Case {
@@ -228,18 +230,24 @@ TEST_F(OfflineActionsTest, TheCaptureGoesOnOnlyOnThePageForTheSameLoginAndAnOffe
     Language script;
     OfflineState state;
     bool result_ok;
+    EventUse use;
     bool cached;
     bool queued;
   };
   const Case cases[] = {
-      {"Cyrillic, installed", "offline_ai", 7, true, Language::MnCyrl, OfflineState::ready, true, true, true},
-      {"traditional, only available", "offline_ai", 7, true, Language::Mvf, OfflineState::ready, true, true, false},
+      {"Cyrillic, installed", "offline_ai", 7, true, Language::MnCyrl, OfflineState::ready, true, EventUse::applied,
+       true, true},
+      {"traditional, only available", "offline_ai", 7, true, Language::Mvf, OfflineState::ready, true,
+       EventUse::applied, true, false},
       {"still downloading: nothing offered", "offline_ai", 7, true, Language::MnCyrl, OfflineState::downloading, true,
-       true, false},
-      {"the page left", "about", 7, true, Language::MnCyrl, OfflineState::ready, true, true, false},
-      {"another user in account.bin", "offline_ai", 8, true, Language::MnCyrl, OfflineState::ready, true, false, false},
-      {"another API base", "offline_ai", 7, false, Language::MnCyrl, OfflineState::ready, true, false, false},
-      {"an error", "offline_ai", 7, true, Language::MnCyrl, OfflineState::ready, false, false, false},
+       EventUse::applied, true, false},
+      {"the page left", "about", 7, true, Language::MnCyrl, OfflineState::ready, true, EventUse::applied, true, false},
+      {"another user in account.bin", "offline_ai", 8, true, Language::MnCyrl, OfflineState::ready, true,
+       EventUse::dropped, false, false},
+      {"another API base", "offline_ai", 7, false, Language::MnCyrl, OfflineState::ready, true, EventUse::dropped,
+       false, false},
+      {"an error", "offline_ai", 7, true, Language::MnCyrl, OfflineState::ready, false, EventUse::applied, false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,16 +256,19 @@ TEST_F(OfflineActionsTest, TheCaptureGoesOnOnlyOnThePageForTheSameLoginAndAnOffe
     state.current_page = c.page == "about" ? 0 : 1;
     state.jobs.capture_request = 3;
     state.page_data.capture_busy = true;
+    state.page_data.capture_result = "the last capture";
     state.toast_text = std::string(testing::kUntouched);
     std::expected<OfflineSnapshot, std::string> result = status_of(c.state, true);
     if (!c.result_ok) result = std::unexpected(std::string("no offline packs"));
     const std::string api = c.same_api ? state.settings.api_base_url : "https://elsewhere.example";
     JobEvent event{"", ev::OfflineEnabled{api, 3, c.account_id, c.script, result}};
-    EXPECT_EQ(apply_job_event(state, event), EventUse::applied);
+    const bool applied = c.use == EventUse::applied;
+    EXPECT_EQ(apply_job_event(state, event), c.use);
     EXPECT_EQ(state.page_data.offline_status.has_value(), c.cached);
     EXPECT_EQ(state.toast_text, c.result_ok ? std::string(testing::kUntouched) : "no offline packs");
     ASSERT_EQ(state.pending_actions.size(), c.queued ? 1U : 0U);
-    EXPECT_EQ(state.page_data.capture_busy, c.queued);
+    EXPECT_EQ(state.page_data.capture_busy, applied ? c.queued : true);
+    EXPECT_EQ(state.page_data.capture_result.has_value(), !applied);
     if (c.queued) {
       const auto& capture = std::get<pending::OfflineCaptureTest>(state.pending_actions[0]);
       EXPECT_EQ(capture.request, 3U);

@@ -28,6 +28,7 @@ constexpr std::int64_t kEditorProcess = 4242;
 constexpr std::uint64_t kEditorWindow = 0x700;
 constexpr std::uint64_t kEditorField = 0x701;
 constexpr std::string_view kUserSevenToken = "eyJhbGciOiJub25lIn0.eyJ1c2VyX2lkIjo3fQ.sig";
+constexpr std::string_view kUserEightToken = "eyJhbGciOiJub25lIn0.eyJ1c2VyX2lkIjo4fQ.sig";
 const ForegroundTarget kEditor{WindowHandle{kEditorWindow}, WindowHandle{kEditorField}, kEditorProcess};
 
 // Counts the jobs it is given and runs none; each is ended as a failure when it goes.
@@ -95,21 +96,23 @@ TEST_F(WindowActivation, TheApplicationCameFromIsKeptUnlessAnotherWindowLostTheA
   EXPECT_EQ(starter_.starts(), 0U) << "no page data job off the offline page";
 }
 
-// The status is asked for again only for the login the page shows: a changed account.bin reloads
-// the page data instead, and the next activation with it unchanged asks again.
+// The status is asked for again only for the sign-in the page shows: another user in account.bin
+// reloads the page data instead; the same user written again is no change.
 TEST_F(WindowActivation, OnTheOfflinePageTheStatusIsAskedForAgainUnlessTheAccountChanged) {
   show_page("offline_ai");
   struct Case {
     const char* what;
     std::optional<std::string> login;  // written into account.bin first; none: left as it is
+    std::string_view token;
     std::size_t jobs;
     std::optional<std::string> account_shown;
   };
   const Case cases[] = {
-      {"signed out, nothing changed", std::nullopt, 1, std::nullopt},
-      {"signed in meanwhile", "138****0000", 0, "138****0000"},
-      {"the same login again", std::nullopt, 1, "138****0000"},
-      {"account.bin written again", "139****1111", 0, "139****1111"},
+      {"signed out, nothing changed", std::nullopt, {}, 1, std::nullopt},
+      {"signed in meanwhile", "138****0000", kUserSevenToken, 0, "138****0000"},
+      {"the same login again", std::nullopt, {}, 1, "138****0000"},
+      {"the same user written again", "138****2222", kUserSevenToken, 1, "138****0000"},
+      {"another user", "139****1111", kUserEightToken, 0, "139****1111"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +120,7 @@ TEST_F(WindowActivation, OnTheOfflinePageTheStatusIsAskedForAgainUnlessTheAccoun
       // A new write is a new stamp even within the file system's time resolution.
       const fs::path file = dir_ / "account.bin";
       const auto earlier = fs::exists(file) ? std::optional(fs::last_write_time(file)) : std::nullopt;
-      ASSERT_TRUE(store_account_file(file, AccountRecord{std::string(kUserSevenToken), *c.login, false}));
+      ASSERT_TRUE(store_account_file(file, AccountRecord{std::string(c.token), *c.login, false}));
       if (earlier) fs::last_write_time(file, *earlier + std::chrono::seconds(5));
     }
     const std::size_t before = starter_.starts();
