@@ -29,16 +29,17 @@ Result<void> apply(int fd, int operation) {
 
 Result<void> lock_exclusive_waiting(int fd) { return apply(fd, LOCK_EX); }
 
-Result<FileLock> FileLock::open(const std::filesystem::path& path) {
-  auto lock = open_or_errno(path);
+Result<FileLock> FileLock::open(const std::filesystem::path& path, LockFileLinks links) {
+  auto lock = open_or_errno(path, links);
   if (!lock) return fail(os_text(lock.error()));
   return std::move(*lock);
 }
 
-std::expected<FileLock, int> FileLock::open_or_errno(const std::filesystem::path& path) {
+std::expected<FileLock, int> FileLock::open_or_errno(const std::filesystem::path& path, LockFileLinks links) {
+  const int no_link = links == LockFileLinks::Refuse ? O_NOFOLLOW : 0;
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | no_link, 0600);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::unexpected(errno);
   return FileLock(fd);

@@ -45,6 +45,31 @@ TEST_F(FileLockTest, ErrnoFormsGiveTheCode) {
   EXPECT_EQ(second->try_lock_exclusive_or_errno(), true);
 }
 
+// Links at the lock's name: followed by default (the target is made when missing), refused with
+// ELOOP when the caller asks, the target then neither made nor opened.
+TEST_F(FileLockTest, ALinkAtTheNameIsFollowedOrRefusedAsAsked) {
+  const struct {
+    const char* name;
+    LockFileLinks links;
+    bool opened;
+  } cases[] = {
+      {"followed", LockFileLinks::Follow, true},
+      {"refused", LockFileLinks::Refuse, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path target = dir_ / (std::string(c.name) + ".target");
+    const std::filesystem::path link = dir_ / (std::string(c.name) + ".lock");
+    std::filesystem::create_symlink(target, link);
+    auto lock = FileLock::open_or_errno(link, c.links);
+    ASSERT_EQ(lock.has_value(), c.opened);
+    if (!c.opened) {
+      EXPECT_EQ(lock.error(), ELOOP);
+    }
+    EXPECT_EQ(std::filesystem::exists(target), c.opened);
+  }
+}
+
 TEST_F(FileLockTest, TwoHoldersInOneThreadExcludeEachOther) {
   FileLock first = open_lock();
   FileLock second = open_lock();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <future>
 #include <optional>
+#include <sstream>
 
 #include "../../service/tests/dirs/scoped_env.h"
 #include "fake_installer.h"
@@ -91,6 +94,43 @@ TEST(MsiInstallerTest, AStartFailureCarriesThePrefix) {
   auto outcome = run_msi_installer(package, dir.file("msiexec"));
   ASSERT_FALSE(outcome.has_value());
   EXPECT_TRUE(outcome.error().starts_with("启动 Windows Installer 失败：")) << outcome.error();
+}
+
+// The result pipe is read while the installer runs: one that writes more than a pipe holds is not
+// left blocked, and a child of it that keeps the pipe open does not hold up the result. Each row
+// records its processes' ids, so that a hang ends in a failure rather than a stuck test.
+TEST(InstallerResultPipeTest, AnInstallerIsWaitedForWhateverBecomesOfItsPipe) {
+  const struct {
+    const char* name;
+    std::string body;
+    std::optional<InstallOutcome> outcome;
+    std::string error;
+  } cases[] = {
+      {"200 KiB on the pipe, then exit 0", "head -c 204800 /dev/zero >&3; exit 0", InstallOutcome::Installed, ""},
+      {"a result, and a child keeps the pipe", "echo 1603 >&3; sleep 30 & echo $! >> \"$PIDS\"; exit 0",
+       std::nullopt, "安装程序失败（退出码 1603）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path pids = dir.file("pids");
+    const testdata::ScopedEnv pid_file("PIDS", pids.c_str());
+    const VerifiedPackage package = verified_package_at(dir.path() / "update", "p.msi", "x");
+    testing::write_fake_installer(dir.path() / "msiexec", dir.path() / "record", "echo $$ >> \"$PIDS\"; " + c.body);
+    auto running = std::async(std::launch::async, [&] { return run_msi_installer(package, dir.path() / "msiexec"); });
+    const bool ended = running.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    std::istringstream started(read_file(pids));
+    for (int pid = 0; started >> pid;) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(ended) << "the installer run did not end";
+    auto outcome = running.get();
+    if (c.outcome) {
+      ASSERT_TRUE(outcome.has_value()) << outcome.error();
+      EXPECT_EQ(*outcome, *c.outcome);
+    } else {
+      ASSERT_FALSE(outcome.has_value());
+      EXPECT_EQ(outcome.error(), c.error);
+    }
+  }
 }
 
 class ExeResultTest : public ::testing::TestWithParam<ResultCase> {};

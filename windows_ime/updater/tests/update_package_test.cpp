@@ -21,6 +21,7 @@
 #include "loopback_server/loopback_server.h"
 #include "loopback_server/test_certificate.h"
 #include "offline/download_error.h"
+#include "offline/part_meta.h"
 #include "temp_dir/temp_dir_test.h"
 
 namespace tavn::updater {
@@ -340,6 +341,138 @@ TEST_F(UpdatePackage, ALinkAtThePackagePathIsNeitherReusedNorWrittenThrough) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(package())));
     EXPECT_EQ(read_bytes(package()), kPackage);
     EXPECT_EQ(read_bytes(target), target_bytes);
+  }
+}
+
+// A link put at the lock file's name is refused, and one at the partial file's or its record's name
+// is replaced: none of them is opened, made, truncated or appended to through the link. The .part
+// rows come with a record that allows a resume, so the .part's length would be read.
+TEST_F(UpdatePackage, LinksAtTheLockAndThePartialFilesAreNeverFollowed) {
+  const struct {
+    const char* name;
+    const char* link;  // after "<package name>", or "download.lock"
+    bool target_exists;
+    std::optional<int> error;
+    std::size_t requests;
+  } cases[] = {
+      {"the lock to a file elsewhere", "download.lock", true, ELOOP, 0},
+      {"the lock to nowhere", "download.lock", false, ELOOP, 0},
+      {"the part to a file elsewhere", ".part", true, std::nullopt, 1},
+      {"the part to nowhere", ".part", false, std::nullopt, 1},
+      {"the record to a file elsewhere", ".part.meta", true, std::nullopt, 1},
+  };
+  const std::string outside_bytes = "someone else's file";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "data");
+    fs::remove_all(dir_ / "elsewhere");
+    serve();
+    const ReleaseInfo info = release();
+    const std::string name = package().filename().string();
+    const std::string meta = part_meta_text(PartMeta{info.download_url, kDigest, info.size});
+    write_bytes(folder() / (name + ".part.meta"), meta);
+    const fs::path target = dir_ / "elsewhere" / "file";
+    fs::create_directories(target.parent_path());
+    if (c.target_exists) {
+      write_bytes(target, outside_bytes);
+      fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    const fs::path link = folder() / (std::string_view(c.link) == "download.lock" ? std::string(c.link) : name + c.link);
+    fs::remove(link);
+    fs::create_symlink(target, link);
+
+    const auto result = download(info);
+    if (c.error) {
+      ASSERT_FALSE(result) << *result;
+      EXPECT_EQ(result.error(), os_text(*c.error));
+    } else {
+      ASSERT_TRUE(result) << result.error();
+      EXPECT_EQ(read_bytes(*result), kPackage);
+    }
+    EXPECT_EQ(requests(), c.requests);
+    ASSERT_EQ(fs::exists(target), c.target_exists);
+    if (c.target_exists) {
+      EXPECT_EQ(read_bytes(target), outside_bytes);
+      EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+  }
+}
+
+// A link put at the .part's name while its reply is on the way, after the kept length was taken:
+// a resumed reply is refused rather than appended through it, a whole one replaces it. Either way
+// the file it names is left as it was, and the next call downloads the package.
+TEST_F(UpdatePackage, ALinkPutAtThePartDuringTheTransferIsNotWrittenThrough) {
+  const struct {
+    const char* name;
+    std::size_t kept;  // bytes of the package already in the .part; 0: none, a whole reply
+    bool first_succeeds;
+  } cases[] = {
+      {"a resumed reply", 2000, false},
+      {"a whole reply", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "data");
+    fs::remove_all(dir_ / "elsewhere");
+    const fs::path target = dir_ / "elsewhere" / "file";
+    const std::string outside_bytes(c.kept, 'o');
+    write_bytes(target, outside_bytes);
+    const fs::path part = folder() / (package().filename().string() + ".part");
+    std::atomic<bool> planted{false};
+    serve([&](const LoopbackRequest& r) {
+      if (!planted.exchange(true)) {
+        fs::remove(part);
+        fs::create_symlink(target, part);
+      }
+      return testdata::range_reply(r, kPackage);
+    });
+    const ReleaseInfo info = release();
+    if (c.kept != 0) {
+      write_bytes(part, kPackage.substr(0, c.kept));
+      write_bytes(folder() / (package().filename().string() + ".part.meta"),
+                  part_meta_text(PartMeta{info.download_url, kDigest, info.size}));
+    }
+    const auto first = download(info);
+    EXPECT_EQ(first.has_value(), c.first_succeeds) << (first ? first->string() : first.error());
+    EXPECT_EQ(read_bytes(target), outside_bytes);
+    const auto second = download(info);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(read_bytes(*second), kPackage);
+    EXPECT_EQ(read_bytes(target), outside_bytes);
+  }
+}
+
+// The package transfer's stall limit, shortened for the test: a body that stops ends the transfer
+// once the limit has passed without a byte, keeping what came for a resume; one that keeps coming,
+// however slowly, is read to its end.
+TEST_F(UpdatePackage, OnlyATransferThatBringsNothingForTheStallLimitIsEnded) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    std::size_t piece;
+    milliseconds between;
+    bool done;
+    milliseconds within;
+  } cases[] = {
+      {"stops after a quick start", 2000, milliseconds(10'000), false, milliseconds(3'000)},
+      {"a piece every half second", 1000, milliseconds(500), true, milliseconds(6'000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "data");
+    serve([&](const LoopbackRequest&) { return LoopbackReply::slow_reply(kPackage, c.piece, c.between); });
+    HttpClientOptions options = agent();
+    options.body_stall_limit = std::chrono::seconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = download_update_package(release(), folder(), options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, c.within);
+    ASSERT_EQ(result.has_value(), c.done) << (result ? result->string() : result.error());
+    if (c.done) {
+      EXPECT_EQ(read_bytes(*result), kPackage);
+    } else {
+      EXPECT_EQ(fs::file_size(folder() / (package().filename().string() + ".part")), c.piece);
+    }
   }
 }
 

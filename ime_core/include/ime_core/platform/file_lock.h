@@ -14,12 +14,17 @@ namespace tavn {
 // of fd until that open file is closed. The error is the OS message.
 Result<void> lock_exclusive_waiting(int fd);
 
+// Whether a symbolic link at the lock file's name is opened (and a missing target made) or refused
+// with ELOOP, for a lock in a folder where someone else may have put one.
+enum class LockFileLinks { Follow, Refuse };
+
 class FileLock {
  public:
   // Opens the lock file, creating it (0600) when it is missing. Nothing is locked yet.
-  static Result<FileLock> open(const std::filesystem::path& path);
+  static Result<FileLock> open(const std::filesystem::path& path, LockFileLinks links = LockFileLinks::Follow);
   // open, with the errno as the error, for callers that word OS failures their own way.
-  static std::expected<FileLock, int> open_or_errno(const std::filesystem::path& path);
+  static std::expected<FileLock, int> open_or_errno(const std::filesystem::path& path,
+                                                    LockFileLinks links = LockFileLinks::Follow);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;

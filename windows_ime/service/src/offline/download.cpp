@@ -1,13 +1,13 @@
 #include "offline/download.h"
 
 #include <cerrno>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
 
 #include "data_files/file_transaction.h"
 #include "data_files/read_data_file.h"
+#include "ime_core/platform/fd_io.h"
 #include "ime_core/platform/os_text.h"
 #include "net/api_agent.h"
 #include "offline/download_files.h"
@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = DownloadError::Kind;
-
-std::string errno_text() { return os_error_text(errno); }
 
 DownloadError write_failure(std::string text) { return DownloadError::with_detail(Kind::Write, std::move(text)); }
 
@@ -83,13 +81,12 @@ class PartWriter final : public HttpStreamSink {
   }
 
   const std::optional<DownloadError>& error() const { return error_; }
-  bool receiving() const { return file_.is_open(); }
+  bool receiving() const { return static_cast<bool>(file_); }
 
   // After the whole body: the offset it brings the .part to, when it is what the reply promised.
   std::expected<std::uint64_t, DownloadError> finish() {
     if (expected_end_ && count_ != *expected_end_) return std::unexpected(DownloadError::size_mismatch(*expected_end_, count_));
-    file_.close();
-    if (file_.fail()) return std::unexpected(write_failure(errno_text()));
+    if (auto closed = close_file(std::move(file_)); !closed) return std::unexpected(write_failure(closed.error()));
     return count_;
   }
 
@@ -104,9 +101,15 @@ class PartWriter final : public HttpStreamSink {
 
   bool start_whole(std::optional<std::uint64_t> length) {
     if (size_bytes_ != 0 && length && *length != size_bytes_) return stop(DownloadError::size_mismatch(size_bytes_, *length));
-    file_.open(part_, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!file_) return stop(write_failure(errno_text()));
-    if (!private_file()) return false;
+    // A new file of the owner's only (the meta beside it may hold a signed address), made by this
+    // call: whatever stood at the name, a link too, is removed rather than written through.
+    std::error_code error;
+    fs::remove(part_, error);
+    if (error) return stop(write_failure(os_error_text(error.value())));
+    auto made = open_file(part_, FileOpen{.access = FileAccess::Write, .creation = FileCreation::CreateNew,
+                                          .permissions = 0600, .follow_links = false});
+    if (!made) return stop(write_failure(os_text(made.error())));
+    file_ = std::move(*made);
     count_ = 0;
     if (size_bytes_ != 0) {
       expected_end_ = size_bytes_;
@@ -120,23 +123,16 @@ class PartWriter final : public HttpStreamSink {
   bool start_part(std::optional<std::string_view> content_range, std::optional<std::uint64_t> length) {
     const auto reply = check_partial_reply(offset_, size_bytes_, content_range, length);
     if (!reply) return stop(reply.error());
-    std::error_code error;
-    const std::uintmax_t have = fs::file_size(part_, error);
-    if (error) return stop(write_failure(os_error_text(error.value())));
-    if (have != reply->start) return stop(DownloadError::of(Kind::RangeMismatch));
-    file_.open(part_, std::ios::binary | std::ios::out | std::ios::app);
-    if (!file_) return stop(write_failure(errno_text()));
+    // Never through a link put at the name since the offset was taken.
+    auto opened = open_file(part_, FileOpen{.access = FileAccess::Write, .follow_links = false, .append = true});
+    if (!opened) return stop(write_failure(os_text(opened.error())));
+    const auto info = file_info(opened->get());
+    if (!info) return stop(write_failure(info.error()));
+    if (!info->regular || info->size != reply->start) return stop(DownloadError::of(Kind::RangeMismatch));
+    file_ = std::move(*opened);
     count_ = reply->start;
     expected_end_ = reply->end_exclusive;
     known_total_ = reply->known_total;
-    return true;
-  }
-
-  // The .part may sit beside a meta holding a signed address: only its owner reads it.
-  bool private_file() {
-    std::error_code error;
-    fs::permissions(part_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
-    if (error) return stop(write_failure(os_error_text(error.value())));
     return true;
   }
 
@@ -144,8 +140,7 @@ class PartWriter final : public HttpStreamSink {
     if (bytes.size() > std::numeric_limits<std::uint64_t>::max() - count_) return stop(DownloadError::of(Kind::RangeMismatch));
     count_ += bytes.size();
     if (expected_end_ && count_ > *expected_end_) return stop(DownloadError::size_mismatch(*expected_end_, count_));
-    file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file_) return stop(write_failure(errno_text()));
+    if (auto written = write_all(file_.get(), as_bytes(bytes)); !written) return stop(write_failure(written.error()));
     const DownloadClock::time_point now = DownloadClock::now();
     meter_.add(bytes.size(), now);
     if (context_.control.cancel.load()) return stop(DownloadError::of(Kind::Cancelled));
@@ -162,12 +157,37 @@ class PartWriter final : public HttpStreamSink {
   std::uint64_t size_bytes_;
   DownloadContext& context_;
   SpeedMeter meter_;
-  std::ofstream file_;
+  UniqueFd file_;
   std::uint64_t count_ = 0;
   std::optional<std::uint64_t> expected_end_;
   std::optional<std::uint64_t> known_total_;
   std::optional<DownloadError> error_;
 };
+
+// How much of the archive the .part holds. Anything but a regular file at its name (a link put
+// there too) is removed, never read or written through, and the download starts over.
+std::expected<std::uint64_t, DownloadError> part_length(const fs::path& part) {
+  const auto there = link_info(part);
+  if (!there) return std::unexpected(write_failure(os_text(there.error())));
+  if (!*there) return 0;
+  if ((*there)->kind == FileKind::Regular) return (*there)->size;
+  std::error_code error;
+  fs::remove(part, error);
+  if (error) return std::unexpected(write_failure(os_error_text(error.value())));
+  return 0;
+}
+
+// The finished .part opened once for its length (size_bytes unless 0) and digest, which the
+// caller may keep using.
+std::expected<DownloadedFile, DownloadError> opened_part(const fs::path& part, std::uint64_t size_bytes) {
+  auto file = open_downloaded_file(part);
+  if (!file) return std::unexpected(write_failure(std::move(file.error().text)));
+  if (size_bytes != 0 && file->size() != size_bytes) {
+    return std::unexpected(DownloadError::size_mismatch(size_bytes, file->size()));
+  }
+  if (auto hashed = hash_downloaded_file(*file); !hashed) return std::unexpected(write_failure(std::move(hashed.error())));
+  return std::move(*file);
+}
 
 HttpRequest archive_request(const std::string& url, std::uint64_t offset, DownloadControl& control) {
   HttpRequest request;
@@ -182,7 +202,7 @@ HttpRequest archive_request(const std::string& url, std::uint64_t offset, Downlo
 }
 
 
-std::expected<fs::path, DownloadError> fetch(HttpClient& agent, const fs::path& downloads, const DownloadRequest& request,
+std::expected<DownloadedFile, DownloadError> fetch(HttpClient& agent, const fs::path& downloads, const DownloadRequest& request,
                                             DownloadContext& context) {
   std::error_code error;
   fs::create_directories(downloads, error);
@@ -202,8 +222,9 @@ std::expected<fs::path, DownloadError> fetch(HttpClient& agent, const fs::path& 
       write_file_atomic(meta_path, ByteSpan(reinterpret_cast<const std::uint8_t*>(meta_text.data()), meta_text.size()));
   if (!meta_written) return std::unexpected(write_failure(meta_written.error()));
 
-  std::uint64_t offset = 0;
-  if (const std::uintmax_t length = fs::file_size(part, error); !error) offset = length;
+  const auto kept = part_length(part);
+  if (!kept) return std::unexpected(kept.error());
+  std::uint64_t offset = *kept;
   if (request.size_bytes != 0 && offset > request.size_bytes) {
     fs::remove(part, error);
     offset = 0;
@@ -240,26 +261,21 @@ std::expected<fs::path, DownloadError> fetch(HttpClient& agent, const fs::path& 
     // digest can tell when the size is unknown, or it is not of this archive.
     restarted_after_416 = true;
     if (request.size_bytes == 0 && !wanted.sha256.empty()) {
-      const auto digest = downloaded_file_sha256(part);
-      if (!digest) return std::unexpected(write_failure(digest.error()));
-      if (*digest == wanted.sha256) return part;
+      auto whole = opened_part(part, 0);
+      if (!whole) return std::unexpected(whole.error());
+      if (whole->sha256() == wanted.sha256) return std::move(*whole);
     }
     fs::remove(part, error);
     if (error) return std::unexpected(write_failure(os_error_text(error.value())));
     offset = 0;
   }
 
-  const std::uintmax_t length = fs::file_size(part, error);
-  if (error) return std::unexpected(write_failure(os_error_text(error.value())));
-  if (request.size_bytes != 0 && length != request.size_bytes) {
-    return std::unexpected(DownloadError::size_mismatch(request.size_bytes, length));
+  auto whole = opened_part(part, request.size_bytes);
+  if (!whole) return std::unexpected(whole.error());
+  if (!wanted.sha256.empty() && whole->sha256() != wanted.sha256) {
+    return std::unexpected(DownloadError::with_detail(Kind::ChecksumMismatch, whole->sha256()));
   }
-  const auto digest = downloaded_file_sha256(part);
-  if (!digest) return std::unexpected(write_failure(digest.error()));
-  if (!wanted.sha256.empty() && *digest != wanted.sha256) {
-    return std::unexpected(DownloadError::with_detail(Kind::ChecksumMismatch, *digest));
-  }
-  return part;
+  return std::move(*whole);
 }
 
 }  // namespace
@@ -272,11 +288,19 @@ HttpClientOptions package_transfer_options() {
   return options;
 }
 
-std::expected<fs::path, DownloadError> resumable_download(HttpClient& agent, const fs::path& downloads,
-                                                         const DownloadRequest& request, DownloadContext context) {
+std::expected<DownloadedFile, DownloadError> resumable_download_file(HttpClient& agent, const fs::path& downloads,
+                                                                    const DownloadRequest& request,
+                                                                    DownloadContext context) {
   auto result = fetch(agent, downloads, request, context);
   if (!result && drops_partial_files(result.error())) remove_partial_download(downloads, request.file_name);
   return result;
+}
+
+std::expected<fs::path, DownloadError> resumable_download(HttpClient& agent, const fs::path& downloads,
+                                                         const DownloadRequest& request, DownloadContext context) {
+  auto file = resumable_download_file(agent, downloads, request, context);
+  if (!file) return std::unexpected(std::move(file.error()));
+  return downloads / (request.file_name + ".part");
 }
 
 }  // namespace tavn

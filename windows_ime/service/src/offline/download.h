@@ -10,6 +10,7 @@
 #include <string>
 
 #include "offline/download_error.h"
+#include "offline/download_files.h"
 #include "offline/download_meter.h"
 #include "offline/runtime.h"
 #include "platform/http_client.h"
@@ -42,6 +43,14 @@ HttpClientOptions package_transfer_options();
 // of another archive (a range that is not the one asked for, more bytes than expected, a wrong
 // digest) or a cancel remove both partial files; every other failure keeps them for a resume.
 std::expected<std::filesystem::path, DownloadError> resumable_download(HttpClient& agent,
+                                                                      const std::filesystem::path& downloads,
+                                                                      const DownloadRequest& request,
+                                                                      DownloadContext context);
+
+// The same, the verified .part handed back opened: its length and digest were read on that
+// descriptor, so a caller that checks or runs it needs neither to open it by name nor to read it
+// again. No link at the .part's name is read or written through.
+std::expected<DownloadedFile, DownloadError> resumable_download_file(HttpClient& agent,
                                                                       const std::filesystem::path& downloads,
                                                                       const DownloadRequest& request,
                                                                       DownloadContext context);

@@ -29,6 +29,12 @@ struct Reading {
   HttpStreamSink* sink = nullptr;
   bool status_errors = false;
   const std::function<bool()>* cancelled = nullptr;
+  // The body stall: how long the call may go without a body byte, when the last one came (the
+  // call's start before the first), and the count it brought the body to.
+  std::optional<Clock::duration> stall_limit;
+  Clock::time_point last_byte = Clock::now();
+  curl_off_t received = 0;
+  bool stalled = false;
   BodyUse use = BodyUse::Undecided;
   char error[CURL_ERROR_SIZE] = {};
 };
@@ -91,8 +97,23 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return line.size();
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* reading = static_cast<const Reading*>(user);
+// Whether the body has brought nothing for the stall limit; curl calls this at least about once a
+// second also while nothing moves.
+bool body_stalled(Reading& reading, curl_off_t received) {
+  if (!reading.stall_limit) return false;
+  const Clock::time_point now = Clock::now();
+  if (received != reading.received) {
+    reading.received = received;
+    reading.last_byte = now;
+    return false;
+  }
+  reading.stalled = now - reading.last_byte >= *reading.stall_limit;
+  return reading.stalled;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* reading = static_cast<Reading*>(user);
+  if (body_stalled(*reading, received)) return 1;
   return reading->cancelled != nullptr && (*reading->cancelled)() ? 1 : 0;
 }
 
@@ -199,6 +220,7 @@ HttpOutcome HttpClient::call(const HttpRequest& request, HttpStreamSink* sink) {
     reading.sink = sink;
     reading.status_errors = options_.status_errors;
     reading.cancelled = request.cancelled ? &request.cancelled : nullptr;
+    if (options_.body_stall_limit) reading.stall_limit = *options_.body_stall_limit;
     HeaderList headers;
     bool listed = true;
     for (const auto& [name, value] : hop.headers) {
@@ -225,10 +247,6 @@ HttpOutcome HttpClient::call(const HttpRequest& request, HttpStreamSink* sink) {
       const auto left = *limit - std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - start);
       if (left.count() <= 0) return failure("Operation timed out after " + std::to_string(limit->count()) + " milliseconds");
       curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    }
-    if (options_.body_stall_limit) {
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.body_stall_limit->count()));
     }
     if (!options_.extra_roots.empty()) {
       curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
@@ -258,6 +276,10 @@ HttpOutcome HttpClient::call(const HttpRequest& request, HttpStreamSink* sink) {
     const HttpDriver::Finish finish = pool_->driver.run(curl, request.cancelled);
     pool_->end(origin);
 
+    if (reading.stalled) {
+      return failure("Operation timed out: no data received for " + std::to_string(options_.body_stall_limit->count()) +
+                     " seconds");
+    }
     if (finish.cancelled || finish.code == CURLE_ABORTED_BY_CALLBACK) return failure(kCancelledText);
     const bool stopped_here = finish.code == CURLE_WRITE_ERROR &&
                               (reading.use == BodyUse::Stopped || reading.response.body_too_long);

@@ -77,7 +77,8 @@ struct HttpClientOptions {
   std::chrono::milliseconds idle_connection_age{15'000};
   // Bytes of a body read; one more marks the response body_too_long. Streamed bodies have none.
   std::size_t body_limit = 10 * 1024 * 1024;
-  // A body that brings no byte for this long ends the call.
+  // A call whose body brings no byte for this long ends: counted from the start of the request
+  // (the answer's head may take that long too), then from each body byte.
   std::optional<std::chrono::seconds> body_stall_limit;
   // A status of 400 or more is a failure carrying that status.
   bool status_errors = false;

@@ -71,17 +71,43 @@ TEST(HttpClientLimits, ConnectLimitEndsAConnectionNobodyAnswers) {
   EXPECT_LT(took, 900ms);
 }
 
-TEST(HttpClientLimits, StalledBodyEndsTheCall) {
-  LoopbackHttpServer server(testdata::replies_in_order({LoopbackReply::slow_reply("ab", 1, 10s)}));
-  HttpClientOptions options = testdata::quick_options();
-  options.whole_call_limit = std::nullopt;
-  options.body_stall_limit = 1s;
-  HttpClient client(options);
-  const Clock::time_point start = Clock::now();
-  const HttpOutcome outcome = client.send(get(server.base_url()));
-  ASSERT_FALSE(outcome);
-  // curl works out the speed once a second, so the stall is seen one to two seconds late.
-  EXPECT_LT(Clock::now() - start, 4s);
+// The stall limit ends a call only when no body byte came for that long: a body that keeps
+// trickling in, however slowly on average, is read to its end, and a stall after a quick start is
+// seen as soon as the limit has passed.
+TEST(HttpClientLimits, OnlyABodyThatBringsNothingForTheStallLimitEndsTheCall) {
+  const struct {
+    const char* name;
+    LoopbackReply reply;
+    std::chrono::seconds limit;
+    bool ends;
+    std::chrono::milliseconds within;
+  } cases[] = {
+      {"nothing after the first byte", LoopbackReply::slow_reply("ab", 1, 10s), 1s, true, 3000ms},
+      {"a quick start, then nothing", LoopbackReply::slow_reply(std::string(4000, 'x'), 2000, 10s), 1s, true, 3000ms},
+      {"a byte every half second", LoopbackReply::slow_reply("abcdefg", 1, 500ms), 1s, false, 6000ms},
+      {"slower than a byte a second, never stalled that long", LoopbackReply::slow_reply("abc", 1, 1500ms), 2s,
+       false, 6000ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer server(testdata::replies_in_order({c.reply}));
+    HttpClientOptions options = testdata::quick_options();
+    options.whole_call_limit = std::nullopt;
+    options.body_stall_limit = c.limit;
+    HttpClient client(options);
+    const Clock::time_point start = Clock::now();
+    const HttpOutcome outcome = client.send(get(server.base_url()));
+    const auto took = Clock::now() - start;
+    EXPECT_LT(took, c.within);
+    if (c.ends) {
+      ASSERT_FALSE(outcome);
+      EXPECT_NE(outcome.error().text.find("timed out"), std::string::npos) << outcome.error().text;
+      EXPECT_GE(took, c.limit);
+    } else {
+      ASSERT_TRUE(outcome) << outcome.error().text;
+      EXPECT_EQ(outcome->body, c.reply.body);
+    }
+  }
 }
 
 TEST(HttpClientLimits, BodiesCutShortAreFailures) {

@@ -1,6 +1,7 @@
 #include "install/checked_package.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tavn::updater {
 
@@ -17,18 +18,34 @@ bool same_components(const std::filesystem::path& a, const std::filesystem::path
   return std::ranges::equal(a, b, [](const auto& x, const auto& y) { return x.native() == y.native(); });
 }
 
+// The kind of a package that lies in update_dir and is called what a package may be called.
+std::optional<PackageKind> placed_package_kind(const std::filesystem::path& path, const std::filesystem::path& update_dir) {
+  const std::filesystem::path folder = path.parent_path();
+  if (folder.empty() || !path.has_filename() || !same_components(folder, update_dir)) return std::nullopt;
+  const std::string extension = package_extension(path);
+  if (extension == "msi") return PackageKind::Msi;
+  if (extension == "exe") return PackageKind::Exe;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<CheckedPackage> open_checked_package(const std::filesystem::path& path, const std::filesystem::path& update_dir) {
-  const std::filesystem::path folder = path.parent_path();
-  if (folder.empty() || !path.has_filename() || !same_components(folder, update_dir)) {
-    return fail(std::string(kPackageInvalid));
-  }
-  const std::string extension = package_extension(path);
-  if (extension != "msi" && extension != "exe") return fail(std::string(kPackageInvalid));
+  const std::optional<PackageKind> kind = placed_package_kind(path, update_dir);
+  if (!kind) return fail(std::string(kPackageInvalid));
   auto file = open_package_file(path);
   if (!file) return fail(std::string(kPackageInvalid));
-  return CheckedPackage{std::move(*file), extension == "msi" ? PackageKind::Msi : PackageKind::Exe};
+  return CheckedPackage{std::move(*file), *kind};
+}
+
+Result<CheckedPackage> open_checked_package(UpdatePackageFile package, const std::filesystem::path& update_dir) {
+  const std::optional<PackageKind> kind = placed_package_kind(package.path, update_dir);
+  if (!kind) return fail(std::string(kPackageInvalid));
+  const std::uint64_t size = package.file.size();
+  std::string digest = package.file.sha256();
+  auto file = map_package_file(package.file.release_descriptor(), size, std::move(digest));
+  if (!file) return fail(std::string(kPackageInvalid));
+  return CheckedPackage{std::move(*file), *kind};
 }
 
 }  // namespace tavn::updater

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ime_core/base/result.h"
+#include "install/update_package.h"
 #include "platform/package_file.h"
 
 namespace tavn::updater {
@@ -26,5 +27,9 @@ std::string package_extension(const std::filesystem::path& path);
 // kPackageInvalid unless path's folder is update_dir exactly (component by component, letter case
 // counting), it is a regular file and no link, and its extension is exactly "msi" or "exe".
 Result<CheckedPackage> open_checked_package(const std::filesystem::path& path, const std::filesystem::path& update_dir);
+
+// The same for a package the download handed back opened: its descriptor is kept, not opened again
+// by name, and with it the digest the download read on it.
+Result<CheckedPackage> open_checked_package(UpdatePackageFile package, const std::filesystem::path& update_dir);
 
 }  // namespace tavn::updater

@@ -6,6 +6,7 @@
 
 #include "ime_core/base/result.h"
 #include "net/release_info.h"
+#include "offline/download_files.h"
 #include "platform/http_client.h"
 
 namespace tavn::updater {
@@ -29,5 +30,19 @@ Result<std::filesystem::path> download_update_package(const ReleaseInfo& release
 Result<std::filesystem::path> download_update_package(const ReleaseInfo& release,
                                                       const std::filesystem::path& update_dir,
                                                       const HttpClientOptions& agent);
+
+// The package at its path, still open on the descriptor its length and SHA-256 were read on, so
+// that its checks and its run need not open it by name or read it again.
+struct UpdatePackageFile {
+  std::filesystem::path path;
+  DownloadedFile file;
+};
+
+// download_update_package, handing the package back opened.
+Result<UpdatePackageFile> download_update_package_file(const ReleaseInfo& release,
+                                                       const std::filesystem::path& update_dir);
+Result<UpdatePackageFile> download_update_package_file(const ReleaseInfo& release,
+                                                       const std::filesystem::path& update_dir,
+                                                       const HttpClientOptions& agent);
 
 }  // namespace tavn::updater

@@ -14,6 +14,14 @@ bool same_hex(std::string_view lower, std::string_view either) {
   return std::ranges::equal(lower, either, [](char a, char b) { return a == (b >= 'A' && b <= 'F' ? b - 'A' + 'a' : b); });
 }
 
+// One SHA-256 pass per package: the digest its opener read on this descriptor, else one read of
+// the mapping now.
+std::string package_sha256(const PackageFile& file) {
+  if (!file.known_sha256().empty()) return file.known_sha256();
+  const Sha256Digest digest = sha256_bytes(file.bytes());
+  return hex_lower(ByteSpan(digest.data(), digest.size()));
+}
+
 }  // namespace
 
 Result<VerifiedPackage> verify_package(CheckedPackage package, std::uint64_t expected_size,
@@ -22,8 +30,7 @@ Result<VerifiedPackage> verify_package(CheckedPackage package, std::uint64_t exp
   if (expected_size != 0 && package.file.bytes().size() != expected_size) {
     return fail(std::string(kSignatureCheckFailed));
   }
-  const Sha256Digest digest = sha256_bytes(package.file.bytes());
-  if (!same_hex(hex_lower(ByteSpan(digest.data(), digest.size())), expected_sha256)) {
+  if (!same_hex(package_sha256(package.file), expected_sha256)) {
     return fail(std::string(kSignatureCheckFailed));
   }
   if (auto signed_by_release = verify_package_signature(package.file.bytes(), signature, key_pem); !signed_by_release) {

@@ -30,7 +30,8 @@ class VerifiedPackage {
 };
 
 // kSignatureCheckFailed unless the opened bytes are expected_size long (0: any length), have the
-// expected SHA-256 (hex, either case) and carry the release key's signature.
+// expected SHA-256 (hex, either case) and carry the release key's signature. The digest is the one
+// the package's opener read on its descriptor when there is one, so a package is read for it once.
 Result<VerifiedPackage> verify_package(CheckedPackage package, std::uint64_t expected_size,
                                        std::string_view expected_sha256, ByteSpan signature,
                                        std::string_view key_pem);

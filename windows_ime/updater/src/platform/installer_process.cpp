@@ -1,11 +1,14 @@
 #include "platform/installer_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string_view>
@@ -51,19 +54,61 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// What the child left in the pipe; never waits, since a child of the installer may still hold the
-// writing end.
-std::optional<std::uint32_t> read_result_line(int fd) {
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  std::string line;
-  char buffer[64];
-  while (line.size() < 64) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    line.append(buffer, static_cast<std::size_t>(got));
+// More than any result line with its line ends; what comes beyond it is read and dropped.
+constexpr std::size_t kResultLineLimit = 64;
+
+// The start of what the child writes on its result pipe, read while it runs so that a child writing
+// more than the pipe holds is never left blocked, up to its end or the child's exit, whichever
+// comes first: a child of the installer may keep the writing end open long after.
+class ResultPipeReader {
+ public:
+  explicit ResultPipeReader(int fd) : fd_(fd) { ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK); }
+
+  // Reads what is there now; open() turns false once every writing end is closed.
+  void drain() {
+    while (open_) {
+      const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return;  // nothing more for now
+      open_ = got > 0;
+      const std::size_t room = kResultLineLimit - std::min(kResultLineLimit, line_.size());
+      line_.append(buffer_, std::min(room, static_cast<std::size_t>(std::max<ssize_t>(got, 0))));
+    }
   }
-  return parse_installer_result_line(line);
+
+  int fd() const { return fd_; }
+  bool open() const { return open_; }
+  std::optional<std::uint32_t> result() const { return parse_installer_result_line(line_); }
+
+ private:
+  int fd_;
+  bool open_ = true;
+  std::string line_;
+  char buffer_[16'384];
+};
+
+// How often the child is looked at when no process descriptor can tell of its exit.
+constexpr int kExitCheckMs = 50;
+
+// Waits for pid to end while the pipe is read; the wait status, or the errno of a failed wait.
+std::expected<int, int> wait_reading(pid_t pid, ResultPipeReader& pipe) {
+  Descriptor exit_signal(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  for (;;) {
+    int status = 0;
+    const pid_t got = ::waitpid(pid, &status, pipe.open() ? WNOHANG : 0);
+    if (got == pid) {
+      pipe.drain();
+      return status;
+    }
+    if (got < 0 && errno != EINTR) return std::unexpected(errno);
+    if (!pipe.open()) continue;
+    pollfd watched[2] = {{pipe.fd(), POLLIN, 0}, {exit_signal.get(), POLLIN, 0}};
+    const int count = exit_signal.get() >= 0 ? 2 : 1;
+    if (::poll(watched, count, exit_signal.get() >= 0 ? -1 : kExitCheckMs) < 0 && errno != EINTR) {
+      return std::unexpected(errno);
+    }
+    if (watched[0].revents != 0) pipe.drain();
+  }
 }
 
 std::unexpected<InstallerStartError> start_failure(bool started, int error) {
@@ -103,13 +148,11 @@ std::expected<std::uint32_t, InstallerStartError> run_installer_process(const st
   writing.reset();
   package_copy.reset();
 
-  int status = 0;
-  pid_t got;
-  do {
-    got = ::waitpid(pid, &status, 0);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return start_failure(true, errno);
-  if (const std::optional<std::uint32_t> reported = read_result_line(reading.get())) return *reported;
+  ResultPipeReader pipe(reading.get());
+  const std::expected<int, int> waited = wait_reading(pid, pipe);
+  if (!waited) return start_failure(true, waited.error());
+  const int status = *waited;
+  if (const std::optional<std::uint32_t> reported = pipe.result()) return *reported;
   if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
   return static_cast<std::uint32_t>(128 + WTERMSIG(status));
 }

@@ -13,7 +13,8 @@
 namespace tavn::updater {
 
 PackageFile::PackageFile(PackageFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), map_(std::exchange(other.map_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)), map_(std::exchange(other.map_, nullptr)), size_(std::exchange(other.size_, 0)),
+      sha256_(std::move(other.sha256_)) {}
 
 PackageFile& PackageFile::operator=(PackageFile&& other) noexcept {
   if (this != &other) {
@@ -21,6 +22,7 @@ PackageFile& PackageFile::operator=(PackageFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     map_ = std::exchange(other.map_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    sha256_ = std::move(other.sha256_);
   }
   return *this;
 }
@@ -45,23 +47,23 @@ std::expected<PackageFile, PackageOpenError> open_package_file(const std::filesy
                                                       : PackageOpenFailure::Other;
     return std::unexpected(PackageOpenError{kind, os_error_text(error)});
   }
+  return map_package_file(UniqueFd(fd));
+}
+
+std::expected<PackageFile, PackageOpenError> map_package_file(UniqueFd file, std::uint64_t read_size,
+                                                              std::string read_sha256) {
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    const int error = errno;
-    ::close(fd);
-    return std::unexpected(PackageOpenError{PackageOpenFailure::NotRegular, os_error_text(error)});
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::unexpected(PackageOpenError{PackageOpenFailure::NotRegular, os_error_text(errno)});
   }
   const auto size = static_cast<std::size_t>(status.st_size);
+  if (size != read_size) read_sha256.clear();
   void* map = nullptr;
   if (size > 0) {
-    map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED) {
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(PackageOpenError{PackageOpenFailure::Other, os_error_text(error)});
-    }
+    map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    if (map == MAP_FAILED) return std::unexpected(PackageOpenError{PackageOpenFailure::Other, os_error_text(errno)});
   }
-  return PackageFile(fd, map, size);
+  return PackageFile(file.release(), map, size, std::move(read_sha256));
 }
 
 std::expected<void, std::string> make_package_executable(const PackageFile& package) {
