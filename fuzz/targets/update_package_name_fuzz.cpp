@@ -63,15 +63,14 @@ void check_result_line(std::string_view line) {
   const std::optional<std::uint32_t> code = parse_installer_result_line(line);
   if (!code) return;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  const bool negative = line.starts_with('-');
-  std::string_view digits = negative ? line.substr(1) : line;
+  std::string_view digits = line;
   CHECK(!digits.empty());
   for (const char c : digits) CHECK(c >= '0' && c <= '9');
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
   CHECK(digits.size() <= 10);
-  // The code read back is the number written, a negative one taken modulo 2^32.
-  const std::int64_t value = (negative ? -1 : 1) * std::stoll(std::string(digits));
-  CHECK(value >= INT32_MIN && value <= static_cast<std::int64_t>(UINT32_MAX));
+  // The code read back is the number written.
+  const std::uint64_t value = std::stoull(std::string(digits));
+  CHECK(value <= UINT32_MAX);
   CHECK(static_cast<std::uint32_t>(value) == *code);
 }
 

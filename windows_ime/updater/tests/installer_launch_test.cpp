@@ -39,7 +39,9 @@ const ResultCase kResults[] = {
     {"ExitFive", "exit 5", std::nullopt, "安装程序失败（退出码 5）"},
     {"Fatal1603", "echo 1603 >&3", std::nullopt, "安装程序失败（退出码 1603）"},
     {"TopBitSetUnsigned", "echo 3221225477 >&3", std::nullopt, "安装程序失败（退出码 3221225477）"},
-    {"TopBitSetSigned", "echo -1073741819 >&3", std::nullopt, "安装程序失败（退出码 3221225477）"},
+    {"SignedLineFallsBackToTheStatus", "echo -1073741819 >&3; exit 0", InstallOutcome::Installed, ""},
+    // Cut at the pipe's limit, this would still read as 0.
+    {"OverlongLineFallsBackToTheStatus", "printf '%070d\\n' 1603 >&3; exit 7", std::nullopt, "安装程序失败（退出码 7）"},
     {"UnreadableLineFallsBackToTheStatus", "echo soon >&3; exit 0", InstallOutcome::Installed, ""},
     {"KilledBySignal", "kill -9 $$", std::nullopt, "安装程序失败（退出码 137）"},
 };

@@ -20,11 +20,10 @@ TEST(InstallerResultLine, OnlyOneDecimalNumberOf32BitsIsAResult) {
       {"0003010\n", 3010u},
       {"4294967295\n", 4294967295u},
       {"3221225477", 3221225477u},
-      {"-1073741819\n", 3221225477u},
-      {"-2147483648", 2147483648u},
-      // One past either end would wrap to a small code, 4294967296 to 0, "installed".
+      // One past the end would wrap to a small code, 4294967296 to 0, "installed".
       {"4294967296\n", std::nullopt},
-      {"-2147483649", std::nullopt},
+      {"-1073741819\n", std::nullopt},
+      {"-0", std::nullopt},
       {"99999999999999999999", std::nullopt},
       {"", std::nullopt},
       {"\n", std::nullopt},

@@ -125,9 +125,9 @@ TEST_F(VerifiedDownload, AnAddressWithAQueryAndAFragmentHasItsSignatureAfterTheP
 
 // While the signature is fetched, the package's name is given another file, or the file is
 // rewritten in place. What is verified and handed to the launchers is the file the download (or the
-// reuse check) opened, and its digest is the one read then: the signature, checked on the bytes
-// that would run, decides about a rewrite.
-TEST_F(VerifiedDownload, TheVerifiedPackageIsTheFileTheDownloadReadWithTheDigestItRead) {
+// reuse check) opened, and both its SHA-256 and its signature are checked on the bytes that would
+// run: a rewrite signed by the release key but not the manifest's package is refused.
+TEST_F(VerifiedDownload, TheVerifiedPackageIsTheFileTheDownloadReadCheckedAsItIsNow) {
   enum class Change { Swap, Rewrite };
   const struct {
     const char* name;
@@ -139,8 +139,8 @@ TEST_F(VerifiedDownload, TheVerifiedPackageIsTheFileTheDownloadReadWithTheDigest
   } cases[] = {
       {"reused, another file put at its name", true, Change::Swap, kPackage, true, kPackage},
       {"downloaded, another file put at its name", false, Change::Swap, kPackage, true, kPackage},
-      {"reused, rewritten in place, signed as it is now", true, Change::Rewrite, kOther, true, kOther},
-      {"downloaded, rewritten in place, signed as it is now", false, Change::Rewrite, kOther, true, kOther},
+      {"reused, rewritten in place, signed as it is now", true, Change::Rewrite, kOther, false, ""},
+      {"downloaded, rewritten in place, signed as it is now", false, Change::Rewrite, kOther, false, ""},
       {"reused, rewritten in place, signed as it was read", true, Change::Rewrite, kPackage, false, ""},
   };
   for (const auto& c : cases) {

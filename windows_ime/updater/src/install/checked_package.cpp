@@ -41,9 +41,7 @@ Result<CheckedPackage> open_checked_package(const std::filesystem::path& path, c
 Result<CheckedPackage> open_checked_package(UpdatePackageFile package, const std::filesystem::path& update_dir) {
   const std::optional<PackageKind> kind = placed_package_kind(package.path, update_dir);
   if (!kind) return fail(std::string(kPackageInvalid));
-  const std::uint64_t size = package.file.size();
-  std::string digest = package.file.sha256();
-  auto file = map_package_file(package.file.release_descriptor(), size, std::move(digest));
+  auto file = map_package_file(package.file.release_descriptor());
   if (!file) return fail(std::string(kPackageInvalid));
   return CheckedPackage{std::move(*file), *kind};
 }

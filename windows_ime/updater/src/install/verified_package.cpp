@@ -14,10 +14,9 @@ bool same_hex(std::string_view lower, std::string_view either) {
   return std::ranges::equal(lower, either, [](char a, char b) { return a == (b >= 'A' && b <= 'F' ? b - 'A' + 'a' : b); });
 }
 
-// One SHA-256 pass per package: the digest its opener read on this descriptor, else one read of
-// the mapping now.
+// Of the very bytes whose signature is checked and that will run: a digest read earlier, before the
+// signature's fetch, would let a same-length rewrite in between pass.
 std::string package_sha256(const PackageFile& file) {
-  if (!file.known_sha256().empty()) return file.known_sha256();
   const Sha256Digest digest = sha256_bytes(file.bytes());
   return hex_lower(ByteSpan(digest.data(), digest.size()));
 }

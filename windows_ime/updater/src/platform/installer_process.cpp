@@ -71,18 +71,25 @@ class ResultPipeReader {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return;  // nothing more for now
       open_ = got > 0;
+      const auto bytes = static_cast<std::size_t>(std::max<ssize_t>(got, 0));
       const std::size_t room = kResultLineLimit - std::min(kResultLineLimit, line_.size());
-      line_.append(buffer_, std::min(room, static_cast<std::size_t>(std::max<ssize_t>(got, 0))));
+      line_.append(buffer_, std::min(room, bytes));
+      overlong_ = overlong_ || bytes > room;
     }
   }
 
   int fd() const { return fd_; }
   bool open() const { return open_; }
-  std::optional<std::uint32_t> result() const { return parse_installer_result_line(line_); }
+  // A line cut at the limit is no line: its start alone could read as another code.
+  std::optional<std::uint32_t> result() const {
+    if (overlong_) return std::nullopt;
+    return parse_installer_result_line(line_);
+  }
 
  private:
   int fd_;
   bool open_ = true;
+  bool overlong_ = false;
   std::string line_;
   char buffer_[16'384];
 };

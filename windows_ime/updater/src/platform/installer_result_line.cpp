@@ -9,12 +9,12 @@ namespace tavn::updater {
 std::optional<std::uint32_t> parse_installer_result_line(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.empty()) return std::nullopt;
-  std::int64_t value = 0;
+  // Digits only: an unsigned reading cannot take a sign, and a number past 32 bits is refused
+  // rather than wrapped round to a code that may read as success.
+  std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
   if (error != std::errc() || end != line.data() + line.size()) return std::nullopt;
-  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::uint32_t>::max()) {
-    return std::nullopt;
-  }
+  if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   return static_cast<std::uint32_t>(value);
 }
 

@@ -7,8 +7,8 @@
 
 namespace tavn::updater {
 
-// "1641", "3221225477" or its signed form "-1073741819", with any line ends after it: one decimal
-// number of 32 bits. Anything else is no result, and the exit status counts instead.
+// "1641" or "3221225477", with any line ends after it: one unsigned decimal number of at most
+// 4294967295. Anything else is no result, and the exit status counts instead.
 std::optional<std::uint32_t> parse_installer_result_line(std::string_view line);
 
 }  // namespace tavn::updater

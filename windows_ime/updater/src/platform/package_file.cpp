@@ -13,8 +13,7 @@
 namespace tavn::updater {
 
 PackageFile::PackageFile(PackageFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), map_(std::exchange(other.map_, nullptr)), size_(std::exchange(other.size_, 0)),
-      sha256_(std::move(other.sha256_)) {}
+    : fd_(std::exchange(other.fd_, -1)), map_(std::exchange(other.map_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 PackageFile& PackageFile::operator=(PackageFile&& other) noexcept {
   if (this != &other) {
@@ -22,7 +21,6 @@ PackageFile& PackageFile::operator=(PackageFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     map_ = std::exchange(other.map_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    sha256_ = std::move(other.sha256_);
   }
   return *this;
 }
@@ -50,20 +48,18 @@ std::expected<PackageFile, PackageOpenError> open_package_file(const std::filesy
   return map_package_file(UniqueFd(fd));
 }
 
-std::expected<PackageFile, PackageOpenError> map_package_file(UniqueFd file, std::uint64_t read_size,
-                                                              std::string read_sha256) {
+std::expected<PackageFile, PackageOpenError> map_package_file(UniqueFd file) {
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::unexpected(PackageOpenError{PackageOpenFailure::NotRegular, os_error_text(errno)});
   }
   const auto size = static_cast<std::size_t>(status.st_size);
-  if (size != read_size) read_sha256.clear();
   void* map = nullptr;
   if (size > 0) {
     map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (map == MAP_FAILED) return std::unexpected(PackageOpenError{PackageOpenFailure::Other, os_error_text(errno)});
   }
-  return PackageFile(file.release(), map, size, std::move(read_sha256));
+  return PackageFile(file.release(), map, size);
 }
 
 std::expected<void, std::string> make_package_executable(const PackageFile& package) {

@@ -34,26 +34,19 @@ class PackageFile {
   int descriptor() const { return fd_; }
   // The whole content, mapped read-only; empty for an empty file.
   std::span<const std::uint8_t> bytes() const { return {static_cast<const std::uint8_t*>(map_), size_}; }
-  // The lower-case hex SHA-256 its opener read on this descriptor; empty when none did.
-  const std::string& known_sha256() const { return sha256_; }
 
  private:
-  friend std::expected<PackageFile, PackageOpenError> map_package_file(UniqueFd file, std::uint64_t read_size,
-                                                                       std::string read_sha256);
-  PackageFile(int fd, void* map, std::size_t size, std::string sha256)
-      : fd_(fd), map_(map), size_(size), sha256_(std::move(sha256)) {}
+  friend std::expected<PackageFile, PackageOpenError> map_package_file(UniqueFd file);
+  PackageFile(int fd, void* map, std::size_t size) : fd_(fd), map_(map), size_(size) {}
   void release() noexcept;
 
   int fd_ = -1;
   void* map_ = nullptr;
   std::size_t size_ = 0;
-  std::string sha256_;
 };
 
-// Maps an open regular file. read_sha256 is the digest its opener read on this descriptor when the
-// file was read_size bytes long; it is kept only while the file still has that length.
-std::expected<PackageFile, PackageOpenError> map_package_file(UniqueFd file, std::uint64_t read_size = 0,
-                                                              std::string read_sha256 = {});
+// Maps an open regular file.
+std::expected<PackageFile, PackageOpenError> map_package_file(UniqueFd file);
 
 // Opens path read-only with no link followed at its last name; anything but a regular file is
 // NotRegular.
