@@ -59,12 +59,13 @@ EventUse on_offline_status_loaded(SettingsWindowState& state, JobEvent& event) {
 
 EventUse on_offline_enabled(SettingsWindowState& state, JobEvent& event) {
   auto& enabled = std::get<ev::OfflineEnabled>(event.payload);
+  // Whatever its answer, the capture that asked has stopped waiting; a newer one has its own number.
+  if (enabled.request == state.jobs.capture_request) state.page_data.capture_busy = false;
   // The result belongs to the login and service it was asked for; the id is only a hint, the
-  // service checks the token. Another one's is stale: the reload of that change resets the capture.
+  // service checks the token. Another one's is stale.
   if (enabled.api_base != state.settings.api_base_url) return EventUse::dropped;
   const std::optional<std::uint64_t> user_id = settings_control::load_account_session(kWindowAccountWait);
   if (!user_id || *user_id != enabled.account_id) return EventUse::dropped;
-  state.page_data.capture_busy = false;
   state.page_data.capture_result.reset();
   if (!enabled.result) {
     if (!enabled.result.error().empty()) state.toast_text = std::move(enabled.result.error());

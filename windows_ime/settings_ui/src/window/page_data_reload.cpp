@@ -19,17 +19,6 @@
 namespace tavn::settings_window {
 namespace {
 
-void reload_release_offer(SettingsWindowState& state) {
-  state.available_release.reset();
-  if (const auto check = settings_file::update_check_with_cache(state.data_dir, state.settings.api_base_url)) {
-    state.available_release = settings_file::cached_release_if_newer(*check);
-  }
-  state.page_data.update_available.reset();
-  if (state.available_release) {
-    state.page_data.update_available = settings_model::UpdateOffer{.version_name = state.available_release->version_name};
-  }
-}
-
 void reload_clipboard(SettingsWindowState& state) {
   const ClipboardHistory history =
       read_clipboard_history(data_paths_in(state.data_dir).clipboard, clip_capacity(state.settings.clipboard_limit),
@@ -56,6 +45,17 @@ void mirror_settings(SettingsWindowState& state) {
 }
 
 }  // namespace
+
+void reload_release_offer(SettingsWindowState& state) {
+  state.available_release.reset();
+  if (const auto check = settings_file::update_check_with_cache(state.data_dir, state.settings.api_base_url)) {
+    state.available_release = settings_file::cached_release_if_newer(*check);
+  }
+  state.page_data.update_available.reset();
+  if (state.available_release) {
+    state.page_data.update_available = settings_model::UpdateOffer{.version_name = state.available_release->version_name};
+  }
+}
 
 void reload_page_data(SettingsWindowState& state) {
   // A new load may ask the service for its status once more.

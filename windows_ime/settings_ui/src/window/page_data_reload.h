@@ -12,6 +12,10 @@ namespace tavn::settings_window {
 // the translation recents, and the microphone list queued. No part stops the others.
 void reload_page_data(SettingsWindowState& state);
 
+// The newer release version-check.json keeps for the window's API base and this machine, and
+// the about page's offer of it; none when the cache cannot be read.
+void reload_release_offer(SettingsWindowState& state);
+
 // Whether client-config.json offers offline recognition for the window's API base; the offline
 // page on screen stays offered while no package status has come.
 void reload_offline_offer(SettingsWindowState& state);

@@ -2,12 +2,18 @@
 
 #include <variant>
 
+#include "window/page_data_reload.h"
+
 namespace tavn::settings_window {
 
 namespace ev = settings_control::job_event;
 
-EventUse on_update_checked(SettingsWindowState& state, JobEvent&) {
+// A check rewrote version-check.json: its answer is offered at once, but only when it was made
+// against the API base the window uses now.
+EventUse on_update_checked(SettingsWindowState& state, JobEvent& event) {
   state.page_data.update_busy = false;
+  const auto& checked = std::get<ev::UpdateChecked>(event.payload);
+  if (checked.api_base == state.settings.api_base_url) reload_release_offer(state);
   return EventUse::applied;
 }
 

@@ -21,6 +21,8 @@
 #include "platform/window_system/window_timers.h"
 #include "settings_window_fixture.h"
 #include "model/translate_page.h"
+#include "net/update_channel.h"
+#include "net/version_check_file.h"
 #include "platform/window_system/window_controls.h"
 #include "temp_dir/temp_dir.h"
 #include "text_field_fixture.h"
@@ -756,6 +758,47 @@ TEST_F(UpdateResultTest, AFinishedUpdateCheckFreesTheUpdateControlsAndShowsItsTe
     EXPECT_TRUE(s.page_data.update_available.has_value()) << "the offer stays until the cache says otherwise";
     EXPECT_EQ(s.toast_text, "已是最新版本");
   });
+}
+
+// A finished check rewrote version-check.json: what it offers is offered at once, but a check made
+// against another API base than the window's changes nothing.
+TEST_F(UpdateResultTest, AFinishedCheckOffersWhatTheCacheNowHoldsForTheWindowsApiBase) {
+  const auto channel = update_channel_key(native_machine());
+  const auto write_cache = [&](const SettingsWindowState& s, std::uint32_t code) {
+    ReleaseInfo release;
+    release.version_code = code;
+    release.version_name = code == 10200 ? "1.2.0" : "1.1.99";
+    release.download_url = "https://dl.tavntype.invalid/TavnType.msi";
+    release.sha256 = std::string(64, 'a');
+    const UpdateCheck check{s.settings.api_base_url, std::string(channel ? *channel : "none"), 1'798'675'200, release};
+    testdata::write_file(s.data_dir / kVersionCheckFileName, version_check_json(check));
+  };
+  const struct {
+    const char* name;
+    std::uint32_t cached;
+    bool same_api;
+    std::optional<std::string> offered;
+  } cases[] = {
+      {"1.2.0 for the window's API base", 10200, true, "1.2.0"},
+      {"then a check elsewhere finds this build", 10199, false, "1.2.0"},
+      {"this build for the window's API base", 10199, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string api = with_state([&](SettingsWindowState& s) {
+      write_cache(s, c.cached);
+      return c.same_api ? s.settings.api_base_url : std::string("https://elsewhere.invalid");
+    });
+    count_job_started();
+    post_job_result(JobEvent{"", ev::UpdateChecked{api}}, true);
+    (void)on_settings_tick(window_);
+    with_state([&](SettingsWindowState& s) {
+      const std::optional<std::string> expected = channel ? c.offered : std::nullopt;
+      EXPECT_EQ(s.page_data.update_available ? std::optional(s.page_data.update_available->version_name) : std::nullopt,
+                expected);
+      EXPECT_EQ(s.available_release.has_value(), expected.has_value());
+    });
+  }
 }
 
 // The window's state is gone (the window closing): what was queued for it is taken and released

@@ -218,8 +218,8 @@ TEST_F(OfflineActionsTest, OnlyTheMarkedRefreshsFinalResultEndsTheMarkEvenWhenDr
 }
 
 // Offline recognition switched on for capture request 3 of user 7's login. An answer for another
-// login or API base is stale and leaves the capture as it was; any other ends the capture's wait
-// and drops its old text before it goes on.
+// login or API base is stale: it only ends the wait of the capture that asked (so nothing is left
+// "running" for ever) and keeps its text; any other also drops the old text before it goes on.
 TEST_F(OfflineActionsTest, TheCaptureGoesOnOnlyOnThePageForTheSameLoginAndAnOfferedScript) {
   store_login();
   struct Case {
@@ -267,7 +267,7 @@ TEST_F(OfflineActionsTest, TheCaptureGoesOnOnlyOnThePageForTheSameLoginAndAnOffe
     EXPECT_EQ(state.page_data.offline_status.has_value(), c.cached);
     EXPECT_EQ(state.toast_text, c.result_ok ? std::string(testing::kUntouched) : "no offline packs");
     ASSERT_EQ(state.pending_actions.size(), c.queued ? 1U : 0U);
-    EXPECT_EQ(state.page_data.capture_busy, applied ? c.queued : true);
+    EXPECT_EQ(state.page_data.capture_busy, applied && c.queued);
     EXPECT_EQ(state.page_data.capture_result.has_value(), !applied);
     if (c.queued) {
       const auto& capture = std::get<pending::OfflineCaptureTest>(state.pending_actions[0]);
@@ -275,6 +275,19 @@ TEST_F(OfflineActionsTest, TheCaptureGoesOnOnlyOnThePageForTheSameLoginAndAnOffe
       EXPECT_EQ(capture.script, c.script);
     }
   }
+}
+
+// A stale answer to an older capture leaves the wait of the capture running now.
+TEST_F(OfflineActionsTest, AStaleAnswerToAnOlderCaptureLeavesTheNewerOnesWait) {
+  store_login();
+  SettingsWindowState state = make_state();
+  state.page_models = {testing::page_of("offline_ai", {})};
+  state.jobs.capture_request = 4;
+  state.page_data.capture_busy = true;
+  JobEvent event{"", ev::OfflineEnabled{state.settings.api_base_url, 3, 8, Language::MnCyrl,
+                                        status_of(OfflineState::ready, true)}};
+  EXPECT_EQ(apply_job_event(state, event), EventUse::dropped);
+  EXPECT_TRUE(state.page_data.capture_busy);
 }
 
 // The page has polled the status a few times before the capture was pressed: the capture's number
