@@ -1,5 +1,6 @@
 #include "update/update_flow.h"
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -19,14 +20,14 @@ class UpdateRun {
   UpdateRun(const ReleaseInfo& chosen, const std::string& api_base, const UiTables& texts, const UpdateFlowEnv& env)
       : chosen_(chosen), api_base_(api_base), texts_(texts), env_(env) {}
 
-  JobEvent run() {
+  void run(const UpdateEventPost& post) {
     std::error_code made;
     std::filesystem::create_directories(env_.update_folder, made);
-    if (made) return install_failed(made.message());
+    if (made) return post(install_failed("无法创建更新目录：" + os_text(made.value())));
     const auto lock = settings_platform::try_install_lock(env_.update_folder / kInstallLockName);
-    if (!lock) return install_failed(os_text(lock.error()));
-    if (lock->state == settings_platform::InstallLockState::Busy) return status(text("msg.task_running"));
-    return locked_run();
+    if (!lock) return post(install_failed("无法锁定更新目录：" + os_text(lock.error())));
+    if (lock->state == settings_platform::InstallLockState::Busy) return post(status(text("msg.task_running")));
+    post(locked_run());
   }
 
  private:
@@ -77,9 +78,16 @@ class UpdateRun {
 
 }  // namespace
 
+void run_update_control(const ReleaseInfo& chosen, const std::string& api_base, const UiTables& texts,
+                        const UpdateFlowEnv& env, const UpdateEventPost& post) {
+  UpdateRun(chosen, api_base, texts, env).run(post);
+}
+
 JobEvent run_update_control(const ReleaseInfo& chosen, const std::string& api_base, const UiTables& texts,
                             const UpdateFlowEnv& env) {
-  return UpdateRun(chosen, api_base, texts, env).run();
+  std::optional<JobEvent> posted;
+  run_update_control(chosen, api_base, texts, env, [&posted](JobEvent event) { posted = std::move(event); });
+  return std::move(*posted);
 }
 
 }  // namespace tavn::settings_update

@@ -39,9 +39,17 @@ struct UpdateFlowEnv {
   LogSink* log = nullptr;
 };
 
-// UpdateChecked (with api_base) for every end but two: UpdateApplied true with "msg.done" once
-// the new version's window is shown, false with "msg.update.restart" when the system must restart.
-// Failures are logged at WARN with their reason; the user sees only the catalog's texts.
+using UpdateEventPost = std::function<void(JobEvent event)>;
+
+// The job's body. Posts exactly one event, while the run still holds install.lock, so that no
+// second run starts before the first one's answer is on its way: UpdateChecked (with api_base)
+// for every end but two, UpdateApplied true with "msg.done" once the new version's window is
+// shown, false with "msg.update.restart" when the system must restart. Failures are logged at
+// WARN with their reason; the user sees only the catalog's texts.
+void run_update_control(const ReleaseInfo& chosen, const std::string& api_base, const UiTables& texts,
+                        const UpdateFlowEnv& env, const UpdateEventPost& post);
+
+// The same run, its one event returned.
 JobEvent run_update_control(const ReleaseInfo& chosen, const std::string& api_base, const UiTables& texts,
                             const UpdateFlowEnv& env);
 

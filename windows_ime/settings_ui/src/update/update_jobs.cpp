@@ -14,35 +14,43 @@ namespace {
 
 using settings_window::SettingsWindowState;
 
-// A job that ends without its event still frees the update controls.
-settings_window::JobFailure status_failure(std::string api_base) {
-  return [api_base = std::move(api_base)](std::string text) { return update_status(std::move(text), api_base); };
-}
-
 void start_check(SettingsWindowState& state, std::string api_base) {
+  const UiTables texts = settings_window::state_ui_tables(state);
   settings_window::start_single_event_job(
-      [api_base, texts = settings_window::state_ui_tables(state)] {
+      [api_base, texts] {
         return update_check_job(
             api_base, texts, [](std::string_view base) { return check_for_update(base); }, update_log());
       },
-      status_failure(api_base));
+      update_job_failure(api_base, texts, "msg.update.failed"));
 }
 
+// The install runs against the API base the offer was checked for, so that a source changed since
+// the page showed it is seen by the run's own checks.
 void start_install(SettingsWindowState& state, std::string api_base) {
-  // The action is offered only with a release; without one the page only leaves its busy state.
+  const UiTables texts = settings_window::state_ui_tables(state);
+  // The row offers the install only with a release; without one the controls are only freed.
   if (!state.available_release) {
     settings_window::start_single_event_job([api_base] { return update_status({}, api_base); },
-                                            status_failure(api_base));
+                                            update_job_failure(api_base, texts, "msg.update.install_failed"));
     return;
   }
-  settings_window::start_single_event_job(
-      [chosen = *state.available_release, api_base, texts = settings_window::state_ui_tables(state)] {
-        return run_update_control(chosen, api_base, texts, system_update_flow_env());
+  api_base = state.available_release_api;
+  settings_window::start_job(
+      [chosen = *state.available_release, api_base, texts](const settings_control::JobPost& post) {
+        run_update_control(chosen, api_base, texts, system_update_flow_env(),
+                           [&post](JobEvent event) { post(std::move(event), true); });
       },
-      status_failure(api_base));
+      update_job_failure(api_base, texts, "msg.update.install_failed"));
 }
 
 }  // namespace
+
+settings_window::JobFailure update_job_failure(std::string api_base, UiTables texts, std::string_view message_key) {
+  return [api_base = std::move(api_base), texts, message_key](std::string reason) {
+    update_log().write(LogLevel::Warn, "更新任务异常结束：" + reason);
+    return update_status(localized_text(texts, message_key), api_base);
+  };
+}
 
 void install_update_jobs() {
   auto& slots = settings_window::row_action_jobs();

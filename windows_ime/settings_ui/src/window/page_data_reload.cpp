@@ -48,8 +48,10 @@ void mirror_settings(SettingsWindowState& state) {
 
 void reload_release_offer(SettingsWindowState& state) {
   state.available_release.reset();
+  state.available_release_api.clear();
   if (const auto check = settings_file::update_check_with_cache(state.data_dir, state.settings.api_base_url)) {
     state.available_release = settings_file::cached_release_if_newer(*check);
+    if (state.available_release) state.available_release_api = check->api;
   }
   state.page_data.update_available.reset();
   if (state.available_release) {

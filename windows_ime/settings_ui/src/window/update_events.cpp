@@ -20,6 +20,7 @@ EventUse on_update_checked(SettingsWindowState& state, JobEvent& event) {
 // The release offer is gone with the install; the update stays busy until a new check reports.
 EventUse on_update_applied(SettingsWindowState& state, JobEvent&) {
   state.available_release.reset();
+  state.available_release_api.clear();
   state.page_data.update_available.reset();
   state.page_data.update_busy = true;
   return EventUse::applied;

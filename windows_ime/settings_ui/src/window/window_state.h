@@ -275,6 +275,8 @@ struct SettingsWindowState {
   std::filesystem::path data_dir;
   // The release to offer from the cached update check, when newer and usable.
   std::optional<ReleaseInfo> available_release;
+  // The API base the check that offered it was made against: what an install of it must still use.
+  std::string available_release_api;
   // account.bin as last read; the account-file watcher compares it with the file.
   FileStamp account_file_stamp;
   // The stored masked phone number; none when no account could be loaded.

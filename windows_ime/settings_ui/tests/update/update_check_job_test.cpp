@@ -52,6 +52,13 @@ TEST(UpdateMessages, TheBuildsVersionFillsTheTextOrFollowsIt) {
   }
 }
 
+// The release's name comes from the server: a "{}" in it is text, and the build's version goes to
+// the catalog text's own second placeholder.
+TEST(UpdateMessages, APlaceholderInTheReleasesNameIsNotFilled) {
+  const UiStringTable table = table_of({{"msg.update.available", "新 {} 旧 {}"}});
+  EXPECT_EQ(available_message(UiTables{&table, nullptr}, "2.0-{}"), "新 2.0-{} 旧 1.1.99");
+}
+
 std::string manifest_for(std::uint32_t code) {
   ReleaseInfo release;
   release.version_code = code;

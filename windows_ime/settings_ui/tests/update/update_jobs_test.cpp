@@ -85,6 +85,7 @@ TEST_F(UpdateJobs, TheInstallPostsOneResultWithOrWithoutAnOffer) {
   offer.version_code = 10200;
   offer.version_name = "1.2.0";
   state.available_release = offer;
+  state.available_release_api = base;
   settings_window::row_action_jobs().install_update(state, base);
   events = results();
   ASSERT_EQ(events.size(), 1u) << "offline after the offer";
@@ -93,6 +94,43 @@ TEST_F(UpdateJobs, TheInstallPostsOneResultWithOrWithoutAnOffer) {
   ASSERT_NE(checked, nullptr);
   EXPECT_EQ(checked->api_base, base);
   EXPECT_EQ(server.requests().size(), 0u) << "the source is checked first";
+}
+
+// The page showed the offer checked against one API base; the window's settings then changed to
+// another without a reload. The install runs for the offer's base, so its source check sees the
+// change and nothing is asked of either base.
+TEST_F(UpdateJobs, TheInstallRunsForTheApiBaseTheOfferWasCheckedAgainst) {
+  testdata::LoopbackHttpServer server(testdata::replies_in_order({testdata::LoopbackReply(200, manifest_of_this_build())}));
+  const std::string shown = server.base_url();
+  testdata::LoopbackHttpServer now(testdata::replies_in_order({testdata::LoopbackReply(200, manifest_of_this_build())}));
+  testdata::write_file(data_.path() / "settings.json", "{\"api_base_url\": \"" + now.base_url() + "\"}");
+  SettingsWindowState state{settings_window::testing::empty_fonts()};
+  ReleaseInfo offer;
+  offer.version_code = 10200;
+  offer.version_name = "1.2.0";
+  state.available_release = offer;
+  state.available_release_api = shown;
+  settings_window::row_action_jobs().install_update(state, now.base_url());
+  const auto events = results();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].message, localized_text(settings_window::state_ui_tables(state), "msg.update.install_failed"));
+  const auto* checked = std::get_if<ev::UpdateChecked>(&events[0].payload);
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(checked->api_base, shown);
+  EXPECT_EQ(server.requests().size() + now.requests().size(), 0u);
+}
+
+// A job that threw: the user sees the catalog's text, never the exception's.
+TEST_F(UpdateJobs, AJobThatThrewShowsTheCatalogsText) {
+  SettingsWindowState state{settings_window::testing::empty_fonts()};
+  const UiTables texts = settings_window::state_ui_tables(state);
+  for (const std::string_view key : {"msg.update.failed", "msg.update.install_failed"}) {
+    const settings_window::JobEvent event = update_job_failure("https://api.invalid", texts, key)("std::bad_alloc");
+    EXPECT_EQ(event.message, localized_text(texts, key));
+    const auto* checked = std::get_if<ev::UpdateChecked>(&event.payload);
+    ASSERT_NE(checked, nullptr);
+    EXPECT_EQ(checked->api_base, "https://api.invalid");
+  }
 }
 
 }  // namespace
