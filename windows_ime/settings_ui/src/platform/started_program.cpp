@@ -7,18 +7,46 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
+#include <utility>
 
 extern char** environ;
 
 namespace tavn::settings_platform {
 
+namespace {
+
+// waitid on the process descriptor, else on the pid.
+int wait_for(const UniqueFd& process, int pid, siginfo_t& info, int options) {
+  for (;;) {
+    const int done = process ? ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(process.get()), &info, options)
+                             : ::waitid(P_PID, static_cast<id_t>(pid), &info, options);
+    if (done == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+}  // namespace
+
+StartedProgram::StartedProgram(StartedProgram&& other) noexcept
+    : process_(std::move(other.process_)), pid_(std::exchange(other.pid_, -1)), ended_(other.ended_) {}
+
+StartedProgram::~StartedProgram() {
+  if (pid_ < 0 || ended_) return;
+  try {
+    std::thread([process = std::move(process_), pid = pid_] {
+      siginfo_t info{};
+      (void)wait_for(process, pid, info, WEXITED);
+    }).detach();
+  } catch (...) {
+    // No thread: the program runs on and is reaped when this process ends.
+  }
+}
+
 std::expected<std::optional<int>, int> StartedProgram::exit_code_if_ended() {
   if (ended_) return ended_;
   siginfo_t info{};
-  for (;;) {
-    if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(process_.get()), &info, WEXITED | WNOHANG) == 0) break;
-    if (errno != EINTR) return std::unexpected(errno);
-  }
+  if (const int error = wait_for(process_, pid_, info, WEXITED | WNOHANG); error != 0) return std::unexpected(error);
   if (info.si_pid == 0) return std::optional<int>();
   ended_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
   return ended_;
@@ -42,13 +70,7 @@ std::expected<StartedProgram, int> start_program(const std::filesystem::path& pr
   if (error != 0) return std::unexpected(error);
   // The child is ours and not yet reaped, so its pid still names it here.
   UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-  if (!process) {
-    const int open_error = errno;
-    int status = 0;
-    (void)::waitpid(pid, &status, WNOHANG);
-    return std::unexpected(open_error);
-  }
-  return StartedProgram(std::move(process));
+  return StartedProgram(std::move(process), pid);
 }
 
 }  // namespace tavn::settings_platform

@@ -45,7 +45,11 @@ class UpdateRun {
     const updater::VerifiedPackage& package = fetched->package;
     const Result<InstallerKind> kind = check_installer_package(package.file().descriptor(), env_.update_folder);
     if (!kind) return install_failed(kind.error());
-    const Result<updater::InstallOutcome> outcome = env_.run_installer(package, *kind);
+    // The launcher goes by the kind the download named; the file must say the same.
+    if ((*kind == InstallerKind::Msi) != (package.kind() == updater::PackageKind::Msi)) {
+      return install_failed(updater::kPackageInvalid);
+    }
+    const Result<updater::InstallOutcome> outcome = env_.run_installer(package);
     if (!outcome) return install_failed(outcome.error());
     switch (*outcome) {
       case updater::InstallOutcome::RestartRequired: return applied(false, text("msg.update.restart"));

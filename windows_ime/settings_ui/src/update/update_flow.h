@@ -25,8 +25,8 @@ inline constexpr std::string_view kInstallLockName = "install.lock";
 
 using PackageFetch = std::function<std::expected<updater::FetchedPackage, updater::PackageFetchError>(
     const ReleaseInfo& release, const std::filesystem::path& update_folder)>;
-using InstallerRun = std::function<Result<updater::InstallOutcome>(const updater::VerifiedPackage& package,
-                                                                   InstallerKind kind)>;
+// Runs the package by its own kind: Windows Installer for an msi, the package itself for an exe.
+using InstallerRun = std::function<Result<updater::InstallOutcome>(const updater::VerifiedPackage& package)>;
 
 // What a run works on; the program's is system_update_flow_env, tests give their own platform.
 struct UpdateFlowEnv {

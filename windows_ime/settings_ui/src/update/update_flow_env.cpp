@@ -40,9 +40,7 @@ UpdateFlowEnv system_update_flow_env() {
   env.check = [](std::string_view api_base) { return check_for_update(api_base); };
   env.update_folder = updater::update_dir();
   env.fetch = updater::fetch_verified_package;
-  env.run_installer = [](const updater::VerifiedPackage& package, InstallerKind kind) {
-    return kind == InstallerKind::Msi ? updater::run_msi_installer(package) : updater::run_exe_installer(package);
-  };
+  env.run_installer = updater::run_verified_installer;
   env.new_version.read_registry = settings_link::read_install_dir;
   env.new_version.start = start_new_program;
   env.new_version.window_shown = [](std::uint64_t marker) {

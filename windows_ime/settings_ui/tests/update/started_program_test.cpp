@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace tavn::settings_platform {
@@ -54,6 +56,22 @@ TEST(StartedProgram, ARunningProgramIsReportedRunning) {
   ASSERT_TRUE(now.has_value());
   EXPECT_FALSE(now->has_value());
   EXPECT_EQ(wait_end(*started), 0);
+}
+
+// Still running when its watcher goes, the program is reaped once it ends: no zombie of this
+// process is left behind (/proc/<pid> is gone, not in state Z).
+TEST(StartedProgram, AProgramLeftRunningIsReapedWhenItEnds) {
+  int pid = -1;
+  {
+    auto started = start_program("/bin/sh", {"-c", "sleep 0.2"});
+    ASSERT_TRUE(started.has_value());
+    pid = started->pid();
+  }
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  for (int i = 0; i < 500 && std::filesystem::exists(proc); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "left as a zombie";
 }
 
 TEST(StartedProgram, AMissingProgramIsNotStarted) {

@@ -103,10 +103,12 @@ class UpdateFlowWorld {
       return check_for_update(base, check);
     };
     env.update_folder = update_folder();
-    env.fetch = updater::fetch_verified_package;
-    env.run_installer = [](const updater::VerifiedPackage& package, InstallerKind kind) {
-      return kind == InstallerKind::Msi ? updater::run_msi_installer(package) : updater::run_exe_installer(package);
+    env.fetch = [this](const ReleaseInfo& release, const fs::path& folder) {
+      auto fetched = updater::fetch_verified_package(release, folder);
+      if (fetched && after_fetch) after_fetch(fetched->path);
+      return fetched;
     };
+    env.run_installer = updater::run_verified_installer;
     env.new_version.read_registry = [this](std::string_view name) -> std::optional<fs::path> {
       const auto found = registry.find(std::string(name));
       if (found == registry.end()) return std::nullopt;
@@ -155,6 +157,8 @@ class UpdateFlowWorld {
   std::string page_base;
   Settings settings;
   std::function<void(Settings&)> during_download;
+  // Runs on the verified package's path once it is fetched.
+  std::function<void(const fs::path&)> after_fetch;
   std::map<std::string, fs::path> registry;
   std::optional<std::chrono::milliseconds> window_after;
   std::uint64_t window_marker = 20401;

@@ -4,6 +4,7 @@
 #include "update/update_flow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -111,8 +112,31 @@ TEST(UpdateFlow, APackageRunsOnlyWhenVerifiedAndTheSourceHeld) {
        Kind::AppliedShown, "T:msg.done", "", true, true, 1},
       {"installer fails", [](UpdateFlowWorld& w, ReleaseInfo& chosen) { w.offer(10200, "1.2.0", 5); chosen = w.offered(); },
        Kind::Checked, "T:msg.update.install_failed", "安装程序失败（退出码 5）", true, true, 0},
+      // The launcher would go by the downloaded name's kind; the file now says another.
+      {"renamed to another kind after its check",
+       [](UpdateFlowWorld& w, ReleaseInfo&) {
+         w.after_fetch = [](const std::filesystem::path& p) {
+           std::filesystem::rename(p, std::filesystem::path(p).replace_extension(".msi"));
+         };
+       },
+       Kind::Checked, "T:msg.update.install_failed", "更新安装包无效", true, false, 0},
   };
   for (const auto& c : cases) expect_run(c);
+}
+
+// A source changed during the download stops the run before the installer; the verified package
+// stays in the update folder for the next run.
+TEST(UpdateFlow, APackageFetchedBeforeTheSourceChangedIsKept) {
+  UpdateFlowWorld world;
+  world.during_download = [](Settings& s) { s.offline_mode = true; };
+  const JobEvent event = world.run(world.offered());
+  EXPECT_EQ(event.message, "T:msg.update.install_failed");
+  std::size_t packages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(world.update_folder())) {
+    packages += entry.path().extension() == ".exe";
+  }
+  EXPECT_EQ(packages, 1u);
+  EXPECT_FALSE(world.installer_ran());
 }
 
 // The package of the release that reports that result.
@@ -224,6 +248,38 @@ TEST(UpdateFlow, TheLockFileIsPrivateAndFreedWithTheResult) {
   auto again = settings_platform::try_install_lock(lock_file);
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->state, settings_platform::InstallLockState::Held);
+}
+
+// An existing lock file made readable by another umask is made private again; a folder, a FIFO
+// or a link at its name is never taken for the lock.
+TEST(UpdateFlow, OnlyARegularFileIsTheInstallLock) {
+  namespace fs = std::filesystem;
+  UpdateFlowWorld world;
+  fs::create_directories(world.update_folder());
+  const fs::path lock_file = world.update_folder() / kInstallLockName;
+  testdata::write_file(lock_file, "");
+  fs::permissions(lock_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::replace);
+  ASSERT_TRUE(settings_platform::try_install_lock(lock_file).has_value());
+  EXPECT_EQ(fs::status(lock_file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> plant;
+  } planted[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link", [&](const fs::path& p) { fs::create_symlink(world.install() / "update-signing.pem", p); }},
+  };
+  for (const auto& c : planted) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(lock_file);
+    c.plant(lock_file);
+    EXPECT_FALSE(settings_platform::try_install_lock(lock_file).has_value());
+    const JobEvent event = world.run(world.offered());
+    EXPECT_EQ(event.message, "T:msg.update.install_failed");
+    EXPECT_EQ(world.requests(), 0u);
+  }
 }
 
 }  // namespace
