@@ -48,6 +48,8 @@ class RealInstallWorld {
     signature_ = key_.sign(installer_);
     server_.emplace([this](const testdata::LoopbackRequest& r) { return answer(r); },
                     testdata::LoopbackTls{loopback_certificate().cert_pem, loopback_certificate().key_pem});
+    // The server thread reads the release while it answers.
+    std::lock_guard lock(mutex_);
     release_.version_code = 10200;
     release_.version_name = "1.2.0";
     release_.download_url = server_->base_url() + "/releases/TavnType-1.2.0.exe";

@@ -120,6 +120,19 @@ TEST(UpdateFlow, APackageRunsOnlyWhenVerifiedAndTheSourceHeld) {
          };
        },
        Kind::Checked, "T:msg.update.install_failed", "更新安装包无效", true, false, 0},
+      {"renamed to x.MSI after its check",
+       [](UpdateFlowWorld& w, ReleaseInfo&) {
+         w.after_fetch = [](const std::filesystem::path& p) { std::filesystem::rename(p, p.parent_path() / "x.MSI"); };
+       },
+       Kind::Checked, "T:msg.update.install_failed", "更新安装包无效", true, false, 0},
+      {"moved out of the update folder after its check",
+       [](UpdateFlowWorld& w, ReleaseInfo&) {
+         w.after_fetch = [](const std::filesystem::path& p) {
+           std::filesystem::create_directory(p.parent_path() / "sub");
+           std::filesystem::rename(p, p.parent_path() / "sub" / p.filename());
+         };
+       },
+       Kind::Checked, "T:msg.update.install_failed", "更新安装包无效", true, false, 0},
   };
   for (const auto& c : cases) expect_run(c);
 }
