@@ -164,6 +164,25 @@ TEST_P(ExeResultTest, ThePackageRunsFromTheCheckedDescriptorAndItsResultIsMapped
 INSTANTIATE_TEST_SUITE_P(Results, ExeResultTest, ::testing::ValuesIn(kResults),
                          [](const auto& info) { return info.param.name; });
 
+// 0x800704C7 is a cancel from an exe package only; from Windows Installer it is a failure.
+TEST(InstallOutcomeTest, TheUsersCancelCodeCancelsOnlyAnExePackage) {
+  const auto exe = exe_install_outcome_of(2147943623u);
+  ASSERT_TRUE(exe.has_value());
+  EXPECT_EQ(*exe, InstallOutcome::Cancelled);
+  const auto msi = install_outcome_of(2147943623u);
+  ASSERT_FALSE(msi.has_value());
+  EXPECT_EQ(msi.error(), "安装程序失败（退出码 2147943623）");
+  const auto exe_fails = exe_install_outcome_of(1603);
+  ASSERT_FALSE(exe_fails.has_value());
+
+  TempDir dir;
+  const VerifiedPackage package = verified_package_at(dir.path() / "update", "p.exe",
+                                                      testing::fake_exe_package(dir.path() / "record", "echo 2147943623 >&3"));
+  const auto ran = run_exe_installer(package);
+  ASSERT_TRUE(ran.has_value()) << ran.error();
+  EXPECT_EQ(*ran, InstallOutcome::Cancelled);
+}
+
 TEST(ExeInstallerTest, APackageThatCannotBeExecutedIsAStartFailureWithTheSystemsText) {
   TempDir dir;
   // A script whose interpreter may not be executed: the kernel refuses the package itself.

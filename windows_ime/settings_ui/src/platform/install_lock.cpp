@@ -9,9 +9,9 @@
 namespace tavn::settings_platform {
 
 std::expected<InstallLockTry, int> try_install_lock(const std::filesystem::path& lock_file) {
-  // Non-blocking, so a FIFO planted at the name cannot hold the open; anything but a regular file
-  // is refused, and an existing lock another umask made readable is made private again.
-  UniqueFd file(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+  // Anything but a regular file is refused, and an existing lock another umask made readable is
+  // made private again.
+  UniqueFd file(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!file) return std::unexpected(errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return std::unexpected(errno);

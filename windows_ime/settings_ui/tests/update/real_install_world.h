@@ -165,7 +165,8 @@ class RealInstallWorld {
     if (r.target == kManifestPath) {
       std::string entry;
       append_release_json(entry, release_);
-      return testdata::LoopbackReply(200, "{\"windows_mongolian\":" + entry + "}");
+      // Both channels, so the run is the same on either kind of machine.
+      return testdata::LoopbackReply(200, "{\"windows_mongolian\":" + entry + ",\"windows_arm64_mongolian\":" + entry + "}");
     }
     if (r.target.ends_with(".sig")) return testdata::LoopbackReply(200, signature_);
     return testdata::range_reply(r, installer_);

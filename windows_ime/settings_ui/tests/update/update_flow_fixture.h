@@ -115,9 +115,11 @@ class UpdateFlowWorld {
       return found->second;
     };
     env.new_version.start = [this](const fs::path& program, const std::vector<std::string>& arguments) {
+      if (start_error) return Result<ExitProbe>(std::unexpected(*start_error));
       started.push_back({program.string()});
       started.back().insert(started.back().end(), arguments.begin(), arguments.end());
       return Result<ExitProbe>(ExitProbe([this]() -> Result<std::optional<int>> {
+        if (probe_error) return std::unexpected(*probe_error);
         if (exit_after && elapsed >= *exit_after) return std::optional<int>(exit_code);
         return std::optional<int>();
       }));
@@ -164,6 +166,8 @@ class UpdateFlowWorld {
   std::uint64_t window_marker = 20401;
   std::optional<std::chrono::milliseconds> exit_after;
   int exit_code = 0;
+  std::optional<std::string> start_error;  // the new program cannot be started
+  std::optional<std::string> probe_error;  // asking whether it ended fails
 
   // What the run did.
   std::vector<std::vector<std::string>> started;

@@ -125,6 +125,15 @@ TEST(UpdateFlow, APackageRunsOnlyWhenVerifiedAndTheSourceHeld) {
          w.after_fetch = [](const std::filesystem::path& p) { std::filesystem::rename(p, p.parent_path() / "x.MSI"); };
        },
        Kind::Checked, "T:msg.update.install_failed", "更新安装包无效", true, false, 0},
+      {"its name made a link after its check",
+       [](UpdateFlowWorld& w, ReleaseInfo&) {
+         w.after_fetch = [](const std::filesystem::path& p) {
+           const std::filesystem::path link = p.parent_path() / "link.tmp";
+           std::filesystem::create_symlink(p.parent_path() / "elsewhere.exe", link);
+           std::filesystem::rename(link, p);
+         };
+       },
+       Kind::Checked, "T:msg.update.install_failed", "更新安装包无效", true, false, 0},
       {"moved out of the update folder after its check",
        [](UpdateFlowWorld& w, ReleaseInfo&) {
          w.after_fetch = [](const std::filesystem::path& p) {
@@ -191,6 +200,12 @@ TEST(UpdateFlow, AfterTheInstallTheRegisteredVersionIsStartedAndItsWindowAwaited
                     w.exit_code = 3;
                   },
                   "新版设置退出：3", 1),
+      open_failed("cannot be started",
+                  [](UpdateFlowWorld& w, ReleaseInfo&) { w.start_error = "Permission denied (os error 13)"; },
+                  "启动新版设置失败：Permission denied (os error 13)", 0),
+      open_failed("its end cannot be asked",
+                  [](UpdateFlowWorld& w, ReleaseInfo&) { w.probe_error = "Invalid argument (os error 22)"; },
+                  "Invalid argument (os error 22)", 1),
       open_failed("exits 0, no window",
                   [](UpdateFlowWorld& w, ReleaseInfo&) { w.exit_after = std::chrono::milliseconds(100); },
                   "新版设置窗口尚未就绪", 1),
@@ -265,6 +280,35 @@ TEST(UpdateFlow, TheLockFileIsPrivateAndFreedWithTheResult) {
 
 // An existing lock file made readable by another umask is made private again; a folder, a FIFO
 // or a link at its name is never taken for the lock.
+// Every road posts once, and while install.lock is still held: a second run asked from inside
+// the post finds it busy.
+TEST(UpdateFlow, EachRunPostsOnceWhileItStillHoldsTheLock) {
+  const struct {
+    const char* name;
+    std::function<void(UpdateFlowWorld&)> arrange;
+  } cases[] = {
+      {"installed and shown", [](UpdateFlowWorld& w) { w.window_after = std::chrono::milliseconds(0); }},
+      {"offline after the offer", [](UpdateFlowWorld& w) { w.settings.offline_mode = true; }},
+      {"bad signature", [](UpdateFlowWorld& w) { w.sign_other_bytes(); }},
+      {"no window in time", [](UpdateFlowWorld&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateFlowWorld world;
+    c.arrange(world);
+    int posts = 0;
+    std::optional<settings_platform::InstallLockState> during_post;
+    run_update_control(world.offered(), world.page_base, UiTables{&testing::flow_texts(), nullptr}, world.env(),
+                       [&](JobEvent) {
+                         ++posts;
+                         auto other = settings_platform::try_install_lock(world.update_folder() / kInstallLockName);
+                         if (other) during_post = other->state;
+                       });
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(during_post, settings_platform::InstallLockState::Busy);
+  }
+}
+
 TEST(UpdateFlow, OnlyARegularFileIsTheInstallLock) {
   namespace fs = std::filesystem;
   UpdateFlowWorld world;

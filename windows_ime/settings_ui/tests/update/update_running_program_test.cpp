@@ -107,14 +107,15 @@ double first_request_to(const std::vector<std::pair<std::string, double>>& reque
 }
 
 TEST(UpdateRunningProgram, TheInstallButtonRunsTheUpdateAndTheRunningWindowClosesItselfOnceTheNewOneIsThere) {
-  if (native_machine() != NativeMachine::X64) GTEST_SKIP() << "the loopback manifest offers the x64 channel only";
+  const auto channel = update_channel_key(native_machine());
+  if (!channel) GTEST_SKIP() << "no installers for this machine";
   testing::RealInstallWorld world;
   const fs::path frames = world.root() / "frames";
   const testdata::ScopedEnv frames_env("TAVN_UI_FRAMES_DIR", frames.c_str());
   testdata::write_file(world.data() / "settings.json",
                        "{\"api_base_url\": \"" + world.base_url() + "\", \"onboarding_done\": true}");
   testdata::write_file(world.data() / std::string(kVersionCheckFileName),
-                       version_check_json(UpdateCheck{world.base_url(), std::string(kX64ChannelKey),
+                       version_check_json(UpdateCheck{world.base_url(), std::string(*channel),
                                                       static_cast<std::uint64_t>(unix_seconds(std::chrono::system_clock::now())),
                                                       world.release()}));
   const fs::path script = world.root() / "install.txt";

@@ -764,13 +764,14 @@ TEST_F(UpdateResultTest, AFinishedUpdateCheckFreesTheUpdateControlsAndShowsItsTe
 // against another API base than the window's changes nothing.
 TEST_F(UpdateResultTest, AFinishedCheckOffersWhatTheCacheNowHoldsForTheWindowsApiBase) {
   const auto channel = update_channel_key(native_machine());
+  if (!channel) GTEST_SKIP() << "no update channel for this machine";
   const auto write_cache = [&](const SettingsWindowState& s, std::uint32_t code) {
     ReleaseInfo release;
     release.version_code = code;
     release.version_name = code == 10200 ? "1.2.0" : "1.1.99";
     release.download_url = "https://dl.tavntype.invalid/TavnType.msi";
     release.sha256 = std::string(64, 'a');
-    const UpdateCheck check{s.settings.api_base_url, std::string(channel ? *channel : "none"), 1'798'675'200, release};
+    const UpdateCheck check{s.settings.api_base_url, std::string(*channel), 1'798'675'200, release};
     testdata::write_file(s.data_dir / kVersionCheckFileName, version_check_json(check));
   };
   const struct {
@@ -793,10 +794,9 @@ TEST_F(UpdateResultTest, AFinishedCheckOffersWhatTheCacheNowHoldsForTheWindowsAp
     post_job_result(JobEvent{"", ev::UpdateChecked{api}}, true);
     (void)on_settings_tick(window_);
     with_state([&](SettingsWindowState& s) {
-      const std::optional<std::string> expected = channel ? c.offered : std::nullopt;
       EXPECT_EQ(s.page_data.update_available ? std::optional(s.page_data.update_available->version_name) : std::nullopt,
-                expected);
-      EXPECT_EQ(s.available_release.has_value(), expected.has_value());
+                c.offered);
+      EXPECT_EQ(s.available_release.has_value(), c.offered.has_value());
     });
   }
 }

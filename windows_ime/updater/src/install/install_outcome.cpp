@@ -19,4 +19,9 @@ Result<InstallOutcome> install_outcome_of(std::uint32_t exit_code) {
   }
 }
 
+Result<InstallOutcome> exe_install_outcome_of(std::uint32_t exit_code) {
+  if (exit_code == kExeCancelledCode) return InstallOutcome::Cancelled;
+  return install_outcome_of(exit_code);
+}
+
 }  // namespace tavn::updater

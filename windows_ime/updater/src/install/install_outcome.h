@@ -12,4 +12,9 @@ enum class InstallOutcome { Installed, RestartRequired, Cancelled };
 // "安装程序失败（退出码 N）" with N unsigned.
 Result<InstallOutcome> install_outcome_of(std::uint32_t exit_code);
 
+// An exe package's: the same, and 0x800704C7 (the operation was cancelled by the user) is a
+// cancel too.
+inline constexpr std::uint32_t kExeCancelledCode = 0x800704C7;
+Result<InstallOutcome> exe_install_outcome_of(std::uint32_t exit_code);
+
 }  // namespace tavn::updater

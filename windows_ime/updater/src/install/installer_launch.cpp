@@ -29,7 +29,7 @@ Result<InstallOutcome> run_exe_installer(const VerifiedPackage& package) {
   if (!code) {
     return fail((code.error().started ? "等待安装程序失败：" : "启动安装程序失败：") + code.error().text);
   }
-  return install_outcome_of(*code);
+  return exe_install_outcome_of(*code);
 }
 
 Result<InstallOutcome> run_verified_installer(const VerifiedPackage& package) {
