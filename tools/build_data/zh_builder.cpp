@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The zh folder: the lexicon with its n-gram rows, the reading assets and the
 // simplified-to-traditional table.
 #include <filesystem>
@@ -34,7 +35,9 @@ constexpr CorpusPackage kCorpusPackages[] = {
     {"libreoffice-l10n-zh-cn", "MPL-2.0",
      "Chinese translations of the LibreOffice interface, counted for the bigram and trigram rows"},
     {"debian-reference-zh-cn", "GPL-2+", "Chinese text of the Debian Reference, counted for the bigram and trigram rows"},
-    {"debian-faq-zh-cn", "GPL-2+", "Chinese text of the Debian FAQ, counted for the bigram and trigram rows"},
+    {"debian-faq-zh-cn",
+     "permission notice of Software in the Public Interest (copies and modified copies with the notice kept)",
+     "Chinese text of the Debian FAQ, counted for the bigram and trigram rows"},
     {"maint-guide-zh-cn", "GPL-2+",
      "Chinese text of the Debian New Maintainers' Guide, counted for the bigram and trigram rows"},
     {"debian-edu-doc-zh-cn", "GPL-2+",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Every character in the standard table (kTGHZ2013), most with frequencies.
 constexpr std::string_view kUnihan =
@@ -149,6 +151,12 @@ TEST_F(ZhBuilderTest, ListsEverySourceWithVersionAndLicenceAndNotesTheCounts) {
     if (std::string_view(package) == "opencc") continue;  // its tables are libopencc1.1's data
     EXPECT_EQ(std::count(packages.begin(), packages.end(), package), 1) << package;
   }
+  // The Debian FAQ is not under the GPL: its copyright file grants copies under SPI's own notice.
+  const auto faq = std::find_if(build.sources.begin(), build.sources.end(),
+                                [](const NoticeSource& source) { return source.package == "debian-faq-zh-cn"; });
+  ASSERT_NE(faq, build.sources.end());
+  EXPECT_THAT(faq->licence, HasSubstr("Software in the Public Interest"));
+  EXPECT_THAT(faq->licence, Not(HasSubstr("GPL")));
   ASSERT_GE(build.notes.size(), 4u);
   EXPECT_THAT(build.notes[3], HasSubstr("2 bigrams and 1 trigrams carried over"));
   EXPECT_THAT(build.notes[0], HasSubstr("13 words"));
